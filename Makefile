@@ -1,0 +1,45 @@
+# Every target does its own set-up: missing Debian packages are installed first.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE   := cmake -G Ninja -Wno-dev
+RELEASE := $(BUILD)/release
+ASAN    := $(BUILD)/sanitize
+
+.PHONY: all setup setup-run run test sanitize fuzz bench clean
+
+all: test
+
+setup:
+	@tools/setup-deps.sh
+
+setup-run:
+	@tools/setup-deps.sh run
+
+$(RELEASE)/build.ninja: CMakeLists.txt | setup
+	@$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+# Build (Release) and start the application.
+run: setup-run $(RELEASE)/build.ninja
+	@cmake --build $(RELEASE) --target quillora-desk
+	$(RELEASE)/src/quillora-desk
+
+# Build and run the whole test suite.
+test: setup $(RELEASE)/build.ninja
+	@cmake --build $(RELEASE)
+	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
+
+# The test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	@$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUILLORA_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN)
+	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j$(JOBS)
+
+bench: setup
+	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)/bench
+	@for b in $(BUILD)/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD)
