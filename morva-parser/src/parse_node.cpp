@@ -27,39 +27,39 @@ std::string_view kind_type_name(NodeKind kind) {
   return kTypeNames[static_cast<std::size_t>(kind)];
 }
 
-std::string_view mode_name(Mode m) { return m == Mode::math ? "math" : "text"; }
+std::string_view mode_name(Mode m) { return m == Mode::Math ? "math" : "text"; }
 
 std::string_view atom_family_name(AtomFamily f) {
   switch (f) {
-    case AtomFamily::bin: return "bin";
-    case AtomFamily::close: return "close";
-    case AtomFamily::inner: return "inner";
-    case AtomFamily::open: return "open";
-    case AtomFamily::punct: return "punct";
-    case AtomFamily::rel: return "rel";
+    case AtomFamily::Bin: return "bin";
+    case AtomFamily::Close: return "close";
+    case AtomFamily::Inner: return "inner";
+    case AtomFamily::Open: return "open";
+    case AtomFamily::Punct: return "punct";
+    case AtomFamily::Rel: return "rel";
   }
   return "bin";
 }
 
 std::string_view style_name(StyleStr s) {
   switch (s) {
-    case StyleStr::display: return "display";
-    case StyleStr::text: return "text";
-    case StyleStr::script: return "script";
-    case StyleStr::scriptscript: return "scriptscript";
+    case StyleStr::Display: return "display";
+    case StyleStr::Text: return "text";
+    case StyleStr::Script: return "script";
+    case StyleStr::Scriptscript: return "scriptscript";
   }
   return "text";
 }
 
 std::string_view align_type_name(AlignType t) {
-  return t == AlignType::align ? "align" : "separator";
+  return t == AlignType::Align ? "align" : "separator";
 }
 
 std::string_view line_style_name(ProofLineStyle s) {
   switch (s) {
-    case ProofLineStyle::solid: return "solid";
-    case ProofLineStyle::dashed: return "dashed";
-    case ProofLineStyle::none: return "none";
+    case ProofLineStyle::Solid: return "solid";
+    case ProofLineStyle::Dashed: return "dashed";
+    case ProofLineStyle::None: return "none";
   }
   return "solid";
 }

@@ -18,16 +18,17 @@
 #include <vector>
 
 #include "morva-lexer/src/token.hpp"
+#include "morva-types/src/mode.hpp"
 
 namespace morva_parser::parse_node {
 
 using morva_lexer::token::SourceLocation;
 
-enum class Mode : std::uint8_t { math = 0, text = 1 };
-enum class AtomFamily : std::uint8_t { bin = 0, close = 1, inner = 2, open = 3, punct = 4, rel = 5 };
-enum class StyleStr : std::uint8_t { display = 0, text = 1, script = 2, scriptscript = 3 };
-enum class AlignType : std::uint8_t { align = 0, separator = 1 };
-enum class ProofLineStyle : std::uint8_t { solid = 0, dashed = 1, none = 2 };
+using Mode = morva_types::Mode;
+enum class AtomFamily : std::uint8_t { Bin = 0, Close = 1, Inner = 2, Open = 3, Punct = 4, Rel = 5 };
+enum class StyleStr : std::uint8_t { Display = 0, Text = 1, Script = 2, Scriptscript = 3 };
+enum class AlignType : std::uint8_t { Align = 0, Separator = 1 };
+enum class ProofLineStyle : std::uint8_t { Solid = 0, Dashed = 1, None = 2 };
 
 std::string_view mode_name(Mode m);
 std::string_view atom_family_name(AtomFamily f);
@@ -44,7 +45,7 @@ struct Measurement {
 
 // One column entry of an array's column specification.
 struct AlignSpec {
-  AlignType type = AlignType::align;
+  AlignType type = AlignType::Align;
   // "l", "c" or "r" for an align entry; "|" or ":" for a separator.
   std::optional<std::string> align;
   std::optional<double> pregap;
@@ -156,7 +157,7 @@ struct ProofBranch {
   std::vector<ProofBranch> premises;  // left to right; empty for an axiom
   std::optional<NodeList> leftLabel;
   std::optional<NodeList> rightLabel;
-  ProofLineStyle lineStyle = ProofLineStyle::solid;
+  ProofLineStyle lineStyle = ProofLineStyle::Solid;
   bool rootAtTop = false;
   friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
 };
@@ -165,7 +166,7 @@ struct ProofBranch {
 
 // 0 "atom"
 struct Atom {
-  AtomFamily family = AtomFamily::bin;
+  AtomFamily family = AtomFamily::Bin;
   std::string text;
   friend bool operator==(const Atom&, const Atom&) = default;
 };
@@ -290,7 +291,7 @@ struct Size {
 };
 // 19 "styling"
 struct Styling {
-  StyleStr style = StyleStr::text;
+  StyleStr style = StyleStr::Text;
   NodeList body;
   friend bool operator==(const Styling&, const Styling&) = default;
 };
@@ -559,20 +560,21 @@ using NodeData = std::variant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spac
 inline constexpr std::size_t kNodeKindCount = 60;
 static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
 
+// Kind indexes, named like the kind structs; NodeKind::X is the index of struct X.
 enum class NodeKind : std::uint8_t {
-  atom, mathord, textord, op_token, accent_token, spacing, ordgroup, supsub, genfrac, sqrt,
-  accent, accentUnder, op, operatorname, font, text, color, color_token, size, styling, sizing,
-  delimsizing, leftright, leftright_right, middle, overline, underline, rule, kern, phantom,
-  vphantom, smash, mclass, array, environment, cr, infix, internal, verb, href, url, raw, hbox,
-  horizBrace, enclose, lap, mathchoice, raisebox, vcenter, xArrow, pmb, tag, nonumber, html,
-  htmlmathml, includegraphics, cdlabel, cdlabelparent, cdArrow, proofTree,
+  Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac, Sqrt, Accent,
+  AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size, Styling, Sizing, DelimSizing,
+  LeftRight, LeftRightRight, Middle, Overline, Underline, Rule, Kern, Phantom, VPhantom, Smash,
+  MClass, Array, Environment, Cr, Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose,
+  Lap, MathChoice, RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl,
+  IncludeGraphics, CdLabel, CdLabelParent, CdArrow, ProofTree,
 };
 
 // The KaTeX type string of a kind ("atom", "op-token", "leftright-right", ...).
 std::string_view kind_type_name(NodeKind kind);
 
 struct ParseNode {
-  Mode mode = Mode::math;
+  Mode mode = Mode::Math;
   std::optional<SourceLocation> loc;
   NodeData data;
 
