@@ -98,8 +98,9 @@ public:
     // The row at `index` as a lookup result.
     Symbol symbol_at(std::size_t index) const;
 
-private:
     static constexpr std::size_t SLOTS = 4096;  // a power of two, over twice SYMBOL_COUNT
+
+private:
     static constexpr std::uint16_t EMPTY = 0xFFFF;
 
     std::array<std::uint16_t, SLOTS> by_name_;
