@@ -1,0 +1,59 @@
+#include "src/doc_store.hpp"
+
+#include <chrono>
+#include <system_error>
+
+#include "src/docs_json.hpp"
+#include "src/file_io.hpp"
+#include "src/samples.hpp"
+#include "src/utf8.hpp"
+
+namespace quillora_desk {
+
+namespace fs = std::filesystem;
+
+std::uint64_t wall_clock_ms() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+fs::path DocStore::path_for_home(const std::optional<std::string>& home) {
+    if (!home) return "docs.json";
+    return fs::path(*home) / ".quillora-desk" / "docs.json";
+}
+
+static bool nothing_at(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+}
+
+std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
+    guard_ = Guard::None;
+    if (auto text = read_whole_file(path_)) {
+        if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
+            if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
+            return std::move(parsed->docs);
+        }
+    }
+    if (!nothing_at(path_)) guard_ = Guard::MoveAsideFirst;
+    return sample_docs(first_sample_content(fixture));
+}
+
+bool DocStore::save(const std::vector<Doc>& docs) {
+    if (guard_ == Guard::Blocked) return false;
+    if (guard_ == Guard::MoveAsideFirst) {
+        if (!nothing_at(path_)) {
+            backup_ = move_aside(path_, backup_stamp());
+            if (!backup_) {
+                guard_ = Guard::Blocked;
+                return false;
+            }
+        }
+        guard_ = Guard::None;
+    }
+    ensure_parent_folder(path_);
+    return write_file_atomically(path_, serialize_docs(docs));
+}
+
+}  // namespace quillora_desk

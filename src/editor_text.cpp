@@ -1,0 +1,75 @@
+#include "src/editor_text.hpp"
+
+#include <algorithm>
+
+#include "src/utf8.hpp"
+
+namespace quillora_desk {
+
+static std::size_t count_lines(std::string_view text) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+EditorText::EditorText(std::string text) : text_(make_shared_text(std::move(text))) {
+    line_count_ = count_lines(*text_);
+}
+
+void EditorText::take_text(SharedText text) {
+    text_ = std::move(text);
+    line_count_ = count_lines(*text_);
+}
+
+void EditorText::set_text(std::string text) {
+    take_text(make_shared_text(std::move(text)));
+    cursor = utf8::floor_boundary(*text_, cursor);
+    anchor = cursor;
+    ++version;
+    scroll_y = 0;
+    history_.clear();
+    marked_range.reset();
+}
+
+SharedText EditorText::replace_text(std::size_t start, std::size_t end, std::string_view inserted) {
+    const std::string& old = *text_;
+    start = utf8::floor_boundary(old, start);
+    end = utf8::floor_boundary(old, end);
+    if (start > end) std::swap(start, end);
+    std::string next;
+    next.reserve(old.size() - (end - start) + inserted.size());
+    next.append(old, 0, start).append(inserted).append(old, end);
+    take_text(make_shared_text(std::move(next)));
+    cursor = anchor = start + inserted.size();
+    ++version;
+    marked_range.reset();
+    return text_;
+}
+
+void EditorText::snapshot() {
+    last_edit_ = std::chrono::steady_clock::now();
+    if (!history_.empty() && *history_.back().text == *text_) return;
+    history_.push_back({text_, cursor, anchor});
+    if (history_.size() > HISTORY_LIMIT) history_.erase(history_.begin());
+}
+
+bool EditorText::restore_snapshot() {
+    if (history_.empty()) return false;
+    UndoEntry entry = std::move(history_.back());
+    history_.pop_back();
+    take_text(std::move(entry.text));
+    cursor = std::min(entry.cursor, text_->size());
+    anchor = std::min(entry.anchor, text_->size());
+    ++version;
+    marked_range.reset();
+    return true;
+}
+
+std::pair<std::size_t, std::size_t> EditorText::line_bounds(std::size_t offset) const {
+    const std::string& text = *text_;
+    const std::size_t o = std::min(offset, text.size());
+    const std::size_t before = o == 0 ? std::string::npos : text.rfind('\n', o - 1);
+    const std::size_t start = before == std::string::npos ? 0 : before + 1;
+    const std::size_t after = text.find('\n', o);
+    return {start, after == std::string::npos ? text.size() : after};
+}
+
+}  // namespace quillora_desk
