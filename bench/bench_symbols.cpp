@@ -13,8 +13,9 @@ namespace {
 using morva_font::symbols::Mode;
 
 constexpr std::string_view FORMULA_TOKENS[] = {
-    "\\int", "_", "0", "^", "\\infty", "e", "^", "-", "x", "^", "2", "\\,", "d", "x",
-    "=",     "\\frac", "\\sqrt", "\\pi", "2", "\\alpha", "\\leq", "\u2192", "\u4E2D", "\\beta",
+    "\\int",  "_",    "0", "^",       "\\infty", "e",      "^",      "-",
+    "x",      "^",    "2", "\\,",     "d",       "x",      "=",      "\\frac",
+    "\\sqrt", "\\pi", "2", "\\alpha", "\\leq",   "\u2192", "\u4E2D", "\\beta",
 };
 
 void BM_GetSymbolByName(benchmark::State& state) {

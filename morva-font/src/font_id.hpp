@@ -11,7 +11,7 @@ namespace morva_font::font_id {
 // are fallbacks drawn by the platform's text system and have no metrics; 255 is "no font".
 // The enumerators are reachable as FontId::MainRegular and convert implicitly to FontId.
 class FontId {
-public:
+  public:
     enum class Value : std::uint8_t {
         AmsRegular = 0,
         CaligraphicRegular = 1,
@@ -59,7 +59,7 @@ public:
     static constexpr std::size_t KATEX_FONT_COUNT = 19;
     static constexpr std::size_t FONT_COUNT = 22;
 
-private:
+  private:
     Value value_ = Value::None;
 };
 

@@ -2,15 +2,14 @@
 
 #include <bit>
 
-
 namespace morva_font::symbols {
 
 namespace {
 
 // Indexed by Group value.
 constexpr std::array<std::string_view, 11> GROUP_NAMES{
-    "bin", "close",   "inner",    "open",    "punct",   "rel",
-    "accent-token",   "mathord",  "op-token", "spacing", "textord",
+    "bin",          "close",   "inner",    "open",    "punct",   "rel",
+    "accent-token", "mathord", "op-token", "spacing", "textord",
 };
 
 constexpr std::size_t MASK = SymbolMaps::SLOTS - 1;
@@ -78,7 +77,9 @@ std::optional<Group> Group::parse(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view Group::name() const { return GROUP_NAMES[static_cast<std::size_t>(value_)]; }
+std::string_view Group::name() const {
+    return GROUP_NAMES[static_cast<std::size_t>(value_)];
+}
 
 SymbolMaps::SymbolMaps() {
     by_name_.fill(EMPTY);

@@ -28,7 +28,7 @@ enum class SymbolFont : std::uint8_t {
 
 // Atom group of a symbol. The enumerators are reachable as Group::Rel and convert implicitly.
 class Group {
-public:
+  public:
     enum class Value : std::uint8_t {
         Bin = 0,
         Close = 1,
@@ -57,7 +57,7 @@ public:
 
     friend constexpr bool operator==(Group, Group) = default;
 
-private:
+  private:
     Value value_ = Value::Mathord;
 };
 
@@ -89,7 +89,7 @@ struct Symbol {
 // The two lookup maps over the row indexes of SYMBOLS: (mode, name) and (mode, code point).
 // Both are open-addressing tables sized for the whole table when they are built.
 class SymbolMaps {
-public:
+  public:
     SymbolMaps();
 
     std::optional<std::size_t> find_name(Mode mode, std::string_view name) const;
@@ -100,7 +100,7 @@ public:
 
     static constexpr std::size_t SLOTS = 4096;  // a power of two, over twice SYMBOL_COUNT
 
-private:
+  private:
     static constexpr std::uint16_t EMPTY = 0xFFFF;
 
     std::array<std::uint16_t, SLOTS> by_name_;

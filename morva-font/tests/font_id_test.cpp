@@ -24,8 +24,8 @@ TEST(FontId, NamesRoundTrip) {
 }
 
 TEST(FontId, ParseIsExact) {
-    for (std::string_view bad : {"main-regular", "Main-Regular ", " Main-Regular", "", "Main",
-                                 "KaTeX_Main-Regular"}) {
+    for (std::string_view bad :
+         {"main-regular", "Main-Regular ", " Main-Regular", "", "Main", "KaTeX_Main-Regular"}) {
         EXPECT_EQ(FontId::parse(bad), FontId::None) << bad;
     }
     EXPECT_EQ(FontId::parse("Main-Regular").raw(), 7);

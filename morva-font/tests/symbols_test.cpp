@@ -23,9 +23,9 @@ TEST(SymbolTable, TotalsByModeFontAndGroup) {
     EXPECT_EQ(main, 1635u);
     EXPECT_EQ(ams, 247u);
     const std::map<std::string_view, std::size_t> expected{
-        {"textord", 833}, {"mathord", 650}, {"rel", 238},    {"bin", 69},
+        {"textord", 833},     {"mathord", 650}, {"rel", 238},  {"bin", 69},
         {"accent-token", 24}, {"op-token", 20}, {"close", 15}, {"open", 13},
-        {"spacing", 9},   {"inner", 6},     {"punct", 5},
+        {"spacing", 9},       {"inner", 6},     {"punct", 5},
     };
     EXPECT_EQ(by_group, expected);
 }
@@ -62,17 +62,28 @@ TEST(SymbolTable, OrderOfRows) {
     };
     constexpr auto M = SymbolFont::Main, A = SymbolFont::Ams;
     const std::vector<Row> last{
-        {"\\@not", "rel", M, 0xE020},           {"\\@gvertneqq", "rel", A, 0xE00D},
-        {"\\@lvertneqq", "rel", A, 0xE00C},     {"\\@ngeqq", "rel", A, 0xE00E},
-        {"\\@ngeqslant", "rel", A, 0xE00F},     {"\\@nleqq", "rel", A, 0xE011},
-        {"\\@nleqslant", "rel", A, 0xE010},     {"\\@nshortmid", "rel", A, 0xE006},
-        {"\\@nshortparallel", "rel", A, 0xE007}, {"\\@nsubseteqq", "rel", A, 0xE016},
-        {"\\@nsupseteqq", "rel", A, 0xE018},    {"\\@varsubsetneq", "rel", A, 0xE01A},
-        {"\\@varsubsetneqq", "rel", A, 0xE017}, {"\\@varsupsetneq", "rel", A, 0xE01B},
-        {"\\@varsupsetneqq", "rel", A, 0xE019}, {"\\@imath", "mathord", M, 0xE131},
-        {"\\@jmath", "mathord", M, 0xE237},     {"\\@ulcorner", "open", A, 0x250C},
-        {"\\@urcorner", "close", A, 0x2510},    {"\\@llcorner", "open", A, 0x2514},
-        {"\\@lrcorner", "close", A, 0x2518},    {"\u25EF", "textord", M, 0x25EF},
+        {"\\@not", "rel", M, 0xE020},
+        {"\\@gvertneqq", "rel", A, 0xE00D},
+        {"\\@lvertneqq", "rel", A, 0xE00C},
+        {"\\@ngeqq", "rel", A, 0xE00E},
+        {"\\@ngeqslant", "rel", A, 0xE00F},
+        {"\\@nleqq", "rel", A, 0xE011},
+        {"\\@nleqslant", "rel", A, 0xE010},
+        {"\\@nshortmid", "rel", A, 0xE006},
+        {"\\@nshortparallel", "rel", A, 0xE007},
+        {"\\@nsubseteqq", "rel", A, 0xE016},
+        {"\\@nsupseteqq", "rel", A, 0xE018},
+        {"\\@varsubsetneq", "rel", A, 0xE01A},
+        {"\\@varsubsetneqq", "rel", A, 0xE017},
+        {"\\@varsupsetneq", "rel", A, 0xE01B},
+        {"\\@varsupsetneqq", "rel", A, 0xE019},
+        {"\\@imath", "mathord", M, 0xE131},
+        {"\\@jmath", "mathord", M, 0xE237},
+        {"\\@ulcorner", "open", A, 0x250C},
+        {"\\@urcorner", "close", A, 0x2510},
+        {"\\@llcorner", "open", A, 0x2514},
+        {"\\@lrcorner", "close", A, 0x2518},
+        {"\u25EF", "textord", M, 0x25EF},
     };
     const std::size_t offset = SYMBOLS.size() - last.size();
     for (std::size_t i = 0; i < last.size(); ++i) {

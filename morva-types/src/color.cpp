@@ -13,7 +13,9 @@ constexpr bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
@@ -72,13 +74,16 @@ int hex_value(char c) {
     return -1;
 }
 
-float channel(int value) { return static_cast<float>(value) / 255.0f; }
+float channel(int value) {
+    return static_cast<float>(value) / 255.0f;
+}
 
 struct NamedColor {
     std::string_view name;
     Color color;
 };
 
+// clang-format off
 constexpr std::array<NamedColor, 23> NAMED_COLORS{{
     {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
     {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},
@@ -104,6 +109,7 @@ constexpr std::array<NamedColor, 23> NAMED_COLORS{{
     {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
     {"transparent", {0.0f, 0.0f, 0.0f, 0.0f}},
 }};
+// clang-format on
 
 // Compares without building a lower-cased copy; `lower` is already lower case.
 bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {

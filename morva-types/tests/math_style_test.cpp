@@ -8,8 +8,9 @@ namespace morva_types::math_style {
 namespace {
 
 constexpr MathStyle ALL[] = {
-    MathStyle::Display,      MathStyle::DisplayCramped,     MathStyle::Text,
-    MathStyle::TextCramped,  MathStyle::Script,             MathStyle::ScriptCramped,
+    MathStyle::Display,      MathStyle::DisplayCramped,
+    MathStyle::Text,         MathStyle::TextCramped,
+    MathStyle::Script,       MathStyle::ScriptCramped,
     MathStyle::ScriptScript, MathStyle::ScriptScriptCramped,
 };
 
@@ -21,17 +22,15 @@ std::string short_name(MathStyle s) {
 // Columns: superscript, subscript, numerator, denominator, cramped, text at least, root index.
 TEST(MathStyle, DerivedStyles) {
     const char* const expected[] = {
-        "S S' T T' D' D SS",          "S' S' T' T' D' D' SS'",
-        "S S' S S' T' T SS",          "S' S' S' S' T' T' SS'",
-        "SS SS' SS SS' S' T SS",      "SS' SS' SS' SS' S' T' SS'",
-        "SS SS' SS SS' SS' T SS",     "SS' SS' SS' SS' SS' T' SS'",
+        "S S' T T' D' D SS",      "S' S' T' T' D' D' SS'",      "S S' S S' T' T SS",
+        "S' S' S' S' T' T' SS'",  "SS SS' SS SS' S' T SS",      "SS' SS' SS' SS' S' T' SS'",
+        "SS SS' SS SS' SS' T SS", "SS' SS' SS' SS' SS' T' SS'",
     };
     for (MathStyle s : ALL) {
         const std::string derived = short_name(sup(s)) + " " + short_name(sub(s)) + " " +
-                                    short_name(frac_num(s)) + " " + short_name(frac_den(s)) +
-                                    " " + short_name(cramp(s)) + " " +
-                                    short_name(text_at_least(s)) + " " +
-                                    short_name(root_index(s));
+                                    short_name(frac_num(s)) + " " + short_name(frac_den(s)) + " " +
+                                    short_name(cramp(s)) + " " + short_name(text_at_least(s)) +
+                                    " " + short_name(root_index(s));
         EXPECT_EQ(derived, expected[static_cast<int>(s)]) << short_name(s);
     }
 }
