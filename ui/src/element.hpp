@@ -159,13 +159,13 @@ AnyElement::AnyElement(const Entity<T>& view) : AnyElement(AnyView(view)) {}
 
 // Style and interaction methods shared by every builder. Each method exists
 // for temporaries (returning D&&) and for variables (returning D&).
-#define UI_BUILDER(NAME, PARAMS, BODY)        \
+#define UI_BUILDER(NAME, PARAMS, ...)         \
   D& NAME PARAMS& {                           \
-    BODY;                                     \
+    __VA_ARGS__;                              \
     return self();                            \
   }                                           \
   D&& NAME PARAMS&& {                         \
-    BODY;                                     \
+    __VA_ARGS__;                              \
     return std::move(self());                 \
   }
 
@@ -206,9 +206,9 @@ class Styled {
   UI_BUILDER(w, (Length v), st().width = v)
   UI_BUILDER(h, (Length v), st().height = v)
   UI_BUILDER(size, (Length v), st().width = v; st().height = v)
-  UI_BUILDER(w_full, (), st().width = relative(1))
-  UI_BUILDER(h_full, (), st().height = relative(1))
-  UI_BUILDER(size_full, (), st().width = relative(1); st().height = relative(1))
+  UI_BUILDER(w_full, (), st().width = ::ui::relative(1))
+  UI_BUILDER(h_full, (), st().height = ::ui::relative(1))
+  UI_BUILDER(size_full, (), st().width = ::ui::relative(1); st().height = ::ui::relative(1))
   // Without a minimum, a flex item cannot shrink below its content.
   UI_BUILDER(min_w, (Length v), st().min_width = v)
   UI_BUILDER(min_h, (Length v), st().min_height = v)
@@ -431,6 +431,8 @@ class Canvas : public Builder<Canvas> {
 };
 
 class Anchored : public ParentBuilder<Anchored> {
+  using D = Anchored;
+
  public:
   Anchored() : ParentBuilder(detail::ElementKind::Anchored) {}
   UI_BUILDER(position, (Point p), data_->anchored.position = p)
