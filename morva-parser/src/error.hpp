@@ -14,23 +14,24 @@ using morva_lexer::token::SourceLocation;
 // The one form in which every failure of the math front end reaches its caller: a complete
 // English message and, when one is known, the span of the source it refers to.
 struct ParseError {
-  std::optional<SourceLocation> loc;
-  std::string message;
+    std::optional<SourceLocation> loc;
+    std::string message;
 
-  ParseError() = default;
-  explicit ParseError(std::string message_) : message(std::move(message_)) {}
-  ParseError(std::string message_, SourceLocation loc_) : loc(loc_), message(std::move(message_)) {}
-  ParseError(std::string message_, std::optional<SourceLocation> loc_)
-      : loc(loc_), message(std::move(message_)) {}
+    ParseError() = default;
+    explicit ParseError(std::string message_) : message(std::move(message_)) {}
+    ParseError(std::string message_, SourceLocation loc_)
+        : loc(loc_), message(std::move(message_)) {}
+    ParseError(std::string message_, std::optional<SourceLocation> loc_)
+        : loc(loc_), message(std::move(message_)) {}
 
-  // An error without a span.
-  static ParseError msg(std::string message) { return ParseError(std::move(message)); }
-  // An error with a span.
-  static ParseError at(std::string message, SourceLocation loc) {
-    return ParseError(std::move(message), loc);
-  }
+    // An error without a span.
+    static ParseError msg(std::string message) { return ParseError(std::move(message)); }
+    // An error with a span.
+    static ParseError at(std::string message, SourceLocation loc) {
+        return ParseError(std::move(message), loc);
+    }
 
-  friend bool operator==(const ParseError&, const ParseError&) = default;
+    friend bool operator==(const ParseError&, const ParseError&) = default;
 };
 
 template <class T>
@@ -38,25 +39,27 @@ using Result = std::expected<T, ParseError>;
 using Status = std::expected<void, ParseError>;
 
 inline std::unexpected<ParseError> fail(std::string message) {
-  return std::unexpected(ParseError(std::move(message)));
+    return std::unexpected(ParseError(std::move(message)));
 }
 inline std::unexpected<ParseError> fail_at(std::string message, SourceLocation loc) {
-  return std::unexpected(ParseError(std::move(message), loc));
+    return std::unexpected(ParseError(std::move(message), loc));
 }
-inline std::unexpected<ParseError> fail(ParseError e) { return std::unexpected(std::move(e)); }
+inline std::unexpected<ParseError> fail(ParseError e) {
+    return std::unexpected(std::move(e));
+}
 
 }  // namespace morva_parser::error
 
 // Propagates the error of a Status (or of any Result) from the enclosing function.
-#define MORVA_TRY_STATUS(expr)                                                      \
-  do {                                                                              \
-    auto&& morva_try_status_ = (expr);                                              \
-    if (!morva_try_status_) return std::unexpected(std::move(morva_try_status_).error()); \
-  } while (0)
+#define MORVA_TRY_STATUS(expr)                                                                \
+    do {                                                                                      \
+        auto&& morva_try_status_ = (expr);                                                    \
+        if (!morva_try_status_) return std::unexpected(std::move(morva_try_status_).error()); \
+    } while (0)
 
 // Evaluates a Result<T>; on failure returns its error from the enclosing function, on success
 // binds `name` to (a reference to) the value.
 #define MORVA_TRY(name, expr)                                                       \
-  auto name##_result_ = (expr);                                                     \
-  if (!name##_result_) return std::unexpected(std::move(name##_result_).error());   \
-  auto& name = *name##_result_
+    auto name##_result_ = (expr);                                                   \
+    if (!name##_result_) return std::unexpected(std::move(name##_result_).error()); \
+    auto& name = *name##_result_

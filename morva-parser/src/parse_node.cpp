@@ -7,61 +7,79 @@ namespace morva_parser::parse_node {
 namespace {
 
 constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
-    "atom",        "mathord",        "textord",   "op-token",        "accent-token",
-    "spacing",     "ordgroup",       "supsub",    "genfrac",         "sqrt",
-    "accent",      "accentUnder",    "op",        "operatorname",    "font",
-    "text",        "color",          "color-token", "size",          "styling",
-    "sizing",      "delimsizing",    "leftright", "leftright-right", "middle",
-    "overline",    "underline",      "rule",      "kern",            "phantom",
-    "vphantom",    "smash",          "mclass",    "array",           "environment",
-    "cr",          "infix",          "internal",  "verb",            "href",
-    "url",         "raw",            "hbox",      "horizBrace",      "enclose",
-    "lap",         "mathchoice",     "raisebox",  "vcenter",         "xArrow",
-    "pmb",         "tag",            "nonumber",  "html",            "htmlmathml",
-    "includegraphics", "cdlabel",    "cdlabelparent", "cdArrow",     "proofTree",
+    "atom",         "mathord",       "textord",     "op-token",
+    "accent-token", "spacing",       "ordgroup",    "supsub",
+    "genfrac",      "sqrt",          "accent",      "accentUnder",
+    "op",           "operatorname",  "font",        "text",
+    "color",        "color-token",   "size",        "styling",
+    "sizing",       "delimsizing",   "leftright",   "leftright-right",
+    "middle",       "overline",      "underline",   "rule",
+    "kern",         "phantom",       "vphantom",    "smash",
+    "mclass",       "array",         "environment", "cr",
+    "infix",        "internal",      "verb",        "href",
+    "url",          "raw",           "hbox",        "horizBrace",
+    "enclose",      "lap",           "mathchoice",  "raisebox",
+    "vcenter",      "xArrow",        "pmb",         "tag",
+    "nonumber",     "html",          "htmlmathml",  "includegraphics",
+    "cdlabel",      "cdlabelparent", "cdArrow",     "proofTree",
 };
 
 }  // namespace
 
 std::string_view kind_type_name(NodeKind kind) {
-  return kTypeNames[static_cast<std::size_t>(kind)];
+    return kTypeNames[static_cast<std::size_t>(kind)];
 }
 
-std::string_view mode_name(Mode m) { return m == Mode::Math ? "math" : "text"; }
+std::string_view mode_name(Mode m) {
+    return m == Mode::Math ? "math" : "text";
+}
 
 std::string_view atom_family_name(AtomFamily f) {
-  switch (f) {
-    case AtomFamily::Bin: return "bin";
-    case AtomFamily::Close: return "close";
-    case AtomFamily::Inner: return "inner";
-    case AtomFamily::Open: return "open";
-    case AtomFamily::Punct: return "punct";
-    case AtomFamily::Rel: return "rel";
-  }
-  return "bin";
+    switch (f) {
+        case AtomFamily::Bin:
+            return "bin";
+        case AtomFamily::Close:
+            return "close";
+        case AtomFamily::Inner:
+            return "inner";
+        case AtomFamily::Open:
+            return "open";
+        case AtomFamily::Punct:
+            return "punct";
+        case AtomFamily::Rel:
+            return "rel";
+    }
+    return "bin";
 }
 
 std::string_view style_name(StyleStr s) {
-  switch (s) {
-    case StyleStr::Display: return "display";
-    case StyleStr::Text: return "text";
-    case StyleStr::Script: return "script";
-    case StyleStr::Scriptscript: return "scriptscript";
-  }
-  return "text";
+    switch (s) {
+        case StyleStr::Display:
+            return "display";
+        case StyleStr::Text:
+            return "text";
+        case StyleStr::Script:
+            return "script";
+        case StyleStr::Scriptscript:
+            return "scriptscript";
+    }
+    return "text";
 }
 
 std::string_view align_type_name(AlignType t) {
-  return t == AlignType::Align ? "align" : "separator";
+    return t == AlignType::Align ? "align" : "separator";
 }
 
 std::string_view line_style_name(ProofLineStyle s) {
-  switch (s) {
-    case ProofLineStyle::Solid: return "solid";
-    case ProofLineStyle::Dashed: return "dashed";
-    case ProofLineStyle::None: return "none";
-  }
-  return "solid";
+    switch (s) {
+        case ProofLineStyle::Solid:
+            return "solid";
+        case ProofLineStyle::Dashed:
+            return "dashed";
+        case ProofLineStyle::None:
+            return "none";
+    }
+    return "solid";
 }
 
 }  // namespace morva_parser::parse_node

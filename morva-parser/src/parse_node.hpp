@@ -25,7 +25,14 @@ namespace morva_parser::parse_node {
 using morva_lexer::token::SourceLocation;
 
 using Mode = morva_types::Mode;
-enum class AtomFamily : std::uint8_t { Bin = 0, Close = 1, Inner = 2, Open = 3, Punct = 4, Rel = 5 };
+enum class AtomFamily : std::uint8_t {
+    Bin = 0,
+    Close = 1,
+    Inner = 2,
+    Open = 3,
+    Punct = 4,
+    Rel = 5
+};
 enum class StyleStr : std::uint8_t { Display = 0, Text = 1, Script = 2, Scriptscript = 3 };
 enum class AlignType : std::uint8_t { Align = 0, Separator = 1 };
 enum class ProofLineStyle : std::uint8_t { Solid = 0, Dashed = 1, None = 2 };
@@ -38,96 +45,96 @@ std::string_view line_style_name(ProofLineStyle s);
 
 // A TeX dimension as written: the number with its sign and the unit name (pt, em, mu, ...).
 struct Measurement {
-  double number = 0.0;
-  std::string unit;
-  friend bool operator==(const Measurement&, const Measurement&) = default;
+    double number = 0.0;
+    std::string unit;
+    friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
 // One column entry of an array's column specification.
 struct AlignSpec {
-  AlignType type = AlignType::Align;
-  // "l", "c" or "r" for an align entry; "|" or ":" for a separator.
-  std::optional<std::string> align;
-  std::optional<double> pregap;
-  std::optional<double> postgap;
-  friend bool operator==(const AlignSpec&, const AlignSpec&) = default;
+    AlignType type = AlignType::Align;
+    // "l", "c" or "r" for an align entry; "|" or ":" for a separator.
+    std::optional<std::string> align;
+    std::optional<double> pregap;
+    std::optional<double> postgap;
+    friend bool operator==(const AlignSpec&, const AlignSpec&) = default;
 };
 
 // An owning pointer that is never empty (except after being moved from) and copies deeply.
 template <class T>
 class Box {
- public:
-  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
-  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  public:
+    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+    Box(Box&&) noexcept = default;
+    Box& operator=(const Box& other) {
+        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+        return *this;
+    }
+    Box& operator=(Box&&) noexcept = default;
+    ~Box() = default;
 
-  T& operator*() { return *ptr_; }
-  const T& operator*() const { return *ptr_; }
-  T* operator->() { return ptr_.get(); }
-  const T* operator->() const { return ptr_.get(); }
-  T* get() { return ptr_.get(); }
-  const T* get() const { return ptr_.get(); }
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    T* get() { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
 
-  friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
+    friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
 
- private:
-  std::unique_ptr<T> ptr_;
+  private:
+    std::unique_ptr<T> ptr_;
 };
 
 // An owning pointer that may be empty and copies deeply: an optional child.
 template <class T>
 class OptBox {
- public:
-  OptBox() = default;
-  OptBox(std::nullopt_t) {}  // NOLINT(implicit)
-  OptBox(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
-  OptBox(std::optional<T> value) {                                   // NOLINT(implicit)
-    if (value) ptr_ = std::make_unique<T>(std::move(*value));
-  }
-  OptBox(Box<T> value) : ptr_(std::make_unique<T>(std::move(*value))) {}  // NOLINT(implicit)
-  OptBox(const OptBox& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
-  OptBox(OptBox&&) noexcept = default;
-  OptBox& operator=(const OptBox& other) {
-    if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
-    return *this;
-  }
-  OptBox& operator=(OptBox&&) noexcept = default;
-  ~OptBox() = default;
+  public:
+    OptBox() = default;
+    OptBox(std::nullopt_t) {}                                         // NOLINT(implicit)
+    OptBox(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    OptBox(std::optional<T> value) {                                  // NOLINT(implicit)
+        if (value) ptr_ = std::make_unique<T>(std::move(*value));
+    }
+    OptBox(Box<T> value) : ptr_(std::make_unique<T>(std::move(*value))) {}  // NOLINT(implicit)
+    OptBox(const OptBox& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
+    OptBox(OptBox&&) noexcept = default;
+    OptBox& operator=(const OptBox& other) {
+        if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
+        return *this;
+    }
+    OptBox& operator=(OptBox&&) noexcept = default;
+    ~OptBox() = default;
 
-  explicit operator bool() const { return ptr_ != nullptr; }
-  bool has_value() const { return ptr_ != nullptr; }
-  T& operator*() { return *ptr_; }
-  const T& operator*() const { return *ptr_; }
-  T* operator->() { return ptr_.get(); }
-  const T* operator->() const { return ptr_.get(); }
-  T* get() { return ptr_.get(); }
-  const T* get() const { return ptr_.get(); }
-  void reset() { ptr_.reset(); }
-  T& emplace(T value) {
-    ptr_ = std::make_unique<T>(std::move(value));
-    return *ptr_;
-  }
-  // Moves the value out, leaving this empty.
-  std::optional<T> take() {
-    if (!ptr_) return std::nullopt;
-    std::optional<T> out(std::move(*ptr_));
-    ptr_.reset();
-    return out;
-  }
+    explicit operator bool() const { return ptr_ != nullptr; }
+    bool has_value() const { return ptr_ != nullptr; }
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    T* get() { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
+    void reset() { ptr_.reset(); }
+    T& emplace(T value) {
+        ptr_ = std::make_unique<T>(std::move(value));
+        return *ptr_;
+    }
+    // Moves the value out, leaving this empty.
+    std::optional<T> take() {
+        if (!ptr_) return std::nullopt;
+        std::optional<T> out(std::move(*ptr_));
+        ptr_.reset();
+        return out;
+    }
 
-  friend bool operator==(const OptBox& a, const OptBox& b) {
-    if (!a.ptr_ || !b.ptr_) return !a.ptr_ && !b.ptr_;
-    return *a.ptr_ == *b.ptr_;
-  }
+    friend bool operator==(const OptBox& a, const OptBox& b) {
+        if (!a.ptr_ || !b.ptr_) return !a.ptr_ && !b.ptr_;
+        return *a.ptr_ == *b.ptr_;
+    }
 
- private:
-  std::unique_ptr<T> ptr_;
+  private:
+    std::unique_ptr<T> ptr_;
 };
 
 struct ParseNode;
@@ -137,476 +144,537 @@ using OptNode = OptBox<ParseNode>;
 
 // The equation tag of one array row.
 struct ArrayTag {
-  // true: the row takes an automatic number; false: the row is unnumbered.
-  struct Auto {
-    bool numbered = false;
-    friend bool operator==(const Auto&, const Auto&) = default;
-  };
-  // The body of an explicit \tag.
-  struct Explicit {
-    NodeList body;
-    friend bool operator==(const Explicit&, const Explicit&) = default;
-  };
-  std::variant<Auto, Explicit> value;
-  friend bool operator==(const ArrayTag&, const ArrayTag&) = default;
+    // true: the row takes an automatic number; false: the row is unnumbered.
+    struct Auto {
+        bool numbered = false;
+        friend bool operator==(const Auto&, const Auto&) = default;
+    };
+    // The body of an explicit \tag.
+    struct Explicit {
+        NodeList body;
+        friend bool operator==(const Explicit&, const Explicit&) = default;
+    };
+    std::variant<Auto, Explicit> value;
+    friend bool operator==(const ArrayTag&, const ArrayTag&) = default;
 };
 
 // One inference of a proof tree.
 struct ProofBranch {
-  NodeList conclusion;
-  std::vector<ProofBranch> premises;  // left to right; empty for an axiom
-  std::optional<NodeList> leftLabel;
-  std::optional<NodeList> rightLabel;
-  ProofLineStyle lineStyle = ProofLineStyle::Solid;
-  bool rootAtTop = false;
-  friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
+    NodeList conclusion;
+    std::vector<ProofBranch> premises;  // left to right; empty for an axiom
+    std::optional<NodeList> leftLabel;
+    std::optional<NodeList> rightLabel;
+    ProofLineStyle lineStyle = ProofLineStyle::Solid;
+    bool rootAtTop = false;
+    friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
 };
 
 // ---- The kinds, in their fixed order (the comment is the kind index and type string). ----
 
 // 0 "atom"
 struct Atom {
-  AtomFamily family = AtomFamily::Bin;
-  std::string text;
-  friend bool operator==(const Atom&, const Atom&) = default;
+    AtomFamily family = AtomFamily::Bin;
+    std::string text;
+    friend bool operator==(const Atom&, const Atom&) = default;
 };
 // 1 "mathord"
 struct MathOrd {
-  std::string text;
-  friend bool operator==(const MathOrd&, const MathOrd&) = default;
+    std::string text;
+    friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
 // 2 "textord"
 struct TextOrd {
-  std::string text;
-  friend bool operator==(const TextOrd&, const TextOrd&) = default;
+    std::string text;
+    friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
 // 3 "op-token"
 struct OpToken {
-  std::string text;
-  friend bool operator==(const OpToken&, const OpToken&) = default;
+    std::string text;
+    friend bool operator==(const OpToken&, const OpToken&) = default;
 };
 // 4 "accent-token"
 struct AccentToken {
-  std::string text;
-  friend bool operator==(const AccentToken&, const AccentToken&) = default;
+    std::string text;
+    friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
 // 5 "spacing"
 struct Spacing {
-  std::string text;
-  friend bool operator==(const Spacing&, const Spacing&) = default;
+    std::string text;
+    friend bool operator==(const Spacing&, const Spacing&) = default;
 };
 // 6 "ordgroup"
 struct OrdGroup {
-  NodeList body;
-  std::optional<bool> semisimple;  // true for \begingroup, absent for braces
-  friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
+    NodeList body;
+    std::optional<bool> semisimple;  // true for \begingroup, absent for braces
+    friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
 };
 // 7 "supsub"
 struct SupSub {
-  OptNode base;
-  OptNode sup;
-  OptNode sub;
-  friend bool operator==(const SupSub&, const SupSub&) = default;
+    OptNode base;
+    OptNode sup;
+    OptNode sub;
+    friend bool operator==(const SupSub&, const SupSub&) = default;
 };
 // 8 "genfrac"
 struct GenFrac {
-  bool continued = false;
-  NodeBox numer;
-  NodeBox denom;
-  bool hasBarLine = true;
-  std::optional<std::string> leftDelim;
-  std::optional<std::string> rightDelim;
-  std::optional<Measurement> barSize;
-  friend bool operator==(const GenFrac&, const GenFrac&) = default;
+    bool continued = false;
+    NodeBox numer;
+    NodeBox denom;
+    bool hasBarLine = true;
+    std::optional<std::string> leftDelim;
+    std::optional<std::string> rightDelim;
+    std::optional<Measurement> barSize;
+    friend bool operator==(const GenFrac&, const GenFrac&) = default;
 };
 // 9 "sqrt"
 struct Sqrt {
-  NodeBox body;
-  OptNode index;
-  friend bool operator==(const Sqrt&, const Sqrt&) = default;
+    NodeBox body;
+    OptNode index;
+    friend bool operator==(const Sqrt&, const Sqrt&) = default;
 };
 // 10 "accent"
 struct Accent {
-  std::string label;
-  std::optional<bool> isStretchy;
-  std::optional<bool> isShifty;
-  NodeBox base;
-  friend bool operator==(const Accent&, const Accent&) = default;
+    std::string label;
+    std::optional<bool> isStretchy;
+    std::optional<bool> isShifty;
+    NodeBox base;
+    friend bool operator==(const Accent&, const Accent&) = default;
 };
 // 11 "accentUnder"
 struct AccentUnder {
-  std::string label;
-  std::optional<bool> isStretchy;
-  std::optional<bool> isShifty;
-  NodeBox base;
-  friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
+    std::string label;
+    std::optional<bool> isStretchy;
+    std::optional<bool> isShifty;
+    NodeBox base;
+    friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
 };
 // 12 "op"
 struct Op {
-  bool limits = false;
-  std::optional<bool> alwaysHandleSupSub;
-  std::optional<bool> suppressBaseShift;
-  bool parentIsSupSub = false;
-  bool symbol = false;
-  std::optional<std::string> name;
-  std::optional<NodeList> body;
-  friend bool operator==(const Op&, const Op&) = default;
+    bool limits = false;
+    std::optional<bool> alwaysHandleSupSub;
+    std::optional<bool> suppressBaseShift;
+    bool parentIsSupSub = false;
+    bool symbol = false;
+    std::optional<std::string> name;
+    std::optional<NodeList> body;
+    friend bool operator==(const Op&, const Op&) = default;
 };
 // 13 "operatorname"
 struct OperatorName {
-  NodeList body;
-  bool alwaysHandleSupSub = false;
-  bool limits = false;
-  bool parentIsSupSub = false;
-  friend bool operator==(const OperatorName&, const OperatorName&) = default;
+    NodeList body;
+    bool alwaysHandleSupSub = false;
+    bool limits = false;
+    bool parentIsSupSub = false;
+    friend bool operator==(const OperatorName&, const OperatorName&) = default;
 };
 // 14 "font"
 struct Font {
-  std::string font;  // command name without its backslash, e.g. "mathbf"
-  NodeBox body;
-  friend bool operator==(const Font&, const Font&) = default;
+    std::string font;  // command name without its backslash, e.g. "mathbf"
+    NodeBox body;
+    friend bool operator==(const Font&, const Font&) = default;
 };
 // 15 "text"
 struct Text {
-  NodeList body;
-  std::optional<std::string> font;
-  friend bool operator==(const Text&, const Text&) = default;
+    NodeList body;
+    std::optional<std::string> font;
+    friend bool operator==(const Text&, const Text&) = default;
 };
 // 16 "color"
 struct Color {
-  std::string color;
-  NodeList body;
-  friend bool operator==(const Color&, const Color&) = default;
+    std::string color;
+    NodeList body;
+    friend bool operator==(const Color&, const Color&) = default;
 };
 // 17 "color-token"
 struct ColorToken {
-  std::string color;
-  friend bool operator==(const ColorToken&, const ColorToken&) = default;
+    std::string color;
+    friend bool operator==(const ColorToken&, const ColorToken&) = default;
 };
 // 18 "size"
 struct Size {
-  Measurement value;
-  bool isBlank = false;
-  friend bool operator==(const Size&, const Size&) = default;
+    Measurement value;
+    bool isBlank = false;
+    friend bool operator==(const Size&, const Size&) = default;
 };
 // 19 "styling"
 struct Styling {
-  StyleStr style = StyleStr::Text;
-  NodeList body;
-  friend bool operator==(const Styling&, const Styling&) = default;
+    StyleStr style = StyleStr::Text;
+    NodeList body;
+    friend bool operator==(const Styling&, const Styling&) = default;
 };
 // 20 "sizing"
 struct Sizing {
-  std::uint8_t size = 0;  // 1 to 11
-  NodeList body;
-  friend bool operator==(const Sizing&, const Sizing&) = default;
+    std::uint8_t size = 0;  // 1 to 11
+    NodeList body;
+    friend bool operator==(const Sizing&, const Sizing&) = default;
 };
 // 21 "delimsizing"
 struct DelimSizing {
-  std::uint8_t size = 0;  // 1 to 4
-  std::string mclass;
-  std::string delim;
-  friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
+    std::uint8_t size = 0;  // 1 to 4
+    std::string mclass;
+    std::string delim;
+    friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
 };
 // 22 "leftright"
 struct LeftRight {
-  NodeList body;
-  std::string left;
-  std::string right;
-  std::optional<std::string> rightColor;
-  friend bool operator==(const LeftRight&, const LeftRight&) = default;
+    NodeList body;
+    std::string left;
+    std::string right;
+    std::optional<std::string> rightColor;
+    friend bool operator==(const LeftRight&, const LeftRight&) = default;
 };
 // 23 "leftright-right"
 struct LeftRightRight {
-  std::string delim;
-  std::optional<std::string> color;
-  friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
+    std::string delim;
+    std::optional<std::string> color;
+    friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
 };
 // 24 "middle"
 struct Middle {
-  std::string delim;
-  friend bool operator==(const Middle&, const Middle&) = default;
+    std::string delim;
+    friend bool operator==(const Middle&, const Middle&) = default;
 };
 // 25 "overline"
 struct Overline {
-  NodeBox body;
-  friend bool operator==(const Overline&, const Overline&) = default;
+    NodeBox body;
+    friend bool operator==(const Overline&, const Overline&) = default;
 };
 // 26 "underline"
 struct Underline {
-  NodeBox body;
-  friend bool operator==(const Underline&, const Underline&) = default;
+    NodeBox body;
+    friend bool operator==(const Underline&, const Underline&) = default;
 };
 // 27 "rule"
 struct Rule {
-  std::optional<Measurement> shift;
-  Measurement width;
-  Measurement height;
-  friend bool operator==(const Rule&, const Rule&) = default;
+    std::optional<Measurement> shift;
+    Measurement width;
+    Measurement height;
+    friend bool operator==(const Rule&, const Rule&) = default;
 };
 // 28 "kern"
 struct Kern {
-  Measurement dimension;
-  friend bool operator==(const Kern&, const Kern&) = default;
+    Measurement dimension;
+    friend bool operator==(const Kern&, const Kern&) = default;
 };
 // 29 "phantom"
 struct Phantom {
-  NodeList body;
-  friend bool operator==(const Phantom&, const Phantom&) = default;
+    NodeList body;
+    friend bool operator==(const Phantom&, const Phantom&) = default;
 };
 // 30 "vphantom"
 struct VPhantom {
-  NodeBox body;
-  friend bool operator==(const VPhantom&, const VPhantom&) = default;
+    NodeBox body;
+    friend bool operator==(const VPhantom&, const VPhantom&) = default;
 };
 // 31 "smash"
 struct Smash {
-  NodeBox body;
-  bool smashHeight = false;
-  bool smashDepth = false;
-  friend bool operator==(const Smash&, const Smash&) = default;
+    NodeBox body;
+    bool smashHeight = false;
+    bool smashDepth = false;
+    friend bool operator==(const Smash&, const Smash&) = default;
 };
 // 32 "mclass"
 struct MClass {
-  std::string mclass;  // e.g. "mbin", "mrel"
-  NodeList body;
-  bool isCharacterBox = false;
-  friend bool operator==(const MClass&, const MClass&) = default;
+    std::string mclass;  // e.g. "mbin", "mrel"
+    NodeList body;
+    bool isCharacterBox = false;
+    friend bool operator==(const MClass&, const MClass&) = default;
 };
 // 33 "array"
 struct Array {
-  std::vector<NodeList> body;                     // rows of cells
-  std::vector<std::optional<Measurement>> rowGaps;
-  std::vector<std::vector<bool>> hLinesBeforeRow;  // true: dashed line
-  std::optional<std::vector<AlignSpec>> cols;
-  std::optional<std::string> colSeparationType;
-  std::optional<bool> hskipBeforeAndAfter;
-  std::optional<bool> addJot;
-  double arraystretch = 1.0;
-  std::optional<std::vector<ArrayTag>> tags;
-  std::optional<bool> leqno;
-  std::optional<bool> isCD;
-  friend bool operator==(const Array&, const Array&) = default;
+    std::vector<NodeList> body;  // rows of cells
+    std::vector<std::optional<Measurement>> rowGaps;
+    std::vector<std::vector<bool>> hLinesBeforeRow;  // true: dashed line
+    std::optional<std::vector<AlignSpec>> cols;
+    std::optional<std::string> colSeparationType;
+    std::optional<bool> hskipBeforeAndAfter;
+    std::optional<bool> addJot;
+    double arraystretch = 1.0;
+    std::optional<std::vector<ArrayTag>> tags;
+    std::optional<bool> leqno;
+    std::optional<bool> isCD;
+    friend bool operator==(const Array&, const Array&) = default;
 };
 // 34 "environment"
 struct Environment {
-  std::string name;
-  NodeBox nameGroup;
-  friend bool operator==(const Environment&, const Environment&) = default;
+    std::string name;
+    NodeBox nameGroup;
+    friend bool operator==(const Environment&, const Environment&) = default;
 };
 // 35 "cr"
 struct Cr {
-  bool newLine = false;
-  std::optional<Measurement> size;
-  friend bool operator==(const Cr&, const Cr&) = default;
+    bool newLine = false;
+    std::optional<Measurement> size;
+    friend bool operator==(const Cr&, const Cr&) = default;
 };
 // 36 "infix"
 struct Infix {
-  std::string replaceWith;
-  std::optional<Measurement> size;
-  friend bool operator==(const Infix&, const Infix&) = default;
+    std::string replaceWith;
+    std::optional<Measurement> size;
+    friend bool operator==(const Infix&, const Infix&) = default;
 };
 // 37 "internal"
 struct Internal {
-  friend bool operator==(const Internal&, const Internal&) = default;
+    friend bool operator==(const Internal&, const Internal&) = default;
 };
 // 38 "verb"
 struct Verb {
-  std::string body;
-  bool star = false;
-  friend bool operator==(const Verb&, const Verb&) = default;
+    std::string body;
+    bool star = false;
+    friend bool operator==(const Verb&, const Verb&) = default;
 };
 // 39 "href"
 struct Href {
-  std::string href;
-  NodeList body;
-  friend bool operator==(const Href&, const Href&) = default;
+    std::string href;
+    NodeList body;
+    friend bool operator==(const Href&, const Href&) = default;
 };
 // 40 "url"
 struct Url {
-  std::string url;
-  friend bool operator==(const Url&, const Url&) = default;
+    std::string url;
+    friend bool operator==(const Url&, const Url&) = default;
 };
 // 41 "raw"
 struct Raw {
-  std::string string;
-  friend bool operator==(const Raw&, const Raw&) = default;
+    std::string string;
+    friend bool operator==(const Raw&, const Raw&) = default;
 };
 // 42 "hbox"
 struct HBox {
-  NodeList body;
-  friend bool operator==(const HBox&, const HBox&) = default;
+    NodeList body;
+    friend bool operator==(const HBox&, const HBox&) = default;
 };
 // 43 "horizBrace"
 struct HorizBrace {
-  std::string label;
-  bool isOver = false;
-  NodeBox base;
-  friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
+    std::string label;
+    bool isOver = false;
+    NodeBox base;
+    friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
 };
 // 44 "enclose"
 struct Enclose {
-  std::string label;
-  std::optional<std::string> backgroundColor;
-  std::optional<std::string> borderColor;
-  NodeBox body;
-  friend bool operator==(const Enclose&, const Enclose&) = default;
+    std::string label;
+    std::optional<std::string> backgroundColor;
+    std::optional<std::string> borderColor;
+    NodeBox body;
+    friend bool operator==(const Enclose&, const Enclose&) = default;
 };
 // 45 "lap"
 struct Lap {
-  std::string alignment;
-  NodeBox body;
-  friend bool operator==(const Lap&, const Lap&) = default;
+    std::string alignment;
+    NodeBox body;
+    friend bool operator==(const Lap&, const Lap&) = default;
 };
 // 46 "mathchoice"
 struct MathChoice {
-  NodeList display;
-  NodeList text;
-  NodeList script;
-  NodeList scriptscript;
-  friend bool operator==(const MathChoice&, const MathChoice&) = default;
+    NodeList display;
+    NodeList text;
+    NodeList script;
+    NodeList scriptscript;
+    friend bool operator==(const MathChoice&, const MathChoice&) = default;
 };
 // 47 "raisebox"
 struct RaiseBox {
-  Measurement dy;
-  NodeBox body;
-  friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
+    Measurement dy;
+    NodeBox body;
+    friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
 };
 // 48 "vcenter"
 struct VCenter {
-  NodeBox body;
-  friend bool operator==(const VCenter&, const VCenter&) = default;
+    NodeBox body;
+    friend bool operator==(const VCenter&, const VCenter&) = default;
 };
 // 49 "xArrow"
 struct XArrow {
-  std::string label;
-  NodeBox body;
-  OptNode below;
-  friend bool operator==(const XArrow&, const XArrow&) = default;
+    std::string label;
+    NodeBox body;
+    OptNode below;
+    friend bool operator==(const XArrow&, const XArrow&) = default;
 };
 // 50 "pmb"
 struct Pmb {
-  std::string mclass;
-  NodeList body;
-  friend bool operator==(const Pmb&, const Pmb&) = default;
+    std::string mclass;
+    NodeList body;
+    friend bool operator==(const Pmb&, const Pmb&) = default;
 };
 // 51 "tag"
 struct Tag {
-  NodeList body;
-  NodeList tag;
-  friend bool operator==(const Tag&, const Tag&) = default;
+    NodeList body;
+    NodeList tag;
+    friend bool operator==(const Tag&, const Tag&) = default;
 };
 // 52 "nonumber"
 struct NoNumber {
-  friend bool operator==(const NoNumber&, const NoNumber&) = default;
+    friend bool operator==(const NoNumber&, const NoNumber&) = default;
 };
 // 53 "html"
 struct Html {
-  // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
-  std::map<std::string, std::string> attributes;
-  NodeList body;
-  friend bool operator==(const Html&, const Html&) = default;
+    // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
+    std::map<std::string, std::string> attributes;
+    NodeList body;
+    friend bool operator==(const Html&, const Html&) = default;
 };
 // 54 "htmlmathml"
 struct HtmlMathMl {
-  NodeList html;
-  NodeList mathml;
-  friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
+    NodeList html;
+    NodeList mathml;
+    friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
 };
 // 55 "includegraphics"
 struct IncludeGraphics {
-  std::string alt;
-  Measurement width;
-  Measurement height;
-  Measurement totalheight;
-  std::string src;
-  friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
+    std::string alt;
+    Measurement width;
+    Measurement height;
+    Measurement totalheight;
+    std::string src;
+    friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
 };
 // 56 "cdlabel"
 struct CdLabel {
-  std::string side;  // "left" or "right"
-  NodeBox label;
-  friend bool operator==(const CdLabel&, const CdLabel&) = default;
+    std::string side;  // "left" or "right"
+    NodeBox label;
+    friend bool operator==(const CdLabel&, const CdLabel&) = default;
 };
 // 57 "cdlabelparent"
 struct CdLabelParent {
-  NodeBox fragment;
-  friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
+    NodeBox fragment;
+    friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
 };
 // 58 "cdArrow"
 struct CdArrow {
-  std::string direction;
-  OptNode label_above;
-  OptNode label_below;
-  friend bool operator==(const CdArrow&, const CdArrow&) = default;
+    std::string direction;
+    OptNode label_above;
+    OptNode label_below;
+    friend bool operator==(const CdArrow&, const CdArrow&) = default;
 };
 // 59 "proofTree"
 struct ProofTree {
-  ProofBranch tree;
-  friend bool operator==(const ProofTree&, const ProofTree&) = default;
+    ProofBranch tree;
+    friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
 
 // The alternatives are in kind-index order: NodeData::index() is the kind index.
-using NodeData = std::variant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup,
-                              SupSub, GenFrac, Sqrt, Accent, AccentUnder, Op, OperatorName, Font,
-                              Text, Color, ColorToken, Size, Styling, Sizing, DelimSizing,
-                              LeftRight, LeftRightRight, Middle, Overline, Underline, Rule, Kern,
-                              Phantom, VPhantom, Smash, MClass, Array, Environment, Cr, Infix,
-                              Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap,
-                              MathChoice, RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html,
-                              HtmlMathMl, IncludeGraphics, CdLabel, CdLabelParent, CdArrow,
-                              ProofTree>;
+using NodeData =
+    std::variant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
+                 Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
+                 Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
+                 Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
+                 Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
+                 RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
+                 CdLabel, CdLabelParent, CdArrow, ProofTree>;
 
 inline constexpr std::size_t kNodeKindCount = 60;
 static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
 
 // Kind indexes, named like the kind structs; NodeKind::X is the index of struct X.
 enum class NodeKind : std::uint8_t {
-  Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac, Sqrt, Accent,
-  AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size, Styling, Sizing, DelimSizing,
-  LeftRight, LeftRightRight, Middle, Overline, Underline, Rule, Kern, Phantom, VPhantom, Smash,
-  MClass, Array, Environment, Cr, Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose,
-  Lap, MathChoice, RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl,
-  IncludeGraphics, CdLabel, CdLabelParent, CdArrow, ProofTree,
+    Atom,
+    MathOrd,
+    TextOrd,
+    OpToken,
+    AccentToken,
+    Spacing,
+    OrdGroup,
+    SupSub,
+    GenFrac,
+    Sqrt,
+    Accent,
+    AccentUnder,
+    Op,
+    OperatorName,
+    Font,
+    Text,
+    Color,
+    ColorToken,
+    Size,
+    Styling,
+    Sizing,
+    DelimSizing,
+    LeftRight,
+    LeftRightRight,
+    Middle,
+    Overline,
+    Underline,
+    Rule,
+    Kern,
+    Phantom,
+    VPhantom,
+    Smash,
+    MClass,
+    Array,
+    Environment,
+    Cr,
+    Infix,
+    Internal,
+    Verb,
+    Href,
+    Url,
+    Raw,
+    HBox,
+    HorizBrace,
+    Enclose,
+    Lap,
+    MathChoice,
+    RaiseBox,
+    VCenter,
+    XArrow,
+    Pmb,
+    Tag,
+    NoNumber,
+    Html,
+    HtmlMathMl,
+    IncludeGraphics,
+    CdLabel,
+    CdLabelParent,
+    CdArrow,
+    ProofTree,
 };
 
 // The KaTeX type string of a kind ("atom", "op-token", "leftright-right", ...).
 std::string_view kind_type_name(NodeKind kind);
 
 struct ParseNode {
-  Mode mode = Mode::Math;
-  std::optional<SourceLocation> loc;
-  NodeData data;
+    Mode mode = Mode::Math;
+    std::optional<SourceLocation> loc;
+    NodeData data;
 
-  ParseNode() : data(Internal{}) {}
-  template <class Kind>
+    ParseNode() : data(Internal{}) {}
+    template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, ParseNode>)
-  ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
-      : mode(mode_), loc(loc_), data(std::forward<Kind>(kind)) {}
+        ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
+        : mode(mode_), loc(loc_), data(std::forward<Kind>(kind)) {}
 
-  NodeKind kind() const { return static_cast<NodeKind>(data.index()); }
-  // The KaTeX type string; a static string, no allocation.
-  std::string_view type_name() const { return kind_type_name(kind()); }
+    NodeKind kind() const { return static_cast<NodeKind>(data.index()); }
+    // The KaTeX type string; a static string, no allocation.
+    std::string_view type_name() const { return kind_type_name(kind()); }
 
-  template <class Kind>
-  bool is() const { return std::holds_alternative<Kind>(data); }
-  template <class Kind>
-  Kind* as() { return std::get_if<Kind>(&data); }
-  template <class Kind>
-  const Kind* as() const { return std::get_if<Kind>(&data); }
+    template <class Kind>
+    bool is() const {
+        return std::holds_alternative<Kind>(data);
+    }
+    template <class Kind>
+    Kind* as() {
+        return std::get_if<Kind>(&data);
+    }
+    template <class Kind>
+    const Kind* as() const {
+        return std::get_if<Kind>(&data);
+    }
 
-  // A deep copy of the subtree.
-  ParseNode clone() const { return *this; }
+    // A deep copy of the subtree.
+    ParseNode clone() const { return *this; }
 
-  // Appends the compact JSON form of the node to `out`.
-  void serialize(std::string& out) const;
-  std::string to_json() const;
+    // Appends the compact JSON form of the node to `out`.
+    void serialize(std::string& out) const;
+    std::string to_json() const;
 
-  friend bool operator==(const ParseNode&, const ParseNode&) = default;
+    friend bool operator==(const ParseNode&, const ParseNode&) = default;
 };
 
 // A deep copy of a list of nodes.
-inline NodeList clone_list(const NodeList& list) { return list; }
+inline NodeList clone_list(const NodeList& list) {
+    return list;
+}
 
 // Appends "[" + the nodes' JSON texts joined by "," + "]" to `out`.
 void serialize_list(const NodeList& list, std::string& out);

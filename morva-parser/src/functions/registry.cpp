@@ -1,5 +1,7 @@
 #include "morva-parser/src/functions/registry.hpp"
 
+#include "morva-parser/src/functions/genfrac.hpp"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -18,11 +20,11 @@ struct HandlerSlot {
 // nulls here with the functions (and including the family's header); the
 // command rows below stay as they are.
 constexpr std::array<HandlerSlot, kHandlerCount> kHandlerSlots = {{
-    {"genfrac::handle_genfrac", nullptr},
-    {"genfrac::handle_genfrac_full", nullptr},
-    {"genfrac::handle_infix", nullptr},
-    {"genfrac::handle_above_infix", nullptr},
-    {"genfrac::handle_abovefrac", nullptr},
+    {"genfrac::handle_genfrac", &genfrac::handle_genfrac},
+    {"genfrac::handle_genfrac_full", &genfrac::handle_genfrac_full},
+    {"genfrac::handle_infix", &genfrac::handle_infix},
+    {"genfrac::handle_above_infix", &genfrac::handle_above_infix},
+    {"genfrac::handle_abovefrac", &genfrac::handle_abovefrac},
     {"sqrt::handle_sqrt", nullptr},
     {"op::handle_op_symbol_limits", nullptr},
     {"op::handle_op_text_nolimits", nullptr},

@@ -1,0 +1,268 @@
+#include "morva-parser/src/macro_expander.hpp"
+
+#include <algorithm>
+
+#include "morva-font/src/symbols.hpp"
+#include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/macro_expander/template.hpp"
+
+namespace morva_parser::macro_expander {
+
+using morva_lexer::lexer::kCatcodeActive;
+
+std::size_t text_parameter_count(std::string_view text) {
+    if (text.find('#') == std::string_view::npos) return 0;
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find("##", from);
+        if (at == std::string_view::npos) {
+            pieces.push_back(text.substr(from));
+            break;
+        }
+        pieces.push_back(text.substr(from, at - from));
+        from = at + 2;
+    }
+    std::size_t n = 0;
+    for (;;) {
+        std::string reference = std::to_string(n + 1);
+        reference.insert(reference.begin(), '#');
+        const bool found = std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
+            return piece.find(reference) != std::string_view::npos;
+        });
+        if (!found) return n;
+        ++n;
+    }
+}
+
+MacroExpander::MacroExpander(std::string_view input, ExpansionBudget budget_,
+                             DepthHandle depth_state_, const MacroMap* builtin_macros)
+    : lexer(input),
+      macros(builtin_macros),
+      budget(std::move(budget_)),
+      depth_state(std::move(depth_state_)) {}
+
+Token& MacroExpander::future() {
+    if (stack.empty()) stack.push_back(lexer.lex());
+    return stack.back();
+}
+
+Token MacroExpander::pop_token() {
+    future();
+    Token top = std::move(stack.back());
+    stack.pop_back();
+    return top;
+}
+
+void MacroExpander::push_tokens(StackTokens tokens) {
+    std::vector<Token>& list = tokens.raw();
+    if (stack.empty()) {
+        stack = std::move(list);
+        return;
+    }
+    stack.insert(stack.end(), std::make_move_iterator(list.begin()),
+                 std::make_move_iterator(list.end()));
+}
+
+void MacroExpander::consume_spaces() {
+    while (future().text == " ") stack.pop_back();
+}
+
+Status MacroExpander::count_expansion() {
+    if (expansions == UINT64_MAX) return error::fail("Too many expansions");
+    const std::uint64_t before = expansions++;
+    budget.set_macro_calls(expansions);
+    if (before >= max_expand) {
+        return error::fail(
+            "Too many expansions: infinite loop or need to increase maxExpand setting");
+    }
+    return {};
+}
+
+Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
+    if (const auto* text = std::get_if<TextBody>(&macro.body)) {
+        const std::size_t n = text_parameter_count(text->text);
+        MORVA_TRY(args, consume_args(n));
+        return templates::expand({std::string_view(text->text), n}, std::move(args), budget);
+    }
+    if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
+        if (tokens->num_args > 0) {
+            MORVA_TRY(args, consume_args(tokens->num_args));
+            return templates::expand({&tokens->tokens, tokens->num_args}, std::move(args), budget);
+        }
+        if (auto charged = budget.charge(macro.cost, "token macro body"); !charged) {
+            return std::unexpected(charged.error().to_parse_error());
+        }
+        return tokens->tokens;
+    }
+    return std::get<FunctionBody>(macro.body).function(*this);
+}
+
+Result<bool> MacroExpander::expand_once() {
+    const Token& top = future();
+    if (top.noexpand) return false;
+    // Held for the whole expansion: a text body is lexed in place.
+    const SharedMacro macro = macros.get_shared(top.text);
+    if (!macro) return false;
+    const bool native = std::holds_alternative<FunctionBody>(macro->body);
+    if (!native && top.text.size() == 1) {
+        const auto code = lexer.catcode(static_cast<unsigned char>(top.text[0]));
+        if (code && *code != kCatcodeActive && *code != 0) return false;
+    }
+    MORVA_TRY_STATUS(count_expansion());
+    stack.pop_back();
+    MORVA_TRY(expansion, expand_macro(*macro));
+    push_tokens(std::move(expansion));
+    return true;
+}
+
+Result<Token> MacroExpander::expand_next_token() {
+    for (;;) {
+        MORVA_TRY(expanded, expand_once());
+        if (!expanded) break;
+    }
+    Token token = pop_token();
+    if (token.treat_as_relax) {
+        if (auto charged = budget.charge(expansion_budget::Cost{0, 6, 0}, "text copy"); !charged) {
+            return std::unexpected(charged.error().to_parse_error());
+        }
+        token.text = "\\relax";
+    }
+    return token;
+}
+
+Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
+    std::optional<stack_safety::DepthGuard> guard;
+    if (expand_tokens_level > 0) {
+        MORVA_TRY(level, stack_safety::DepthGuard::enter(depth_state));
+        guard.emplace(std::move(level));
+    }
+    // Whatever happens, the stack that was set aside comes back and the level drops again.
+    struct Restore {
+        MacroExpander& expander;
+        std::vector<Token> saved;
+        ~Restore() {
+            expander.stack = std::move(saved);
+            --expander.expand_tokens_level;
+        }
+    };
+    ++expand_tokens_level;
+    Restore restore{*this, std::move(stack)};
+    stack = std::move(tokens).take();
+
+    std::vector<Token> out;
+    while (!stack.empty()) {
+        MORVA_TRY(expanded, expand_once());
+        if (expanded) continue;
+        Token token = pop_token();
+        if (token.is_eof()) break;
+        out.push_back(std::move(token));
+    }
+    return StackTokens::from_reading(ReadingTokens(std::move(out)));
+}
+
+Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>& delimiters) {
+    const bool delimited = !delimiters.empty();
+    if (!delimited) consume_spaces();
+    MacroArg arg;
+    arg.start = future();
+    std::vector<Token> kept;
+    std::size_t depth = 0;
+    for (;;) {
+        Token token = pop_token();
+        if (token.is_eof()) {
+            return error::fail_at("Unexpected end of input in a macro argument", token.loc);
+        }
+        if (token.text == "}") {
+            if (depth == 0) return error::fail_at("Extra }", token.loc);
+            --depth;
+        } else if (token.text == "{") {
+            ++depth;
+        }
+        if (!delimited) {
+            const bool done = depth == 0;
+            if (done) arg.end = token;
+            kept.push_back(std::move(token));
+            if (done) break;
+        } else if (depth == 0 && token.text == delimiters.back()) {
+            arg.end = std::move(token);
+            break;
+        } else {
+            kept.push_back(std::move(token));
+        }
+    }
+    if (arg.start.text == "{" && kept.size() >= 2 && kept.back().text == "}") {
+        kept.pop_back();
+        kept.erase(kept.begin());
+    }
+    arg.tokens = StackTokens::from_reading(ReadingTokens(std::move(kept)));
+    return arg;
+}
+
+Result<std::vector<StackTokens>> MacroExpander::consume_args(std::size_t count) {
+    std::vector<StackTokens> args;
+    // Not reserved up front: a count comes from the input, and every argument needs input.
+    for (std::size_t i = 0; i < count; ++i) {
+        MORVA_TRY(arg, consume_arg());
+        args.push_back(std::move(arg.tokens));
+    }
+    return args;
+}
+
+Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
+    MacroArg arg;
+    SourceLocation start;
+    if (optional) {
+        consume_spaces();
+        if (future().text != "[") return std::optional<Token>();
+        start = pop_token().loc;
+        MORVA_TRY(read, consume_arg({"]"}));
+        arg = std::move(read);
+    } else {
+        MORVA_TRY(read, consume_arg());
+        arg = std::move(read);
+        start = arg.start.loc;
+    }
+    push_token(Token("EOF", arg.end.loc));
+    push_tokens(std::move(arg.tokens));
+    return std::optional<Token>(Token("", SourceLocation{start.start, arg.end.loc.end}));
+}
+
+bool MacroExpander::is_defined(std::string_view name) const {
+    using morva_font::symbols::get_symbol;
+    return macros.has(name) || functions::FUNCTIONS.contains(name) ||
+           get_symbol(name, Mode::Math) || get_symbol(name, Mode::Text) || name == "^" ||
+           name == "_" || name == "\\limits" || name == "\\nolimits";
+}
+
+bool MacroExpander::is_expandable(std::string_view name) const {
+    if (macros.has(name)) return true;
+    const functions::FunctionSpec* spec = functions::FUNCTIONS.find(name);
+    return spec != nullptr && !spec->primitive;
+}
+
+void MacroExpander::set_text_macro(std::string_view name, std::string text) {
+    macros.set_shared(name, make_macro(TextBody{std::move(text)}));
+}
+
+void MacroExpander::set_macro_global(std::string_view name, MacroBody body) {
+    macros.set_global(name, make_macro(std::move(body)));
+}
+
+Result<StackTokens> MacroExpander::lex_string_to_stack_tokens(std::string_view text,
+                                                              const ExpansionBudget& budget) {
+    Lexer lexer(text);
+    std::vector<Token> tokens;
+    for (;;) {
+        const morva_lexer::lexer::Span span = lexer.next_span();
+        if (span.eof) break;
+        if (auto charged = budget.charge(expansion_budget::Cost{1, span.text.size(), 0},
+                                         "generated text lexer");
+            !charged) {
+            return std::unexpected(charged.error().to_parse_error());
+        }
+        tokens.emplace_back(std::string(span.text), span.loc());
+    }
+    return StackTokens::from_reading(ReadingTokens(std::move(tokens)));
+}
+
+}  // namespace morva_parser::macro_expander

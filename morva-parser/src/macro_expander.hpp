@@ -1,0 +1,122 @@
+#pragma once
+
+// The macro expander: TeX's gullet. Keeps a stack of pending tokens, reads from the lexer only
+// when the stack is empty, and replaces macro names by their expansions until an unexpandable
+// token is on top. Every token that expansion adds is charged to the parse's budget first, and
+// a parse may count at most 1,000 expansions.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morva-lexer/src/lexer.hpp"
+#include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/error.hpp"
+#include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/macro_expander/macro_namespace.hpp"
+#include "morva-parser/src/parse_node.hpp"
+#include "morva-parser/src/stack_safety.hpp"
+
+namespace morva_parser::macro_expander {
+
+using error::Result;
+using error::Status;
+using expansion_budget::ExpansionBudget;
+using morva_lexer::lexer::Lexer;
+using morva_lexer::token::ReadingTokens;
+using morva_lexer::token::SourceLocation;
+using morva_lexer::token::StackTokens;
+using morva_lexer::token::Token;
+using parse_node::Mode;
+using stack_safety::DepthHandle;
+
+inline constexpr std::uint64_t kMaxExpand = 1000;
+
+// One macro argument as read.
+struct MacroArg {
+    StackTokens tokens;
+    Token start;  // the first token read
+    Token end;    // the last token read; for a delimited argument, the delimiter
+};
+
+// The process-wide built-in macros, built on first use and read-only afterwards.
+const MacroMap& builtins();
+
+class MacroExpander {
+  public:
+    // `input` is borrowed and must outlive the expander.
+    MacroExpander(std::string_view input, ExpansionBudget budget, DepthHandle depth_state,
+                  const MacroMap* builtin_macros);
+
+    // ---- The raw token stack (no expansion). ----
+
+    // The top token; lexes one first when the stack is empty.
+    Token& future();
+    // Removes and returns the top token; lexes one first when the stack is empty.
+    Token pop_token();
+    void push_token(Token token) { stack.push_back(std::move(token)); }
+    // Pushes a list so that its first token is read next.
+    void push_tokens(StackTokens tokens);
+    // Removes top tokens while they are a single space.
+    void consume_spaces();
+
+    // ---- Expansion. ----
+
+    // Expands the top token once if it is an expandable macro; reports whether it did.
+    Result<bool> expand_once();
+    // The next fully expanded token, removed from the stack.
+    Result<Token> expand_next_token();
+    // Fully expands a list; stops at the first "EOF" it reaches unexpanded.
+    Result<StackTokens> expand_tokens(StackTokens tokens);
+
+    // ---- Arguments. ----
+
+    // One argument; delimited by the last of `delimiters` when given and not empty.
+    Result<MacroArg> consume_arg(const std::vector<std::string_view>& delimiters = {});
+    // `count` undelimited arguments, each in stack order.
+    Result<std::vector<StackTokens>> consume_args(std::size_t count);
+    // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
+    // token spanning the argument, or none for an absent optional argument.
+    Result<std::optional<Token>> scan_argument(bool optional);
+
+    // ---- Names. ----
+
+    // A macro, a command, a symbol of either mode, or one of "^", "_", "\limits", "\nolimits".
+    bool is_defined(std::string_view name) const;
+    // A macro, or a command whose primitive flag is clear.
+    bool is_expandable(std::string_view name) const;
+
+    // ---- Definitions. ----
+
+    void set_text_macro(std::string_view name, std::string text);
+    void set_macro_global(std::string_view name, MacroBody body);
+    void begin_group() { macros.begin_group(); }
+    void end_group() { macros.end_group(); }
+
+    // Lexes generated TeX text into tokens in stack order, charging each token at "generated
+    // text lexer".
+    static Result<StackTokens> lex_string_to_stack_tokens(std::string_view text,
+                                                          const ExpansionBudget& budget);
+
+    Lexer lexer;
+    std::vector<Token> stack;  // the back is the top
+    MacroNamespace macros;
+    ExpansionBudget budget;
+    DepthHandle depth_state;
+    std::uint64_t expansions = 0;
+    std::uint64_t max_expand = kMaxExpand;
+    std::uint64_t expand_tokens_level = 0;
+    Mode mode = Mode::Math;
+
+  private:
+    Status count_expansion();
+    Result<StackTokens> expand_macro(const StoredMacro& macro);
+};
+
+// The parameter count of a replacement text: 0 without "#"; otherwise, with the text split at
+// every "##", the largest n such that "#1".."#n" each occur within one of the pieces.
+std::size_t text_parameter_count(std::string_view text);
+
+}  // namespace morva_parser::macro_expander

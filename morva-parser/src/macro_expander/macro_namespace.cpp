@@ -1,0 +1,106 @@
+#include "morva-parser/src/macro_expander/macro_namespace.hpp"
+
+#include <fmt/format.h>
+
+#include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/number_text.hpp"
+
+namespace morva_parser::macro_expander {
+
+std::optional<Cost> body_cost(const MacroBody& body) {
+    const auto* tokens = std::get_if<TokensBody>(&body);
+    if (!tokens) return Cost{};
+    Cost cost{tokens->tokens.size(), 0, 0};
+    for (const auto& t : tokens->tokens.raw()) {
+        if (__builtin_add_overflow(cost.bytes, t.text.size(), &cost.bytes)) return std::nullopt;
+    }
+    return cost;
+}
+
+SharedMacro make_macro(MacroBody body) {
+    std::optional<Cost> cost = body_cost(body);
+    return std::make_shared<const StoredMacro>(StoredMacro{cost, std::move(body)});
+}
+
+SharedMacro MacroNamespace::get_shared(std::string_view name) const {
+    if (auto it = current_.find(name); it != current_.end()) return it->second;
+    if (builtins_ && !builtins_->empty()) {
+        if (auto it = builtins_->find(name); it != builtins_->end()) return it->second;
+    }
+    return nullptr;
+}
+
+void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
+    auto it = current_.find(name);
+    if (!undo_.empty()) {
+        UndoMap& innermost = undo_.back();
+        if (innermost.find(name) == innermost.end()) {
+            innermost.emplace(std::string(name), it == current_.end() ? nullptr : it->second);
+        }
+    }
+    if (it != current_.end()) {
+        it->second = std::move(macro);
+    } else {
+        current_.emplace(std::string(name), std::move(macro));
+    }
+}
+
+void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
+    for (UndoMap& saved : undo_) {
+        if (auto it = saved.find(name); it != saved.end()) saved.erase(it);
+    }
+    if (auto it = current_.find(name); it != current_.end()) {
+        it->second = std::move(macro);
+    } else {
+        current_.emplace(std::string(name), std::move(macro));
+    }
+}
+
+void MacroNamespace::end_group() {
+    if (undo_.empty()) return;
+    UndoMap saved = std::move(undo_.back());
+    undo_.pop_back();
+    for (auto& [name, previous] : saved) {
+        if (previous) {
+            current_.insert_or_assign(name, std::move(previous));
+        } else if (auto it = current_.find(name); it != current_.end()) {
+            current_.erase(it);
+        }
+    }
+}
+
+void MacroNamespace::end_all_groups() {
+    while (!undo_.empty()) end_group();
+}
+
+error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exists_ok,
+                                             bool nonexists_ok) {
+    MORVA_TRY(name_arg, expander.consume_arg());
+    const std::string name = name_arg.tokens.empty() ? std::string() : name_arg.tokens.first().text;
+
+    const bool defined = expander.is_defined(name);
+    if (!defined && !nonexists_ok) {
+        return error::fail(
+            fmt::format("\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand",
+                        name, name));
+    }
+    if (defined && !exists_ok) {
+        return error::fail(fmt::format(
+            "\\newcommand{{{}}} attempting to redefine {}; use \\renewcommand", name, name));
+    }
+
+    std::size_t num_args = 0;
+    expander.consume_spaces();
+    if (expander.future().text == "[") {
+        expander.pop_token();
+        const morva_lexer::token::Token count = expander.pop_token();
+        num_args = number_text::parse_unsigned(count.text).value_or(0);
+        if (expander.pop_token().text != "]") return error::fail("Expected ] in \\newcommand");
+    }
+
+    MORVA_TRY(body, expander.consume_arg());
+    expander.macros.set_shared(name, make_macro(TokensBody{std::move(body.tokens), num_args}));
+    return StackTokens();
+}
+
+}  // namespace morva_parser::macro_expander

@@ -1,0 +1,106 @@
+#pragma once
+
+// Macro definitions visible during one parse, with TeX's grouping. Definitions the parse makes
+// live in the current map; the process-wide built-in macros are consulted behind it, so they are
+// never copied per parse and a parse can shadow but never alter them.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/error.hpp"
+#include "morva-parser/src/expansion_budget.hpp"
+
+namespace morva_parser::macro_expander {
+
+class MacroExpander;
+
+using expansion_budget::Cost;
+using morva_lexer::token::StackTokens;
+
+// A native macro: reads what it needs through the expander and returns its expansion in stack
+// order.
+using MacroFunction = error::Result<StackTokens> (*)(MacroExpander& expander);
+
+// A replacement text, lexed at every expansion; may hold "#1".."#9" and "##".
+struct TextBody {
+    std::string text;
+};
+// A token list in stack order with its parameter count.
+struct TokensBody {
+    StackTokens tokens;
+    std::size_t num_args = 0;
+};
+struct FunctionBody {
+    MacroFunction function = nullptr;
+};
+using MacroBody = std::variant<TextBody, TokensBody, FunctionBody>;
+
+// One definition. Shared: the namespace, the built-in table and an expansion in progress may
+// hold the same one, and it is never changed once made.
+struct StoredMacro {
+    // Charged when a parameterless token-list body is pushed; none when it does not fit.
+    std::optional<Cost> cost;
+    MacroBody body;
+};
+
+using SharedMacro = std::shared_ptr<const StoredMacro>;
+
+// Tokens = number of body tokens and bytes = their total text length for a token-list body
+// (none on overflow); zero for the other bodies.
+std::optional<Cost> body_cost(const MacroBody& body);
+SharedMacro make_macro(MacroBody body);
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using MacroMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
+
+class MacroNamespace {
+  public:
+    explicit MacroNamespace(const MacroMap* builtins = nullptr) : builtins_(builtins) {}
+
+    // The current definition, then the built-in one; null when there is none.
+    SharedMacro get_shared(std::string_view name) const;
+    bool has(std::string_view name) const { return get_shared(name) != nullptr; }
+
+    // A local definition: the innermost open group first records the value from before its
+    // first change of the name, which its end restores.
+    void set_shared(std::string_view name, SharedMacro macro);
+
+    // A global definition. TeX keeps a global value when the groups around it end, so the name
+    // is also dropped from the saved state of every open group.
+    void set_global(std::string_view name, SharedMacro macro);
+
+    void begin_group() { undo_.emplace_back(); }
+    // Closes the innermost group, restoring what it saved; does nothing when none is open.
+    void end_group();
+    // Closes every open group, innermost first.
+    void end_all_groups();
+    std::size_t open_groups() const { return undo_.size(); }
+
+    const MacroMap& current() const { return current_; }
+    MacroMap take_current() && { return std::move(current_); }
+
+  private:
+    using UndoMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
+
+    std::vector<UndoMap> undo_;  // per group: name -> previous entry (null: there was none)
+    MacroMap current_;
+    const MacroMap* builtins_ = nullptr;
+};
+
+// The common body of \newcommand (exists_ok false, nonexists_ok true), \renewcommand (true,
+// false) and \providecommand (true, true); returns an empty expansion.
+error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exists_ok,
+                                             bool nonexists_ok);
+
+}  // namespace morva_parser::macro_expander

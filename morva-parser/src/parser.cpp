@@ -1,0 +1,277 @@
+#include "morva-parser/src/parser.hpp"
+
+#include <fmt/format.h>
+
+#include "morva-lexer/src/utf8.hpp"
+#include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/text_util.hpp"
+#include "morva-parser/src/unicode_sup_sub.hpp"
+
+namespace morva_parser::parser {
+
+using namespace parse_node;
+namespace utf8 = morva_lexer::utf8;
+
+namespace {
+
+bool is_expression_end(std::string_view text) {
+    return text == "}" || text == "\\endgroup" || text == "\\end" || text == "\\right" ||
+           text == "&";
+}
+
+ParseNode make_ordgroup(Mode mode, NodeList body) {
+    return ParseNode(mode, OrdGroup{std::move(body), std::nullopt});
+}
+
+// A side of an infix operator: a single ordgroup is used as it is, anything else is wrapped.
+ParseNode infix_side(Mode mode, NodeList nodes) {
+    if (nodes.size() == 1 && nodes.front().is<OrdGroup>()) return std::move(nodes.front());
+    return make_ordgroup(mode, std::move(nodes));
+}
+
+void form_ligatures(NodeList& list) {
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const TextOrd* a = list[i].as<TextOrd>();
+        const TextOrd* b = list[i + 1].as<TextOrd>();
+        if (!a || !b) continue;
+        std::string merged;
+        std::size_t absorbed = 0;
+        if (a->text == "-" && b->text == "-") {
+            const TextOrd* c = i + 2 < list.size() ? list[i + 2].as<TextOrd>() : nullptr;
+            absorbed = c && c->text == "-" ? 2 : 1;
+            merged = absorbed == 2 ? "---" : "--";
+        } else if ((a->text == "'" || a->text == "`") && b->text == a->text) {
+            absorbed = 1;
+            merged = a->text + a->text;
+        } else {
+            continue;
+        }
+        list[i] = ParseNode(Mode::Text, TextOrd{std::move(merged)});
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   list.begin() + static_cast<std::ptrdiff_t>(i + 1 + absorbed));
+    }
+}
+
+}  // namespace
+
+std::string_view strip_math_delimiters(std::string_view source) {
+    std::string_view text = text_util::trim_unicode_white_space(source);
+    if (text.size() >= 4 && text.starts_with("$$") && text.ends_with("$$")) {
+        return text_util::trim_unicode_white_space(text.substr(2, text.size() - 4));
+    }
+    if (text.size() >= 2 && text.starts_with('$') && text.ends_with('$')) {
+        return text_util::trim_unicode_white_space(text.substr(1, text.size() - 2));
+    }
+    return text;
+}
+
+Result<NodeList> parse(std::string_view source) {
+    const std::string_view text = strip_math_delimiters(source);
+    stack_safety::DepthHandle depth = stack_safety::make_depth_state();
+    const macro_expander::MacroMap& builtins = macro_expander::builtins();
+    Parser parser(text, expansion_budget::ExpansionBudget(), std::move(depth), &builtins);
+    return parser.parse();
+}
+
+Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
+               stack_safety::DepthHandle depth_state, const macro_expander::MacroMap* builtins)
+    : expander(input, std::move(budget), depth_state, builtins), depth(std::move(depth_state)) {}
+
+Result<NodeList> Parser::parse() {
+    expander.begin_group();
+    Result<NodeList> body = parse_expression_impl(false, std::nullopt);
+    if (!body) {
+        expander.macros.end_all_groups();
+        return body;
+    }
+    const Status end = expect("EOF", true);
+    expander.end_group();
+    if (!end) return std::unexpected(end.error());
+    MORVA_TRY_STATUS(stack_safety::check_tree(*body));
+    return body;
+}
+
+Result<const Token*> Parser::peek() {
+    if (!next_token) {
+        MORVA_TRY(token, expander.expand_next_token());
+        next_token = std::move(token);
+    }
+    return &*next_token;
+}
+
+Result<Token> Parser::fetch() {
+    MORVA_TRY(token, peek());
+    return *token;
+}
+
+Status Parser::expect(std::string_view text, bool consume_it) {
+    MORVA_TRY(token, peek());
+    if (token->text != text) {
+        return error::fail_at(fmt::format("Expected '{}', got '{}'", text, token->text),
+                              token->loc);
+    }
+    if (consume_it) consume();
+    return {};
+}
+
+Status Parser::consume_spaces() {
+    for (;;) {
+        MORVA_TRY(token, peek());
+        if (token->text != " ") return {};
+        consume();
+    }
+}
+
+Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on) {
+    MORVA_ENTER_DEPTH(guard, depth);
+    return parse_expression_impl(break_on_infix, break_on);
+}
+
+Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn break_on) {
+    NodeList body;
+    for (;;) {
+        if (mode == Mode::Math) MORVA_TRY_STATUS(consume_spaces());
+        MORVA_TRY(lex, peek());
+        const std::string_view text = lex->text;
+        if (is_expression_end(text)) break;
+        if (break_on && text == *break_on) break;
+        if (break_on_infix) {
+            const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
+            if (spec && spec->infix) break;
+        }
+        MORVA_TRY(atom, parse_atom(break_on));
+        if (!atom) break;
+        if (atom->is<Internal>()) continue;
+        body.push_back(std::move(*atom));
+    }
+    if (mode == Mode::Text) form_ligatures(body);
+    return rewrite_infix(std::move(body));
+}
+
+Result<NodeList> Parser::rewrite_infix(NodeList body) {
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (!body[i].is<Infix>()) continue;
+        if (index) return error::fail("only one infix operator per group");
+        index = i;
+    }
+    if (!index) return body;
+
+    const auto at = body.begin() + static_cast<std::ptrdiff_t>(*index);
+    NodeList before(std::make_move_iterator(body.begin()), std::make_move_iterator(at));
+    NodeList after(std::make_move_iterator(at + 1), std::make_move_iterator(body.end()));
+    ParseNode infix = std::move(*at);
+    const std::string name = infix.as<Infix>()->replaceWith;
+
+    NodeList args;
+    args.push_back(infix_side(mode, std::move(before)));
+    if (name == "\\\\abovefrac") args.push_back(std::move(infix));
+    args.push_back(infix_side(mode, std::move(after)));
+    MORVA_TRY(node, call_function(name, std::move(args), {}, std::nullopt, std::nullopt));
+    NodeList result;
+    result.push_back(std::move(node));
+    return result;
+}
+
+Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
+    MORVA_TRY(base, parse_group_impl("atom", break_on, false));
+    if ((base && base->is<Internal>()) || mode == Mode::Text) return std::move(base);
+
+    std::optional<ParseNode> sup;
+    std::optional<ParseNode> sub;
+    for (;;) {
+        MORVA_TRY_STATUS(consume_spaces());
+        MORVA_TRY(lex, fetch());
+        const std::string& text = lex.text;
+        if (text == "\\limits" || text == "\\nolimits") {
+            const bool limits = text == "\\limits";
+            consume();
+            if (base) {
+                if (Op* op = base->as<Op>()) {
+                    op->limits = limits;
+                    op->alwaysHandleSupSub = limits;
+                } else if (OperatorName* opname = base->as<OperatorName>()) {
+                    opname->alwaysHandleSupSub = limits;
+                    opname->limits = limits;
+                }
+            }
+        } else if (text == "^") {
+            if (sup) return error::fail_at("Double superscript", lex.loc);
+            MORVA_TRY(script, handle_sup_subscript("superscript"));
+            sup = std::move(script);
+        } else if (text == "_") {
+            if (sub) return error::fail_at("Double subscript", lex.loc);
+            MORVA_TRY(script, handle_sup_subscript("subscript"));
+            sub = std::move(script);
+        } else if (text == "'") {
+            if (sup) return error::fail_at("Double superscript", lex.loc);
+            NodeList primes;
+            primes.emplace_back(mode, TextOrd{"\\prime"});
+            consume();
+            for (;;) {
+                MORVA_TRY(next, peek());
+                if (next->text != "'") break;
+                primes.emplace_back(mode, TextOrd{"\\prime"});
+                consume();
+            }
+            MORVA_TRY(next, peek());
+            if (next->text == "^") {
+                MORVA_TRY(script, handle_sup_subscript("superscript"));
+                primes.push_back(std::move(script));
+            }
+            sup = make_ordgroup(mode, std::move(primes));
+        } else if (const auto script =
+                       unicode_sup_sub::unicode_sub_sup(utf8::first_char(text).value_or(0))) {
+            if (script->is_subscript && sub) return error::fail_at("Double subscript", lex.loc);
+            if (!script->is_subscript && sup) return error::fail_at("Double superscript", lex.loc);
+            MORVA_TRY(group, scripts_from_unicode(lex, script->is_subscript));
+            (script->is_subscript ? sub : sup) = std::move(group);
+        } else {
+            break;
+        }
+    }
+    if (!sup && !sub) return std::move(base);
+    return std::optional<ParseNode>(ParseNode(
+        mode, SupSub{OptNode(std::move(base)), OptNode(std::move(sup)), OptNode(std::move(sub))}));
+}
+
+// Reads a run of Unicode script characters of one kind, starting with the lookahead `first`,
+// and parses what they stand for as a math-mode group.
+Result<ParseNode> Parser::scripts_from_unicode(const Token& first, bool subscript) {
+    auto mapped = [](const Token& t) {
+        return unicode_sup_sub::unicode_sub_sup(utf8::first_char(t.text).value_or(0));
+    };
+    std::vector<Token> reading;
+    reading.emplace_back(std::string(mapped(first)->text), SourceLocation{0, 0});
+    consume();
+    for (;;) {
+        MORVA_TRY(next, peek());
+        if (next->text.empty()) break;
+        const auto script = mapped(*next);
+        if (!script || script->is_subscript != subscript) break;
+        reading.emplace_back(std::string(script->text), SourceLocation{0, 0});
+        consume();
+    }
+    MORVA_TRY(
+        body,
+        subparse(StackTokens::from_reading(morva_lexer::token::ReadingTokens(std::move(reading)))));
+    return make_ordgroup(Mode::Math, std::move(body));
+}
+
+Result<ParseNode> Parser::handle_sup_subscript(std::string_view name) {
+    MORVA_TRY(symbol, fetch());
+    consume();
+    MORVA_TRY_STATUS(consume_spaces());
+    MORVA_TRY(group, parse_group_impl(name, std::nullopt, false));
+    std::optional<ParseNode> script = std::move(group);
+    if (script && script->is<Internal>()) {
+        MORVA_TRY(second, parse_group_impl(name, std::nullopt, false));
+        script = std::move(second);
+    }
+    if (!script) {
+        return error::fail_at(fmt::format("Expected group after '{}'", symbol.text), symbol.loc);
+    }
+    return std::move(*script);
+}
+
+}  // namespace morva_parser::parser

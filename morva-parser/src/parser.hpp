@@ -1,0 +1,171 @@
+#pragma once
+
+// The recursive-descent TeX parser and the one entry of the math front end.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/error.hpp"
+#include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/parse_node.hpp"
+#include "morva-parser/src/stack_safety.hpp"
+
+namespace morva_parser::functions {
+struct FunctionSpec;
+}
+
+namespace morva_parser::parser {
+
+using error::ParseError;
+using error::Result;
+using error::Status;
+using macro_expander::MacroExpander;
+using morva_lexer::token::SourceLocation;
+using morva_lexer::token::StackTokens;
+using morva_lexer::token::Token;
+using parse_node::Mode;
+using parse_node::NodeList;
+using parse_node::ParseNode;
+
+// An optional extra text at which an expression stops.
+using BreakOn = std::optional<std::string_view>;
+using OptionalArgs = std::vector<std::optional<ParseNode>>;
+
+struct Arguments {
+    NodeList args;
+    OptionalArgs optional_args;
+};
+
+// Parses one formula's TeX text (white space trimmed, one pair of "$$" or "$" removed; spans
+// are byte offsets into what remains) in math mode. Returns the top-level nodes, or the one
+// error that ended the parse; never a partial tree.
+Result<NodeList> parse(std::string_view source);
+
+// The text the parser reads for `source`: trimmed of Unicode white space, with one layer of
+// "$$...$$" or "$...$" removed and trimmed again.
+std::string_view strip_math_delimiters(std::string_view source);
+
+// The parser of one formula. Command handlers reach it through their FunctionContext and use
+// its reading operations.
+class Parser {
+  public:
+    // `input` is borrowed for the parser's lifetime.
+    Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
+           stack_safety::DepthHandle depth_state, const macro_expander::MacroMap* builtins);
+
+    // Opens a macro group for a scope and closes it on every exit path.
+    class MacroGroup {
+      public:
+        explicit MacroGroup(Parser& parser) : expander_(parser.expander) {
+            expander_.begin_group();
+        }
+        ~MacroGroup() { expander_.end_group(); }
+        MacroGroup(const MacroGroup&) = delete;
+        MacroGroup& operator=(const MacroGroup&) = delete;
+
+      private:
+        MacroExpander& expander_;
+    };
+
+    // Switches the parser's and the expander's mode for a scope and restores both afterwards.
+    class ModeScope {
+      public:
+        ModeScope(Parser& parser, Mode mode) : parser_(parser), saved_(parser.mode) {
+            parser_.set_mode(mode);
+        }
+        ~ModeScope() { parser_.set_mode(saved_); }
+        ModeScope(const ModeScope&) = delete;
+        ModeScope& operator=(const ModeScope&) = delete;
+
+      private:
+        Parser& parser_;
+        Mode saved_;
+    };
+
+    // The top-level parse of the parser's own text, with the check of the finished tree.
+    Result<NodeList> parse();
+
+    // ---- The lookahead. ----
+
+    // A copy of the next fully expanded token, fetched from the expander when none is held.
+    Result<Token> fetch();
+    // Empties the lookahead, so that the next fetch asks the expander again.
+    void consume() { next_token.reset(); }
+    // Fails with "Expected '{}', got '{}'" (at the found token) unless the next token is `text`;
+    // consumes it when asked.
+    Status expect(std::string_view text, bool consume = true);
+    // Discards space tokens.
+    Status consume_spaces();
+    // Sets the parser's mode and the expander's copy together.
+    void set_mode(Mode new_mode) {
+        mode = new_mode;
+        expander.mode = new_mode;
+    }
+
+    // ---- Expressions and atoms. ----
+
+    // Depth-guarded expression parse.
+    Result<NodeList> parse_expression(bool break_on_infix, BreakOn break_on);
+    // Reads atoms up to a closing token, forms text-mode ligatures and applies the infix rewrite.
+    Result<NodeList> parse_expression_impl(bool break_on_infix, BreakOn break_on);
+    // One atom with its scripts; nothing at the end of an expression.
+    Result<std::optional<ParseNode>> parse_atom(BreakOn break_on);
+    // Reads the script after "^" or "_"; `name` is "superscript" or "subscript".
+    Result<ParseNode> handle_sup_subscript(std::string_view name);
+
+    // ---- Groups, commands and arguments. ----
+
+    Result<std::optional<ParseNode>> parse_group_impl(std::string_view name, BreakOn break_on,
+                                                      bool guarded);
+    // Reads the command at the lookahead; nothing when it is not a registered command.
+    Result<std::optional<ParseNode>> parse_function(BreakOn break_on,
+                                                    std::optional<std::string_view> name);
+    Result<Arguments> parse_arguments(std::string_view func, const functions::FunctionSpec& spec);
+    Result<ParseNode> call_function(std::string_view name, NodeList args,
+                                    OptionalArgs optional_args, std::optional<Token> token,
+                                    BreakOn break_on);
+    // An argument parsed as an ordgroup, in `mode` when one is given.
+    Result<std::optional<ParseNode>> parse_argument_group(bool optional,
+                                                          std::optional<Mode> group_mode);
+    // An argument's text, fully expanded and concatenated.
+    Result<std::optional<Token>> parse_string_group(bool optional);
+    // A size argument as a `size` node.
+    Result<std::optional<ParseNode>> parse_size_group(bool optional);
+    // Parses a prepared token list (stack order) as an expression.
+    Result<NodeList> subparse(StackTokens tokens);
+
+    // ---- Symbols. ----
+
+    Result<std::optional<ParseNode>> parse_symbol_inner();
+    Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
+                                                              SourceLocation loc);
+
+    MacroExpander expander;
+    std::optional<Token> next_token;
+    stack_safety::DepthHandle depth;
+    std::uint64_t equation_number = 0;
+    std::uint32_t leftright_depth = 0;
+    Mode mode = Mode::Math;
+
+  private:
+    Result<const Token*> peek();
+    Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
+                                                          const functions::FunctionSpec& spec,
+                                                          std::size_t index, bool optional,
+                                                          bool sqrt_index_absent);
+    Result<std::optional<ParseNode>> parse_primitive_argument(std::string_view func,
+                                                              const functions::FunctionSpec& spec,
+                                                              const std::string& arg_name);
+    Result<std::optional<ParseNode>> parse_color_argument(bool optional);
+    Result<std::optional<ParseNode>> parse_url_argument(bool optional);
+    Result<ParseNode> scripts_from_unicode(const Token& first, bool subscript);
+    Result<NodeList> rewrite_infix(NodeList body);
+};
+
+}  // namespace morva_parser::parser

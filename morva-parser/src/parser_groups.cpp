@@ -1,0 +1,333 @@
+// Groups, commands and their typed arguments.
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+
+#include "morva-lexer/src/utf8.hpp"
+#include "morva-parser/src/argument_patterns.hpp"
+#include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/number_text.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-parser/src/text_util.hpp"
+
+namespace morva_parser::parser {
+
+using namespace parse_node;
+using functions::ArgType;
+using functions::FunctionSpec;
+
+namespace {
+
+constexpr std::array<std::string_view, 15> kUnits = {
+    "pt", "mm", "cm", "in", "bp", "pc", "dd", "cc", "nd", "nc", "sp", "px", "ex", "em", "mu",
+};
+
+bool is_unit(std::string_view unit) {
+    for (std::string_view u : kUnits) {
+        if (u == unit) return true;
+    }
+    return false;
+}
+
+bool takes_delimiter(std::string_view func, const FunctionSpec& spec) {
+    return func == "\\left" || func == "\\right" || func == "\\middle" ||
+           spec.node_type == "delimsizing";
+}
+
+// Restores the lexer's standard catcodes of "%" and "~" on every exit path.
+class UrlCatcodes {
+  public:
+    explicit UrlCatcodes(morva_lexer::lexer::Lexer& lexer) : lexer_(lexer) {
+        lexer_.set_catcode(U'%', morva_lexer::lexer::kCatcodeActive);
+        lexer_.set_catcode(U'~', morva_lexer::lexer::kCatcodeOther);
+    }
+    ~UrlCatcodes() {
+        lexer_.set_catcode(U'%', morva_lexer::lexer::kCatcodeComment);
+        lexer_.set_catcode(U'~', morva_lexer::lexer::kCatcodeActive);
+    }
+    UrlCatcodes(const UrlCatcodes&) = delete;
+    UrlCatcodes& operator=(const UrlCatcodes&) = delete;
+
+  private:
+    morva_lexer::lexer::Lexer& lexer_;
+};
+
+}  // namespace
+
+Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name, BreakOn break_on,
+                                                          bool guarded) {
+    MORVA_TRY(first, fetch());
+    if (first.text == "{" || first.text == "\\begingroup") {
+        const bool semisimple = first.text == "\\begingroup";
+        const std::string_view closing = semisimple ? "\\endgroup" : "}";
+        consume();
+        if (!guarded && depth->depth() >= depth->limit()) {
+            return error::fail(stack_safety::kRecursionLimitMessage);
+        }
+        MacroGroup group(*this);
+        MORVA_TRY(body, guarded ? parse_expression_impl(false, closing)
+                                : parse_expression(false, closing));
+        MORVA_TRY(last, fetch());
+        MORVA_TRY_STATUS(expect(closing, true));
+        return std::optional<ParseNode>(ParseNode(
+            mode, OrdGroup{std::move(body), semisimple ? std::optional<bool>(true) : std::nullopt},
+            SourceLocation{first.loc.start, last.loc.end}));
+    }
+
+    MORVA_TRY(function, parse_function(break_on, name));
+    if (function) return std::move(function);
+    MORVA_TRY(symbol, parse_symbol_inner());
+    if (symbol) return std::move(symbol);
+    if (first.text.starts_with('\\') && first.text != "\\limits" && first.text != "\\nolimits") {
+        return error::fail_at(fmt::format("Undefined control sequence: {}", first.text), first.loc);
+    }
+    return std::optional<ParseNode>();
+}
+
+Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
+                                                        std::optional<std::string_view> name) {
+    MORVA_TRY(token, fetch());
+    const FunctionSpec* spec = functions::FUNCTIONS.find(token.text);
+    if (!spec) return std::optional<ParseNode>();
+    consume();
+
+    if (name && *name != "atom" && !spec->allowed_in_argument) {
+        return error::fail_at(
+            fmt::format("Got function '{}' with no arguments as {}", token.text, *name), token.loc);
+    }
+    if (mode == Mode::Text && !spec->allowed_in_text) {
+        return error::fail_at(fmt::format("Can't use function '{}' in text mode", token.text),
+                              token.loc);
+    }
+    if (mode == Mode::Math && !spec->allowed_in_math) {
+        return error::fail_at(fmt::format("Can't use function '{}' in math mode", token.text),
+                              token.loc);
+    }
+    if (token.text == "\\hspace") {
+        expander.consume_spaces();
+        if (expander.future().text == "*") expander.pop_token();
+    }
+    MORVA_TRY(arguments, parse_arguments(token.text, *spec));
+    MORVA_TRY(node, call_function(token.text, std::move(arguments.args),
+                                  std::move(arguments.optional_args), token, break_on));
+    return std::optional<ParseNode>(std::move(node));
+}
+
+Result<Arguments> Parser::parse_arguments(std::string_view func, const FunctionSpec& spec) {
+    Arguments result;
+    const std::size_t total = spec.num_args + spec.num_optional_args;
+    for (std::size_t i = 0; i < total; ++i) {
+        const bool optional = i < spec.num_optional_args;
+        const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&
+                                       !result.optional_args.empty() &&
+                                       !result.optional_args.front().has_value();
+        MORVA_TRY(arg, parse_typed_argument(func, spec, i, optional, sqrt_index_absent));
+        if (optional) {
+            result.optional_args.push_back(std::move(arg));
+        } else if (arg) {
+            result.args.push_back(std::move(*arg));
+        } else {
+            return error::fail("Null argument, please report this as a bug");
+        }
+    }
+    return result;
+}
+
+Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view func,
+                                                              const FunctionSpec& spec,
+                                                              std::size_t index, bool optional,
+                                                              bool sqrt_index_absent) {
+    std::optional<ArgType> type;
+    if (spec.arg_types && index < spec.arg_types->size()) {
+        type = (*spec.arg_types)[index];
+    } else if (spec.primitive) {
+        type = ArgType::Primitive;
+    }
+    if (sqrt_index_absent) type = ArgType::Primitive;
+
+    if (!type) return parse_argument_group(optional, std::nullopt);
+    switch (*type) {
+        case ArgType::Color:
+            return parse_color_argument(optional);
+        case ArgType::Size:
+            return parse_size_group(optional);
+        case ArgType::Url:
+            return parse_url_argument(optional);
+        case ArgType::Raw: {
+            MORVA_TRY(text, parse_string_group(optional));
+            if (!text) return std::optional<ParseNode>();
+            return std::optional<ParseNode>(ParseNode(Mode::Text, Raw{std::move(text->text)}));
+        }
+        case ArgType::Math:
+            return parse_argument_group(optional, Mode::Math);
+        case ArgType::Text:
+            return parse_argument_group(optional, Mode::Text);
+        case ArgType::Hbox: {
+            MORVA_TRY(group, parse_argument_group(optional, Mode::Text));
+            if (!group) return std::optional<ParseNode>();
+            const Mode group_mode = group->mode;
+            NodeList body;
+            body.push_back(std::move(*group));
+            return std::optional<ParseNode>(
+                ParseNode(group_mode, Styling{StyleStr::Text, std::move(body)}));
+        }
+        case ArgType::Primitive: {
+            if (optional) return error::fail("A primitive argument cannot be optional");
+            return parse_primitive_argument(func, spec, fmt::format("argument to '{}'", func));
+        }
+        case ArgType::Original:
+            break;
+    }
+    return parse_argument_group(optional, std::nullopt);
+}
+
+Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_view func,
+                                                                  const FunctionSpec& spec,
+                                                                  const std::string& arg_name) {
+    if (takes_delimiter(func, spec)) {
+        MORVA_TRY(delimiter, fetch());
+        if (delimiter.text != "{" && delimiter.text != "\\begingroup") {
+            MORVA_TRY(symbol, parse_symbol_inner());
+            if (!symbol) {
+                return error::fail_at(fmt::format("Expected delimiter as {}", arg_name),
+                                      delimiter.loc);
+            }
+            return std::move(symbol);
+        }
+    }
+    MORVA_ENTER_DEPTH(guard, depth);
+    MORVA_TRY(group, parse_group_impl(arg_name, std::nullopt, true));
+    if (!group) return error::fail(fmt::format("Expected group as {}", arg_name));
+    return std::move(group);
+}
+
+Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {
+    MORVA_TRY(arg, parse_string_group(optional));
+    if (!arg) return std::optional<ParseNode>();
+    std::string color(text_util::trim_unicode_white_space(arg->text));
+    if (!argument_patterns::is_color(color)) {
+        return error::fail_at(fmt::format("Invalid color: '{}'", color), arg->loc);
+    }
+    if (argument_patterns::is_bare_hex_color(color)) color.insert(color.begin(), '#');
+    return std::optional<ParseNode>(ParseNode(mode, ColorToken{std::move(color)}));
+}
+
+Result<std::optional<ParseNode>> Parser::parse_url_argument(bool optional) {
+    Result<std::optional<Token>> arg = [&] {
+        UrlCatcodes url_catcodes(expander.lexer);
+        return parse_string_group(optional);
+    }();
+    if (!arg) return std::unexpected(std::move(arg).error());
+    if (!*arg) return std::optional<ParseNode>();
+    return std::optional<ParseNode>(ParseNode(mode, Url{std::move((*arg)->text)}));
+}
+
+Result<ParseNode> Parser::call_function(std::string_view name, NodeList args,
+                                        OptionalArgs optional_args, std::optional<Token> token,
+                                        BreakOn break_on) {
+    const FunctionSpec* spec = functions::FUNCTIONS.find(name);
+    if (!spec || !spec->handler) {
+        return error::fail(fmt::format("No function handler for {}", name));
+    }
+    functions::FunctionContext context{
+        std::string(name), std::move(token),
+        break_on ? std::optional<std::string>(std::string(*break_on)) : std::nullopt, *this};
+    return spec->handler(context, std::move(args), std::move(optional_args));
+}
+
+Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
+                                                              std::optional<Mode> group_mode) {
+    MORVA_TRY(arg, expander.scan_argument(optional));
+    if (!arg) return std::optional<ParseNode>();
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    MacroGroup group(*this);
+    MORVA_TRY(body, parse_expression(false, "EOF"));
+    MORVA_TRY_STATUS(expect("EOF", true));
+    return std::optional<ParseNode>(
+        ParseNode(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc));
+}
+
+Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
+    MORVA_TRY(arg, expander.scan_argument(optional));
+    if (!arg) return std::optional<Token>();
+    std::string text;
+    for (;;) {
+        MORVA_TRY(token, peek());
+        const bool end = token->is_eof();
+        if (!end) text += token->text;
+        consume();
+        if (end) break;
+    }
+    return std::optional<Token>(Token(text_util::valid_utf8(std::move(text)), arg->loc));
+}
+
+Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
+    expander.consume_spaces();
+    std::optional<Token> arg;
+    if (!optional && expander.future().text != "{") {
+        MORVA_TRY(first, fetch());
+        argument_patterns::SizeTokenMatcher matcher;
+        std::string text;
+        SourceLocation last = first.loc;
+        bool any = false;
+        for (;;) {
+            MORVA_TRY(token, peek());
+            if (token->is_eof() || !matcher.feed(token->text)) break;
+            text += token->text;
+            last = token->loc;
+            any = true;
+            consume();
+        }
+        if (!any) {
+            return error::fail_at(fmt::format("Invalid {}: '{}'", "size", first.text), first.loc);
+        }
+        arg = Token(std::move(text), SourceLocation{first.loc.start, last.end});
+    } else {
+        MORVA_TRY(group, parse_string_group(optional));
+        if (!group) return std::optional<ParseNode>();
+        arg = std::move(*group);
+    }
+
+    bool is_blank = false;
+    if (!optional && arg->text.empty()) {
+        arg->text = "0pt";
+        is_blank = true;
+    }
+    const auto value = argument_patterns::find_size_value(arg->text);
+    // A magnitude too large for a double would flow on as infinity; it is as unusable as text
+    // that is no size at all.
+    std::optional<double> number;
+    if (value) {
+        std::string digits(value->sign);
+        digits += value->magnitude;
+        number = number_text::parse_decimal(digits).value_or(0.0);
+    }
+    if (!value || !std::isfinite(*number)) {
+        return error::fail_at(fmt::format("Invalid size: '{}'", arg->text), arg->loc);
+    }
+    if (!is_unit(value->unit)) {
+        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), arg->loc);
+    }
+    return std::optional<ParseNode>(
+        ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));
+}
+
+Result<NodeList> Parser::subparse(StackTokens tokens) {
+    std::optional<Token> saved = std::move(next_token);
+    next_token.reset();
+    expander.push_token(Token("}", SourceLocation{0, 0}));
+    expander.push_tokens(std::move(tokens));
+    Result<NodeList> body = [&]() -> Result<NodeList> {
+        MORVA_ENTER_DEPTH(guard, depth);
+        return parse_expression_impl(false, std::nullopt);
+    }();
+    if (!body) return body;
+    MORVA_TRY_STATUS(expect("}", true));
+    next_token = std::move(saved);
+    return body;
+}
+
+}  // namespace morva_parser::parser

@@ -1,0 +1,207 @@
+// Leaf nodes: verbatim text, symbols of the symbol table, accented Unicode letters and other
+// non-ASCII characters.
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "morva-font/src/symbols.hpp"
+#include "morva-lexer/src/utf8.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-parser/src/text_util.hpp"
+
+namespace morva_parser::parser {
+
+using namespace parse_node;
+using morva_font::symbols::Group;
+namespace utf8 = morva_lexer::utf8;
+
+namespace {
+
+struct AccentLabels {
+    char32_t mark;
+    std::string_view math;
+    std::string_view text;
+};
+
+// The combining marks that become accents, with the accent command for each mode.
+constexpr AccentLabels kAccents[] = {
+    {0x0300, "\\grave", "\\`"}, {0x0301, "\\acute", "\\'"}, {0x0302, "\\hat", "\\^"},
+    {0x0303, "\\tilde", "\\~"}, {0x0304, "\\bar", "\\="},   {0x0306, "\\breve", "\\u"},
+    {0x0307, "\\dot", "\\."},   {0x0308, "\\ddot", "\\\""}, {0x030A, "\\mathring", "\\r"},
+    {0x030B, "\\H", "\\H"},     {0x030C, "\\check", "\\v"}, {0x0327, "\\c", "\\c"},
+};
+
+const AccentLabels* accent_for(char32_t mark) {
+    for (const AccentLabels& a : kAccents) {
+        if (a.mark == mark) return &a;
+    }
+    return nullptr;
+}
+
+bool may_carry_accent(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
+    switch (c) {
+        case 0x00C6:
+        case 0x00D0:
+        case 0x00D8:
+        case 0x00DE:
+        case 0x00DF:
+        case 0x00E6:
+        case 0x00F0:
+        case 0x00F8:
+        case 0x00FE:
+        case 0x0131:
+        case 0x0237:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Canonical decomposition with canonical ordering of combining marks; none for text that is not
+// valid UTF-8.
+std::optional<std::vector<char32_t>> decompose(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto length = static_cast<utf8proc_ssize_t>(text.size());
+    constexpr auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE);
+    std::vector<utf8proc_int32_t> buffer(text.size() + 4);
+    for (;;) {
+        const utf8proc_ssize_t n = utf8proc_decompose(
+            bytes, length, buffer.data(), static_cast<utf8proc_ssize_t>(buffer.size()), options);
+        if (n < 0) return std::nullopt;
+        if (static_cast<std::size_t>(n) <= buffer.size()) {
+            return std::vector<char32_t>(buffer.begin(), buffer.begin() + n);
+        }
+        buffer.resize(static_cast<std::size_t>(n));
+    }
+}
+
+ParseNode symbol_node(Group group, Mode mode, std::string text, SourceLocation loc) {
+    switch (group.value()) {
+        case Group::Bin:
+            return ParseNode(mode, Atom{AtomFamily::Bin, std::move(text)}, loc);
+        case Group::Close:
+            return ParseNode(mode, Atom{AtomFamily::Close, std::move(text)}, loc);
+        case Group::Inner:
+            return ParseNode(mode, Atom{AtomFamily::Inner, std::move(text)}, loc);
+        case Group::Open:
+            return ParseNode(mode, Atom{AtomFamily::Open, std::move(text)}, loc);
+        case Group::Punct:
+            return ParseNode(mode, Atom{AtomFamily::Punct, std::move(text)}, loc);
+        case Group::Rel:
+            return ParseNode(mode, Atom{AtomFamily::Rel, std::move(text)}, loc);
+        case Group::AccentToken:
+            return ParseNode(mode, AccentToken{std::move(text)}, loc);
+        case Group::Mathord:
+            return ParseNode(mode, MathOrd{std::move(text)}, loc);
+        case Group::OpToken:
+            return ParseNode(mode, OpToken{std::move(text)}, loc);
+        case Group::Spacing:
+            return ParseNode(mode, Spacing{std::move(text)}, loc);
+        case Group::Textord:
+            return ParseNode(mode, TextOrd{std::move(text)}, loc);
+    }
+    return ParseNode(mode, MathOrd{std::move(text)}, loc);
+}
+
+bool is_verbatim_token(std::string_view text) {
+    if (!text.starts_with("\\verb")) return false;
+    if (text.size() == 5) return true;
+    const char c = text[5];
+    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@');
+}
+
+}  // namespace
+
+Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
+    MORVA_TRY(token, fetch());
+    const std::string& text = token.text;
+
+    if (is_verbatim_token(text)) {
+        consume();
+        std::string_view rest = std::string_view(text).substr(5);
+        const bool star = rest.starts_with('*');
+        if (star) rest.remove_prefix(1);
+        // A closed token starts and ends with its delimiter; one that ran to the end of the
+        // formula without meeting it again is refused like one with no body at all.
+        const std::size_t delimiter = rest.empty() ? 0 : utf8::decode(rest, 0).len;
+        if (rest.size() < 2 * delimiter || delimiter == 0 ||
+            rest.substr(rest.size() - delimiter) != rest.substr(0, delimiter)) {
+            return error::fail_at("\\verb assertion failed", token.loc);
+        }
+        std::string body(rest.substr(delimiter, rest.size() - 2 * delimiter));
+        return std::optional<ParseNode>(
+            ParseNode(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc));
+    }
+    if (text == "^" || text == "_" || text == "\\") return std::optional<ParseNode>();
+
+    if (const auto symbol = morva_font::symbols::get_symbol(text, mode)) {
+        consume();
+        return std::optional<ParseNode>(symbol_node(symbol->group, mode, text, token.loc));
+    }
+    MORVA_TRY(accented, try_parse_unicode_accent(text, token.loc));
+    if (accented) {
+        consume();
+        return std::move(accented);
+    }
+    if (!text.empty() && utf8::decode(text, 0).cp >= 0x80) {
+        consume();
+        return std::optional<ParseNode>(
+            ParseNode(Mode::Text, TextOrd{text_util::valid_utf8(text)}, token.loc));
+    }
+    return std::optional<ParseNode>();
+}
+
+Result<std::optional<ParseNode>> Parser::try_parse_unicode_accent(std::string_view text,
+                                                                  SourceLocation loc) {
+    // ASCII text decomposes to itself and holds no combining mark.
+    if (is_ascii(text)) return std::optional<ParseNode>();
+    const std::optional<std::vector<char32_t>> chars = decompose(text);
+    if (!chars || chars->size() < 2) return std::optional<ParseNode>();
+
+    std::size_t base_end = chars->size();
+    while (base_end > 0 && accent_for((*chars)[base_end - 1])) --base_end;
+    const std::size_t marks = chars->size() - base_end;
+    if (marks == 0 || base_end == 0 || !may_carry_accent((*chars)[0])) {
+        return std::optional<ParseNode>();
+    }
+    if (depth->depth() + marks > depth->limit()) {
+        return error::fail_at(stack_safety::kRecursionLimitMessage, loc);
+    }
+
+    std::string base;
+    for (std::size_t i = 0; i < base_end; ++i) utf8::append(base, (*chars)[i]);
+    if (base == "i") base = "\u0131";
+    if (base == "j") base = "\u0237";
+
+    std::optional<ParseNode> node;
+    if (base_end == 1) {
+        if (const auto symbol = morva_font::symbols::get_symbol(base, mode)) {
+            node = symbol->group == Group::Textord ? ParseNode(mode, TextOrd{base}, loc)
+                                                   : ParseNode(mode, MathOrd{base}, loc);
+        } else if (utf8::decode(base, 0).cp < 0x80) {
+            node = ParseNode(mode, MathOrd{base}, loc);
+        } else {
+            node = ParseNode(Mode::Text, TextOrd{base}, loc);
+        }
+    } else {
+        MORVA_TRY(inner, try_parse_unicode_accent(base, loc));
+        node = inner ? std::move(*inner) : ParseNode(Mode::Text, TextOrd{base}, loc);
+    }
+
+    for (std::size_t i = base_end; i < chars->size(); ++i) {
+        const AccentLabels* accent = accent_for((*chars)[i]);
+        const std::string_view label = mode == Mode::Math ? accent->math : accent->text;
+        node = ParseNode(mode, Accent{std::string(label), false, true, std::move(*node)}, loc);
+    }
+    return node;
+}
+
+}  // namespace morva_parser::parser

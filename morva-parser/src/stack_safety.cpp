@@ -1,0 +1,286 @@
+#include "morva-parser/src/stack_safety.hpp"
+
+#include <limits>
+#include <vector>
+
+#include "morva-lexer/src/utf8.hpp"
+
+namespace morva_parser::stack_safety {
+
+using namespace parse_node;
+
+error::Result<DepthGuard> DepthGuard::enter(const DepthHandle& state) {
+    std::uint64_t current = state->depth_.load(std::memory_order_relaxed);
+    for (;;) {
+        if (current >= state->limit_) return error::fail(kRecursionLimitMessage);
+        if (state->depth_.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel,
+                                                std::memory_order_relaxed)) {
+            return DepthGuard(state);
+        }
+    }
+}
+
+DepthGuard::~DepthGuard() {
+    if (state_) state_->depth_.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+namespace {
+
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_add_overflow(a, b, &r) ? kSaturated : r;
+}
+
+std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? kSaturated : r;
+}
+
+std::uint64_t text_weight(std::string_view text) {
+    const std::uint64_t n = morva_lexer::utf8::char_count(text);
+    return n == 0 ? 1 : n;
+}
+
+std::uint64_t own_weight(const ParseNode& node) {
+    switch (node.kind()) {
+        case NodeKind::Atom:
+            return text_weight(node.as<Atom>()->text);
+        case NodeKind::MathOrd:
+            return text_weight(node.as<MathOrd>()->text);
+        case NodeKind::TextOrd:
+            return text_weight(node.as<TextOrd>()->text);
+        case NodeKind::OpToken:
+            return text_weight(node.as<OpToken>()->text);
+        case NodeKind::Verb:
+            return text_weight(node.as<Verb>()->body);
+        case NodeKind::Op: {
+            const Op& op = *node.as<Op>();
+            return op.name ? text_weight(*op.name) : 1;
+        }
+        case NodeKind::Array: {
+            const Array& array = *node.as<Array>();
+            std::size_t longest = 0;
+            for (const NodeList& row : array.body) longest = std::max(longest, row.size());
+            std::uint64_t weight = 1;
+            for (const NodeList& row : array.body) weight = sat_add(weight, longest - row.size());
+            for (const auto& lines : array.hLinesBeforeRow) weight = sat_add(weight, lines.size());
+            return weight;
+        }
+        default:
+            return 1;
+    }
+}
+
+struct Visit {
+    const ParseNode* node;
+    std::uint64_t depth;
+    std::uint64_t multiplier;
+    bool single_argument;  // the node is the one argument of its parent
+};
+
+class Measurer {
+  public:
+    TreeMeasure run(const NodeList& nodes) {
+        push_list(nodes, 0, 1, false);
+        while (!stack_.empty()) {
+            const Visit visit = stack_.back();
+            stack_.pop_back();
+            step(visit);
+        }
+        return result_;
+    }
+
+  private:
+    void push(const ParseNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
+        stack_.push_back({&node, depth, multiplier, flag});
+    }
+    void push(const OptNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
+        if (node) push(*node, depth, multiplier, flag);
+    }
+    // Pushed in reverse so that the first node of the list is processed first.
+    void push_list(const NodeList& nodes, std::uint64_t depth, std::uint64_t multiplier,
+                   bool flag) {
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) push(*it, depth, multiplier, flag);
+    }
+
+    void count(std::uint64_t depth, std::uint64_t weight) {
+        result_.weight = sat_add(result_.weight, weight);
+        result_.depth = std::max(result_.depth, depth);
+    }
+
+    void step(const Visit& v) {
+        const ParseNode& n = *v.node;
+        // A braced group that is the single argument of its parent shares the parent's level.
+        const std::uint64_t d =
+            n.is<OrdGroup>() && !v.single_argument ? sat_add(v.depth, 1) : v.depth;
+        count(d, sat_mul(v.multiplier, own_weight(n)));
+        const std::uint64_t m = n.is<Pmb>() ? sat_mul(v.multiplier, 2) : v.multiplier;
+        const std::uint64_t c = sat_add(d, 1);
+        std::visit([&](const auto& kind) { children(kind, d, c, m, v.multiplier); }, n.data);
+    }
+
+    // Kinds with no children.
+    template <class Kind>
+    void children(const Kind&, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) {}
+
+    void children(const OrdGroup& k, std::uint64_t d, std::uint64_t, std::uint64_t m,
+                  std::uint64_t) {
+        push_list(k.body, d, m, false);
+    }
+    void children(const SupSub& k, std::uint64_t d, std::uint64_t c, std::uint64_t m,
+                  std::uint64_t) {
+        push(k.base, d, m, false);
+        push(k.sup, c, m, true);
+        push(k.sub, c, m, true);
+    }
+    void children(const GenFrac& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
+                  std::uint64_t) {
+        push(*k.numer, c, m, true);
+        push(*k.denom, c, m, true);
+    }
+    void children(const Sqrt& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
+        push(*k.body, c, m, true);
+        push(k.index, c, m, true);
+    }
+#define MORVA_SINGLE_CHILD(Kind, field)                                                            \
+    void children(const Kind& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) { \
+        push(*k.field, c, m, true);                                                                \
+    }
+    MORVA_SINGLE_CHILD(Accent, base)
+    MORVA_SINGLE_CHILD(AccentUnder, base)
+    MORVA_SINGLE_CHILD(Font, body)
+    MORVA_SINGLE_CHILD(Lap, body)
+    MORVA_SINGLE_CHILD(HorizBrace, base)
+    MORVA_SINGLE_CHILD(Overline, body)
+    MORVA_SINGLE_CHILD(Underline, body)
+    MORVA_SINGLE_CHILD(VPhantom, body)
+    MORVA_SINGLE_CHILD(Smash, body)
+    MORVA_SINGLE_CHILD(VCenter, body)
+    MORVA_SINGLE_CHILD(RaiseBox, body)
+    MORVA_SINGLE_CHILD(Enclose, body)
+    MORVA_SINGLE_CHILD(CdLabel, label)
+    MORVA_SINGLE_CHILD(CdLabelParent, fragment)
+#undef MORVA_SINGLE_CHILD
+    void children(const XArrow& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
+        push(*k.body, c, m, true);
+        push(k.below, c, m, true);
+    }
+    void children(const CdArrow& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
+                  std::uint64_t) {
+        push(k.label_above, c, m, true);
+        push(k.label_below, c, m, true);
+    }
+    void children(const Op& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
+        if (k.body) push_list(*k.body, c, m, false);
+    }
+#define MORVA_BODY_LIST(Kind)                                                                      \
+    void children(const Kind& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) { \
+        push_list(k.body, c, m, false);                                                            \
+    }
+    MORVA_BODY_LIST(OperatorName)
+    MORVA_BODY_LIST(Text)
+    MORVA_BODY_LIST(Styling)
+    MORVA_BODY_LIST(Sizing)
+    MORVA_BODY_LIST(LeftRight)
+    MORVA_BODY_LIST(Phantom)
+    MORVA_BODY_LIST(HBox)
+    MORVA_BODY_LIST(Html)
+    MORVA_BODY_LIST(Color)
+    MORVA_BODY_LIST(MClass)
+    MORVA_BODY_LIST(Href)
+    MORVA_BODY_LIST(Pmb)
+#undef MORVA_BODY_LIST
+    void children(const HtmlMathMl& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
+                  std::uint64_t) {
+        push_list(k.html, c, m, false);
+        push_list(k.mathml, c, m, false);
+    }
+    void children(const MathChoice& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
+                  std::uint64_t) {
+        push_list(k.display, c, m, false);
+        push_list(k.text, c, m, false);
+        push_list(k.script, c, m, false);
+        push_list(k.scriptscript, c, m, false);
+    }
+    void children(const Tag& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
+        push_list(k.body, c, m, false);
+        push_list(k.tag, c, m, false);
+    }
+    void children(const Array& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
+        for (const NodeList& row : k.body) push_list(row, c, m, false);
+        if (!k.tags) return;
+        for (const ArrayTag& tag : *k.tags) {
+            if (const auto* e = std::get_if<ArrayTag::Explicit>(&tag.value)) {
+                push_list(e->body, c, m, false);
+            }
+        }
+    }
+    // The own weight 1 of the proof tree was counted already; the tree's branches are measured
+    // by a walk of their own, scaled by the multiplier of the proof tree node.
+    void children(const ProofTree& k, std::uint64_t d, std::uint64_t, std::uint64_t,
+                  std::uint64_t multiplier) {
+        const TreeMeasure root = measure_branch(k.tree);
+        count(sat_add(d, root.depth), sat_mul(multiplier, root.weight));
+    }
+
+    static TreeMeasure measure_branch(const ProofBranch& root);
+
+    std::vector<Visit> stack_;
+    TreeMeasure result_;
+};
+
+TreeMeasure Measurer::measure_branch(const ProofBranch& root) {
+    struct Frame {
+        const ProofBranch* branch;
+        std::size_t next_child;
+        std::uint64_t child_depth;
+        std::uint64_t weight;
+    };
+    std::vector<Frame> frames{{&root, 0, 0, 1}};
+    TreeMeasure finished;
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next_child < top.branch->premises.size()) {
+            const ProofBranch* child = &top.branch->premises[top.next_child++];
+            frames.push_back({child, 0, 0, 1});
+            continue;
+        }
+        std::uint64_t lists_depth = 0;
+        std::uint64_t weight = top.weight;
+        auto measure = [&](const NodeList& list) {
+            const TreeMeasure m = analyze_nodes(list);
+            weight = sat_add(weight, m.weight);
+            lists_depth = std::max(lists_depth, m.depth);
+        };
+        measure(top.branch->conclusion);
+        if (top.branch->leftLabel) measure(*top.branch->leftLabel);
+        if (top.branch->rightLabel) measure(*top.branch->rightLabel);
+        const std::uint64_t depth = sat_add(std::max(lists_depth, top.child_depth), 1);
+        frames.pop_back();
+        if (frames.empty()) {
+            finished = {depth, weight};
+        } else {
+            Frame& parent = frames.back();
+            parent.weight = sat_add(parent.weight, weight);
+            parent.child_depth = std::max(parent.child_depth, depth);
+        }
+    }
+    return finished;
+}
+
+}  // namespace
+
+TreeMeasure analyze_nodes(const NodeList& nodes) {
+    return Measurer().run(nodes);
+}
+
+error::Status check_tree(const NodeList& nodes) {
+    const TreeMeasure m = analyze_nodes(nodes);
+    if (m.depth > kMaxTreeDepth) return error::fail(kRecursionLimitMessage);
+    if (m.weight > kMaxTreeWeight) return error::fail("Layout resource limit exceeded");
+    return {};
+}
+
+}  // namespace morva_parser::stack_safety

@@ -1,0 +1,77 @@
+#pragma once
+
+// Two limits that keep a formula from exhausting the native stack or the layout engine: the
+// depth guard bounds how deeply the parse nests its recursive work, and the measurement of the
+// finished tree (without native recursion) rejects trees too deep or too heavy for the layout,
+// which walks the tree recursively.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "morva-parser/src/error.hpp"
+#include "morva-parser/src/parse_node.hpp"
+
+namespace morva_parser::stack_safety {
+
+inline constexpr std::uint64_t kDepthLimit = 32;
+inline constexpr std::uint64_t kMaxTreeDepth = 32;
+inline constexpr std::uint64_t kMaxTreeWeight = 65'536;
+
+// The shared recursion counter of one parse.
+class DepthState {
+  public:
+    std::uint64_t depth() const { return depth_.load(std::memory_order_relaxed); }
+    std::uint64_t limit() const { return limit_; }
+
+  private:
+    friend class DepthGuard;
+    std::atomic<std::uint64_t> depth_{0};
+    std::uint64_t limit_ = kDepthLimit;
+};
+
+using DepthHandle = std::shared_ptr<DepthState>;
+
+inline DepthHandle make_depth_state() {
+    return std::make_shared<DepthState>();
+}
+
+// One level of the shared counter, held for a scope and given back on every exit path.
+class DepthGuard {
+  public:
+    // Takes a level, or fails with "Recursion limit exceeded" when the counter is at its limit.
+    static error::Result<DepthGuard> enter(const DepthHandle& state);
+
+    DepthGuard(DepthGuard&& other) noexcept : state_(std::move(other.state_)) {}
+    DepthGuard& operator=(DepthGuard&&) = delete;
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~DepthGuard();
+
+  private:
+    explicit DepthGuard(DepthHandle state) : state_(std::move(state)) {}
+    DepthHandle state_;
+};
+
+inline constexpr const char* kRecursionLimitMessage = "Recursion limit exceeded";
+
+struct TreeMeasure {
+    std::uint64_t depth = 0;
+    std::uint64_t weight = 0;
+    friend bool operator==(const TreeMeasure&, const TreeMeasure&) = default;
+};
+
+// Maximum nesting depth and total weight of a node list, measured with an explicit work stack.
+TreeMeasure analyze_nodes(const parse_node::NodeList& nodes);
+
+// The check run on every finished parse: "Recursion limit exceeded" above depth 32, otherwise
+// "Layout resource limit exceeded" above weight 65,536; neither has a span.
+error::Status check_tree(const parse_node::NodeList& nodes);
+
+}  // namespace morva_parser::stack_safety
+
+// Takes a level of `state` for the rest of the enclosing scope, or returns "Recursion limit
+// exceeded" from the enclosing function.
+#define MORVA_ENTER_DEPTH(guard, state)                                  \
+    auto guard = ::morva_parser::stack_safety::DepthGuard::enter(state); \
+    if (!guard) return std::unexpected(std::move(guard).error())
