@@ -1,0 +1,69 @@
+#pragma once
+
+// Helpers shared by the layout routines.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "morva-font/src/metrics.hpp"
+#include "morva-layout/src/engine.hpp"
+#include "morva-types/src/math_style.hpp"
+
+namespace morva_layout::engine::detail {
+
+namespace ms = morva_types::math_style;
+using morva_font::metrics::CharMetrics;
+using morva_font::metrics::MathConstants;
+
+using ms::size_multiplier;
+using layout_box::make_box;
+inline const MathConstants& constants(MathStyle style) {
+    return morva_font::metrics::math_constants(style);
+}
+
+// Wraps the box in a Scaled box of factor r, unless r is within 0.001 of 1.
+inline LayoutBox scale_box(LayoutBox box, double r, Color color) {
+    if (!(std::abs(r - 1.0) >= 0.001)) return box;
+    const double w = box.width * r;
+    const double h = box.height * r;
+    const double d = box.depth * r;
+    return make_box(BoxContent::Scaled{std::move(box), r}, w, h, d, color);
+}
+
+inline LayoutBox glyph_box(std::uint32_t codepoint, FontId font, double width, double height,
+                           double depth, Color color) {
+    return make_box(BoxContent::Glyph{codepoint, font}, width, height, depth, color);
+}
+
+// Nearest integer, halves away from zero, saturated to the 64-bit range; NaN gives 0.
+inline std::int64_t saturating_round(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double LIMIT = 9.2e18;  // a little inside the range, exactly representable
+    if (v >= LIMIT) return static_cast<std::int64_t>(LIMIT);
+    if (v <= -LIMIT) return -static_cast<std::int64_t>(LIMIT);
+    return static_cast<std::int64_t>(std::round(v));
+}
+
+// ⌈v⌉ with the same saturation.
+inline std::int64_t saturating_ceil(double v) {
+    return std::isnan(v) ? 0 : saturating_round(std::ceil(v));
+}
+
+// The first UTF-8 character of the text; U+FFFD for a malformed sequence, none for "".
+std::optional<std::uint32_t> first_char(std::string_view text);
+
+// Metrics of a glyph in a font, none when the font's table lacks it.
+inline std::optional<CharMetrics> metrics_of(FontId font, std::uint32_t codepoint) {
+    return morva_font::metrics::get_char_metrics(font, codepoint);
+}
+
+// What layout_font gives for an ordgroup holding `body`, without building the group.
+LayoutBox layout_font_list(std::string_view font_name, const NodeList& body,
+                           const ScopedOptions& options);
+
+// Kinds whose own layout is still to come lay their content out plainly.
+LayoutBox layout_pending_kind(const ParseNode& node, const ScopedOptions& options);
+
+}  // namespace morva_layout::engine::detail

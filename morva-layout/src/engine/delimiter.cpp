@@ -1,0 +1,296 @@
+// Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
+// bracket paths and vertical bars.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/katex_svg.hpp"
+#include "morva-layout/src/stacked_delim.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+constexpr double PIECE_OVERLAP = 0.008;
+constexpr double REPEAT_ALLOWANCE = 0.016;
+
+// Height above the baseline of a delimiter's centre: the math axis, in em of the style.
+double centring_height(MathStyle style) { return 0.25 * size_multiplier(style); }
+
+LayoutBox null_delimiter() { return layout_box::kern_box(0.0); }
+
+std::string_view canonical_name(std::string_view name) {
+    if (name == "<" || name == "\\lt" || name == "\u27E8") return "\\langle";
+    if (name == ">" || name == "\\gt" || name == "\u27E9") return "\\rangle";
+    return name;
+}
+
+bool is_single_bar(std::string_view n) {
+    return n == "|" || n == "\\vert" || n == "\\lvert" || n == "\\rvert";
+}
+bool is_double_bar(std::string_view n) {
+    return n == "\\|" || n == "\\Vert" || n == "\\lVert" || n == "\\rVert";
+}
+
+bool never_built_up(std::string_view n) {
+    return n == "/" || n == "\\backslash" || n == "\\langle" || n == "\\rangle";
+}
+
+struct StackPieces {
+    std::uint32_t top;
+    std::uint32_t middle;  // 0: none
+    std::uint32_t bottom;
+};
+
+std::optional<StackPieces> stack_pieces(std::string_view n) {
+    if (n == "{" || n == "\\{" || n == "\\lbrace") return StackPieces{0x23A7, 0x23A8, 0x23A9};
+    if (n == "}" || n == "\\}" || n == "\\rbrace") return StackPieces{0x23AB, 0x23AC, 0x23AD};
+    if (n == "\u27EE" || n == "\\lgroup") return StackPieces{0x23A7, 0, 0x23A9};
+    if (n == "\u27EF" || n == "\\rgroup") return StackPieces{0x23AB, 0, 0x23AD};
+    return std::nullopt;
+}
+
+enum class TallShape : std::uint8_t { LParen, RParen, LBrack, RBrack, LFloor, RFloor, LCeil, RCeil };
+
+struct TallDelim {
+    TallShape shape;
+    std::uint32_t top;
+    std::uint32_t bottom;
+    double width;
+};
+
+std::optional<TallDelim> tall_delim(std::string_view n) {
+    using S = TallShape;
+    if (n == "(" || n == "\\lparen") return TallDelim{S::LParen, 0x239B, 0x239D, 0.875};
+    if (n == ")" || n == "\\rparen") return TallDelim{S::RParen, 0x239E, 0x23A0, 0.875};
+    if (n == "[" || n == "\\lbrack") return TallDelim{S::LBrack, 0x23A1, 0x23A3, 0.667};
+    if (n == "]" || n == "\\rbrack") return TallDelim{S::RBrack, 0x23A4, 0x23A6, 0.667};
+    if (n == "\u230A" || n == "\\lfloor") return TallDelim{S::LFloor, 0x23A2, 0x23A3, 0.667};
+    if (n == "\u230B" || n == "\\rfloor") return TallDelim{S::RFloor, 0x23A5, 0x23A6, 0.667};
+    if (n == "\u2308" || n == "\\lceil") return TallDelim{S::LCeil, 0x23A1, 0x23A2, 0.667};
+    if (n == "\u2309" || n == "\\rceil") return TallDelim{S::RCeil, 0x23A4, 0x23A5, 0.667};
+    return std::nullopt;
+}
+
+std::string tall_path_text(TallShape shape, std::int64_t h) {
+    const std::string m = std::to_string(h);
+    switch (shape) {
+        case TallShape::LBrack:
+            return "M403 1759 V84 H666 V0 H319 V1759 v" + m + " v1759 h347 v-84 H403z M403 1759 V0 H319 V1759 v" + m + " v1759 h84z";
+        case TallShape::RBrack:
+            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v1759 H0 v84 H347z M347 1759 V0 H263 V1759 v" + m + " v1759 h84z";
+        case TallShape::LFloor:
+            return "M319 602 V0 H403 V602 v" + m + " v1715 h263 v84 H319z M319 602 V0 H403 V602 v" + m + " v1715 H319z";
+        case TallShape::RFloor:
+            return "M319 602 V0 H403 V602 v" + m + " v1799 H0 v-84 H319z M319 602 V0 H403 V602 v" + m + " v1715 H319z";
+        case TallShape::LCeil:
+            return "M403 1759 V84 H666 V0 H319 V1759 v" + m + " v602 h84z M403 1759 V0 H319 V1759 v" + m + " v602 h84z";
+        case TallShape::RCeil:
+            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v602 h84z M347 1759 V0 h-84 V1759 v" + m + " v602 h84z";
+        case TallShape::LParen:
+            return "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0," +
+                   std::to_string(h + 84) +
+                   "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,-18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,-882c-2,-104,-3,-167,-3,-189 l0,-" +
+                   std::to_string(h + 92) +
+                   "c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z";
+        case TallShape::RParen:
+            return "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,454c0,28,1.7,43,3.3,45l0," +
+                   std::to_string(h + 9) +
+                   "c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c-18.7,248,-55.8,469.3,-111.5,664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,-41.7,66.3,-63,95c-2,3.3,-4,7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,-0.3,15,-1c5.3,-5.3,10.3,-11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,-164.7,33.3,-350.7,36,-558 l0,-" +
+                   std::to_string(h + 144) +
+                   "c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,-210,-949.7,-470,-1265c-4.7,-6,-9.7,-11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z";
+    }
+    return {};
+}
+
+std::string bar_outline(std::int64_t c, std::int64_t left) {
+    const std::string up = std::to_string(c);
+    const std::string down = std::to_string(-c);
+    const std::string x = std::to_string(left);
+    const std::string x2 = std::to_string(left + 43);
+    return "M" + x + " 15 v585 v" + up +
+           " v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v" + down +
+           " v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M" + x2 + " 15 H" + x +
+           " v585 v" + up + " v585 h43z";
+}
+
+double piece_extent(std::uint32_t codepoint) {
+    const auto m = metrics_of(FontId::Size4Regular, codepoint);
+    return m ? m->height + m->depth : 0.0;
+}
+
+LayoutBox stacked_brace(const StackPieces& pieces, const ScopedOptions& options, double T,
+                        const LayoutBox& fallback) {
+    const auto top = metrics_of(FontId::Size4Regular, pieces.top);
+    const auto bottom = metrics_of(FontId::Size4Regular, pieces.bottom);
+    const auto middle = pieces.middle ? metrics_of(FontId::Size4Regular, pieces.middle)
+                                      : std::optional<CharMetrics>{};
+    if (!top || !bottom || (pieces.middle && !middle)) return fallback;
+
+    const auto piece = [&](std::uint32_t cp, const CharMetrics& m) {
+        return glyph_box(cp, FontId::Size4Regular, m.width, m.height, m.depth, options.color);
+    };
+    const double t = top->height + top->depth;
+    const double b = bottom->height + bottom->depth;
+    const double m = middle ? middle->height + middle->depth : 0.0;
+    const double r = middle ? std::max((T - t - m - b) / 2, 0.0) + REPEAT_ALLOWANCE
+                            : std::max(T - t - b, 0.0) + REPEAT_ALLOWANCE;
+
+    using layout_box::VBoxChild;
+    std::vector<VBoxChild> stack;
+    double width = 0.0;
+    double total = 0.0;
+    const auto add = [&](LayoutBox box) {
+        width = std::max(width, box.width);
+        total += box.height + box.depth;
+        stack.push_back(VBoxChild::make_box(std::move(box)));
+    };
+    const auto overlap = [&] {
+        total -= PIECE_OVERLAP;
+        stack.push_back(VBoxChild::make_kern(-PIECE_OVERLAP));
+    };
+    add(piece(pieces.top, *top));
+    overlap();
+    add(stacked_delim::brace_repeat_svg(options, r));
+    overlap();
+    if (middle) {
+        add(piece(pieces.middle, *middle));
+        overlap();
+        add(stacked_delim::brace_repeat_svg(options, r));
+        overlap();
+    }
+    add(piece(pieces.bottom, *bottom));
+
+    LayoutBox column = make_box(BoxContent::VBox{std::move(stack)}, width, total, 0.0);
+    const double a = centring_height(options.style);
+    return make_box(BoxContent::Raised{std::move(column), a - total / 2}, width, total / 2 + a,
+                    std::max(total / 2 - a, 0.0), options.color);
+}
+
+LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double T,
+                          const LayoutBox& fallback) {
+    const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
+    const std::int64_t h = saturating_round(std::max(T - ends, 0.0) * 1000);
+    PathCommands commands = scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
+    if (commands.empty()) return fallback;
+    for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
+    LayoutBox path =
+        make_box(BoxContent::Path{std::move(commands), true}, tall.width, T, 0.0, options.color);
+    const double a = centring_height(options.style);
+    return make_box(BoxContent::Raised{std::move(path), a - T / 2}, tall.width, T / 2 + a,
+                    std::max(T / 2 - a, 0.0), options.color);
+}
+
+}  // namespace
+
+PathCommands scale_svg_path_to_em(PathCommands commands) {
+    for (PathCommand& c : commands) {
+        c.for_each_point([](double& x, double& y) {
+            x *= 0.001;
+            y *= 0.001;
+        });
+    }
+    return commands;
+}
+
+PathCommands map_vert_path_y_to_baseline(PathCommands commands, std::int64_t viewbox_height,
+                                         double height, double depth) {
+    const double k =
+        viewbox_height > 0 ? (height + depth) / (static_cast<double>(viewbox_height) / 1000) : 1.0;
+    for (PathCommand& c : commands) {
+        c.for_each_point([&](double&, double& y) { y = k * y - height; });
+    }
+    return commands;
+}
+
+LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions& options,
+                              double target_height) {
+    const double T = target_height;
+    const auto m = metrics_of(FontId::Size1Regular, double_bar ? 0x2225 : 0x2223);
+    const double p = m ? m->height + m->depth : 0.5;
+    const double pieces = static_cast<double>(std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0));
+    const double X = 2 * p + p * pieces;
+    double depth = X / 2 - 0.25;
+    double height = X - depth;
+    if (enlarge) {
+        depth *= 1.2;
+        height *= 1.2;
+    }
+    const std::int64_t c = saturating_round((X - 2 * p) * 1000);
+    const std::int64_t v = saturating_round(X * 1000);
+    std::string text = bar_outline(c, 145);
+    if (double_bar) text += " " + bar_outline(c, 367);
+    PathCommands commands = map_vert_path_y_to_baseline(
+        scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
+    return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333,
+                    height, depth, options.color);
+}
+
+LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& options,
+                              double target_height) {
+    const double T = target_height;
+    if (name.empty() || name == ".") return null_delimiter();
+    name = canonical_name(name);
+    if (is_single_bar(name)) {
+        if (T > 1.0) return make_vert_delim_box(false, false, options, T);
+        return glyph_box(0x2223, FontId::MainRegular, 0.27778, 0.75, 0.25, options.color);
+    }
+    if (is_double_bar(name)) {
+        if (T > 1.0) return make_vert_delim_box(true, false, options, T);
+        return glyph_box(0x2225, FontId::MainRegular, 0.5, 0.75, 0.25, options.color);
+    }
+
+    const std::uint32_t c = resolve_symbol_char(name, Mode::Math);
+    FontId font = FontId::MainRegular;
+    CharMetrics current{0.2, 0.7, 0.0, 0.0, 0.4};
+    for (const FontId candidate : {FontId::MainRegular, FontId::Size1Regular, FontId::Size2Regular,
+                                   FontId::Size3Regular, FontId::Size4Regular}) {
+        if (const auto m = metrics_of(candidate, c)) {
+            font = candidate;
+            current = *m;
+            if (m->height + m->depth >= T) break;
+        }
+    }
+    LayoutBox glyph = glyph_box(c, font, current.width, current.height, current.depth, options.color);
+    if (never_built_up(name) || current.height + current.depth + 0.000001 >= T) return glyph;
+    if (const auto pieces = stack_pieces(name)) return stacked_brace(*pieces, options, T, glyph);
+    if (const auto tall = tall_delim(name)) return tall_path_delim(*tall, options, T, glyph);
+    return glyph;
+}
+
+LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& options) {
+    constexpr std::array<double, 5> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
+    const std::size_t size = std::min<std::size_t>(node.size, 4);
+    const double height = HEIGHTS[size];
+    const std::string_view name = canonical_name(node.delim);
+    if (name.empty() || name == ".") return null_delimiter();
+    if (is_single_bar(name)) return make_vert_delim_box(false, true, options, height);
+    if (is_double_bar(name)) return make_vert_delim_box(true, true, options, height);
+
+    const std::uint32_t c = resolve_symbol_char(name, Mode::Math);
+    constexpr std::array<FontId::Value, 5> FONTS{FontId::Size1Regular, FontId::Size1Regular,
+                                                 FontId::Size2Regular, FontId::Size3Regular,
+                                                 FontId::Size4Regular};
+    // Sizes past 4 are as tall as size 4 but take their glyph from the first size font.
+    const FontId font = node.size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
+    if (const auto m = metrics_of(font, c)) {
+        return glyph_box(c, font, m->width, m->height, m->depth, options.color);
+    }
+    if (const auto m = metrics_of(FontId::MainRegular, c)) {
+        return glyph_box(c, FontId::MainRegular, m->width, m->height, m->depth, options.color);
+    }
+    return glyph_box(c, FontId::MainRegular, 0.4, 0.7, 0.2, options.color);
+}
+
+double genfrac_delim_target_height(const ScopedOptions& options) {
+    if (ms::is_display(options.style)) return 2.39;
+    if (ms::size_index(options.style) == 0) return 1.01;
+    return 1.157;
+}
+
+}  // namespace morva_layout::engine

@@ -1,0 +1,232 @@
+// Lists of nodes: lines, atom classes, binary-operator demotion and inter-atom spacing.
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "morva-layout/src/engine/common.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+using C = MathClass;
+using SpacingTable = std::array<std::array<std::uint8_t, 8>, 8>;
+
+// Spaces in mu between a left atom (row) and a right atom (column), in the order Ord, Op, Bin,
+// Rel, Open, Close, Punct, Inner. 3 is a thin, 4 a medium and 5 a thick space.
+constexpr SpacingTable ATOM_SPACING{{
+    {0, 3, 4, 5, 0, 0, 0, 3},
+    {3, 3, 0, 5, 0, 0, 0, 3},
+    {4, 4, 0, 0, 4, 0, 0, 4},
+    {5, 5, 0, 0, 5, 0, 0, 5},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 3, 4, 5, 0, 0, 0, 3},
+    {3, 3, 0, 5, 3, 3, 3, 3},
+    {3, 3, 4, 5, 3, 0, 3, 3},
+}};
+
+// Script styles keep only the thin spaces around operators.
+constexpr SpacingTable ATOM_SPACING_TIGHT{{
+    {0, 3, 0, 0, 0, 0, 0, 0},
+    {3, 3, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 3, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 3, 0, 0, 0, 0, 0, 0},
+}};
+
+// Baseline-to-baseline distance of stacked lines: 12 pt.
+constexpr double LINE_SKIP = 1.2000000000000002;
+constexpr double MIN_LINE_KERN = 0.1;
+
+MathClass family_class(pn::AtomFamily family) {
+    switch (family) {
+        case pn::AtomFamily::Bin: return C::Bin;
+        case pn::AtomFamily::Close: return C::Close;
+        case pn::AtomFamily::Inner: return C::Inner;
+        case pn::AtomFamily::Open: return C::Open;
+        case pn::AtomFamily::Punct: return C::Punct;
+        case pn::AtomFamily::Rel: return C::Rel;
+    }
+    return C::Ord;
+}
+
+bool is_real_delimiter(const std::optional<std::string>& delim) {
+    return delim && !delim->empty() && *delim != ".";
+}
+
+MathClass first_class(const NodeList& nodes) {
+    for (const ParseNode& child : nodes) {
+        const MathClass c = node_math_class(child);
+        if (c != C::None) return c;
+    }
+    return C::None;
+}
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                      bool spacing);
+
+LayoutBox layout_lines(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                       bool spacing) {
+    std::vector<LayoutBox> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= nodes.size(); ++i) {
+        if (i == nodes.size() || nodes[i].is<pn::Cr>()) {
+            lines.push_back(layout_line(nodes.subspan(start, i - start), options, spacing));
+            start = i + 1;
+        }
+    }
+
+    double width = 0.0;
+    double height = lines.front().height;
+    std::vector<layout_box::VBoxChild> children;
+    children.reserve(lines.size() * 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        width = std::max(width, lines[i].width);
+        if (i > 0) {
+            const double above = lines[i - 1].depth;
+            const double kern = std::max(LINE_SKIP - above - lines[i].height, MIN_LINE_KERN);
+            height += above + kern + lines[i].height;
+            children.push_back(layout_box::VBoxChild::make_kern(kern));
+        }
+        children.push_back(layout_box::VBoxChild::make_box(std::move(lines[i])));
+    }
+    const double depth =
+        std::get<layout_box::VBoxChild::Box>(children.back().value).box.depth;
+    return make_box(BoxContent::VBox{std::move(children)}, width, height, depth, options.color);
+}
+
+}  // namespace
+
+MathClass mclass_str_to_math_class(std::string_view text) {
+    if (text == "mord") return C::Ord;
+    if (text == "mop") return C::Op;
+    if (text == "mbin") return C::Bin;
+    if (text == "mrel") return C::Rel;
+    if (text == "mopen") return C::Open;
+    if (text == "mclose") return C::Close;
+    if (text == "mpunct") return C::Punct;
+    if (text == "minner") return C::Inner;
+    return C::Ord;
+}
+
+MathClass node_math_class(const ParseNode& node) {
+    switch (node.kind()) {
+        case pn::NodeKind::Atom: return family_class(node.as<pn::Atom>()->family);
+        case pn::NodeKind::OpToken:
+        case pn::NodeKind::Op:
+        case pn::NodeKind::OperatorName: return C::Op;
+        case pn::NodeKind::Spacing:
+        case pn::NodeKind::Kern:
+        case pn::NodeKind::Lap: return C::None;
+        case pn::NodeKind::SupSub: {
+            const auto& base = node.as<pn::SupSub>()->base;
+            return base ? node_math_class(*base) : C::None;
+        }
+        case pn::NodeKind::Html: return first_class(node.as<pn::Html>()->body);
+        case pn::NodeKind::HtmlMathMl: return first_class(node.as<pn::HtmlMathMl>()->html);
+        case pn::NodeKind::DelimSizing:
+            return mclass_str_to_math_class(node.as<pn::DelimSizing>()->mclass);
+        case pn::NodeKind::MClass: return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
+        case pn::NodeKind::LeftRight: return C::Inner;
+        case pn::NodeKind::GenFrac: {
+            const auto* f = node.as<pn::GenFrac>();
+            return is_real_delimiter(f->leftDelim) || is_real_delimiter(f->rightDelim) ? C::Ord
+                                                                                       : C::Inner;
+        }
+        case pn::NodeKind::Enclose:
+            return node.as<pn::Enclose>()->label == "\\centernot" ? C::Rel : C::Ord;
+        case pn::NodeKind::XArrow:
+        case pn::NodeKind::CdArrow: return C::Rel;
+        default: return C::Ord;
+    }
+}
+
+LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
+    if (std::any_of(nodes.begin(), nodes.end(), [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
+        return layout_lines(nodes, options, spacing);
+    }
+    return layout_line(nodes, options, spacing);
+}
+
+namespace {
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                      bool spacing) {
+    if (nodes.empty()) return layout_box::empty_box();
+    const std::size_t n = nodes.size();
+    // Classes live on the stack for the usual short lists.
+    std::array<MathClass, 32> small_classes;
+    std::vector<MathClass> large_classes;
+    MathClass* c = small_classes.data();
+    if (n > small_classes.size()) {
+        large_classes.resize(n);
+        c = large_classes.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) c[i] = node_math_class(nodes[i]);
+
+    // A binary operator without an operand on one side is an ordinary symbol. The tests read
+    // the classes before demotion, so one demotion never causes another.
+    const auto demoted = [&](std::size_t i) {
+        if (c[i] != C::Bin) return c[i];
+        if (i == 0) return C::Ord;
+        const MathClass before = c[i - 1];
+        if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
+            before == C::Punct || before == C::None) {
+            return C::Ord;
+        }
+        if (i + 1 == n) return C::Ord;
+        const MathClass after = c[i + 1];
+        if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
+            return C::Ord;
+        }
+        return C::Bin;
+    };
+
+    const SpacingTable& table =
+        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
+    const double quad = constants(options.style).quad;
+
+    std::vector<LayoutBox> boxes;
+    boxes.reserve(n * 2);
+    MathClass previous = C::None;
+    const ParseNode* previous_node = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParseNode& node = nodes[i];
+        const MathClass d = demoted(i);
+        LayoutBox box = layout_node(node, options);
+        if (spacing && d != C::None && previous_node) {
+            double mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
+            if (node.is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
+            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
+                mu = std::min(mu, *options.max_rel_spacing_mu);
+            }
+            if (mu > 0) boxes.push_back(layout_box::kern_box(quad * mu / 18.0));
+        }
+        boxes.push_back(std::move(box));
+        if (d != C::None) {
+            previous = d;
+            previous_node = &node;
+        }
+    }
+
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+    for (const LayoutBox& b : boxes) {
+        width += b.width;
+        height = std::max(height, b.height);
+        depth = std::max(depth, b.depth);
+    }
+    return make_box(BoxContent::HBox{std::move(boxes)}, width, height, depth);
+}
+
+}  // namespace
+
+}  // namespace morva_layout::engine

@@ -1,0 +1,155 @@
+// Fractions (TeX's rule 15) and radicals (rule 11).
+
+#include <algorithm>
+
+#include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/hbox.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+constexpr double AXIS_HEIGHT = 0.25;
+// Space on either side of a fraction without delimiters.
+constexpr double NULL_DELIMITER_SPACE = 0.12;
+
+bool is_real_delimiter(const std::optional<std::string>& delim) {
+    return delim && !delim->empty() && *delim != ".";
+}
+
+struct SurdSize {
+    double height;
+    FontId font;
+};
+
+SurdSize surd_for(double min_height) {
+    if (min_height <= 1.0) return {1.0, FontId::MainRegular};
+    if (min_height <= 1.2) return {1.2, FontId::Size1Regular};
+    if (min_height <= 1.8) return {1.8, FontId::Size2Regular};
+    if (min_height <= 2.4) return {2.4, FontId::Size3Regular};
+    return {std::max(min_height, 3.0), FontId::Size4Regular};
+}
+
+}  // namespace
+
+LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) {
+    const MathStyle s = options.style;
+    const auto& K = constants(s);
+
+    double t = 0.0;
+    if (node.hasBarLine) {
+        t = node.barSize ? measurement_to_em(*node.barSize, s) : K.defaultRuleThickness;
+    }
+
+    const MathStyle num_style = ms::frac_num(s);
+    const MathStyle den_style = ms::frac_den(s);
+    LayoutBox N = layout_node(*node.numer, options.with_style(num_style));
+    LayoutBox D = layout_node(*node.denom, options.with_style(den_style));
+    if (node.continued) {
+        N.height = std::max(N.height, 0.85);
+        N.depth = std::max(N.depth, 0.35);
+    }
+    const double fn = size_multiplier(num_style) / size_multiplier(s);
+    const double fd = size_multiplier(den_style) / size_multiplier(s);
+
+    double u;
+    double v;
+    double clearance;
+    if (ms::is_display(s)) {
+        u = 0.677;
+        v = 0.686;
+        clearance = t > 0 ? 3 * t : 7 * K.defaultRuleThickness;
+    } else {
+        v = K.denom2;
+        if (t > 0) {
+            u = K.num2;
+            clearance = t;
+        } else {
+            u = K.num3;
+            clearance = 3 * K.defaultRuleThickness;
+        }
+    }
+
+    if (t > 0) {
+        const double above = (u - fn * N.depth) - (AXIS_HEIGHT + t / 2);
+        if (above < clearance) u += clearance - above;
+        const double below = (AXIS_HEIGHT - t / 2) - (fd * D.height - v);
+        if (below < clearance) v += clearance - below;
+    } else {
+        const double gap = (u - fn * N.depth) - (fd * D.height - v);
+        if (clearance > gap) {
+            u += (clearance - gap) / 2;
+            v += (clearance - gap) / 2;
+        }
+    }
+
+    const double width = std::max(fn * N.width, fd * D.width);
+    const double height = u + fn * N.height;
+    const double depth = v + fd * D.depth;
+    LayoutBox fraction = make_box(BoxContent::Fraction{std::move(N), std::move(D), u, v, t, fn, fd},
+                                  width, height, depth, options.color);
+
+    if (!is_real_delimiter(node.leftDelim) && !is_real_delimiter(node.rightDelim)) {
+        std::vector<LayoutBox> children;
+        children.push_back(layout_box::kern_box(NULL_DELIMITER_SPACE));
+        children.push_back(std::move(fraction));
+        children.push_back(layout_box::kern_box(node.continued ? 0.0 : NULL_DELIMITER_SPACE));
+        return hbox::make_hbox(std::move(children));
+    }
+    const double target = genfrac_delim_target_height(options);
+    LayoutBox left = make_stretchy_delim(node.leftDelim.value_or("."), options, target);
+    LayoutBox right = make_stretchy_delim(node.rightDelim.value_or("."), options, target);
+    const double w = fraction.width + left.width + right.width;
+    const double h = std::max({fraction.height, left.height, right.height});
+    const double d = std::max({fraction.depth, left.depth, right.depth});
+    return make_box(BoxContent::LeftRight{std::move(left), std::move(right), std::move(fraction)},
+                    w, h, d, options.color);
+}
+
+LayoutBox layout_sqrt(const pn::Sqrt& node, const ScopedOptions& options) {
+    const MathStyle s = options.style;
+    const auto& K = constants(s);
+
+    LayoutBox body = layout_node(*node.body, options.with_style(ms::cramp(s)));
+    if (body.height == 0) body.height = 0.431;
+    const double w = body.width;
+    const double h = body.height;
+    const double d = body.depth;
+
+    const bool large = ms::size_index(s) == 0;
+    const double theta = large ? 0.04 : K.defaultRuleThickness;
+    const double phi = large ? (ms::is_display(s) ? 0.431 : 0.04) : K.defaultRuleThickness;
+
+    double clearance = theta + phi / 4;
+    const SurdSize surd = surd_for(h + d + clearance + theta);
+    const double H = surd.height;
+    const auto surd_metrics = metrics_of(surd.font, 0x221A);
+    const double advance = surd_metrics ? surd_metrics->width : 0.833;
+
+    if (h + d + clearance < H - theta) clearance = (clearance + (H - theta) - h - d) / 2;
+    const double e = H - h - clearance - theta;
+
+    double sign_offset = 0.0;
+    double index_scale = 1.0;
+    layout_box::OptOwned<LayoutBox> index;
+    if (node.index) {
+        const MathStyle index_style =
+            ms::is_cramped(s) ? MathStyle::ScriptScriptCramped : MathStyle::ScriptScript;
+        LayoutBox index_box = layout_node(*node.index, options.with_style(index_style));
+        index_scale = 0.5 / size_multiplier(s);
+        sign_offset = index_scale * index_box.width + 0.05;
+        index = std::move(index_box);
+    }
+
+    const double width = w + sign_offset + advance;
+    const double height = H + theta - e;
+    const double depth = std::max(d, e);
+    return make_box(BoxContent::Radical{std::move(body), std::move(index), sign_offset,
+                                        index_scale, theta, H},
+                    width, height, depth, options.color);
+}
+
+}  // namespace morva_layout::engine

@@ -1,0 +1,287 @@
+// Symbol nodes to glyph boxes: character, font and metrics, with fallbacks for characters that
+// no KaTeX font holds.
+
+#include <algorithm>
+#include <array>
+
+#include "morva-font/src/math_alpha.hpp"
+#include "morva-font/src/symbols.hpp"
+#include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/hbox.hpp"
+#include "morva-layout/src/katex_svg.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+using morva_font::symbols::get_symbol;
+using morva_font::symbols::NO_CODEPOINT;
+
+namespace detail {
+
+std::optional<std::uint32_t> first_char(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) return b0;
+    std::size_t length = 0;
+    std::uint32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        cp = b0 & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    if (text.size() < length) return 0xFFFD;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    constexpr std::array<std::uint32_t, 5> MIN_FOR_LENGTH{0, 0, 0x80, 0x800, 0x10000};
+    if (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0xFFFD;
+    }
+    return cp;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::uint32_t QUESTION_MARK = '?';
+
+bool is_math_alphanumeric(std::uint32_t cp) { return cp >= 0x1D400 && cp <= 0x1D7FF; }
+
+std::optional<std::uint32_t> table_codepoint(std::string_view text, Mode mode) {
+    const auto symbol = get_symbol(text, mode);
+    if (!symbol || symbol->codepoint == NO_CODEPOINT) return std::nullopt;
+    return symbol->codepoint;
+}
+
+bool is_ams_symbol(std::string_view text, Mode mode) {
+    const auto symbol = get_symbol(text, mode);
+    return symbol && symbol->ams;
+}
+
+// Letters that math mode sets in Math-Italic.
+bool is_math_italic_letter(std::uint32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c >= 0x03B1 && c <= 0x03C9) return true;
+    return c == 0x03D1 || c == 0x03D5 || c == 0x03D6 || c == 0x03F1 || c == 0x03F5;
+}
+
+struct WideRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// Blocks whose characters are as wide as an em: CJK, Hangul, fullwidth forms, emoji.
+constexpr std::array<WideRange, 12> WIDE_RANGES{{
+    {0x2600, 0x26FF},
+    {0x2700, 0x27BF},
+    {0x2B00, 0x2BFF},
+    {0x3040, 0x30FF},
+    {0x31F0, 0x31FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xAC00, 0xD7AF},
+    {0xF900, 0xFAFF},
+    {0xFF01, 0xFF60},
+    {0xFFE0, 0xFFEE},
+    {0x1F000, 0x1FAFF},
+}};
+
+bool is_emoji(std::uint32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
+
+// A straight underscore rule, as wide as the underscore of the text fonts.
+LayoutBox text_underscore(const ScopedOptions& options) {
+    return make_box(BoxContent::Rule{0.08, -0.31}, 0.65, 0.0, 0.31, options.color);
+}
+
+// The short bar of \shortmid: the single-bar outline of a vertical delimiter with no middle
+// extension, squeezed to the height of a small relation.
+LayoutBox short_mid(const ScopedOptions& options) {
+    static constexpr std::string_view SHORT_BAR =
+        "M145 15 v585 v0 v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v0 v-585 "
+        "c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M188 15 H145 v585 v0 v585 h43z";
+    constexpr double height = 0.5875;
+    constexpr double depth = 0.0875;
+    PathCommands commands = map_vert_path_y_to_baseline(
+        scale_svg_path_to_em(*katex_svg::parsed_static_path(SHORT_BAR)), 1170, height, depth);
+    return make_box(BoxContent::Path{std::move(commands), true}, 0.22222, height, depth,
+                    options.color);
+}
+
+// Solid rule of a composed relation, placed by its left end and centre.
+layout_box::ProofRule composed_rule(double x, double y) { return {x, y, 0.86, 0.055, false}; }
+
+// ≘ (corresponds to): a small arc over two bars.
+LayoutBox corresponds_to(const ScopedOptions& options) {
+    PathCommands arc{PathCommand::move_to(0.02, 0),
+                     PathCommand::cubic_to(0.18, -0.34, 0.64, -0.34, 0.8, 0)};
+    LayoutBox arc_box =
+        make_box(BoxContent::Path{std::move(arc), false}, 1.16, 0.36, 0.0, options.color);
+    BoxContent::Placed placed;
+    placed.children.push_back({std::move(arc_box), 0.0, 0.36});
+    placed.rules = {composed_rule(0.28, 0.48), composed_rule(0.28, 0.68)};
+    return make_box(std::move(placed), 1.16, 0.55, 0.24, options.color);
+}
+
+// ≞ (measured by): a small "m" over two bars.
+LayoutBox measured_by(const ScopedOptions& options) {
+    LayoutBox m = glyph_box('m', FontId::MainRegular, 0.83334, 0.43056, 0.0, options.color);
+    LayoutBox small = scale_box(std::move(m), 0.61, options.color);
+    BoxContent::Placed placed;
+    placed.children.push_back({std::move(small), 0.2358313, 0.2826416});
+    placed.rules = {composed_rule(0.06, 0.55), composed_rule(0.06, 0.78)};
+    return make_box(std::move(placed), 0.98, 0.56, 0.3, options.color);
+}
+
+}  // namespace
+
+std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
+    if (text.empty()) return table_codepoint(text, mode).value_or(QUESTION_MARK);
+    const std::uint32_t first = *first_char(text);
+    if (is_math_alphanumeric(first)) return first;
+    return table_codepoint(text, mode).value_or(first);
+}
+
+FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mode) {
+    if (text_mode) return is_ams_symbol(text, Mode::Text) ? FontId::AmsRegular : FontId::MainRegular;
+    if (is_ams_symbol(text, Mode::Math)) return FontId::AmsRegular;
+    return is_math_italic_letter(codepoint) ? FontId::MathItalic : FontId::MainRegular;
+}
+
+double missing_glyph_width_em(std::uint32_t codepoint) {
+    for (const WideRange& range : WIDE_RANGES) {
+        if (codepoint >= range.first && codepoint <= range.last) return 1.0;
+    }
+    return 0.5;
+}
+
+FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, MathStyle style,
+                                                    const FallbackGlyphMap* map) {
+    if (map) {
+        if (auto it = map->find(codepoint); it != map->end()) return it->second;
+    }
+    if (missing_glyph_width_em(codepoint) >= 0.99) {
+        const double k = is_emoji(codepoint) ? 0.74 : 0.92;
+        return {1.0, std::max(k * constants(style).quad, 0.431), 0.0};
+    }
+    return {0.5, 0.431, 0.0};
+}
+
+std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
+                                                        const ScopedOptions& options,
+                                                        FontId font) {
+    constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
+    if (mode != Mode::Math || resolve_symbol_char(text, mode) != WHITE_CIRCLE) return std::nullopt;
+    const auto symbol = get_symbol(text, Mode::Math);
+    if (!symbol) return std::nullopt;
+
+    std::optional<CharMetrics> m;
+    FontId glyph_font = font;
+    if (font.has_metrics()) m = metrics_of(font, WHITE_CIRCLE);
+    if (!m) {
+        glyph_font = symbol->ams ? FontId::AmsRegular : FontId::MainRegular;
+        m = metrics_of(glyph_font, WHITE_CIRCLE);
+    }
+    if (!m) return std::nullopt;
+    const double W = m->width + m->italic;
+    const double h = m->height;
+    const double d = m->depth;
+    if (!(W > 0) || !(h + d > 0)) return std::nullopt;
+
+    constexpr double CELL_WIDTH = 0.77778;
+    constexpr double CELL_HEIGHT = 0.675;
+    const double t = std::min(CELL_WIDTH / W, CELL_HEIGHT / (h + d));
+    LayoutBox glyph = glyph_box(WHITE_CIRCLE, glyph_font, W, h, d, options.color);
+    LayoutBox scaled = make_box(BoxContent::Scaled{std::move(glyph), t}, W * t, h * t, d * t,
+                                options.color);
+    LayoutBox raised = make_box(BoxContent::Raised{std::move(scaled), CELL_HEIGHT / 2 - (h - d) * t / 2},
+                                W * t, CELL_HEIGHT, 0.0, options.color);
+    const double u = std::max((CELL_WIDTH - W * t) / 2, 0.0);
+    std::vector<LayoutBox> children;
+    children.push_back(layout_box::kern_box(u));
+    children.push_back(std::move(raised));
+    children.push_back(layout_box::kern_box(u));
+    return make_box(BoxContent::HBox{std::move(children)}, 2 * u + W * t, CELL_HEIGHT, 0.0,
+                    options.color);
+}
+
+LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    const std::uint32_t c = resolve_symbol_char(text, mode);
+    const bool math = mode == Mode::Math;
+    const Color color = options.color;
+
+    if (text == "\\textunderscore") return text_underscore(options);
+    if (text == "\\shortmid") return short_mid(options);
+    if (auto spec = layout_symbol_from_render_spec(text, mode, options, FontId::None)) {
+        return std::move(*spec);
+    }
+    if (c == 0x2258 || c == 0xE258) return corresponds_to(options);
+    if (c == 0x225E || c == 0xE25E) return measured_by(options);
+    if (c == 0x22B6) return layout_imageof_origof(false, options);
+    if (c == 0x22B7) return layout_imageof_origof(true, options);
+
+    const auto [alpha_font, plain] =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    if (alpha_font != FontId::None) {
+        if (const auto m = metrics_of(alpha_font, plain)) {
+            return glyph_box(c, alpha_font, m->width + (math ? m->italic : 0.0), m->height,
+                             m->depth, color);
+        }
+        const auto f = missing_glyph_metrics_fallback(c, options.style,
+                                                      options.fallback_glyph_metrics.get());
+        return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
+    }
+
+    FontId font = select_font(text, c, !math);
+    auto m = metrics_of(font, c);
+    if (!m && math && font != FontId::MathItalic) {
+        m = metrics_of(FontId::MathItalic, c);
+        if (m) font = FontId::MathItalic;
+    }
+    if (m) return glyph_box(c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth, color);
+
+    if (missing_glyph_width_em(c) >= 0.99) {
+        const auto f = missing_glyph_metrics_fallback(c, options.style,
+                                                      options.fallback_glyph_metrics.get());
+        return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
+    }
+    if (math) {
+        // Only the large-operator fonts hold these characters, so the glyph is drawn from the
+        // Size font whose metrics were found; the font chosen above does not have it.
+        const FontId first =
+            ms::is_display(options.style) ? FontId::Size2Regular : FontId::Size1Regular;
+        for (const FontId size_font : {first, FontId(FontId::Size1Regular)}) {
+            if (const auto sm = metrics_of(size_font, c)) {
+                return glyph_box(c, size_font, sm->width + sm->italic, sm->height, sm->depth,
+                                 color);
+            }
+        }
+    }
+    const auto f =
+        missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+    return glyph_box(c, font, f.width, f.height, f.depth, color);
+}
+
+std::optional<double> first_glyph_italic(const LayoutBox& box) {
+    if (const auto* list = box.as<BoxContent::HBox>()) {
+        for (const LayoutBox& child : list->children) {
+            if (auto italic = first_glyph_italic(child)) return italic;
+        }
+        return std::nullopt;
+    }
+    if (const auto* glyph = box.as<BoxContent::Glyph>()) {
+        if (const auto m = metrics_of(glyph->font, glyph->codepoint)) return m->italic;
+    }
+    return std::nullopt;
+}
+
+}  // namespace morva_layout::engine

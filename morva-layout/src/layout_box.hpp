@@ -1,0 +1,312 @@
+#pragma once
+
+// The laid-out box tree. Every length is in em of the style the box was laid out in; a parent
+// that lays a child out in another style records the conversion factor in its own content.
+// Each box owns its children outright; copying a box copies its whole subtree.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "morva-font/src/font_id.hpp"
+#include "morva-types/src/color.hpp"
+#include "morva-types/src/path_command.hpp"
+
+namespace morva_layout::layout_box {
+
+using morva_font::font_id::FontId;
+using morva_types::color::Color;
+using morva_types::path_command::PathCommand;
+
+// An owned child that is always present and copies deeply.
+template <class T>
+class Owned {
+public:
+    Owned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
+    Owned(const Owned& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+    Owned(Owned&&) noexcept = default;
+    Owned& operator=(const Owned& other) {
+        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+        return *this;
+    }
+    Owned& operator=(Owned&&) noexcept = default;
+    ~Owned() = default;
+
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
+
+private:
+    std::unique_ptr<T> ptr_;
+};
+
+// An owned child that may be absent and copies deeply.
+template <class T>
+class OptOwned {
+public:
+    OptOwned() = default;
+    OptOwned(std::nullopt_t) {}                                          // NOLINT: implicit
+    OptOwned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
+    OptOwned(const OptOwned& other)
+        : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
+    OptOwned(OptOwned&&) noexcept = default;
+    OptOwned& operator=(const OptOwned& other) {
+        if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
+        return *this;
+    }
+    OptOwned& operator=(OptOwned&&) noexcept = default;
+    ~OptOwned() = default;
+
+    explicit operator bool() const { return ptr_ != nullptr; }
+    bool has_value() const { return ptr_ != nullptr; }
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
+
+private:
+    std::unique_ptr<T> ptr_;
+};
+
+struct LayoutBox;
+struct VBoxChild;
+struct PlacedBox;
+struct ProofRule;
+
+struct BoxContent {
+    // Children left to right on a common baseline, each advancing by its width.
+    struct HBox {
+        std::vector<LayoutBox> children;
+    };
+    // Children stacked from the top of the box downwards.
+    struct VBox {
+        std::vector<VBoxChild> children;
+    };
+    struct Glyph {
+        std::uint32_t codepoint = 0;
+        FontId font;
+    };
+    struct RunGlyph {
+        double x = 0.0;  // offset from the run box's left edge
+        std::uint32_t codepoint = 0;
+        FontId font;
+    };
+    // Glyphs of one colour set side by side, all in the box's colour.
+    struct GlyphRun {
+        std::vector<RunGlyph> glyphs;
+    };
+    // A rule as wide as the box; `raise` is its bottom edge above the baseline.
+    struct Rule {
+        double thickness = 0.0;
+        double raise = 0.0;
+    };
+    // White space of the box's size.
+    struct Kern {};
+    struct Fraction {
+        Owned<LayoutBox> numerator;
+        Owned<LayoutBox> denominator;
+        double numerator_shift = 0.0;    // numerator baseline above the baseline
+        double denominator_shift = 0.0;  // denominator baseline below the baseline
+        double bar_thickness = 0.0;      // 0: no bar
+        double numerator_scale = 1.0;
+        double denominator_scale = 1.0;
+    };
+    struct SupSub {
+        Owned<LayoutBox> base;
+        OptOwned<LayoutBox> sup;
+        OptOwned<LayoutBox> sub;
+        double sup_shift = 0.0;  // up
+        double sub_shift = 0.0;  // down
+        double sup_scale = 1.0;
+        double sub_scale = 1.0;
+        double sup_x = 0.0;
+        double sub_x = 0.0;
+        bool centred = false;  // base and scripts each centred in the box width
+    };
+    struct Radical {
+        Owned<LayoutBox> body;
+        OptOwned<LayoutBox> index;
+        double sign_offset = 0.0;  // from the box's left edge to the radical sign
+        double index_scale = 1.0;
+        double rule_thickness = 0.0;
+        double sign_size = 1.0;  // 1.0, 1.2, 1.8, 2.4 or at least 3.0
+    };
+    struct OpLimits {
+        Owned<LayoutBox> base;
+        OptOwned<LayoutBox> upper;
+        OptOwned<LayoutBox> lower;
+        double base_shift = 0.0;  // down
+        double upper_gap = 0.0;
+        double lower_gap = 0.0;
+        double slant = 0.0;
+        double upper_scale = 1.0;
+        double lower_scale = 1.0;
+    };
+    struct Accent {
+        Owned<LayoutBox> base;
+        Owned<LayoutBox> accent;
+        double accent_shift = 0.0;
+        double skew = 0.0;  // x offset of the accent
+        double under_gap = 0.0;
+        bool under = false;
+    };
+    // Drawn left delimiter, body, right delimiter.
+    struct LeftRight {
+        Owned<LayoutBox> left;
+        Owned<LayoutBox> right;
+        Owned<LayoutBox> body;
+    };
+    // The fields of a grid live behind one pointer so that the rare grid does not make every
+    // box of the tree as large as itself.
+    struct GridData {
+        std::vector<std::vector<LayoutBox>> rows;
+        std::vector<double> col_widths;
+        std::vector<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
+        std::vector<double> row_heights;
+        std::vector<double> row_depths;
+        std::vector<std::uint8_t> col_lines;  // per column boundary: 0 solid, 1 dashed, 2 none
+        std::vector<std::vector<bool>> row_lines;  // per row boundary: one dashed flag per rule
+        std::vector<OptOwned<LayoutBox>> tags;
+        std::vector<double> col_gaps;
+        double top = 0.0;
+        double left_pad = 0.0;
+        double right_pad = 0.0;
+        double rule_thickness = 0.04;
+        double double_rule_gap = 0.2;
+        double body_width = 0.0;
+        double tag_gap = 0.0;
+        double tag_width = 0.0;
+    };
+    struct Grid {
+        Owned<GridData> data;
+    };
+    // Commands in em relative to the box origin on the baseline.
+    struct Path {
+        std::vector<PathCommand> commands;
+        bool fill = true;
+    };
+    struct Framed {
+        Owned<LayoutBox> inner;
+        double padding = 0.0;
+        double border_thickness = 0.0;
+        Color border_color;
+        std::optional<Color> background;
+        bool border = false;
+    };
+    struct Raised {
+        Owned<LayoutBox> inner;
+        double shift = 0.0;  // up
+    };
+    struct Scaled {
+        Owned<LayoutBox> inner;
+        double factor = 1.0;
+    };
+    // A stroked path and a box drawn at the same origin.
+    struct PathWithBox {
+        std::vector<PathCommand> commands;
+        Owned<LayoutBox> inner;
+    };
+    struct OverRule {
+        Owned<LayoutBox> inner;
+        double thickness = 0.0;
+        double gap = 0.0;  // from the inner box's top to the centre of the rule
+    };
+    struct UnderRule {
+        Owned<LayoutBox> inner;
+        double thickness = 0.0;
+        double gap = 0.0;  // from the inner box's bottom to the centre of the rule
+    };
+    // Children placed relative to the box's top edge, with horizontal lines.
+    struct Placed {
+        std::vector<PlacedBox> children;
+        std::vector<ProofRule> rules;
+    };
+    // An invisible box of the given size.
+    struct Empty {};
+
+    std::variant<HBox, VBox, Glyph, GlyphRun, Rule, Kern, Fraction, SupSub, Radical, OpLimits,
+                 Accent, LeftRight, Grid, Path, Framed, Raised, Scaled, PathWithBox, OverRule,
+                 UnderRule, Placed, Empty>
+        value;
+
+    BoxContent() : value(Empty{}) {}
+    template <class Kind>
+        requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>)
+    BoxContent(Kind&& kind) : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit
+
+    template <class Kind>
+    bool is() const { return std::holds_alternative<Kind>(value); }
+    template <class Kind>
+    Kind* as() { return std::get_if<Kind>(&value); }
+    template <class Kind>
+    const Kind* as() const { return std::get_if<Kind>(&value); }
+};
+
+struct LayoutBox {
+    BoxContent content;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+    Color color;
+
+    template <class Kind>
+    bool is() const { return content.is<Kind>(); }
+    template <class Kind>
+    Kind* as() { return content.as<Kind>(); }
+    template <class Kind>
+    const Kind* as() const { return content.as<Kind>(); }
+};
+
+// One entry of a vertical list: a box shifted right by `shift`, or a vertical kern.
+struct VBoxChild {
+    struct Box {
+        LayoutBox box;
+        double shift = 0.0;
+    };
+    struct Kern {
+        double amount = 0.0;
+    };
+    std::variant<Box, Kern> value;
+
+    static VBoxChild make_box(LayoutBox box, double shift = 0.0) {
+        return VBoxChild{Box{std::move(box), shift}};
+    }
+    static VBoxChild make_kern(double amount) { return VBoxChild{Kern{amount}}; }
+};
+
+// A child of a Placed box: its left edge at x, its baseline y below the placing box's top.
+struct PlacedBox {
+    LayoutBox box;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A horizontal line inside a Placed box; y is its centre below the top edge.
+struct ProofRule {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double thickness = 0.0;
+    bool dashed = false;
+};
+
+// A box of the given size and colour.
+inline LayoutBox make_box(BoxContent content, double width, double height, double depth,
+                          Color color = {}) {
+    return LayoutBox{std::move(content), width, height, depth, color};
+}
+
+// An invisible box of size 0 in opaque black.
+inline LayoutBox empty_box() { return LayoutBox{}; }
+
+// Horizontal white space in opaque black.
+inline LayoutBox kern_box(double width) { return make_box(BoxContent::Kern{}, width, 0, 0); }
+
+}  // namespace morva_layout::layout_box

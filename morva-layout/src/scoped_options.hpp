@@ -1,0 +1,79 @@
+#pragma once
+
+// The options that travel down the tree during one layout call: the caller's option values
+// plus two handles shared by every copy made during the call.
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "morva-layout/src/layout_options.hpp"
+
+namespace morva_layout::scoped_options {
+
+using layout_options::Color;
+using layout_options::LayoutOptions;
+using layout_options::MathStyle;
+
+// Size of a glyph that has no metrics table entry.
+struct FallbackGlyphMetrics {
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+using FallbackGlyphMap = std::unordered_map<std::uint32_t, FallbackGlyphMetrics>;
+
+// Key of the delimiter-height cache. Floating-point members are held as bit patterns so that
+// the key compares and hashes exactly.
+struct DelimiterKey {
+    std::string json;  // the \left..\right body with its delimiters, compact JSON
+    MathStyle style = MathStyle::Text;
+    std::uint32_t color[4] = {0, 0, 0, 0};
+    std::optional<std::uint64_t> max_rel_spacing_mu;
+    std::uint64_t item_spacing = 0;
+    std::uint64_t size_multiplier = 0;
+
+    static DelimiterKey make(std::string json, const LayoutOptions& options);
+
+    friend bool operator==(const DelimiterKey& a, const DelimiterKey& b) {
+        return a.json == b.json && a.style == b.style && a.color[0] == b.color[0] &&
+               a.color[1] == b.color[1] && a.color[2] == b.color[2] &&
+               a.color[3] == b.color[3] && a.max_rel_spacing_mu == b.max_rel_spacing_mu &&
+               a.item_spacing == b.item_spacing && a.size_multiplier == b.size_multiplier;
+    }
+};
+
+struct DelimiterKeyHash {
+    std::size_t operator()(const DelimiterKey& key) const noexcept;
+};
+
+using DelimiterCache = std::unordered_map<DelimiterKey, double, DelimiterKeyHash>;
+
+struct ScopedOptions : LayoutOptions {
+    // Created empty by each layout call and dropped with it. The layout runs on one thread,
+    // so the shared handle needs no lock.
+    std::shared_ptr<DelimiterCache> delimiter_cache;
+    // Absent unless a caller supplies sizes for glyphs without metrics.
+    std::shared_ptr<const FallbackGlyphMap> fallback_glyph_metrics;
+
+    ScopedOptions() = default;
+    explicit ScopedOptions(const LayoutOptions& options)
+        : LayoutOptions(options), delimiter_cache(std::make_shared<DelimiterCache>()) {}
+
+    ScopedOptions with_color(Color c) const {
+        ScopedOptions copy = *this;
+        copy.color = c;
+        return copy;
+    }
+    ScopedOptions with_style(MathStyle s) const {
+        ScopedOptions copy = *this;
+        copy.style = s;
+        return copy;
+    }
+};
+
+}  // namespace morva_layout::scoped_options

@@ -1,0 +1,551 @@
+#include "morva-layout/src/to_display.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "morva-font/src/metrics.hpp"
+
+namespace morva_layout::to_display {
+
+namespace {
+
+using layout_box::BoxContent;
+using layout_box::Color;
+using layout_box::FontId;
+using layout_box::PathCommand;
+using layout_box::VBoxChild;
+
+// The math axis, 0.25 em above the baseline, on which fraction bars are centred.
+constexpr double AXIS_HEIGHT = 0.25;
+// Path points this far from their item's origin are construction artefacts (the 400 em wide
+// stretchy pieces), not ink.
+constexpr double FAR_PATH_POINT = 50.0;
+
+struct Visit {
+    const LayoutBox* box;
+    double x;
+    double y;
+    double scale;
+};
+
+// A finished item waiting for its turn in the output, by its index among the waiting items.
+struct Emit {
+    std::size_t item;
+};
+
+// One entry of the walk's work stack: a box still to visit, or an item to output.
+struct EmitAction {
+    std::variant<Visit, Emit> value;
+
+    EmitAction(Visit visit) : value(visit) {}  // NOLINT: implicit
+    EmitAction(Emit emit) : value(emit) {}     // NOLINT: implicit
+};
+
+// The children and deferred items of one box, in output order.
+struct Sequence {
+    std::vector<EmitAction>& actions;
+    std::vector<DisplayItem>& waiting;
+
+    void push_back(Visit visit) { actions.push_back(visit); }
+    void push_back(DisplayItem item) {
+        waiting.push_back(std::move(item));
+        actions.push_back(Emit{waiting.size() - 1});
+    }
+};
+
+[[noreturn]] void broken_grid(const char* what) {
+    std::fprintf(stderr, "malformed grid box: %s\n", what);
+    std::abort();
+}
+
+bool finite(double v) { return std::isfinite(v); }
+
+// The extent of everything drawn so far.
+struct InkBounds {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+
+    void add(double x, double y) {
+        if (!finite(x) || !finite(y)) return;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    bool empty() const { return left > right; }
+};
+
+bool item_is_finite(const DisplayItem& item) {
+    if (const auto* g = item.as<DisplayItem::Glyph>()) {
+        return finite(g->x) && finite(g->y) && finite(g->scale);
+    }
+    if (const auto* l = item.as<DisplayItem::Line>()) {
+        return finite(l->x) && finite(l->y) && finite(l->width) && finite(l->thickness);
+    }
+    if (const auto* r = item.as<DisplayItem::Rect>()) {
+        return finite(r->x) && finite(r->y) && finite(r->width) && finite(r->height);
+    }
+    const auto& p = *item.as<DisplayItem::Path>();
+    if (!finite(p.x) || !finite(p.y)) return false;
+    for (const PathCommand& c : p.commands) {
+        bool ok = true;
+        c.for_each_point([&ok](double x, double y) { ok = ok && finite(x) && finite(y); });
+        if (!ok) return false;
+    }
+    return true;
+}
+
+class Walker {
+public:
+    DisplayList run(const LayoutBox& root) {
+        stack_.push_back(Visit{&root, 0.0, root.height, 1.0});
+        while (!stack_.empty()) {
+            EmitAction action = std::move(stack_.back());
+            stack_.pop_back();
+            if (const auto* emit = std::get_if<Emit>(&action.value)) {
+                output(std::move(waiting_[emit->item]));
+            } else {
+                visit(std::get<Visit>(action.value));
+            }
+        }
+        return finish(root);
+    }
+
+private:
+    // Appends an item to the output at once, leaving out items with non-finite numbers.
+    void output(DisplayItem item) {
+        if (!item_is_finite(item)) return;
+        gather_ink(item);
+        items_.push_back(std::move(item));
+    }
+
+    // The children and deferred items of one box, in output order, are pushed in reverse so
+    // that the first pops first; a deferred item after the children therefore comes out after
+    // everything the children produce.
+    void push_sequence(Sequence& sequence) {
+        for (auto it = sequence.actions.rbegin(); it != sequence.actions.rend(); ++it) {
+            stack_.push_back(*it);
+        }
+        sequence.actions.clear();
+    }
+
+    static DisplayItem line(double x, double y, double width, double thickness, Color color,
+                            bool dashed = false) {
+        return DisplayItem::Line{x, y, width, thickness, color, dashed};
+    }
+    static DisplayItem rect(Color color, double x, double y, double width, double height) {
+        return DisplayItem::Rect{color, x, y, width, height};
+    }
+    static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y,
+                            double s, Color color, bool fill) {
+        DisplayItem::Path p{commands, x, y, color, fill};
+        for (PathCommand& c : p.commands) {
+            c.for_each_point([s](double& px, double& py) {
+                px *= s;
+                py *= s;
+            });
+        }
+        return p;
+    }
+    static DisplayItem glyph(FontId font, double x, double y, double s, Color color,
+                             std::uint32_t codepoint) {
+        return DisplayItem::Glyph{std::string(font.name()), x, y, s, color, codepoint};
+    }
+
+    void visit(const Visit& v) {
+        const LayoutBox& b = *v.box;
+        const double x = v.x;
+        const double y = v.y;
+        const double s = v.scale;
+        scratch_.clear();
+        Sequence kids{scratch_, waiting_};
+
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, BoxContent::HBox>) {
+                    double cursor = x;
+                    for (const LayoutBox& child : c.children) {
+                        kids.push_back(Visit{&child, cursor, y, s});
+                        cursor += s * child.width;
+                    }
+                } else if constexpr (std::is_same_v<T, BoxContent::VBox>) {
+                    double cursor = y - s * b.height;
+                    for (const VBoxChild& entry : c.children) {
+                        if (const auto* k = std::get_if<VBoxChild::Kern>(&entry.value)) {
+                            cursor += s * k->amount;
+                        } else {
+                            const auto& e = std::get<VBoxChild::Box>(entry.value);
+                            cursor += s * e.box.height;
+                            kids.push_back(Visit{&e.box, x + s * e.shift, cursor, s});
+                            cursor += s * e.box.depth;
+                        }
+                    }
+                } else if constexpr (std::is_same_v<T, BoxContent::Glyph>) {
+                    output(glyph(c.font, x, y, s, b.color, c.codepoint));
+                } else if constexpr (std::is_same_v<T, BoxContent::GlyphRun>) {
+                    for (const auto& g : c.glyphs) {
+                        output(glyph(g.font, x + s * g.x, y, s, b.color, g.codepoint));
+                    }
+                } else if constexpr (std::is_same_v<T, BoxContent::Rule>) {
+                    output(line(x, y - s * (c.raise + c.thickness / 2), s * b.width,
+                                s * c.thickness, b.color));
+                } else if constexpr (std::is_same_v<T, BoxContent::Kern> ||
+                                     std::is_same_v<T, BoxContent::Empty>) {
+                    // white space
+                } else if constexpr (std::is_same_v<T, BoxContent::Fraction>) {
+                    const double fn = c.numerator_scale;
+                    const double fd = c.denominator_scale;
+                    kids.push_back(Visit{c.numerator.get(),
+                                    x + (s * b.width - s * fn * c.numerator->width) / 2,
+                                    y - s * c.numerator_shift, s * fn});
+                    kids.push_back(Visit{c.denominator.get(),
+                                    x + (s * b.width - s * fd * c.denominator->width) / 2,
+                                    y + s * c.denominator_shift, s * fd});
+                    if (c.bar_thickness > 0) {
+                        kids.push_back(line(x, y - AXIS_HEIGHT * s, s * b.width,
+                                             s * c.bar_thickness, b.color));
+                    }
+                } else if constexpr (std::is_same_v<T, BoxContent::SupSub>) {
+                    visit_supsub(c, b, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::OpLimits>) {
+                    visit_op_limits(c, b, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::Accent>) {
+                    visit_accent(c, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::LeftRight>) {
+                    kids.push_back(Visit{c.left.get(), x, y, s});
+                    kids.push_back(Visit{c.body.get(), x + s * c.left->width, y, s});
+                    kids.push_back(Visit{c.right.get(), x + s * (c.left->width + c.body->width), y, s});
+                } else if constexpr (std::is_same_v<T, BoxContent::Radical>) {
+                    visit_radical(c, b, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::Grid>) {
+                    visit_grid(c, b, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::Path>) {
+                    output(path(c.commands, x, y, s, b.color, c.fill));
+                } else if constexpr (std::is_same_v<T, BoxContent::PathWithBox>) {
+                    output(path(c.commands, x, y, s, b.color, false));
+                    kids.push_back(Visit{c.inner.get(), x, y, s});
+                } else if constexpr (std::is_same_v<T, BoxContent::Framed>) {
+                    visit_framed(c, b, x, y, s, kids);
+                } else if constexpr (std::is_same_v<T, BoxContent::Raised>) {
+                    kids.push_back(Visit{c.inner.get(), x, y - s * c.shift, s});
+                } else if constexpr (std::is_same_v<T, BoxContent::Scaled>) {
+                    kids.push_back(Visit{c.inner.get(), x, y, s * c.factor});
+                } else if constexpr (std::is_same_v<T, BoxContent::OverRule>) {
+                    kids.push_back(Visit{c.inner.get(), x, y, s});
+                    kids.push_back(line(x, y - s * (c.inner->height + c.gap), s * b.width,
+                                         s * c.thickness, b.color));
+                } else if constexpr (std::is_same_v<T, BoxContent::UnderRule>) {
+                    kids.push_back(Visit{c.inner.get(), x, y, s});
+                    kids.push_back(line(x, y + s * (c.inner->depth + c.gap), s * b.width,
+                                         s * c.thickness, b.color));
+                } else if constexpr (std::is_same_v<T, BoxContent::Placed>) {
+                    const double top = y - s * b.height;
+                    for (const auto& child : c.children) {
+                        kids.push_back(Visit{&child.box, x + s * child.x, top + s * child.y, s});
+                    }
+                    for (const auto& rule : c.rules) {
+                        kids.push_back(line(x + s * rule.x, top + s * rule.y, s * rule.width,
+                                             s * rule.thickness, b.color, rule.dashed));
+                    }
+                }
+            },
+            b.content.value);
+        push_sequence(kids);
+    }
+
+    static void visit_supsub(const BoxContent::SupSub& c, const LayoutBox& b, double x, double y,
+                             double s, Sequence& kids) {
+        if (c.centred) {
+            kids.push_back(Visit{c.base.get(), x + s * (b.width - c.base->width) / 2, y, s});
+            if (c.sup) {
+                kids.push_back(Visit{c.sup.get(), x + (s * b.width - s * c.sup_scale * c.sup->width) / 2,
+                                y - s * c.sup_shift, s * c.sup_scale});
+            }
+            if (c.sub) {
+                kids.push_back(Visit{c.sub.get(), x + (s * b.width - s * c.sub_scale * c.sub->width) / 2,
+                                y + s * c.sub_shift, s * c.sub_scale});
+            }
+            return;
+        }
+        kids.push_back(Visit{c.base.get(), x, y, s});
+        if (c.sup) {
+            kids.push_back(Visit{c.sup.get(), x + s * (c.base->width + c.sup_x), y - s * c.sup_shift,
+                            s * c.sup_scale});
+        }
+        if (c.sub) {
+            kids.push_back(Visit{c.sub.get(), x + s * (c.base->width + c.sub_x), y + s * c.sub_shift,
+                            s * c.sub_scale});
+        }
+    }
+
+    static void visit_op_limits(const BoxContent::OpLimits& c, const LayoutBox& b, double x,
+                                double y, double s, Sequence& kids) {
+        const LayoutBox& base = *c.base;
+        kids.push_back(Visit{&base, x + s * (b.width - base.width) / 2, y + s * c.base_shift, s});
+        if (c.upper) {
+            const double fu = c.upper_scale;
+            kids.push_back(Visit{c.upper.get(),
+                            x + (s * b.width - s * fu * c.upper->width) / 2 + s * c.slant / 2,
+                            y + s * (c.base_shift - base.height - c.upper_gap) -
+                                s * fu * c.upper->depth,
+                            s * fu});
+        }
+        if (c.lower) {
+            const double fl = c.lower_scale;
+            kids.push_back(Visit{c.lower.get(),
+                            x + (s * b.width - s * fl * c.lower->width) / 2 - s * c.slant / 2,
+                            y + s * (base.depth + c.base_shift + c.lower_gap) +
+                                s * fl * c.lower->height,
+                            s * fl});
+        }
+    }
+
+    static void visit_accent(const BoxContent::Accent& c, double x, double y, double s,
+                             Sequence& kids) {
+        const LayoutBox& base = *c.base;
+        const LayoutBox& accent = *c.accent;
+        kids.push_back(Visit{&base, x, y, s});
+        const double ax = x + s * (base.width - accent.width) / 2;
+        if (c.under) {
+            kids.push_back(Visit{&accent, ax, y + s * (base.depth + c.under_gap + accent.height), s});
+            return;
+        }
+        const double h = accent.height;
+        const double ay = h > 0.001 ? y - s * c.accent_shift + s * (h - std::min(h, 0.35))
+                                    : y - s * c.accent_shift - s * accent.depth;
+        kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
+    }
+
+    static void visit_radical(const BoxContent::Radical& c, const LayoutBox& b, double x,
+                              double y, double s, Sequence& kids) {
+        const double H = b.height;
+        const double D = b.depth;
+        const double W = b.width;
+        const double t = c.rule_thickness;
+        // The index sits in the space the layout reserved left of the sign.
+        if (c.index) kids.push_back(Visit{c.index.get(), x, y - 0.6 * s * (H - D), s * c.index_scale});
+
+        const FontId font = c.sign_size < 1.1   ? FontId::MainRegular
+                            : c.sign_size < 1.5 ? FontId::Size1Regular
+                            : c.sign_size < 2.1 ? FontId::Size2Regular
+                            : c.sign_size < 2.7 ? FontId::Size3Regular
+                                                : FontId::Size4Regular;
+        constexpr std::uint32_t SURD = 0x221A;
+        const auto m = morva_font::metrics::get_char_metrics(font, SURD);
+        const double g = m ? m->height : H - t;
+        const double body_x = x + s * (W - c.body->width);
+        kids.push_back(glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
+        kids.push_back(rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
+        kids.push_back(Visit{c.body.get(), body_x, y, s});
+    }
+
+    void visit_framed(const BoxContent::Framed& c, const LayoutBox& b, double x, double y,
+                      double s, Sequence& kids) {
+        const double top = y - s * b.height;
+        const double total = s * (b.height + b.depth);
+        if (c.background) output(rect(*c.background, x, top, s * b.width, total));
+        if (c.border) {
+            const double t = s * c.border_thickness;
+            output(rect(c.border_color, x, top, s * b.width, t));
+            output(rect(c.border_color, x, y + s * b.depth - t, s * b.width, t));
+            output(rect(c.border_color, x, top, t, total));
+            output(rect(c.border_color, x + s * b.width - t, top, t, total));
+        }
+        kids.push_back(Visit{c.inner.get(), x + s * (c.padding + c.border_thickness), y, s});
+    }
+
+    void visit_grid(const BoxContent::Grid& grid, const LayoutBox& b, double x, double y, double s,
+                    Sequence& kids) {
+        const BoxContent::GridData& g = *grid.data;
+        const std::size_t nrows = g.rows.size();
+        const std::size_t ncols = g.col_widths.size();
+        if (g.row_heights.size() != nrows || g.row_depths.size() != nrows) {
+            broken_grid("row sizes do not match the rows");
+        }
+        if (g.col_lines.size() > ncols + 1) broken_grid("more vertical rules than boundaries");
+        for (const auto& row : g.rows) {
+            if (row.size() > ncols) broken_grid("a row holds more cells than columns");
+        }
+
+        std::vector<double> tops(nrows + 1);
+        tops[0] = y - s * g.top;
+        for (std::size_t r = 0; r < nrows; ++r) {
+            tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
+        }
+
+        const double t = g.rule_thickness;
+        const double pitch = s * t + s * g.double_rule_gap;
+        for (std::size_t r = 0; r < g.row_lines.size() && r <= nrows; ++r) {
+            const auto& dashes = g.row_lines[r];
+            const std::size_t n = dashes.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const double ly = r == 0 ? tops[0] + static_cast<double>(k) * pitch
+                                         : tops[r] - static_cast<double>(n - 1 - k) * pitch;
+                output(line(x, ly, s * g.body_width, s * t, b.color, dashes[k]));
+            }
+        }
+
+        const double total = b.height + b.depth;
+        for (std::size_t i = 0; i < g.col_lines.size(); ++i) {
+            const std::uint8_t kind = g.col_lines[i];
+            if (kind != 0 && kind != 1) continue;
+            double centre;
+            if (i == 0) {
+                centre = x;
+            } else if (i == ncols) {
+                centre = x + s * g.body_width;
+            } else {
+                double offset = g.left_pad;
+                for (std::size_t c = 0; c < i; ++c) offset += g.col_widths[c];
+                for (std::size_t c = 0; c + 1 < i; ++c) offset += gap_at(g, c);
+                offset += gap_at(g, i - 1) / 2;
+                centre = x + s * offset;
+            }
+            const double left = centre - s * t / 2;
+            if (kind == 0) {
+                output(rect(b.color, left, tops[0], s * t, s * total));
+                continue;
+            }
+            const double dash = 8 * t;
+            if (!(dash > 0) || !std::isfinite(total / dash)) continue;
+            const double count = std::ceil(total / dash);
+            // A dashed rule is never longer than the grid, so the count stays small for any
+            // grid the layout makes; the cap guards the loop against absurd sizes.
+            const std::size_t dashes =
+                count > 0 ? static_cast<std::size_t>(std::min(count, 100000.0)) : 0;
+            for (std::size_t k = 0; k < dashes; ++k) {
+                const double start = dash * static_cast<double>(k);
+                output(rect(b.color, left, tops[0] + s * start, s * t,
+                            s * std::min(4 * t, std::max(total - start, 0.0))));
+            }
+        }
+
+        for (std::size_t r = 0; r < nrows; ++r) {
+            const double baseline = tops[r] + s * g.row_heights[r];
+            double cursor = x + s * g.left_pad;
+            const auto& row = g.rows[r];
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const LayoutBox& cell = row[c];
+                const std::uint8_t align = c < g.col_aligns.size() ? g.col_aligns[c] : 'c';
+                const double slack = s * (g.col_widths[c] - cell.width);
+                const double a = align == 'l' ? 0.0 : align == 'r' ? slack : slack / 2;
+                kids.push_back(Visit{&cell, cursor + a, baseline, s});
+                cursor += s * g.col_widths[c];
+                if (c + 1 < row.size()) cursor += s * gap_at(g, c);
+            }
+            if (g.tag_width > 0 && r < g.tags.size() && g.tags[r]) {
+                const LayoutBox& tag = *g.tags[r];
+                kids.push_back(Visit{&tag,
+                                x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width),
+                                baseline, s});
+            }
+        }
+    }
+
+    static double gap_at(const BoxContent::GridData& g, std::size_t c) {
+        return c < g.col_gaps.size() ? g.col_gaps[c] : 0.0;
+    }
+
+    void gather_ink(const DisplayItem& item) {
+        if (const auto* g = item.as<DisplayItem::Glyph>()) {
+            const FontId font = glyph_font(g->font);
+            const auto m = font.has_metrics()
+                               ? morva_font::metrics::get_char_metrics(font, g->codepoint)
+                               : std::nullopt;
+            if (!m) {
+                ink_.add(g->x, g->y);
+                return;
+            }
+            ink_.add(g->x, g->y - g->scale * m->height);
+            ink_.add(g->x + g->scale * m->width, g->y + g->scale * m->depth);
+        } else if (const auto* l = item.as<DisplayItem::Line>()) {
+            ink_.add(l->x, l->y - l->thickness / 2);
+            ink_.add(l->x + l->width, l->y + l->thickness / 2);
+        } else if (const auto* r = item.as<DisplayItem::Rect>()) {
+            ink_.add(r->x, r->y);
+            ink_.add(r->x + r->width, r->y + r->height);
+        } else if (const auto* p = item.as<DisplayItem::Path>()) {
+            for (const PathCommand& c : p->commands) {
+                c.for_each_point([&](double px, double py) {
+                    if (std::abs(px) > FAR_PATH_POINT || std::abs(py) > FAR_PATH_POINT) return;
+                    ink_.add(p->x + px, p->y + py);
+                });
+            }
+        }
+    }
+
+    // Glyph items carry font names; the walk made them from FontIds, so the last one used is
+    // almost always the one asked for again.
+    FontId glyph_font(const std::string& name) {
+        if (name != last_font_name_) {
+            last_font_name_ = name;
+            last_font_ = FontId::parse(name);
+            if (last_font_ == FontId::None) last_font_ = FontId::MainRegular;
+        }
+        return last_font_;
+    }
+
+    DisplayList finish(const LayoutBox& root) {
+        DisplayList list;
+        double W = root.width;
+        double H = root.height;
+        double D = root.depth;
+        if (!items_.empty() && !ink_.empty()) {
+            double bottom = ink_.bottom;
+            if (ink_.top < -0.001) {
+                const double dy = -ink_.top;
+                for (DisplayItem& item : items_) shift(item, 0.0, dy);
+                bottom += dy;
+                H += dy;
+            }
+            if (bottom > H + D + 0.001) D = bottom - H;
+            if (W < 0.01) {
+                double right = ink_.right;
+                if (ink_.left < -0.001) {
+                    const double dx = -ink_.left;
+                    for (DisplayItem& item : items_) shift(item, dx, 0.0);
+                    right += dx;
+                    W += dx;
+                }
+                if (right > W + 0.001) W = right;
+            }
+        }
+        list.items = std::move(items_);
+        list.width = finite(W) ? W : 0.0;
+        list.height = finite(H) ? H : 0.0;
+        list.depth = finite(D) ? D : 0.0;
+        return list;
+    }
+
+    static void shift(DisplayItem& item, double dx, double dy) {
+        std::visit([&](auto& i) {
+            i.x += dx;
+            i.y += dy;
+        }, item.value);
+    }
+
+    std::vector<EmitAction> stack_;
+    std::vector<EmitAction> scratch_;
+    // Deferred items stay here, moved out when their turn comes; the walk's items are few, so
+    // the moved-from husks are simply kept until the end.
+    std::vector<DisplayItem> waiting_;
+    std::vector<DisplayItem> items_;
+    InkBounds ink_;
+    std::string last_font_name_;
+    FontId last_font_ = FontId::MainRegular;
+};
+
+}  // namespace
+
+DisplayList to_display_list(const LayoutBox& root) { return Walker().run(root); }
+
+}  // namespace morva_layout::to_display

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "morva-layout/src/layout_box.hpp"
+#include "morva-types/src/display_item.hpp"
+
+namespace morva_layout::to_display {
+
+using layout_box::LayoutBox;
+using morva_types::display_item::DisplayItem;
+using morva_types::display_item::DisplayList;
+
+// Flattens a laid-out box tree into positioned drawing commands in em: x from the root's left
+// edge, y down from its top. Items holding a non-finite number are left out, and a non-finite
+// extent is reported as 0, so the painter only ever sees finite values. The tree is walked with
+// an explicit stack, so its depth does not matter.
+DisplayList to_display_list(const LayoutBox& root);
+
+}  // namespace morva_layout::to_display

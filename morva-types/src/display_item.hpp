@@ -1,0 +1,88 @@
+#pragma once
+
+// The math engine's output: positioned drawing commands in em of the formula's base size.
+// x grows to the right from the formula's left edge, y grows downward from its top edge, so
+// the baseline lies at y = height.
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "morva-types/src/color.hpp"
+#include "morva-types/src/path_command.hpp"
+
+namespace morva_types::display_item {
+
+using color::Color;
+using path_command::PathCommand;
+
+struct DisplayItem {
+    // One character of a math font with its baseline origin at (x, y), drawn at `scale` times
+    // the base size. `font` is the font's name ("Main-Regular").
+    struct Glyph {
+        std::string font;
+        double x = 0.0;
+        double y = 0.0;
+        double scale = 1.0;
+        Color color;
+        std::uint32_t codepoint = 0;
+        friend bool operator==(const Glyph&, const Glyph&) = default;
+    };
+    // A horizontal stroke from x to x + width whose vertical centre is at y.
+    struct Line {
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        double thickness = 0.0;
+        Color color;
+        bool dashed = false;
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+    // A filled rectangle with its top-left corner at (x, y).
+    struct Rect {
+        Color color;
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        friend bool operator==(const Rect&, const Rect&) = default;
+    };
+    // A path whose coordinates are relative to (x, y), already scaled; filled or stroked.
+    struct Path {
+        std::vector<PathCommand> commands;
+        double x = 0.0;
+        double y = 0.0;
+        Color color;
+        bool fill = true;
+        friend bool operator==(const Path&, const Path&) = default;
+    };
+
+    std::variant<Glyph, Line, Rect, Path> value;
+
+    DisplayItem() = default;
+    template <class Kind>
+        requires(!std::is_same_v<std::remove_cvref_t<Kind>, DisplayItem>)
+    DisplayItem(Kind&& kind) : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit by design
+
+    template <class Kind>
+    bool is() const { return std::holds_alternative<Kind>(value); }
+    template <class Kind>
+    Kind* as() { return std::get_if<Kind>(&value); }
+    template <class Kind>
+    const Kind* as() const { return std::get_if<Kind>(&value); }
+
+    friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
+};
+
+// The items in painting order (later ones paint over earlier ones) and the formula's extent.
+struct DisplayList {
+    std::vector<DisplayItem> items;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+}  // namespace morva_types::display_item

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace morva_types::path_command {
+
+// One step of a vector path. Coordinates are absolute, y grows downward. Only the points a
+// kind uses are meaningful: (x, y) for moves and lines, (x1, y1) and (x, y) for quadratic
+// curves, all three points for cubic curves, none for a close.
+struct PathCommand {
+    enum class Kind : std::uint8_t { MoveTo, LineTo, CubicTo, QuadTo, Close };
+    using enum Kind;
+
+    Kind kind = Close;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+
+    static constexpr PathCommand move_to(double x, double y) {
+        return {MoveTo, 0, 0, 0, 0, x, y};
+    }
+    static constexpr PathCommand line_to(double x, double y) {
+        return {LineTo, 0, 0, 0, 0, x, y};
+    }
+    static constexpr PathCommand cubic_to(double x1, double y1, double x2, double y2, double x,
+                                          double y) {
+        return {CubicTo, x1, y1, x2, y2, x, y};
+    }
+    static constexpr PathCommand quad_to(double x1, double y1, double x, double y) {
+        return {QuadTo, x1, y1, 0, 0, x, y};
+    }
+    static constexpr PathCommand close() { return {}; }
+
+    // Number of points the kind carries: 1, 1, 3, 2, 0.
+    constexpr int point_count() const {
+        switch (kind) {
+            case Kind::MoveTo:
+            case Kind::LineTo: return 1;
+            case Kind::CubicTo: return 3;
+            case Kind::QuadTo: return 2;
+            case Kind::Close: return 0;
+        }
+        return 0;
+    }
+
+    // Calls f(x, y) with a reference to each point the kind carries, control points first.
+    template <class F>
+    constexpr void for_each_point(F&& f) {
+        switch (kind) {
+            case Kind::CubicTo: f(x1, y1); f(x2, y2); f(x, y); break;
+            case Kind::QuadTo: f(x1, y1); f(x, y); break;
+            case Kind::MoveTo:
+            case Kind::LineTo: f(x, y); break;
+            case Kind::Close: break;
+        }
+    }
+    template <class F>
+    constexpr void for_each_point(F&& f) const {
+        switch (kind) {
+            case Kind::CubicTo: f(x1, y1); f(x2, y2); f(x, y); break;
+            case Kind::QuadTo: f(x1, y1); f(x, y); break;
+            case Kind::MoveTo:
+            case Kind::LineTo: f(x, y); break;
+            case Kind::Close: break;
+        }
+    }
+
+    // Equal when the kinds match and so do the points the kind carries.
+    friend constexpr bool operator==(const PathCommand& a, const PathCommand& b) {
+        if (a.kind != b.kind) return false;
+        switch (a.kind) {
+            case Kind::CubicTo: return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+                                 a.x == b.x && a.y == b.y;
+            case Kind::QuadTo: return a.x1 == b.x1 && a.y1 == b.y1 && a.x == b.x && a.y == b.y;
+            case Kind::MoveTo:
+            case Kind::LineTo: return a.x == b.x && a.y == b.y;
+            case Kind::Close: return true;
+        }
+        return false;
+    }
+};
+
+using PathCommands = std::vector<PathCommand>;
+
+}  // namespace morva_types::path_command
