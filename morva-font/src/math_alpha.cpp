@@ -51,8 +51,10 @@ std::pair<FontId, std::uint32_t> font_and_metric_for_mathematical_alphanumeric(
         if (codepoint < block.first || codepoint > block.last) continue;
         const std::uint32_t offset = codepoint - block.first;
         switch (block.letters) {
-            case Letters::Digits: return {block.font, U'0' + offset};
-            case Letters::Capitals: return {block.font, U'A' + offset};
+            case Letters::Digits:
+                return {block.font, U'0' + offset};
+            case Letters::Capitals:
+                return {block.font, U'A' + offset};
             case Letters::Both:
                 return {block.font, offset < 26 ? U'A' + offset : U'a' + (offset - 26)};
         }

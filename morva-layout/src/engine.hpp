@@ -77,8 +77,7 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options);
 // The white circle, fitted into a 0.77778 × 0.675 cell; none for every other symbol.
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
-                                                        const ScopedOptions& options,
-                                                        FontId font);
+                                                        const ScopedOptions& options, FontId font);
 // The italic correction of the first glyph of a box, looking into horizontal lists.
 std::optional<double> first_glyph_italic(const LayoutBox& box);
 

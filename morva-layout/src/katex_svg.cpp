@@ -13,8 +13,12 @@ namespace morva_layout::katex_svg {
 
 namespace {
 
-constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A token of path text: a command letter or a number.
 struct PathToken {
@@ -66,7 +70,7 @@ std::vector<PathToken> tokenize(std::string_view text) {
 }
 
 class PathInterpreter {
-public:
+  public:
     explicit PathInterpreter(const std::vector<PathToken>& tokens) : tokens_(tokens) {}
 
     PathCommands run() {
@@ -77,9 +81,12 @@ public:
                 ++pos_;
             } else {
                 // A number where a command is expected repeats the current one.
-                if (command == 'M') command = 'L';
-                else if (command == 'm') command = 'l';
-                else if (command == 'Z' || command == 'z') command = 'M';
+                if (command == 'M')
+                    command = 'L';
+                else if (command == 'm')
+                    command = 'l';
+                else if (command == 'Z' || command == 'z')
+                    command = 'M';
                 else if (!takes_arguments(command)) {
                     ++pos_;  // numbers after an unknown command are dropped
                     continue;
@@ -90,11 +97,23 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     static bool takes_arguments(char c) {
         switch (c) {
-            case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v':
-            case 'C': case 'c': case 'S': case 's': case 'Q': case 'q':
+            case 'M':
+            case 'm':
+            case 'L':
+            case 'l':
+            case 'H':
+            case 'h':
+            case 'V':
+            case 'v':
+            case 'C':
+            case 'c':
+            case 'S':
+            case 's':
+            case 'Q':
+            case 'q':
                 return true;
             default:
                 return false;
@@ -113,7 +132,8 @@ private:
         const double oy = relative ? cy_ : 0.0;
         bool smooth_source = false;
         switch (command) {
-            case 'M': case 'm': {
+            case 'M':
+            case 'm': {
                 const double x = ox + arg();
                 const double y = oy + arg();
                 out_.push_back(PathCommand::move_to(x, y));
@@ -122,15 +142,23 @@ private:
                 sy_ = y;
                 break;
             }
-            case 'L': case 'l': {
+            case 'L':
+            case 'l': {
                 const double x = ox + arg();
                 const double y = oy + arg();
                 line_to(x, y);
                 break;
             }
-            case 'H': case 'h': line_to(ox + arg(), cy_); break;
-            case 'V': case 'v': line_to(cx_, oy + arg()); break;
-            case 'C': case 'c': {
+            case 'H':
+            case 'h':
+                line_to(ox + arg(), cy_);
+                break;
+            case 'V':
+            case 'v':
+                line_to(cx_, oy + arg());
+                break;
+            case 'C':
+            case 'c': {
                 const double x1 = ox + arg(), y1 = oy + arg();
                 const double x2 = ox + arg(), y2 = oy + arg();
                 const double x = ox + arg(), y = oy + arg();
@@ -138,7 +166,8 @@ private:
                 smooth_source = true;
                 break;
             }
-            case 'S': case 's': {
+            case 'S':
+            case 's': {
                 double x1 = cx_, y1 = cy_;
                 if (last_was_cubic_) {
                     x1 = 2 * cx_ - last_cx2_;
@@ -150,14 +179,16 @@ private:
                 smooth_source = true;
                 break;
             }
-            case 'Q': case 'q': {
+            case 'Q':
+            case 'q': {
                 const double x1 = ox + arg(), y1 = oy + arg();
                 const double x = ox + arg(), y = oy + arg();
                 out_.push_back(PathCommand::quad_to(x1, y1, x, y));
                 set_current(x, y);
                 break;
             }
-            case 'Z': case 'z':
+            case 'Z':
+            case 'z':
                 out_.push_back(PathCommand::close());
                 set_current(sx_, sy_);
                 break;

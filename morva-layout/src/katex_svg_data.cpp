@@ -55,10 +55,8 @@ const std::array<NamedPath, NAMED_PATH_COUNT> NAMED_PATHS{{
      "M0 6l6-6h17c12.688 0 19.313.3 20 1 4 4 7.313 8.3 10 13 35.313 51.3 80.813 93.8 136.5 127"
      ".5 55.688 33.7 117.188 55.8 184.5 66.5.688 0 2 .3 4 1 18.688 2.7 76 4.3 172 5h399450v120"
      "H429l-6-1c-124.688-8-235-61.7 -331-161C60.687 138.7 32.312 99.3 7 54L0 41V6z"},
-    {"leftbracketover",
-     "M0 440 h120 V150 H399995 v-120 H0z"},
-    {"leftbracketunder",
-     "M0 0 h120 V290 H399995 v120 H0z"},
+    {"leftbracketover", "M0 440 h120 V150 H399995 v-120 H0z"},
+    {"leftbracketunder", "M0 0 h120 V290 H399995 v120 H0z"},
     {"leftgroup",
      "M400000 80 H435C64 80 168.3 229.4 21 260c-5.9 1.2-18 0-18 0-2 0-3-1-3-3v-38C76 61 257 0 "
      "435 0h399565z"},
@@ -89,8 +87,7 @@ const std::array<NamedPath, NAMED_PATH_COUNT> NAMED_PATHS{{
      "0 0 22.7 9.8 40.7 29.5 54 19.7 13.3 43.5 21 71.5 23h399859zM103 281v-40h399897v40z"},
     {"leftlinesegment",
      "M40 281 V428 H0 V94 H40 V241 H400000 v40z M40 281 V428 H0 V94 H40 V241 H400000 v40z"},
-    {"leftmapsto",
-     "M40 281 V448H0V74H40V241H400000v40z M40 281 V448H0V74H40V241H400000v40z"},
+    {"leftmapsto", "M40 281 V448H0V74H40V241H400000v40z M40 281 V448H0V74H40V241H400000v40z"},
     {"longequal",
      "M0 50 h400000 v40H0z m0 194h40000v40H0z M0 50 h400000 v40H0z m0 194h40000v40H0z"},
     {"midbrace",
@@ -129,10 +126,8 @@ const std::array<NamedPath, NAMED_PATH_COUNT> NAMED_PATHS{{
     {"rightbraceunder",
      "M399994 0l6 6v35l-6 11c-56 104-135.3 181.3-238 232-57.3 28.7-117 45-179 50H-300V214h3998"
      "97c43.3-7 81-15 113-26 100.7-33 179.7-91 237 -174 2.7-5 6-9 10-13 .7-1 7.3-1 20-1h17z"},
-    {"rightbracketover",
-     "M399995 440 h-120 V150 H0 v-120 H399995z"},
-    {"rightbracketunder",
-     "M399995 0 h-120 V290 H0 v120 H400000z"},
+    {"rightbracketover", "M399995 440 h-120 V150 H0 v-120 H399995z"},
+    {"rightbracketunder", "M399995 0 h-120 V290 H0 v120 H400000z"},
     {"rightgroup",
      "M0 80h399565c371 0 266.7 149.4 414 180 5.9 1.2 18 0 18 0 2 0 3-1 3-3v-38c-76-158-257-219"
      "-435-219H0z"},

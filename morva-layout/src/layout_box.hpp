@@ -25,7 +25,7 @@ using morva_types::path_command::PathCommand;
 // An owned child that is always present and copies deeply.
 template <class T>
 class Owned {
-public:
+  public:
     Owned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
     Owned(const Owned& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
     Owned(Owned&&) noexcept = default;
@@ -42,16 +42,16 @@ public:
     const T* operator->() const { return ptr_.get(); }
     const T* get() const { return ptr_.get(); }
 
-private:
+  private:
     std::unique_ptr<T> ptr_;
 };
 
 // An owned child that may be absent and copies deeply.
 template <class T>
 class OptOwned {
-public:
+  public:
     OptOwned() = default;
-    OptOwned(std::nullopt_t) {}                                          // NOLINT: implicit
+    OptOwned(std::nullopt_t) {}                                         // NOLINT: implicit
     OptOwned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
     OptOwned(const OptOwned& other)
         : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
@@ -71,7 +71,7 @@ public:
     const T* operator->() const { return ptr_.get(); }
     const T* get() const { return ptr_.get(); }
 
-private:
+  private:
     std::unique_ptr<T> ptr_;
 };
 
@@ -171,7 +171,7 @@ struct BoxContent {
         std::vector<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
         std::vector<double> row_heights;
         std::vector<double> row_depths;
-        std::vector<std::uint8_t> col_lines;  // per column boundary: 0 solid, 1 dashed, 2 none
+        std::vector<std::uint8_t> col_lines;       // per column boundary: 0 solid, 1 dashed, 2 none
         std::vector<std::vector<bool>> row_lines;  // per row boundary: one dashed flag per rule
         std::vector<OptOwned<LayoutBox>> tags;
         std::vector<double> col_gaps;
@@ -238,15 +238,21 @@ struct BoxContent {
 
     BoxContent() : value(Empty{}) {}
     template <class Kind>
-        requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>)
-    BoxContent(Kind&& kind) : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) BoxContent(Kind&& kind)
+        : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit
 
     template <class Kind>
-    bool is() const { return std::holds_alternative<Kind>(value); }
+    bool is() const {
+        return std::holds_alternative<Kind>(value);
+    }
     template <class Kind>
-    Kind* as() { return std::get_if<Kind>(&value); }
+    Kind* as() {
+        return std::get_if<Kind>(&value);
+    }
     template <class Kind>
-    const Kind* as() const { return std::get_if<Kind>(&value); }
+    const Kind* as() const {
+        return std::get_if<Kind>(&value);
+    }
 };
 
 struct LayoutBox {
@@ -257,11 +263,17 @@ struct LayoutBox {
     Color color;
 
     template <class Kind>
-    bool is() const { return content.is<Kind>(); }
+    bool is() const {
+        return content.is<Kind>();
+    }
     template <class Kind>
-    Kind* as() { return content.as<Kind>(); }
+    Kind* as() {
+        return content.as<Kind>();
+    }
     template <class Kind>
-    const Kind* as() const { return content.as<Kind>(); }
+    const Kind* as() const {
+        return content.as<Kind>();
+    }
 };
 
 // One entry of a vertical list: a box shifted right by `shift`, or a vertical kern.
@@ -304,9 +316,13 @@ inline LayoutBox make_box(BoxContent content, double width, double height, doubl
 }
 
 // An invisible box of size 0 in opaque black.
-inline LayoutBox empty_box() { return LayoutBox{}; }
+inline LayoutBox empty_box() {
+    return LayoutBox{};
+}
 
 // Horizontal white space in opaque black.
-inline LayoutBox kern_box(double width) { return make_box(BoxContent::Kern{}, width, 0, 0); }
+inline LayoutBox kern_box(double width) {
+    return make_box(BoxContent::Kern{}, width, 0, 0);
+}
 
 }  // namespace morva_layout::layout_box

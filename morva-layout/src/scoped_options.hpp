@@ -41,9 +41,9 @@ struct DelimiterKey {
 
     friend bool operator==(const DelimiterKey& a, const DelimiterKey& b) {
         return a.json == b.json && a.style == b.style && a.color[0] == b.color[0] &&
-               a.color[1] == b.color[1] && a.color[2] == b.color[2] &&
-               a.color[3] == b.color[3] && a.max_rel_spacing_mu == b.max_rel_spacing_mu &&
-               a.item_spacing == b.item_spacing && a.size_multiplier == b.size_multiplier;
+               a.color[1] == b.color[1] && a.color[2] == b.color[2] && a.color[3] == b.color[3] &&
+               a.max_rel_spacing_mu == b.max_rel_spacing_mu && a.item_spacing == b.item_spacing &&
+               a.size_multiplier == b.size_multiplier;
     }
 };
 

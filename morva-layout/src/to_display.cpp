@@ -64,7 +64,9 @@ struct Sequence {
     std::abort();
 }
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
 
 // The extent of everything drawn so far.
 struct InkBounds {
@@ -104,7 +106,7 @@ bool item_is_finite(const DisplayItem& item) {
 }
 
 class Walker {
-public:
+  public:
     DisplayList run(const LayoutBox& root) {
         stack_.push_back(Visit{&root, 0.0, root.height, 1.0});
         while (!stack_.empty()) {
@@ -119,7 +121,7 @@ public:
         return finish(root);
     }
 
-private:
+  private:
     // Appends an item to the output at once, leaving out items with non-finite numbers.
     void output(DisplayItem item) {
         if (!item_is_finite(item)) return;
@@ -144,8 +146,8 @@ private:
     static DisplayItem rect(Color color, double x, double y, double width, double height) {
         return DisplayItem::Rect{color, x, y, width, height};
     }
-    static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y,
-                            double s, Color color, bool fill) {
+    static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y, double s,
+                            Color color, bool fill) {
         DisplayItem::Path p{commands, x, y, color, fill};
         for (PathCommand& c : p.commands) {
             c.for_each_point([s](double& px, double& py) {
@@ -205,14 +207,14 @@ private:
                     const double fn = c.numerator_scale;
                     const double fd = c.denominator_scale;
                     kids.push_back(Visit{c.numerator.get(),
-                                    x + (s * b.width - s * fn * c.numerator->width) / 2,
-                                    y - s * c.numerator_shift, s * fn});
+                                         x + (s * b.width - s * fn * c.numerator->width) / 2,
+                                         y - s * c.numerator_shift, s * fn});
                     kids.push_back(Visit{c.denominator.get(),
-                                    x + (s * b.width - s * fd * c.denominator->width) / 2,
-                                    y + s * c.denominator_shift, s * fd});
+                                         x + (s * b.width - s * fd * c.denominator->width) / 2,
+                                         y + s * c.denominator_shift, s * fd});
                     if (c.bar_thickness > 0) {
                         kids.push_back(line(x, y - AXIS_HEIGHT * s, s * b.width,
-                                             s * c.bar_thickness, b.color));
+                                            s * c.bar_thickness, b.color));
                     }
                 } else if constexpr (std::is_same_v<T, BoxContent::SupSub>) {
                     visit_supsub(c, b, x, y, s, kids);
@@ -223,7 +225,8 @@ private:
                 } else if constexpr (std::is_same_v<T, BoxContent::LeftRight>) {
                     kids.push_back(Visit{c.left.get(), x, y, s});
                     kids.push_back(Visit{c.body.get(), x + s * c.left->width, y, s});
-                    kids.push_back(Visit{c.right.get(), x + s * (c.left->width + c.body->width), y, s});
+                    kids.push_back(
+                        Visit{c.right.get(), x + s * (c.left->width + c.body->width), y, s});
                 } else if constexpr (std::is_same_v<T, BoxContent::Radical>) {
                     visit_radical(c, b, x, y, s, kids);
                 } else if constexpr (std::is_same_v<T, BoxContent::Grid>) {
@@ -242,11 +245,11 @@ private:
                 } else if constexpr (std::is_same_v<T, BoxContent::OverRule>) {
                     kids.push_back(Visit{c.inner.get(), x, y, s});
                     kids.push_back(line(x, y - s * (c.inner->height + c.gap), s * b.width,
-                                         s * c.thickness, b.color));
+                                        s * c.thickness, b.color));
                 } else if constexpr (std::is_same_v<T, BoxContent::UnderRule>) {
                     kids.push_back(Visit{c.inner.get(), x, y, s});
                     kids.push_back(line(x, y + s * (c.inner->depth + c.gap), s * b.width,
-                                         s * c.thickness, b.color));
+                                        s * c.thickness, b.color));
                 } else if constexpr (std::is_same_v<T, BoxContent::Placed>) {
                     const double top = y - s * b.height;
                     for (const auto& child : c.children) {
@@ -254,7 +257,7 @@ private:
                     }
                     for (const auto& rule : c.rules) {
                         kids.push_back(line(x + s * rule.x, top + s * rule.y, s * rule.width,
-                                             s * rule.thickness, b.color, rule.dashed));
+                                            s * rule.thickness, b.color, rule.dashed));
                     }
                 }
             },
@@ -267,23 +270,25 @@ private:
         if (c.centred) {
             kids.push_back(Visit{c.base.get(), x + s * (b.width - c.base->width) / 2, y, s});
             if (c.sup) {
-                kids.push_back(Visit{c.sup.get(), x + (s * b.width - s * c.sup_scale * c.sup->width) / 2,
-                                y - s * c.sup_shift, s * c.sup_scale});
+                kids.push_back(Visit{c.sup.get(),
+                                     x + (s * b.width - s * c.sup_scale * c.sup->width) / 2,
+                                     y - s * c.sup_shift, s * c.sup_scale});
             }
             if (c.sub) {
-                kids.push_back(Visit{c.sub.get(), x + (s * b.width - s * c.sub_scale * c.sub->width) / 2,
-                                y + s * c.sub_shift, s * c.sub_scale});
+                kids.push_back(Visit{c.sub.get(),
+                                     x + (s * b.width - s * c.sub_scale * c.sub->width) / 2,
+                                     y + s * c.sub_shift, s * c.sub_scale});
             }
             return;
         }
         kids.push_back(Visit{c.base.get(), x, y, s});
         if (c.sup) {
-            kids.push_back(Visit{c.sup.get(), x + s * (c.base->width + c.sup_x), y - s * c.sup_shift,
-                            s * c.sup_scale});
+            kids.push_back(Visit{c.sup.get(), x + s * (c.base->width + c.sup_x),
+                                 y - s * c.sup_shift, s * c.sup_scale});
         }
         if (c.sub) {
-            kids.push_back(Visit{c.sub.get(), x + s * (c.base->width + c.sub_x), y + s * c.sub_shift,
-                            s * c.sub_scale});
+            kids.push_back(Visit{c.sub.get(), x + s * (c.base->width + c.sub_x),
+                                 y + s * c.sub_shift, s * c.sub_scale});
         }
     }
 
@@ -293,19 +298,17 @@ private:
         kids.push_back(Visit{&base, x + s * (b.width - base.width) / 2, y + s * c.base_shift, s});
         if (c.upper) {
             const double fu = c.upper_scale;
-            kids.push_back(Visit{c.upper.get(),
-                            x + (s * b.width - s * fu * c.upper->width) / 2 + s * c.slant / 2,
-                            y + s * (c.base_shift - base.height - c.upper_gap) -
-                                s * fu * c.upper->depth,
-                            s * fu});
+            kids.push_back(Visit{
+                c.upper.get(), x + (s * b.width - s * fu * c.upper->width) / 2 + s * c.slant / 2,
+                y + s * (c.base_shift - base.height - c.upper_gap) - s * fu * c.upper->depth,
+                s * fu});
         }
         if (c.lower) {
             const double fl = c.lower_scale;
-            kids.push_back(Visit{c.lower.get(),
-                            x + (s * b.width - s * fl * c.lower->width) / 2 - s * c.slant / 2,
-                            y + s * (base.depth + c.base_shift + c.lower_gap) +
-                                s * fl * c.lower->height,
-                            s * fl});
+            kids.push_back(Visit{
+                c.lower.get(), x + (s * b.width - s * fl * c.lower->width) / 2 - s * c.slant / 2,
+                y + s * (base.depth + c.base_shift + c.lower_gap) + s * fl * c.lower->height,
+                s * fl});
         }
     }
 
@@ -316,7 +319,8 @@ private:
         kids.push_back(Visit{&base, x, y, s});
         const double ax = x + s * (base.width - accent.width) / 2;
         if (c.under) {
-            kids.push_back(Visit{&accent, ax, y + s * (base.depth + c.under_gap + accent.height), s});
+            kids.push_back(
+                Visit{&accent, ax, y + s * (base.depth + c.under_gap + accent.height), s});
             return;
         }
         const double h = accent.height;
@@ -325,14 +329,15 @@ private:
         kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
     }
 
-    static void visit_radical(const BoxContent::Radical& c, const LayoutBox& b, double x,
-                              double y, double s, Sequence& kids) {
+    static void visit_radical(const BoxContent::Radical& c, const LayoutBox& b, double x, double y,
+                              double s, Sequence& kids) {
         const double H = b.height;
         const double D = b.depth;
         const double W = b.width;
         const double t = c.rule_thickness;
         // The index sits in the space the layout reserved left of the sign.
-        if (c.index) kids.push_back(Visit{c.index.get(), x, y - 0.6 * s * (H - D), s * c.index_scale});
+        if (c.index)
+            kids.push_back(Visit{c.index.get(), x, y - 0.6 * s * (H - D), s * c.index_scale});
 
         const FontId font = c.sign_size < 1.1   ? FontId::MainRegular
                             : c.sign_size < 1.5 ? FontId::Size1Regular
@@ -348,8 +353,8 @@ private:
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
-    void visit_framed(const BoxContent::Framed& c, const LayoutBox& b, double x, double y,
-                      double s, Sequence& kids) {
+    void visit_framed(const BoxContent::Framed& c, const LayoutBox& b, double x, double y, double s,
+                      Sequence& kids) {
         const double top = y - s * b.height;
         const double total = s * (b.height + b.depth);
         if (c.background) output(rect(*c.background, x, top, s * b.width, total));
@@ -444,9 +449,9 @@ private:
             }
             if (g.tag_width > 0 && r < g.tags.size() && g.tags[r]) {
                 const LayoutBox& tag = *g.tags[r];
-                kids.push_back(Visit{&tag,
-                                x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width),
-                                baseline, s});
+                kids.push_back(
+                    Visit{&tag, x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width),
+                          baseline, s});
             }
         }
     }
@@ -527,10 +532,12 @@ private:
     }
 
     static void shift(DisplayItem& item, double dx, double dy) {
-        std::visit([&](auto& i) {
-            i.x += dx;
-            i.y += dy;
-        }, item.value);
+        std::visit(
+            [&](auto& i) {
+                i.x += dx;
+                i.y += dy;
+            },
+            item.value);
     }
 
     std::vector<EmitAction> stack_;
@@ -546,6 +553,8 @@ private:
 
 }  // namespace
 
-DisplayList to_display_list(const LayoutBox& root) { return Walker().run(root); }
+DisplayList to_display_list(const LayoutBox& root) {
+    return Walker().run(root);
+}
 
 }  // namespace morva_layout::to_display

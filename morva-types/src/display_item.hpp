@@ -64,15 +64,21 @@ struct DisplayItem {
 
     DisplayItem() = default;
     template <class Kind>
-        requires(!std::is_same_v<std::remove_cvref_t<Kind>, DisplayItem>)
-    DisplayItem(Kind&& kind) : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit by design
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, DisplayItem>) DisplayItem(Kind&& kind)
+        : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit by design
 
     template <class Kind>
-    bool is() const { return std::holds_alternative<Kind>(value); }
+    bool is() const {
+        return std::holds_alternative<Kind>(value);
+    }
     template <class Kind>
-    Kind* as() { return std::get_if<Kind>(&value); }
+    Kind* as() {
+        return std::get_if<Kind>(&value);
+    }
     template <class Kind>
-    const Kind* as() const { return std::get_if<Kind>(&value); }
+    const Kind* as() const {
+        return std::get_if<Kind>(&value);
+    }
 
     friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
 };

@@ -20,12 +20,8 @@ struct PathCommand {
     double x = 0.0;
     double y = 0.0;
 
-    static constexpr PathCommand move_to(double x, double y) {
-        return {MoveTo, 0, 0, 0, 0, x, y};
-    }
-    static constexpr PathCommand line_to(double x, double y) {
-        return {LineTo, 0, 0, 0, 0, x, y};
-    }
+    static constexpr PathCommand move_to(double x, double y) { return {MoveTo, 0, 0, 0, 0, x, y}; }
+    static constexpr PathCommand line_to(double x, double y) { return {LineTo, 0, 0, 0, 0, x, y}; }
     static constexpr PathCommand cubic_to(double x1, double y1, double x2, double y2, double x,
                                           double y) {
         return {CubicTo, x1, y1, x2, y2, x, y};
@@ -39,10 +35,14 @@ struct PathCommand {
     constexpr int point_count() const {
         switch (kind) {
             case Kind::MoveTo:
-            case Kind::LineTo: return 1;
-            case Kind::CubicTo: return 3;
-            case Kind::QuadTo: return 2;
-            case Kind::Close: return 0;
+            case Kind::LineTo:
+                return 1;
+            case Kind::CubicTo:
+                return 3;
+            case Kind::QuadTo:
+                return 2;
+            case Kind::Close:
+                return 0;
         }
         return 0;
     }
@@ -51,21 +51,41 @@ struct PathCommand {
     template <class F>
     constexpr void for_each_point(F&& f) {
         switch (kind) {
-            case Kind::CubicTo: f(x1, y1); f(x2, y2); f(x, y); break;
-            case Kind::QuadTo: f(x1, y1); f(x, y); break;
+            case Kind::CubicTo:
+                f(x1, y1);
+                f(x2, y2);
+                f(x, y);
+                break;
+            case Kind::QuadTo:
+                f(x1, y1);
+                f(x, y);
+                break;
             case Kind::MoveTo:
-            case Kind::LineTo: f(x, y); break;
-            case Kind::Close: break;
+            case Kind::LineTo:
+                f(x, y);
+                break;
+            case Kind::Close:
+                break;
         }
     }
     template <class F>
     constexpr void for_each_point(F&& f) const {
         switch (kind) {
-            case Kind::CubicTo: f(x1, y1); f(x2, y2); f(x, y); break;
-            case Kind::QuadTo: f(x1, y1); f(x, y); break;
+            case Kind::CubicTo:
+                f(x1, y1);
+                f(x2, y2);
+                f(x, y);
+                break;
+            case Kind::QuadTo:
+                f(x1, y1);
+                f(x, y);
+                break;
             case Kind::MoveTo:
-            case Kind::LineTo: f(x, y); break;
-            case Kind::Close: break;
+            case Kind::LineTo:
+                f(x, y);
+                break;
+            case Kind::Close:
+                break;
         }
     }
 
@@ -73,12 +93,16 @@ struct PathCommand {
     friend constexpr bool operator==(const PathCommand& a, const PathCommand& b) {
         if (a.kind != b.kind) return false;
         switch (a.kind) {
-            case Kind::CubicTo: return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-                                 a.x == b.x && a.y == b.y;
-            case Kind::QuadTo: return a.x1 == b.x1 && a.y1 == b.y1 && a.x == b.x && a.y == b.y;
+            case Kind::CubicTo:
+                return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.x == b.x &&
+                       a.y == b.y;
+            case Kind::QuadTo:
+                return a.x1 == b.x1 && a.y1 == b.y1 && a.x == b.x && a.y == b.y;
             case Kind::MoveTo:
-            case Kind::LineTo: return a.x == b.x && a.y == b.y;
-            case Kind::Close: return true;
+            case Kind::LineTo:
+                return a.x == b.x && a.y == b.y;
+            case Kind::Close:
+                return true;
         }
         return false;
     }

@@ -17,8 +17,8 @@ namespace ms = morva_types::math_style;
 using morva_font::metrics::CharMetrics;
 using morva_font::metrics::MathConstants;
 
-using ms::size_multiplier;
 using layout_box::make_box;
+using ms::size_multiplier;
 inline const MathConstants& constants(MathStyle style) {
     return morva_font::metrics::math_constants(style);
 }

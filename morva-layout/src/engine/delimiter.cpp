@@ -20,9 +20,13 @@ constexpr double PIECE_OVERLAP = 0.008;
 constexpr double REPEAT_ALLOWANCE = 0.016;
 
 // Height above the baseline of a delimiter's centre: the math axis, in em of the style.
-double centring_height(MathStyle style) { return 0.25 * size_multiplier(style); }
+double centring_height(MathStyle style) {
+    return 0.25 * size_multiplier(style);
+}
 
-LayoutBox null_delimiter() { return layout_box::kern_box(0.0); }
+LayoutBox null_delimiter() {
+    return layout_box::kern_box(0.0);
+}
 
 std::string_view canonical_name(std::string_view name) {
     if (name == "<" || name == "\\lt" || name == "\u27E8") return "\\langle";
@@ -55,7 +59,16 @@ std::optional<StackPieces> stack_pieces(std::string_view n) {
     return std::nullopt;
 }
 
-enum class TallShape : std::uint8_t { LParen, RParen, LBrack, RBrack, LFloor, RFloor, LCeil, RCeil };
+enum class TallShape : std::uint8_t {
+    LParen,
+    RParen,
+    LBrack,
+    RBrack,
+    LFloor,
+    RFloor,
+    LCeil,
+    RCeil
+};
 
 struct TallDelim {
     TallShape shape;
@@ -81,29 +94,47 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
     const std::string m = std::to_string(h);
     switch (shape) {
         case TallShape::LBrack:
-            return "M403 1759 V84 H666 V0 H319 V1759 v" + m + " v1759 h347 v-84 H403z M403 1759 V0 H319 V1759 v" + m + " v1759 h84z";
+            return "M403 1759 V84 H666 V0 H319 V1759 v" + m +
+                   " v1759 h347 v-84 H403z M403 1759 V0 H319 V1759 v" + m + " v1759 h84z";
         case TallShape::RBrack:
-            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v1759 H0 v84 H347z M347 1759 V0 H263 V1759 v" + m + " v1759 h84z";
+            return "M347 1759 V0 H0 V84 H263 V1759 v" + m +
+                   " v1759 H0 v84 H347z M347 1759 V0 H263 V1759 v" + m + " v1759 h84z";
         case TallShape::LFloor:
-            return "M319 602 V0 H403 V602 v" + m + " v1715 h263 v84 H319z M319 602 V0 H403 V602 v" + m + " v1715 H319z";
+            return "M319 602 V0 H403 V602 v" + m + " v1715 h263 v84 H319z M319 602 V0 H403 V602 v" +
+                   m + " v1715 H319z";
         case TallShape::RFloor:
-            return "M319 602 V0 H403 V602 v" + m + " v1799 H0 v-84 H319z M319 602 V0 H403 V602 v" + m + " v1715 H319z";
+            return "M319 602 V0 H403 V602 v" + m + " v1799 H0 v-84 H319z M319 602 V0 H403 V602 v" +
+                   m + " v1715 H319z";
         case TallShape::LCeil:
-            return "M403 1759 V84 H666 V0 H319 V1759 v" + m + " v602 h84z M403 1759 V0 H319 V1759 v" + m + " v602 h84z";
+            return "M403 1759 V84 H666 V0 H319 V1759 v" + m +
+                   " v602 h84z M403 1759 V0 H319 V1759 v" + m + " v602 h84z";
         case TallShape::RCeil:
-            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v602 h84z M347 1759 V0 h-84 V1759 v" + m + " v602 h84z";
+            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v602 h84z M347 1759 V0 h-84 V1759 v" +
+                   m + " v602 h84z";
         case TallShape::LParen:
-            return "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0," +
+            return "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
+                   "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0," +
                    std::to_string(h + 84) +
-                   "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,-18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,-882c-2,-104,-3,-167,-3,-189 l0,-" +
+                   "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
+                   "11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,-"
+                   "18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,-"
+                   "882c-2,-104,-3,-167,-3,-189 l0,-" +
                    std::to_string(h + 92) +
-                   "c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z";
+                   "c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,-513,129,-723c65.3,-210,155.3,-396.3,"
+                   "270,-559c6.7,-9.3,10,-15.3,10,-18z";
         case TallShape::RParen:
-            return "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,454c0,28,1.7,43,3.3,45l0," +
+            return "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
+                   "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
+                   "454c0,28,1.7,43,3.3,45l0," +
                    std::to_string(h + 9) +
-                   "c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c-18.7,248,-55.8,469.3,-111.5,664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,-41.7,66.3,-63,95c-2,3.3,-4,7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,-0.3,15,-1c5.3,-5.3,10.3,-11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,-164.7,33.3,-350.7,36,-558 l0,-" +
+                   "c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c-18.7,248,-55.8,469.3,-111.5,"
+                   "664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,-41.7,66.3,-63,95c-2,3.3,-4,"
+                   "7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,-0.3,15,-1c5.3,-5.3,10.3,-"
+                   "11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,-164.7,33.3,-350.7,36,-558 "
+                   "l0,-" +
                    std::to_string(h + 144) +
-                   "c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,-210,-949.7,-470,-1265c-4.7,-6,-9.7,-11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z";
+                   "c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,-210,-949.7,-470,-1265c-4.7,-6,-9.7,-"
+                   "11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z";
     }
     return {};
 }
@@ -176,7 +207,8 @@ LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, d
                           const LayoutBox& fallback) {
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
     const std::int64_t h = saturating_round(std::max(T - ends, 0.0) * 1000);
-    PathCommands commands = scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
+    PathCommands commands =
+        scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
     if (commands.empty()) return fallback;
     for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
     LayoutBox path =
@@ -213,7 +245,8 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     const double T = target_height;
     const auto m = metrics_of(FontId::Size1Regular, double_bar ? 0x2225 : 0x2223);
     const double p = m ? m->height + m->depth : 0.5;
-    const double pieces = static_cast<double>(std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0));
+    const double pieces =
+        static_cast<double>(std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0));
     const double X = 2 * p + p * pieces;
     double depth = X / 2 - 0.25;
     double height = X - depth;
@@ -227,8 +260,8 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     if (double_bar) text += " " + bar_outline(c, 367);
     PathCommands commands = map_vert_path_y_to_baseline(
         scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
-    return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333,
-                    height, depth, options.color);
+    return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,
+                    depth, options.color);
 }
 
 LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& options,
@@ -256,7 +289,8 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
             if (m->height + m->depth >= T) break;
         }
     }
-    LayoutBox glyph = glyph_box(c, font, current.width, current.height, current.depth, options.color);
+    LayoutBox glyph =
+        glyph_box(c, font, current.width, current.height, current.depth, options.color);
     if (never_built_up(name) || current.height + current.depth + 0.000001 >= T) return glyph;
     if (const auto pieces = stack_pieces(name)) return stacked_brace(*pieces, options, T, glyph);
     if (const auto tall = tall_delim(name)) return tall_path_delim(*tall, options, T, glyph);

@@ -16,7 +16,7 @@ using layout_box::kern_box;
 namespace {
 
 // \tiny .. \Huge.
-constexpr std::array<double, 11> SIZE_MULTIPLIERS{0.5,  0.6,  0.7,   0.8,   0.9,  1.0,
+constexpr std::array<double, 11> SIZE_MULTIPLIERS{0.5, 0.6,  0.7,   0.8,   0.9,  1.0,
                                                   1.2, 1.44, 1.728, 2.074, 2.488};
 
 constexpr double AXIS_HEIGHT = 0.25;
@@ -27,10 +27,14 @@ LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {
 
 MathStyle style_of(pn::StyleStr style) {
     switch (style) {
-        case pn::StyleStr::Display: return MathStyle::Display;
-        case pn::StyleStr::Text: return MathStyle::Text;
-        case pn::StyleStr::Script: return MathStyle::Script;
-        case pn::StyleStr::Scriptscript: return MathStyle::ScriptScript;
+        case pn::StyleStr::Display:
+            return MathStyle::Display;
+        case pn::StyleStr::Text:
+            return MathStyle::Text;
+        case pn::StyleStr::Script:
+            return MathStyle::Script;
+        case pn::StyleStr::Scriptscript:
+            return MathStyle::ScriptScript;
     }
     return MathStyle::Text;
 }
@@ -130,12 +134,16 @@ LayoutBox layout_lap(const pn::Lap& node, const ScopedOptions& options) {
 LayoutBox layout_mathchoice(const pn::MathChoice& node, const ScopedOptions& options) {
     switch (options.style) {
         case MathStyle::Display:
-        case MathStyle::DisplayCramped: return layout_list(node.display, options);
+        case MathStyle::DisplayCramped:
+            return layout_list(node.display, options);
         case MathStyle::Text:
-        case MathStyle::TextCramped: return layout_list(node.text, options);
+        case MathStyle::TextCramped:
+            return layout_list(node.text, options);
         case MathStyle::Script:
-        case MathStyle::ScriptCramped: return layout_list(node.script, options);
-        default: return layout_list(node.scriptscript, options);
+        case MathStyle::ScriptCramped:
+            return layout_list(node.script, options);
+        default:
+            return layout_list(node.scriptscript, options);
     }
 }
 
@@ -197,48 +205,76 @@ LayoutBox layout(const NodeList& nodes, const LayoutOptions& options) {
 LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options) {
     using K = pn::NodeKind;
     switch (node.kind()) {
-        case K::Atom: return layout_symbol(node.as<pn::Atom>()->text, node.mode, options);
-        case K::MathOrd: return layout_symbol(node.as<pn::MathOrd>()->text, node.mode, options);
-        case K::TextOrd: return layout_symbol(node.as<pn::TextOrd>()->text, node.mode, options);
-        case K::OpToken: return layout_symbol(node.as<pn::OpToken>()->text, node.mode, options);
+        case K::Atom:
+            return layout_symbol(node.as<pn::Atom>()->text, node.mode, options);
+        case K::MathOrd:
+            return layout_symbol(node.as<pn::MathOrd>()->text, node.mode, options);
+        case K::TextOrd:
+            return layout_symbol(node.as<pn::TextOrd>()->text, node.mode, options);
+        case K::OpToken:
+            return layout_symbol(node.as<pn::OpToken>()->text, node.mode, options);
         case K::Spacing:
             return layout_spacing_command(node.as<pn::Spacing>()->text, options.style);
-        case K::OrdGroup: return layout_list(node.as<pn::OrdGroup>()->body, options);
-        case K::SupSub: return layout_supsub_node(*node.as<pn::SupSub>(), options);
-        case K::GenFrac: return layout_genfrac(*node.as<pn::GenFrac>(), options);
-        case K::Sqrt: return layout_sqrt(*node.as<pn::Sqrt>(), options);
-        case K::Op: return layout_op(*node.as<pn::Op>(), options);
+        case K::OrdGroup:
+            return layout_list(node.as<pn::OrdGroup>()->body, options);
+        case K::SupSub:
+            return layout_supsub_node(*node.as<pn::SupSub>(), options);
+        case K::GenFrac:
+            return layout_genfrac(*node.as<pn::GenFrac>(), options);
+        case K::Sqrt:
+            return layout_sqrt(*node.as<pn::Sqrt>(), options);
+        case K::Op:
+            return layout_op(*node.as<pn::Op>(), options);
         case K::OperatorName:
             return layout_operatorname(node.as<pn::OperatorName>()->body, options);
         case K::Font: {
             const auto* f = node.as<pn::Font>();
             return layout_font(f->font, *f->body, options);
         }
-        case K::Text: return layout_text_node(*node.as<pn::Text>(), options);
-        case K::Color: return layout_color(*node.as<pn::Color>(), options);
-        case K::Styling: return layout_styling(*node.as<pn::Styling>(), options);
-        case K::Sizing: return layout_sizing(*node.as<pn::Sizing>(), options);
-        case K::DelimSizing: return layout_delimsizing(*node.as<pn::DelimSizing>(), options);
-        case K::Overline: return layout_overline(*node.as<pn::Overline>(), options);
-        case K::Underline: return layout_underline(*node.as<pn::Underline>(), options);
-        case K::Rule: return layout_rule(*node.as<pn::Rule>(), options);
+        case K::Text:
+            return layout_text_node(*node.as<pn::Text>(), options);
+        case K::Color:
+            return layout_color(*node.as<pn::Color>(), options);
+        case K::Styling:
+            return layout_styling(*node.as<pn::Styling>(), options);
+        case K::Sizing:
+            return layout_sizing(*node.as<pn::Sizing>(), options);
+        case K::DelimSizing:
+            return layout_delimsizing(*node.as<pn::DelimSizing>(), options);
+        case K::Overline:
+            return layout_overline(*node.as<pn::Overline>(), options);
+        case K::Underline:
+            return layout_underline(*node.as<pn::Underline>(), options);
+        case K::Rule:
+            return layout_rule(*node.as<pn::Rule>(), options);
         case K::Kern:
             return kern_box(measurement_to_em(node.as<pn::Kern>()->dimension, options.style));
         case K::Phantom: {
             const LayoutBox body = layout_list(node.as<pn::Phantom>()->body, options);
             return phantom_of(body, body.width);
         }
-        case K::VPhantom: return phantom_of(layout_node(*node.as<pn::VPhantom>()->body, options), 0);
-        case K::Smash: return layout_smash(*node.as<pn::Smash>(), options);
-        case K::MClass: return layout_list(node.as<pn::MClass>()->body, options);
-        case K::HBox: return layout_text(node.as<pn::HBox>()->body, options);
-        case K::Lap: return layout_lap(*node.as<pn::Lap>(), options);
-        case K::MathChoice: return layout_mathchoice(*node.as<pn::MathChoice>(), options);
-        case K::RaiseBox: return layout_raisebox(*node.as<pn::RaiseBox>(), options);
-        case K::VCenter: return layout_vcenter(*node.as<pn::VCenter>(), options);
-        case K::Pmb: return layout_pmb(*node.as<pn::Pmb>(), options);
-        case K::Tag: return layout_tag(*node.as<pn::Tag>(), options);
-        case K::HtmlMathMl: return layout_list(node.as<pn::HtmlMathMl>()->html, options);
+        case K::VPhantom:
+            return phantom_of(layout_node(*node.as<pn::VPhantom>()->body, options), 0);
+        case K::Smash:
+            return layout_smash(*node.as<pn::Smash>(), options);
+        case K::MClass:
+            return layout_list(node.as<pn::MClass>()->body, options);
+        case K::HBox:
+            return layout_text(node.as<pn::HBox>()->body, options);
+        case K::Lap:
+            return layout_lap(*node.as<pn::Lap>(), options);
+        case K::MathChoice:
+            return layout_mathchoice(*node.as<pn::MathChoice>(), options);
+        case K::RaiseBox:
+            return layout_raisebox(*node.as<pn::RaiseBox>(), options);
+        case K::VCenter:
+            return layout_vcenter(*node.as<pn::VCenter>(), options);
+        case K::Pmb:
+            return layout_pmb(*node.as<pn::Pmb>(), options);
+        case K::Tag:
+            return layout_tag(*node.as<pn::Tag>(), options);
+        case K::HtmlMathMl:
+            return layout_list(node.as<pn::HtmlMathMl>()->html, options);
         case K::AccentToken:
         case K::ColorToken:
         case K::Size:
@@ -252,8 +288,10 @@ LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options) {
         case K::NoNumber:
         case K::IncludeGraphics:
         case K::CdLabel:
-        case K::CdLabelParent: return empty_box();
-        default: return layout_pending_kind(node, options);
+        case K::CdLabelParent:
+            return empty_box();
+        default:
+            return layout_pending_kind(node, options);
     }
 }
 

@@ -47,12 +47,18 @@ constexpr double MIN_LINE_KERN = 0.1;
 
 MathClass family_class(pn::AtomFamily family) {
     switch (family) {
-        case pn::AtomFamily::Bin: return C::Bin;
-        case pn::AtomFamily::Close: return C::Close;
-        case pn::AtomFamily::Inner: return C::Inner;
-        case pn::AtomFamily::Open: return C::Open;
-        case pn::AtomFamily::Punct: return C::Punct;
-        case pn::AtomFamily::Rel: return C::Rel;
+        case pn::AtomFamily::Bin:
+            return C::Bin;
+        case pn::AtomFamily::Close:
+            return C::Close;
+        case pn::AtomFamily::Inner:
+            return C::Inner;
+        case pn::AtomFamily::Open:
+            return C::Open;
+        case pn::AtomFamily::Punct:
+            return C::Punct;
+        case pn::AtomFamily::Rel:
+            return C::Rel;
     }
     return C::Ord;
 }
@@ -69,8 +75,7 @@ MathClass first_class(const NodeList& nodes) {
     return C::None;
 }
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
-                      bool spacing);
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing);
 
 LayoutBox layout_lines(std::span<const ParseNode> nodes, const ScopedOptions& options,
                        bool spacing) {
@@ -97,8 +102,7 @@ LayoutBox layout_lines(std::span<const ParseNode> nodes, const ScopedOptions& op
         }
         children.push_back(layout_box::VBoxChild::make_box(std::move(lines[i])));
     }
-    const double depth =
-        std::get<layout_box::VBoxChild::Box>(children.back().value).box.depth;
+    const double depth = std::get<layout_box::VBoxChild::Box>(children.back().value).box.depth;
     return make_box(BoxContent::VBox{std::move(children)}, width, height, depth, options.color);
 }
 
@@ -118,23 +122,30 @@ MathClass mclass_str_to_math_class(std::string_view text) {
 
 MathClass node_math_class(const ParseNode& node) {
     switch (node.kind()) {
-        case pn::NodeKind::Atom: return family_class(node.as<pn::Atom>()->family);
+        case pn::NodeKind::Atom:
+            return family_class(node.as<pn::Atom>()->family);
         case pn::NodeKind::OpToken:
         case pn::NodeKind::Op:
-        case pn::NodeKind::OperatorName: return C::Op;
+        case pn::NodeKind::OperatorName:
+            return C::Op;
         case pn::NodeKind::Spacing:
         case pn::NodeKind::Kern:
-        case pn::NodeKind::Lap: return C::None;
+        case pn::NodeKind::Lap:
+            return C::None;
         case pn::NodeKind::SupSub: {
             const auto& base = node.as<pn::SupSub>()->base;
             return base ? node_math_class(*base) : C::None;
         }
-        case pn::NodeKind::Html: return first_class(node.as<pn::Html>()->body);
-        case pn::NodeKind::HtmlMathMl: return first_class(node.as<pn::HtmlMathMl>()->html);
+        case pn::NodeKind::Html:
+            return first_class(node.as<pn::Html>()->body);
+        case pn::NodeKind::HtmlMathMl:
+            return first_class(node.as<pn::HtmlMathMl>()->html);
         case pn::NodeKind::DelimSizing:
             return mclass_str_to_math_class(node.as<pn::DelimSizing>()->mclass);
-        case pn::NodeKind::MClass: return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
-        case pn::NodeKind::LeftRight: return C::Inner;
+        case pn::NodeKind::MClass:
+            return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
+        case pn::NodeKind::LeftRight:
+            return C::Inner;
         case pn::NodeKind::GenFrac: {
             const auto* f = node.as<pn::GenFrac>();
             return is_real_delimiter(f->leftDelim) || is_real_delimiter(f->rightDelim) ? C::Ord
@@ -143,13 +154,16 @@ MathClass node_math_class(const ParseNode& node) {
         case pn::NodeKind::Enclose:
             return node.as<pn::Enclose>()->label == "\\centernot" ? C::Rel : C::Ord;
         case pn::NodeKind::XArrow:
-        case pn::NodeKind::CdArrow: return C::Rel;
-        default: return C::Ord;
+        case pn::NodeKind::CdArrow:
+            return C::Rel;
+        default:
+            return C::Ord;
     }
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
-    if (std::any_of(nodes.begin(), nodes.end(), [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
+    if (std::any_of(nodes.begin(), nodes.end(),
+                    [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
         return layout_lines(nodes, options, spacing);
     }
     return layout_line(nodes, options, spacing);

@@ -147,9 +147,9 @@ LayoutBox layout_sqrt(const pn::Sqrt& node, const ScopedOptions& options) {
     const double width = w + sign_offset + advance;
     const double height = H + theta - e;
     const double depth = std::max(d, e);
-    return make_box(BoxContent::Radical{std::move(body), std::move(index), sign_offset,
-                                        index_scale, theta, H},
-                    width, height, depth, options.color);
+    return make_box(
+        BoxContent::Radical{std::move(body), std::move(index), sign_offset, index_scale, theta, H},
+        width, height, depth, options.color);
 }
 
 }  // namespace morva_layout::engine

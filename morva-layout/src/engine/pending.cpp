@@ -29,8 +29,8 @@ LayoutBox left_right(const pn::LeftRight& node, const ScopedOptions& options) {
     const double w = left.width + body.width + right.width;
     const double h = std::max({left.height, body.height, right.height});
     const double d = std::max({left.depth, body.depth, right.depth});
-    return make_box(BoxContent::LeftRight{std::move(left), std::move(right), std::move(body)}, w,
-                    h, d, options.color);
+    return make_box(BoxContent::LeftRight{std::move(left), std::move(right), std::move(body)}, w, h,
+                    d, options.color);
 }
 
 LayoutBox middle(const pn::Middle& node, const ScopedOptions& options) {
@@ -94,7 +94,8 @@ LayoutBox verbatim(const pn::Verb& node, const ScopedOptions& options) {
         if (node.star && cp == ' ') cp = 0x2423;
         LayoutBox g;
         if (const auto m = metrics_of(FontId::TypewriterRegular, cp)) {
-            g = glyph_box(cp, FontId::TypewriterRegular, m->width, m->height, m->depth, options.color);
+            g = glyph_box(cp, FontId::TypewriterRegular, m->width, m->height, m->depth,
+                          options.color);
         } else if (const auto m2 = metrics_of(FontId::MainRegular, cp)) {
             g = glyph_box(cp, FontId::MainRegular, m2->width, m2->height, m2->depth, options.color);
         } else {
@@ -138,19 +139,32 @@ LayoutBox link(const pn::Href& node, const ScopedOptions& options) {
 LayoutBox detail::layout_pending_kind(const ParseNode& node, const ScopedOptions& options) {
     using K = pn::NodeKind;
     switch (node.kind()) {
-        case K::Accent: return layout_node(*node.as<pn::Accent>()->base, options);
-        case K::AccentUnder: return layout_node(*node.as<pn::AccentUnder>()->base, options);
-        case K::HorizBrace: return layout_node(*node.as<pn::HorizBrace>()->base, options);
-        case K::Enclose: return layout_node(*node.as<pn::Enclose>()->body, options);
-        case K::LeftRight: return left_right(*node.as<pn::LeftRight>(), options);
-        case K::Middle: return middle(*node.as<pn::Middle>(), options);
-        case K::Array: return array_rows(*node.as<pn::Array>(), options);
-        case K::Verb: return verbatim(*node.as<pn::Verb>(), options);
-        case K::XArrow: return x_arrow(*node.as<pn::XArrow>(), options);
-        case K::Href: return link(*node.as<pn::Href>(), options);
-        case K::Html: return layout_list(node.as<pn::Html>()->body, options);
-        case K::ProofTree: return layout_list(node.as<pn::ProofTree>()->tree.conclusion, options);
-        default: return layout_box::empty_box();
+        case K::Accent:
+            return layout_node(*node.as<pn::Accent>()->base, options);
+        case K::AccentUnder:
+            return layout_node(*node.as<pn::AccentUnder>()->base, options);
+        case K::HorizBrace:
+            return layout_node(*node.as<pn::HorizBrace>()->base, options);
+        case K::Enclose:
+            return layout_node(*node.as<pn::Enclose>()->body, options);
+        case K::LeftRight:
+            return left_right(*node.as<pn::LeftRight>(), options);
+        case K::Middle:
+            return middle(*node.as<pn::Middle>(), options);
+        case K::Array:
+            return array_rows(*node.as<pn::Array>(), options);
+        case K::Verb:
+            return verbatim(*node.as<pn::Verb>(), options);
+        case K::XArrow:
+            return x_arrow(*node.as<pn::XArrow>(), options);
+        case K::Href:
+            return link(*node.as<pn::Href>(), options);
+        case K::Html:
+            return layout_list(node.as<pn::Html>()->body, options);
+        case K::ProofTree:
+            return layout_list(node.as<pn::ProofTree>()->tree.conclusion, options);
+        default:
+            return layout_box::empty_box();
     }
 }
 

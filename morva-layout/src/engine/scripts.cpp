@@ -84,7 +84,7 @@ std::pair<LayoutBox, double> symbol_operator(std::optional<std::string_view> nam
     } else if (name && !name->empty()) {
         const auto symbol = morva_font::symbols::get_symbol(*name, Mode::Math);
         cp = symbol && symbol->codepoint != morva_font::symbols::NO_CODEPOINT ? symbol->codepoint
-                                                                            : *first_char(*name);
+                                                                              : *first_char(*name);
     }
     const auto m = metrics_of(font, cp);
     const double italic = m ? m->italic : 0.0;
@@ -228,7 +228,8 @@ LayoutBox layout_op_with_limits(const ParseNode& base_node, const ParseNode* upp
                                 const ParseNode* lower_node, const ScopedOptions& options) {
     const auto* op = base_node.as<pn::Op>();
     const auto* opname = base_node.as<pn::OperatorName>();
-    if (!op && !opname) return layout_supsub(&base_node, upper_node, lower_node, options, std::nullopt);
+    if (!op && !opname)
+        return layout_supsub(&base_node, upper_node, lower_node, options, std::nullopt);
 
     const MathStyle style = options.style;
     const auto& K = constants(style);

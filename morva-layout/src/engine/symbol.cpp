@@ -55,7 +55,9 @@ namespace {
 
 constexpr std::uint32_t QUESTION_MARK = '?';
 
-bool is_math_alphanumeric(std::uint32_t cp) { return cp >= 0x1D400 && cp <= 0x1D7FF; }
+bool is_math_alphanumeric(std::uint32_t cp) {
+    return cp >= 0x1D400 && cp <= 0x1D7FF;
+}
 
 std::optional<std::uint32_t> table_codepoint(std::string_view text, Mode mode) {
     const auto symbol = get_symbol(text, mode);
@@ -96,7 +98,9 @@ constexpr std::array<WideRange, 12> WIDE_RANGES{{
     {0x1F000, 0x1FAFF},
 }};
 
-bool is_emoji(std::uint32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
+bool is_emoji(std::uint32_t cp) {
+    return cp >= 0x1F000 && cp <= 0x1FAFF;
+}
 
 // A straight underscore rule, as wide as the underscore of the text fonts.
 LayoutBox text_underscore(const ScopedOptions& options) {
@@ -118,7 +122,9 @@ LayoutBox short_mid(const ScopedOptions& options) {
 }
 
 // Solid rule of a composed relation, placed by its left end and centre.
-layout_box::ProofRule composed_rule(double x, double y) { return {x, y, 0.86, 0.055, false}; }
+layout_box::ProofRule composed_rule(double x, double y) {
+    return {x, y, 0.86, 0.055, false};
+}
 
 // ≘ (corresponds to): a small arc over two bars.
 LayoutBox corresponds_to(const ScopedOptions& options) {
@@ -152,7 +158,8 @@ std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
 }
 
 FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mode) {
-    if (text_mode) return is_ams_symbol(text, Mode::Text) ? FontId::AmsRegular : FontId::MainRegular;
+    if (text_mode)
+        return is_ams_symbol(text, Mode::Text) ? FontId::AmsRegular : FontId::MainRegular;
     if (is_ams_symbol(text, Mode::Math)) return FontId::AmsRegular;
     return is_math_italic_letter(codepoint) ? FontId::MathItalic : FontId::MainRegular;
 }
@@ -177,8 +184,7 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
 }
 
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
-                                                        const ScopedOptions& options,
-                                                        FontId font) {
+                                                        const ScopedOptions& options, FontId font) {
     constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
     if (mode != Mode::Math || resolve_symbol_char(text, mode) != WHITE_CIRCLE) return std::nullopt;
     const auto symbol = get_symbol(text, Mode::Math);
@@ -201,10 +207,11 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
     constexpr double CELL_HEIGHT = 0.675;
     const double t = std::min(CELL_WIDTH / W, CELL_HEIGHT / (h + d));
     LayoutBox glyph = glyph_box(WHITE_CIRCLE, glyph_font, W, h, d, options.color);
-    LayoutBox scaled = make_box(BoxContent::Scaled{std::move(glyph), t}, W * t, h * t, d * t,
-                                options.color);
-    LayoutBox raised = make_box(BoxContent::Raised{std::move(scaled), CELL_HEIGHT / 2 - (h - d) * t / 2},
-                                W * t, CELL_HEIGHT, 0.0, options.color);
+    LayoutBox scaled =
+        make_box(BoxContent::Scaled{std::move(glyph), t}, W * t, h * t, d * t, options.color);
+    LayoutBox raised =
+        make_box(BoxContent::Raised{std::move(scaled), CELL_HEIGHT / 2 - (h - d) * t / 2}, W * t,
+                 CELL_HEIGHT, 0.0, options.color);
     const double u = std::max((CELL_WIDTH - W * t) / 2, 0.0);
     std::vector<LayoutBox> children;
     children.push_back(layout_box::kern_box(u));
@@ -236,8 +243,8 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
             return glyph_box(c, alpha_font, m->width + (math ? m->italic : 0.0), m->height,
                              m->depth, color);
         }
-        const auto f = missing_glyph_metrics_fallback(c, options.style,
-                                                      options.fallback_glyph_metrics.get());
+        const auto f =
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
 
@@ -247,11 +254,12 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
         m = metrics_of(FontId::MathItalic, c);
         if (m) font = FontId::MathItalic;
     }
-    if (m) return glyph_box(c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth, color);
+    if (m)
+        return glyph_box(c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth, color);
 
     if (missing_glyph_width_em(c) >= 0.99) {
-        const auto f = missing_glyph_metrics_fallback(c, options.style,
-                                                      options.fallback_glyph_metrics.get());
+        const auto f =
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
     }
     if (math) {

@@ -20,31 +20,55 @@ struct FontName {
 
 // The font commands, with and without their backslash, and the font each one selects.
 constexpr FontName FONT_NAMES[] = {
-    {"rm", FontId::MainRegular},          {"\\rm", FontId::MainRegular},
-    {"mathrm", FontId::MainRegular},      {"\\mathrm", FontId::MainRegular},
-    {"textrm", FontId::MainRegular},      {"\\textrm", FontId::MainRegular},
-    {"textmd", FontId::MainRegular},      {"\\textmd", FontId::MainRegular},
-    {"textup", FontId::MainRegular},      {"\\textup", FontId::MainRegular},
-    {"textnormal", FontId::MainRegular},  {"\\textnormal", FontId::MainRegular},
-    {"bf", FontId::MainBold},             {"\\bf", FontId::MainBold},
-    {"mathbf", FontId::MainBold},         {"\\mathbf", FontId::MainBold},
-    {"textbf", FontId::MainBold},         {"\\textbf", FontId::MainBold},
-    {"\\emph", FontId::MainItalic},       {"textit", FontId::MainItalic},
-    {"\\textit", FontId::MainItalic},     {"it", FontId::MathItalic},
-    {"\\it", FontId::MathItalic},         {"mathit", FontId::MathItalic},
-    {"\\mathit", FontId::MathItalic},     {"bm", FontId::MathBoldItalic},
-    {"\\bm", FontId::MathBoldItalic},     {"boldsymbol", FontId::MathBoldItalic},
+    {"rm", FontId::MainRegular},
+    {"\\rm", FontId::MainRegular},
+    {"mathrm", FontId::MainRegular},
+    {"\\mathrm", FontId::MainRegular},
+    {"textrm", FontId::MainRegular},
+    {"\\textrm", FontId::MainRegular},
+    {"textmd", FontId::MainRegular},
+    {"\\textmd", FontId::MainRegular},
+    {"textup", FontId::MainRegular},
+    {"\\textup", FontId::MainRegular},
+    {"textnormal", FontId::MainRegular},
+    {"\\textnormal", FontId::MainRegular},
+    {"bf", FontId::MainBold},
+    {"\\bf", FontId::MainBold},
+    {"mathbf", FontId::MainBold},
+    {"\\mathbf", FontId::MainBold},
+    {"textbf", FontId::MainBold},
+    {"\\textbf", FontId::MainBold},
+    {"\\emph", FontId::MainItalic},
+    {"textit", FontId::MainItalic},
+    {"\\textit", FontId::MainItalic},
+    {"it", FontId::MathItalic},
+    {"\\it", FontId::MathItalic},
+    {"mathit", FontId::MathItalic},
+    {"\\mathit", FontId::MathItalic},
+    {"bm", FontId::MathBoldItalic},
+    {"\\bm", FontId::MathBoldItalic},
+    {"boldsymbol", FontId::MathBoldItalic},
     {"\\boldsymbol", FontId::MathBoldItalic},
-    {"cal", FontId::CaligraphicRegular},  {"\\cal", FontId::CaligraphicRegular},
-    {"mathcal", FontId::CaligraphicRegular}, {"\\mathcal", FontId::CaligraphicRegular},
-    {"frak", FontId::FrakturRegular},     {"\\frak", FontId::FrakturRegular},
-    {"mathfrak", FontId::FrakturRegular}, {"\\mathfrak", FontId::FrakturRegular},
-    {"mathscr", FontId::ScriptRegular},   {"\\mathscr", FontId::ScriptRegular},
-    {"mathsf", FontId::SansSerifRegular}, {"\\mathsf", FontId::SansSerifRegular},
-    {"textsf", FontId::SansSerifRegular}, {"\\textsf", FontId::SansSerifRegular},
-    {"mathtt", FontId::TypewriterRegular}, {"\\mathtt", FontId::TypewriterRegular},
-    {"texttt", FontId::TypewriterRegular}, {"\\texttt", FontId::TypewriterRegular},
-    {"mathbb", FontId::AmsRegular},       {"\\mathbb", FontId::AmsRegular},
+    {"cal", FontId::CaligraphicRegular},
+    {"\\cal", FontId::CaligraphicRegular},
+    {"mathcal", FontId::CaligraphicRegular},
+    {"\\mathcal", FontId::CaligraphicRegular},
+    {"frak", FontId::FrakturRegular},
+    {"\\frak", FontId::FrakturRegular},
+    {"mathfrak", FontId::FrakturRegular},
+    {"\\mathfrak", FontId::FrakturRegular},
+    {"mathscr", FontId::ScriptRegular},
+    {"\\mathscr", FontId::ScriptRegular},
+    {"mathsf", FontId::SansSerifRegular},
+    {"\\mathsf", FontId::SansSerifRegular},
+    {"textsf", FontId::SansSerifRegular},
+    {"\\textsf", FontId::SansSerifRegular},
+    {"mathtt", FontId::TypewriterRegular},
+    {"\\mathtt", FontId::TypewriterRegular},
+    {"texttt", FontId::TypewriterRegular},
+    {"\\texttt", FontId::TypewriterRegular},
+    {"mathbb", FontId::AmsRegular},
+    {"\\mathbb", FontId::AmsRegular},
 };
 
 FontId font_for_name(std::string_view name) {
@@ -119,17 +143,28 @@ LayoutBox layout_spacing_command(std::string_view text, MathStyle style) {
     const double q = constants(style).quad;
     const double mu = q / 18.0;
     double width = 0.0;
-    if (text == "~" || text == " ") width = 0.25;
-    else if (text == "\\," || text == "\\thinspace") width = 3 * mu;
-    else if (text == "\\:" || text == "\\medspace") width = 4 * mu;
-    else if (text == "\\;" || text == "\\thickspace") width = 5 * mu;
-    else if (text == "\\!" || text == "\\negthinspace") width = -3 * mu;
-    else if (text == "\\negmedspace") width = -4 * mu;
-    else if (text == "\\negthickspace") width = -5 * mu;
-    else if (text == "\\ " || text == "\\space" || text == "\\nobreakspace") width = 0.25;
-    else if (text == "\\enspace") width = q / 2;
-    else if (text == "\\quad") width = q;
-    else if (text == "\\qquad") width = 2 * q;
+    if (text == "~" || text == " ")
+        width = 0.25;
+    else if (text == "\\," || text == "\\thinspace")
+        width = 3 * mu;
+    else if (text == "\\:" || text == "\\medspace")
+        width = 4 * mu;
+    else if (text == "\\;" || text == "\\thickspace")
+        width = 5 * mu;
+    else if (text == "\\!" || text == "\\negthinspace")
+        width = -3 * mu;
+    else if (text == "\\negmedspace")
+        width = -4 * mu;
+    else if (text == "\\negthickspace")
+        width = -5 * mu;
+    else if (text == "\\ " || text == "\\space" || text == "\\nobreakspace")
+        width = 0.25;
+    else if (text == "\\enspace")
+        width = q / 2;
+    else if (text == "\\quad")
+        width = q;
+    else if (text == "\\qquad")
+        width = 2 * q;
     return layout_box::kern_box(width);
 }
 
