@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-#include "src/color.hpp"
+#include "ui/src/color.hpp"
 
 namespace quillora_desk {
+
+using Hsla = ui::Hsla;
 
 struct Theme {
     Hsla background;

@@ -8,7 +8,7 @@ namespace quillora_desk {
 namespace {
 
 // HSLA back to 8-bit RGBA, packed 0xRRGGBBAA.
-std::uint32_t to_rgba8(const Hsla& c) {
+std::uint32_t independent_rgba8(const Hsla& c) {
     const auto channel = [&](float t) {
         const float q = c.l < 0.5f ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s;
         const float p = 2 * c.l - q;
@@ -68,8 +68,8 @@ TEST(Theme, EverySlotOfBothPalettesGivesItsHexColour) {
     static_assert(std::size(SLOTS) == 57);
     const Theme dark = Theme::dark(), light = Theme::light();
     for (const Slot& slot : SLOTS) {
-        EXPECT_EQ(to_rgba8(dark.*slot.member), slot.dark) << slot.name << " dark";
-        EXPECT_EQ(to_rgba8(light.*slot.member), slot.light) << slot.name << " light";
+        EXPECT_EQ(independent_rgba8(dark.*slot.member), slot.dark) << slot.name << " dark";
+        EXPECT_EQ(independent_rgba8(light.*slot.member), slot.light) << slot.name << " light";
     }
     EXPECT_TRUE(dark.is_dark);
     EXPECT_FALSE(light.is_dark);
@@ -90,9 +90,9 @@ TEST(Oklch, GreysAlphaAndClampedChannels) {
     EXPECT_EQ(theme::oklch(1, 0, 0, 3).a, 1);
     EXPECT_EQ(theme::oklch(1, 0, 0, -1).a, 0);
     EXPECT_EQ(theme::oklch(1, 0, 0, std::nanf("")).a, 0);
-    EXPECT_EQ(to_rgba8(theme::oklch(0, 0, 0, 0.75f)), 0x000000bfu);
-    EXPECT_EQ(to_rgba8(theme::oklch(0.704f, 0.191f, 22.216f, 1)), 0xff6467ffu);
-    EXPECT_EQ(to_rgba8(theme::oklch(0.577f, 0.245f, 27.325f, 1)), 0xe7000bffu);
+    EXPECT_EQ(independent_rgba8(theme::oklch(0, 0, 0, 0.75f)), 0x000000bfu);
+    EXPECT_EQ(independent_rgba8(theme::oklch(0.704f, 0.191f, 22.216f, 1)), 0xff6467ffu);
+    EXPECT_EQ(independent_rgba8(theme::oklch(0.577f, 0.245f, 27.325f, 1)), 0xe7000bffu);
 }
 
 }  // namespace

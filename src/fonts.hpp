@@ -1,0 +1,20 @@
+// The fonts handed to the text system at start-up, in registration order.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "src/assets.hpp"
+
+namespace quillora_desk {
+
+struct EmbeddedFont {
+    std::string_view label;  // for people reading the table; screens use family names
+    Bytes bytes;
+};
+
+// The 31 fonts: Bebas Neue, JetBrains Mono, Source Serif 4 (with its heading families) and
+// the KaTeX faces.
+std::span<const EmbeddedFont> embedded_fonts();
+
+}  // namespace quillora_desk
