@@ -62,8 +62,8 @@ class Counter {
     bool write_str(std::string_view s) { return add(s.size()); }
     bool write_char(char32_t c) { return add(c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4); }
     template <class... Args>
-    bool write_fmt(fmt::format_string<Args...> f, Args&&... args) {
-        return add(fmt::formatted_size(f, std::forward<Args>(args)...));
+    bool write_fmt(fmt::string_view format, const Args&... args) {
+        return add(fmt::formatted_size(fmt::runtime(format), args...));
     }
     std::optional<std::uint64_t> count() const { return count_; }
 
@@ -99,12 +99,13 @@ class ExpansionBudget {
     template <class... Args>
     BudgetResult<std::string> format(fmt::format_string<Args...> f, Args&&... args) const {
         std::optional<Cost> cost;
-        const std::string_view literal = f.get();
+        const fmt::string_view format_text = f;
+        const std::string_view literal(format_text.data(), format_text.size());
         if (sizeof...(Args) == 0 && literal.find_first_of("{}") == std::string_view::npos) {
             cost = Cost{0, literal.size(), 0};
         } else {
             Counter counter;
-            counter.write_fmt(f, args...);
+            counter.write_fmt(format_text, args...);
             if (counter.count()) cost = Cost{0, *counter.count(), 0};
         }
         if (auto r = charge(cost, "formatted text"); !r) return std::unexpected(r.error());

@@ -1,0 +1,174 @@
+#include "morva-lexer/src/lexer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using morva_lexer::lexer::Lexer;
+
+struct Lexed {
+    std::string text;
+    std::size_t start;
+    std::size_t end;
+    friend bool operator==(const Lexed&, const Lexed&) = default;
+};
+
+void PrintTo(const Lexed& t, std::ostream* os) {
+    *os << "'" << t.text << "'@" << t.start << ".." << t.end;
+}
+
+// Every token up to and including the first "EOF".
+std::vector<Lexed> lex_all(Lexer& lexer) {
+    std::vector<Lexed> out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        const auto span = lexer.next_span();
+        out.push_back({std::string(span.text), span.start, span.end});
+        if (span.eof) break;
+    }
+    return out;
+}
+
+std::vector<Lexed> lex_all(std::string_view text) {
+    Lexer lexer(text);
+    return lex_all(lexer);
+}
+
+struct Case {
+    std::string name;
+    std::string input;
+    std::vector<Lexed> tokens;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LexerCases : public testing::TestWithParam<Case> {};
+
+TEST_P(LexerCases, TokensAndSpans) {
+    EXPECT_EQ(lex_all(GetParam().input), GetParam().tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lexer, LexerCases,
+    testing::Values(
+        Case{"empty", "", {{"EOF", 0, 0}}},
+        Case{"whitespace_run", "a  \t\nb", {{"a", 0, 1}, {" ", 1, 5}, {"b", 5, 6}, {"EOF", 6, 6}}},
+        Case{"comment_then_indent",
+             "a%note\n  b",
+             {{"a", 0, 1}, {" ", 7, 9}, {"b", 9, 10}, {"EOF", 10, 10}}},
+        Case{"comment_to_end", "a%note", {{"a", 0, 1}, {"EOF", 6, 6}}},
+        Case{"control_word_skips_spaces",
+             "\\alpha  x",
+             {{"\\alpha", 0, 6}, {"x", 8, 9}, {"EOF", 9, 9}}},
+        Case{"word_ends_at_digit", "\\alpha1", {{"\\alpha", 0, 6}, {"1", 6, 7}, {"EOF", 7, 7}}},
+        Case{"at_sign_in_word", "\\a@b", {{"\\a@b", 0, 4}, {"EOF", 4, 4}}},
+        Case{"multibyte_control_symbol", "\\\xC3\xA9", {{"\\\xC3\xA9", 0, 3}, {"EOF", 3, 3}}},
+        Case{"control_space", "\\ \tx", {{"\\ ", 0, 3}, {"x", 3, 4}, {"EOF", 4, 4}}},
+        Case{"trailing_backslash", "a\\", {{"a", 0, 1}, {"\\", 1, 2}, {"EOF", 2, 2}}},
+        Case{"verb", "\\verb|a b|c", {{"\\verb|a b|", 0, 10}, {"c", 10, 11}, {"EOF", 11, 11}}},
+        Case{"verb_star", "\\verb*|x|", {{"\\verb*|x|", 0, 9}, {"EOF", 9, 9}}},
+        Case{"verb_unclosed", "\\verb|abc", {{"\\verb|abc", 0, 9}, {"EOF", 9, 9}}},
+        Case{"verb_alone", "\\verb", {{"\\verb", 0, 5}, {"EOF", 5, 5}}},
+        Case{"verb_star_alone", "\\verb*", {{"\\verb*", 0, 6}, {"EOF", 6, 6}}},
+        Case{"verb_space_delimiter",
+             "\\verb x y",
+             {{"\\verb x ", 0, 8}, {"y", 8, 9}, {"EOF", 9, 9}}},
+        Case{"verb_body_with_newline", "\\verb!a\nb!", {{"\\verb!a\nb!", 0, 10}, {"EOF", 10, 10}}},
+        Case{"verbatim_is_a_word", "\\verbatim", {{"\\verbatim", 0, 9}, {"EOF", 9, 9}}},
+        Case{"combining_marks_attach",
+             "a\xCC\x81\xCC\x82",
+             {{"a\xCC\x81\xCC\x82", 0, 5}, {"EOF", 5, 5}}},
+        Case{"active_char_takes_no_marks",
+             "~\xCC\x81",
+             {{"~", 0, 1}, {"\xCC\x81", 1, 3}, {"EOF", 3, 3}}},
+        Case{"four_byte_character",
+             "\xF0\x9D\x90\x80x",
+             {{"\xF0\x9D\x90\x80", 0, 4}, {"x", 4, 5}, {"EOF", 5, 5}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Lexer, EndOfInputRepeats) {
+    Lexer lexer("x");
+    lexer.next_span();
+    for (int i = 0; i < 3; ++i) {
+        const auto span = lexer.next_span();
+        EXPECT_TRUE(span.eof);
+        EXPECT_EQ(span.text, "EOF");
+        EXPECT_EQ(span.loc(), (morva_lexer::token::SourceLocation{1, 1}));
+    }
+}
+
+TEST(Lexer, LexCopiesTextWithFlagsClear) {
+    Lexer lexer("\\frac");
+    const auto token = lexer.lex();
+    EXPECT_EQ(token.text, "\\frac");
+    EXPECT_EQ(token.loc, (morva_lexer::token::SourceLocation{0, 5}));
+    EXPECT_FALSE(token.noexpand);
+    EXPECT_FALSE(token.treat_as_relax);
+}
+
+TEST(Lexer, CatcodeChangesTakeEffect) {
+    Lexer lexer("%~\xCC\x81");
+    lexer.set_catcode(U'%', 13);
+    lexer.set_catcode(U'~', 12);
+    EXPECT_EQ(lex_all(lexer),
+              (std::vector<Lexed>{{"%", 0, 1}, {"~\xCC\x81", 1, 4}, {"EOF", 4, 4}}));
+    EXPECT_EQ(lexer.catcodes().size(), 2u);  // replaced in place, not appended
+}
+
+TEST(Lexer, CharacterCursor) {
+    Lexer lexer("\xC3\xA9x");
+    EXPECT_EQ(lexer.current_char(), U'\u00E9');
+    EXPECT_EQ(lexer.advance_char(), U'\u00E9');
+    EXPECT_EQ(lexer.pos(), 2u);
+    EXPECT_EQ(lexer.advance_char(), U'x');
+    EXPECT_EQ(lexer.current_char(), std::nullopt);
+    EXPECT_EQ(lexer.advance_char(), std::nullopt);
+}
+
+// Truncated sequences, stray continuation bytes, overlong forms and surrogates: each bad byte
+// is one character of its own and the lexer never reads past the end.
+TEST(Lexer, InvalidUtf8IsOneCharacterPerBadByte) {
+    const std::vector<std::string> inputs = {
+        std::string("\xC3"),
+        std::string("\xE2\x82"),
+        std::string("\xF0\x9D\x90"),
+        std::string("\x80\xBF"),
+        std::string("\xC0\xAF"),
+        std::string("\xED\xA0\x80"),
+        std::string("\\\xE2\x82"),
+        std::string("\\verb\xE2"),
+        std::string("\\verb\xFF"
+                    "ab\xFF"),
+        std::string("a\xCC"),
+        std::string("%\xE2"),
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        const auto tokens = lex_all(input);
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_EQ(tokens.back().text, "EOF");
+        EXPECT_EQ(tokens.back().start, input.size());
+        std::size_t covered = 0;
+        for (const auto& t : tokens) {
+            EXPECT_LE(t.end, input.size());
+            covered = std::max(covered, t.end);
+        }
+        EXPECT_EQ(covered, input.size());
+    }
+    EXPECT_EQ(lex_all("\xE2\x82x"),
+              (std::vector<Lexed>{{"\xE2", 0, 1}, {"\x82", 1, 2}, {"x", 2, 3}, {"EOF", 3, 3}}));
+    EXPECT_EQ(lex_all("\\verb\xFF"
+                      "ab\xFF"
+                      "c"),
+              (std::vector<Lexed>{{"\\verb\xFF"
+                                   "ab\xFF",
+                                   0, 9},
+                                  {"c", 9, 10},
+                                  {"EOF", 10, 10}}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "morva-parser/src/stack_safety.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morva-parser/tests/frontend_test_support.hpp"
+
+namespace {
+
+using namespace morva_parser::parse_node;
+using morva_parser::stack_safety::analyze_nodes;
+using morva_parser::stack_safety::DepthGuard;
+using morva_parser::stack_safety::TreeMeasure;
+
+ParseNode ord(std::string text) {
+    return ParseNode(Mode::Math, TextOrd{std::move(text)});
+}
+ParseNode group(NodeList body) {
+    return ParseNode(Mode::Math, OrdGroup{std::move(body), {}});
+}
+NodeList one(ParseNode n) {
+    NodeList list;
+    list.push_back(std::move(n));
+    return list;
+}
+
+TEST(AnalyzeNodes, DepthAndWeightOfSmallTrees) {
+    EXPECT_EQ(analyze_nodes({}), (TreeMeasure{0, 0}));
+    EXPECT_EQ(analyze_nodes(one(ord("x"))), (TreeMeasure{0, 1}));
+    EXPECT_EQ(analyze_nodes(one(ord("abc"))), (TreeMeasure{0, 3}));
+    EXPECT_EQ(analyze_nodes(one(ord(""))), (TreeMeasure{0, 1}));
+    EXPECT_EQ(analyze_nodes(one(ord("\xC3\xA9\xC3\xA9"))), (TreeMeasure{0, 2}))
+        << "characters, not bytes";
+    // A group at top level adds a level; one that is a command's single argument shares it.
+    EXPECT_EQ(analyze_nodes(one(group(one(ord("x"))))), (TreeMeasure{1, 2}));
+    EXPECT_EQ(analyze_nodes(one(ParseNode(Mode::Math, Sqrt{group(one(ord("x"))), {}}))),
+              (TreeMeasure{1, 3}));
+    // The base stays at the supsub's level; the script goes one deeper.
+    EXPECT_EQ(
+        analyze_nodes(one(ParseNode(Mode::Math, SupSub{ord("x"), std::nullopt, std::nullopt}))),
+        (TreeMeasure{0, 2}));
+    EXPECT_EQ(
+        analyze_nodes(one(ParseNode(Mode::Math, SupSub{std::nullopt, ord("2"), std::nullopt}))),
+        (TreeMeasure{1, 2}));
+}
+
+TEST(AnalyzeNodes, PmbDoublesTheWeightOfWhatItHolds) {
+    ParseNode node = ord("ab");
+    for (int k = 1; k <= 3; ++k) node = ParseNode(Mode::Math, Pmb{"mord", one(std::move(node))});
+    // Three pmb nodes weigh 1 + 2 + 4; the text of two characters inside weighs 2 * 8.
+    EXPECT_EQ(analyze_nodes(one(node)).weight, 7u + 16u);
+    // Deep nesting saturates instead of wrapping around below the limit.
+    for (int k = 0; k < 70; ++k) node = ParseNode(Mode::Math, Pmb{"mord", one(std::move(node))});
+    EXPECT_EQ(analyze_nodes(one(node)).weight, UINT64_MAX);
+}
+
+TEST(AnalyzeNodes, ArrayWeighsMissingCellsAndLines) {
+    Array array;
+    for (int cells = 1; cells <= 3; ++cells) {
+        NodeList row;
+        for (int c = 0; c < cells; ++c) row.push_back(ord("x"));
+        array.body.push_back(std::move(row));
+    }
+    array.hLinesBeforeRow = {{}, {}, {}, {}};
+    EXPECT_EQ(analyze_nodes(one(ParseNode(Mode::Math, array))), (TreeMeasure{1, 4 + 6}));
+    array.hLinesBeforeRow = {{true}, {}, {false, true}, {}};
+    EXPECT_EQ(analyze_nodes(one(ParseNode(Mode::Math, array))).weight, 7u + 6u);
+}
+
+TEST(AnalyzeNodes, ProofTreesAreMeasuredBranchByBranch) {
+    ProofBranch leaf;
+    leaf.conclusion = one(ord("A"));
+    ProofBranch root;
+    root.conclusion = one(ord("B"));
+    root.premises = {leaf, leaf};
+    root.leftLabel = one(ord("r"));
+    const TreeMeasure m = analyze_nodes(one(ParseNode(Mode::Math, ProofTree{root})));
+    // The proof tree node 1, the root branch 1 + B + r, each leaf 1 + A.
+    EXPECT_EQ(m.weight, 1u + 3u + 2u * 2u);
+    EXPECT_EQ(m.depth, 2u);
+}
+
+TEST(AnalyzeNodes, VeryDeepTreesAreMeasuredWithoutRecursion) {
+    NodeList list = one(ord("x"));
+    for (int i = 0; i < 200'000; ++i) list = one(group(std::move(list)));
+    EXPECT_EQ(analyze_nodes(list), (TreeMeasure{200'000, 200'001}));
+    // Taken apart level by level: the test itself must not recurse 200,000 frames deep.
+    while (!list.empty() && list.front().is<OrdGroup>()) {
+        NodeList inner = std::move(list.front().as<OrdGroup>()->body);
+        list = std::move(inner);
+    }
+}
+
+TEST(DepthGuard, ThirtyThirdLevelFailsAndEveryLevelIsReturned) {
+    auto state = morva_parser::stack_safety::make_depth_state();
+    {
+        std::vector<DepthGuard> held;
+        for (int i = 0; i < 32; ++i) {
+            auto guard = DepthGuard::enter(state);
+            ASSERT_TRUE(guard) << i;
+            held.push_back(std::move(*guard));
+        }
+        EXPECT_EQ(state->depth(), 32u);
+        const auto refused = DepthGuard::enter(state);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, "Recursion limit exceeded");
+        EXPECT_FALSE(refused.error().loc);
+        EXPECT_EQ(state->depth(), 32u);
+    }
+    EXPECT_EQ(state->depth(), 0u);
+}
+
+std::string nested_groups(int levels) {
+    return std::string(levels, '{') + "x" + std::string(levels, '}');
+}
+
+TEST(TreeCheck, DepthAboveThirtyTwoIsRefused) {
+    auto nested = [](int levels) {
+        NodeList list = one(ord("x"));
+        for (int i = 0; i < levels; ++i) list = one(group(std::move(list)));
+        return list;
+    };
+    EXPECT_TRUE(morva_parser::stack_safety::check_tree(nested(32)));
+    const auto refused = morva_parser::stack_safety::check_tree(nested(33));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "Recursion limit exceeded");
+    EXPECT_FALSE(refused.error().loc);
+
+    EXPECT_TRUE(morva_parser::parser::parse(nested_groups(32)));
+    EXPECT_EQ(frontend_test::parse_error(nested_groups(33)).message, "Recursion limit exceeded");
+    std::string fractions = "x";
+    for (int i = 0; i < 33; ++i) fractions = "\\frac{" + fractions + "}{y}";
+    EXPECT_EQ(frontend_test::parse_error(fractions).message, "Recursion limit exceeded");
+}
+
+TEST(TreeCheck, WeightLimitAfterParsing) {
+    // A single textord weighs one per character: \verb bodies make exact weights cheaply.
+    const std::string body_65536(65'536, 'a');
+    EXPECT_TRUE(morva_parser::parser::parse("\\verb|" + body_65536 + "|"));
+    const auto refused = frontend_test::parse_error("\\verb|" + body_65536 + "a|");
+    EXPECT_EQ(refused.message, "Layout resource limit exceeded");
+    EXPECT_FALSE(refused.loc);
+}
+
+}  // namespace
