@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "src/app.hpp"
+#include "src/globals.hpp"
+#include "src/settings.hpp"
+#include "src/utf8.hpp"
+
+namespace quillora_desk {
+
+void AppState::record_save(bool ok) {
+    if (!ok) {
+        sync = SyncStatus::Error;
+    } else if (sync == SyncStatus::Error) {
+        sync = SyncStatus::Synced;
+    }
+}
+
+bool AppState::persist() {
+    const bool ok = store.save(docs);
+    record_save(ok);
+    return ok;
+}
+
+void AppState::save_all(ui::Context<AppState>& cx) {
+    sync = SyncStatus::Syncing;
+    persist();
+    schedule_synced(cx);
+    cx.notify();
+}
+
+void AppState::load_into_editor(std::string content, ui::Window& window,
+                                ui::Context<AppState>& cx) {
+    editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+        view.set_text(std::move(content));
+        window.focus(view.focus_handle);
+        ecx.notify();
+    });
+}
+
+void AppState::create_doc(ui::Window& window, ui::Context<AppState>& cx) {
+    const std::uint64_t now = wall_clock_ms();
+    docs.insert(docs.begin(), Doc{fmt::format("doc-{}", now), "Untitled", "", wall_clock_ms(),
+                                  wall_clock_ms()});
+    active = 0;
+    recent.insert(recent.begin(), docs.front().id);
+    load_into_editor({}, window, cx);
+    persist();
+    cx.notify();
+}
+
+void AppState::set_active(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    if (index >= docs.size()) return;
+    active = index;
+    const std::string& id = docs[index].id;
+    std::erase(recent, id);
+    recent.insert(recent.begin(), id);
+    load_into_editor(docs[index].content, window, cx);
+    persist();
+    cx.notify();
+}
+
+void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    if (index < docs.size()) {
+        docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(index));
+        if (docs.empty()) {
+            active.reset();
+        } else {
+            active = std::min(index, docs.size() - 1);
+        }
+        load_into_editor(active ? docs[*active].content : std::string(), window, cx);
+        persist();
+    }
+    overlay.reset();
+    cx.notify();
+}
+
+std::vector<std::size_t> AppState::search_results(const std::vector<Doc>& docs,
+                                                  std::string_view query) {
+    std::vector<std::size_t> out;
+    if (utf8::trim(query).empty()) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(20, docs.size()); ++i) out.push_back(i);
+        return out;
+    }
+    std::vector<std::pair<int, std::size_t>> scored;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const std::string title = utf8::to_lower(docs[i].title);
+        int score = 0;
+        if (title == query) score = 20;
+        else if (title.starts_with(query)) score = 15;
+        else if (title.find(query) != std::string::npos) score = 10;
+        if (utf8::to_lower(docs[i].content).find(query) != std::string::npos) score += 1;
+        if (score > 0) scored.emplace_back(score, i);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [score, index] : scored) out.push_back(index);
+    return out;
+}
+
+void AppState::persist_settings() const {
+    write_settings(settings_path_beside(docs_path()), Settings{dark, locale});
+}
+
+void AppState::toggle_dark(ui::Context<AppState>& cx) {
+    dark = !dark;
+    cx.set_global(ThemeGlobal{Theme::for_dark(dark)});
+    persist_settings();
+    settings_open = false;
+    cx.notify();
+}
+
+void AppState::set_locale(std::uint8_t index, ui::Context<AppState>& cx) {
+    locale = index <= 2 ? index : 0;
+    cx.set_global(LocaleGlobal{locale});
+    persist_settings();
+    settings_open = false;
+    lang_menu_open = false;
+    cx.notify();
+}
+
+}  // namespace quillora_desk

@@ -1,0 +1,58 @@
+// Markdown colouring of the source editor, one logical line at a time and without context
+// from other lines: a classifier into styled byte runs, and the text runs it is drawn with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "src/theme.hpp"
+#include "ui/src/text_system.hpp"
+
+namespace quillora_desk {
+
+enum class EditorStyle : std::uint8_t {
+    Plain = 0,     // ordinary text, leading white space
+    Heading = 1,   // the text of a heading line
+    Bold = 2,      // between "**" and "**"
+    Italic = 3,    // between "*" and "*", or "_" and "_"
+    Code = 4,      // between backticks
+    LinkText = 5,  // between "[" and "]("
+    LinkUrl = 6,   // between "](" and ")"
+    Quote = 7,     // a quote line, its ">" included
+    Mark = 8,      // Markdown punctuation and whole rule lines
+    Marker = 9,    // heading hashes and list markers
+    Fence = 10,    // a code fence line
+};
+
+struct EditorSpan {
+    std::size_t len = 0;
+    EditorStyle style = EditorStyle::Plain;
+    std::uint8_t level = 0;  // 1..6 for headings, 0 otherwise
+
+    friend bool operator==(const EditorSpan&, const EditorSpan&) = default;
+};
+
+namespace markdown {
+
+// The spans of one logical line (no line break): left to right, covering the line, and never
+// two neighbours of the same style (and heading level).
+std::vector<EditorSpan> editor_line_spans(std::string_view line);
+
+// Appends the inline classification of `text` on top of a base style.
+void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
+                   std::vector<EditorSpan>& spans);
+
+}  // namespace markdown
+
+namespace editor_view {
+
+// One text run per span, in the editor's font and the theme's colours. Sizes are not part of
+// the runs: the caller shapes the whole line at its size.
+std::vector<ui::TextRun> editor_runs(std::span<const EditorSpan> spans, const Theme& theme);
+
+}  // namespace editor_view
+
+}  // namespace quillora_desk

@@ -1,0 +1,3 @@
+#include "src/startup.hpp"
+
+int main() { return quillora_desk::main(); }

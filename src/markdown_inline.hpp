@@ -1,0 +1,38 @@
+// The inline layer of the Markdown dialect: one line of text to a run of spans, and the two
+// table-row helpers. Nothing nests: the text of every span is raw source.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillora_desk::markdown {
+
+struct Span {
+    enum class Kind : std::uint8_t { Text, Bold, Italic, Code, Link, Math, Strike, Image };
+    using enum Kind;
+
+    Kind kind = Text;
+    // Without delimiters; a link's text or an image's alternative text.
+    std::string text;
+    // Links and images only: the target between "(" and ")".
+    std::string url;
+
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+using Spans = std::vector<Span>;
+
+// Spans of one line (without its line break), left to right. Unclosed openers stay text.
+Spans parse_inline(std::string_view line);
+
+// The row under a table header: only "|", "-", ":", spaces and tabs, with at least one "-" and
+// one "|".
+bool is_table_separator(std::string_view line);
+
+// The cells of a table row: outer bars stripped, split at every "|", each piece trimmed and
+// parsed inline. Always at least one cell.
+std::vector<Spans> split_row(std::string_view line);
+
+}  // namespace quillora_desk::markdown
