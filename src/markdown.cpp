@@ -22,11 +22,17 @@ std::vector<std::string_view> split_lines(std::string_view source) {
     return lines;
 }
 
-bool is_blank(std::string_view line) { return trim(line).empty(); }
+bool is_blank(std::string_view line) {
+    return trim(line).empty();
+}
 
-bool opens_fence(std::string_view t) { return t.starts_with(FENCE); }
+bool opens_fence(std::string_view t) {
+    return t.starts_with(FENCE);
+}
 
-bool is_math_fence(std::string_view line) { return trim(line) == "$$"; }
+bool is_math_fence(std::string_view line) {
+    return trim(line) == "$$";
+}
 
 // Three or more of one of "-", "*", "_" once whitespace is removed.
 bool is_rule(std::string_view t) {
@@ -38,8 +44,10 @@ bool is_rule(std::string_view t) {
         pos += n;
         if (utf8::is_white_space(cp)) continue;
         if (cp != '-' && cp != '*' && cp != '_') return false;
-        if (mark == 0) mark = static_cast<char>(cp);
-        else if (cp != static_cast<std::uint32_t>(mark)) return false;
+        if (mark == 0)
+            mark = static_cast<char>(cp);
+        else if (cp != static_cast<std::uint32_t>(mark))
+            return false;
         ++count;
     }
     return count > 2;
@@ -54,7 +62,7 @@ std::optional<std::size_t> heading_level(std::string_view t) {
 }
 
 class BlockParser {
-public:
+  public:
     explicit BlockParser(std::string_view source) : lines_(split_lines(source)) {}
 
     Blocks run() {
@@ -86,7 +94,7 @@ public:
         return std::move(blocks_);
     }
 
-private:
+  private:
     void code(std::string_view t) {
         Block::Code block;
         if (const std::string_view info = trim(t.substr(FENCE.size())); !info.empty())
@@ -190,6 +198,8 @@ private:
 
 }  // namespace
 
-Blocks parse_blocks(std::string_view source) { return BlockParser(source).run(); }
+Blocks parse_blocks(std::string_view source) {
+    return BlockParser(source).run();
+}
 
 }  // namespace quillora_desk::markdown

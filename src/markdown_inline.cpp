@@ -82,7 +82,8 @@ Spans parse_inline(std::string_view line) {
     std::size_t pos = 0;
     std::size_t plain_from = 0;
     const auto flush_plain = [&](std::size_t until) {
-        if (until > plain_from) spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
+        if (until > plain_from)
+            spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
     };
     while (pos < line.size()) {
         if (auto m = match_at(line, pos)) {
@@ -102,9 +103,12 @@ bool is_table_separator(std::string_view line) {
     const std::string_view t = trim(line);
     bool dash = false, bar = false;
     for (const char c : t) {
-        if (c == '-') dash = true;
-        else if (c == '|') bar = true;
-        else if (c != ':' && c != ' ' && c != '\t') return false;
+        if (c == '-')
+            dash = true;
+        else if (c == '|')
+            bar = true;
+        else if (c != ':' && c != ' ' && c != '\t')
+            return false;
     }
     return dash && bar;
 }

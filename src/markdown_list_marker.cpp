@@ -5,7 +5,8 @@
 namespace quillora_desk::markdown {
 
 std::optional<ListMarker> list_marker(std::string_view line) {
-    if (line.size() >= 2 && line[1] == ' ' && (line[0] == '-' || line[0] == '*' || line[0] == '+')) {
+    if (line.size() >= 2 && line[1] == ' ' &&
+        (line[0] == '-' || line[0] == '*' || line[0] == '+')) {
         return ListMarker{false, 1, 2};
     }
     std::size_t digits = 0;

@@ -10,7 +10,7 @@
 namespace quillora_desk {
 
 struct ListMarker {
-    bool ordered = false;     // "N. " rather than "- ", "* " or "+ "
+    bool ordered = false;      // "N. " rather than "- ", "* " or "+ "
     std::uint64_t number = 1;  // the item number of an ordered marker; 1 otherwise
     std::size_t len = 0;       // bytes of the marker, the space after it included
 
