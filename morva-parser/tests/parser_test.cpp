@@ -1,0 +1,429 @@
+#include "morva-parser/src/parser.hpp"
+
+#include <gtest/gtest.h>
+
+#include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/tests/frontend_test_support.hpp"
+
+namespace {
+
+using namespace morva_parser::parse_node;
+using frontend_test::parse_error;
+using frontend_test::parse_json;
+using frontend_test::ParserFixture;
+using morva_parser::error::SourceLocation;
+using morva_parser::parser::parse;
+using morva_parser::parser::strip_math_delimiters;
+
+struct ErrorCase {
+    const char* input;
+    const char* message;
+    std::optional<SourceLocation> loc;
+};
+
+void expect_errors(const std::vector<ErrorCase>& cases) {
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto error = parse_error(c.input);
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(error.loc, c.loc);
+    }
+}
+
+// ---- Entry ----
+
+TEST(ParserEntry, StripsOneLayerOfMathDelimiters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"$$x$$", "x"},
+        {"  $ x $  ", "x"},
+        {"$$x$", "$x"},
+        {"$$", ""},
+        {"$$$", "$"},
+        {"$$$x$$$", "$x$"},
+        {"\xE3\x80\x80x\xC2\xA0", "x"},
+        {"$", "$"},
+        {"\t\n", ""},
+    };
+    for (const auto& [input, stripped] : cases) EXPECT_EQ(strip_math_delimiters(input), stripped);
+    const std::string x =
+        R"json([{"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}}])json";
+    EXPECT_EQ(parse_json("$$x$$"), x);
+    EXPECT_EQ(parse_json("  $ x $  "), x);
+    EXPECT_EQ(parse_json(""), "[]");
+    EXPECT_EQ(parse_json(" \n "), "[]");
+}
+
+TEST(ParserEntry, ErrorsCarryTheOffendingSpan) {
+    expect_errors({
+        {"x}", "Expected 'EOF', got '}'", SourceLocation{1, 2}},
+        {"{a", "Expected '}', got 'EOF'", SourceLocation{2, 2}},
+        {"\\begingroup a}", "Expected '\\endgroup', got '}'", SourceLocation{13, 14}},
+        {"\\foo", "Undefined control sequence: \\foo", SourceLocation{0, 4}},
+        {"\\verbatim", "Undefined control sequence: \\verbatim", SourceLocation{0, 9}},
+        {"a \\over b \\over c", "only one infix operator per group", std::nullopt},
+        {"\\(", "Can't use function '\\(' in math mode", SourceLocation{0, 2}},
+        {"x^\\above 1pt", "Got function '\\above' with no arguments as superscript",
+         SourceLocation{2, 8}},
+        {"\\sqrt x", "No function handler for \\sqrt", std::nullopt},
+    });
+}
+
+TEST(ParserEntry, ExpectCanLeaveTheTokenAsLookahead) {
+    ParserFixture f("x");
+    EXPECT_FALSE(f.parser.expect("y", false));
+    ASSERT_TRUE(f.parser.expect("x", false));
+    EXPECT_EQ(f.parser.fetch()->text, "x");
+    ASSERT_TRUE(f.parser.expect("x", true));
+    EXPECT_EQ(f.parser.fetch()->text, "EOF");
+}
+
+TEST(ParserEntry, GroupsAndDepthAreBalancedAfterAFailure) {
+    ParserFixture f("{{\\foo}}");
+    EXPECT_FALSE(f.parser.parse());
+    EXPECT_EQ(f.parser.expander.macros.open_groups(), 0u);
+    EXPECT_EQ(f.parser.depth->depth(), 0u);
+}
+
+// ---- Scripts ----
+
+TEST(ParserScripts, SuperscriptsSubscriptsAndPrimes) {
+    EXPECT_EQ(
+        parse_json("^2"),
+        R"json([{"type":"supsub","mode":"math","sup":{"type":"textord","mode":"math","text":"2","loc":{"start":1,"end":2}}}])json");
+    EXPECT_EQ(
+        parse_json("x''"),
+        R"json([{"type":"supsub","mode":"math","base":{"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}},"sup":{"type":"ordgroup","mode":"math","body":[{"type":"textord","mode":"math","text":"\\prime"},{"type":"textord","mode":"math","text":"\\prime"}]}}])json");
+    EXPECT_EQ(
+        parse_json("x'^2"),
+        R"json([{"type":"supsub","mode":"math","base":{"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}},"sup":{"type":"ordgroup","mode":"math","body":[{"type":"textord","mode":"math","text":"\\prime"},{"type":"textord","mode":"math","text":"2","loc":{"start":3,"end":4}}]}}])json");
+    const auto both = parse("x_2^1");
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->size(), 1u);
+    const SupSub* s = both->front().as<SupSub>();
+    ASSERT_TRUE(s && s->base && s->sup && s->sub);
+    EXPECT_EQ(s->sup->as<TextOrd>()->text, "1");
+    EXPECT_EQ(parse_json("x\\limits"), parse_json("x"));
+    EXPECT_EQ(parse_json("\\limits"), "[]");
+    expect_errors({
+        {"x^1^2", "Double superscript", SourceLocation{3, 4}},
+        {"x_1_2", "Double subscript", SourceLocation{3, 4}},
+        {"x' ^2", "Double superscript", SourceLocation{3, 4}},
+        {"x^2'", "Double superscript", SourceLocation{3, 4}},
+        {"x^", "Expected group after '^'", SourceLocation{1, 2}},
+        {"x_ ", "Expected group after '_'", SourceLocation{1, 2}},
+    });
+}
+
+TEST(ParserScripts, UnicodeScriptCharacters) {
+    EXPECT_EQ(
+        parse_json("x\xC2\xB2\xC2\xB3"),
+        R"json([{"type":"supsub","mode":"math","base":{"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}},"sup":{"type":"ordgroup","mode":"math","body":[{"type":"textord","mode":"math","text":"2","loc":{"start":0,"end":0}},{"type":"textord","mode":"math","text":"3","loc":{"start":0,"end":0}}]}}])json");
+    const auto mixed = parse("x\xC2\xB2\xE2\x82\x83");  // x²₃
+    ASSERT_TRUE(mixed);
+    const SupSub* s = mixed->front().as<SupSub>();
+    ASSERT_TRUE(s && s->sup && s->sub);
+    EXPECT_EQ(s->sub->as<OrdGroup>()->body.front().as<TextOrd>()->text, "3");
+    const auto inverse = parse("x\xE2\x81\xBB\xC2\xB9");  // x⁻¹
+    ASSERT_TRUE(inverse);
+    const auto& body = inverse->front().as<SupSub>()->sup->as<OrdGroup>()->body;
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0].as<Atom>()->text, "\xE2\x88\x92");  // the minus sign U+2212
+    EXPECT_EQ(body[1].as<TextOrd>()->text, "1");
+    expect_errors({{"x\xC2\xB2^3", "Double superscript", SourceLocation{3, 4}},
+                   {"x_1\xE2\x82\x82", "Double subscript", SourceLocation{3, 6}}});
+}
+
+// ---- Symbols, accents, verbatim ----
+
+std::string single(std::string_view tex) {
+    const auto nodes = parse(tex);
+    if (!nodes || nodes->size() != 1) return "not one node";
+    return nodes->front().to_json();
+}
+
+TEST(ParserSymbols, LeafKinds) {
+    EXPECT_EQ(single("x"),
+              R"json({"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(
+        single("+"),
+        R"json({"type":"atom","mode":"math","family":"bin","text":"+","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(single("1"),
+              R"json({"type":"textord","mode":"math","text":"1","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(single("\\#"),
+              R"json({"type":"textord","mode":"math","text":"\\#","loc":{"start":0,"end":2}})json");
+    EXPECT_EQ(single("#"),
+              R"json({"type":"textord","mode":"math","text":"#","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(single("\xE4\xB8\xAD"),
+              R"json({"type":"textord","mode":"text","text":"中","loc":{"start":0,"end":3}})json");
+    EXPECT_EQ(single("\xF0\x9F\x98\x80"),
+              R"json({"type":"textord","mode":"text","text":"😀","loc":{"start":0,"end":4}})json");
+    // A stray byte is a character of its own; the node carries a well-formed replacement.
+    EXPECT_EQ(single("\xFF"),
+              R"json({"type":"textord","mode":"text","text":"�","loc":{"start":0,"end":1}})json");
+}
+
+TEST(ParserSymbols, UnicodeAccents) {
+    EXPECT_EQ(
+        single("\xC3\xA9"),  // é
+        R"json({"type":"accent","mode":"math","label":"\\acute","isStretchy":false,"isShifty":true,"base":{"type":"mathord","mode":"math","text":"e","loc":{"start":0,"end":2}},"loc":{"start":0,"end":2}})json");
+    // ǘ: the first mark is innermost.
+    const auto u = parse("\xC7\x98");
+    ASSERT_TRUE(u);
+    const Accent* outer = u->front().as<Accent>();
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->label, "\\acute");
+    const Accent* inner = outer->base->as<Accent>();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->label, "\\ddot");
+    EXPECT_EQ(inner->base->as<MathOrd>()->text, "u");
+    // A dotless i carries the accent.
+    EXPECT_EQ(
+        single("i\xCC\x81"),
+        R"json({"type":"accent","mode":"math","label":"\\acute","isStretchy":false,"isShifty":true,"base":{"type":"textord","mode":"math","text":"ı","loc":{"start":0,"end":3}},"loc":{"start":0,"end":3}})json");
+    // s with dot below has no accent of the table; with a dot above as well it takes \dot.
+    EXPECT_EQ(single("\xE1\xB9\xA3"),
+              R"json({"type":"textord","mode":"text","text":"ṣ","loc":{"start":0,"end":3}})json");
+    EXPECT_EQ(
+        single("\xE1\xB9\xA9"),
+        R"json({"type":"accent","mode":"math","label":"\\dot","isStretchy":false,"isShifty":true,"base":{"type":"textord","mode":"text","text":"ṣ","loc":{"start":0,"end":3}},"loc":{"start":0,"end":3}})json");
+    // Only letters carry accents: a digit with a combining mark reads as nothing.
+    EXPECT_EQ(parse_error("1\xCC\x81").message, "Expected 'EOF', got '1\xCC\x81'");
+}
+
+TEST(ParserSymbols, TextModeAccentsUseTextCommands) {
+    ParserFixture f("\xC3\xA9");
+    f.parser.set_mode(Mode::Text);
+    const auto nodes = f.parser.parse_expression_impl(false, std::nullopt);
+    ASSERT_TRUE(nodes);
+    EXPECT_EQ(
+        to_json(*nodes),
+        R"json([{"type":"accent","mode":"text","label":"\\'","isStretchy":false,"isShifty":true,"base":{"type":"textord","mode":"text","text":"e","loc":{"start":0,"end":2}},"loc":{"start":0,"end":2}}])json");
+}
+
+TEST(ParserSymbols, AccentChainsRespectTheDepthLeft) {
+    auto accents_at_depth = [](std::string_view text, int held) {
+        ParserFixture f(text);
+        std::vector<morva_parser::stack_safety::DepthGuard> guards;
+        for (int i = 0; i < held; ++i) {
+            guards.push_back(
+                std::move(*morva_parser::stack_safety::DepthGuard::enter(f.parser.depth)));
+        }
+        return f.parser.try_parse_unicode_accent(text, SourceLocation{0, 4});
+    };
+    const auto two_marks = accents_at_depth("a\xCC\x81\xCC\x82", 31);
+    ASSERT_FALSE(two_marks);
+    EXPECT_EQ(two_marks.error().message, "Recursion limit exceeded");
+    EXPECT_EQ(two_marks.error().loc, (SourceLocation{0, 4}));
+    const auto one_mark = accents_at_depth("a\xCC\x81", 31);
+    ASSERT_TRUE(one_mark && *one_mark);
+}
+
+TEST(ParserSymbols, Verbatim) {
+    EXPECT_EQ(
+        single("\\verb|a b|"),
+        R"json({"type":"verb","mode":"text","body":"a b","star":false,"loc":{"start":0,"end":10}})json");
+    EXPECT_EQ(
+        single("\\verb*|a b|"),
+        R"json({"type":"verb","mode":"text","body":"a b","star":true,"loc":{"start":0,"end":11}})json");
+    EXPECT_EQ(
+        single("\\verb||"),
+        R"json({"type":"verb","mode":"text","body":"","star":false,"loc":{"start":0,"end":7}})json");
+    EXPECT_EQ(
+        single("\\verb\xC3\xA9x\xC3\xA9"),
+        R"json({"type":"verb","mode":"text","body":"x","star":false,"loc":{"start":0,"end":10}})json");
+    expect_errors({
+        {"\\verb", "\\verb assertion failed", SourceLocation{0, 5}},
+        {"\\verb*|", "\\verb assertion failed", SourceLocation{0, 7}},
+        {"\\verb|abc", "\\verb assertion failed", SourceLocation{0, 9}},
+    });
+}
+
+// ---- Text mode ----
+
+std::string text_mode(std::string_view tex) {
+    ParserFixture f(tex);
+    f.parser.set_mode(Mode::Text);
+    const auto nodes = f.parser.parse_expression_impl(false, std::nullopt);
+    if (!nodes) return "error: " + nodes.error().message;
+    std::string out;
+    for (const ParseNode& n : *nodes) {
+        out += n.as<TextOrd>() ? n.as<TextOrd>()->text : std::string(n.type_name());
+        out += '|';
+    }
+    return out;
+}
+
+TEST(ParserTextMode, Ligatures) {
+    EXPECT_EQ(text_mode("---"), "---|");
+    EXPECT_EQ(text_mode("----"), "---|-|");
+    EXPECT_EQ(text_mode("--x"), "--|x|");
+    EXPECT_EQ(text_mode("''"), "''|");
+    EXPECT_EQ(text_mode("``"), "``|");
+    EXPECT_EQ(text_mode("'`"), "'|`|");
+    EXPECT_EQ(text_mode("a b"), "a|spacing|b|");
+}
+
+TEST(ParserTextMode, ScriptsEndTheArgument) {
+    ParserFixture f("{a^b}");
+    const auto arg = f.parser.parse_argument_group(false, Mode::Text);
+    ASSERT_FALSE(arg);
+    EXPECT_EQ(arg.error().message, "Expected 'EOF', got '^'");
+    EXPECT_EQ(f.parser.mode, Mode::Math) << "the mode is restored after a failure";
+}
+
+TEST(ParserTextMode, CommandsAllowedOnlyInMath) {
+    ParserFixture f("\\frac12");
+    f.parser.set_mode(Mode::Text);
+    const auto nodes = f.parser.parse_expression_impl(false, std::nullopt);
+    ASSERT_FALSE(nodes);
+    EXPECT_EQ(nodes.error().message, "Can't use function '\\frac' in text mode");
+}
+
+// ---- Typed arguments, read through specs of our own ----
+
+using morva_parser::functions::ArgType;
+using morva_parser::functions::FunctionSpec;
+
+FunctionSpec spec_of(std::vector<ArgType> types, std::size_t optional = 0,
+                     std::string_view node_type = "test") {
+    FunctionSpec spec;
+    spec.node_type = node_type;
+    spec.num_optional_args = optional;
+    spec.num_args = types.size() - optional;
+    spec.arg_types = std::move(types);
+    return spec;
+}
+
+// The arguments as JSON (optional ones first, "none" for an absent one), or the error.
+std::string read_args(std::string_view tex, const FunctionSpec& spec,
+                      std::string_view func = "\\cmd") {
+    ParserFixture f(tex);
+    const auto args = f.parser.parse_arguments(func, spec);
+    if (!args) return "error: " + args.error().message;
+    std::string out;
+    for (const auto& o : args->optional_args) out += (o ? o->to_json() : "none") + " ";
+    for (const auto& a : args->args) out += a.to_json() + " ";
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+TEST(ParserArguments, Colors) {
+    const FunctionSpec color = spec_of({ArgType::Color});
+    const std::pair<const char*, const char*> cases[] = {
+        {"{red}", "red"},
+        {"{#f00}", "#f00"},
+        {"{#ff000080}", "#ff000080"},
+        {"{0.5,0.2,1}", "0.5,0.2,1"},
+        {"{ff0000}", "#ff0000"},
+        {"{ blue }", "blue"},
+    };
+    for (const auto& [input, value] : cases) {
+        EXPECT_EQ(read_args(input, color),
+                  std::string(R"json({"type":"color-token","mode":"math","color":")json") + value +
+                      "\"}");
+    }
+    EXPECT_EQ(read_args("{#ff}", color), "error: Invalid color: '#ff'");
+    EXPECT_EQ(read_args("{1,}", color), "error: Invalid color: '1,'");
+}
+
+TEST(ParserArguments, Sizes) {
+    const FunctionSpec size = spec_of({ArgType::Size});
+    auto measured = [](const char* number, const char* unit, bool blank = false) {
+        return std::string(R"json({"type":"size","mode":"math","value":{"number":)json") + number +
+               R"json(,"unit":")json" + unit + R"json("},"isBlank":)json" +
+               (blank ? "true" : "false") + "}";
+    };
+    EXPECT_EQ(read_args("1em", size), measured("1.0", "em"));
+    EXPECT_EQ(read_args("{1.5 em}", size), measured("1.5", "em"));
+    EXPECT_EQ(read_args("-.5mu x", size), measured("-0.5", "mu"));
+    EXPECT_EQ(read_args("{ - 3 pt}", size), measured("-3.0", "pt"));
+    EXPECT_EQ(read_args("{}", size), measured("0.0", "pt", true));
+    EXPECT_EQ(read_args("{1.5qq}", size), "error: Invalid unit: 'qq'");
+    EXPECT_EQ(read_args(" x", size), "error: Invalid size: 'x'");
+    EXPECT_EQ(read_args("{12}", size), "error: Invalid size: '12'");
+    // A magnitude that overflows a double is refused instead of flowing on as infinity.
+    EXPECT_EQ(read_args("{" + std::string(309, '9') + "pt}", size),
+              "error: Invalid size: '" + std::string(309, '9') + "pt'");
+    EXPECT_EQ(read_args(std::string(400, '9') + "em", size),
+              "error: Invalid size: '" + std::string(400, '9') + "em'");
+    // An optional size is read only in brackets, and an empty one is not replaced.
+    const FunctionSpec optional = spec_of({ArgType::Size}, 1);
+    EXPECT_EQ(read_args("x", optional), "none");
+    EXPECT_EQ(read_args("[]", optional), "error: Invalid size: ''");
+    EXPECT_EQ(read_args("[2pt]", optional), measured("2.0", "pt"));
+}
+
+TEST(ParserArguments, SizeSpans) {
+    ParserFixture f("1em x");
+    const auto size = f.parser.parse_size_group(false);
+    ASSERT_TRUE(size && *size);
+    ParserFixture bad("\\kern{3qq}");
+    bad.parser.expander.pop_token();
+    const auto error = bad.parser.parse_size_group(false);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.error().loc, (SourceLocation{5, 10}));
+}
+
+TEST(ParserArguments, UrlRawAndHbox) {
+    ParserFixture f("{a%b~c}%");
+    FunctionSpec url = spec_of({ArgType::Url});
+    const auto args = f.parser.parse_arguments("\\url", url);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->args.front().to_json(),
+              R"json({"type":"url","mode":"math","url":"a%b~c"})json");
+    EXPECT_EQ(f.parser.expander.lexer.catcode(U'%'), 14) << "standard catcodes come back";
+    EXPECT_EQ(f.parser.expander.lexer.catcode(U'~'), 13);
+    EXPECT_EQ(f.parser.fetch()->text, "EOF") << "the trailing % is a comment again";
+
+    EXPECT_EQ(read_args("{a b}", spec_of({ArgType::Raw})),
+              R"json({"type":"raw","mode":"text","string":"a b"})json");
+    EXPECT_EQ(
+        read_args("{x}", spec_of({ArgType::Hbox})),
+        R"json({"type":"styling","mode":"text","style":"text","body":[{"type":"ordgroup","mode":"text","body":[{"type":"textord","mode":"text","text":"x","loc":{"start":1,"end":2}}],"loc":{"start":0,"end":3}}]})json");
+    EXPECT_EQ(
+        read_args("x", spec_of({ArgType::Math})),
+        R"json({"type":"ordgroup","mode":"math","body":[{"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}}],"loc":{"start":0,"end":1}})json");
+}
+
+TEST(ParserArguments, PrimitivesAndDelimiters) {
+    EXPECT_EQ(read_args("[x]", spec_of({ArgType::Primitive}, 1)),
+              "error: A primitive argument cannot be optional");
+    EXPECT_EQ(read_args("x", spec_of({ArgType::Primitive})),
+              R"json({"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(read_args("", spec_of({ArgType::Primitive})),
+              "error: Expected group as argument to '\\cmd'");
+
+    const FunctionSpec delimiter = spec_of({ArgType::Primitive}, 0, "delimsizing");
+    EXPECT_EQ(
+        read_args("\\langle", delimiter, "\\bigl"),
+        R"json({"type":"atom","mode":"math","family":"open","text":"\\langle","loc":{"start":0,"end":7}})json");
+    EXPECT_EQ(read_args("{(}", delimiter, "\\bigl").substr(0, 22),
+              R"json({"type":"ordgroup","mo)json");
+    EXPECT_EQ(read_args("\\frac", delimiter, "\\bigl"),
+              "error: Expected delimiter as argument to '\\bigl'");
+
+    // An index-less root reads its argument as a primitive: a single token suffices.
+    FunctionSpec sqrt;
+    sqrt.node_type = "sqrt";
+    sqrt.num_args = 1;
+    sqrt.num_optional_args = 1;
+    EXPECT_EQ(
+        read_args("x", sqrt),
+        R"json(none {"type":"mathord","mode":"math","text":"x","loc":{"start":0,"end":1}})json");
+    EXPECT_EQ(read_args("[3]x", sqrt).substr(0, 22), R"json({"type":"ordgroup","mo)json");
+}
+
+TEST(ParserArguments, SubparseRestoresTheLookahead) {
+    ParserFixture f("z");
+    ASSERT_TRUE(f.parser.fetch());
+    const auto body =
+        f.parser.subparse(morva_parser::macro_expander::MacroExpander::lex_string_to_stack_tokens(
+                              "ab", f.parser.expander.budget)
+                              .value());
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->size(), 2u);
+    EXPECT_EQ(body->at(1).as<MathOrd>()->text, "b");
+    EXPECT_EQ(f.parser.fetch()->text, "z");
+}
+
+}  // namespace
