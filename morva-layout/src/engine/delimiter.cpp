@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
@@ -91,63 +93,69 @@ std::optional<TallDelim> tall_delim(std::string_view n) {
 }
 
 std::string tall_path_text(TallShape shape, std::int64_t h) {
-    const std::string m = std::to_string(h);
     switch (shape) {
         case TallShape::LBrack:
-            return "M403 1759 V84 H666 V0 H319 V1759 v" + m +
-                   " v1759 h347 v-84 H403z M403 1759 V0 H319 V1759 v" + m + " v1759 h84z";
+            return fmt::format(
+                "M403 1759 V84 H666 V0 H319 V1759 v{0} v1759 h347 v-84 H403z "
+                "M403 1759 V0 H319 V1759 v{0} v1759 h84z",
+                h);
         case TallShape::RBrack:
-            return "M347 1759 V0 H0 V84 H263 V1759 v" + m +
-                   " v1759 H0 v84 H347z M347 1759 V0 H263 V1759 v" + m + " v1759 h84z";
+            return fmt::format(
+                "M347 1759 V0 H0 V84 H263 V1759 v{0} v1759 H0 v84 H347z "
+                "M347 1759 V0 H263 V1759 v{0} v1759 h84z",
+                h);
         case TallShape::LFloor:
-            return "M319 602 V0 H403 V602 v" + m + " v1715 h263 v84 H319z M319 602 V0 H403 V602 v" +
-                   m + " v1715 H319z";
+            return fmt::format(
+                "M319 602 V0 H403 V602 v{0} v1715 h263 v84 H319z M319 602 V0 H403 V602 v{0} "
+                "v1715 H319z",
+                h);
         case TallShape::RFloor:
-            return "M319 602 V0 H403 V602 v" + m + " v1799 H0 v-84 H319z M319 602 V0 H403 V602 v" +
-                   m + " v1715 H319z";
+            return fmt::format(
+                "M319 602 V0 H403 V602 v{0} v1799 H0 v-84 H319z M319 602 V0 H403 V602 v{0} "
+                "v1715 H319z",
+                h);
         case TallShape::LCeil:
-            return "M403 1759 V84 H666 V0 H319 V1759 v" + m +
-                   " v602 h84z M403 1759 V0 H319 V1759 v" + m + " v602 h84z";
+            return fmt::format(
+                "M403 1759 V84 H666 V0 H319 V1759 v{0} v602 h84z M403 1759 V0 H319 V1759 v{0} "
+                "v602 h84z",
+                h);
         case TallShape::RCeil:
-            return "M347 1759 V0 H0 V84 H263 V1759 v" + m + " v602 h84z M347 1759 V0 h-84 V1759 v" +
-                   m + " v602 h84z";
+            return fmt::format(
+                "M347 1759 V0 H0 V84 H263 V1759 v{0} v602 h84z M347 1759 V0 h-84 V1759 v{0} "
+                "v602 h84z",
+                h);
         case TallShape::LParen:
-            return "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
-                   "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0," +
-                   std::to_string(h + 84) +
-                   "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
-                   "11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,-"
-                   "18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,-"
-                   "882c-2,-104,-3,-167,-3,-189 l0,-" +
-                   std::to_string(h + 92) +
-                   "c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,-513,129,-723c65.3,-210,155.3,-396.3,"
-                   "270,-559c6.7,-9.3,10,-15.3,10,-18z";
+            return fmt::format(
+                "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
+                "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0,{0}"
+                "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
+                "11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,"
+                "-18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,"
+                "-882c-2,-104,-3,-167,-3,-189 l0,-{1}c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,"
+                "-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z",
+                h + 84, h + 92);
         case TallShape::RParen:
-            return "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
-                   "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
-                   "454c0,28,1.7,43,3.3,45l0," +
-                   std::to_string(h + 9) +
-                   "c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c-18.7,248,-55.8,469.3,-111.5,"
-                   "664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,-41.7,66.3,-63,95c-2,3.3,-4,"
-                   "7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,-0.3,15,-1c5.3,-5.3,10.3,-"
-                   "11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,-164.7,33.3,-350.7,36,-558 "
-                   "l0,-" +
-                   std::to_string(h + 144) +
-                   "c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,-210,-949.7,-470,-1265c-4.7,-6,-9.7,-"
-                   "11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z";
+            return fmt::format(
+                "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
+                "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
+                "454c0,28,1.7,43,3.3,45l0,{0}c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c"
+                "-18.7,248,-55.8,469.3,-111.5,664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,"
+                "-41.7,66.3,-63,95c-2,3.3,-4,7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,"
+                "-0.3,15,-1c5.3,-5.3,10.3,-11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,"
+                "-164.7,33.3,-350.7,36,-558 l0,-{1}c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,"
+                "-210,-949.7,-470,-1265c-4.7,-6,-9.7,-11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z",
+                h + 9, h + 144);
     }
     return {};
 }
 
+// One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
 std::string bar_outline(std::int64_t c, std::int64_t left) {
-    const std::string up = std::to_string(c);
-    const std::string down = std::to_string(-c);
-    const std::string x = std::to_string(left);
-    const std::string x2 = std::to_string(left + 43);
-    return "M" + x + " 15 v585 v" + up +
-           " v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v" + down +
-           " v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M" + x2 + " 15 H" + x +
-           " v585 v" + up + " v585 h43z";
+    return fmt::format(
+        "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
+        "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
+        "v585 h43z",
+        c, left, -c, left + 43);
 }
 
 double piece_extent(std::uint32_t codepoint) {
@@ -257,7 +265,10 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     const std::int64_t c = saturating_round((X - 2 * p) * 1000);
     const std::int64_t v = saturating_round(X * 1000);
     std::string text = bar_outline(c, 145);
-    if (double_bar) text += " " + bar_outline(c, 367);
+    if (double_bar) {
+        text += ' ';
+        text += bar_outline(c, 367);
+    }
     PathCommands commands = map_vert_path_y_to_baseline(
         scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
     return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,

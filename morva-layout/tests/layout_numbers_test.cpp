@@ -1,0 +1,70 @@
+// The sizes of small formulas against the values KaTeX's metrics and rules give.
+
+#include <gtest/gtest.h>
+
+#include "morva-layout/tests/node_builder.hpp"
+
+namespace layout_test {
+namespace {
+
+constexpr double EPS = 1e-6;
+
+struct Size {
+    double width;
+    double height;
+    double depth;
+};
+
+void expect_size(const LayoutBox& box, Size expected) {
+    EXPECT_NEAR(box.width, expected.width, EPS);
+    EXPECT_NEAR(box.height, expected.height, EPS);
+    EXPECT_NEAR(box.depth, expected.depth, EPS);
+}
+
+NodeList a_plus_b() { return {mathord("a"), bin("+"), mathord("b")}; }
+
+TEST(LayoutNumbers, SumOfTwoLettersHasMediumSpacesInTextStyleOnly) {
+    const LayoutBox text = lay(a_plus_b(), MathStyle::Text);
+    expect_size(text, {2.1799844, 0.69444, 0.08333});
+    ASSERT_EQ(text.as<BoxContent::HBox>()->children.size(), 5u);
+
+    const LayoutBox script = lay(a_plus_b(), MathStyle::Script);
+    EXPECT_EQ(script.as<BoxContent::HBox>()->children.size(), 3u);
+    EXPECT_NEAR(script.width, 0.52859 + 0.77778 + 0.42917, EPS);
+}
+
+TEST(LayoutNumbers, Fractions) {
+    expect_size(lay(frac(textord("1"), textord("2")), MathStyle::Display), {0.74, 1.32144, 0.686});
+    expect_size(lay(frac(textord("1"), textord("2")), MathStyle::Text), {0.59, 0.845108, 0.345});
+}
+
+TEST(LayoutNumbers, Radicals) {
+    expect_size(lay(sqrt(mathord("x"))), {1.40487, 0.80028, 0.23972});
+    EXPECT_NEAR(lay(sqrt(mathord("x"), textord("3"))).width, 1.70487, EPS);
+}
+
+TEST(LayoutNumbers, Scripts) {
+    const LayoutBox squared = lay(supsub(mathord("x"), textord("2"), std::nullopt));
+    EXPECT_NEAR(squared.height, 0.814108, EPS);
+    EXPECT_NEAR(squared.width, 0.97153, EPS);
+
+    const LayoutBox fx = lay(supsub(mathord("f"), std::nullopt, mathord("x")));
+    EXPECT_NEAR(fx.width, 0.939661, EPS);
+    const auto* s = only_child(fx).as<BoxContent::SupSub>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->sub_x, -0.10764, EPS);
+    EXPECT_DOUBLE_EQ(s->sup_x, 0.0);
+}
+
+TEST(LayoutNumbers, Units) {
+    using morva_layout::engine::layout_spacing_command;
+    using morva_layout::engine::measurement_to_em;
+    EXPECT_NEAR(measurement_to_em(measure(10, "pt"), MathStyle::Text), 1.0, EPS);
+    EXPECT_NEAR(measurement_to_em(measure(1, "in"), MathStyle::Text), 7.227, EPS);
+    EXPECT_NEAR(measurement_to_em(measure(65536, "sp"), MathStyle::Text), 0.1, EPS);
+    EXPECT_NEAR(measurement_to_em(measure(1, "ex"), MathStyle::ScriptScript), 0.431, EPS);
+    EXPECT_NEAR(layout_spacing_command("\\quad", MathStyle::Script).width, 1.171, EPS);
+}
+
+}  // namespace
+}  // namespace layout_test

@@ -1,0 +1,124 @@
+// Script placement, limits and operator bases.
+
+#include <gtest/gtest.h>
+
+#include "morva-layout/tests/node_builder.hpp"
+
+namespace layout_test {
+namespace {
+
+using morva_font::font_id::FontId;
+using morva_layout::engine::should_use_op_limits;
+
+const BoxContent::SupSub& supsub_of(const LayoutBox& box) { return *box.as<BoxContent::SupSub>(); }
+
+TEST(Scripts, BothScriptsKeepTheirGap) {
+    // x_i^2: the subscript drops until 4 rule thicknesses separate it from the superscript.
+    const LayoutBox root = lay(supsub(mathord("x"), textord("2"), mathord("i")));
+    const auto& s = supsub_of(only_child(root));
+    const double sup_bottom = s.sup_shift - 0.7 * s.sup->depth;
+    const double sub_top = 0.7 * s.sub->height - s.sub_shift;
+    EXPECT_GE(sup_bottom - sub_top, 4 * 0.04 - 1e-12);
+    EXPECT_GE(s.sup_shift, 0.363);
+    EXPECT_GE(s.sub_shift, 0.247);
+}
+
+TEST(Scripts, ScriptsOfAGroupStartFromItsEdges) {
+    // {(a+b)}^2: not a single character, so the superscript starts at the base height less
+    // the scaled superscript drop of script size.
+    NodeList body{textord("("), mathord("a"), bin("+"), mathord("b"), textord(")")};
+    const LayoutBox root = lay(supsub(group(std::move(body)), textord("2"), std::nullopt));
+    const auto& s = supsub_of(only_child(root));
+    EXPECT_NEAR(s.sup_shift, 0.75 - 0.7 * 0.353, 1e-9);
+}
+
+TEST(Scripts, ScriptOfAScriptIsScaledFromScriptSize) {
+    const LayoutBox root = lay(supsub(mathord("x"), textord("2"), std::nullopt), MathStyle::Script);
+    const auto& s = supsub_of(only_child(root));
+    EXPECT_NEAR(s.sup_scale, 0.5 / 0.7, 1e-12);
+    EXPECT_NEAR(only_child(root).width, 0.57153 + 0.5 / 0.7 * 0.5 + 0.05 / 0.7, 1e-9);
+}
+
+TEST(Scripts, ScriptsWithoutABase) {
+    const LayoutBox root = lay(supsub(std::nullopt, textord("2"), std::nullopt));
+    const auto& s = supsub_of(only_child(root));
+    EXPECT_TRUE(s.base->is<BoxContent::Empty>());
+    EXPECT_NEAR(s.sup_shift, 0.363, 1e-9);
+}
+
+TEST(Scripts, LimitsFollowStyleAndFlags) {
+    const ParseNode sum = op_symbol("\\sum", true);
+    EXPECT_TRUE(should_use_op_limits(sum, MathStyle::Display));
+    EXPECT_TRUE(should_use_op_limits(sum, MathStyle::DisplayCramped));
+    EXPECT_FALSE(should_use_op_limits(sum, MathStyle::Text));
+    ParseNode always = op_symbol("\\sum", true);
+    always.as<pn::Op>()->alwaysHandleSupSub = true;
+    EXPECT_TRUE(should_use_op_limits(always, MathStyle::Text));
+    // For operator names the two flags change roles.
+    const ParseNode name = math(pn::OperatorName{{mathord("f")}, true, false, false});
+    EXPECT_TRUE(should_use_op_limits(name, MathStyle::Display));
+    EXPECT_FALSE(should_use_op_limits(name, MathStyle::Text));
+    EXPECT_FALSE(should_use_op_limits(mathord("x"), MathStyle::Display));
+}
+
+TEST(Scripts, SumWithLimits) {
+    ParseNode sum = op_symbol("\\sum", true);
+    sum.as<pn::Op>()->alwaysHandleSupSub = true;
+    const NodeList lower{mathord("i"), rel("="), textord("1")};
+    for (const MathStyle style : {MathStyle::Text, MathStyle::Display}) {
+        const LayoutBox root = lay(supsub(sum, mathord("n"), group(lower)), style);
+        const auto* limits = only_child(root).as<BoxContent::OpLimits>();
+        ASSERT_NE(limits, nullptr);
+        const FontId expected = style == MathStyle::Display ? FontId::Size2Regular : FontId::Size1Regular;
+        EXPECT_EQ(limits->base->as<BoxContent::Glyph>()->font, expected);
+        EXPECT_GE(limits->upper_gap, 0.111);
+        EXPECT_GE(limits->lower_gap, 0.166);
+    }
+    // \smallint stays small in display style.
+    const LayoutBox small = lay(op_symbol("\\smallint", false), MathStyle::Display);
+    EXPECT_EQ(only_child(small).as<BoxContent::Glyph>()->font, FontId::Size1Regular);
+}
+
+TEST(Scripts, IntegralSubscriptTucksUnderItsItalicCorrection) {
+    const LayoutBox root =
+        lay(supsub(op_symbol("\\int", false), textord("1"), textord("0")), MathStyle::Display);
+    const auto& s = supsub_of(only_child(root));
+    const auto m = morva_font::metrics::get_char_metrics(FontId::Size2Regular, 0x222B);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_NEAR(s.sub_x, -m->italic, 1e-12);
+}
+
+TEST(Scripts, ClosedSurfaceIntegralDrawsAnOval) {
+    const LayoutBox root = lay(op_symbol("\\oiint", false), MathStyle::Text);
+    const LayoutBox& op = only_child(root);
+    const auto& parts = op.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].as<BoxContent::Glyph>()->codepoint, 0x222Cu);
+    EXPECT_NEAR(parts[1].width, -parts[0].width, 1e-12);
+    const auto* oval = parts[2].as<BoxContent::Path>();
+    ASSERT_NE(oval, nullptr);
+    EXPECT_FALSE(oval->fill);
+    EXPECT_NEAR(oval->commands[0].x, parts[0].width / 2 + 0.402 * parts[0].width, 1e-12);
+}
+
+TEST(Scripts, OperatorsMissingFromTheTables) {
+    // A name the symbol table lacks stands for its first character.
+    const LayoutBox unknown = lay(op_symbol("\\nosuchop", false));
+    EXPECT_EQ(only_child(unknown).as<BoxContent::Glyph>()->codepoint,
+              static_cast<std::uint32_t>('\\'));
+    // A character the operator font lacks gets the fixed 1.0 x 0.75 + 0.25 box.
+    const LayoutBox missing = lay(op_symbol("Q", false));
+    EXPECT_DOUBLE_EQ(only_child(missing).width, 1.0);
+    EXPECT_DOUBLE_EQ(only_child(missing).depth, 0.25);
+}
+
+TEST(Scripts, BraceScriptsAreCentredBeyondTheBrace) {
+    const ParseNode brace = math(pn::HorizBrace{"\\overbrace", true, mathord("x")});
+    const LayoutBox root = lay(supsub(brace, mathord("n"), std::nullopt));
+    const auto& s = supsub_of(only_child(root));
+    EXPECT_TRUE(s.centred);
+    EXPECT_NEAR(s.sup_shift, s.base->height + 0.2 + 0.7 * s.sup->depth, 1e-12);
+}
+
+}  // namespace
+}  // namespace layout_test
