@@ -58,6 +58,7 @@ std::uint64_t input_key(const LayoutInput& in) {
   h = mix(h, bits(in.parent_h));
   h = mix(h, static_cast<std::uint64_t>(in.avail_w.kind) << 32 | bits(in.avail_w.value));
   h = mix(h, static_cast<std::uint64_t>(in.avail_h.kind) << 32 | bits(in.avail_h.value));
+  h = mix(h, static_cast<std::uint64_t>(in.content_axis + 1));
   return h;
 }
 
@@ -91,15 +92,18 @@ struct Line {
 
 void LayoutEngine::layout_root(ElementData& root, Size size) {
   LayoutInput in;
-  in.known_w = size.width;
-  in.known_h = size.height;
+  const Style& s = root.style;
+  in.known_w = clamp_size(resolve(s.width, size.width).value_or(size.width), resolve(s.min_width, size.width),
+                          resolve(s.max_width, size.width));
+  in.known_h = clamp_size(resolve(s.height, size.height).value_or(size.height), resolve(s.min_height, size.height),
+                          resolve(s.max_height, size.height));
   in.parent_w = size.width;
   in.parent_h = size.height;
   in.avail_w = Avail::definite(size.width);
   in.avail_h = Avail::definite(size.height);
   in.perform = true;
   root.state.offset = {};
-  root.state.size = size;
+  root.state.size = {*in.known_w, *in.known_h};
   compute(root, in);
 }
 
@@ -230,10 +234,11 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
   const std::optional<float> parent_basis[2] = {in.parent_w, in.parent_h};
   const Length own_len[2] = {s.width, s.height};
   for (int a = 0; a < 2; ++a) {
-    if (!size[a]) {
+    if (!size[a] && in.content_axis != a) {
       if (auto v = resolve(own_len[a], parent_basis[a])) size[a] = clamp_size(*v, own_min[a], own_max[a]);
     }
   }
+  if (in.content_axis >= 0) own_max[in.content_axis].reset();
   std::optional<float> inner[2];
   Avail inner_avail[2];
   const Avail in_avail[2] = {in.avail_w, in.avail_h};
@@ -348,6 +353,7 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
         li.known_h.reset();
         li.avail_h = Avail::min_content();
       }
+      if (it.node->kind == ElementKind::Div) li.content_axis = M;
       Size sz = compute(*it.node, li);
       float content_min = M == 0 ? sz.width : sz.height;
       if (it.spec[M]) content_min = std::min(content_min, *it.spec[M]);

@@ -28,6 +28,9 @@ struct LayoutInput {
   std::optional<float> known_w, known_h;
   std::optional<float> parent_w, parent_h;  // bases of percentages
   Avail avail_w, avail_h;
+  // Measure the content only, as if the node's own size on this axis (0 = x,
+  // 1 = y) were unset: the basis of a flex item's automatic minimum.
+  int content_axis = -1;
   bool perform = false;
 };
 
@@ -35,7 +38,8 @@ class LayoutEngine {
  public:
   LayoutEngine(AppImpl& app, TextSystemImpl& text) : app_(app), text_(text) {}
 
-  // Lays the root out at exactly `size`.
+  // Lays the root out in the window: at its own size where its style sets
+  // one, otherwise at the window's.
   void layout_root(ElementData& root, Size size);
   Size compute(ElementData& n, const LayoutInput& in);
 
