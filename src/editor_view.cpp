@@ -1,20 +1,43 @@
 #include "src/editor_view.hpp"
 
 #include <algorithm>
-#include <chrono>
 
-#include "src/bench.hpp"
-#include "src/globals.hpp"
-#include "src/theme.hpp"
+#include "src/utf8.hpp"
 
 namespace quillora_desk {
 
+namespace {
+
+std::string valid_utf8(std::string text) {
+    if (utf8::is_valid(text)) return text;
+    return utf8::repaired(text);
+}
+
+// Caret movement and hit testing estimate widths instead of shaping text.
+float estimated_advance(std::uint32_t cp, float size) {
+    if (utf8::is_white_space(cp)) return size * 0.33f;
+    if (cp < 0x80) return size * 0.6f;
+    return size * 0.95f;
+}
+
+}  // namespace
+
 EditorView::EditorView(std::string text, ui::App& cx)
-    : EditorText(std::move(text)), focus_handle(cx.focus_handle()) {}
+    : EditorText(valid_utf8(std::move(text))),
+      focus_handle(cx.focus_handle()),
+      last_bounds(std::make_shared<std::optional<ui::Bounds>>()),
+      layout(std::make_shared<LayoutCache>()) {}
+
+void EditorView::set_text(std::string text) { EditorText::set_text(valid_utf8(std::move(text))); }
 
 void EditorView::replace_range(std::size_t start, std::size_t end, std::string_view inserted,
                                ui::Context<EditorView>& cx) {
-    SharedText changed = replace_text(start, end, inserted);
+    SharedText changed;
+    if (utf8::is_valid(inserted)) {
+        changed = replace_text(start, end, inserted);
+    } else {
+        changed = replace_text(start, end, utf8::repaired(inserted));
+    }
     cx.emit(EditorEvent{EditorEvent::Changed{std::move(changed)}});
     cx.notify();
 }
@@ -30,58 +53,79 @@ void EditorView::insert(std::string_view inserted, ui::Context<EditorView>& cx) 
     replace_range(selection_start(), selection_end(), inserted, cx);
 }
 
+std::size_t EditorView::clamp_offset(std::size_t offset) const {
+    return utf8::floor_boundary(text(), offset);
+}
+
+void EditorView::move_vertical(bool down, bool extend) {
+    const std::vector<VLine>& lines = layout->vlines;
+    if (lines.empty()) return;
+    const std::string& all = text();
+    const std::size_t current = layout->piece_containing(cursor).value_or(lines.size() - 1);
+
+    float target = 0;
+    {
+        const VLine& from = lines[current];
+        const std::size_t end = std::max(clamp_offset(from.start), std::min(cursor, all.size()));
+        for (std::size_t pos = clamp_offset(from.start); pos < end;) {
+            std::size_t len = 0;
+            target += estimated_advance(utf8::decode_at(all, pos, &len), from.size);
+            pos += len;
+        }
+    }
+
+    std::size_t next = current;
+    if (down && current + 1 < lines.size()) ++next;
+    if (!down && current > 0) --next;
+    const VLine& to = lines[next];
+    const std::size_t end = clamp_offset(to.end);
+    std::size_t pos = std::min(clamp_offset(to.start), end);
+    float x = 0;
+    while (pos < end && x < target) {
+        std::size_t len = 0;
+        x += estimated_advance(utf8::decode_at(all, pos, &len), to.size);
+        pos += len;
+    }
+    cursor = std::min(pos, end);
+    if (!extend) anchor = cursor;
+}
+
+std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds) const {
+    const std::vector<VLine>& lines = layout->vlines;
+    if (lines.empty()) return 0;
+    const float y = point.y - bounds.origin.y + scroll_y - editor_layout::TOP_MARGIN;
+    const VLine& line = lines[layout->piece_at_y(y)];
+    const float x = point.x - bounds.origin.x - editor_layout::geometry(bounds).pad -
+                    editor_layout::TEXT_INSET;
+
+    const std::string& all = text();
+    const std::size_t end = clamp_offset(line.end);
+    std::size_t pos = std::min(clamp_offset(line.start), end);
+    float w = 0;
+    while (pos < end) {
+        std::size_t len = 0;
+        const float a = estimated_advance(utf8::decode_at(all, pos, &len), line.size);
+        if (x < w + a * 0.5f) return pos;
+        w += a;
+        pos += len;
+    }
+    return end;
+}
+
 float EditorView::scroll_range(float visible_height) const {
-    return std::max(total_height_ - visible_height, 0.0f);
+    return std::max(total_height() - visible_height, 0.0f);
+}
+
+float EditorView::visible_height(const ui::Window& window) const {
+    // The pane sits between the toolbar and the status bar, so the window's height would
+    // overstate it and leave the last lines out of reach.
+    if (*last_bounds) return (*last_bounds)->size.height - editor_layout::TOP_MARGIN;
+    return window.viewport_size().height - editor_layout::TOP_MARGIN;
 }
 
 void EditorView::emit_scrolled(ui::Context<EditorView>& cx) const {
     const float range = scroll_range(800.0f);
     cx.emit(EditorEvent{EditorEvent::Scrolled{range > 0 ? scroll_y / range : 0.0f}});
-}
-
-// A plain rendering of the text until the full editor (wrapping, colouring, caret and
-// selection) replaces it: one line element per logical line.
-ui::AnyElement EditorView::render(ui::Window& window, ui::Context<EditorView>& cx) {
-    constexpr float LINE_HEIGHT = 24.0f;
-    constexpr float PADDING = 32.0f;
-    total_height_ = static_cast<float>(line_count()) * LINE_HEIGHT + 2 * PADDING;
-    const ui::Size viewport = window.viewport_size();
-    const auto first = static_cast<std::size_t>(std::max(scroll_y - PADDING, 0.0f) / LINE_HEIGHT);
-    const auto shown = static_cast<std::size_t>(viewport.height / LINE_HEIGHT) + 2;
-
-    const auto* global = cx.try_global<ThemeGlobal>();
-    const Theme theme = global ? global->theme : Theme::light();
-    auto column = ui::div().flex().flex_col().px(PADDING).pt(PADDING - std::min(scroll_y, PADDING));
-    std::size_t line = 0, pos = 0;
-    const std::string& all = text();
-    while (pos <= all.size() && line < first + shown) {
-        std::size_t end = all.find('\n', pos);
-        if (end == std::string::npos) end = all.size();
-        if (line >= first) {
-            column.child(ui::div().h(LINE_HEIGHT).whitespace_nowrap().child(
-                ui::text(all.substr(pos, end - pos))));
-        }
-        pos = end + 1;
-        ++line;
-    }
-    return ui::div()
-        .id("editor")
-        .track_focus(focus_handle)
-        .size_full()
-        .overflow_hidden()
-        .bg(theme.editor_bg)
-        .text_color(theme.editor_text)
-        .font_family("Menlo")
-        .text_size(15)
-        .child(std::move(column))
-        .child(ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                          [](ui::Bounds, ui::Window&, ui::App& app) {
-                              if (auto* bench = app.try_global<BenchState>()) {
-                                  bench->sample_paint(std::chrono::steady_clock::now());
-                              }
-                          })
-                   .absolute()
-                   .size_full());
 }
 
 }  // namespace quillora_desk
