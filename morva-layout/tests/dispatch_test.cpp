@@ -13,12 +13,14 @@ ParseNode styling(pn::StyleStr style, NodeList body) {
     return math(pn::Styling{style, std::move(body)});
 }
 
-ParseNode sizing(std::uint8_t size, NodeList body) { return math(pn::Sizing{size, std::move(body)}); }
+ParseNode sizing(std::uint8_t size, NodeList body) {
+    return math(pn::Sizing{size, std::move(body)});
+}
 
 TEST(NodeDispatch, StyleAndSizeChangesScaleOnlyWhenTheSizeChanges) {
     // \displaystyle inside cramped text: laid out in D (not D'), factor 1, no wrapper.
-    const LayoutBox display = lay(styling(pn::StyleStr::Display, {mathord("x")}),
-                                  MathStyle::TextCramped);
+    const LayoutBox display =
+        lay(styling(pn::StyleStr::Display, {mathord("x")}), MathStyle::TextCramped);
     EXPECT_FALSE(only_child(display).is<BoxContent::Scaled>());
 
     struct Case {
@@ -28,7 +30,8 @@ TEST(NodeDispatch, StyleAndSizeChangesScaleOnlyWhenTheSizeChanges) {
         double factor;  // 0: no wrapper
     };
     const std::vector<Case> cases = {
-        {"scriptstyle in text", styling(pn::StyleStr::Script, {mathord("x")}), MathStyle::Text, 0.7},
+        {"scriptstyle in text", styling(pn::StyleStr::Script, {mathord("x")}), MathStyle::Text,
+         0.7},
         {"large in text", sizing(7, {mathord("x")}), MathStyle::Text, 1.2},
         {"normalsize in text", sizing(6, {mathord("x")}), MathStyle::Text, 0},
         {"normalsize in script", sizing(6, {mathord("x")}), MathStyle::Script, 1.0 / 0.7},
@@ -49,7 +52,8 @@ TEST(NodeDispatch, StyleAndSizeChangesScaleOnlyWhenTheSizeChanges) {
 }
 
 TEST(NodeDispatch, RulesKernsAndLaps) {
-    const LayoutBox rule = only_child(lay(math(pn::Rule{std::nullopt, measure(1, "em"), measure(0.5, "em")})));
+    const LayoutBox rule =
+        only_child(lay(math(pn::Rule{std::nullopt, measure(1, "em"), measure(0.5, "em")})));
     EXPECT_DOUBLE_EQ(rule.width, 1.0);
     EXPECT_DOUBLE_EQ(rule.height, 0.5);
     EXPECT_DOUBLE_EQ(rule.depth, 0.0);
@@ -64,7 +68,9 @@ TEST(NodeDispatch, RulesKernsAndLaps) {
     const auto& parts = llap.as<BoxContent::HBox>()->children;
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_NEAR(parts[0].width, -0.57153, 1e-9);
-    EXPECT_EQ(only_child(lay(math(pn::Lap{"rlap", mathord("x")}))).as<BoxContent::HBox>()->children.size(),
+    EXPECT_EQ(only_child(lay(math(pn::Lap{"rlap", mathord("x")})))
+                  .as<BoxContent::HBox>()
+                  ->children.size(),
               1u);
 }
 
@@ -181,15 +187,15 @@ NodeList one_of_each_kind() {
     nodes.push_back(math(pn::NoNumber{}));
     nodes.push_back(math(pn::Html{{{"style", "color: red"}}, {x}}));
     nodes.push_back(math(pn::HtmlMathMl{{x}, {x}}));
-    nodes.push_back(math(pn::IncludeGraphics{"alt", measure(1, "em"), measure(1, "em"),
-                                             measure(1, "em"), "a.png"}));
+    nodes.push_back(math(
+        pn::IncludeGraphics{"alt", measure(1, "em"), measure(1, "em"), measure(1, "em"), "a.png"}));
     nodes.push_back(math(pn::CdLabel{"left", x}));
     nodes.push_back(math(pn::CdLabelParent{x}));
     nodes.push_back(math(pn::CdArrow{"down", std::nullopt, x}));
     pn::ProofBranch branch;
     branch.conclusion = {x};
-    branch.premises.push_back(pn::ProofBranch{{x}, {}, std::nullopt, std::nullopt,
-                                              pn::ProofLineStyle::Solid, false});
+    branch.premises.push_back(
+        pn::ProofBranch{{x}, {}, std::nullopt, std::nullopt, pn::ProofLineStyle::Solid, false});
     nodes.push_back(math(pn::ProofTree{branch}));
     nodes.push_back(supsub(std::nullopt, textord("2"), std::nullopt));
     nodes.push_back(cr());

@@ -32,7 +32,9 @@ TEST(ExpressionSpacing, BinaryOperatorsWithoutTwoOperandsAreOrdinary) {
     const std::vector<SpacingCase> cases = {
         {"leading plus", {bin("+"), mathord("a")}, {}},
         {"trailing plus", {mathord("a"), bin("+")}, {}},
-        {"minus after a relation", {mathord("a"), rel("="), bin("-"), mathord("b")}, {THICK, THICK}},
+        {"minus after a relation",
+         {mathord("a"), rel("="), bin("-"), mathord("b")},
+         {THICK, THICK}},
         // The space command has no class, so the plus follows an unclassed node; the only kern
         // is the thin space itself.
         {"plus after a space", {mathord("a"), spacing("\\,"), bin("+"), mathord("b")}, {THIN}},
@@ -61,7 +63,8 @@ TEST(ExpressionSpacing, OperatorNamesKeepTheirThinSpaceInScriptStyle) {
 TEST(ExpressionSpacing, RelationSpacingCanBeCapped) {
     LayoutOptions options;
     options.max_rel_spacing_mu = 2.0;
-    const LayoutBox box = morva_layout::engine::layout({mathord("a"), rel("="), mathord("b")}, options);
+    const LayoutBox box =
+        morva_layout::engine::layout({mathord("a"), rel("="), mathord("b")}, options);
     const std::vector<double> kerns = kerns_of(box);
     ASSERT_EQ(kerns.size(), 2u);
     EXPECT_NEAR(kerns[0], 2.0 / 18, 1e-12);
@@ -78,7 +81,8 @@ TEST(ExpressionLines, LineBreaksStackLinesTwelvePointsApart) {
     const auto* stack = box.as<BoxContent::VBox>();
     ASSERT_NE(stack, nullptr);
     ASSERT_EQ(stack->children.size(), 3u);
-    const auto& kern = std::get<morva_layout::layout_box::VBoxChild::Kern>(stack->children[1].value);
+    const auto& kern =
+        std::get<morva_layout::layout_box::VBoxChild::Kern>(stack->children[1].value);
     EXPECT_NEAR(kern.amount, 1.2 - 0.43056, 1e-9);
     EXPECT_NEAR(box.height, 1.2 + 0.43056, 1e-9);
     EXPECT_DOUBLE_EQ(box.depth, 0.0);

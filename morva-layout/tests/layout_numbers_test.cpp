@@ -21,7 +21,9 @@ void expect_size(const LayoutBox& box, Size expected) {
     EXPECT_NEAR(box.depth, expected.depth, EPS);
 }
 
-NodeList a_plus_b() { return {mathord("a"), bin("+"), mathord("b")}; }
+NodeList a_plus_b() {
+    return {mathord("a"), bin("+"), mathord("b")};
+}
 
 TEST(LayoutNumbers, SumOfTwoLettersHasMediumSpacesInTextStyleOnly) {
     const LayoutBox text = lay(a_plus_b(), MathStyle::Text);

@@ -25,17 +25,37 @@ using morva_types::math_style::MathStyle;
 using pn::NodeList;
 using pn::ParseNode;
 
-inline ParseNode math(auto kind) { return ParseNode(Mode::Math, std::move(kind)); }
-inline ParseNode text_mode(auto kind) { return ParseNode(Mode::Text, std::move(kind)); }
+inline ParseNode math(auto kind) {
+    return ParseNode(Mode::Math, std::move(kind));
+}
+inline ParseNode text_mode(auto kind) {
+    return ParseNode(Mode::Text, std::move(kind));
+}
 
-inline ParseNode mathord(std::string t) { return math(pn::MathOrd{std::move(t)}); }
-inline ParseNode textord(std::string t) { return math(pn::TextOrd{std::move(t)}); }
-inline ParseNode text_char(std::string t) { return text_mode(pn::TextOrd{std::move(t)}); }
-inline ParseNode bin(std::string t) { return math(pn::Atom{pn::AtomFamily::Bin, std::move(t)}); }
-inline ParseNode rel(std::string t) { return math(pn::Atom{pn::AtomFamily::Rel, std::move(t)}); }
-inline ParseNode spacing(std::string t) { return math(pn::Spacing{std::move(t)}); }
-inline ParseNode group(NodeList body) { return math(pn::OrdGroup{std::move(body), std::nullopt}); }
-inline ParseNode cr() { return math(pn::Cr{}); }
+inline ParseNode mathord(std::string t) {
+    return math(pn::MathOrd{std::move(t)});
+}
+inline ParseNode textord(std::string t) {
+    return math(pn::TextOrd{std::move(t)});
+}
+inline ParseNode text_char(std::string t) {
+    return text_mode(pn::TextOrd{std::move(t)});
+}
+inline ParseNode bin(std::string t) {
+    return math(pn::Atom{pn::AtomFamily::Bin, std::move(t)});
+}
+inline ParseNode rel(std::string t) {
+    return math(pn::Atom{pn::AtomFamily::Rel, std::move(t)});
+}
+inline ParseNode spacing(std::string t) {
+    return math(pn::Spacing{std::move(t)});
+}
+inline ParseNode group(NodeList body) {
+    return math(pn::OrdGroup{std::move(body), std::nullopt});
+}
+inline ParseNode cr() {
+    return math(pn::Cr{});
+}
 
 inline ParseNode supsub(std::optional<ParseNode> base, std::optional<ParseNode> sup,
                         std::optional<ParseNode> sub) {
@@ -44,8 +64,8 @@ inline ParseNode supsub(std::optional<ParseNode> base, std::optional<ParseNode> 
 }
 
 inline ParseNode frac(ParseNode n, ParseNode d) {
-    pn::GenFrac f{false, std::move(n), std::move(d), true, std::nullopt, std::nullopt,
-                  std::nullopt};
+    pn::GenFrac f{false,        std::move(n), std::move(d), true,
+                  std::nullopt, std::nullopt, std::nullopt};
     return math(std::move(f));
 }
 
@@ -74,7 +94,9 @@ inline ParseNode op_name(std::string name) {
     return math(std::move(op));
 }
 
-inline pn::Measurement measure(double n, std::string unit) { return {n, std::move(unit)}; }
+inline pn::Measurement measure(double n, std::string unit) {
+    return {n, std::move(unit)};
+}
 
 inline LayoutOptions options_in(MathStyle style) {
     LayoutOptions o;

@@ -10,7 +10,9 @@ namespace {
 using morva_font::font_id::FontId;
 using morva_layout::engine::should_use_op_limits;
 
-const BoxContent::SupSub& supsub_of(const LayoutBox& box) { return *box.as<BoxContent::SupSub>(); }
+const BoxContent::SupSub& supsub_of(const LayoutBox& box) {
+    return *box.as<BoxContent::SupSub>();
+}
 
 TEST(Scripts, BothScriptsKeepTheirGap) {
     // x_i^2: the subscript drops until 4 rule thicknesses separate it from the superscript.
@@ -69,7 +71,8 @@ TEST(Scripts, SumWithLimits) {
         const LayoutBox root = lay(supsub(sum, mathord("n"), group(lower)), style);
         const auto* limits = only_child(root).as<BoxContent::OpLimits>();
         ASSERT_NE(limits, nullptr);
-        const FontId expected = style == MathStyle::Display ? FontId::Size2Regular : FontId::Size1Regular;
+        const FontId expected =
+            style == MathStyle::Display ? FontId::Size2Regular : FontId::Size1Regular;
         EXPECT_EQ(limits->base->as<BoxContent::Glyph>()->font, expected);
         EXPECT_GE(limits->upper_gap, 0.111);
         EXPECT_GE(limits->lower_gap, 0.166);

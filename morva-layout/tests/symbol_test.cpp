@@ -32,8 +32,8 @@ TEST(SymbolLayout, CharacterFontAndSize) {
         {"f", Mode::Math, MathStyle::Text, 'f', FontId::MathItalic, 0.48959 + 0.10764, 0.69444,
          0.19444},
         {"x", Mode::Text, MathStyle::Text, 'x', FontId::MainRegular, 0.52778, 0.43056, 0},
-        {"\\alpha", Mode::Math, MathStyle::Text, 0x3B1, FontId::MathItalic, 0.6397 + 0.0037, 0.43056,
-         0},
+        {"\\alpha", Mode::Math, MathStyle::Text, 0x3B1, FontId::MathItalic, 0.6397 + 0.0037,
+         0.43056, 0},
         {"\\Gamma", Mode::Math, MathStyle::Text, 0x393, FontId::MainRegular, 0.625, 0.68333, 0},
         {"\U0001D400", Mode::Math, MathStyle::Text, 0x1D400, FontId::MainBold, 0.86944, 0.68611, 0},
         {"中", Mode::Math, MathStyle::Text, 0x4E2D, FontId::CjkRegular, 1.0, 0.92, 0},
@@ -94,8 +94,8 @@ TEST(SymbolLayout, FirstGlyphItalicLooksIntoLists) {
     std::vector<LayoutBox> children;
     children.push_back(morva_layout::layout_box::kern_box(0.1));
     children.push_back(symbol("f", Mode::Math));
-    const LayoutBox list = morva_layout::layout_box::make_box(
-        BoxContent::HBox{std::move(children)}, 0, 0, 0);
+    const LayoutBox list =
+        morva_layout::layout_box::make_box(BoxContent::HBox{std::move(children)}, 0, 0, 0);
     EXPECT_NEAR(first_glyph_italic(list).value_or(-1), 0.10764, 1e-9);
     EXPECT_FALSE(first_glyph_italic(morva_layout::layout_box::kern_box(1)).has_value());
 }

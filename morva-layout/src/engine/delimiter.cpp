@@ -1,11 +1,11 @@
 // Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
 // bracket paths and vertical bars.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/katex_svg.hpp"

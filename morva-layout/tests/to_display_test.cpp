@@ -1,0 +1,152 @@
+// Flattening box trees into positioned drawing commands.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "morva-layout/src/hbox.hpp"
+#include "morva-layout/tests/node_builder.hpp"
+
+namespace layout_test {
+namespace {
+
+using morva_font::font_id::FontId;
+using morva_layout::layout_box::make_box;
+using morva_layout::layout_box::PathCommand;
+using morva_layout::to_display::to_display_list;
+using morva_types::display_item::DisplayItem;
+using morva_types::display_item::DisplayList;
+
+DisplayList display(const NodeList& nodes, MathStyle style = MathStyle::Text) {
+    return to_display_list(lay(nodes, style));
+}
+
+TEST(DisplayList, EmptyRootKeepsItsSize) {
+    const DisplayList list = to_display_list(make_box(BoxContent::Empty{}, 1, 2, 3));
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.width, 1);
+    EXPECT_EQ(list.height, 2);
+    EXPECT_EQ(list.depth, 3);
+}
+
+TEST(DisplayList, GlyphsSitOnTheBaseline) {
+    const DisplayList list = display({mathord("a"), bin("+"), mathord("b")});
+    ASSERT_EQ(list.items.size(), 3u);
+    const auto* a = list.items[0].as<DisplayItem::Glyph>();
+    const auto* b = list.items[2].as<DisplayItem::Glyph>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->font, "Math-Italic");
+    EXPECT_NEAR(a->y, list.height, 1e-12);
+    EXPECT_NEAR(b->x, 0.52859 + 0.77778 + 8.0 / 18, 1e-9);
+}
+
+TEST(DisplayList, FractionBarComesAfterItsParts) {
+    const DisplayList list = display({frac(textord("1"), textord("2"))}, MathStyle::Display);
+    ASSERT_EQ(list.items.size(), 3u);
+    const auto* bar = list.items[2].as<DisplayItem::Line>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->y, list.height - 0.25, 1e-12);  // centred on the axis
+    EXPECT_NEAR(bar->x, 0.12, 1e-12);
+    EXPECT_NEAR(bar->width, 0.5, 1e-12);
+
+    ParseNode atop = frac(textord("1"), textord("2"));
+    atop.as<pn::GenFrac>()->hasBarLine = false;
+    EXPECT_EQ(display({atop}).items.size(), 2u);
+}
+
+TEST(DisplayList, OverlineComesAfterTheLetter) {
+    const DisplayList list = display({math(pn::Overline{mathord("x")})});
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_TRUE(list.items[0].is<DisplayItem::Glyph>());
+    EXPECT_TRUE(list.items[1].is<DisplayItem::Line>());
+}
+
+TEST(DisplayList, RadicalDrawsIndexSignRuleAndBody) {
+    const DisplayList list = display({sqrt(mathord("x"), textord("3"))});
+    ASSERT_EQ(list.items.size(), 4u);
+    const auto* index = list.items[0].as<DisplayItem::Glyph>();
+    const auto* sign = list.items[1].as<DisplayItem::Glyph>();
+    const auto* rule = list.items[2].as<DisplayItem::Rect>();
+    const auto* body = list.items[3].as<DisplayItem::Glyph>();
+    ASSERT_TRUE(index && sign && rule && body);
+    EXPECT_EQ(sign->codepoint, 0x221Au);
+    EXPECT_EQ(sign->font, "Main-Regular");
+    EXPECT_NEAR(index->scale, 0.5, 1e-12);
+    EXPECT_LE(index->x + 0.5 * 0.5, sign->x);  // the index stays left of the sign
+    // The sign's top and the rule's top both lie the rule thickness below the box top.
+    EXPECT_NEAR(sign->y - 0.8, 0.04, 1e-9);
+    EXPECT_NEAR(rule->y, 0.04, 1e-9);
+    EXPECT_NEAR(rule->x, body->x, 1e-12);
+}
+
+TEST(DisplayList, ScalesAccumulate) {
+    // A box scaled by 0.7 inside a numerator of factor 0.5.
+    LayoutBox glyph = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 1, 0.5, 0);
+    LayoutBox scaled = make_box(BoxContent::Scaled{std::move(glyph), 0.7}, 0.7, 0.35, 0);
+    LayoutBox frac_box =
+        make_box(BoxContent::Fraction{std::move(scaled), make_box(BoxContent::Empty{}, 0, 0, 0),
+                                      1.0, 0.0, 0.0, 0.5, 0.5},
+                 0.35, 1.2, 0);
+    const DisplayList list = to_display_list(frac_box);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_NEAR(list.items[0].as<DisplayItem::Glyph>()->scale, 0.35, 1e-12);
+}
+
+TEST(DisplayList, InkOutsideTheRootWidensTheExtent) {
+    // A zero-size root with a path rising 0.3 above the baseline: everything moves down.
+    LayoutBox rising = make_box(
+        BoxContent::Path{{PathCommand::move_to(0, 0), PathCommand::line_to(0, -0.3)}, true}, 0, 0,
+        0);
+    const DisplayList list = to_display_list(rising);
+    EXPECT_NEAR(list.height, 0.3, 1e-12);
+    EXPECT_NEAR(list.items[0].as<DisplayItem::Path>()->y, 0.3, 1e-12);
+
+    // A root 1 em wide whose ink starts left of it keeps its width and its items.
+    LayoutBox left = make_box(
+        BoxContent::Path{{PathCommand::move_to(-0.2, 0), PathCommand::line_to(0.5, 0)}, true}, 1, 0,
+        0);
+    const DisplayList wide = to_display_list(left);
+    EXPECT_EQ(wide.width, 1);
+    EXPECT_EQ(wide.items[0].as<DisplayItem::Path>()->x, 0);
+
+    // A CJK glyph counts only as its origin point.
+    const DisplayList cjk = display({mathord("中")});
+    EXPECT_NEAR(cjk.height, 0.92, 1e-12);
+    EXPECT_NEAR(cjk.depth, 0.0, 1e-12);
+}
+
+// Whatever sizes reach it, the painter gets only finite numbers.
+TEST(DisplayList, NonFiniteNumbersNeverReachThePainter) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<LayoutBox> children;
+    children.push_back(make_box(BoxContent::Kern{}, inf, 0, 0));
+    children.push_back(make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0));
+    children.push_back(make_box(BoxContent::Rule{std::nan(""), 0}, 1, 1, 0));
+    LayoutBox root = morva_layout::hbox::make_hbox(std::move(children));
+    root.height = inf;
+    const DisplayList list = to_display_list(root);
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.width, 0.0);
+    EXPECT_EQ(list.height, 0.0);
+    EXPECT_TRUE(std::isfinite(list.depth));
+}
+
+TEST(DisplayList, DeepTreesNeedNoRecursion) {
+    LayoutBox box = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0);
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<LayoutBox> one;
+        one.push_back(std::move(box));
+        box = morva_layout::hbox::make_hbox(std::move(one));
+    }
+    EXPECT_EQ(to_display_list(box).items.size(), 1u);
+    // Dropping such a tree recurses through its destructors; unwind it by hand.
+    while (auto* list = box.as<BoxContent::HBox>()) {
+        if (list->children.empty()) break;
+        LayoutBox inner = std::move(list->children.front());
+        box = std::move(inner);
+    }
+}
+
+}  // namespace
+}  // namespace layout_test
