@@ -692,7 +692,13 @@ void WindowState::on_input_method(const QInputMethodEvent& event) {
   if (!event.commitString().isEmpty()) {
     std::optional<Utf16Range> range;
     if (event.replacementLength() != 0 || event.replacementStart() != 0) {
-      std::size_t base = marked ? marked->start : h.selected_text_range(*window_, cx).value_or(Utf16Selection{}).range.start;
+      // Qt counts the replacement from the caret (the composition's start while composing).
+      std::size_t base = 0;
+      if (marked) {
+        base = marked->start;
+      } else if (auto sel = h.selected_text_range(*window_, cx)) {
+        base = sel->reversed ? sel->range.start : sel->range.end;
+      }
       long start = static_cast<long>(base) + event.replacementStart();
       if (start < 0) start = 0;
       range = Utf16Range{static_cast<std::size_t>(start), static_cast<std::size_t>(start + event.replacementLength())};
