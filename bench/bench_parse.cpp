@@ -1,0 +1,56 @@
+// The TeX front end runs for every formula on every preview render: parse cost and the cost of
+// the JSON form that keys the layout's delimiter cache.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "morva-parser/src/parser.hpp"
+
+namespace {
+
+const char* const kFormulas[] = {
+    "x",
+    "a^2 + b^2 = c^2",
+    "\\frac{-b}{2a} + \\dfrac{x_1^{2}}{\\binom{n}{k}}",
+    "{a \\over b} \\above 1.5pt {c \\choose d}",
+    "x'' \xC3\xA9 x\xC2\xB2\xE2\x82\x83 \\verb|code| \\genfrac(]{0pt}{2}{a}{b}",
+};
+
+void BM_Parse(benchmark::State& state) {
+    const std::string formula = kFormulas[state.range(0)];
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
+}
+BENCHMARK(BM_Parse)->DenseRange(0, 4);
+
+void BM_ParseLong(benchmark::State& state) {
+    std::string formula;
+    for (int i = 0; i < state.range(0); ++i)
+        formula += "\\frac{x_" + std::to_string(i) + "}{y^2} + ";
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
+}
+BENCHMARK(BM_ParseLong)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_Serialize(benchmark::State& state) {
+    std::string formula;
+    for (int i = 0; i < 100; ++i) formula += "\\frac{x_" + std::to_string(i) + "}{y^2} + ";
+    const auto nodes = morva_parser::parser::parse(formula).value();
+    std::string json;
+    for (auto _ : state) {
+        json.clear();
+        morva_parser::parse_node::serialize_list(nodes, json);
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_Serialize);
+
+}  // namespace
