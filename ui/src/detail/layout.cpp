@@ -287,6 +287,9 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
       it.grow = block ? 0 : std::max(0.f, cs.flex_grow);
       it.shrink = block ? 0 : std::max(0.f, cs.flex_shrink);
       it.align = block ? AlignItems::Stretch : cs.align_self.value_or(s.align_items);
+      // Images and icons keep their own size rather than stretching.
+      bool replaced = c.kind == ElementKind::Img || c.kind == ElementKind::Svg;
+      if (replaced && it.align == AlignItems::Stretch) it.align = AlignItems::Start;
     } else {
       it.spec[0] = 0;
       it.spec[1] = 0;

@@ -1,0 +1,171 @@
+// Entities, events, globals and the foreground executor.
+
+#include <gtest/gtest.h>
+
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Changed {
+  int value;
+};
+
+struct Model {
+  int value = 0;
+};
+
+struct Listener {
+  std::vector<int> seen;
+};
+
+TEST(Entities, EventsArriveAfterTheEmittingUpdateEnds) {
+  ui::testing::Harness h;
+  auto model = h.app().new_entity<Model>([](auto&) { return Model{}; });
+  std::vector<std::string> order;
+  auto listener = h.app().new_entity<Listener>([&](ui::Context<Listener>& cx) {
+    cx.subscribe<Changed>(model, [&](Listener& self, const ui::Entity<Model>& from, const Changed& e,
+                                     ui::Context<Listener>& cx) {
+      order.push_back("event");
+      self.seen.push_back(e.value);
+      EXPECT_EQ(from.read(cx).value, 2);  // the state as the update left it
+    });
+    return Listener{};
+  });
+  model.update(h.app(), [&](Model& m, ui::Context<Model>& cx) {
+    m.value = 1;
+    cx.emit(Changed{1});
+    m.value = 2;
+    cx.emit(Changed{2});
+    order.push_back("update ends");
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"update ends", "event", "event"}));
+  // Both events see the state as the update left it.
+  EXPECT_EQ(listener.read(h.app()).seen, (std::vector<int>{1, 2}));
+}
+
+TEST(Entities, SubscriptionsEndWithTheSubscriberAndStateWithItsLastHandle) {
+  ui::testing::Harness h;
+  auto model = h.app().new_entity<Model>([](auto&) { return Model{}; });
+  int calls = 0;
+  ui::WeakEntity<Listener> weak;
+  {
+    auto listener = h.app().new_entity<Listener>([&](ui::Context<Listener>& cx) {
+      cx.subscribe<Changed>(model, [&](Listener&, const ui::Entity<Model>&, const Changed&, ui::Context<Listener>&) {
+        ++calls;
+      });
+      return Listener{};
+    });
+    weak = listener.downgrade();
+    model.update(h.app(), [](Model&, ui::Context<Model>& cx) { cx.emit(Changed{0}); });
+  }
+  EXPECT_TRUE(weak.expired());
+  model.update(h.app(), [](Model&, ui::Context<Model>& cx) { cx.emit(Changed{0}); });
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(weak.update(h.app(), [](Listener&, ui::Context<Listener>&) {}));
+}
+
+struct Theme {
+  bool dark = false;
+};
+
+TEST(Globals, InstallReplaceUpdateAndObserve) {
+  ui::testing::Harness h;
+  ui::App& app = h.app();
+  EXPECT_FALSE(app.has_global<Theme>());
+  EXPECT_EQ(app.try_global<Theme>(), nullptr);
+  int observed = 0;
+  ui::Subscription sub = app.observe_global<Theme>([&](ui::App&) { ++observed; });
+  app.set_global(Theme{false});
+  app.set_global(Theme{true});
+  EXPECT_TRUE(app.global<Theme>().dark);
+  app.update_global<Theme>([](Theme& t, ui::App&) { t.dark = false; });
+  EXPECT_FALSE(app.global<Theme>().dark);
+  EXPECT_EQ(observed, 3);
+  sub = ui::Subscription();
+  app.set_global(Theme{true});
+  EXPECT_EQ(observed, 3);
+}
+
+TEST(Executor, TimersRunInOrderOnTheManualClockAndEndWithTheirState) {
+  ui::testing::Harness h;
+  auto model = h.app().new_entity<Model>([](auto&) { return Model{}; });
+  std::vector<std::string> log;
+  auto tick = [&log](std::string name, std::chrono::milliseconds wait, ui::WeakEntity<Model> weak) {
+    return [&log, name, wait, weak](ui::App cx) -> ui::Task {
+      co_await cx.timer(wait);
+      bool alive = weak.update(cx, [](Model& m, ui::Context<Model>&) { ++m.value; });
+      log.push_back(name + (alive ? "" : " (gone)"));
+    };
+  };
+  h.app().spawn(tick("900", 900ms, model.downgrade())).detach();
+  h.app().spawn(tick("100", 100ms, model.downgrade())).detach();
+  {
+    ui::Task dropped = h.app().spawn(tick("cancelled", 50ms, model.downgrade()));
+  }
+  h.advance(899ms);
+  EXPECT_EQ(log, std::vector<std::string>{"100"});
+  h.advance(1ms);
+  EXPECT_EQ(log, (std::vector<std::string>{"100", "900"}));
+  EXPECT_EQ(model.read(h.app()).value, 2);
+
+  h.app().spawn(tick("late", 10ms, model.downgrade())).detach();
+  model = ui::Entity<Model>();
+  h.advance(10ms);
+  EXPECT_EQ(log.back(), "late (gone)");
+}
+
+TEST(Executor, LoopingTaskCountsDownOncePerSecond) {
+  ui::testing::Harness h;
+  auto model = h.app().new_entity<Model>([](auto&) { return Model{3}; });
+  h.app().spawn([weak = model.downgrade()](ui::App cx) -> ui::Task {
+    while (true) {
+      co_await cx.timer(1000ms);
+      bool more = false;
+      if (!weak.update(cx, [&](Model& m, ui::Context<Model>&) { more = --m.value > 0; })) co_return;
+      if (!more) co_return;
+    }
+  }).detach();
+  h.advance(2500ms);
+  EXPECT_EQ(model.read(h.app()).value, 1);
+  h.advance(5000ms);
+  EXPECT_EQ(model.read(h.app()).value, 0);
+}
+
+struct Redrawn {
+  int renders = 0;
+  ui::AnyElement render(ui::Window&, ui::Context<Redrawn>&) {
+    ++renders;
+    return ui::div();
+  }
+};
+
+TEST(Entities, NotificationsCoalesceIntoOneFrame) {
+  ui::testing::Harness h;
+  auto view = h.open<Redrawn>({50, 50}, [](auto&) { return Redrawn{}; });
+  int before = h.frames_drawn();
+  for (int i = 0; i < 5; ++i) view.update(h.app(), [](Redrawn&, ui::Context<Redrawn>& cx) { cx.notify(); });
+  h.run_until_parked();
+  EXPECT_EQ(h.frames_drawn(), before + 1);
+  // An entity no window drew does not redraw it.
+  auto other = h.app().new_entity<Model>([](auto&) { return Model{}; });
+  other.update(h.app(), [](Model&, ui::Context<Model>& cx) { cx.notify(); });
+  h.run_until_parked();
+  EXPECT_EQ(h.frames_drawn(), before + 1);
+}
+
+TEST(Clipboard, TextRoundTrip) {
+  ui::testing::Harness h;
+  h.app().write_to_clipboard(ui::ClipboardItem::from_text("copied \xE2\x9C\x93"));
+  auto item = h.app().read_from_clipboard();
+  ASSERT_TRUE(item.has_value());
+  EXPECT_EQ(item->text(), "copied \xE2\x9C\x93");
+  ui::ClipboardItem two;
+  two.entries = {{ui::ClipboardEntry::Kind::Text, "a", {}}, {ui::ClipboardEntry::Kind::Image, {}, {1}},
+                 {ui::ClipboardEntry::Kind::Text, "b", {}}};
+  EXPECT_EQ(two.text(), "ab");
+  EXPECT_EQ(ui::ClipboardItem{}.text(), std::nullopt);
+}
+
+}  // namespace
