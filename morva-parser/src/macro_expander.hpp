@@ -92,6 +92,10 @@ class MacroExpander {
 
     void set_text_macro(std::string_view name, std::string text);
     void set_macro_global(std::string_view name, MacroBody body);
+    // A token-list macro with `num_args` parameters, defined globally.
+    void set_macro_global(std::string_view name, StackTokens tokens, std::size_t num_args) {
+        set_macro_global(name, TokensBody{std::move(tokens), num_args});
+    }
     void begin_group() { macros.begin_group(); }
     void end_group() { macros.end_group(); }
 
