@@ -1,0 +1,122 @@
+// Block margins, height estimates and the choice of the blocks to build.
+#include <algorithm>
+#include <cmath>
+
+#include "src/preview.hpp"
+
+namespace quillora_desk::preview {
+
+namespace {
+
+struct HeadingType {
+    float size;
+    Margins margins;
+};
+
+HeadingType heading_type(std::uint8_t level) {
+    switch (level) {
+        case 1:
+            return {24, {0, 21.3336f}};
+        case 2:
+            return {19.5f, {39, 19.5f}};
+        case 3:
+            return {16.5f, {31.2f, 11.7f}};
+        default:
+            return {15, {31.2f, 9.75f}};
+    }
+}
+
+constexpr float CODE_LINE_HEIGHT = 20.8286f;
+
+// Half an em for ASCII characters, a whole one for the rest, at the body size.
+float estimated_width(const Spans& spans) {
+    float units = 0;
+    for (const Span& span : spans) {
+        for (const char c : span.text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80)
+                units += 0.5f;
+            else if ((byte & 0xC0) != 0x80)
+                units += 1.0f;
+        }
+    }
+    return BODY_SIZE * units;
+}
+
+float estimated_lines(const Spans& spans) {
+    return std::max(std::ceil(estimated_width(spans) / COLUMN_WIDTH), 1.0f);
+}
+
+float estimated_lines(const std::vector<Spans>& lines) {
+    float sum = 0;
+    for (const Spans& line : lines) sum += estimated_lines(line);
+    return sum;
+}
+
+}  // namespace
+
+Margins block_margins(const Block& block) {
+    if (const auto* h = block.as<Block::Heading>()) return heading_type(h->level).margins;
+    if (block.is<Block::Paragraph>() || block.is<Block::List>()) return {18.75f, 18.75f};
+    if (block.is<Block::Quote>()) return {24, 24};
+    if (block.is<Block::Code>()) return {0, 23.1429f};
+    if (block.is<Block::Math>()) return {15, 15};
+    if (block.is<Block::Rule>()) return {45, 45};
+    return {25.5f, 25.5f};  // table
+}
+
+float block_gap(const Block& block, const Block* previous) {
+    if (!previous) return block_margins(block).top;
+    return std::max(block_margins(*previous).bottom, block_margins(block).top);
+}
+
+float estimate_height(const Block& block) {
+    if (const auto* h = block.as<Block::Heading>()) {
+        const float lines = estimated_lines(h->spans);
+        if (h->level >= 4) return 9.75f + 31.2f + 18 + 15 * lines;
+        const HeadingType type = heading_type(h->level);
+        return type.margins.bottom + type.margins.top + type.size * 1.2f + type.size * lines;
+    }
+    if (const auto* p = block.as<Block::Paragraph>())
+        return 18.75f + BODY_LINE_HEIGHT * estimated_lines(p->lines) + 18.75f;
+    if (const auto* l = block.as<Block::List>())
+        return 18.75f + BODY_LINE_HEIGHT * estimated_lines(l->items) + 18.75f;
+    if (const auto* q = block.as<Block::Quote>())
+        return 24 + BODY_LINE_HEIGHT * estimated_lines(q->lines) + 24;
+    if (const auto* c = block.as<Block::Code>())
+        return static_cast<float>(c->lines.size()) * CODE_LINE_HEIGHT + 27 + 23.1429f;
+    if (block.is<Block::Math>()) return 73.275f;
+    if (block.is<Block::Rule>()) return 91;
+    const auto& table = *block.as<Block::Table>();
+    return 25.5f + static_cast<float>(table.rows.size() + 1) * BODY_LINE_HEIGHT + 25.5f;
+}
+
+WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
+    const std::size_t n = blocks.size();
+    if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
+
+    std::vector<float> heights(n);
+    float total = 0;
+    for (std::size_t i = 0; i < n; ++i) total += heights[i] = estimate_height(blocks[i]);
+
+    const float fraction = std::isfinite(windowing->fraction) ? windowing->fraction : 0;
+    const float offset = fraction * std::max(total - windowing->visible_height, 0.0f);
+    const float from = offset - OVERSCAN;
+    const float to = offset + windowing->visible_height + OVERSCAN;
+
+    WindowRange range{n, n, 0, 0};
+    float start = 0;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        if (start + heights[i] >= from) break;
+        start += heights[i];
+    }
+    range.first = i;
+    range.top_spacer = start;
+    for (; i < n && start <= to; ++i) start += heights[i];
+    range.last = i;
+    range.bottom_spacer = std::max(total - start, 0.0f);
+    return range;
+}
+
+}  // namespace quillora_desk::preview
