@@ -26,6 +26,17 @@ void append_json_string(std::string& out, std::string_view text) {
             }
             continue;
         }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            std::size_t end = pos + 1;
+            while (end < text.size()) {
+                const unsigned char b = static_cast<unsigned char>(text[end]);
+                if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+                ++end;
+            }
+            out.append(text.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
         switch (c) {
             case '"': out.append("\\\""); break;
             case '\\': out.append("\\\\"); break;

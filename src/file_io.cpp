@@ -63,7 +63,7 @@ bool write_file_atomically(const fs::path& path, std::string_view content) {
         fmt::format(".tmp-{}-{}", static_cast<long>(::getpid()), counter.fetch_add(1)));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool written = write_all(fd, content) && ::fsync(fd) == 0;
+    const bool written = write_all(fd, content) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());

@@ -48,6 +48,16 @@ bool JsonReader::read_hex4(std::uint32_t& out) {
 std::optional<std::string> JsonReader::read_string() {
     if (!consume('"')) return std::nullopt;
     std::string out;
+    // One allocation of the right size: growing a long text step by step costs far more.
+    for (std::size_t quote = text_.find('"', pos_); quote != std::string_view::npos;
+         quote = text_.find('"', quote + 1)) {
+        std::size_t backslashes = 0;
+        while (quote - backslashes > pos_ && text_[quote - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) {
+            out.reserve(quote - pos_);
+            break;
+        }
+    }
     while (pos_ < text_.size()) {
         const unsigned char c = static_cast<unsigned char>(text_[pos_]);
         if (c == '"') {
@@ -87,6 +97,18 @@ std::optional<std::string> JsonReader::read_string() {
                 }
                 default: return std::nullopt;
             }
+            continue;
+        }
+        if (c < 0x80) {
+            // Copy the whole run of plain ASCII at once: most of a document is such runs.
+            std::size_t end = pos_ + 1;
+            while (end < text_.size()) {
+                const unsigned char b = static_cast<unsigned char>(text_[end]);
+                if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+                ++end;
+            }
+            out.append(text_.substr(pos_, end - pos_));
+            pos_ = end;
             continue;
         }
         const std::size_t n = utf8::sequence_length(text_, pos_);
