@@ -44,6 +44,17 @@ struct MacroArg {
 // The process-wide built-in macros, built on first use and read-only afterwards.
 const MacroMap& builtins();
 
+// Read access to the built-in macros under their table name.
+struct BuiltinMacroTable {
+    const MacroMap& map() const { return builtins(); }
+    SharedMacro find(std::string_view name) const {
+        const MacroMap& m = builtins();
+        const auto it = m.find(name);
+        return it == m.end() ? nullptr : it->second;
+    }
+};
+inline constexpr BuiltinMacroTable BUILTINS{};
+
 class MacroExpander {
   public:
     // `input` is borrowed and must outlive the expander.
