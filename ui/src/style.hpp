@@ -18,6 +18,7 @@ struct Length {
 
   constexpr Length() = default;
   constexpr Length(float px) : kind(Kind::Px), value(px) {}  // NOLINT: pixels convert implicitly
+  constexpr Length(double px) : kind(Kind::Px), value(static_cast<float>(px)) {}  // NOLINT
   constexpr Length(int px) : kind(Kind::Px), value(static_cast<float>(px)) {}  // NOLINT
   [[nodiscard]] static constexpr Length automatic() { return {}; }
   [[nodiscard]] static constexpr Length fraction(float f) {

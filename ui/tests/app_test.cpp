@@ -169,3 +169,37 @@ TEST(Clipboard, TextRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Child {
+  int renders = 0;
+  ui::AnyElement render(ui::Window&, ui::Context<Child>&) {
+    ++renders;
+    return ui::div().id("child").w(10).h(10);
+  }
+};
+
+struct Parent {
+  ui::Entity<Child> child;
+  int renders = 0;
+  ui::AnyElement render(ui::Window&, ui::Context<Parent>&) {
+    ++renders;
+    return ui::div().size_full().child(child);
+  }
+};
+
+TEST(Views, NestedViewRendersInPlaceAndItsNotifyRedraws) {
+  ui::testing::Harness h;
+  auto parent = h.open<Parent>({50, 50}, [](ui::Context<Parent>& cx) {
+    return Parent{cx.new_entity<Child>([](auto&) { return Child{}; })};
+  });
+  EXPECT_EQ(h.bounds("child").size, (ui::Size{10, 10}));
+  auto child = parent.read(h.app()).child;
+  child.update(h.app(), [](Child&, ui::Context<Child>& cx) { cx.notify(); });
+  h.run_until_parked();
+  EXPECT_EQ(child.read(h.app()).renders, 2);
+  EXPECT_EQ(parent.read(h.app()).renders, 2);  // the window's whole tree is rebuilt
+}
+
+}  // namespace
