@@ -69,6 +69,22 @@ TEST(Shaping, GlyphPositionsByByteIndex) {
   EXPECT_EQ(line.closest_index_for_x(1e6f), text.size());
 }
 
+TEST(Shaping, LongLinesPlaceCharactersLikeShortOnes) {
+  ui::testing::Harness h;
+  auto& ts = h.app().text_system();
+  std::string text;
+  while (text.size() < 600) text += "Lorem ipsum dolor sit amet, ";
+  auto shape = [&](std::string_view t) {
+    ui::TextRun run{t.size(), ui::Font{}, ui::black(), {}, {}, {}};
+    return ts.shape_line(t, 15, run);
+  };
+  ui::ShapedLine whole = shape(text);
+  for (std::size_t cut : {28u, 112u, 224u}) {
+    // Each cut falls after a space, where nothing kerns across.
+    EXPECT_NEAR(whole.x_for_index(cut), shape(std::string_view(text).substr(0, cut)).width(), 0.05) << cut;
+  }
+}
+
 TEST(Shaping, FractionalSizesScaleExactlyAndRunsMayDifferInFont) {
   ui::testing::Harness h;
   auto& ts = h.app().text_system();

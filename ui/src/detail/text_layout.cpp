@@ -134,6 +134,42 @@ CoveredRuns cover(std::size_t len, std::span<const TextRun> runs) {
   return out;
 }
 
+// Asking Qt for the x of every character costs time in proportion to the
+// text for each character. Long left-to-right lines in which every character
+// became one glyph take their positions from the glyphs instead.
+bool character_positions_from_glyphs(LineLayout& l, const QTextLine& line) {
+  const auto n = static_cast<std::uint32_t>(l.qtext.size());
+  if (n < 256) return false;
+  std::uint32_t chars = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    QChar c = l.qtext.at(i);
+    if (c.isLowSurrogate()) continue;
+    ++chars;
+    char32_t cp = c.isHighSurrogate() && i + 1 < n ? QChar::surrogateToUcs4(c, l.qtext.at(i + 1)) : c.unicode();
+    auto dir = QChar::direction(cp);
+    if (dir == QChar::DirR || dir == QChar::DirAL || dir == QChar::DirRLE || dir == QChar::DirRLO ||
+        dir == QChar::DirRLI || dir == QChar::DirAN || dir == QChar::DirNSM)
+      return false;
+  }
+  std::vector<float> xs;
+  xs.reserve(chars);
+  for (const QGlyphRun& run : line.glyphRuns()) {
+    for (const QPointF& p : run.positions()) xs.push_back(static_cast<float>(p.x()));
+  }
+  if (xs.size() != chars) return false;
+  std::stable_sort(xs.begin(), xs.end());
+  std::size_t k = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (l.qtext.at(i).isLowSurrogate()) {
+      l.x_of_u16[i] = l.x_of_u16[i - 1];
+      continue;
+    }
+    l.x_of_u16[i] = xs[k++];
+  }
+  l.x_of_u16[n] = static_cast<float>(line.cursorToX(static_cast<int>(n)));
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- LineLayout
@@ -313,12 +349,14 @@ std::shared_ptr<LineLayout> TextSystemImpl::shape(std::string_view text, float s
   l->layout->endLayout();
   if (qline.isValid()) {
     l->qt_ascent = static_cast<float>(qline.ascent());
-    for (std::uint32_t i = 0; i <= n; ++i) {
-      if (i > 0 && i < n && QChar::isLowSurrogate(l->qtext.at(i).unicode())) {
-        l->x_of_u16[i] = l->x_of_u16[i - 1];
-        continue;
+    if (!character_positions_from_glyphs(*l, qline)) {
+      for (std::uint32_t i = 0; i <= n; ++i) {
+        if (i > 0 && i < n && QChar::isLowSurrogate(l->qtext.at(i).unicode())) {
+          l->x_of_u16[i] = l->x_of_u16[i - 1];
+          continue;
+        }
+        l->x_of_u16[i] = static_cast<float>(qline.cursorToX(static_cast<int>(i)));
       }
-      l->x_of_u16[i] = static_cast<float>(qline.cursorToX(static_cast<int>(i)));
     }
   }
   l->width = l->x_of_u16[n];
