@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string json;
         morva_parser::parse_node::serialize_list(*result, json);
         if (json.empty()) __builtin_trap();
+        // Every tree that parses lays out, in both of the preview's styles, into a display
+        // list that holds only finite numbers.
+        for (const auto style : {morva_types::math_style::MathStyle::Display,
+                                 morva_types::math_style::MathStyle::Text}) {
+            morva_layout::layout_options::LayoutOptions options;
+            options.style = style;
+            const auto box = morva_layout::engine::layout(*result, options);
+            if (!morva_types::display_item::all_finite(
+                    morva_layout::to_display::to_display_list(box))) {
+                __builtin_trap();
+            }
+        }
     } else if (result.error().message.empty()) {
         __builtin_trap();
     }

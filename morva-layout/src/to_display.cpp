@@ -85,29 +85,11 @@ struct InkBounds {
     bool empty() const { return left > right; }
 };
 
-bool item_is_finite(const DisplayItem& item) {
-    if (const auto* g = item.as<DisplayItem::Glyph>()) {
-        return finite(g->x) && finite(g->y) && finite(g->scale);
-    }
-    if (const auto* l = item.as<DisplayItem::Line>()) {
-        return finite(l->x) && finite(l->y) && finite(l->width) && finite(l->thickness);
-    }
-    if (const auto* r = item.as<DisplayItem::Rect>()) {
-        return finite(r->x) && finite(r->y) && finite(r->width) && finite(r->height);
-    }
-    const auto& p = *item.as<DisplayItem::Path>();
-    if (!finite(p.x) || !finite(p.y)) return false;
-    for (const PathCommand& c : p.commands) {
-        bool ok = true;
-        c.for_each_point([&ok](double x, double y) { ok = ok && finite(x) && finite(y); });
-        if (!ok) return false;
-    }
-    return true;
-}
-
 class Walker {
   public:
     DisplayList run(const LayoutBox& root) {
+        stack_.reserve(32);
+        items_.reserve(16);
         stack_.push_back(Visit{&root, 0.0, root.height, 1.0});
         while (!stack_.empty()) {
             EmitAction action = std::move(stack_.back());
@@ -124,7 +106,7 @@ class Walker {
   private:
     // Appends an item to the output at once, leaving out items with non-finite numbers.
     void output(DisplayItem item) {
-        if (!item_is_finite(item)) return;
+        if (!morva_types::display_item::is_finite(item)) return;
         gather_ink(item);
         items_.push_back(std::move(item));
     }

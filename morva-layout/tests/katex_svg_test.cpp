@@ -73,7 +73,9 @@ TEST(StaticPathCache, ParsesOnceAndShares) {
 TEST(NamedPaths, EveryTextIsKnownByNameAndParses) {
     using morva_layout::katex_svg::NAMED_PATHS;
     for (std::size_t i = 0; i < NAMED_PATHS.size(); ++i) {
-        if (i > 0) EXPECT_LT(NAMED_PATHS[i - 1].name, NAMED_PATHS[i].name);
+        if (i > 0) {
+            EXPECT_LT(NAMED_PATHS[i - 1].name, NAMED_PATHS[i].name);
+        }
         EXPECT_EQ(named_path_text(NAMED_PATHS[i].name), NAMED_PATHS[i].text);
         EXPECT_FALSE(parse_svg_path(NAMED_PATHS[i].text).empty()) << NAMED_PATHS[i].name;
     }

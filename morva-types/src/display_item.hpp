@@ -91,4 +91,10 @@ struct DisplayList {
     double depth = 0.0;
 };
 
+// True when every number of the item is finite.
+bool is_finite(const DisplayItem& item);
+
+// True when every number of the list is finite: what a painter may rely on.
+bool all_finite(const DisplayList& list);
+
 }  // namespace morva_types::display_item

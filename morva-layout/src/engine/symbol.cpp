@@ -54,20 +54,10 @@ std::optional<std::uint32_t> first_char(std::string_view text) {
 namespace {
 
 constexpr std::uint32_t QUESTION_MARK = '?';
+constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
 
 bool is_math_alphanumeric(std::uint32_t cp) {
     return cp >= 0x1D400 && cp <= 0x1D7FF;
-}
-
-std::optional<std::uint32_t> table_codepoint(std::string_view text, Mode mode) {
-    const auto symbol = get_symbol(text, mode);
-    if (!symbol || symbol->codepoint == NO_CODEPOINT) return std::nullopt;
-    return symbol->codepoint;
-}
-
-bool is_ams_symbol(std::string_view text, Mode mode) {
-    const auto symbol = get_symbol(text, mode);
-    return symbol && symbol->ams;
 }
 
 // Letters that math mode sets in Math-Italic.
@@ -150,18 +140,33 @@ LayoutBox measured_by(const ScopedOptions& options) {
 
 }  // namespace
 
-std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
-    if (text.empty()) return table_codepoint(text, mode).value_or(QUESTION_MARK);
+namespace {
+
+using morva_font::symbols::Symbol;
+
+std::uint32_t resolve_with(std::string_view text, const std::optional<Symbol>& symbol) {
+    std::optional<std::uint32_t> from_table;
+    if (symbol && symbol->codepoint != NO_CODEPOINT) from_table = symbol->codepoint;
+    if (text.empty()) return from_table.value_or(QUESTION_MARK);
     const std::uint32_t first = *first_char(text);
     if (is_math_alphanumeric(first)) return first;
-    return table_codepoint(text, mode).value_or(first);
+    return from_table.value_or(first);
+}
+
+FontId select_with(const std::optional<Symbol>& symbol, std::uint32_t codepoint, bool text_mode) {
+    if (symbol && symbol->ams) return FontId::AmsRegular;
+    if (text_mode) return FontId::MainRegular;
+    return is_math_italic_letter(codepoint) ? FontId::MathItalic : FontId::MainRegular;
+}
+
+}  // namespace
+
+std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
+    return resolve_with(text, get_symbol(text, mode));
 }
 
 FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mode) {
-    if (text_mode)
-        return is_ams_symbol(text, Mode::Text) ? FontId::AmsRegular : FontId::MainRegular;
-    if (is_ams_symbol(text, Mode::Math)) return FontId::AmsRegular;
-    return is_math_italic_letter(codepoint) ? FontId::MathItalic : FontId::MainRegular;
+    return select_with(get_symbol(text, text_mode ? Mode::Text : Mode::Math), codepoint, text_mode);
 }
 
 double missing_glyph_width_em(std::uint32_t codepoint) {
@@ -185,7 +190,6 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
 
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
                                                         const ScopedOptions& options, FontId font) {
-    constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
     if (mode != Mode::Math || resolve_symbol_char(text, mode) != WHITE_CIRCLE) return std::nullopt;
     const auto symbol = get_symbol(text, Mode::Math);
     if (!symbol) return std::nullopt;
@@ -222,14 +226,18 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
 }
 
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
-    const std::uint32_t c = resolve_symbol_char(text, mode);
+    // One table lookup serves both the character and the font.
+    const auto symbol = get_symbol(text, mode);
+    const std::uint32_t c = resolve_with(text, symbol);
     const bool math = mode == Mode::Math;
     const Color color = options.color;
 
     if (text == "\\textunderscore") return text_underscore(options);
     if (text == "\\shortmid") return short_mid(options);
-    if (auto spec = layout_symbol_from_render_spec(text, mode, options, FontId::None)) {
-        return std::move(*spec);
+    if (c == WHITE_CIRCLE) {
+        if (auto spec = layout_symbol_from_render_spec(text, mode, options, FontId::None)) {
+            return std::move(*spec);
+        }
     }
     if (c == 0x2258 || c == 0xE258) return corresponds_to(options);
     if (c == 0x225E || c == 0xE25E) return measured_by(options);
@@ -248,7 +256,7 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
 
-    FontId font = select_font(text, c, !math);
+    FontId font = select_with(symbol, c, !math);
     auto m = metrics_of(font, c);
     if (!m && math && font != FontId::MathItalic) {
         m = metrics_of(FontId::MathItalic, c);
