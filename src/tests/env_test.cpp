@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "src/app_types.hpp"
 #include "src/bench.hpp"
 #include "src/env.hpp"
 
@@ -85,6 +86,15 @@ TEST(BenchSwitch, ExactLowerCaseWords) {
         EXPECT_EQ(bench_kind_from(std::string(other)), std::nullopt) << other;
     }
     EXPECT_EQ(bench_kind_from(std::nullopt), std::nullopt);
+}
+
+TEST(RouteSwitch, ExactWordsElseTheEditor) {
+    EXPECT_EQ(route_from("auth"), Route::Auth);
+    EXPECT_EQ(route_from("landing"), Route::Landing);
+    for (const char* other : {"Landing", "AUTH", "editor", "", " auth"}) {
+        EXPECT_EQ(route_from(std::string(other)), Route::Editor) << other;
+    }
+    EXPECT_EQ(route_from(std::nullopt), Route::Editor);
 }
 
 }  // namespace

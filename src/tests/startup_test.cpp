@@ -138,7 +138,7 @@ TEST_F(StartupTest, ScrollBenchmarkHonoursGeometryListsMathFontsAndWritesNoDocum
 }
 
 TEST_F(StartupTest, WithoutSwitchesOnlyTheFirstFrameLineIsWritten) {
-    const ProgramRun r = run({{"QUILLORA_BENCH", "Typing"}}, 3s);  // not a benchmark: wrong case
+    const ProgramRun r = run({}, 3s);
     EXPECT_TRUE(r.timed_out) << "the program keeps running";
     ASSERT_EQ(r.lines.size(), 1u) << ::testing::PrintToString(r.lines);
     EXPECT_TRUE(std::regex_match(r.lines[0], std::regex(R"(first_frame_ms=\d+\.\d\d viewport=1280x800)")));
