@@ -47,14 +47,41 @@ struct EmitAction {
     EmitAction(Emit emit) : value(emit) {}     // NOLINT: implicit
 };
 
+// An item whose turn has not come. Deferred items are only lines, rectangles and glyphs, so
+// they wait as plain values and become display items when they are output.
+struct WaitingItem {
+    enum class Kind : std::uint8_t { Line, Rect, Glyph };
+    Kind kind;
+    double x;
+    double y;
+    double width;   // lines and rectangles; the scale of a glyph
+    double height;  // the thickness of a line, the height of a rectangle
+    Color color;
+    bool dashed;
+    FontId font;
+    std::uint32_t codepoint;
+
+    static WaitingItem line(double x, double y, double width, double thickness, Color color,
+                            bool dashed = false) {
+        return {Kind::Line, x, y, width, thickness, color, dashed, FontId::None, 0};
+    }
+    static WaitingItem rect(Color color, double x, double y, double width, double height) {
+        return {Kind::Rect, x, y, width, height, color, false, FontId::None, 0};
+    }
+    static WaitingItem glyph(FontId font, double x, double y, double scale, Color color,
+                             std::uint32_t codepoint) {
+        return {Kind::Glyph, x, y, scale, 0.0, color, false, font, codepoint};
+    }
+};
+
 // The children and deferred items of one box, in output order.
 struct Sequence {
     std::vector<EmitAction>& actions;
-    std::vector<DisplayItem>& waiting;
+    std::vector<WaitingItem>& waiting;
 
     void push_back(Visit visit) { actions.push_back(visit); }
-    void push_back(DisplayItem item) {
-        waiting.push_back(std::move(item));
+    void push_back(const WaitingItem& item) {
+        waiting.push_back(item);
         actions.push_back(Emit{waiting.size() - 1});
     }
 };
@@ -95,7 +122,7 @@ class Walker {
             EmitAction action = std::move(stack_.back());
             stack_.pop_back();
             if (const auto* emit = std::get_if<Emit>(&action.value)) {
-                output(std::move(waiting_[emit->item]));
+                emit_waiting(waiting_[emit->item]);
             } else {
                 visit(std::get<Visit>(action.value));
             }
@@ -105,9 +132,9 @@ class Walker {
 
   private:
     // Appends an item to the output at once, leaving out items with non-finite numbers.
-    void output(DisplayItem item) {
+    void output(DisplayItem item, FontId font = FontId::None) {
         if (!morva_types::display_item::is_finite(item)) return;
-        gather_ink(item);
+        gather_ink(item, font);
         items_.push_back(std::move(item));
     }
 
@@ -119,6 +146,20 @@ class Walker {
             stack_.push_back(*it);
         }
         sequence.actions.clear();
+    }
+
+    void emit_waiting(const WaitingItem& w) {
+        switch (w.kind) {
+            case WaitingItem::Kind::Line:
+                output(line(w.x, w.y, w.width, w.height, w.color, w.dashed));
+                break;
+            case WaitingItem::Kind::Rect:
+                output(rect(w.color, w.x, w.y, w.width, w.height));
+                break;
+            case WaitingItem::Kind::Glyph:
+                output(glyph(w.font, w.x, w.y, w.width, w.color, w.codepoint), w.font);
+                break;
+        }
     }
 
     static DisplayItem line(double x, double y, double width, double thickness, Color color,
@@ -174,10 +215,10 @@ class Walker {
                         }
                     }
                 } else if constexpr (std::is_same_v<T, BoxContent::Glyph>) {
-                    output(glyph(c.font, x, y, s, b.color, c.codepoint));
+                    output(glyph(c.font, x, y, s, b.color, c.codepoint), c.font);
                 } else if constexpr (std::is_same_v<T, BoxContent::GlyphRun>) {
                     for (const auto& g : c.glyphs) {
-                        output(glyph(g.font, x + s * g.x, y, s, b.color, g.codepoint));
+                        output(glyph(g.font, x + s * g.x, y, s, b.color, g.codepoint), g.font);
                     }
                 } else if constexpr (std::is_same_v<T, BoxContent::Rule>) {
                     output(line(x, y - s * (c.raise + c.thickness / 2), s * b.width,
@@ -195,8 +236,8 @@ class Walker {
                                          x + (s * b.width - s * fd * c.denominator->width) / 2,
                                          y + s * c.denominator_shift, s * fd});
                     if (c.bar_thickness > 0) {
-                        kids.push_back(line(x, y - AXIS_HEIGHT * s, s * b.width,
-                                            s * c.bar_thickness, b.color));
+                        kids.push_back(WaitingItem::line(x, y - AXIS_HEIGHT * s, s * b.width,
+                                                         s * c.bar_thickness, b.color));
                     }
                 } else if constexpr (std::is_same_v<T, BoxContent::SupSub>) {
                     visit_supsub(c, b, x, y, s, kids);
@@ -226,20 +267,21 @@ class Walker {
                     kids.push_back(Visit{c.inner.get(), x, y, s * c.factor});
                 } else if constexpr (std::is_same_v<T, BoxContent::OverRule>) {
                     kids.push_back(Visit{c.inner.get(), x, y, s});
-                    kids.push_back(line(x, y - s * (c.inner->height + c.gap), s * b.width,
-                                        s * c.thickness, b.color));
+                    kids.push_back(WaitingItem::line(x, y - s * (c.inner->height + c.gap),
+                                                     s * b.width, s * c.thickness, b.color));
                 } else if constexpr (std::is_same_v<T, BoxContent::UnderRule>) {
                     kids.push_back(Visit{c.inner.get(), x, y, s});
-                    kids.push_back(line(x, y + s * (c.inner->depth + c.gap), s * b.width,
-                                        s * c.thickness, b.color));
+                    kids.push_back(WaitingItem::line(x, y + s * (c.inner->depth + c.gap),
+                                                     s * b.width, s * c.thickness, b.color));
                 } else if constexpr (std::is_same_v<T, BoxContent::Placed>) {
                     const double top = y - s * b.height;
                     for (const auto& child : c.children) {
                         kids.push_back(Visit{&child.box, x + s * child.x, top + s * child.y, s});
                     }
                     for (const auto& rule : c.rules) {
-                        kids.push_back(line(x + s * rule.x, top + s * rule.y, s * rule.width,
-                                            s * rule.thickness, b.color, rule.dashed));
+                        kids.push_back(WaitingItem::line(x + s * rule.x, top + s * rule.y,
+                                                         s * rule.width, s * rule.thickness,
+                                                         b.color, rule.dashed));
                     }
                 }
             },
@@ -330,8 +372,10 @@ class Walker {
         const auto m = morva_font::metrics::get_char_metrics(font, SURD);
         const double g = m ? m->height : H - t;
         const double body_x = x + s * (W - c.body->width);
-        kids.push_back(glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
-        kids.push_back(rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
+        kids.push_back(
+            WaitingItem::glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
+        kids.push_back(
+            WaitingItem::rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
@@ -442,9 +486,9 @@ class Walker {
         return c < g.col_gaps.size() ? g.col_gaps[c] : 0.0;
     }
 
-    void gather_ink(const DisplayItem& item) {
+    void gather_ink(const DisplayItem& item, FontId known_font) {
         if (const auto* g = item.as<DisplayItem::Glyph>()) {
-            const FontId font = glyph_font(g->font);
+            const FontId font = known_font != FontId::None ? known_font : glyph_font(g->font);
             const auto m = font.has_metrics()
                                ? morva_font::metrics::get_char_metrics(font, g->codepoint)
                                : std::nullopt;
@@ -526,7 +570,7 @@ class Walker {
     std::vector<EmitAction> scratch_;
     // Deferred items stay here, moved out when their turn comes; the walk's items are few, so
     // the moved-from husks are simply kept until the end.
-    std::vector<DisplayItem> waiting_;
+    std::vector<WaitingItem> waiting_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
     std::string last_font_name_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-parser/src/parser.hpp"
 
 namespace layout_test {
 namespace {
@@ -43,6 +44,9 @@ TEST(LayoutNumbers, Fractions) {
 TEST(LayoutNumbers, Radicals) {
     expect_size(lay(sqrt(mathord("x"))), {1.40487, 0.80028, 0.23972});
     EXPECT_NEAR(lay(sqrt(mathord("x"), textord("3"))).width, 1.70487, EPS);
+    // An empty body is sized as if it were as tall as an x.
+    const LayoutBox empty = only_child(lay(sqrt(group({}))));
+    EXPECT_NEAR(empty.as<BoxContent::Radical>()->body->height, 0.431, EPS);
 }
 
 TEST(LayoutNumbers, Scripts) {
@@ -66,6 +70,27 @@ TEST(LayoutNumbers, Units) {
     EXPECT_NEAR(measurement_to_em(measure(65536, "sp"), MathStyle::Text), 0.1, EPS);
     EXPECT_NEAR(measurement_to_em(measure(1, "ex"), MathStyle::ScriptScript), 0.431, EPS);
     EXPECT_NEAR(layout_spacing_command("\\quad", MathStyle::Script).width, 1.171, EPS);
+}
+
+// The same numbers for trees the parser makes from TeX text.
+TEST(LayoutNumbers, ParsedFormulas) {
+    struct Case {
+        const char* tex;
+        MathStyle style;
+        Size size;
+    };
+    const std::vector<Case> cases = {
+        {"a+b", MathStyle::Text, {2.1799844, 0.69444, 0.08333}},
+        {"\\frac12", MathStyle::Display, {0.74, 1.32144, 0.686}},
+        {"\\frac{1}{2}", MathStyle::Text, {0.59, 0.845108, 0.345}},
+        {"x^2", MathStyle::Text, {0.97153, 0.814108, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto nodes = morva_parser::parser::parse(c.tex);
+        ASSERT_TRUE(nodes.has_value()) << c.tex << ": " << nodes.error().message;
+        SCOPED_TRACE(c.tex);
+        expect_size(lay(*nodes, c.style), c.size);
+    }
 }
 
 }  // namespace

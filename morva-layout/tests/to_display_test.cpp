@@ -132,6 +132,41 @@ TEST(DisplayList, NonFiniteNumbersNeverReachThePainter) {
     EXPECT_TRUE(std::isfinite(list.depth));
 }
 
+// A one-cell grid 1 em tall with a dashed rule on its left and two rules above its row.
+LayoutBox one_cell_grid() {
+    BoxContent::GridData g;
+    std::vector<LayoutBox> row;
+    row.push_back(make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0));
+    g.rows.push_back(std::move(row));
+    g.col_widths = {0.5};
+    g.col_aligns = {'c'};
+    g.row_heights = {0.7};
+    g.row_depths = {0.3};
+    g.col_lines = {1, 2};
+    g.row_lines = {{false, true}, {}};
+    g.top = 0.7;
+    g.body_width = 0.5;
+    return make_box(BoxContent::Grid{std::move(g)}, 0.5, 0.7, 0.3);
+}
+
+TEST(DisplayList, GridRulesComeBeforeCells) {
+    const DisplayList list = to_display_list(one_cell_grid());
+    // Two horizontal rules, four dashes of 4t with 4t gaps over the grid's 1 em, one glyph.
+    ASSERT_EQ(list.items.size(), 7u);
+    const auto* first = list.items[0].as<DisplayItem::Line>();
+    const auto* second = list.items[1].as<DisplayItem::Line>();
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(second->y - first->y, 0.04 + 0.2, 1e-12);
+    EXPECT_TRUE(second->dashed);
+    const auto* last_dash = list.items[5].as<DisplayItem::Rect>();
+    ASSERT_NE(last_dash, nullptr);
+    // Half the top rule sticks out above the grid, so everything moved down by 0.02.
+    EXPECT_NEAR(last_dash->y, 3 * 0.32 + 0.02, 1e-12);
+    EXPECT_NEAR(list.height, 0.72, 1e-12);
+    EXPECT_NEAR(last_dash->height, 0.04, 1e-12);
+    EXPECT_TRUE(list.items[6].is<DisplayItem::Glyph>());
+}
+
 TEST(DisplayList, DeepTreesNeedNoRecursion) {
     LayoutBox box = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0);
     for (int i = 0; i < 200000; ++i) {
