@@ -224,10 +224,19 @@ void TextSystemImpl::refresh_aliases() {
 }
 
 std::expected<void, std::string> TextSystemImpl::add_fonts(std::span<const std::span<const std::uint8_t>> fonts) {
+  // Qt's font database belongs to the process: a font registered before (by
+  // another App of the same process, as in tests) is not registered twice.
+  static std::unordered_map<std::uint64_t, int> registered;
   std::string failed;
   for (std::size_t i = 0; i < fonts.size(); ++i) {
+    std::uint64_t hash = 1469598103934665603ULL ^ fonts[i].size();
+    for (std::uint8_t b : fonts[i]) hash = (hash ^ b) * 1099511628211ULL;
+    auto known = registered.find(hash);
+    if (known != registered.end() && known->second >= 0) continue;
     QByteArray bytes(reinterpret_cast<const char*>(fonts[i].data()), static_cast<qsizetype>(fonts[i].size()));
-    if (QFontDatabase::addApplicationFontFromData(bytes) < 0) {
+    int id = QFontDatabase::addApplicationFontFromData(bytes);
+    registered[hash] = id;
+    if (id < 0) {
       if (!failed.empty()) failed += ", ";
       failed += std::to_string(i);
     }
