@@ -36,6 +36,16 @@ sanitize: setup
 	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
+# One minute of coverage-guided fuzzing of the TeX front end and layout.
+FUZZ := $(BUILD)/fuzz
+fuzz: setup
+	@$(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_BUILD_APP=OFF \
+	  -DQUILLORA_BUILD_TESTS=OFF -DQUILLORA_BUILD_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ) --target fuzz_parse
+	@mkdir -p $(FUZZ)/corpus
+	$(FUZZ)/fuzz/fuzz_parse -max_total_time=$(or $(FUZZ_SECONDS),60) -timeout=10 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -dict=fuzz/tex.dict -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/corpus
+
 bench: setup
 	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)/bench

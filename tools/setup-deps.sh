@@ -10,6 +10,7 @@ packages=(
   libpcre2-dev libutf8proc-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  libclang-rt-14-dev binutils
 )
 if [[ "${1:-}" == "run" ]]; then
   packages+=(fonts-noto-cjk)
