@@ -14,6 +14,7 @@ namespace ui::detail {
 namespace {
 
 std::optional<float> resolve(Length l, std::optional<float> basis) {
+  if (!std::isfinite(l.value)) return std::nullopt;  // a broken length counts as unset
   switch (l.kind) {
     case Length::Kind::Px:
       return l.value;

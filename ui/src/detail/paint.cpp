@@ -33,7 +33,15 @@ QPainterPath rounded_rect_path(const QRectF& r, const Corners& radii) {
   return path;
 }
 
+namespace {
+bool finite(const Bounds& b) {
+  return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width) &&
+         std::isfinite(b.size.height);
+}
+}  // namespace
+
 void paint_quad(QPainter& p, const Quad& q) {
+  if (!finite(q.bounds)) return;
   QRectF rect = to_qrect(q.bounds);
   if (rect.width() <= 0 || rect.height() <= 0) return;
   const auto& bw = q.border_widths;
@@ -73,7 +81,8 @@ void paint_quad(QPainter& p, const Quad& q) {
 }
 
 void paint_shadow(QPainter& p, const Bounds& b, const Corners& radii, const BoxShadow& s) {
-  if (s.color.is_transparent()) return;
+  if (s.color.is_transparent() || !finite(b) || !std::isfinite(s.blur_radius) || !std::isfinite(s.spread_radius))
+    return;
   QRectF base = to_qrect(b).translated(s.offset.x, s.offset.y);
   base.adjust(-s.spread_radius, -s.spread_radius, s.spread_radius, s.spread_radius);
   auto grown = [&](float by) {
@@ -133,7 +142,7 @@ void paint_path(QPainter& p, const Path& path, Hsla color) {
 }
 
 void paint_image(QPainter& p, const QImage& image, const Bounds& b, const Corners& radii, ObjectFit fit) {
-  if (image.isNull() || b.is_empty()) return;
+  if (image.isNull() || b.is_empty() || !finite(b)) return;
   QRectF box = to_qrect(b);
   float iw = static_cast<float>(image.width()), ih = static_cast<float>(image.height());
   QRectF dest = box;
