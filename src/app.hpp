@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/app_types.hpp"
@@ -14,6 +15,8 @@
 #include "src/doc.hpp"
 #include "src/doc_store.hpp"
 #include "src/editor_view.hpp"
+#include "src/format_action.hpp"
+#include "src/markdown.hpp"
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk {
@@ -40,6 +43,8 @@ public:
     // --- preview
     ui::ScrollHandle preview_scroll;
     float scroll_ratio = 0;
+    // The blocks of the editor's text and the edit version they were parsed at.
+    std::optional<std::pair<std::uint64_t, markdown::Blocks>> block_cache;
 
     // --- screen, dialog and form fields
     Route route = Route::Editor;
@@ -116,6 +121,36 @@ public:
     // The root render.
     ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
 
+    // --- the root view's content and window keys (root_view.cpp)
+    ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
+    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
+
+    // --- the editor page (editor_page.cpp)
+    ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
+    // The blocks of the editor's text, parsed again only when its edit version changed.
+    const markdown::Blocks& current_blocks(const ui::App& cx);
+    void open_search(ui::Window& window, ui::Context<AppState>& cx);
+    void ask_delete(std::size_t index, ui::Context<AppState>& cx);
+    void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
+    void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
+    void open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx);
+
+    // --- the toolbar (toolbar.cpp)
+    using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
+    ui::AnyElement render_toolbar(ui::Context<AppState>& cx) const;
+    // A square icon button with a hover highlight and a tooltip that runs `action` on click.
+    ui::AnyElement tool_button(const ui::Entity<AppState>& self, std::string hover_name,
+                               std::string icon, std::string tooltip, ToolAction action) const;
+    // Applies a formatting button to the editor: one undo snapshot, one replacement, the
+    // keyboard focus back to the editor.
+    static void apply_format(EditorView& view, const FormatAction& action, ui::Window& window,
+                             ui::Context<EditorView>& cx);
+    void toggle_sidebar(ui::Window& window, ui::Context<AppState>& cx);
+    void toggle_preview(ui::Window& window, ui::Context<AppState>& cx);
+    void on_image_button(ui::Window& window, ui::Context<AppState>& cx);
+    void open_share(ui::Window& window, ui::Context<AppState>& cx);
+    void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
+
     // The title a text gives: its first line without surrounding white space and leading
     // "#", or "Untitled".
     static std::string title_from_text(std::string_view text);
@@ -124,6 +159,9 @@ private:
     void record_save(bool ok);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_placeholder_page(ui::Context<AppState>& cx);
+    ui::AnyElement render_format_button(std::string hover_name, std::string icon,
+                                        std::string tooltip, FormatAction action,
+                                        ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
 };

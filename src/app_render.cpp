@@ -36,7 +36,11 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
         .size_full()
         .bg(theme.background)
         .text_color(theme.foreground)
-        .child(render_placeholder_page(cx));
+        .on_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event,
+                                    ui::Window& w, ui::Context<AppState>& c) {
+            state.on_key_down(event, w, c);
+        }))
+        .child(render_route(window, cx));
 }
 
 // Until the landing page, the sign-in screen and the editor page exist: the editor with a

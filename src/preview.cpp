@@ -188,7 +188,7 @@ BodyMetrics measure_body_font(ui::TextSystem& text_system, const Theme& theme) {
     run.font = ui::Font{std::string(BODY_FONT), 400, ui::FontStyle::Normal};
     run.color = theme.foreground;
     const ui::ShapedLine x = text_system.shape_line("x", BODY_SIZE, run);
-    return {x.ascent(), x.descent()};
+    return {x.ascent(), x.descent(), &text_system};
 }
 
 ui::AnyElement spacer(float height) {

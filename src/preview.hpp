@@ -90,6 +90,8 @@ struct LineStyle {
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
+    // Measures the spaces that end a text piece of a wrapping row; none leaves them out.
+    ui::TextSystem* text_system = nullptr;
 };
 
 // One line of spans: a styled text, or a wrapping row of text pieces, formula canvases and

@@ -34,6 +34,29 @@ ui::AnyElement inline_formula(const Span& span, const LineStyle& style, BodyMetr
     return formula_canvas(std::move(formula), size, em, offset, style.color);
 }
 
+// A piece of a wrapping row is laid out on its own, and a text's trailing spaces take no room
+// at the end of a line: they become padding, so the gap before the next formula or chip stays.
+ui::AnyElement row_piece(const Span& span, const LineStyle& style, const Theme& theme,
+                         BodyMetrics metrics) {
+    Span trimmed = span;
+    std::size_t spaces = 0;
+    while (!trimmed.text.empty() && trimmed.text.back() == ' ') {
+        trimmed.text.pop_back();
+        ++spaces;
+    }
+    auto [text, runs] = runs_for(Spans{trimmed}, style, theme);
+    float padding = 0;
+    if (spaces > 0 && metrics.text_system && !runs.empty()) {
+        ui::TextRun space = runs.back();
+        space.len = 1;
+        padding = static_cast<float>(spaces) *
+                  metrics.text_system->shape_line(" ", style.size, space).width();
+    }
+    ui::StyledText piece = ui::styled_text(std::move(text), std::move(runs));
+    if (padding <= 0) return piece;
+    return ui::div().pr(ui::Length(padding)).child(std::move(piece));
+}
+
 ui::AnyElement image_chip(const Span& span, const Theme& theme) {
     return ui::div()
         .flex()
@@ -105,8 +128,7 @@ ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const The
         } else if (span.kind == Span::Image) {
             row.child(image_chip(span, theme));
         } else if (!span.text.empty()) {
-            auto [text, runs] = runs_for(Spans{span}, style, theme);
-            row.child(ui::styled_text(std::move(text), std::move(runs)));
+            row.child(row_piece(span, style, theme, metrics));
         }
     }
     return row;
