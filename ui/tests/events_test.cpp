@@ -122,17 +122,25 @@ TEST(Hover, EnterAndLeavePerElementWithLeavesFirst) {
 TEST(Hover, StyleRepaintsOnlyWhileHovered) {
   ui::testing::Harness h;
   ui_test::open_tree(h, {100, 100}, [] {
-    return div().size_full().bg(ui::white()).child(
-        div().id("button").w(50).h(50).bg(ui::rgb(0x0000ff)).cursor_pointer().hover([](ui::StyleRef s) {
+    return div().size_full().bg(ui::white())
+        .child(div().id("button").w(50).h(50).bg(ui::rgb(0x0000ff)).cursor_pointer().hover([](ui::StyleRef s) {
           s.bg(ui::rgb(0xff0000));
-        }));
+        }))
+        // A hovered parent's text colour reaches its text.
+        .child(div().id("link").w(50).h(40).font_family("DejaVu Sans").text_size(30).line_height(40)
+                   .text_color(ui::black()).hover([](ui::StyleRef s) { s.text_color(ui::rgb(0x00ff00)); })
+                   .child("\u2588"));
   });
-  EXPECT_EQ(h.render().pixel(25, 25), 0xff0000ffu);
+  auto f = h.render();
+  EXPECT_EQ(f.pixel(25, 25), 0xff0000ffu);
+  EXPECT_EQ(f.pixel(10, 70), 0xff000000u);
   h.hover("button");
   EXPECT_TRUE(h.find("button")->hovered);
   EXPECT_EQ(h.render().pixel(25, 25), 0xffff0000u);
-  h.mouse_move({80, 80});
-  EXPECT_EQ(h.render().pixel(25, 25), 0xff0000ffu);
+  h.hover("link");
+  f = h.render();
+  EXPECT_EQ(f.pixel(25, 25), 0xff0000ffu);
+  EXPECT_EQ(f.pixel(10, 70), 0xff00ff00u);
 }
 
 struct Focusable {
