@@ -68,7 +68,7 @@ bool clips(Overflow o) { return o != Overflow::Visible; }
 struct Item {
   ElementData* node = nullptr;
   float margin[2][2] = {{0, 0}, {0, 0}};  // [axis][start, end]
-  std::optional<float> spec[2];
+  std::optional<float> given[2];  // sizes the item's style sets
   std::optional<float> min[2], max[2];
   bool min_auto[2] = {false, false};
   float grow = 0, shrink = 0;
@@ -283,8 +283,8 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
       it.max[1] = resolve(cs.max_height, inner[1]);
       it.min_auto[0] = cs.min_width.is_auto();
       it.min_auto[1] = cs.min_height.is_auto();
-      if (auto v = resolve(cs.width, inner[0])) it.spec[0] = clamp_size(*v, it.min[0], it.max[0]);
-      if (auto v = resolve(cs.height, inner[1])) it.spec[1] = clamp_size(*v, it.min[1], it.max[1]);
+      if (auto v = resolve(cs.width, inner[0])) it.given[0] = clamp_size(*v, it.min[0], it.max[0]);
+      if (auto v = resolve(cs.height, inner[1])) it.given[1] = clamp_size(*v, it.min[1], it.max[1]);
       it.grow = block ? 0 : std::max(0.f, cs.flex_grow);
       it.shrink = block ? 0 : std::max(0.f, cs.flex_shrink);
       it.align = block ? AlignItems::Stretch : cs.align_self.value_or(s.align_items);
@@ -292,8 +292,8 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
       bool replaced = c.kind == ElementKind::Img || c.kind == ElementKind::Svg;
       if (replaced && it.align == AlignItems::Stretch) it.align = AlignItems::Start;
     } else {
-      it.spec[0] = 0;
-      it.spec[1] = 0;
+      it.given[0] = 0;
+      it.given[1] = 0;
       it.align = AlignItems::Start;
     }
     items.push_back(it);
@@ -307,14 +307,14 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
     li.avail_h = inner_avail[1];
     if (li.avail_w.is_definite()) li.avail_w.value = std::max(0.f, li.avail_w.value - it.outer_margin(0));
     if (li.avail_h.is_definite()) li.avail_h.value = std::max(0.f, li.avail_h.value - it.outer_margin(1));
-    li.known_w = it.spec[0];
-    li.known_h = it.spec[1];
+    li.known_w = it.given[0];
+    li.known_h = it.given[1];
     return li;
   };
   // The cross size an item is given before its main size is known: its own,
   // or the container's when it stretches.
   auto known_cross = [&](const Item& it) -> std::optional<float> {
-    if (it.spec[C]) return it.spec[C];
+    if (it.given[C]) return it.given[C];
     if (it.align == AlignItems::Stretch && inner[C] && !wrap)
       return clamp_size(*inner[C] - it.outer_margin(C), it.min[C], it.max[C]);
     return std::nullopt;
@@ -328,7 +328,7 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
       if (cs.flex_basis.kind == Length::Kind::Px) basis = cs.flex_basis.value;
       if (cs.flex_basis.kind == Length::Kind::Relative && inner[M]) basis = cs.flex_basis.value * *inner[M];
     }
-    if (!basis && it.spec[M]) basis = *it.spec[M];
+    if (!basis && it.given[M]) basis = *it.given[M];
     if (!basis) {
       LayoutInput li = child_input(it);
       if (M == 0) {
@@ -360,7 +360,7 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
       if (it.node->kind == ElementKind::Div) li.content_axis = M;
       Size sz = compute(*it.node, li);
       float content_min = M == 0 ? sz.width : sz.height;
-      if (it.spec[M]) content_min = std::min(content_min, *it.spec[M]);
+      if (it.given[M]) content_min = std::min(content_min, *it.given[M]);
       if (it.max[M]) content_min = std::min(content_min, *it.max[M]);
       it.auto_min = content_min;
     }
@@ -456,8 +456,8 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
 
   // --- cross sizes
   for (auto& it : items) {
-    if (it.spec[C]) {
-      it.cross = *it.spec[C];
+    if (it.given[C]) {
+      it.cross = *it.given[C];
       continue;
     }
     LayoutInput li = child_input(it);
@@ -515,7 +515,7 @@ Size LayoutEngine::compute_container(ElementData& n, const LayoutInput& in, bool
   for (auto& line : lines) {
     for (std::size_t i = line.begin; i < line.end; ++i) {
       Item& it = items[i];
-      if (it.align == AlignItems::Stretch && !it.spec[C] && it.node->kind != ElementKind::Anchored)
+      if (it.align == AlignItems::Stretch && !it.given[C] && it.node->kind != ElementKind::Anchored)
         it.cross = clamp_size(line.cross - it.outer_margin(C), it.min[C], it.max[C]);
     }
   }
