@@ -2,6 +2,8 @@
 // window's position. The platform counts UTF-16 units; everything else here counts bytes, and
 // the conversion happens in this file only.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "src/editor_paint.hpp"
 #include "src/editor_view.hpp"
@@ -9,12 +11,78 @@
 
 namespace quillora_desk {
 
+namespace {
+
+// The number of bytes of a word whose bit 7 is set, when no other bit is: by multiplication,
+// which needs no population-count instruction.
+std::size_t count_high_bits(std::uint64_t high) {
+    return static_cast<std::size_t>(((high >> 7) * 0x0101010101010101u) >> 56);
+}
+
+// UTF-16 units of the characters that start in bytes from..to of valid UTF-8: one per lead
+// byte, and one more for each four-byte character. Eight bytes are counted at a time: input
+// methods ask for positions several times a frame, and the caret may sit deep in a long text.
+std::size_t units_between(std::string_view text, std::size_t from, std::size_t to) {
+    constexpr std::uint64_t HIGH = 0x8080808080808080u;
+    std::size_t units = 0;
+    std::size_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        // Per byte, bit 7 of: continuation (10xxxxxx), four-byte lead (11110xxx and above).
+        const std::uint64_t continuation = w & ~(w << 1) & HIGH;
+        const std::uint64_t four_byte = w & (w << 1) & (w << 2) & (w << 3) & HIGH;
+        units += 8 - count_high_bits(continuation) + count_high_bits(four_byte);
+    }
+    for (; i < to; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        units += static_cast<std::size_t>((byte & 0xC0) != 0x80) + static_cast<std::size_t>(byte >= 0xF0);
+    }
+    return units;
+}
+
+// The first character boundary with at least `target` units before it; the text's length
+// when there is none (beyond the text, or inside the last character's pair).
+std::size_t utf16_to_byte(std::string_view text, std::size_t target) {
+    constexpr std::size_t STRIDE = 64;
+    std::size_t pos = 0, units = 0;
+    // Whole strides whose characters all start with fewer units before them are skipped.
+    while (pos + STRIDE <= text.size()) {
+        const std::size_t more = units_between(text, pos, pos + STRIDE);
+        if (units + more >= target) break;
+        units += more;
+        pos += STRIDE;
+    }
+    for (; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if ((byte & 0xC0) == 0x80) continue;  // counted with its lead byte
+        if (units >= target) return pos;
+        units += byte >= 0xF0 ? 2 : 1;
+    }
+    return text.size();
+}
+
+}  // namespace
+
 std::size_t EditorView::byte_offset(std::size_t utf16) const {
-    return clamp_offset(ui::utf16_to_utf8_offset(text(), utf16));
+    return clamp_offset(utf16_to_byte(text(), utf16));
 }
 
 std::size_t EditorView::utf16_offset(std::size_t byte) const {
-    return ui::utf8_to_utf16_offset(text(), clamp_offset(byte));
+    // Counted on from the last offset converted in this version of the text: the platform's
+    // queries of one frame ask about positions close to each other.
+    byte = clamp_offset(byte);
+    Utf16Memo& memo = utf16_memo_;
+    if (memo.version != version || memo.text != &text()) {
+        memo = {version, &text(), 0, 0};
+    }
+    if (byte >= memo.byte) {
+        memo.units += units_between(text(), memo.byte, byte);
+    } else {
+        memo.units -= units_between(text(), byte, memo.byte);
+    }
+    memo.byte = byte;
+    return memo.units;
 }
 
 std::pair<std::size_t, std::size_t> EditorView::input_target(
@@ -73,9 +141,7 @@ void EditorView::replace_and_mark_text_in_range(std::optional<ui::Utf16Range> ra
         marked_range = std::pair{start, start + inserted.size()};
     }
     if (selection) {
-        const auto within = [&](std::size_t units) {
-            return utf8::floor_boundary(inserted, ui::utf16_to_utf8_offset(inserted, units));
-        };
+        const auto within = [&](std::size_t units) { return utf16_to_byte(inserted, units); };
         anchor = start + within(selection->start);
         cursor = start + within(selection->end);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "src/editor_diff.hpp"
 #include "src/utf8.hpp"
 
 namespace quillora_desk {
@@ -99,8 +100,7 @@ public:
             add(0, t.size());
             return;
         }
-        const std::vector<ui::TextRun> runs = editor_view::editor_runs(spans, theme_);
-        const ui::ShapedLine shaped = text_system_.shape_line(t, size, runs);
+        const ui::ShapedLine shaped = text_system_.shape_line(t, size, measure_runs(spans));
         ++cache_.shaped_lines;
         const float width = shaped.width();
         std::size_t s = 0;
@@ -114,6 +114,22 @@ public:
     }
 
 private:
+    // The line's runs with neighbours of one font merged: colours and underlines move no
+    // glyph, and fewer runs shape faster.
+    std::vector<ui::TextRun> measure_runs(std::span<const EditorSpan> spans) const {
+        std::vector<ui::TextRun> runs;
+        for (ui::TextRun& run : editor_view::editor_runs(spans, theme_)) {
+            if (!runs.empty() && runs.back().font == run.font) {
+                runs.back().len += run.len;
+                continue;
+            }
+            run.color = ui::black();
+            run.underline.reset();
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+
     // Where the piece starting at s ends: after the last space or hyphen that fits, else after
     // the last character that fits, else after one character.
     std::size_t segment_end(std::string_view t, std::size_t s, float xs,
@@ -185,18 +201,6 @@ void for_each_line(std::string_view text, std::size_t from, std::size_t to, F&& 
     }
 }
 
-std::size_t common_prefix(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first -
-                                    a.begin());
-}
-
-std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t limit) {
-    std::size_t n = 0;
-    while (n < limit && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
-    return n;
-}
-
 std::size_t line_start_at(std::string_view text, std::size_t offset) {
     if (offset == 0) return 0;
     const std::size_t nl = text.rfind('\n', offset - 1);
@@ -232,9 +236,9 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
         // Only the logical lines between the first and the last changed byte are wrapped
         // again; the pieces before them stay and those after them move.
         const std::string_view before = *text;
-        const std::size_t prefix = common_prefix(before, now);
-        const std::size_t suffix =
-            common_suffix(before, now, std::min(before.size(), now.size()) - prefix);
+        const std::size_t prefix = editor_diff::common_prefix(before, now);
+        const std::size_t suffix = editor_diff::common_suffix(
+            before, now, std::min(before.size(), now.size()) - prefix);
         const std::size_t from = line_start_at(now, prefix);
         const std::size_t old_to = line_end_at(before, before.size() - suffix);
         const std::size_t new_to = line_end_at(now, now.size() - suffix);

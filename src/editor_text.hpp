@@ -23,10 +23,17 @@ inline SharedText make_shared_text(std::string text) {
     return std::make_shared<const std::string>(std::move(text));
 }
 
+// The text and selection at one snapshot. Only the newest entry keeps its whole text; each
+// older one keeps just the bytes in which it differs from the entry after it, so that the
+// history costs what the edits changed, not up to 200 copies of the document.
 struct UndoEntry {
-    SharedText text;
+    SharedText text;  // the newest entry; empty in older ones
     std::size_t cursor = 0;
     std::size_t anchor = 0;
+    // Older entries: the next entry's first `prefix` bytes, `middle`, then its last `suffix`.
+    std::size_t prefix = 0;
+    std::size_t suffix = 0;
+    std::string middle;
 };
 
 class EditorText {

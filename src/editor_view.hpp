@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,14 @@ public:
     bool is_selecting = false;
 
 private:
+    struct Utf16Memo {
+        std::uint64_t version = 0;
+        const std::string* text = nullptr;
+        std::size_t byte = 0;
+        std::size_t units = 0;
+    };
+    mutable Utf16Memo utf16_memo_;
+
     // An offset from a layout, the platform or an input method, made safe to slice at.
     std::size_t clamp_offset(std::size_t offset) const;
     std::size_t byte_offset(std::size_t utf16_offset) const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/tests/editor_test_support.hpp"
+#include "src/utf8.hpp"
 
 namespace quillora_desk {
 namespace {
@@ -95,6 +96,41 @@ TEST(EditorInput, ReportsAndTakesUtf16Positions) {
     EXPECT_EQ(w.text(), "a" + KA + NA + KA);
     EXPECT_EQ(w.anchor(), 4u);
     EXPECT_EQ(w.cursor(), 7u);
+}
+
+// Positions deep in a long mixed text, before and after edits, agree with a plain walk over
+// its characters.
+TEST(EditorInput, ConvertsPositionsInLongTexts) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += i % 3 ? "ascii " : KA + EMOJI + "Ã©" + " ";
+    EditorWindow w(text);
+    ui::Window& window = w.harness.window();
+    const auto check = [&](EditorView& v, ui::Context<EditorView>& cx) {
+        const std::string& all = v.text();
+        for (std::size_t byte = 0; byte <= all.size(); byte += 7) {
+            const std::size_t b = utf8::floor_boundary(all, byte);
+            v.cursor = v.anchor = b;
+            const std::size_t units = v.selected_text_range(window, cx)->range.start;
+            ASSERT_EQ(units, ui::utf8_to_utf16_offset(all, b)) << b;
+            std::optional<ui::Utf16Range> adjusted;
+            v.text_for_range({units, units}, adjusted, window, cx);
+            ASSERT_EQ(adjusted->start, units) << b;
+        }
+        for (std::size_t units = 0; units < 1700; units += 5) {
+            std::optional<ui::Utf16Range> adjusted;
+            const std::string before = *v.text_for_range({0, units}, adjusted, window, cx);
+            ASSERT_EQ(before.size(), ui::utf16_to_utf8_offset(all, units)) << units;
+        }
+    };
+    w.update(check);
+    w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
+        v.cursor = v.anchor = 1000;
+        (void)v.selected_text_range(window, cx);
+        v.replace_range(600, 600, EMOJI, cx);
+        check(v, cx);
+        v.replace_range(1200, 1300, "", cx);
+        check(v, cx);
+    });
 }
 
 TEST(EditorInput, TheCandidateWindowSitsAtTheCaret) {
