@@ -68,9 +68,16 @@ TEST(Delimiters, VerticalBarsRoundUpToWholePieces) {
     EXPECT_NEAR(big.height + big.depth, 1.2 * 1.80003, 1e-9);
     EXPECT_DOUBLE_EQ(big.width, 0.556);
 
-    // An absurd height saturates instead of overflowing.
+    // Absurd heights saturate the piece counts instead of overflowing them.
     const LayoutBox huge = make_vert_delim_box(false, false, text_options(), 1e300);
     EXPECT_TRUE(std::isfinite(huge.height));
+    const LayoutBox paren = make_stretchy_delim("(", text_options(), 1e300);
+    EXPECT_TRUE(std::isfinite(paren.height));
+    const auto& path = paren.as<BoxContent::Raised>()->inner->as<BoxContent::Path>()->commands;
+    for (const auto& c : path) {
+        c.for_each_point(
+            [](double x, double y) { EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)); });
+    }
 }
 
 TEST(Delimiters, BinomialDelimitersFollowTheStyle) {
