@@ -91,6 +91,7 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
                              .pl(ui::Length(shots ? 12.f : HEADER_LEFT_FOR_WINDOW_BUTTONS));
         header.child(
             ui::div()
+                .name("brand")
                 .flex()
                 .flex_row()
                 .items_center()
@@ -144,6 +145,7 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
                            .pb(ui::Length(12.f));
         if (docs.empty()) {
             list.child(ui::div()
+                           .name("no-documents")
                            .w_full()
                            .flex()
                            .justify_center()

@@ -1,11 +1,19 @@
-// Helpers for tests that draw the editor page or the preview: the program's own fonts, so that
-// text is shaped with the faces the screens name.
+// Helpers for tests that draw the editor page or the preview: the program's own fonts, and a
+// window showing the whole application state over a fresh HOME.
 #pragma once
 
+#include <stdlib.h>
+
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "src/app.hpp"
+#include "src/assets.hpp"
 #include "src/fonts.hpp"
+#include "src/globals.hpp"
+#include "src/tests/temp_home.hpp"
 #include "ui/src/testing/harness.hpp"
 
 namespace quillora_desk::testing {
@@ -15,5 +23,59 @@ inline void register_embedded_fonts(ui::App& app) {
     for (const EmbeddedFont& font : embedded_fonts()) fonts.push_back(font.bytes);
     (void)app.text_system().add_fonts(fonts);
 }
+
+// The application's root view in a 1280 × 800 window on the sample documents, the editor
+// focused as at start-up.
+class PageTest : public TempHome {
+  protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        for (const char* name : {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH",
+                                 "QUILLORA_BENCH_NOPREVIEW", "QUILLORA_LOGO_RAW"}) {
+            ::unsetenv(name);
+        }
+    }
+
+    void open(bool fonts = false) {
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
+        if (fonts) register_embedded_fonts(harness_->app());
+        harness_->app().set_global(ThemeGlobal{Theme::light()});
+        harness_->app().set_global(LocaleGlobal{0});
+        state_ = harness_->open<AppState>(
+            {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
+        harness_->window().focus(state().editor.read(app()).focus_handle);
+        harness_->draw(true);
+    }
+
+    ui::testing::Harness& h() { return *harness_; }
+    ui::App& app() { return harness_->app(); }
+    const AppState& state() { return state_.read(app()); }
+    const EditorView& editor() { return state().editor.read(app()); }
+
+    template <class F>
+    void with_state(F&& f) {
+        state_.update(app(), [&](AppState& s, ui::Context<AppState>& cx) { f(s, cx); });
+        harness_->run_until_parked();
+    }
+    template <class F>
+    void with_editor(F&& f) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.editor.update(cx,
+                            [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
+        });
+    }
+    // Replaces the editor's text as loading a document does, with a selection.
+    void load(std::string text, std::size_t anchor, std::size_t cursor) {
+        with_editor([&](EditorView& view, ui::Context<EditorView>&) {
+            view.set_text(std::move(text));
+            view.anchor = anchor;
+            view.cursor = cursor;
+        });
+        h().draw(true);
+    }
+
+    std::unique_ptr<ui::testing::Harness> harness_;
+    ui::Entity<AppState> state_;
+};
 
 }  // namespace quillora_desk::testing
