@@ -46,6 +46,9 @@ constexpr std::uint32_t DOUBLE_STRUCK_SMALL_K = 0x1D55C;
 
 std::pair<FontId, std::uint32_t> font_and_metric_for_mathematical_alphanumeric(
     std::uint32_t codepoint) {
+    // Almost every character a formula holds lies outside the block.
+    if (codepoint < BLOCKS.front().first || codepoint > BLOCKS.back().last)
+        return {FontId::None, 0};
     if (codepoint == DOUBLE_STRUCK_SMALL_K) return {FontId::AmsRegular, U'k'};
     for (const Block& block : BLOCKS) {
         if (codepoint < block.first || codepoint > block.last) continue;
