@@ -43,6 +43,10 @@ float font_size_for(std::span<const EditorSpan> spans) {
     return BODY_SIZE;
 }
 
+}  // namespace editor_layout
+
+namespace editor_view {
+
 std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_t from,
                                    std::size_t to) {
     std::vector<ui::TextRun> out;
@@ -62,7 +66,7 @@ std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_
     return out;
 }
 
-}  // namespace editor_layout
+}  // namespace editor_view
 
 namespace {
 

@@ -48,11 +48,15 @@ std::uint64_t cache_key(float width, std::uint64_t version);
 // 21, 18 or 16.5 for headings of level 1 to 3, else the body size.
 float font_size_for(std::span<const EditorSpan> spans);
 
+}  // namespace editor_layout
+
+namespace editor_view {
+
 // The runs of a logical line cut to its byte range from..to.
 std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_t from,
                                    std::size_t to);
 
-}  // namespace editor_layout
+}  // namespace editor_view
 
 // One soft-wrapped piece of a logical line.
 struct VLine {

@@ -16,7 +16,10 @@ void EditorView::on_mouse_down(const ui::MouseDownEvent& event, ui::Window& wind
                                ui::Context<EditorView>& cx) {
     window.focus(focus_handle);
     const std::optional<ui::Bounds> bounds = *last_bounds;
-    if (!bounds) return;
+    if (!bounds) {
+        cx.notify();
+        return;
+    }
     const std::size_t p = index_for_point(event.position, *bounds);
     if (event.click_count <= 1) {
         cursor = anchor = p;

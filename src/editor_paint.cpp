@@ -27,7 +27,7 @@ PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns
         std::clamp(utf8::floor_boundary(text, piece.start), runs.start, runs.end);
     const std::size_t end = std::clamp(utf8::floor_boundary(text, piece.end), start, runs.end);
     const std::vector<ui::TextRun> clipped =
-        editor_layout::clip_runs(runs.runs, start - runs.start, end - runs.start);
+        editor_view::clip_runs(runs.runs, start - runs.start, end - runs.start);
     return {text_system.shape_line(text.substr(start, end - start), piece.size, clipped), start};
 }
 

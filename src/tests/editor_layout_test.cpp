@@ -179,11 +179,11 @@ TEST_F(EditorLayout, ClipsRunsToAPiece) {
         for (const auto& r : clipped) out.push_back(r.len);
         return out;
     };
-    EXPECT_EQ(lengths(editor_layout::clip_runs(runs, 2, 9)), (std::vector<std::size_t>{1, 4, 2}));
-    EXPECT_EQ(lengths(editor_layout::clip_runs(runs, 3, 7)), (std::vector<std::size_t>{4}));
-    EXPECT_EQ(editor_layout::clip_runs(runs, 3, 7)[0].color, ui::white());
-    EXPECT_TRUE(editor_layout::clip_runs(runs, 5, 5).empty());
-    EXPECT_EQ(lengths(editor_layout::clip_runs(runs, 10, 12)), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(lengths(editor_view::clip_runs(runs, 2, 9)), (std::vector<std::size_t>{1, 4, 2}));
+    EXPECT_EQ(lengths(editor_view::clip_runs(runs, 3, 7)), (std::vector<std::size_t>{4}));
+    EXPECT_EQ(editor_view::clip_runs(runs, 3, 7)[0].color, ui::white());
+    EXPECT_TRUE(editor_view::clip_runs(runs, 5, 5).empty());
+    EXPECT_EQ(lengths(editor_view::clip_runs(runs, 10, 12)), (std::vector<std::size_t>{2}));
 }
 
 }  // namespace
