@@ -23,9 +23,16 @@ std::string long_document(int lines) {
         "paints only the `lines` in view, even when the [document](https://example.org) runs "
         "to thousands of lines with $e^{i\\pi}+1=0$ and caf\xC3\xA9 text.";
     const std::string rows[] = {
-        "# Section heading",  paragraph, "", "- a list item with *emphasis*",
-        "1. an ordered item", "> a quoted line", "```cpp", "int main() { return 0; }",
-        "```",                "\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84\xE6\xAE\xB5\xE8\x90\xBD",
+        "# Section heading",
+        paragraph,
+        "",
+        "- a list item with *emphasis*",
+        "1. an ordered item",
+        "> a quoted line",
+        "```cpp",
+        "int main() { return 0; }",
+        "```",
+        "\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84\xE6\xAE\xB5\xE8\x90\xBD",
     };
     std::string text;
     for (int i = 0; i < lines; ++i) {
@@ -52,9 +59,8 @@ struct EditorBench {
     ui::Entity<EditorView> editor;
 
     EditorBench() {
-        const auto host = harness.open<Host>({1280, 800}, [](ui::Context<Host>& cx) {
-            return Host(long_document(5000), cx);
-        });
+        const auto host = harness.open<Host>(
+            {1280, 800}, [](ui::Context<Host>& cx) { return Host(long_document(5000), cx); });
         editor = host.read(harness.app()).editor;
         harness.window().focus(editor.read(harness.app()).focus_handle);
         update([](EditorView& v, ui::Context<EditorView>& cx) {
@@ -89,8 +95,8 @@ void BM_KeystrokeInLongDocument(benchmark::State& state) {
         bench.harness.draw();
         type = !type;
     }
-    state.counters["shaped_lines"] = static_cast<double>(
-        bench.editor.read(bench.harness.app()).layout->shaped_lines);
+    state.counters["shaped_lines"] =
+        static_cast<double>(bench.editor.read(bench.harness.app()).layout->shaped_lines);
 }
 BENCHMARK(BM_KeystrokeInLongDocument)->Unit(benchmark::kMicrosecond);
 

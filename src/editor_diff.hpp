@@ -28,7 +28,8 @@ inline std::size_t common_suffix(std::string_view a, std::string_view b, std::si
     while (i + BLOCK <= limit && std::memcmp(ea - i - BLOCK, eb - i - BLOCK, BLOCK) == 0) {
         i += BLOCK;
     }
-    while (i < limit && ea[-1 - static_cast<std::ptrdiff_t>(i)] == eb[-1 - static_cast<std::ptrdiff_t>(i)]) {
+    while (i < limit &&
+           ea[-1 - static_cast<std::ptrdiff_t>(i)] == eb[-1 - static_cast<std::ptrdiff_t>(i)]) {
         ++i;
     }
     return i;

@@ -36,7 +36,8 @@ std::size_t units_between(std::string_view text, std::size_t from, std::size_t t
     }
     for (; i < to; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        units += static_cast<std::size_t>((byte & 0xC0) != 0x80) + static_cast<std::size_t>(byte >= 0xF0);
+        units += static_cast<std::size_t>((byte & 0xC0) != 0x80) +
+                 static_cast<std::size_t>(byte >= 0xF0);
     }
     return units;
 }
@@ -147,7 +148,9 @@ void EditorView::replace_and_mark_text_in_range(std::optional<ui::Utf16Range> ra
     }
 }
 
-void EditorView::unmark_text(ui::Window&, ui::Context<EditorView>&) { marked_range.reset(); }
+void EditorView::unmark_text(ui::Window&, ui::Context<EditorView>&) {
+    marked_range.reset();
+}
 
 std::optional<ui::Bounds> EditorView::bounds_for_range(ui::Utf16Range range,
                                                        ui::Bounds element_bounds,

@@ -34,10 +34,14 @@ float font_size_for(std::span<const EditorSpan> spans) {
     for (const EditorSpan& span : spans) {
         if (span.style != EditorStyle::Heading) continue;
         switch (span.level) {
-            case 1: return 21;
-            case 2: return 18;
-            case 3: return 16.5f;
-            default: return BODY_SIZE;
+            case 1:
+                return 21;
+            case 2:
+                return 18;
+            case 3:
+                return 16.5f;
+            default:
+                return BODY_SIZE;
         }
     }
     return BODY_SIZE;
@@ -86,7 +90,7 @@ std::size_t size_class(float size) {
 
 // Wraps logical lines into pieces.
 class Wrapper {
-public:
+  public:
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const Theme& theme, float wrap_width)
         : cache_(cache), text_system_(text_system), theme_(theme), wrap_width_(wrap_width) {}
 
@@ -117,7 +121,7 @@ public:
         }
     }
 
-private:
+  private:
     // The line's runs with neighbours of one font merged: colours and underlines move no
     // glyph, and fewer runs shape faster.
     std::vector<ui::TextRun> measure_runs(std::span<const EditorSpan> spans) const {
@@ -241,16 +245,17 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
         // again; the pieces before them stay and those after them move.
         const std::string_view before = *text;
         const std::size_t prefix = editor_diff::common_prefix(before, now);
-        const std::size_t suffix = editor_diff::common_suffix(
-            before, now, std::min(before.size(), now.size()) - prefix);
+        const std::size_t suffix =
+            editor_diff::common_suffix(before, now, std::min(before.size(), now.size()) - prefix);
         const std::size_t from = line_start_at(now, prefix);
         const std::size_t old_to = line_end_at(before, before.size() - suffix);
         const std::size_t new_to = line_end_at(now, now.size() - suffix);
 
         const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
         const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
-        const auto after = std::upper_bound(
-            first, vlines.end(), old_to, [](std::size_t offset, const VLine& v) { return offset < v.start; });
+        const auto after =
+            std::upper_bound(first, vlines.end(), old_to,
+                             [](std::size_t offset, const VLine& v) { return offset < v.start; });
         const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
         const std::size_t first_line = first == vlines.end() ? 0 : first->line;
         const std::size_t old_lines =

@@ -47,8 +47,8 @@ void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Windo
               ui::App& app) {
     const EditorView& view = editor.read(app);
     *view.last_bounds = bounds;
-    view.layout->update(view.shared_text(), view.version, bounds.size.width,
-                        window.text_system(), current_theme(app));
+    view.layout->update(view.shared_text(), view.version, bounds.size.width, window.text_system(),
+                        current_theme(app));
 }
 
 namespace {
@@ -62,14 +62,14 @@ void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& s
     const std::size_t a = std::max(view.selection_start(), shape.start);
     const std::size_t b = std::min(view.selection_end(), piece_end);
     if (a < b) {
-        window.paint_quad(ui::fill({{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}},
-                                   theme.selection));
+        window.paint_quad(
+            ui::fill({{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}}, theme.selection));
     }
     shaped.paint({x0, top}, piece.height, window);
     if (shape.start <= view.cursor && view.cursor <= piece_end) {
-        window.paint_quad(ui::fill({{x0 + gx(view.cursor), top + 3},
-                                    {editor_layout::CARET_WIDTH, piece.height - 6}},
-                                   theme.caret));
+        window.paint_quad(ui::fill(
+            {{x0 + gx(view.cursor), top + 3}, {editor_layout::CARET_WIDTH, piece.height - 6}},
+            theme.caret));
     }
 }
 
@@ -117,35 +117,31 @@ ui::AnyElement EditorView::render(ui::Window&, ui::Context<EditorView>& cx) {
         .track_focus(focus_handle)
         .size_full()
         .overflow_hidden()
-        .on_key_down(cx.listener(
-            [](EditorView& view, const ui::KeyDownEvent& event, ui::Window& window,
-               ui::Context<EditorView>& ecx) { view.on_key_down(event, window, ecx); }))
+        .on_key_down(
+            cx.listener([](EditorView& view, const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<EditorView>& ecx) { view.on_key_down(event, window, ecx); }))
         .on_mouse_down(ui::MouseButton::Left,
                        cx.listener([](EditorView& view, const ui::MouseDownEvent& event,
                                       ui::Window& window, ui::Context<EditorView>& ecx) {
                            view.on_mouse_down(event, window, ecx);
                        }))
-        .on_mouse_move(cx.listener([](EditorView& view, const ui::MouseMoveEvent& event,
-                                      ui::Window& window, ui::Context<EditorView>& ecx) {
-            view.on_mouse_move(event, window, ecx);
-        }))
-        .on_mouse_up(ui::MouseButton::Left,
-                     cx.listener([](EditorView& view, const ui::MouseUpEvent& event,
-                                    ui::Window& window, ui::Context<EditorView>& ecx) {
-                         view.on_mouse_up(event, window, ecx);
-                     }))
-        .on_scroll_wheel(cx.listener([](EditorView& view, const ui::ScrollWheelEvent& event,
-                                        ui::Window& window, ui::Context<EditorView>& ecx) {
-            view.on_scroll_wheel(event, window, ecx);
-        }))
-        .child(ui::canvas(
-                   [self](ui::Bounds bounds, ui::Window& window, ui::App& app) {
-                       editor_paint::prepaint(self, bounds, window, app);
-                   },
-                   [self](ui::Bounds bounds, ui::Window& window, ui::App& app) {
-                       editor_paint::paint(self, bounds, window, app);
-                   })
-                   .size_full());
+        .on_mouse_move(cx.listener(
+            [](EditorView& view, const ui::MouseMoveEvent& event, ui::Window& window,
+               ui::Context<EditorView>& ecx) { view.on_mouse_move(event, window, ecx); }))
+        .on_mouse_up(
+            ui::MouseButton::Left,
+            cx.listener([](EditorView& view, const ui::MouseUpEvent& event, ui::Window& window,
+                           ui::Context<EditorView>& ecx) { view.on_mouse_up(event, window, ecx); }))
+        .on_scroll_wheel(cx.listener(
+            [](EditorView& view, const ui::ScrollWheelEvent& event, ui::Window& window,
+               ui::Context<EditorView>& ecx) { view.on_scroll_wheel(event, window, ecx); }))
+        .child(
+            ui::canvas([self](ui::Bounds bounds, ui::Window& window,
+                              ui::App& app) { editor_paint::prepaint(self, bounds, window, app); },
+                       [self](ui::Bounds bounds, ui::Window& window, ui::App& app) {
+                           editor_paint::paint(self, bounds, window, app);
+                       })
+                .size_full());
 }
 
 }  // namespace quillora_desk

@@ -170,7 +170,9 @@ std::vector<ui::TextRun> editor_runs(std::span<const EditorSpan> spans, const Th
         run.len = span.len;
         run.font.family = std::string(EDITOR_FONT);
         switch (span.style) {
-            case EditorStyle::Plain: run.color = theme.editor_text; break;
+            case EditorStyle::Plain:
+                run.color = theme.editor_text;
+                break;
             case EditorStyle::Heading:
                 run.font.weight = 700;
                 run.color = theme.editor_heading;
@@ -183,19 +185,29 @@ std::vector<ui::TextRun> editor_runs(std::span<const EditorSpan> spans, const Th
                 run.font.style = ui::FontStyle::Italic;
                 run.color = theme.editor_italic;
                 break;
-            case EditorStyle::Code: run.color = theme.editor_code; break;
+            case EditorStyle::Code:
+                run.color = theme.editor_code;
+                break;
             case EditorStyle::LinkText:
                 run.color = theme.editor_link_text;
                 run.underline = ui::UnderlineStyle{theme.editor_link_text, 1, false};
                 break;
-            case EditorStyle::LinkUrl: run.color = theme.editor_link_url; break;
+            case EditorStyle::LinkUrl:
+                run.color = theme.editor_link_url;
+                break;
             case EditorStyle::Quote:
                 run.font.style = ui::FontStyle::Italic;
                 run.color = theme.editor_quote;
                 break;
-            case EditorStyle::Mark: run.color = theme.editor_mark; break;
-            case EditorStyle::Marker: run.color = theme.editor_marker; break;
-            case EditorStyle::Fence: run.color = theme.editor_fence; break;
+            case EditorStyle::Mark:
+                run.color = theme.editor_mark;
+                break;
+            case EditorStyle::Marker:
+                run.color = theme.editor_marker;
+                break;
+            case EditorStyle::Fence:
+                run.color = theme.editor_fence;
+                break;
         }
         runs.push_back(std::move(run));
     }

@@ -28,7 +28,9 @@ EditorView::EditorView(std::string text, ui::App& cx)
       last_bounds(std::make_shared<std::optional<ui::Bounds>>()),
       layout(std::make_shared<LayoutCache>()) {}
 
-void EditorView::set_text(std::string text) { EditorText::set_text(valid_utf8(std::move(text))); }
+void EditorView::set_text(std::string text) {
+    EditorText::set_text(valid_utf8(std::move(text)));
+}
 
 void EditorView::replace_range(std::size_t start, std::size_t end, std::string_view inserted,
                                ui::Context<EditorView>& cx) {
@@ -101,8 +103,8 @@ std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds) cons
     if (lines.empty()) return 0;
     const float y = point.y - bounds.origin.y + scroll_y - editor_layout::TOP_MARGIN;
     const VLine& line = lines[layout->piece_at_y(y)];
-    const float x = point.x - bounds.origin.x - editor_layout::geometry(bounds).pad -
-                    editor_layout::TEXT_INSET;
+    const float x =
+        point.x - bounds.origin.x - editor_layout::geometry(bounds).pad - editor_layout::TEXT_INSET;
 
     const std::string& all = text();
     const std::size_t end = clamp_offset(line.end);

@@ -36,7 +36,7 @@ struct EditorEvent {
 };
 
 class EditorView : public EditorText {
-public:
+  public:
     // Caret and anchor 0, version 0, empty history, an empty layout; emits nothing. Text that is
     // not valid UTF-8 is repaired (ill-formed bytes become U+FFFD), as is every text that enters.
     EditorView(std::string text, ui::App& cx);
@@ -72,12 +72,14 @@ public:
     void emit_scrolled(ui::Context<EditorView>& cx) const;
 
     // --- input handlers, attached to the element by render
-    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<EditorView>& cx);
+    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
+                     ui::Context<EditorView>& cx);
     void on_mouse_down(const ui::MouseDownEvent& event, ui::Window& window,
                        ui::Context<EditorView>& cx);
     void on_mouse_move(const ui::MouseMoveEvent& event, ui::Window& window,
                        ui::Context<EditorView>& cx);
-    void on_mouse_up(const ui::MouseUpEvent& event, ui::Window& window, ui::Context<EditorView>& cx);
+    void on_mouse_up(const ui::MouseUpEvent& event, ui::Window& window,
+                     ui::Context<EditorView>& cx);
     void on_scroll_wheel(const ui::ScrollWheelEvent& event, ui::Window& window,
                          ui::Context<EditorView>& cx);
 
@@ -107,7 +109,7 @@ public:
     // A mouse drag is extending the selection.
     bool is_selecting = false;
 
-private:
+  private:
     struct Utf16Memo {
         std::uint64_t version = 0;
         const std::string* text = nullptr;

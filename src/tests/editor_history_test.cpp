@@ -13,7 +13,8 @@ namespace {
 // back every text exactly, with its selection.
 TEST(EditorHistory, UndoGivesBackEveryTextOfARandomSession) {
     std::mt19937 random(11);
-    const std::vector<std::string> inserts = {"a", "\n", "xyz", "", "\xC3\xA9", "long insertion\n\n"};
+    const std::vector<std::string> inserts = {"a", "\n",       "xyz",
+                                              "",  "\xC3\xA9", "long insertion\n\n"};
     EditorText model("the quick brown fox\njumps over\nthe lazy dog\n");
     struct Seen {
         std::string text;
@@ -26,7 +27,8 @@ TEST(EditorHistory, UndoGivesBackEveryTextOfARandomSession) {
         model.anchor = random() % 4 == 0 ? random() % (size + 1) : model.cursor;
         model.cursor = std::min(model.cursor, size);
         // Stay on character boundaries of the ASCII-and-é text.
-        while (model.cursor > 0 && (static_cast<unsigned char>(model.text()[model.cursor]) & 0xC0) == 0x80) {
+        while (model.cursor > 0 &&
+               (static_cast<unsigned char>(model.text()[model.cursor]) & 0xC0) == 0x80) {
             --model.cursor;
         }
         while (model.anchor > 0 && model.anchor < size &&

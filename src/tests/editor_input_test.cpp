@@ -10,8 +10,8 @@ namespace {
 
 using testing::EditorWindow;
 
-const std::string KA = "\xE3\x81\x8B";          // か, 3 bytes, 1 UTF-16 unit
-const std::string NA = "\xE3\x81\xAA";          // な
+const std::string KA = "\xE3\x81\x8B";         // か, 3 bytes, 1 UTF-16 unit
+const std::string NA = "\xE3\x81\xAA";         // な
 const std::string EMOJI = "\xF0\x9F\x98\x80";  // 4 bytes, 2 UTF-16 units
 
 using Marked = std::optional<std::pair<std::size_t, std::size_t>>;
@@ -47,7 +47,8 @@ TEST(EditorInput, CancellingACompositionRemovesItsText) {
     EXPECT_FALSE(w.view().marked_range);
 
     w.harness.compose(KA);
-    w.update([&](EditorView& v, ui::Context<EditorView>& cx) { v.unmark_text(w.harness.window(), cx); });
+    w.update(
+        [&](EditorView& v, ui::Context<EditorView>& cx) { v.unmark_text(w.harness.window(), cx); });
     EXPECT_EQ(w.text(), "a" + KA + "b") << "unmarking keeps the composed text";
     EXPECT_FALSE(w.view().marked_range);
 }
@@ -89,8 +90,8 @@ TEST(EditorInput, ReportsAndTakesUtf16Positions) {
 
     // A composition's own selection counts UTF-16 units of the composed text.
     w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
-        v.replace_and_mark_text_in_range(ui::Utf16Range{1, 3}, KA + NA, ui::Utf16Range{1, 2}, window,
-                                         cx);
+        v.replace_and_mark_text_in_range(ui::Utf16Range{1, 3}, KA + NA, ui::Utf16Range{1, 2},
+                                         window, cx);
         EXPECT_EQ(v.marked_text_range(window, cx), (ui::Utf16Range{1, 3}));
     });
     EXPECT_EQ(w.text(), "a" + KA + NA + KA);
@@ -147,8 +148,10 @@ TEST(EditorInput, TheCandidateWindowSitsAtTheCaret) {
     w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
         const ui::Bounds bounds = **v.last_bounds;
         EXPECT_EQ(v.bounds_for_range({3, 3}, bounds, w.harness.window(), cx)->origin.x,
-                  EditorWindow::X0) << "a line's start is at the text origin";
-        EXPECT_EQ(v.character_index_for_point(EditorWindow::point(1, 1), w.harness.window(), cx), 4u);
+                  EditorWindow::X0)
+            << "a line's start is at the text origin";
+        EXPECT_EQ(v.character_index_for_point(EditorWindow::point(1, 1), w.harness.window(), cx),
+                  4u);
     });
 }
 

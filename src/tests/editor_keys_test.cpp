@@ -30,58 +30,58 @@ void run_cases(EditorWindow& w, const std::vector<KeyCase>& cases) {
     }
 }
 
-const std::string E_ACUTE = "\xC3\xA9";         // 2 bytes
+const std::string E_ACUTE = "\xC3\xA9";        // 2 bytes
 const std::string EMOJI = "\xF0\x9F\x98\x80";  // 4 bytes
 
 TEST(EditorKeys, MoveTheCaretByCharactersAndLines) {
     EditorWindow w("");
     run_cases(w, {
-        {"a" + E_ACUTE, 3, 3, {"left"}, "a" + E_ACUTE, 1, 1},
-        {"a" + EMOJI + "b", 1, 1, {"right"}, "a" + EMOJI + "b", 5, 5},
-        {"a" + EMOJI + "b", 5, 5, {"left", "left"}, "a" + EMOJI + "b", 0, 0},
-        {"abc", 0, 0, {"left"}, "abc", 0, 0},
-        {"abc", 3, 3, {"right"}, "abc", 3, 3},
-        // Movement starts from the caret and collapses the selection there.
-        {"abcd", 1, 3, {"right"}, "abcd", 2, 2},
-        {"abcd", 3, 1, {"left"}, "abcd", 2, 2},
-        // Shift extends; there is no word movement.
-        {"abc", 3, 3, {"shift-left", "shift-left"}, "abc", 1, 3},
-        {"ab cd", 5, 5, {"alt-left"}, "ab cd", 4, 4},
-        {"ab cd", 0, 0, {"ctrl-right"}, "ab cd", 1, 1},
-        {"ab\ncd", 4, 4, {"home"}, "ab\ncd", 3, 3},
-        {"ab\ncd", 4, 4, {"end"}, "ab\ncd", 5, 5},
-        {"ab\ncd", 1, 1, {"end"}, "ab\ncd", 2, 2},
-        {"ab\ncd", 4, 4, {"shift-home"}, "ab\ncd", 3, 4},
-        {"ab\ncd", 4, 4, {"shift-end", "escape"}, "ab\ncd", 5, 5},
-        {"abcdef\nxy", 4, 4, {"down"}, "abcdef\nxy", 9, 9},
-        {"abcdef\nxyz", 8, 8, {"up"}, "abcdef\nxyz", 1, 1},
-        {"abcdef\nxyz", 8, 8, {"shift-up"}, "abcdef\nxyz", 1, 8},
-        {"abc\nxyz", 2, 2, {"up"}, "abc\nxyz", 2, 2},
-        {"abc\nxyz", 6, 6, {"down"}, "abc\nxyz", 6, 6},
-        {"abc", 1, 1, {"ctrl-a"}, "abc", 3, 0},
-        {"abc", 1, 1, {"pageup", "f5"}, "abc", 1, 1},
-    });
+                     {"a" + E_ACUTE, 3, 3, {"left"}, "a" + E_ACUTE, 1, 1},
+                     {"a" + EMOJI + "b", 1, 1, {"right"}, "a" + EMOJI + "b", 5, 5},
+                     {"a" + EMOJI + "b", 5, 5, {"left", "left"}, "a" + EMOJI + "b", 0, 0},
+                     {"abc", 0, 0, {"left"}, "abc", 0, 0},
+                     {"abc", 3, 3, {"right"}, "abc", 3, 3},
+                     // Movement starts from the caret and collapses the selection there.
+                     {"abcd", 1, 3, {"right"}, "abcd", 2, 2},
+                     {"abcd", 3, 1, {"left"}, "abcd", 2, 2},
+                     // Shift extends; there is no word movement.
+                     {"abc", 3, 3, {"shift-left", "shift-left"}, "abc", 1, 3},
+                     {"ab cd", 5, 5, {"alt-left"}, "ab cd", 4, 4},
+                     {"ab cd", 0, 0, {"ctrl-right"}, "ab cd", 1, 1},
+                     {"ab\ncd", 4, 4, {"home"}, "ab\ncd", 3, 3},
+                     {"ab\ncd", 4, 4, {"end"}, "ab\ncd", 5, 5},
+                     {"ab\ncd", 1, 1, {"end"}, "ab\ncd", 2, 2},
+                     {"ab\ncd", 4, 4, {"shift-home"}, "ab\ncd", 3, 4},
+                     {"ab\ncd", 4, 4, {"shift-end", "escape"}, "ab\ncd", 5, 5},
+                     {"abcdef\nxy", 4, 4, {"down"}, "abcdef\nxy", 9, 9},
+                     {"abcdef\nxyz", 8, 8, {"up"}, "abcdef\nxyz", 1, 1},
+                     {"abcdef\nxyz", 8, 8, {"shift-up"}, "abcdef\nxyz", 1, 8},
+                     {"abc\nxyz", 2, 2, {"up"}, "abc\nxyz", 2, 2},
+                     {"abc\nxyz", 6, 6, {"down"}, "abc\nxyz", 6, 6},
+                     {"abc", 1, 1, {"ctrl-a"}, "abc", 3, 0},
+                     {"abc", 1, 1, {"pageup", "f5"}, "abc", 1, 1},
+                 });
 }
 
 TEST(EditorKeys, EditWholeCharactersAndSelections) {
     EditorWindow w("");
     run_cases(w, {
-        {"a" + E_ACUTE, 3, 3, {"backspace"}, "a", 1, 1},
-        {EMOJI + "b", 4, 4, {"backspace"}, "b", 0, 0},
-        {"a" + EMOJI + "b", 1, 1, {"delete"}, "ab", 1, 1},
-        {E_ACUTE, 0, 0, {"delete"}, "", 0, 0},
-        {"abc", 0, 0, {"backspace"}, "abc", 0, 0},
-        {"abc", 3, 3, {"delete"}, "abc", 3, 3},
-        {"abcd", 3, 1, {"backspace"}, "ad", 1, 1},
-        {"abcd", 1, 3, {"delete"}, "ad", 1, 1},
-        {"abcd", 1, 3, {"alt-backspace"}, "ad", 1, 1},
-        {"abcd", 1, 3, {"enter"}, "a\nd", 2, 2},
-        {"ab", 1, 1, {"tab"}, "a  b", 3, 3},
-        {"ab", 1, 1, {"shift-tab"}, "a  b", 3, 3},
-        {"abcd", 1, 3, {"x"}, "axd", 2, 2},
-        {"ab", 2, 2, {"shift-c", "space"}, "abC ", 4, 4},
-        {"ab", 2, 2, {"alt-x", "ctrl-q", "cmd-k"}, "ab", 2, 2},
-    });
+                     {"a" + E_ACUTE, 3, 3, {"backspace"}, "a", 1, 1},
+                     {EMOJI + "b", 4, 4, {"backspace"}, "b", 0, 0},
+                     {"a" + EMOJI + "b", 1, 1, {"delete"}, "ab", 1, 1},
+                     {E_ACUTE, 0, 0, {"delete"}, "", 0, 0},
+                     {"abc", 0, 0, {"backspace"}, "abc", 0, 0},
+                     {"abc", 3, 3, {"delete"}, "abc", 3, 3},
+                     {"abcd", 3, 1, {"backspace"}, "ad", 1, 1},
+                     {"abcd", 1, 3, {"delete"}, "ad", 1, 1},
+                     {"abcd", 1, 3, {"alt-backspace"}, "ad", 1, 1},
+                     {"abcd", 1, 3, {"enter"}, "a\nd", 2, 2},
+                     {"ab", 1, 1, {"tab"}, "a  b", 3, 3},
+                     {"ab", 1, 1, {"shift-tab"}, "a  b", 3, 3},
+                     {"abcd", 1, 3, {"x"}, "axd", 2, 2},
+                     {"ab", 2, 2, {"shift-c", "space"}, "abC ", 4, 4},
+                     {"ab", 2, 2, {"alt-x", "ctrl-q", "cmd-k"}, "ab", 2, 2},
+                 });
 }
 
 TEST(EditorKeys, EachEditIsOneUndoStepAndOneChange) {

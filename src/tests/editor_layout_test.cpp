@@ -1,10 +1,11 @@
+#include "src/editor_layout.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "src/editor_layout.hpp"
 #include "src/editor_paint.hpp"
 #include "ui/src/testing/harness.hpp"
 
@@ -12,7 +13,7 @@ namespace quillora_desk {
 namespace {
 
 class EditorLayout : public ::testing::Test {
-protected:
+  protected:
     ui::TextSystem& text_system() { return harness_.app().text_system(); }
 
     LayoutCache laid_out(const std::string& text, float width, std::uint64_t version = 0) {
@@ -28,7 +29,7 @@ protected:
         return text_system().shape_line(line, editor_layout::font_size_for(spans), runs);
     }
 
-private:
+  private:
     ui::testing::Harness harness_;
 };
 
@@ -62,8 +63,11 @@ TEST_F(EditorLayout, CentresTheColumnAndNarrowsTheWrapWidth) {
     struct Case {
         float width, pad, x0, wrap;
     };
-    const Case cases[] = {{1000, 170, 176, 652}, {724, 32, 38, 652}, {500, 32, 38, 428},
-                          {90, 32, 38, 40}, {0, 32, 38, 40}};
+    const Case cases[] = {{1000, 170, 176, 652},
+                          {724, 32, 38, 652},
+                          {500, 32, 38, 428},
+                          {90, 32, 38, 40},
+                          {0, 32, 38, 40}};
     for (const Case& c : cases) {
         const auto g = editor_layout::geometry({{0, 0}, {c.width, 300}});
         EXPECT_FLOAT_EQ(g.pad, c.pad) << c.width;
@@ -133,8 +137,9 @@ TEST_F(EditorLayout, RebuildsOnlyForANewWholePixelWidthOrVersion) {
 // A cache kept across random edits must match one built from scratch for each new text.
 TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
     const std::vector<std::string> pieces = {
-        "# Heading\n", "\n", "plain words ", "\xC3\xA9t\xC3\xA9 ", "\xF0\x9F\x98\x80", "**bold** ",
-        "- item\n", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "## two\n", "> quote ", "\n\n"};
+        "# Heading\n",      "\n",        "plain words ", "\xC3\xA9t\xC3\xA9 ",
+        "\xF0\x9F\x98\x80", "**bold** ", "- item\n",     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        "## two\n",         "> quote ",  "\n\n"};
     std::mt19937 random(7);
     std::string text;
     for (int i = 0; i < 60; ++i) text += pieces[random() % pieces.size()];

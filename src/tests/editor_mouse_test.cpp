@@ -23,12 +23,12 @@ TEST(EditorMouse, ClicksPlaceTheCaretAndSelectLines) {
         std::size_t cursor, anchor;
     };
     const Case cases[] = {
-        {EditorWindow::point(0, 3.6f), 4, 4},      // right of a character's middle
-        {EditorWindow::point(0, -4), 0, 0},        // left of the text
-        {EditorWindow::point(0, 40), 10, 10},      // right of the text
-        {{EditorWindow::X0 + 28, 5}, 3, 3},        // above the first line
+        {EditorWindow::point(0, 3.6f), 4, 4},  // right of a character's middle
+        {EditorWindow::point(0, -4), 0, 0},    // left of the text
+        {EditorWindow::point(0, 40), 10, 10},  // right of the text
+        {{EditorWindow::X0 + 28, 5}, 3, 3},    // above the first line
         {EditorWindow::point(2, 2), 14, 14},
-        {EditorWindow::point(9, 2), 14, 14},       // below the last line
+        {EditorWindow::point(9, 2), 14, 14},  // below the last line
     };
     for (const Case& c : cases) {
         w.harness.advance(std::chrono::milliseconds(1000));

@@ -1,9 +1,10 @@
+#include "src/editor_syntax.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "src/editor_syntax.hpp"
 #include "src/markdown_list_marker.hpp"
 
 namespace quillora_desk {
@@ -11,17 +12,28 @@ namespace {
 
 std::string style_name(const EditorSpan& span) {
     switch (span.style) {
-        case EditorStyle::Plain: return "Plain";
-        case EditorStyle::Heading: return "Heading" + std::to_string(span.level);
-        case EditorStyle::Bold: return "Bold";
-        case EditorStyle::Italic: return "Italic";
-        case EditorStyle::Code: return "Code";
-        case EditorStyle::LinkText: return "LinkText";
-        case EditorStyle::LinkUrl: return "LinkUrl";
-        case EditorStyle::Quote: return "Quote";
-        case EditorStyle::Mark: return "Mark";
-        case EditorStyle::Marker: return "Marker";
-        case EditorStyle::Fence: return "Fence";
+        case EditorStyle::Plain:
+            return "Plain";
+        case EditorStyle::Heading:
+            return "Heading" + std::to_string(span.level);
+        case EditorStyle::Bold:
+            return "Bold";
+        case EditorStyle::Italic:
+            return "Italic";
+        case EditorStyle::Code:
+            return "Code";
+        case EditorStyle::LinkText:
+            return "LinkText";
+        case EditorStyle::LinkUrl:
+            return "LinkUrl";
+        case EditorStyle::Quote:
+            return "Quote";
+        case EditorStyle::Mark:
+            return "Mark";
+        case EditorStyle::Marker:
+            return "Marker";
+        case EditorStyle::Fence:
+            return "Fence";
     }
     return "?";
 }

@@ -18,13 +18,12 @@ struct EditorHost {
     std::vector<EditorEvent> events;
 
     EditorHost(std::string text, float bars, ui::Context<EditorHost>& cx)
-        : bar_height(bars),
-          editor(cx.new_entity<EditorView>(
-              [&](ui::Context<EditorView>& ecx) { return EditorView(std::move(text), ecx); })) {
-        cx.subscribe<EditorEvent>(editor, [](EditorHost& host, const ui::Entity<EditorView>&,
-                                             const EditorEvent& event, ui::Context<EditorHost>&) {
-            host.events.push_back(event);
-        });
+        : bar_height(bars), editor(cx.new_entity<EditorView>([&](ui::Context<EditorView>& ecx) {
+              return EditorView(std::move(text), ecx);
+          })) {
+        cx.subscribe<EditorEvent>(
+            editor, [](EditorHost& host, const ui::Entity<EditorView>&, const EditorEvent& event,
+                       ui::Context<EditorHost>&) { host.events.push_back(event); });
     }
 
     ui::AnyElement render(ui::Window&, ui::Context<EditorHost>&) {
@@ -42,7 +41,7 @@ struct EditorHost {
 // x = 76 and the first line's top at y = 32; body lines are 25.5 high and ASCII characters
 // are estimated 9 wide.
 class EditorWindow {
-public:
+  public:
     static constexpr float X0 = 76;
     static constexpr float TOP = 32;
     static constexpr float LINE = 25.5f;
@@ -100,7 +99,7 @@ public:
         return {X0 + column * CHAR + 1, TOP + line * LINE + LINE / 2};
     }
 
-private:
+  private:
     ui::Entity<EditorHost> host_;
 };
 

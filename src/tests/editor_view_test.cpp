@@ -99,8 +99,8 @@ TEST(EditorView, PaintsSelectionPerPieceAndTheCaret) {
     EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[0].y));
     EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[1].y));
     EXPECT_FALSE(selected(static_cast<int>(x0) - 3, pieces[0].y)) << "nothing left of the text";
-    const int past_last = static_cast<int>(x0) + 8 * static_cast<int>(pieces.back().end -
-                                                                     pieces.back().start) + 20;
+    const int past_last =
+        static_cast<int>(x0) + 8 * static_cast<int>(pieces.back().end - pieces.back().start) + 20;
     EXPECT_TRUE(selected(past_last, pieces[0].y));
     EXPECT_FALSE(selected(past_last, pieces.back().y)) << "the last piece's rectangle is shorter";
     EXPECT_FALSE(selected(static_cast<int>(x0) + 10, pieces.back().y + 25.5f))
