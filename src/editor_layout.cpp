@@ -226,13 +226,16 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
                          ui::TextSystem& text_system, const Theme& theme) {
     const std::uint64_t new_key = cache_key(width, version);
     if (new_key == key) return;
-    const std::uint64_t new_width = whole_pixels(width);
+    const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
     const std::string_view now = *new_text;
-    Wrapper wrapper(*this, text_system, theme, geometry({{0, 0}, {width, 0}}).wrap_width);
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width);
     shaped_lines = 0;
 
-    const bool incremental = text && width_px == new_width && !vlines.empty();
+    // Lines kept from the last pass must have been wrapped at exactly this width.
+    const bool incremental = text && wrap_width == new_wrap_width && !vlines.empty();
     if (!incremental) {
+        // Measured again now and then, in case the editor's font has changed.
+        ascii_advance.fill(std::nullopt);
         vlines.clear();
         float y = 0;
         std::size_t index = 0;
@@ -287,7 +290,7 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
     }
     key = new_key;
     text = new_text;
-    width_px = new_width;
+    wrap_width = new_wrap_width;
 }
 
 std::optional<std::size_t> LayoutCache::piece_containing(std::size_t offset) const {

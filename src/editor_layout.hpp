@@ -77,7 +77,7 @@ struct LayoutCache {
 
     // What the pieces were made from: an edit then re-wraps only the logical lines it touched.
     SharedText text;
-    std::uint64_t width_px = 0;
+    float wrap_width = 0;
     // The widest printable ASCII character per font size (see fits_unshaped), measured once.
     std::array<std::optional<float>, 4> ascii_advance;
     // Logical lines shaped by the latest rebuild (for tests and the benchmark).

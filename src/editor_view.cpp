@@ -127,8 +127,8 @@ float EditorView::scroll_range(float visible_height) const {
 float EditorView::visible_height(const ui::Window& window) const {
     // The pane sits between the toolbar and the status bar, so the window's height would
     // overstate it and leave the last lines out of reach.
-    if (*last_bounds) return (*last_bounds)->size.height - editor_layout::TOP_MARGIN;
-    return window.viewport_size().height - editor_layout::TOP_MARGIN;
+    const float height = *last_bounds ? (*last_bounds)->size.height : window.viewport_size().height;
+    return std::max(height - editor_layout::TOP_MARGIN, 0.0f);
 }
 
 void EditorView::emit_scrolled(ui::Context<EditorView>& cx) const {
