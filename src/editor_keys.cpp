@@ -74,7 +74,7 @@ bool EditorView::apply_key(const ui::Keystroke& key, ui::Context<EditorView>& cx
     } else if (name == "v" && m.secondary()) {
         const std::optional<ui::ClipboardItem> item = cx.read_from_clipboard();
         const std::optional<std::string> pasted = item ? item->text() : std::nullopt;
-        if (pasted && !pasted->empty()) insert(*pasted, cx);
+        if (pasted) insert(*pasted, cx);
     } else if (name == "z" && m.secondary()) {
         if (!m.shift) undo(cx);
     } else if (key.key_char && !key.key_char->empty() && !m.secondary() && !m.alt) {
