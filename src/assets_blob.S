@@ -1,6 +1,6 @@
 /* The bytes of every embedded resource, assembled straight from the files under assets/
    (the include path holds the repository root). Symbols are hidden: only assets.cpp and
-   fonts.cpp index them. */
+   fonts.cpp index them. A symbol that the list names twice is embedded once. */
 
 .macro quillora_blob name, path
   .ifndef \name

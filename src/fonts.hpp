@@ -13,8 +13,8 @@ struct EmbeddedFont {
     Bytes bytes;
 };
 
-// The 31 fonts: Bebas Neue, JetBrains Mono, Source Serif 4 (with its heading families) and
-// the KaTeX faces.
+// The 31 fonts: Bebas Neue, JetBrains Mono, Source Serif 4 (its Text faces, and the semibolds
+// of the Display and Subhead sizes for the headings) and the KaTeX faces.
 std::span<const EmbeddedFont> embedded_fonts();
 
 }  // namespace quillora_desk

@@ -6,6 +6,8 @@
 
 #include "src/assets.hpp"
 #include "src/fonts.hpp"
+#include "src/preview.hpp"
+#include "ui/src/testing/harness.hpp"
 
 namespace quillora_desk {
 namespace {
@@ -100,12 +102,12 @@ TEST(Fonts, ThirtyOneTrueTypeFontsInTableOrderWithTheirFamilies) {
         {"JetBrainsMono-SemiBold", "JetBrains Mono", "SemiBold"},
         {"SS4-Bold", "Source Serif 4", "Bold"},
         {"SS4-Italic", "Source Serif 4", "Italic"},
-        {"SS4-MediumItalic", "Source Serif 4", "Medium Italic"},
+        {"SS4-MediumItalic", "Source Serif 4", "Semibold Italic"},  // nearest to weight 500 italic
         {"SS4-Regular", "Source Serif 4", "Regular"},
         {"SS4-SemiBold", "Source Serif 4", "Semibold"},  // Adobe's own spelling, file unchanged
-        {"SS4H1-Regular", "Source Serif 4 H1", "Regular"},
-        {"SS4H2-Regular", "Source Serif 4 H2", "Regular"},
-        {"SS4H3-Regular", "Source Serif 4 H3", "Regular"},
+        {"SS4H1-Regular", "Source Serif 4 Display", "Semibold"},
+        {"SS4H2-Regular", "Source Serif 4 Subhead", "Semibold"},
+        {"SS4H3-Regular", "Source Serif 4", "Semibold"},
         {"KaTeX_AMS-Regular-DRggAlZN", "KaTeX_AMS", "Regular"},
         {"KaTeX_Caligraphic-Bold-ATXxdsX0", "KaTeX_Caligraphic", "Bold"},
         {"KaTeX_Caligraphic-Regular-wX97UBjC", "KaTeX_Caligraphic", "Regular"},
@@ -139,11 +141,32 @@ TEST(Fonts, ThirtyOneTrueTypeFontsInTableOrderWithTheirFamilies) {
         if (style.empty()) style = font_name(bytes, 2);
         EXPECT_EQ(family, table[i].family) << table[i].label;
         EXPECT_EQ(style, table[i].style) << table[i].label;
+        // Source Serif's licence reserves its name for unmodified fonts: every face must be
+        // Adobe's own build, whose unique identifier Adobe writes.
+        if (family.starts_with("Source Serif")) {
+            EXPECT_TRUE(font_name(bytes, 3).starts_with("4.005;ADBO;")) << table[i].label;
+        }
     }
+    // The level-3 heading is the text semibold itself, embedded once.
+    EXPECT_EQ(fonts[10].bytes.data(), fonts[7].bytes.data());
     // The three served fonts are the same bytes as the first three of the table.
     EXPECT_EQ(Assets::find("fonts/BebasNeue-Regular.ttf")->data(), fonts[0].bytes.data());
     EXPECT_EQ(Assets::find("fonts/JetBrainsMono-Regular.ttf")->data(), fonts[1].bytes.data());
     EXPECT_EQ(Assets::find("fonts/JetBrainsMono-SemiBold.ttf")->data(), fonts[2].bytes.data());
+}
+
+TEST(Fonts, EveryTextFamilyThePreviewAsksForIsRegistered) {
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    std::vector<std::span<const std::uint8_t>> fonts;
+    for (const EmbeddedFont& font : embedded_fonts()) fonts.push_back(font.bytes);
+    ASSERT_TRUE(ts.add_fonts(fonts).has_value());
+    const std::vector<std::string> known = ts.all_font_names();
+    for (std::string_view family : {preview::BODY_FONT, preview::CODE_FONT, std::string_view("Source Serif 4 H1"),
+                                    std::string_view("Source Serif 4 H2"), std::string_view("Source Serif 4 H3")}) {
+        const std::string resolved = ts.resolve_family(family);
+        EXPECT_NE(std::find(known.begin(), known.end(), resolved), known.end()) << family << " -> " << resolved;
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-packages=(python3-fonttools fonts-jetbrains-mono librsvg2-bin)
+packages=(fonts-jetbrains-mono librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -27,7 +27,6 @@ for tgz in "$work"/*.tgz; do
   mkdir -p "$work/$name" && tar xzf "$tgz" -C "$work/$name"
 done
 
-# Debian's python3 has fonttools; a python from elsewhere on PATH may not.
 py=/usr/bin/python3
 "$py" "$here/build_fonts.py" \
   --source-serif "$work/source-serif-4.5.1/package" \

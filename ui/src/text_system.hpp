@@ -28,7 +28,8 @@ class TextSystemImpl;
 }  // namespace detail
 
 // A font request. Families are registered or system families, or the aliases
-// ".SystemUIFont" (the interface font) and "Menlo" (a monospace font).
+// ".SystemUIFont" (the interface font), "Menlo" (a monospace font) and
+// "Source Serif 4 H1" to "H3" (Source Serif's Display, Subhead and Text sizes).
 struct Font {
   std::string family = ".SystemUIFont";
   float weight = 400;  // 100..900

@@ -46,6 +46,41 @@ TEST(Fonts, AliasesResolveToInstalledFamilies) {
   EXPECT_NEAR(line.width() / 10, 15 * 0.6, 0.2);
 }
 
+TEST(Fonts, HeadingAliasesShapeWithTheirOpticalSizes) {
+  ui::testing::Harness h;
+  auto& ts = h.app().text_system();
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const char* name : {"SourceSerif4Display-SemiBold", "SourceSerif4Subhead-SemiBold", "SourceSerif4-SemiBold"}) {
+    files.push_back(ui_test::read_source_file(std::string("assets/fonts/") + name + ".ttf"));
+    ASSERT_FALSE(files.back().empty()) << name;
+  }
+  std::vector<std::span<const std::uint8_t>> fonts(files.begin(), files.end());
+  ASSERT_TRUE(ts.add_fonts(fonts).has_value());
+
+  const std::string text = "Typesetting headings";
+  auto width = [&](const std::string& family) {
+    ui::TextRun run{text.size(), ui::Font{family, 600}, ui::black(), {}, {}, {}};
+    return ts.shape_line(text, 24, run).width();
+  };
+  const struct {
+    const char* alias;
+    const char* family;
+  } headings[] = {{"Source Serif 4 H1", "Source Serif 4 Display"},
+                  {"Source Serif 4 H2", "Source Serif 4 Subhead"},
+                  {"Source Serif 4 H3", "Source Serif 4"}};
+  std::vector<float> widths;
+  for (const auto& heading : headings) {
+    EXPECT_EQ(ts.resolve_family(heading.alias), heading.family);
+    EXPECT_TRUE(has_family(h.app(), heading.family)) << heading.family;
+    widths.push_back(width(heading.alias));
+    EXPECT_FLOAT_EQ(widths.back(), width(heading.family)) << heading.alias;
+  }
+  // Each optical size is its own design: the three set the same text to different widths.
+  EXPECT_NE(widths[0], widths[1]);
+  EXPECT_NE(widths[1], widths[2]);
+  EXPECT_NE(widths[0], widths[2]);
+}
+
 TEST(Shaping, GlyphPositionsByByteIndex) {
   ui::testing::Harness h;
   auto& ts = h.app().text_system();

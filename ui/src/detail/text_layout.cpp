@@ -260,6 +260,11 @@ std::vector<std::string> TextSystemImpl::families() const {
 QString TextSystemImpl::resolve_family(std::string_view family) {
   if (family == ".SystemUIFont" || family.empty()) return system_ui_family_;
   if (family == "Menlo") return mono_family_;
+  // Headings are named by level; each level is set in the optical size Source Serif
+  // publishes for it.
+  if (family == "Source Serif 4 H1") return QStringLiteral("Source Serif 4 Display");
+  if (family == "Source Serif 4 H2") return QStringLiteral("Source Serif 4 Subhead");
+  if (family == "Source Serif 4 H3") return QStringLiteral("Source Serif 4");
   return QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
 }
 
