@@ -16,16 +16,25 @@ namespace quillora_desk {
 
 namespace page {
 
+// One pass over the bytes: continuation bytes are no characters, and only the rare non-ASCII
+// lead bytes need decoding to tell white space from text.
 TextCounts count_text(std::string_view text) {
     TextCounts counts;
     bool in_word = false;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t n = 0;
-        const std::uint32_t cp = utf8::decode_at(text, pos, &n);
-        pos += n;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t pos = 0; pos < size; ++pos) {
+        const unsigned char byte = bytes[pos];
+        bool space;
+        if (byte < 0x80) {
+            space = byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+        } else if ((byte & 0xC0) == 0x80) {
+            continue;
+        } else {
+            space = utf8::is_white_space(utf8::decode_at(text, pos, nullptr));
+        }
         ++counts.chars;
-        const bool space = utf8::is_white_space(cp);
-        if (!space && !in_word) ++counts.words;
+        counts.words += !space && !in_word;
         in_word = !space;
     }
     return counts;

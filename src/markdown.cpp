@@ -38,9 +38,11 @@ bool is_math_fence(std::string_view line) {
 bool is_rule(std::string_view t) {
     char mark = 0;
     std::size_t count = 0;
+    if (t.empty() || (t.front() != '-' && t.front() != '*' && t.front() != '_')) return false;
     for (std::size_t pos = 0; pos < t.size();) {
-        std::size_t n = 0;
-        const std::uint32_t cp = utf8::decode_at(t, pos, &n);
+        std::size_t n = 1;
+        const auto byte = static_cast<unsigned char>(t[pos]);
+        const std::uint32_t cp = byte < 0x80 ? byte : utf8::decode_at(t, pos, &n);
         pos += n;
         if (utf8::is_white_space(cp)) continue;
         if (cp != '-' && cp != '*' && cp != '_') return false;

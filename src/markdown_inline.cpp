@@ -1,10 +1,14 @@
 #include "src/markdown_inline.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <cstddef>
 #include <optional>
 
 #include "src/markdown_text.hpp"
-#include "src/utf8.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -19,7 +23,41 @@ struct Match {
 };
 
 bool starts_with_at(std::string_view line, std::size_t pos, std::string_view what) {
-    return line.substr(pos, what.size()) == what;
+    return line.size() - pos >= what.size() && line.compare(pos, what.size(), what) == 0;
+}
+
+// The bytes at which a construct can begin; every other byte is plain text, and since all of
+// these are ASCII a run of other bytes never ends inside a character.
+constexpr auto OPENERS = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("$`*~_![")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool is_opener(char c) {
+    return OPENERS[static_cast<unsigned char>(c)];
+}
+
+// The first opener at or after `pos`, or the end of the line. Most lines hold none, so the scan
+// looks at sixteen bytes at a time where the processor allows.
+std::size_t next_opener(std::string_view line, std::size_t pos) {
+#if defined(__SSE2__)
+    const char* data = line.data();
+    const __m128i marks[] = {_mm_set1_epi8('$'), _mm_set1_epi8('`'), _mm_set1_epi8('*'),
+                             _mm_set1_epi8('~'), _mm_set1_epi8('_'), _mm_set1_epi8('!'),
+                             _mm_set1_epi8('[')};
+    while (pos + 16 <= line.size()) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
+        for (std::size_t k = 1; k < std::size(marks); ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        pos += 16;
+    }
+#endif
+    while (pos < line.size() && !is_opener(line[pos])) ++pos;
+    return pos;
 }
 
 Span make(Span::Kind kind, std::string_view text, std::string_view url = {}) {
@@ -85,6 +123,7 @@ Spans parse_inline(std::string_view line) {
         if (until > plain_from)
             spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
     };
+    pos = next_opener(line, pos);
     while (pos < line.size()) {
         if (auto m = match_at(line, pos)) {
             flush_plain(pos);
@@ -92,8 +131,7 @@ Spans parse_inline(std::string_view line) {
             pos = plain_from = m->end;
             continue;
         }
-        const std::size_t n = utf8::sequence_length(line, pos);
-        pos += n == 0 ? 1 : n;
+        pos = next_opener(line, pos + 1);
     }
     flush_plain(line.size());
     return spans;

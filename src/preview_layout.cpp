@@ -28,19 +28,18 @@ HeadingType heading_type(std::uint8_t level) {
 
 constexpr float CODE_LINE_HEIGHT = 20.8286f;
 
-// Half an em for ASCII characters, a whole one for the rest, at the body size.
+// Half an em for ASCII characters, a whole one for the rest, at the body size. A plain count
+// of bytes by kind (continuation bytes count nothing) that the compiler can vectorise.
 float estimated_width(const Spans& spans) {
-    float units = 0;
+    std::size_t ascii = 0, wide = 0;
     for (const Span& span : spans) {
-        for (const char c : span.text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80)
-                units += 0.5f;
-            else if ((byte & 0xC0) != 0x80)
-                units += 1.0f;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(span.text.data());
+        for (std::size_t i = 0; i < span.text.size(); ++i) {
+            ascii += bytes[i] < 0x80;
+            wide += bytes[i] >= 0xC0;
         }
     }
-    return BODY_SIZE * units;
+    return BODY_SIZE * (0.5f * static_cast<float>(ascii) + static_cast<float>(wide));
 }
 
 float estimated_lines(const Spans& spans) {

@@ -1,0 +1,133 @@
+// The preview's cost per frame on the large fixture: the block parse after an edit, the copy
+// the page hands over, building the element tree of the visible part (formulas parsed and laid
+// out) and a whole frame of the preview pane (layout and painting included).
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "src/assets.hpp"
+#include "src/fonts.hpp"
+#include "src/markdown.hpp"
+#include "src/preview.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace {
+
+using namespace quillora_desk;
+
+const std::string& fixture() {
+    static const std::string text = [] {
+        std::ifstream in(std::string(QUILLORA_SOURCE_DIR) + "/fixtures/large.md");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }();
+    return text;
+}
+
+// The visible height the page passes on a 1280 × 800 window.
+constexpr float VISIBLE = 730;
+
+struct PreviewPane {
+    markdown::Blocks blocks;
+    float fraction = 0;
+    ui::ScrollHandle scroll;
+    ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
+        return preview::render_blocks(blocks, Theme::light(), window.text_system(), nullptr, scroll,
+                                      preview::Windowing{fraction, VISIBLE});
+    }
+};
+
+// One window for the whole program: the UI layer runs one application per process.
+ui::testing::Harness& harness() {
+    static auto* h = [] {
+        auto* made = new ui::testing::Harness(std::make_shared<Assets>());
+        std::vector<std::span<const std::uint8_t>> fonts;
+        for (const EmbeddedFont& font : embedded_fonts()) fonts.push_back(font.bytes);
+        (void)made->app().text_system().add_fonts(fonts);
+        return made;
+    }();
+    return *h;
+}
+
+ui::Entity<PreviewPane>& pane() {
+    static ui::Entity<PreviewPane> entity = harness().open<PreviewPane>(
+        {640, 800},
+        [](ui::Context<PreviewPane>&) { return PreviewPane{markdown::parse_blocks(fixture())}; });
+    return entity;
+}
+
+void BM_ParseBlocks(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(markdown::parse_blocks(fixture()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture().size()));
+}
+BENCHMARK(BM_ParseBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_CopyBlocks(benchmark::State& state) {
+    const markdown::Blocks blocks = markdown::parse_blocks(fixture());
+    for (auto _ : state) {
+        markdown::Blocks copy = blocks;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyBlocks)->Unit(benchmark::kMillisecond);
+
+// Building the element tree of the blocks in view, at the top and in the middle.
+void BM_RenderVisibleBlocks(benchmark::State& state) {
+    const markdown::Blocks blocks = markdown::parse_blocks(fixture());
+    const float fraction = static_cast<float>(state.range(0)) / 100;
+    ui::TextSystem& text = harness().app().text_system();
+    ui::ScrollHandle scroll;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(preview::render_blocks(
+            blocks, Theme::light(), text, nullptr, scroll, preview::Windowing{fraction, VISIBLE}));
+    }
+}
+BENCHMARK(BM_RenderVisibleBlocks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A whole frame of the preview pane: elements, layout and painting.
+void BM_PreviewFrame(benchmark::State& state) {
+    const float fraction = static_cast<float>(state.range(0)) / 100;
+    pane().update(harness().app(),
+                  [&](PreviewPane& p, ui::Context<PreviewPane>&) { p.fraction = fraction; });
+    harness().draw(true);
+    for (auto _ : state) harness().draw(true);
+}
+BENCHMARK(BM_PreviewFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Every formula of the fixture parsed and laid out once, as the preview does for those in view.
+void BM_FixtureFormulas(benchmark::State& state) {
+    std::vector<std::pair<std::string, bool>> formulas;
+    for (const markdown::Block& block : markdown::parse_blocks(fixture())) {
+        if (const auto* m = block.as<markdown::Block::Math>())
+            formulas.emplace_back(m->source, true);
+        if (const auto* p = block.as<markdown::Block::Paragraph>()) {
+            for (const auto& line : p->lines) {
+                for (const auto& span : line) {
+                    if (span.kind == markdown::Span::Math) formulas.emplace_back(span.text, false);
+                }
+            }
+        }
+    }
+    std::size_t parsed = 0;
+    for (const auto& [source, display] : formulas)
+        parsed += !math::parse(source, display).list.items.empty();
+    state.counters["formulas"] = static_cast<double>(formulas.size());
+    state.counters["typeset"] = static_cast<double>(parsed);
+    for (auto _ : state) {
+        for (const auto& [source, display] : formulas)
+            benchmark::DoNotOptimize(math::parse(source, display));
+    }
+}
+BENCHMARK(BM_FixtureFormulas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
