@@ -236,10 +236,21 @@ struct BoxContent {
                  UnderRule, Placed, Empty>
         value;
 
-    BoxContent() : value(Empty{}) {}
+    BoxContent() : value(std::in_place_type<Empty>) {}
+    // The kind is named exactly, so the variant need not weigh a conversion to each of its
+    // alternatives for every box built.
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) BoxContent(Kind&& kind)
-        : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit
+        : value(std::in_place_type<std::remove_cvref_t<Kind>>,
+                std::forward<Kind>(kind)) {}  // NOLINT: implicit
+
+    // Copying, moving and destroying visit every alternative: defined once in layout_box.cpp
+    // rather than in every file that handles a box.
+    BoxContent(const BoxContent& other);
+    BoxContent(BoxContent&& other) noexcept;
+    BoxContent& operator=(const BoxContent& other);
+    BoxContent& operator=(BoxContent&& other) noexcept;
+    ~BoxContent();
 
     template <class Kind>
     bool is() const {

@@ -26,6 +26,16 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 
 }  // namespace
 
+static_assert(std::is_nothrow_move_constructible_v<NodeData>);
+static_assert(std::is_nothrow_move_assignable_v<NodeData>);
+
+ParseNode::ParseNode(const ParseNode& other) = default;
+ParseNode::ParseNode(ParseNode&& other) noexcept = default;
+ParseNode& ParseNode::operator=(const ParseNode& other) = default;
+ParseNode& ParseNode::operator=(ParseNode&& other) noexcept = default;
+ParseNode::~ParseNode() = default;
+bool operator==(const ParseNode& a, const ParseNode& b) = default;
+
 std::string_view kind_type_name(NodeKind kind) {
     return kTypeNames[static_cast<std::size_t>(kind)];
 }

@@ -639,11 +639,29 @@ struct ParseNode {
     std::optional<SourceLocation> loc;
     NodeData data;
 
-    ParseNode() : data(Internal{}) {}
+    ParseNode() : data(std::in_place_type<Internal>) {}
+    // The kind is named exactly, so the variant need not weigh a conversion to each of its
+    // sixty alternatives for every node built.
     template <class Kind>
-    requires(!std::is_same_v<std::remove_cvref_t<Kind>, ParseNode>)
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, ParseNode> &&
+             !std::is_same_v<std::remove_cvref_t<Kind>, NodeData>)
         ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
-        : mode(mode_), loc(loc_), data(std::forward<Kind>(kind)) {}
+        : mode(mode_),
+          loc(loc_),
+          data(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {}
+    // A template too, so that building from a kind struct never tries converting it to NodeData.
+    template <class Data>
+    requires std::is_same_v<std::remove_cvref_t<Data>, NodeData>
+    ParseNode(Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
+        : mode(mode_), loc(loc_), data(std::forward<Data>(data_)) {}
+
+    // Copying, moving, destroying and comparing visit all sixty alternatives: defined once in
+    // parse_node.cpp rather than in every file that handles a node.
+    ParseNode(const ParseNode& other);
+    ParseNode(ParseNode&& other) noexcept;
+    ParseNode& operator=(const ParseNode& other);
+    ParseNode& operator=(ParseNode&& other) noexcept;
+    ~ParseNode();
 
     NodeKind kind() const { return static_cast<NodeKind>(data.index()); }
     // The KaTeX type string; a static string, no allocation.
@@ -669,7 +687,7 @@ struct ParseNode {
     void serialize(std::string& out) const;
     std::string to_json() const;
 
-    friend bool operator==(const ParseNode&, const ParseNode&) = default;
+    friend bool operator==(const ParseNode& a, const ParseNode& b);
 };
 
 // A deep copy of a list of nodes.
