@@ -1,6 +1,6 @@
-// The preview's cost per frame on the large fixture: the block parse after an edit, the copy
-// the page hands over, building the element tree of the visible part (formulas parsed and laid
-// out) and a whole frame of the preview pane (layout and painting included).
+// The preview's cost per frame on the large fixture: the block parse after an edit, building the
+// element tree of the visible part (formulas parsed and laid out) and a whole frame of the
+// preview pane (layout and painting included); and the status bar's counts.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "src/assets.hpp"
+#include "src/bench.hpp"
+#include "src/editor_page.hpp"
 #include "src/fonts.hpp"
 #include "src/markdown.hpp"
 #include "src/preview.hpp"
@@ -34,7 +36,7 @@ const std::string& fixture() {
 constexpr float VISIBLE = 730;
 
 struct PreviewPane {
-    markdown::Blocks blocks;
+    markdown::SharedBlocks blocks;
     float fraction = 0;
     ui::ScrollHandle scroll;
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
@@ -56,9 +58,11 @@ ui::testing::Harness& harness() {
 }
 
 ui::Entity<PreviewPane>& pane() {
-    static ui::Entity<PreviewPane> entity = harness().open<PreviewPane>(
-        {640, 800},
-        [](ui::Context<PreviewPane>&) { return PreviewPane{markdown::parse_blocks(fixture())}; });
+    static ui::Entity<PreviewPane> entity =
+        harness().open<PreviewPane>({640, 800}, [](ui::Context<PreviewPane>&) {
+            return PreviewPane{
+                std::make_shared<const markdown::Blocks>(markdown::parse_blocks(fixture()))};
+        });
     return entity;
 }
 
@@ -68,18 +72,9 @@ void BM_ParseBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBlocks)->Unit(benchmark::kMillisecond);
 
-void BM_CopyBlocks(benchmark::State& state) {
-    const markdown::Blocks blocks = markdown::parse_blocks(fixture());
-    for (auto _ : state) {
-        markdown::Blocks copy = blocks;
-        benchmark::DoNotOptimize(copy.data());
-    }
-}
-BENCHMARK(BM_CopyBlocks)->Unit(benchmark::kMillisecond);
-
 // Building the element tree of the blocks in view, at the top and in the middle.
 void BM_RenderVisibleBlocks(benchmark::State& state) {
-    const markdown::Blocks blocks = markdown::parse_blocks(fixture());
+    const auto blocks = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(fixture()));
     const float fraction = static_cast<float>(state.range(0)) / 100;
     ui::TextSystem& text = harness().app().text_system();
     ui::ScrollHandle scroll;
@@ -129,5 +124,30 @@ void BM_FixtureFormulas(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixtureFormulas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The status bar's word and character counts, redone on every frame.
+void BM_CountText(benchmark::State& state) {
+    const std::string text = state.range(0) == 0 ? fixture() : bench_document();
+    for (auto _ : state) benchmark::DoNotOptimize(page::count_text(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CountText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The visible part of the scroll benchmark's 10,000-section document, in the middle.
+void BM_RenderScrollDocument(benchmark::State& state) {
+    const auto blocks =
+        std::make_shared<const markdown::Blocks>(markdown::parse_blocks(bench_document()));
+    ui::TextSystem& text = harness().app().text_system();
+    ui::ScrollHandle scroll;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(preview::render_blocks(blocks, Theme::light(), text, nullptr,
+                                                        scroll, preview::Windowing{0.5f, VISIBLE}));
+    }
+}
+BENCHMARK(BM_RenderScrollDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,7 +44,7 @@ public:
     ui::ScrollHandle preview_scroll;
     float scroll_ratio = 0;
     // The blocks of the editor's text and the edit version they were parsed at.
-    std::optional<std::pair<std::uint64_t, markdown::Blocks>> block_cache;
+    std::optional<std::pair<std::uint64_t, markdown::SharedBlocks>> block_cache;
 
     // --- screen, dialog and form fields
     Route route = Route::Editor;
@@ -128,7 +128,7 @@ public:
     // --- the editor page (editor_page.cpp)
     ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
     // The blocks of the editor's text, parsed again only when its edit version changed.
-    const markdown::Blocks& current_blocks(const ui::App& cx);
+    markdown::SharedBlocks current_blocks(const ui::App& cx);
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
     void ask_delete(std::size_t index, ui::Context<AppState>& cx);
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);

@@ -4,6 +4,10 @@
 
 #include <fmt/format.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <utility>
 
 #include "src/app.hpp"
@@ -16,26 +20,81 @@ namespace quillora_desk {
 
 namespace page {
 
-// One pass over the bytes: continuation bytes are no characters, and only the rare non-ASCII
-// lead bytes need decoding to tell white space from text.
-TextCounts count_text(std::string_view text) {
+namespace {
+
+bool is_ascii_space(unsigned char byte) {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+}
+
+// The lead bytes of the white-space characters beyond ASCII (U+0085, U+00A0, U+1680,
+// U+2000..U+205F, U+3000).
+bool may_lead_wide_space(unsigned char byte) {
+    return byte == 0xC2 || byte == 0xE1 || byte == 0xE2 || byte == 0xE3;
+}
+
+TextCounts count_decoding(std::string_view text) {
     TextCounts counts;
     bool in_word = false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t pos = 0; pos < size; ++pos) {
-        const unsigned char byte = bytes[pos];
-        bool space;
-        if (byte < 0x80) {
-            space = byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
-        } else if ((byte & 0xC0) == 0x80) {
-            continue;
-        } else {
-            space = utf8::is_white_space(utf8::decode_at(text, pos, nullptr));
-        }
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t n = 1;
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const bool space = byte < 0x80 ? is_ascii_space(byte)
+                                       : utf8::is_white_space(utf8::decode_at(text, pos, &n));
+        pos += n;
         ++counts.chars;
         counts.words += !space && !in_word;
         in_word = !space;
+    }
+    return counts;
+}
+
+}  // namespace
+
+// The status bar counts the whole document on every frame. Without any byte that can begin a
+// white-space character beyond ASCII, both counts come from the bytes alone, sixteen at a time
+// where the processor allows: characters are the bytes that are no continuation bytes, words
+// the places where a byte that is no ASCII white space follows one that is (or starts the text).
+TextCounts count_text(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    TextCounts counts;
+    bool after_space = true;  // the start of the text counts as white space
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    const __m128i top_bits = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8(0x09);
+    const __m128i four = _mm_set1_epi8(4);
+    const __m128i leads[] = {
+        _mm_set1_epi8(static_cast<char>(0xC2)), _mm_set1_epi8(static_cast<char>(0xE1)),
+        _mm_set1_epi8(static_cast<char>(0xE2)), _mm_set1_epi8(static_cast<char>(0xE3))};
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        __m128i lead = _mm_cmpeq_epi8(v, leads[0]);
+        for (std::size_t k = 1; k < std::size(leads); ++k)
+            lead = _mm_or_si128(lead, _mm_cmpeq_epi8(v, leads[k]));
+        if (_mm_movemask_epi8(lead) != 0) return count_decoding(text);
+        const auto cont = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top_bits), continuation)));
+        // 0x09..0x0D: the byte minus 9 is at most 4, unsigned.
+        const __m128i shifted = _mm_sub_epi8(v, tab);
+        const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(shifted, four), shifted);
+        const auto spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), controls)));
+        const unsigned before = ((spaces << 1) | (after_space ? 1u : 0u)) & 0xFFFFu;
+        counts.chars += 16 - static_cast<std::size_t>(__builtin_popcount(cont));
+        counts.words += static_cast<std::size_t>(__builtin_popcount(~spaces & before & 0xFFFFu));
+        after_space = (spaces >> 15) & 1u;
+    }
+#endif
+    for (; pos < size; ++pos) {
+        const unsigned char byte = bytes[pos];
+        if (may_lead_wide_space(byte)) return count_decoding(text);
+        const bool is_space = is_ascii_space(byte);
+        counts.chars += (byte & 0xC0) != 0x80;
+        counts.words += after_space && !is_space;
+        after_space = is_space;
     }
     return counts;
 }
@@ -70,10 +129,11 @@ constexpr float PREVIEW_CHROME_HEIGHT = 70;
 
 }  // namespace
 
-const markdown::Blocks& AppState::current_blocks(const ui::App& cx) {
+markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
     const EditorView& view = editor.read(cx);
     if (!block_cache || block_cache->first != view.version)
-        block_cache.emplace(view.version, markdown::parse_blocks(view.text()));
+        block_cache.emplace(view.version, std::make_shared<const markdown::Blocks>(
+                                              markdown::parse_blocks(view.text())));
     return block_cache->second;
 }
 
@@ -283,9 +343,8 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
                     s.open_lightbox(src, alt, c);
                 });
             });
-        markdown::Blocks blocks = current_blocks(cx);
         ui::AnyElement preview = preview::render_blocks(
-            std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
+            current_blocks(cx), theme, window.text_system(), std::move(open_image), preview_scroll,
             preview::Windowing{scroll_ratio, viewport.height - PREVIEW_CHROME_HEIGHT});
 
         panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(theme.border));

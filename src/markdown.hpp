@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ struct Block {
 };
 
 using Blocks = std::vector<Block>;
+// A parsed list handed around without copying: blocks never change once parsed.
+using SharedBlocks = std::shared_ptr<const Blocks>;
 
 // Every text gives a list, possibly empty: unclosed fences run to the end of the text.
 Blocks parse_blocks(std::string_view source);

@@ -197,11 +197,13 @@ ui::AnyElement spacer(float height) {
 
 }  // namespace
 
-ui::AnyElement render_blocks(Blocks blocks, const Theme& theme, ui::TextSystem& text_system,
+ui::AnyElement render_blocks(SharedBlocks shared, const Theme& theme, ui::TextSystem& text_system,
                              ImageCallback on_image, const ui::ScrollHandle& scroll,
                              std::optional<Windowing> windowing) {
+    static const Blocks NONE;
+    const Blocks& blocks = shared ? *shared : NONE;
     const BodyMetrics metrics = measure_body_font(text_system, theme);
-    const WindowRange range = window_range(blocks, windowing);
+    const WindowRange range = window_range(shared, windowing);
     BlockRenderer renderer(theme, metrics, std::move(on_image));
 
     ui::Div column =

@@ -21,6 +21,7 @@ namespace quillora_desk::preview {
 
 using markdown::Block;
 using markdown::Blocks;
+using markdown::SharedBlocks;
 using markdown::Span;
 using markdown::Spans;
 
@@ -45,9 +46,10 @@ inline constexpr float MATH_SCALE = 1.21f;
 inline constexpr std::size_t WINDOWING_THRESHOLD = 400;
 inline constexpr float OVERSCAN = 300;
 
-// Consumes the block list; the scroller is bound to `scroll`, whose offset the workspace sets
-// to follow the editor.
-ui::AnyElement render_blocks(Blocks blocks, const Theme& theme, ui::TextSystem& text_system,
+// The scroller is bound to `scroll`, whose offset the workspace sets to follow the editor. The
+// list is shared, not copied: the page hands over its cached parse on every frame, and the
+// elements keep nothing of it beyond the frame.
+ui::AnyElement render_blocks(SharedBlocks blocks, const Theme& theme, ui::TextSystem& text_system,
                              ImageCallback on_image, const ui::ScrollHandle& scroll,
                              std::optional<Windowing> windowing);
 
@@ -74,6 +76,8 @@ struct WindowRange {
     float bottom_spacer = 0;
 };
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing);
+// The same for a shared list, whose estimates are kept while the list lives.
+WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing);
 
 // --- lines, runs and leaves
 

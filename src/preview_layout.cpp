@@ -90,18 +90,17 @@ float estimate_height(const Block& block) {
     return 25.5f + static_cast<float>(table.rows.size() + 1) * BODY_LINE_HEIGHT + 25.5f;
 }
 
-WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
-    const std::size_t n = blocks.size();
-    if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
+namespace {
 
-    std::vector<float> heights(n);
+WindowRange range_over(const std::vector<float>& heights, Windowing windowing) {
+    const std::size_t n = heights.size();
     float total = 0;
-    for (std::size_t i = 0; i < n; ++i) total += heights[i] = estimate_height(blocks[i]);
+    for (const float h : heights) total += h;
 
-    const float fraction = std::isfinite(windowing->fraction) ? windowing->fraction : 0;
-    const float offset = fraction * std::max(total - windowing->visible_height, 0.0f);
+    const float fraction = std::isfinite(windowing.fraction) ? windowing.fraction : 0;
+    const float offset = fraction * std::max(total - windowing.visible_height, 0.0f);
     const float from = offset - OVERSCAN;
-    const float to = offset + windowing->visible_height + OVERSCAN;
+    const float to = offset + windowing.visible_height + OVERSCAN;
 
     WindowRange range{n, n, 0, 0};
     float start = 0;
@@ -116,6 +115,34 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
     range.last = i;
     range.bottom_spacer = std::max(total - start, 0.0f);
     return range;
+}
+
+std::vector<float> estimate_all(const Blocks& blocks) {
+    std::vector<float> heights(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) heights[i] = estimate_height(blocks[i]);
+    return heights;
+}
+
+}  // namespace
+
+WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
+    if (!windowing || blocks.size() <= WINDOWING_THRESHOLD) return {0, blocks.size(), 0, 0};
+    return range_over(estimate_all(blocks), *windowing);
+}
+
+// The page hands over the same parsed list frame after frame, and a list never changes once
+// parsed: its estimates are worked out once and kept with a weak handle to it, so a new list
+// (even one at the old one's address) is always estimated afresh.
+WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing) {
+    const std::size_t n = blocks ? blocks->size() : 0;
+    if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
+    thread_local std::weak_ptr<const Blocks> estimated;
+    thread_local std::vector<float> heights;
+    if (estimated.lock() != blocks) {
+        heights = estimate_all(*blocks);
+        estimated = blocks;
+    }
+    return range_over(heights, *windowing);
 }
 
 }  // namespace quillora_desk::preview

@@ -29,6 +29,14 @@ TEST(EditorPageCounts, CountWordsAsRunsAndCharactersAsScalarValues) {
         EXPECT_EQ(counts.words, c.words) << c.text;
         EXPECT_EQ(counts.chars, c.chars) << c.text;
     }
+    // Long texts are counted sixteen bytes at a time: words and characters across the seams.
+    std::string units;
+    for (int i = 0; i < 10; ++i) units += "ab é\tcd\n";  // 9 bytes, 8 characters, 3 words
+    EXPECT_EQ(page::count_text(units).words, 30u);
+    EXPECT_EQ(page::count_text(units).chars, 80u);
+    const std::string wide_space_late = std::string(20, 'x') + "\u3000y";
+    EXPECT_EQ(page::count_text(wide_space_late).words, 2u);
+    EXPECT_EQ(page::count_text(wide_space_late).chars, 22u);
 }
 
 TEST(DisplayHelpers, LogoPathsFollowTheScaleUnlessRawLogosAreAsked) {
@@ -170,11 +178,13 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     ASSERT_TRUE(state().block_cache);
     const std::uint64_t version = state().block_cache->first;
     EXPECT_EQ(version, editor().version);
-    EXPECT_EQ(state().block_cache->second.size(), 3u);
+    EXPECT_EQ(state().block_cache->second->size(), 3u);
     ASSERT_TRUE(h().find("math"));
 
+    const markdown::Blocks* parsed = state().block_cache->second.get();
     h().draw(true);
     EXPECT_EQ(state().block_cache->first, version) << "a redraw without an edit reuses the blocks";
+    EXPECT_EQ(state().block_cache->second.get(), parsed);
 
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
         view.snapshot();
@@ -182,7 +192,7 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     });
     h().draw(true);
     EXPECT_EQ(state().block_cache->first, editor().version);
-    EXPECT_EQ(state().block_cache->second.size(), 4u);
+    EXPECT_EQ(state().block_cache->second->size(), 4u);
 
     // Clicking the picture opens the image dialog with its source and text.
     h().click("e1", h().find_all("e1").size() - 1);

@@ -89,5 +89,18 @@ TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
     EXPECT_EQ(bottom.bottom_spacer, 0);
 }
 
+TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
+    auto rules = std::make_shared<const Blocks>(1000, Block::Rule{});
+    const WindowRange first = window_range(SharedBlocks(rules), Windowing{0.5f, 730});
+    EXPECT_EQ(first.first, window_range(*rules, Windowing{0.5f, 730}).first);
+    EXPECT_EQ(window_range(SharedBlocks(rules), Windowing{0.5f, 730}).first, first.first);
+    // A different list, quite possibly at the freed list's address: estimated on its own.
+    rules.reset();
+    auto code = std::make_shared<const Blocks>(2000, Block::Code{std::nullopt, {"a", "b"}});
+    EXPECT_EQ(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first,
+              window_range(*code, Windowing{0.5f, 730}).first);
+    EXPECT_NE(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first, first.first);
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview

@@ -30,9 +30,9 @@ struct PreviewHost {
             [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
                 clicks_seen->push_back({url, alt});
             });
-        return ui::div().size_full().child(render_blocks(markdown::parse_blocks(source),
-                                                         Theme::light(), window.text_system(),
-                                                         on_image, scroll, windowing));
+        return ui::div().size_full().child(
+            render_blocks(std::make_shared<const Blocks>(markdown::parse_blocks(source)),
+                          Theme::light(), window.text_system(), on_image, scroll, windowing));
     }
 };
 
