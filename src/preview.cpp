@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "src/preview_formulas.hpp"
 #include "src/preview_highlight.hpp"
 #include "src/utf8.hpp"
 
@@ -146,9 +147,9 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Math& m) {
-        math::Formula formula = math::parse(m.source, true);
-        const ui::Size size{formula.width * DISPLAY_EM + 2,
-                            (formula.height + formula.depth) * DISPLAY_EM};
+        SharedFormula formula = FormulaCache::shared().get(m.source, true);
+        const ui::Size size{formula->width * DISPLAY_EM + 2,
+                            (formula->height + formula->depth) * DISPLAY_EM};
         return ui::div().name("math").w_full().flex().flex_row().justify_center().child(
             formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground));
     }
@@ -202,6 +203,7 @@ ui::AnyElement render_blocks(SharedBlocks shared, const Theme& theme, ui::TextSy
                              std::optional<Windowing> windowing) {
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
+    FormulaCache::shared().next_frame();
     const BodyMetrics metrics = measure_body_font(text_system, theme);
     const WindowRange range = window_range(shared, windowing);
     BlockRenderer renderer(theme, metrics, std::move(on_image));

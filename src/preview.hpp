@@ -113,7 +113,7 @@ ui::AnyElement block_image(const std::string& url, const std::string& alt, Image
 
 // A canvas `size` big that paints `formula` in `color` at `em` px per em, its top-left corner
 // `offset_y` px below the canvas's top.
-ui::AnyElement formula_canvas(math::Formula formula, ui::Size size, float em, float offset_y,
-                              ui::Hsla color);
+ui::AnyElement formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
+                              float offset_y, ui::Hsla color);
 
 }  // namespace quillora_desk::preview

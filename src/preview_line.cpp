@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "src/preview.hpp"
+#include "src/preview_formulas.hpp"
 
 namespace quillora_desk::preview {
 
@@ -24,13 +25,13 @@ E with_text_style(E element, const LineStyle& style) {
 }
 
 ui::AnyElement inline_formula(const Span& span, const LineStyle& style, BodyMetrics metrics) {
-    math::Formula formula = math::parse(span.text, false);
+    SharedFormula formula = FormulaCache::shared().get(span.text, false);
     const float em = style.size * MATH_SCALE;
     // The formula's baseline on the body font's baseline within the line box.
     const float offset = metrics.ascent +
                          (style.line_height - metrics.ascent - metrics.descent) / 2 -
-                         formula.height * em;
-    const ui::Size size{formula.width * em, style.line_height};
+                         formula->height * em;
+    const ui::Size size{formula->width * em, style.line_height};
     return formula_canvas(std::move(formula), size, em, offset, style.color);
 }
 
@@ -149,9 +150,8 @@ ui::AnyElement block_image(const std::string& url, const std::string& alt, Image
             }));
 }
 
-ui::AnyElement formula_canvas(math::Formula formula, ui::Size size, float em, float offset_y,
-                              ui::Hsla color) {
-    auto shared = std::make_shared<const math::Formula>(std::move(formula));
+ui::AnyElement formula_canvas(std::shared_ptr<const math::Formula> shared, ui::Size size, float em,
+                              float offset_y, ui::Hsla color) {
     return ui::canvas(
                [](ui::Bounds, ui::Window&, ui::App&) {},
                [shared, em, offset_y, color](ui::Bounds bounds, ui::Window& window, ui::App& app) {

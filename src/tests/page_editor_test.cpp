@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "src/editor_page.hpp"
+#include "src/math.hpp"
 #include "src/tests/page_test_support.hpp"
 #include "src/widgets.hpp"
 
@@ -201,6 +202,30 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     ASSERT_TRUE(state().overlay->is<Overlay::Lightbox>());
     EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).src, "img/logo-1x.png");
     EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).alt, "a cat");
+}
+
+TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
+    open(true);
+    load("", 0, 0);
+    h().type("Energy $E=mc^2$ here");
+    h().run_until_parked();
+    EXPECT_EQ(state().docs[0].content, "Energy $E=mc^2$ here");
+    const ui::testing::Frame frame = h().render();
+    const auto formula = h().find("formula");
+    ASSERT_TRUE(formula);
+    const math::Formula expected = math::parse("E=mc^2", false);
+    ASSERT_GT(expected.width, 0);
+    EXPECT_NEAR(formula->bounds.size.width, expected.width * 15 * 1.21f, 0.01);
+    // Ink inside the canvas: the glyphs were painted.
+    int dark = 0;
+    const ui::Bounds b = formula->bounds;
+    for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
+        for (int x = static_cast<int>(b.left()); x < static_cast<int>(b.right()); ++x) {
+            const ui::Rgba c = frame.rgba(x, y);
+            dark += c.r + c.g + c.b < 1.5f;
+        }
+    }
+    EXPECT_GT(dark, 30);
 }
 
 TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "src/math.hpp"
+#include "src/preview_formulas.hpp"
 
 namespace quillora_desk::math {
 namespace {
@@ -182,6 +183,20 @@ TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
         }
     }
     EXPECT_EQ(glyphs, 5);  // a, b, +, x, 2; the fraction bar is a rule
+}
+
+TEST(MathEmbedding, RecentFormulasAreReusedUntilAFrameGoesByWithoutThem) {
+    preview::FormulaCache cache;
+    const auto first = cache.get("x^2", false);
+    EXPECT_EQ(cache.get("x^2", false), first);
+    EXPECT_NE(cache.get("x^2", true), first) << "the display flag is part of the key";
+    EXPECT_EQ(first->list.items, parse("x^2", false).list.items);
+    cache.next_frame();
+    EXPECT_EQ(cache.get("x^2", false), first) << "used in the previous frame";
+    cache.next_frame();
+    cache.next_frame();
+    EXPECT_NE(cache.get("x^2", false), first) << "a frame without it lets it go";
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 TEST(MathEmbedding, NothingToPlanForAnEmptyList) {
