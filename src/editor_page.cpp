@@ -131,9 +131,13 @@ constexpr float PREVIEW_CHROME_HEIGHT = 70;
 
 markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
     const EditorView& view = editor.read(cx);
-    if (!block_cache || block_cache->first != view.version)
-        block_cache.emplace(view.version, std::make_shared<const markdown::Blocks>(
-                                              markdown::parse_blocks(view.text())));
+    if (block_cache && block_cache->first == view.version) return block_cache->second;
+    auto parsed = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(view.text()));
+    if (block_cache) {
+        // Freeing a long document's blocks takes a while: it waits until this frame is painted.
+        ui::App(cx.impl()).defer([retired = std::move(block_cache->second)](ui::App&) {});
+    }
+    block_cache.emplace(view.version, std::move(parsed));
     return block_cache->second;
 }
 

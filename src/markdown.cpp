@@ -1,5 +1,6 @@
 #include "src/markdown.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "src/markdown_text.hpp"
@@ -13,6 +14,7 @@ constexpr std::string_view FENCE = "```";
 
 std::vector<std::string_view> split_lines(std::string_view source) {
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1);
     while (true) {
         const std::size_t nl = source.find('\n');
         lines.push_back(source.substr(0, nl));
@@ -68,6 +70,8 @@ class BlockParser {
     explicit BlockParser(std::string_view source) : lines_(split_lines(source)) {}
 
     Blocks run() {
+        // Documents run about one block for every two lines; reserving spares the regrowth.
+        blocks_.reserve(lines_.size() / 2 + 1);
         while (i_ < lines_.size()) {
             const std::string_view s = trim_end(lines_[i_]);
             const std::string_view t = trim_start(s);
