@@ -158,6 +158,8 @@ void App::defer(std::function<void(App&)> f) {
   });
 }
 
+void App::after_next_frame(std::function<void(App&)> f) { impl_->after_next_frame(std::move(f)); }
+
 std::optional<Bounds> App::primary_display_bounds() const {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;

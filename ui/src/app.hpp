@@ -154,6 +154,10 @@ class App {
   [[nodiscard]] TimerAwaiter timer(std::chrono::milliseconds d) const { return {impl_, d}; }
   // Runs `f` on the next loop turn.
   void defer(std::function<void(App&)> f);
+  // Runs `f` once, right after the next frame has been painted and shown: when the windows
+  // that asked for a redraw have been drawn (on the next loop turn when none has). Work that
+  // can wait for the screen, such as saving, goes here so that it does not delay the frame.
+  void after_next_frame(std::function<void(App&)> f);
 
   // --- windows
   // Opens a window whose root view `build_root` makes; the root view is

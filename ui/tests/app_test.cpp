@@ -155,6 +155,36 @@ TEST(Entities, NotificationsCoalesceIntoOneFrame) {
   EXPECT_EQ(h.frames_drawn(), before + 1);
 }
 
+TEST(Frames, AfterNextFrameRunsOnceAfterTheRequestedFrameIsDrawn) {
+  ui::testing::Harness h;
+  auto view = h.open<Redrawn>({50, 50}, [](auto&) { return Redrawn{}; });
+  std::vector<std::string> log;
+  auto record = [&](std::string what) {
+    return [&, what](ui::App& app) { log.push_back(what + " " + std::to_string(view.read(app).renders)); };
+  };
+  view.update(h.app(), [&](Redrawn&, ui::Context<Redrawn>& cx) {
+    cx.notify();
+    cx.after_next_frame(record("first"));
+    cx.after_next_frame([&](ui::App& app) {
+      record("second")(app);
+      // Asked for while the callbacks of a frame run: waits for the frame after it.
+      app.after_next_frame(record("later"));
+      view.update(app, [](Redrawn&, ui::Context<Redrawn>& vcx) { vcx.notify(); });
+    });
+  });
+  EXPECT_TRUE(log.empty()) << "nothing runs before the frame";
+  h.run_until_parked();
+  EXPECT_EQ(log, (std::vector<std::string>{"first 2", "second 2", "later 3"}));
+
+  // With nothing to redraw, the callback still runs, on the next loop turn.
+  int frames = h.frames_drawn();
+  bool ran = false;
+  h.app().after_next_frame([&](ui::App&) { ran = true; });
+  h.run_until_parked();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(h.frames_drawn(), frames);
+}
+
 TEST(Clipboard, TextRoundTrip) {
   ui::testing::Harness h;
   h.app().write_to_clipboard(ui::ClipboardItem::from_text("copied \xE2\x9C\x93"));

@@ -263,10 +263,24 @@ void AppImpl::schedule_draw() {
 }
 
 void AppImpl::draw_dirty_windows() {
+  // Callbacks queued while this pass draws wait for the pass after it.
+  auto after = std::move(after_frame_);
+  after_frame_.clear();
   auto ws = windows;
   for (auto& w : ws) {
     if (w->state().dirty()) w->state().draw();
   }
+  App cx(this);
+  for (auto& f : after) {
+    begin_update();
+    f(cx);
+    end_update();
+  }
+}
+
+void AppImpl::after_next_frame(std::function<void(App&)> f) {
+  after_frame_.push_back(std::move(f));
+  schedule_draw();
 }
 
 void AppImpl::close_window(Window* w) {

@@ -112,6 +112,8 @@ class AppImpl {
   void note_access(EntityId id);
   void schedule_draw();
   void draw_dirty_windows();
+  // Callbacks for after the next frame; each draw pass runs those queued before it began.
+  void after_next_frame(std::function<void(App&)> f);
   void close_window(Window* w);
 
   // --- assets
@@ -149,6 +151,7 @@ class AppImpl {
   bool flushing_ = false;
   bool draw_scheduled_ = false;
   std::deque<Effect> effects_;
+  std::vector<std::function<void(App&)>> after_frame_;
   std::unordered_map<EntityId, std::vector<std::shared_ptr<SubscriptionRecord>>> event_subscriptions_;
   std::unordered_map<std::type_index, std::vector<std::shared_ptr<SubscriptionRecord>>> global_observers_;
   EntityId last_entity_id_ = 0;
