@@ -84,7 +84,7 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
         doc.title = title_from_text(doc.content);
         doc.updated_at = wall_clock_ms();
         sync = SyncStatus::Syncing;
-        persist();
+        save_after_frame(cx);
         schedule_synced(cx);
         return;
     }

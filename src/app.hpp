@@ -30,6 +30,10 @@ public:
     // Loads the documents (or the samples), creates the editor over the first one and
     // subscribes to it; in benchmark mode also prepares the benchmark and starts its driver.
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
+    AppState(AppState&&) = default;
+    AppState& operator=(AppState&&) = default;
+    // Writes a change that is still waiting for its frame, so that closing loses nothing.
+    ~AppState();
 
     // --- documents (the store keeps docs.json's path)
     std::vector<Doc> docs;
@@ -98,9 +102,16 @@ public:
     // Indices of the documents matching a lower-cased query, best first.
     static std::vector<std::size_t> search_results(const std::vector<Doc>& docs,
                                                    std::string_view query);
-    // Writes all documents. A failed write turns the sync indicator to Error; the next
-    // successful one clears it. Returns whether the file was written.
+    // Writes all documents now (and with them any change waiting for its write). A failed
+    // write turns the sync indicator to Error; the next successful one clears it. Returns
+    // whether the file was written.
     bool persist();
+    // The write after a text change: once, after the next frame has been painted, so that it
+    // never sits between a keystroke and its paint; the changes made before that frame share
+    // the one write.
+    void save_after_frame(ui::Context<AppState>& cx);
+    // A change is waiting for its write.
+    bool save_pending() const { return pending_save_.changed; }
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
@@ -164,6 +175,22 @@ private:
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+
+    // Moving hands the flags over, so that only the state that lives on writes at the end.
+    struct PendingSave {
+        bool changed = false;  // the documents changed since the last write
+        bool queued = false;   // a write waits for the next frame
+        PendingSave() = default;
+        PendingSave(PendingSave&& other) noexcept
+            : changed(std::exchange(other.changed, false)),
+              queued(std::exchange(other.queued, false)) {}
+        PendingSave& operator=(PendingSave&& other) noexcept {
+            changed = std::exchange(other.changed, false);
+            queued = std::exchange(other.queued, false);
+            return *this;
+        }
+    };
+    PendingSave pending_save_;
 };
 
 }  // namespace quillora_desk

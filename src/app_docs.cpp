@@ -17,9 +17,30 @@ void AppState::record_save(bool ok) {
 }
 
 bool AppState::persist() {
+    pending_save_.changed = false;
     const bool ok = store.save(docs);
     record_save(ok);
     return ok;
+}
+
+void AppState::save_after_frame(ui::Context<AppState>& cx) {
+    pending_save_.changed = true;
+    if (pending_save_.queued) return;
+    pending_save_.queued = true;
+    cx.after_next_frame([weak = cx.weak_entity()](ui::App& app) {
+        weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
+            state.pending_save_.queued = false;
+            // A write since the change (activation, creation, the save shortcut) took it along.
+            if (!state.pending_save_.changed) return;
+            const SyncStatus before = state.sync;
+            state.persist();
+            if (state.sync != before) scx.notify();
+        });
+    });
+}
+
+AppState::~AppState() {
+    if (pending_save_.changed) persist();
 }
 
 void AppState::save_all(ui::Context<AppState>& cx) {

@@ -53,7 +53,9 @@ bool DocStore::save(const std::vector<Doc>& docs) {
         guard_ = Guard::None;
     }
     ensure_parent_folder(path_);
-    return write_file_atomically(path_, serialize_docs(docs));
+    if (!write_file_atomically(path_, serialize_docs(docs))) return false;
+    ++writes_;
+    return true;
 }
 
 }  // namespace quillora_desk

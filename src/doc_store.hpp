@@ -28,6 +28,8 @@ public:
 
     // Rewrites the whole file. Returns false when nothing was written.
     bool save(const std::vector<Doc>& docs);
+    // How many saves wrote the file so far.
+    std::uint64_t writes() const { return writes_; }
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -47,6 +49,7 @@ private:
     std::filesystem::path path_;
     Guard guard_ = Guard::None;
     std::optional<std::filesystem::path> backup_;
+    std::uint64_t writes_ = 0;
 };
 
 }  // namespace quillora_desk

@@ -26,6 +26,11 @@ protected:
         }
     }
 
+    void TearDown() override {
+        harness_.reset();  // the state may write on its way out: before HOME is removed
+        TempHome::TearDown();
+    }
+
     ui::Entity<AppState> open() {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
         harness_->app().set_global(ThemeGlobal{Theme::light()});
@@ -45,6 +50,15 @@ protected:
     // Types `text` at the caret the way the editor does: a snapshot, then the replacement.
     void type(const ui::Entity<AppState>& state, std::string_view text) {
         with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+            s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+                view.insert(text, ecx);
+            });
+        });
+    }
+
+    // A keystroke's change without the frame after it: the handler has run, nothing painted.
+    void type_before_frame(const ui::Entity<AppState>& state, std::string_view text) {
+        state.update(app(), [&](AppState& s, ui::Context<AppState>& cx) {
             s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
                 view.insert(text, ecx);
             });
@@ -104,8 +118,12 @@ TEST_F(AppStateTest, AChangeStoresTitlesAndTextSavesAndSyncsAfter900ms) {
 TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     write(data_dir(), "a file where the folder should be");
     auto state = open();
-    type(state, "a");
+    type_before_frame(state, "a");
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write comes after the frame";
+    const int frames = harness_->frames_drawn();
+    harness_->run_until_parked();
     EXPECT_EQ(state_of(state).sync, SyncStatus::Error);
+    EXPECT_EQ(harness_->frames_drawn(), frames + 2) << "the change's frame, then the error's";
     harness_->advance(1000ms);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Error) << "the timer never reports success";
 
@@ -115,6 +133,44 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     harness_->advance(900ms);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content.substr(0, 2), "ab");
+}
+
+TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
+    auto state = open();
+    type_before_frame(state, "a");
+    type_before_frame(state, "b");
+    const AppState& s = state_of(state);
+    EXPECT_TRUE(s.docs[0].content.starts_with("ab# Quillora")) << "the document changes at once";
+    EXPECT_EQ(s.docs[0].title, "ab# Quillora");
+    EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    harness_->draw();
+    EXPECT_FALSE(std::filesystem::exists(docs_path())) << "painting comes first";
+    EXPECT_TRUE(s.save_pending());
+
+    harness_->run_until_parked();
+    EXPECT_EQ(s.store.writes(), 1u) << "two changes, one write";
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
+    EXPECT_FALSE(s.save_pending());
+
+    // Writing at once (here by switching documents) takes the waiting change along.
+    state.update(app(), [&](AppState& st, ui::Context<AppState>& cx) {
+        st.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+            view.insert("c", ecx);
+        });
+    });
+    with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
+        st.set_active(1, harness_->window(), cx);
+    });
+    EXPECT_EQ(s.store.writes(), 2u);
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc#"));
+
+    // A change that never saw its frame is written when the state goes.
+    type_before_frame(state, "d");
+    const std::string typed = s.editor.read(app()).text();
+    ASSERT_NE(typed, sample_docs("")[1].content);
+    state = {};
+    harness_.reset();
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs[1].content, typed);
 }
 
 TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {

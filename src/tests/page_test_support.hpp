@@ -36,6 +36,13 @@ class PageTest : public TempHome {
         }
     }
 
+    void TearDown() override {
+        // The state may write a waiting change on its way out: before HOME is removed.
+        state_ = {};
+        harness_.reset();
+        TempHome::TearDown();
+    }
+
     void open(bool fonts = false) {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
         if (fonts) register_embedded_fonts(harness_->app());
