@@ -234,15 +234,39 @@ bool QtWindow::event(QEvent* e) {
     case QEvent::Close:
       state_.on_close();
       break;
+    case QEvent::UpdateRequest:
+      present(state_.buffer());
+      return true;
     default:
       break;
   }
-  return QRasterWindow::event(e);
+  return QWindow::event(e);
 }
 
-void QtWindow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.drawImage(QPointF(0, 0), state_.buffer());
+QtWindow::QtWindow(WindowState& state) : state_(state) {
+  setSurfaceType(QSurface::RasterSurface);
+  store_ = std::make_unique<QBackingStore>(this);
+}
+
+QtWindow::~QtWindow() = default;
+
+void QtWindow::present(const QImage& frame) {
+  if (!isExposed() || frame.isNull()) return;
+  const QRect area(QPoint(0, 0), size());
+  if (store_->size() != area.size()) store_->resize(area.size());
+  store_->beginPaint(area);
+  if (QPaintDevice* device = store_->paintDevice()) {
+    QPainter p(device);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), frame);
+  }
+  store_->endPaint();
+  store_->flush(area);
+}
+
+void QtWindow::exposeEvent(QExposeEvent*) {
+  // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
+  if (isExposed()) present(state_.buffer());
 }
 
 }  // namespace detail

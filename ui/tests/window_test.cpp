@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <QtGlobal>
+
+#include "ui/src/detail/window_state.hpp"
 
 #include "ui/tests/test_support.hpp"
 
@@ -55,6 +61,31 @@ TEST(Windows, ThatCannotOpenAreErrorValues) {
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(built);
   }
+}
+
+struct Swatch {
+  std::uint32_t color = 0x204080;
+  ui::AnyElement render(ui::Window&, ui::Context<Swatch>&) { return div().size_full().bg(ui::rgb(color)); }
+};
+
+// What the platform shows of the window, not the layer's own frame buffer.
+std::uint32_t shown_pixel(ui::testing::Harness& h, int x, int y) {
+  QWindow* window = h.window().state().platform_window();
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window->winId(), x, y, 1, 1);
+  return shot.toImage().pixel(0, 0) & 0xffffff;
+}
+
+TEST(Windows, AFrameIsShownAsSoonAsItIsDrawn) {
+  ui::testing::Harness h;
+  auto swatch = h.open<Swatch>({40, 30}, [](auto&) { return Swatch{}; });
+  EXPECT_EQ(shown_pixel(h, 5, 5), 0x204080u);
+  swatch.update(h.app(), [](Swatch& s, ui::Context<Swatch>& cx) {
+    s.color = 0xc03010;
+    cx.notify();
+  });
+  // One pass of the loop: the frame is drawn and on the screen, with no update timer to wait for.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown_pixel(h, 5, 5), 0xc03010u);
 }
 
 TEST(Windows, PrimaryDisplayIsReported) {

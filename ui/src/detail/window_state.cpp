@@ -308,7 +308,7 @@ void WindowState::draw() {
   app_.end_update();
   update_cursor();
   if (qwindow_) {
-    qwindow_->update();
+    qwindow_->present(buffer_);
     if (QGuiApplication::focusWindow() == qwindow_.get() && (had_handler || input_handler_)) {
       QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImCursorPosition |
                                             Qt::ImAnchorPosition | Qt::ImSurroundingText);

@@ -3,7 +3,8 @@
 // scroll state across frames, the text-input handler and event dispatch.
 
 #include <QImage>
-#include <QRasterWindow>
+#include <QBackingStore>
+#include <QWindow>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -28,17 +29,24 @@ namespace ui::detail {
 class AppImpl;
 class WindowState;
 
-// The platform window: forwards Qt's events and shows the last frame.
-class QtWindow final : public QRasterWindow {
+// The platform window: forwards Qt's events and shows frames. It keeps its own backing
+// store so that a frame reaches the screen as soon as it is drawn, rather than on Qt's
+// update timer some milliseconds later, when it could collide with the next task.
+class QtWindow final : public QWindow {
  public:
-  explicit QtWindow(WindowState& state) : state_(state) {}
+  explicit QtWindow(WindowState& state);
+  ~QtWindow() override;
+
+  // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
+  void present(const QImage& frame);
 
  protected:
   bool event(QEvent* e) override;
-  void paintEvent(QPaintEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
 
  private:
   WindowState& state_;
+  std::unique_ptr<QBackingStore> store_;
 };
 
 struct Frame {
