@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "ui/src/detail/app_impl.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -114,6 +119,30 @@ TEST(Executor, TimersRunInOrderOnTheManualClockAndEndWithTheirState) {
   model = ui::Entity<Model>();
   h.advance(10ms);
   EXPECT_EQ(log.back(), "late (gone)");
+}
+
+TEST(Executor, RealClockTimersResumeInOrderAndNeverEarly) {
+  ui::testing::Harness qt;  // Qt's application, for its event loop
+  ui::detail::AppImpl impl(nullptr, ui::detail::ClockMode::Real);
+  ui::App app(&impl);
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::pair<int, Clock::duration>> resumed;  // wait in ms, how late
+  QEventLoop loop;
+  for (int wait : {6, 0, 2, 2}) {
+    app.spawn([&, wait](ui::App cx) -> ui::Task {
+      const auto due = Clock::now() + std::chrono::milliseconds(wait);
+      co_await cx.timer(std::chrono::milliseconds(wait));
+      resumed.emplace_back(wait, Clock::now() - due);
+      if (resumed.size() == 4) loop.quit();
+    }).detach();
+  }
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);  // a lost wake-up fails instead of hanging
+  loop.exec();
+  ASSERT_EQ(resumed.size(), 4u);
+  for (std::size_t i = 0; i < resumed.size(); ++i) {
+    EXPECT_EQ(resumed[i].first, (std::array{0, 2, 2, 6})[i]);
+    EXPECT_GE(resumed[i].second, Clock::duration::zero()) << "resumed before its time";
+  }
 }
 
 TEST(Executor, LoopingTaskCountsDownOncePerSecond) {

@@ -3,8 +3,14 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+
+#if defined(__linux__)
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 #include "ui/src/detail/text_layout.hpp"
 #include "ui/src/detail/window_state.hpp"
@@ -42,15 +48,29 @@ bool is_web_address(std::string_view s) {
 // ---------------------------------------------------------------- executor
 
 Executor::Executor(AppImpl& app, ClockMode mode) : app_(app), mode_(mode), manual_now_(Clock::now()) {
-  if (mode_ == ClockMode::Real) {
-    qtimer_ = new QTimer();
-    qtimer_->setSingleShot(true);
-    qtimer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(qtimer_, &QTimer::timeout, [this] { run_due_timers(); });
+  if (mode_ != ClockMode::Real) return;
+#if defined(__linux__)
+  // steady_clock is CLOCK_MONOTONIC, so due instants can be handed to the descriptor as they are.
+  timer_fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (timer_fd_ >= 0) {
+    timer_notifier_ = new QSocketNotifier(static_cast<qintptr>(timer_fd_), QSocketNotifier::Read);
+    QObject::connect(timer_notifier_, &QSocketNotifier::activated, [this] {
+      std::uint64_t expirations = 0;
+      [[maybe_unused]] auto n = ::read(timer_fd_, &expirations, sizeof expirations);
+      on_timer_due();
+    });
+    return;
   }
+#endif
+  qtimer_ = new QTimer();
+  qtimer_->setSingleShot(true);
+  qtimer_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(qtimer_, &QTimer::timeout, [this] { on_timer_due(); });
 }
 
 Executor::~Executor() {
+  delete timer_notifier_;
+  if (timer_fd_ >= 0) ::close(timer_fd_);
   delete qtimer_;
   // Coroutine frames are destroyed with their states; nothing may resume now.
   timers_.clear();
@@ -125,6 +145,11 @@ void Executor::resume(const std::shared_ptr<TaskState>& task) {
   }
 }
 
+void Executor::on_timer_due() {
+  run_due_timers();
+  arm_timer();
+}
+
 void Executor::run_due_timers() {
   auto current = now();
   while (!timers_.empty() && timers_.begin()->first.first <= current) {
@@ -133,12 +158,23 @@ void Executor::run_due_timers() {
     if (auto task = weak.lock()) resume(task);
     run_ready();
   }
-  arm_timer();
 }
 
 void Executor::arm_timer() {
   if (mode_ != ClockMode::Real || timers_.empty()) return;
-  auto wait = std::chrono::ceil<std::chrono::milliseconds>(timers_.begin()->first.first - Clock::now());
+  const Clock::time_point due = timers_.begin()->first.first;
+#if defined(__linux__)
+  if (timer_fd_ >= 0) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+    itimerspec spec{};
+    // An all-zero value would disarm the descriptor: an instant already past still fires.
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(std::max<long long>(ns % 1'000'000'000, ns > 0 ? 0 : 1));
+    ::timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    return;
+  }
+#endif
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
   qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count(), 0, 24LL * 3600 * 1000)));
 }
 

@@ -20,6 +20,7 @@
 #include "ui/src/assets.hpp"
 #include "ui/src/text_system.hpp"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace ui {
@@ -66,6 +67,7 @@ class Executor {
   void run_due_timers();
   void arm_timer();
   void schedule_run();
+  void on_timer_due();
 
   AppImpl& app_;
   ClockMode mode_;
@@ -76,6 +78,11 @@ class Executor {
   std::deque<std::function<void()>> posted_;
   std::unordered_map<TaskState*, std::shared_ptr<TaskState>> detached_;
   bool run_scheduled_ = false;
+  // The real clock wakes the loop through a timer descriptor, which keeps the due instant to
+  // the microsecond; Qt's own timers count whole milliseconds and would add up to one to every
+  // wait. The Qt timer is the fallback where no descriptor can be made.
+  int timer_fd_ = -1;
+  QSocketNotifier* timer_notifier_ = nullptr;
   QTimer* qtimer_ = nullptr;
 };
 
