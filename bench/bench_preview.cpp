@@ -137,6 +137,25 @@ void BM_CountText(benchmark::State& state) {
 }
 BENCHMARK(BM_CountText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The page's counter between frames: one letter typed in the middle of the fixture and taken
+// out again, in turn; then the same text again, as a frame without an edit sees it.
+void BM_CounterAfterKeystroke(benchmark::State& state) {
+    std::string text = fixture();
+    const std::size_t middle = text.find(' ', text.size() / 2);
+    page::TextCounter counter;
+    benchmark::DoNotOptimize(counter.count(text));
+    bool typed = false;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            if (typed) text.erase(middle, 1);
+            else text.insert(middle, 1, 'a');
+            typed = !typed;
+        }
+        benchmark::DoNotOptimize(counter.count(text));
+    }
+}
+BENCHMARK(BM_CounterAfterKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The visible part of the scroll benchmark's 10,000-section document, in the middle.
 void BM_RenderScrollDocument(benchmark::State& state) {
     const auto blocks =

@@ -14,6 +14,7 @@
 #include "src/bench.hpp"
 #include "src/doc.hpp"
 #include "src/doc_store.hpp"
+#include "src/editor_page.hpp"
 #include "src/editor_view.hpp"
 #include "src/format_action.hpp"
 #include "src/markdown.hpp"
@@ -175,6 +176,8 @@ private:
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+    // The status bar's counts, carried from frame to frame.
+    page::TextCounter status_counter_;
 
     // Moving hands the flags over, so that only the state that lives on writes at the end.
     struct PendingSave {

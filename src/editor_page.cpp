@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "src/app.hpp"
+#include "src/editor_diff.hpp"
 #include "src/i18n.hpp"
 #include "src/preview.hpp"
 #include "src/utf8.hpp"
@@ -97,6 +98,92 @@ TextCounts count_text(std::string_view text) {
         after_space = is_space;
     }
     return counts;
+}
+
+namespace {
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool is_space_at(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    std::size_t n = 1;
+    return byte < 0x80 ? is_ascii_space(byte) : utf8::is_white_space(utf8::decode_at(text, pos, &n));
+}
+
+// A stretch of text cut at character boundaries, with what its neighbours need to know.
+struct Piece {
+    TextCounts counts;
+    bool empty = true;
+    bool starts_in_word = false;  // its first character is no white space
+    bool ends_in_word = false;    // its last character is no white space
+};
+
+// The edges of text[from, to); the counts too when `counted`.
+Piece piece_of(std::string_view text, std::size_t from, std::size_t to, bool counted) {
+    Piece piece;
+    if (from >= to) return piece;
+    piece.empty = false;
+    if (counted) piece.counts = count_text(text.substr(from, to - from));
+    piece.starts_in_word = !is_space_at(text, from);
+    std::size_t last = to - 1;
+    while (last > from && is_continuation(static_cast<unsigned char>(text[last]))) --last;
+    piece.ends_in_word = !is_space_at(text, last);
+    return piece;
+}
+
+// Words that the pieces, laid end to end, share across their seams: a word running over a
+// seam was counted once in each piece.
+std::size_t shared_words(std::initializer_list<const Piece*> pieces) {
+    std::size_t shared = 0;
+    const Piece* left = nullptr;
+    for (const Piece* piece : pieces) {
+        if (piece->empty) continue;
+        if (left && left->ends_in_word && piece->starts_in_word) ++shared;
+        left = piece;
+    }
+    return shared;
+}
+
+}  // namespace
+
+TextCounts TextCounter::count(std::string_view text) {
+    if (counted_ && text == text_) return counts_;
+    if (!counted_ || !valid_) {
+        text_.assign(text);
+        counts_ = count_text(text);
+        valid_ = utf8::is_valid(text);
+        counted_ = true;
+        return counts_;
+    }
+    // Both texts as a common head, a middle that differs and a common tail, cut where both
+    // have a character boundary, so that head and tail hold whole characters in either.
+    const std::string_view old_text = text_;
+    const std::size_t n = old_text.size(), m = text.size();
+    std::size_t head = editor_diff::common_prefix(old_text, text);
+    std::size_t tail = editor_diff::common_suffix(old_text, text, std::min(n, m) - head);
+    const auto continues = [](std::string_view t, std::size_t pos) {
+        return pos < t.size() && is_continuation(static_cast<unsigned char>(t[pos]));
+    };
+    while (head > 0 && (continues(old_text, head) || continues(text, head))) --head;
+    while (tail > 0 && continues(old_text, n - tail)) --tail;
+    const std::string_view inserted = text.substr(head, m - tail - head);
+    if (!utf8::is_valid(inserted)) {
+        // Counted whole from now on, the way count_text treats broken sequences.
+        counted_ = false;
+        return count(text);
+    }
+
+    const Piece before = piece_of(old_text, 0, head, false);
+    const Piece after = piece_of(old_text, n - tail, n, false);
+    const Piece removed = piece_of(old_text, head, n - tail, true);
+    const Piece added = piece_of(text, head, m - tail, true);
+    // The words of head and tail together, from the old total and its seams.
+    const std::size_t outer =
+        counts_.words - removed.counts.words + shared_words({&before, &removed, &after});
+    counts_.words = outer + added.counts.words - shared_words({&before, &added, &after});
+    counts_.chars = counts_.chars - removed.counts.chars + added.counts.chars;
+    text_.replace(head, n - tail - head, inserted);
+    return counts_;
 }
 
 }  // namespace page
@@ -374,7 +461,7 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
     // --- status bar
     std::string_view content;
     if (active && *active < docs.size()) content = docs[*active].content;
-    const page::TextCounts counts = page::count_text(content);
+    const page::TextCounts counts = status_counter_.count(content);
     const ui::Hsla e2ee_color =
         e2ee_verified ? theme::oklch(0.63f, 0.16f, 145, 1) : theme.muted_foreground;
     const SyncLook look = sync_look(sync, theme);

@@ -40,6 +40,71 @@ TEST(EditorPageCounts, CountWordsAsRunsAndCharactersAsScalarValues) {
     EXPECT_EQ(page::count_text(wide_space_late).chars, 22u);
 }
 
+// Each step's counts must be what counting the whole text gives: edits at the start, the end
+// and inside words, merging and splitting words, across multi-byte characters and wide spaces.
+TEST(EditorPageCounts, ACounterCarriedFromTextToTextCountsAsAWholeCountDoes) {
+    const char* const steps[] = {
+        "",
+        "one two three",
+        "one two three",             // unchanged
+        "one twothree",              // two words merge
+        "one tw othree",             // and split elsewhere
+        "Xone tw othree",            // at the start
+        "Xone tw othree ",           // at the end
+        "Xone tw othree four",
+        "Xone t\u3000w othree four",  // a wide space splits a word
+        "Xone t\u3000\u3000w othree four",
+        "Xone t\u00A0w othree four",  // one wide space for another, of another length
+        "Xone té w othree four",
+        "Xone tè w othree four",      // one multi-byte character for another with the same lead
+        "Xone t w othree four",
+        "   ",
+        "a",
+        "",
+        "中文 句子",
+        "中文句子",
+        "中\xE6\x96\x87\xE5\x8F\xA5",  // the same text: nothing changes
+        "\n\nparagraph\n\nparagraph two\n",
+        "\n\nparagraph\n\nparagraph\ntwo\n",
+        "bad \xFF byte",             // broken text is counted whole
+        "bad \xFF bytes",
+        "good again",
+        "good again, and longer",
+    };
+    page::TextCounter counter;
+    for (const char* step : steps) {
+        const page::TextCounts expected = page::count_text(step);
+        const page::TextCounts got = counter.count(step);
+        EXPECT_EQ(got.words, expected.words) << step;
+        EXPECT_EQ(got.chars, expected.chars) << step;
+    }
+}
+
+TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
+    const char* const pieces[] = {"a", "b", " ", "\n", "\t", "é", "\u3000", "中", "\u00A0", "xy z"};
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    std::string text;
+    page::TextCounter counter;
+    for (int step = 0; step < 600; ++step) {
+        // Replace a run of whole characters by up to three pieces.
+        std::size_t from = text.empty() ? 0 : next(static_cast<std::uint32_t>(text.size() + 1));
+        while (from > 0 && from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+        std::size_t to = std::min(text.size(), from + next(4));
+        while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+        std::string inserted;
+        for (std::uint32_t k = next(4); k > 0; --k) inserted += pieces[next(std::size(pieces))];
+        text.replace(from, to - from, inserted);
+        const page::TextCounts expected = page::count_text(text);
+        const page::TextCounts got = counter.count(text);
+        ASSERT_EQ(got.words, expected.words) << "step " << step << ": " << text;
+        ASSERT_EQ(got.chars, expected.chars) << "step " << step << ": " << text;
+    }
+}
+
 TEST(DisplayHelpers, LogoPathsFollowTheScaleUnlessRawLogosAreAsked) {
     ::unsetenv("QUILLORA_LOGO_RAW");
     EXPECT_EQ(app::logo_for("logo-light", 2.0f), "img/logo-light-2x.png");
