@@ -256,8 +256,9 @@ void QtWindow::present(const QImage& frame) {
   if (store_->size() != area.size()) store_->resize(area.size());
   store_->beginPaint(area);
   if (QPaintDevice* device = store_->paintDevice()) {
+    // The frame is opaque: drawing it over the old content replaces it, and Qt blends that
+    // faster than it copies with the source mode.
     QPainter p(device);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPointF(0, 0), frame);
   }
   store_->endPaint();
