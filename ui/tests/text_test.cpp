@@ -151,6 +151,28 @@ TEST(Shaping, CachedAcrossCallsAndFrames) {
   EXPECT_EQ(impl.shaped_count(), before + 1);
 }
 
+// A frame that shaped many lines leaves them for a while after they fall out of use, and they
+// go in slices between other work rather than all at once at the end of a frame.
+TEST(Shaping, LargeUnusedGenerationsAreReleasedInSlicesAfterTheFrame) {
+  ui::testing::Harness h;
+  auto& impl = h.app().text_system().impl();
+  int lines = 300;
+  ui_test::open_tree(h, {200, 100}, [&]() -> ui::AnyElement {
+    auto column = div().flex().flex_col();
+    for (int i = 0; i < lines; ++i) column.child(div().child("line " + std::to_string(i)));
+    return column;
+  });
+  const auto shaped = impl.shaped_count();
+  lines = 0;
+  for (int frame = 0; frame < 2; ++frame) h.draw(true);  // the lines age out of both generations
+  EXPECT_TRUE(impl.has_retired());
+  for (int slice = 0; slice < 10000 && impl.has_retired(); ++slice) h.advance(std::chrono::milliseconds(0));
+  EXPECT_FALSE(impl.has_retired());
+  lines = 1;
+  h.draw(true);
+  EXPECT_EQ(impl.shaped_count(), shaped + 1) << "a released line is shaped again";
+}
+
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {
   ui::testing::Harness h;
   std::string text = "\xE4\xB8\xAD\xE6\x96\x87\xE3\x81\x8B";  // 中文か

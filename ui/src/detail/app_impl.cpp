@@ -319,6 +319,17 @@ void AppImpl::after_next_frame(std::function<void(App&)> f) {
   schedule_draw();
 }
 
+void AppImpl::release_retired_text() {
+  if (releasing_text_ || !text_->has_retired()) return;
+  releasing_text_ = true;
+  // Slices short enough that a timer or an input event due meanwhile is hardly delayed; the
+  // waits between them let the loop run everything else first.
+  App(this).spawn([this](App app) -> Task {
+    while (text_->release_retired(std::chrono::microseconds(250))) co_await app.timer(std::chrono::milliseconds(0));
+    releasing_text_ = false;
+  }).detach();
+}
+
 void AppImpl::close_window(Window* w) {
   std::erase_if(windows, [w](const auto& p) { return p.get() == w; });
 }

@@ -122,6 +122,8 @@ class AppImpl {
   // Callbacks for after the next frame; each draw pass runs those queued before it began.
   void after_next_frame(std::function<void(App&)> f);
   void close_window(Window* w);
+  // After a frame: frees the text layouts it retired in short slices between other work.
+  void release_retired_text();
 
   // --- assets
   [[nodiscard]] const AssetSource* assets() const { return assets_.get(); }
@@ -157,6 +159,7 @@ class AppImpl {
   int update_depth_ = 0;
   bool flushing_ = false;
   bool draw_scheduled_ = false;
+  bool releasing_text_ = false;
   std::deque<Effect> effects_;
   std::vector<std::function<void(App&)>> after_frame_;
   std::unordered_map<EntityId, std::vector<std::shared_ptr<SubscriptionRecord>>> event_subscriptions_;

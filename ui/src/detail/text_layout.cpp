@@ -243,10 +243,8 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(std::span<const std::
   }
   refresh_aliases();
   fonts_.clear();
-  lines_.current.clear();
-  lines_.previous.clear();
-  wrapped_.current.clear();
-  wrapped_.previous.clear();
+  lines_.clear();
+  wrapped_.clear();
   if (!failed.empty()) return std::unexpected("fonts that could not be loaded: " + failed);
   return {};
 }
@@ -478,6 +476,18 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
 void TextSystemImpl::end_frame() {
   lines_.swap();
   wrapped_.swap();
+}
+
+bool TextSystemImpl::release_retired(std::chrono::microseconds budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  bool more = has_retired();
+  // A shaped line takes some tens of microseconds to free: look at the clock every few.
+  while (more && std::chrono::steady_clock::now() < until) {
+    const bool lines_left = lines_.release(4);
+    const bool wrapped_left = wrapped_.release(4);
+    more = lines_left || wrapped_left;
+  }
+  return more;
 }
 
 // ---------------------------------------------------------------- painting

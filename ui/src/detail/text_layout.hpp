@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -93,8 +94,11 @@ class TextSystemImpl {
   // wrap_width < 0: no wrapping.
   [[nodiscard]] std::shared_ptr<const TextLayout> wrapped(std::string_view text, float size,
                                                           std::span<const TextRun> runs, float wrap_width);
-  // Entries not used since the previous call are dropped.
+  // Entries not used since the previous call are dropped (large sets of them retired).
   void end_frame();
+  [[nodiscard]] bool has_retired() const { return !lines_.retired.empty() || !wrapped_.retired.empty(); }
+  // Frees retired entries for about `budget`; returns whether any are left.
+  bool release_retired(std::chrono::microseconds budget);
 
   // Counters for tests: paragraphs shaped so far.
   [[nodiscard]] std::uint64_t shaped_count() const { return shaped_; }
@@ -107,9 +111,16 @@ class TextSystemImpl {
                                     std::span<const std::size_t> ids);
   void refresh_aliases();
 
+  // Entries used this frame and the frame before. A generation that goes out of use is
+  // not destroyed on the spot when it is large: a long document's first layout shapes
+  // thousands of lines, and freeing them all at once would stall the frame that happens to
+  // end their life. Such generations are retired and released a slice at a time.
   template <class V>
   struct Generations {
-    std::unordered_map<std::string, V> current, previous;
+    using Map = std::unordered_map<std::string, V>;
+    static constexpr std::size_t kFreeAtOnce = 64;
+    Map current, previous;
+    std::vector<Map> retired;
     V* find(const std::string& key) {
       if (auto it = current.find(key); it != current.end()) return &it->second;
       if (auto it = previous.find(key); it != previous.end()) {
@@ -120,8 +131,23 @@ class TextSystemImpl {
       return nullptr;
     }
     void swap() {
+      if (previous.size() > kFreeAtOnce) retired.push_back(std::move(previous));
       previous = std::move(current);
       current.clear();
+    }
+    // Frees up to `count` retired entries; returns whether any are left.
+    bool release(std::size_t count) {
+      while (count > 0 && !retired.empty()) {
+        Map& oldest = retired.front();
+        for (; count > 0 && !oldest.empty(); --count) oldest.erase(oldest.begin());
+        if (oldest.empty()) retired.erase(retired.begin());
+      }
+      return !retired.empty();
+    }
+    void clear() {
+      current.clear();
+      previous.clear();
+      retired.clear();
     }
   };
 

@@ -305,6 +305,7 @@ void WindowState::draw() {
   ++frames_drawn_;
   old.reset();
   app_.text().end_frame();
+  app_.release_retired_text();
   app_.end_update();
   update_cursor();
   if (qwindow_) {
