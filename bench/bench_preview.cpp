@@ -72,6 +72,20 @@ void BM_ParseBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBlocks)->Unit(benchmark::kMillisecond);
 
+// The parse after one keystroke in the middle of the fixture, from the parse before it; the
+// old parse is freed inside the loop, as the page frees it after the frame.
+void BM_ReparseAfterKeystroke(benchmark::State& state) {
+    std::string before = fixture();
+    std::string after = before;
+    after.insert(after.find(' ', after.size() / 2), 1, 'a');
+    markdown::ParsedSource parsed = markdown::parse_source(before);
+    for (auto _ : state) {
+        parsed = markdown::reparse_source(parsed, before, after);
+        std::swap(before, after);
+    }
+}
+BENCHMARK(BM_ReparseAfterKeystroke)->Unit(benchmark::kMicrosecond);
+
 // Building the element tree of the blocks in view, at the top and in the middle.
 void BM_RenderVisibleBlocks(benchmark::State& state) {
     const auto blocks = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(fixture()));

@@ -176,6 +176,10 @@ private:
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+    // The parse behind block_cache and the text it was made from, for parsing the next
+    // version around its edit only.
+    std::shared_ptr<const markdown::ParsedSource> parsed_;
+    SharedText parsed_text_;
     // The status bar's counts, carried from frame to frame.
     page::TextCounter status_counter_;
 

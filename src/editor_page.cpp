@@ -219,12 +219,18 @@ constexpr float PREVIEW_CHROME_HEIGHT = 70;
 markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
     const EditorView& view = editor.read(cx);
     if (block_cache && block_cache->first == view.version) return block_cache->second;
-    auto parsed = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(view.text()));
+    // An edit changes a few blocks: the parse of the text before it supplies the others.
+    const SharedText text = view.shared_text();
+    auto parsed = std::make_shared<const markdown::ParsedSource>(
+        parsed_ && parsed_text_ ? markdown::reparse_source(*parsed_, *parsed_text_, *text)
+                                : markdown::parse_source(*text));
     if (block_cache) {
-        // Freeing a long document's blocks takes a while: it waits until this frame is painted.
-        ui::App(cx.impl()).defer([retired = std::move(block_cache->second)](ui::App&) {});
+        // What the edit replaced is freed once this frame is painted.
+        ui::App(cx.impl()).defer([retired = std::move(parsed_)](ui::App&) {});
     }
-    block_cache.emplace(view.version, std::move(parsed));
+    parsed_ = parsed;
+    parsed_text_ = text;
+    block_cache.emplace(view.version, markdown::SharedBlocks(parsed, &parsed->blocks));
     return block_cache->second;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
+#include "src/editor_diff.hpp"
 #include "src/markdown_text.hpp"
 #include "src/utf8.hpp"
 
@@ -14,12 +16,18 @@ constexpr std::string_view FENCE = "```";
 
 std::vector<std::string_view> split_lines(std::string_view source) {
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1);
+    // Counting the line feeds first would read the text twice; prose runs some tens of bytes
+    // a line, so this is seldom outgrown.
+    lines.reserve(source.size() / 32 + 1);
+    const char* at = source.data();
+    const char* const end = at + source.size();
     while (true) {
-        const std::size_t nl = source.find('\n');
-        lines.push_back(source.substr(0, nl));
-        if (nl == std::string_view::npos) break;
-        source.remove_prefix(nl + 1);
+        const auto* nl = at == end ? nullptr
+                                   : static_cast<const char*>(
+                                         std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        lines.emplace_back(at, static_cast<std::size_t>((nl ? nl : end) - at));
+        if (!nl) break;
+        at = nl + 1;
     }
     return lines;
 }
@@ -65,42 +73,55 @@ std::optional<std::size_t> heading_level(std::string_view t) {
     return hashes;
 }
 
+// Parses lines into blocks from a given line on. The main loop looks at nothing but the lines
+// from where it stands, so two parses standing at equal lines go on alike.
 class BlockParser {
   public:
-    explicit BlockParser(std::string_view source) : lines_(split_lines(source)) {}
+    BlockParser(const std::vector<std::string_view>& lines, std::size_t from, ParsedSource& out)
+        : lines_(lines), i_(from), blocks_(out.blocks), placed_(out.lines) {}
 
-    Blocks run() {
-        // Documents run about one block for every two lines; reserving spares the regrowth.
-        blocks_.reserve(lines_.size() / 2 + 1);
+    // Parses to the end, or until `hand_over(line)` agrees to take over at the top of the
+    // main loop; returns the line where it stopped.
+    template <class HandOver>
+    std::size_t run(HandOver&& hand_over) {
         while (i_ < lines_.size()) {
-            const std::string_view s = trim_end(lines_[i_]);
-            const std::string_view t = trim_start(s);
+            if (hand_over(i_)) return i_;
+            const std::string_view t = trim(lines_[i_]);
             if (t.empty()) {
                 ++i_;
-            } else if (opens_fence(t)) {
-                code(t);
-            } else if (t == "$$") {
-                math();
-            } else if (auto level = heading_level(t)) {
-                heading(t, *level);
-            } else if (is_rule(t)) {
-                blocks_.push_back(Block::Rule{});
-                ++i_;
-            } else if (t.find('|') != std::string_view::npos && i_ + 1 < lines_.size() &&
-                       is_table_separator(lines_[i_ + 1])) {
-                table(t);
-            } else if (t.front() == '>') {
-                quote();
-            } else if (auto marker = list_marker(t)) {
-                list(*marker);
-            } else {
-                paragraph();
+                continue;
             }
+            const std::size_t start = i_;
+            block(t);
+            placed_.push_back({start, i_});
         }
-        return std::move(blocks_);
+        return i_;
     }
 
   private:
+    // Exactly one block from line i_ on, which is not blank.
+    void block(std::string_view t) {
+        if (opens_fence(t)) {
+            code(t);
+        } else if (t == "$$") {
+            math();
+        } else if (auto level = heading_level(t)) {
+            heading(t, *level);
+        } else if (is_rule(t)) {
+            blocks_.push_back(Block::Rule{});
+            ++i_;
+        } else if (t.find('|') != std::string_view::npos && i_ + 1 < lines_.size() &&
+                   is_table_separator(lines_[i_ + 1])) {
+            table(t);
+        } else if (t.front() == '>') {
+            quote();
+        } else if (auto marker = list_marker(t)) {
+            list(*marker);
+        } else {
+            paragraph();
+        }
+    }
+
     void code(std::string_view t) {
         Block::Code block;
         if (const std::string_view info = trim(t.substr(FENCE.size())); !info.empty())
@@ -197,15 +218,102 @@ class BlockParser {
         blocks_.push_back(std::move(block));
     }
 
-    std::vector<std::string_view> lines_;
+    const std::vector<std::string_view>& lines_;
     std::size_t i_ = 0;
-    Blocks blocks_;
+    Blocks& blocks_;
+    std::vector<BlockLines>& placed_;
 };
+
+constexpr auto NEVER = [](std::size_t) { return false; };
+
+// Offset of a line of `source` (a view into it).
+std::size_t offset_in(std::string_view source, std::string_view line) {
+    return static_cast<std::size_t>(line.data() - source.data());
+}
 
 }  // namespace
 
+Block::Block() {
+    static const auto empty = std::make_shared<const Value>();
+    value_ = empty;
+}
+
 Blocks parse_blocks(std::string_view source) {
-    return BlockParser(source).run();
+    return parse_source(source).blocks;
+}
+
+ParsedSource parse_source(std::string_view source) {
+    const std::vector<std::string_view> lines = split_lines(source);
+    ParsedSource out;
+    // Documents run about one block for every two lines; reserving spares the regrowth.
+    out.blocks.reserve(lines.size() / 2 + 1);
+    out.lines.reserve(lines.size() / 2 + 1);
+    out.line_count = lines.size();
+    BlockParser(lines, 0, out).run(NEVER);
+    return out;
+}
+
+ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source) {
+    if (before_source == source) return before;
+    const std::vector<std::string_view> lines = split_lines(source);
+    const std::size_t old_size = before_source.size(), size = source.size();
+    const std::size_t head = editor_diff::common_prefix(before_source, source);
+    const std::size_t tail =
+        editor_diff::common_suffix(before_source, source, std::min(old_size, size) - head);
+
+    // Lines ending (line feed included) before the first changed byte are the same in both.
+    const std::size_t same_head = static_cast<std::size_t>(
+        std::partition_point(
+            lines.begin(), lines.end(),
+            [&](std::string_view line) { return offset_in(source, line) + line.size() < head; }) -
+        lines.begin());
+    // So are the lines from the first whose line feed before it lies in the common tail.
+    const std::size_t same_tail = static_cast<std::size_t>(
+        std::partition_point(
+            lines.begin() + 1, lines.end(),
+            [&](std::string_view line) { return offset_in(source, line) < size - tail + 1; }) -
+        lines.begin());
+    const auto shift =
+        static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(before.line_count);
+
+    // Blocks that looked at no line beyond the same head stay as they are.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::partition_point(before.lines.begin(), before.lines.end(),
+                             [&](const BlockLines& b) { return b.end < same_head; }) -
+        before.lines.begin());
+    ParsedSource out;
+    out.line_count = lines.size();
+    out.blocks.reserve(before.blocks.size() + 16);
+    out.lines.reserve(before.lines.size() + 16);
+    out.blocks.assign(before.blocks.begin(),
+                      before.blocks.begin() + static_cast<std::ptrdiff_t>(kept));
+    out.lines.assign(before.lines.begin(),
+                     before.lines.begin() + static_cast<std::ptrdiff_t>(kept));
+    const std::size_t restart = kept == 0 ? 0 : before.lines[kept - 1].end;
+
+    // In the same tail, the earlier parse takes over at a line where its main loop stood too:
+    // between the end of one block and the start of the next.
+    std::size_t resume = before.blocks.size();
+    const auto hand_over = [&](std::size_t line) {
+        if (line < same_tail) return false;
+        const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
+        const auto next =
+            std::partition_point(before.lines.begin(), before.lines.end(),
+                                 [&](const BlockLines& b) { return b.start < old_line; });
+        const std::size_t previous_end = next == before.lines.begin() ? 0 : std::prev(next)->end;
+        if (previous_end > old_line) return false;
+        resume = static_cast<std::size_t>(next - before.lines.begin());
+        return true;
+    };
+    BlockParser(lines, restart, out).run(hand_over);
+    for (std::size_t k = resume; k < before.blocks.size(); ++k) {
+        out.blocks.push_back(before.blocks[k]);
+        const BlockLines& b = before.lines[k];
+        out.lines.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift),
+                             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift)});
+    }
+    return out;
 }
 
 }  // namespace quillora_desk::markdown

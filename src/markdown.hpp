@@ -60,25 +60,34 @@ struct Block {
         friend bool operator==(const Table&, const Table&) = default;
     };
 
-    std::variant<Heading, Paragraph, List, Quote, Code, Math, Rule, Table> value;
+    using Value = std::variant<Heading, Paragraph, List, Quote, Code, Math, Rule, Table>;
 
-    Block() = default;
+    Block();  // an empty level-1 heading
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, Block>) Block(Kind&& kind)
-        : value(std::forward<Kind>(kind)) {}  // NOLINT: implicit by design
+        : value_(std::make_shared<const Value>(std::forward<Kind>(kind))) {}  // NOLINT: implicit by design
 
+    // A block never changes once parsed, so copies share its content: a new parse of an
+    // edited text takes the blocks the edit did not touch from the old one for the price of a
+    // reference count each.
+    const Value& value() const { return *value_; }
     template <class Kind>
     bool is() const {
-        return std::holds_alternative<Kind>(value);
+        return std::holds_alternative<Kind>(*value_);
     }
     template <class Kind>
     const Kind* as() const {
-        return std::get_if<Kind>(&value);
+        return std::get_if<Kind>(value_.get());
     }
     // 0 heading .. 7 table.
-    std::size_t kind() const { return value.index(); }
+    std::size_t kind() const { return value_->index(); }
 
-    friend bool operator==(const Block&, const Block&) = default;
+    friend bool operator==(const Block& a, const Block& b) {
+        return a.value_ == b.value_ || *a.value_ == *b.value_;
+    }
+
+  private:
+    std::shared_ptr<const Value> value_;
 };
 
 using Blocks = std::vector<Block>;
@@ -87,5 +96,28 @@ using SharedBlocks = std::shared_ptr<const Blocks>;
 
 // Every text gives a list, possibly empty: unclosed fences run to the end of the text.
 Blocks parse_blocks(std::string_view source);
+
+// The lines of the source a block came from.
+struct BlockLines {
+    std::size_t start = 0;  // its first line
+    std::size_t end = 0;    // one past its last; the parser looked at line `end` as well
+};
+
+// A parse that knows where its blocks lie, so that an edited text can be parsed again only
+// around the edit.
+struct ParsedSource {
+    Blocks blocks;
+    std::vector<BlockLines> lines;  // one entry per block
+    std::size_t line_count = 0;     // of the source
+};
+
+ParsedSource parse_source(std::string_view source);
+
+// The parse of `source` (equal to parse_source's), given the parse of an earlier text
+// `before_source`: the blocks wholly before the first changed line are kept, parsing starts
+// after them, and stops as soon as it reaches a line in the unchanged tail where the earlier
+// parse was also between blocks, whose remaining blocks are then kept too.
+ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source);
 
 }  // namespace quillora_desk::markdown

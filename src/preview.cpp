@@ -39,7 +39,7 @@ class BlockRenderer {
         : theme_(theme), metrics_(metrics), on_image_(std::move(on_image)) {}
 
     ui::AnyElement render(const Block& block) {
-        return std::visit([&](const auto& b) { return body(b); }, block.value);
+        return std::visit([&](const auto& b) { return body(b); }, block.value());
     }
 
   private:

@@ -84,7 +84,7 @@ TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
     for (const auto& c : cases) EXPECT_EQ(describe(parse_blocks(c.source)), c.blocks) << c.name;
 }
 
-TEST(MarkdownBlocks, CopiesAreDeepAndEqual) {
+TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
     const Blocks blocks = parse_blocks("# t\n\n| a |\n|---|\n| **b** |\n\n```\nx\n```");
     Blocks copy = blocks;
     ASSERT_EQ(copy, blocks);
@@ -92,6 +92,82 @@ TEST(MarkdownBlocks, CopiesAreDeepAndEqual) {
     EXPECT_EQ(copy[1].kind(), 7u);
     copy.clear();
     EXPECT_EQ(describe(blocks), "heading 1 T[t] | table {T[a]} / {B[b]} | code - [x]");
+    Blocks kept = parse_blocks("# t\n\ntext");
+    const Block first = kept[0];
+    kept.clear();
+    EXPECT_EQ(first.as<Block::Heading>()->spans, parse_inline("t"));
+}
+
+// A parse of an edited text that starts from the parse before must equal a parse from
+// scratch, whatever the edit does to the blocks around it.
+void expect_reparse_equals_parse(const std::string& before, const std::string& after) {
+    const ParsedSource from_scratch = parse_source(after);
+    const ParsedSource again = reparse_source(parse_source(before), before, after);
+    ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks))
+        << "before:\n" << before << "\nafter:\n" << after;
+    ASSERT_EQ(again.blocks, from_scratch.blocks);
+    ASSERT_EQ(again.line_count, from_scratch.line_count);
+    ASSERT_EQ(again.lines.size(), from_scratch.lines.size());
+    for (std::size_t i = 0; i < again.lines.size(); ++i) {
+        ASSERT_EQ(again.lines[i].start, from_scratch.lines[i].start) << i;
+        ASSERT_EQ(again.lines[i].end, from_scratch.lines[i].end) << i;
+    }
+}
+
+TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
+    const std::pair<const char*, const char*> edits[] = {
+        {"a\n\nb\n\nc", "a\n\nbx\n\nc"},             // inside one paragraph
+        {"a\n\nb\n\nc", "a\nb\n\nc"},                  // a blank line goes: two paragraphs join
+        {"a\nb\n\nc", "a\n\nb\n\nc"},                  // and comes back
+        {"t\n\n```\ncode\n```\n\n# h\n\np", "t\n\n``\ncode\n```\n\n# h\n\np"},  // a fence breaks
+        {"x\n\n```\n# not a heading\n\ny", "x\n\n```\n# not a heading\n```\ny"},  // and closes
+        {"$$\na\n$$\n\np", "$$\na\n\np"},                // an unclosed formula runs to the end
+        {"| a |\nb\n\nc", "| a |\n|---|\nb\n\nc"},       // a separator makes a table
+        {"- a\n- b\n\n- c", "- a\n- b\n- c"},              // lists join
+        {"p\n", "p\n\n"},                                   // at the end
+        {"", "# new"},
+        {"# gone", ""},
+        {"a\n\nb", "z\na\n\nb"},                          // at the start
+    };
+    for (const auto& [before, after] : edits) expect_reparse_equals_parse(before, after);
+}
+
+TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
+    std::string before;
+    for (int i = 0; i < 100; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
+    std::string after = before;
+    after.insert(after.find("paragraph 50") + 9, "s");
+    const ParsedSource old_parse = parse_source(before);
+    const ParsedSource parse = reparse_source(old_parse, before, after);
+    ASSERT_EQ(parse.blocks, parse_source(after).blocks);
+    const auto shared = [&](std::size_t i) { return &parse.blocks[i].value() == &old_parse.blocks[i].value(); };
+    EXPECT_TRUE(shared(0) && shared(48) && shared(52) && shared(99));
+    EXPECT_FALSE(shared(50));
+}
+
+TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
+    const char* const pieces[] = {
+        "\n", "\n\n", "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",
+        "text", "  more", "***", "x", "|", "#", "-", " ", "`", "$",
+    };
+    std::uint32_t seed = 2024;
+    const auto next = [&](std::size_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>((seed >> 8) % below);
+    };
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::string(pieces[next(std::size(pieces))]) + "\n";
+    for (int step = 0; step < 400; ++step) {
+        std::string edited = text;
+        const std::size_t from = next(edited.size() + 1);
+        const std::size_t to = std::min(edited.size(), from + next(6));
+        std::string inserted;
+        for (std::size_t k = next(3); k > 0; --k) inserted += pieces[next(std::size(pieces))];
+        edited.replace(from, to - from, inserted);
+        expect_reparse_equals_parse(text, edited);
+        if (HasFatalFailure()) return;
+        text = std::move(edited);
+    }
 }
 
 }  // namespace
