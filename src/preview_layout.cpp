@@ -123,6 +123,26 @@ std::vector<float> estimate_all(const Blocks& blocks) {
     return heights;
 }
 
+// The estimates of `blocks`, taking those of the leading and trailing blocks whose content
+// is the very content of the blocks of `before` (estimated as `before_heights`): a parse after
+// an edit shares all blocks but the edited ones with the parse before it.
+std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
+                                    const std::vector<float>& before_heights) {
+    const auto same = [](const Block& a, const Block& b) { return &a.value() == &b.value(); };
+    const std::size_t n = blocks.size(), m = before.size();
+    std::size_t head = 0;
+    while (head < n && head < m && same(blocks[head], before[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && same(blocks[n - 1 - tail], before[m - 1 - tail]))
+        ++tail;
+    std::vector<float> heights(n);
+    std::copy_n(before_heights.begin(), head, heights.begin());
+    for (std::size_t i = head; i < n - tail; ++i) heights[i] = estimate_height(blocks[i]);
+    std::copy_n(before_heights.end() - static_cast<std::ptrdiff_t>(tail), tail,
+                heights.end() - static_cast<std::ptrdiff_t>(tail));
+    return heights;
+}
+
 }  // namespace
 
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
@@ -131,15 +151,17 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
 }
 
 // The page hands over the same parsed list frame after frame, and a list never changes once
-// parsed: its estimates are worked out once and kept with a weak handle to it, so a new list
-// (even one at the old one's address) is always estimated afresh.
+// parsed: its estimates are worked out once. The list last estimated is held, which keeps its
+// blocks' contents where they are, so that the next list (the parse after an edit) takes the
+// estimates of the blocks it shares with it.
 WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing) {
     const std::size_t n = blocks ? blocks->size() : 0;
     if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
-    thread_local std::weak_ptr<const Blocks> estimated;
+    thread_local SharedBlocks estimated;
     thread_local std::vector<float> heights;
-    if (estimated.lock() != blocks) {
-        heights = estimate_all(*blocks);
+    if (estimated != blocks) {
+        static const Blocks NONE;
+        heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
         estimated = blocks;
     }
     return range_over(heights, *windowing);

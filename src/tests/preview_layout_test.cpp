@@ -102,5 +102,28 @@ TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
     EXPECT_NE(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first, first.first);
 }
 
+// The parse after an edit shares most blocks with the one before; those keep their
+// estimates, the edited ones are estimated again, and the result is that of a fresh estimate.
+TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
+    std::string before;
+    for (int i = 0; i < 600; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
+    std::string after = before;
+    after.insert(after.find("paragraph 300"), std::string(4000, 'w') + "\n\n# heading\n\n");
+    after.erase(after.find("paragraph 500"), 30);
+    const markdown::ParsedSource old_parse = markdown::parse_source(before);
+    auto old_blocks = std::make_shared<const Blocks>(old_parse.blocks);
+    (void)window_range(SharedBlocks(old_blocks), Windowing{0.5f, 730});
+    auto new_blocks =
+        std::make_shared<const Blocks>(markdown::reparse_source(old_parse, before, after).blocks);
+    for (const float fraction : {0.0f, 0.3f, 0.5f, 0.8f, 1.0f}) {
+        const WindowRange shared = window_range(SharedBlocks(new_blocks), Windowing{fraction, 730});
+        const WindowRange fresh = window_range(*new_blocks, Windowing{fraction, 730});
+        EXPECT_EQ(shared.first, fresh.first) << fraction;
+        EXPECT_EQ(shared.last, fresh.last) << fraction;
+        EXPECT_FLOAT_EQ(shared.top_spacer, fresh.top_spacer) << fraction;
+        EXPECT_FLOAT_EQ(shared.bottom_spacer, fresh.bottom_spacer) << fraction;
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview
