@@ -283,10 +283,19 @@ class Styled {
   UI_BUILDER(text_center, (), st().text.text_align = TextAlign::Center)
   UI_BUILDER(text_right, (), st().text.text_align = TextAlign::Right)
 
-  // `f(D&&)` returns the builder: for conditional styling in a chain.
+  // `f(D&&)` returns the builder, as a reference or by value: for conditional styling in a
+  // chain. A builder returned by value is a temporary that ends with this call, so it is
+  // moved back into this one, whose reference is what the chain goes on with.
   template <class F>
   D&& when(bool condition, F&& f) && {
-    if (condition) return std::move(std::forward<F>(f)(std::move(self())));
+    if (!condition) return std::move(self());
+    using Result = std::invoke_result_t<F, D&&>;
+    if constexpr (std::is_reference_v<Result>) {
+      auto&& result = std::invoke(std::forward<F>(f), std::move(self()));
+      if (&result != &self()) self() = std::move(result);
+    } else {
+      self() = std::invoke(std::forward<F>(f), std::move(self()));
+    }
     return std::move(self());
   }
 

@@ -121,6 +121,23 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FlexLayout, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The conditional step may hand the builder back by reference or as a new value; either way
+// the chain goes on with a builder that holds what the step added.
+TEST(Builders, WhenKeepsWhatItsStepReturnsByReferenceOrByValue) {
+  ui::testing::Harness h;
+  ui_test::open_tree(h, {400, 300}, [] {
+    auto by_value = [](ui::Div d) { return std::move(d).w(40).h(10); };
+    auto by_reference = [](ui::Div&& d) -> ui::Div&& { return std::move(d).w(50).h(10); };
+    return div()
+        .child(div().id("value").when(true, by_value).h(20))
+        .child(div().id("reference").when(true, by_reference).h(20))
+        .child(div().id("skipped").w(30).when(false, by_value).h(20));
+  });
+  expect_box(h, "value", {{0, 0}, {40, 20}});
+  expect_box(h, "reference", {{0, 20}, {50, 20}});
+  expect_box(h, "skipped", {{0, 40}, {30, 20}});
+}
+
 TEST(TextLayout, WrapsAtTheContainerWidthAndSizesByLineHeight) {
   ui::testing::Harness h;
   ui_test::open_tree(h, {400, 300}, [] {
