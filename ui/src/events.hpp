@@ -1,6 +1,7 @@
 #pragma once
 // Input events as elements receive them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,10 +50,19 @@ struct MouseUpEvent {
   int click_count = 1;
 };
 
+// Bits of held buttons, one per MouseButton value.
+[[nodiscard]] constexpr std::uint8_t button_bit(MouseButton b) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(b));
+}
+
 struct MouseMoveEvent {
   Point position;
+  // A button held during the move (the left one when several are), whatever element it was
+  // pressed on; none for a move with no button down.
   std::optional<MouseButton> pressed_button;
   Modifiers modifiers;
+  std::uint8_t pressed_buttons = 0;  // every button held, as button_bit values
+  [[nodiscard]] bool is_pressed(MouseButton b) const { return (pressed_buttons & button_bit(b)) != 0; }
 };
 
 struct ScrollDelta {

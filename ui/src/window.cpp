@@ -199,7 +199,11 @@ bool QtWindow::event(QEvent* e) {
     }
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
-      state_.on_mouse_move(point_of(me->position()), modifiers_from_qt(me->modifiers().toInt()));
+      std::uint8_t held = 0;
+      for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (me->buttons() & b) held |= button_bit(*button_from_qt(b));
+      }
+      state_.on_mouse_move(point_of(me->position()), modifiers_from_qt(me->modifiers().toInt()), held);
       return true;
     }
     case QEvent::Leave:

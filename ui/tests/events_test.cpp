@@ -102,6 +102,33 @@ TEST(Mouse, DownHandlersBubbleUntilStopped) {
   EXPECT_EQ(log.entries, (std::vector<std::string>{"mid", "root", "stop"}));
 }
 
+// Moves report the buttons the pointer holds, pressed over any element or none, until released.
+TEST(Pointer, MovesCarryTheButtonsHeldWhereverTheyWerePressed) {
+  ui::testing::Harness h;
+  std::vector<std::string> moves;
+  ui_test::open_tree(h, {300, 100}, [&] {
+    auto record = [&](const ui::MouseMoveEvent& e, ui::Window&, ui::App&) {
+      std::string held = e.is_pressed(ui::MouseButton::Left) ? "L" : "";
+      if (e.is_pressed(ui::MouseButton::Right)) held += "R";
+      if (e.pressed_button == ui::MouseButton::Left) held += "(left)";
+      if (e.pressed_button == ui::MouseButton::Right) held += "(right)";
+      moves.push_back(held.empty() ? "-" : held);
+    };
+    return div().size_full().on_mouse_move(record)
+        .child(div().id("plain").w(100).h(100).bg(ui::white()))
+        .child(div().id("button").w(100).h(100).on_click([](const ui::ClickEvent&, ui::Window&, ui::App&) {}));
+  });
+  h.mouse_down({50, 50});            // over an element with no click handler
+  h.mouse_move({150, 50});
+  h.mouse_down({150, 50}, ui::MouseButton::Right);
+  h.mouse_move({160, 50});
+  h.mouse_up({250, 50});             // the left one, released over neither element
+  h.mouse_move({50, 50});
+  h.mouse_up({50, 50}, ui::MouseButton::Right);
+  h.mouse_move({60, 50});
+  EXPECT_EQ(moves, (std::vector<std::string>{"L(left)", "LR(left)", "R(right)", "-"}));
+}
+
 TEST(Hover, EnterAndLeavePerElementWithLeavesFirst) {
   ui::testing::Harness h;
   std::vector<std::string> events;

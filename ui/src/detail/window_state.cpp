@@ -533,17 +533,17 @@ void WindowState::on_mouse_up(MouseButton button, Point position, Modifiers mods
   }
 }
 
-void WindowState::on_mouse_move(Point position, Modifiers mods) {
+void WindowState::on_mouse_move(Point position, Modifiers mods, std::uint8_t buttons) {
   if (!frame_) return;
   App cx(&app_);
   UpdateScope scope(cx);
   mouse = position;
   modifiers = mods;
   std::optional<MouseButton> pressed;
-  for (int b = 0; b < 3; ++b) {
-    if (pending_click_[b]) pressed = static_cast<MouseButton>(b);
+  for (MouseButton b : {MouseButton::Middle, MouseButton::Right, MouseButton::Left}) {
+    if (buttons & button_bit(b)) pressed = b;
   }
-  MouseMoveEvent ev{position, pressed, mods};
+  MouseMoveEvent ev{position, pressed, mods, buttons};
   auto chain = hit_chain(position);
   begin_dispatch();
   for (ElementData* n : chain) {

@@ -106,7 +106,8 @@ class WindowState {
   // --- events from the platform (window coordinates)
   void on_mouse_down(MouseButton button, Point position, Modifiers mods);
   void on_mouse_up(MouseButton button, Point position, Modifiers mods);
-  void on_mouse_move(Point position, Modifiers mods);
+  // `buttons`: the buttons held, as button_bit values.
+  void on_mouse_move(Point position, Modifiers mods, std::uint8_t buttons);
   void on_mouse_leave();
   void on_scroll(Point position, ScrollDelta delta, Modifiers mods);
   void on_key_down(const KeyDownEvent& event);

@@ -40,6 +40,7 @@ struct Harness::Impl {
   std::unique_ptr<detail::AppImpl> app_impl;
   App app{nullptr};
   Window* window = nullptr;
+  Qt::MouseButtons held;  // as a mouse would: pressed by mouse_down until its mouse_up
   QWindow* qwindow() const { return window ? window->state().platform_window() : nullptr; }
 };
 
@@ -147,21 +148,23 @@ QPointF qpoint(Point p) { return {p.x, p.y}; }
 
 void Harness::mouse_move(Point p, Modifiers m) {
   if (!impl_->qwindow()) return;
-  QMouseEvent ev(QEvent::MouseMove, qpoint(p), qpoint(p), Qt::NoButton, Qt::NoButton, qt_modifiers(m));
+  QMouseEvent ev(QEvent::MouseMove, qpoint(p), qpoint(p), Qt::NoButton, impl_->held, qt_modifiers(m));
   QCoreApplication::sendEvent(impl_->qwindow(), &ev);
   run_until_parked();
 }
 
 void Harness::mouse_down(Point p, MouseButton b, Modifiers m) {
   if (!impl_->qwindow()) return;
-  QMouseEvent ev(QEvent::MouseButtonPress, qpoint(p), qpoint(p), qt_button(b), qt_button(b), qt_modifiers(m));
+  impl_->held |= qt_button(b);
+  QMouseEvent ev(QEvent::MouseButtonPress, qpoint(p), qpoint(p), qt_button(b), impl_->held, qt_modifiers(m));
   QCoreApplication::sendEvent(impl_->qwindow(), &ev);
   run_until_parked();
 }
 
 void Harness::mouse_up(Point p, MouseButton b, Modifiers m) {
   if (!impl_->qwindow()) return;
-  QMouseEvent ev(QEvent::MouseButtonRelease, qpoint(p), qpoint(p), qt_button(b), Qt::NoButton, qt_modifiers(m));
+  impl_->held &= ~Qt::MouseButtons(qt_button(b));
+  QMouseEvent ev(QEvent::MouseButtonRelease, qpoint(p), qpoint(p), qt_button(b), impl_->held, qt_modifiers(m));
   QCoreApplication::sendEvent(impl_->qwindow(), &ev);
   run_until_parked();
 }

@@ -85,7 +85,7 @@ class Harness {
   [[nodiscard]] std::optional<Found> find(std::string_view id_or_name, std::size_t nth = 0) const;
   [[nodiscard]] Bounds bounds(std::string_view id_or_name, std::size_t nth = 0) const;
 
-  // --- pointer (window coordinates)
+  // --- pointer (window coordinates); moves carry the buttons pressed and not yet released
   void mouse_move(Point p, Modifiers m = {});
   void mouse_down(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
   void mouse_up(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
