@@ -37,6 +37,12 @@ void EditorView::on_mouse_move(const ui::MouseMoveEvent& event, ui::Window&,
                                ui::Context<EditorView>& cx) {
     const std::optional<ui::Bounds> bounds = *last_bounds;
     if (!is_selecting || !bounds) return;
+    // The button went up somewhere the editor does not hear of: the drag is over, and the
+    // selection stays as it was when the pointer left.
+    if (!event.is_pressed(ui::MouseButton::Left)) {
+        is_selecting = false;
+        return;
+    }
     const std::size_t p = index_for_point(event.position, *bounds);
     if (p == cursor) return;
     cursor = p;

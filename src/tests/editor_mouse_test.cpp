@@ -54,7 +54,7 @@ TEST(EditorMouse, DoubleAndTripleClicksSelectTheLogicalLine) {
     EXPECT_EQ(w.cursor(), 11u);
 }
 
-TEST(EditorMouse, DragsExtendTheSelectionUntilAReleaseOverTheEditor) {
+TEST(EditorMouse, DragsExtendTheSelectionWhileTheButtonIsHeld) {
     const float bar = 40;
     // No spaces: they are estimated narrower than other characters.
     EditorWindow w("dragacrossthisline\nandthenext", {800, 600}, bar);
@@ -63,16 +63,13 @@ TEST(EditorMouse, DragsExtendTheSelectionUntilAReleaseOverTheEditor) {
         p.y += bar;
         return p;
     };
+    const ui::Point outside = w.harness.bounds("status").center();
     w.harness.mouse_down(at(0, 2));
     w.harness.mouse_move(at(0, 9));
     EXPECT_EQ(w.anchor(), 2u);
     EXPECT_EQ(w.cursor(), 9u);
-
-    // Released over the status bar: the editor never hears of it, so the drag goes on.
-    const ui::Point outside = w.harness.bounds("status").center();
+    // Out over the status bar and back with the button still down: the drag goes on.
     w.harness.mouse_move(outside);
-    w.harness.mouse_up(outside);
-    EXPECT_TRUE(w.view().is_selecting);
     w.harness.mouse_move(at(1, 3));
     EXPECT_EQ(w.anchor(), 2u);
     EXPECT_EQ(w.cursor(), 22u);
@@ -80,6 +77,20 @@ TEST(EditorMouse, DragsExtendTheSelectionUntilAReleaseOverTheEditor) {
     EXPECT_FALSE(w.view().is_selecting);
     w.harness.mouse_move(at(1, 8));
     EXPECT_EQ(w.cursor(), 22u) << "after the release, moves no longer select";
+
+    // Released over the status bar, which the editor never hears of: the first move back over
+    // the editor, with no button down, ends the drag and leaves the selection as it was.
+    w.harness.mouse_down(at(0, 1));
+    w.harness.mouse_move(at(0, 5));
+    w.harness.mouse_move(outside);
+    w.harness.mouse_up(outside);
+    EXPECT_TRUE(w.view().is_selecting);
+    w.harness.mouse_move(at(1, 8));
+    EXPECT_FALSE(w.view().is_selecting);
+    EXPECT_EQ(w.anchor(), 1u);
+    EXPECT_EQ(w.cursor(), 5u);
+    w.harness.mouse_move(at(1, 2));
+    EXPECT_EQ(w.cursor(), 5u);
 }
 
 TEST(EditorMouse, WheelScrollsWithinTheRangeAndReportsTheFraction) {
