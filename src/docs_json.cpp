@@ -4,10 +4,45 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "src/json_reader.hpp"
 #include "src/utf8.hpp"
 
 namespace quillora_desk {
+
+namespace {
+
+// The end of the run from `pos` of ASCII bytes that JSON takes as they are: none below 0x20,
+// no quotation mark, no reverse solidus. Sixteen bytes at a time where the processor allows:
+// documents are long and mostly such bytes.
+std::size_t plain_ascii_end(std::string_view text, std::size_t pos) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i below_space = _mm_set1_epi8(0x1F);
+    for (; pos + 16 <= text.size(); pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        // Bytes from 0x80 up are negative as signed bytes, so they compare below 0x20 too.
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+            _mm_cmplt_epi8(v, _mm_add_epi8(below_space, _mm_set1_epi8(1))));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    for (; pos < text.size(); ++pos) {
+        const unsigned char b = bytes[pos];
+        if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+    }
+    return pos;
+}
+
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char HEX[] = "0123456789abcdef";
@@ -27,12 +62,7 @@ void append_json_string(std::string& out, std::string_view text) {
             continue;
         }
         if (c >= 0x20 && c != '"' && c != '\\') {
-            std::size_t end = pos + 1;
-            while (end < text.size()) {
-                const unsigned char b = static_cast<unsigned char>(text[end]);
-                if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
-                ++end;
-            }
+            const std::size_t end = plain_ascii_end(text, pos + 1);
             out.append(text.substr(pos, end - pos));
             pos = end;
             continue;

@@ -38,6 +38,25 @@ TEST(DocsJson, WritesThePrettyArrayByteForByte) {
               std::string::npos);
 }
 
+// Long plain runs are copied many bytes at a time: whatever needs escaping must be found at
+// every place within and after such a run.
+TEST(DocsJson, EscapesAtEveryPlaceInALongRun) {
+    const std::pair<const char*, const char*> specials[] = {
+        {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x1f", "\\u001f"},
+        {"\x7f", "\x7f"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"},
+    };
+    for (const auto& [raw, escaped] : specials) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            const std::string text = std::string(at, 'x') + raw + std::string(37 - at % 20, 'y');
+            const std::string expected =
+                std::string(at, 'x') + escaped + std::string(37 - at % 20, 'y');
+            std::string out;
+            append_json_string(out, text);
+            ASSERT_EQ(out, "\"" + expected + "\"") << "at " << at;
+        }
+    }
+}
+
 TEST(DocsJson, RoundTripsEveryDocument) {
     auto samples = sample_docs(std::string(WELCOME_TEXT));
     auto parsed = parse_docs(serialize_docs(samples));
