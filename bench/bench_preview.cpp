@@ -38,7 +38,7 @@ constexpr float VISIBLE = 730;
 struct PreviewPane {
     markdown::SharedBlocks blocks;
     float fraction = 0;
-    ui::ScrollHandle scroll;
+    ui::ScrollHandle scroll{};
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
         return preview::render_blocks(blocks, Theme::light(), window.text_system(), nullptr, scroll,
                                       preview::Windowing{fraction, VISIBLE});

@@ -137,7 +137,9 @@ TEST(Samples, SixFixedDocuments) {
         EXPECT_EQ(docs[i].id, fmt::format("doc-{}", i + 1));
         EXPECT_EQ(docs[i].created_at, docs[i].updated_at);
         EXPECT_EQ(docs[i].created_at, base - ages_min[i] * 60'000);
-        if (sizes[i] || i == 5) EXPECT_EQ(docs[i].content.size(), sizes[i]) << i;
+        if (sizes[i] || i == 5) {
+            EXPECT_EQ(docs[i].content.size(), sizes[i]) << i;
+        }
     }
     EXPECT_EQ(docs[5].title, "Untitled");
 }

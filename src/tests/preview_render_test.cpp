@@ -21,7 +21,7 @@ struct PreviewHost {
     std::string source;
     std::optional<Windowing> windowing;
     std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
-    ui::ScrollHandle scroll;
+    ui::ScrollHandle scroll{};
 
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
         auto clicks_seen = clicks;
