@@ -29,6 +29,11 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 static_assert(std::is_nothrow_move_constructible_v<NodeData>);
 static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 
+ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
+                     const NodeData& data_)
+    : mode(mode_), loc(loc_), data(data_) {}
+ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_)
+    : mode(mode_), loc(loc_), data(std::move(data_)) {}
 ParseNode::ParseNode(const ParseNode& other) = default;
 ParseNode::ParseNode(ParseNode&& other) noexcept = default;
 ParseNode& ParseNode::operator=(const ParseNode& other) = default;

@@ -649,11 +649,12 @@ struct ParseNode {
         : mode(mode_),
           loc(loc_),
           data(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {}
-    // A template too, so that building from a kind struct never tries converting it to NodeData.
+    // A template too, so that building from a kind struct never tries converting it to NodeData;
+    // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>
     requires std::is_same_v<std::remove_cvref_t<Data>, NodeData>
     ParseNode(Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
-        : mode(mode_), loc(loc_), data(std::forward<Data>(data_)) {}
+        : ParseNode(FromData{}, mode_, loc_, std::forward<Data>(data_)) {}
 
     // Copying, moving, destroying and comparing visit all sixty alternatives: defined once in
     // parse_node.cpp rather than in every file that handles a node.
@@ -688,6 +689,11 @@ struct ParseNode {
     std::string to_json() const;
 
     friend bool operator==(const ParseNode& a, const ParseNode& b);
+
+  private:
+    struct FromData {};
+    ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, const NodeData& data_);
+    ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_);
 };
 
 // A deep copy of a list of nodes.
