@@ -5,6 +5,22 @@
 #   #include "morva-lexer/src/token.hpp"
 # so that equal file names in two libraries never collide.
 
+# Most of the time of a typical source file goes into its headers (the standard library,
+# GoogleTest, Qt, the engine's node and box types) and into the inline code they bring, which
+# every file instantiates and optimises again. Compiling a target's sources in batches, one
+# translation unit per batch, pays for that once per batch. Sources must therefore not define
+# two internal names alike within one target. Turn it off for quick rebuilds of single files.
+option(QUILLORA_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(QUILLORA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a batched build")
+
+# quillora_unity_build(<target>)
+function(quillora_unity_build target)
+  if(QUILLORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLORA_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # quillora_add_library(<target> [DEPS <targets...>])
 # A static library from every .cpp/.S below ./src.
 function(quillora_add_library target)
@@ -21,6 +37,7 @@ function(quillora_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  quillora_unity_build(${target})
 endfunction()
 
 # quillora_add_tests(<target> [DEPS <targets...>] [ENV <VAR=value...>])
@@ -40,6 +57,7 @@ function(quillora_add_tests target)
   target_compile_definitions(${target} PRIVATE
     QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILLORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  quillora_unity_build(${target})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" TIMEOUT 300)

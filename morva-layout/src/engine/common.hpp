@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "morva-font/src/metrics.hpp"
@@ -19,6 +21,20 @@ using morva_font::metrics::MathConstants;
 
 using layout_box::make_box;
 using ms::size_multiplier;
+
+// The height of the math axis above the baseline, in em.
+inline constexpr double AXIS_HEIGHT = 0.25;
+
+// A list laid out as one expression with inter-atom spacing.
+inline LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {
+    return layout_expression(nodes, options, true);
+}
+
+// Whether a fraction's delimiter draws anything: "." and "" stand for none.
+inline bool is_real_delimiter(const std::optional<std::string>& delim) {
+    return delim && !delim->empty() && *delim != ".";
+}
+
 inline const MathConstants& constants(MathStyle style) {
     return morva_font::metrics::math_constants(style);
 }

@@ -19,12 +19,6 @@ namespace {
 constexpr std::array<double, 11> SIZE_MULTIPLIERS{0.5, 0.6,  0.7,   0.8,   0.9,  1.0,
                                                   1.2, 1.44, 1.728, 2.074, 2.488};
 
-constexpr double AXIS_HEIGHT = 0.25;
-
-LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {
-    return layout_expression(nodes, options, true);
-}
-
 MathStyle style_of(pn::StyleStr style) {
     switch (style) {
         case pn::StyleStr::Display:

@@ -63,10 +63,6 @@ MathClass family_class(pn::AtomFamily family) {
     return C::Ord;
 }
 
-bool is_real_delimiter(const std::optional<std::string>& delim) {
-    return delim && !delim->empty() && *delim != ".";
-}
-
 MathClass first_class(const NodeList& nodes) {
     for (const ParseNode& child : nodes) {
         const MathClass c = node_math_class(child);

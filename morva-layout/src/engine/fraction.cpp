@@ -12,13 +12,8 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-constexpr double AXIS_HEIGHT = 0.25;
 // Space on either side of a fraction without delimiters.
 constexpr double NULL_DELIMITER_SPACE = 0.12;
-
-bool is_real_delimiter(const std::optional<std::string>& delim) {
-    return delim && !delim->empty() && *delim != ".";
-}
 
 struct SurdSize {
     double height;

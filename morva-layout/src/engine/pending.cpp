@@ -12,12 +12,6 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-constexpr double AXIS_HEIGHT = 0.25;
-
-LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {
-    return layout_expression(nodes, options, true);
-}
-
 // \left..\right in one pass: the delimiters reach the body's extent by TeX's delimiter rule;
 // \middle delimiters keep their width at the normal size and draw nothing.
 LayoutBox left_right(const pn::LeftRight& node, const ScopedOptions& options) {

@@ -17,7 +17,6 @@ constexpr double QUARTER_X_HEIGHT = 0.10775;
 constexpr double FOUR_FIFTHS_X_HEIGHT = 0.3448;
 constexpr double SCRIPT_SPACE = 0.05;
 constexpr double BRACE_SCRIPT_GAP = 0.2;
-constexpr double AXIS_HEIGHT = 0.25;
 
 // Whether the base is a single character, looking through groups and wrappers of one node.
 bool is_character_box(const ParseNode* node) {

@@ -22,7 +22,7 @@ namespace {
 constexpr float kScrollLineHeight = 40;
 constexpr float kInfiniteExtent = 1e7f;
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+std::uint64_t mix_key(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h * 0x100000001b3ULL;
 }
@@ -155,7 +155,7 @@ void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* 
     std::uint64_t child_key;
     const std::string& id = child.data()->id;
     if (id.empty()) {
-      child_key = mix(mix(key, 0x51), i);
+      child_key = mix_key(mix_key(key, 0x51), i);
     } else {
       int dup = 0;
       auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == id; });
@@ -164,7 +164,7 @@ void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* 
       } else {
         dup = it->second++;
       }
-      child_key = mix(mix(mix(key, 0x1d), hash_text(id)), static_cast<std::uint64_t>(dup));
+      child_key = mix_key(mix_key(mix_key(key, 0x1d), hash_text(id)), static_cast<std::uint64_t>(dup));
     }
     if (defer_children && !deferred) {
       // Anchored layers are painted after the page: build them into a later pass.
