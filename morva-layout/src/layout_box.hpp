@@ -14,6 +14,7 @@
 
 #include "morva-font/src/font_id.hpp"
 #include "morva-types/src/color.hpp"
+#include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
 
 namespace morva_layout::layout_box {
@@ -22,58 +23,11 @@ using morva_font::font_id::FontId;
 using morva_types::color::Color;
 using morva_types::path_command::PathCommand;
 
-// An owned child that is always present and copies deeply.
+// Owned children copy deeply: a box tree has no sharing and no back links.
 template <class T>
-class Owned {
-  public:
-    Owned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
-    Owned(const Owned& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
-    Owned(Owned&&) noexcept = default;
-    Owned& operator=(const Owned& other) {
-        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
-        return *this;
-    }
-    Owned& operator=(Owned&&) noexcept = default;
-    ~Owned() = default;
-
-    T& operator*() { return *ptr_; }
-    const T& operator*() const { return *ptr_; }
-    T* operator->() { return ptr_.get(); }
-    const T* operator->() const { return ptr_.get(); }
-    const T* get() const { return ptr_.get(); }
-
-  private:
-    std::unique_ptr<T> ptr_;
-};
-
-// An owned child that may be absent and copies deeply.
+using Owned = morva_types::deep_box::Box<T>;
 template <class T>
-class OptOwned {
-  public:
-    OptOwned() = default;
-    OptOwned(std::nullopt_t) {}                                         // NOLINT: implicit
-    OptOwned(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit
-    OptOwned(const OptOwned& other)
-        : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
-    OptOwned(OptOwned&&) noexcept = default;
-    OptOwned& operator=(const OptOwned& other) {
-        if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
-        return *this;
-    }
-    OptOwned& operator=(OptOwned&&) noexcept = default;
-    ~OptOwned() = default;
-
-    explicit operator bool() const { return ptr_ != nullptr; }
-    bool has_value() const { return ptr_ != nullptr; }
-    T& operator*() { return *ptr_; }
-    const T& operator*() const { return *ptr_; }
-    T* operator->() { return ptr_.get(); }
-    const T* operator->() const { return ptr_.get(); }
-    const T* get() const { return ptr_.get(); }
-
-  private:
-    std::unique_ptr<T> ptr_;
-};
+using OptOwned = morva_types::deep_box::OptBox<T>;
 
 struct LayoutBox;
 struct VBoxChild;

@@ -9,7 +9,9 @@ TEST(Translations, OneHundredThirtySevenSortedUniqueKeysWithAllThreeTexts) {
     ASSERT_EQ(i18n::TRANSLATIONS.size(), 137u);
     for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
         const auto& row = i18n::TRANSLATIONS[i];
-        if (i > 0) EXPECT_LT(i18n::TRANSLATIONS[i - 1].key, row.key);
+        if (i > 0) {
+            EXPECT_LT(i18n::TRANSLATIONS[i - 1].key, row.key);
+        }
         EXPECT_FALSE(row.en.empty() || row.zh.empty() || row.ja.empty()) << row.key;
     }
     EXPECT_EQ(i18n::TRANSLATIONS.front().key, "auth.backToLogin");

@@ -94,7 +94,7 @@ TEST(MarkdownInline, TableSeparatorsAndRows) {
 
     const auto cells = [](std::string_view row) {
         std::string out;
-        for (const Spans& cell : split_row(row)) out += "{" + describe(cell) + "}";
+        for (const Spans& cell : split_row(row)) out.append("{").append(describe(cell)).append("}");
         return out;
     };
     EXPECT_EQ(cells("| a | **b** |"), "{T[a]}{B[b]}");

@@ -1,0 +1,89 @@
+#pragma once
+
+// Owning pointers for trees whose nodes own their children outright: copying one copies the
+// whole subtree, moving never allocates, and equality compares the values pointed to.
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace morva_types::deep_box {
+
+// An owning pointer that is never empty (except after being moved from) and copies deeply.
+template <class T>
+class Box {
+  public:
+    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+    Box(Box&&) noexcept = default;
+    Box& operator=(const Box& other) {
+        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+        return *this;
+    }
+    Box& operator=(Box&&) noexcept = default;
+    ~Box() = default;
+
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    T* get() { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
+
+    friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
+
+  private:
+    std::unique_ptr<T> ptr_;
+};
+
+// An owning pointer that may be empty and copies deeply: an optional child.
+template <class T>
+class OptBox {
+  public:
+    OptBox() = default;
+    OptBox(std::nullopt_t) {}                                         // NOLINT(implicit)
+    OptBox(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    OptBox(std::optional<T> value) {                                  // NOLINT(implicit)
+        if (value) ptr_ = std::make_unique<T>(std::move(*value));
+    }
+    OptBox(Box<T> value) : ptr_(std::make_unique<T>(std::move(*value))) {}  // NOLINT(implicit)
+    OptBox(const OptBox& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
+    OptBox(OptBox&&) noexcept = default;
+    OptBox& operator=(const OptBox& other) {
+        if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
+        return *this;
+    }
+    OptBox& operator=(OptBox&&) noexcept = default;
+    ~OptBox() = default;
+
+    explicit operator bool() const { return ptr_ != nullptr; }
+    bool has_value() const { return ptr_ != nullptr; }
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+    T* get() { return ptr_.get(); }
+    const T* get() const { return ptr_.get(); }
+    void reset() { ptr_.reset(); }
+    T& emplace(T value) {
+        ptr_ = std::make_unique<T>(std::move(value));
+        return *ptr_;
+    }
+    // Moves the value out, leaving this empty.
+    std::optional<T> take() {
+        if (!ptr_) return std::nullopt;
+        std::optional<T> out(std::move(*ptr_));
+        ptr_.reset();
+        return out;
+    }
+
+    friend bool operator==(const OptBox& a, const OptBox& b) {
+        if (!a.ptr_ || !b.ptr_) return !a.ptr_ && !b.ptr_;
+        return *a.ptr_ == *b.ptr_;
+    }
+
+  private:
+    std::unique_ptr<T> ptr_;
+};
+
+}  // namespace morva_types::deep_box
