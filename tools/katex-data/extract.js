@@ -9,33 +9,12 @@
 // only evaluated to obtain their values; nothing of their code is carried over.
 "use strict";
 
-const fs = require("fs");
-const path = require("path");
-const vm = require("vm");
+const {
+    SOURCE_NOTE, GENERATOR, check, parseArguments, findTypedSource, evaluateModule,
+    cppString, cppHex, cppDouble, writeGenerated,
+} = require("./common.js");
 
-const [modulesDir, repoDir] = process.argv.slice(2);
-if (!modulesDir || !repoDir) {
-    console.error("usage: extract.js <node_modules folder> <repository root>");
-    process.exit(2);
-}
-
-const EXPECTED_KATEX_VERSION = "0.16.47";
-const katexDir = path.join(modulesDir, "katex");
-const sourceNote = `the katex package ${EXPECTED_KATEX_VERSION}`;
-
-function fail(message) {
-    console.error(`extract.js: ${message}`);
-    process.exit(1);
-}
-
-function check(condition, message) {
-    if (!condition) fail(message);
-}
-
-const katexVersion = JSON.parse(fs.readFileSync(path.join(katexDir, "package.json"), "utf8"))
-    .version;
-check(katexVersion === EXPECTED_KATEX_VERSION,
-      `katex ${katexVersion} installed, ${EXPECTED_KATEX_VERSION} expected`);
+const {modulesDir, repoDir, katexDir} = parseArguments();
 
 // ---------------------------------------------------------------------------------------------
 // Symbols
@@ -62,28 +41,21 @@ const GROUPS = new Set(["bin", "close", "inner", "open", "punct", "rel", "accent
 // definition in file order. The table's alias entries (a definition also filed under its own
 // character) are therefore never seen: each call is one row.
 function readSymbolDefinitions() {
-    let file = path.join(katexDir, "src", "symbols.ts");
-    let transforms = ["typescript", "imports"];
-    if (!fs.existsSync(file)) {
-        file = path.join(katexDir, "src", "symbols.js");
-        transforms = ["flow", "imports"];
-    }
-    const original = fs.readFileSync(file, "utf8");
-    const renamed = original.replace(/export function defineSymbol\(/, "function ignoredDefinition(");
-    check(renamed !== original, "the symbol module defines no defineSymbol");
-    const sucrase = require(path.join(modulesDir, "sucrase"));
-    const code = sucrase.transform(renamed, {transforms}).code;
-
     const rows = [];
-    const sandbox = {
-        exports: {},
-        module: {exports: {}},
-        require: () => ({}),
-        recordDefinition: (mode, font, group, replace, name) =>
-            rows.push({mode, font, group, replace, name}),
-    };
-    vm.createContext(sandbox);
-    vm.runInContext("const defineSymbol = recordDefinition;\n" + code, sandbox, {filename: file});
+    evaluateModule(modulesDir, {
+        ...findTypedSource(katexDir, "symbols"),
+        edit: (original) => {
+            const renamed = original.replace(/export function defineSymbol\(/,
+                                             "function ignoredDefinition(");
+            check(renamed !== original, "the symbol module defines no defineSymbol");
+            return renamed;
+        },
+        prelude: "const defineSymbol = recordDefinition;\n",
+        globals: {
+            recordDefinition: (mode, font, group, replace, name) =>
+                rows.push({mode, font, group, replace, name}),
+        },
+    });
     return rows;
 }
 
@@ -132,14 +104,9 @@ const METRIC_FONTS = [
 const BORROWED_METRICS = {"Fraktur-Bold": "Fraktur-Regular"};
 
 function readFontMetrics() {
-    const file = path.join(katexDir, "src", "fontMetricsData.js");
-    const original = fs.readFileSync(file, "utf8");
-    const code = original.replace(/export default/, "module.exports =");
-    check(code !== original, "the metrics module has no default export");
-    const sandbox = {module: {exports: {}}};
-    vm.createContext(sandbox);
-    vm.runInContext(code, sandbox, {filename: file});
-    return sandbox.module.exports;
+    const data = evaluateModule(modulesDir, findTypedSource(katexDir, "fontMetricsData")).default;
+    check(data && typeof data === "object", "the metrics module has no default export");
+    return data;
 }
 
 function buildMetricTables() {
@@ -175,36 +142,8 @@ function buildMetricTables() {
 // ---------------------------------------------------------------------------------------------
 // C++ output
 
-function cppString(text) {
-    let out = "\"";
-    for (const ch of text) {
-        const cp = ch.codePointAt(0);
-        if (ch === "\\" || ch === "\"") {
-            out += "\\" + ch;
-        } else if (cp >= 0x20 && cp < 0x7f) {
-            out += ch;
-        } else if (cp < 0x20 || cp === 0x7f) {
-            out += "\\" + cp.toString(8).padStart(3, "0");
-        } else if (cp < 0x10000) {
-            out += "\\u" + cp.toString(16).toUpperCase().padStart(4, "0");
-        } else {
-            out += "\\U" + cp.toString(16).toUpperCase().padStart(8, "0");
-        }
-    }
-    return out + "\"";
-}
-
-function cppHex(codepoint) {
-    return "0x" + codepoint.toString(16).toUpperCase().padStart(4, "0");
-}
-
-// Shortest text that reads back as the same double.
-function cppDouble(value) {
-    return Number.isInteger(value) ? value.toFixed(1) : String(value);
-}
-
 function header(what) {
-    return `// Generated by tools/katex-data/generate.sh from ${what} of ${sourceNote}.\n` +
+    return `// Generated by ${GENERATOR} from ${what} of ${SOURCE_NOTE}.\n` +
            "// Do not edit by hand: change the script and run it again.\n\n";
 }
 
@@ -222,7 +161,7 @@ function writeSymbols(rows) {
         lines.join("\n") + "\n}};\n\n" +
         "}  // namespace morva_font::symbols\n";
     check(rows.length === 1882, `${rows.length} symbol rows written`);
-    fs.writeFileSync(path.join(repoDir, "morva-font", "src", "symbols_data.cpp"), text);
+    writeGenerated(repoDir, "morva-font/src/symbols_data.cpp", text);
     console.log(`wrote ${rows.length} symbol rows`);
 }
 
@@ -254,7 +193,7 @@ function writeMetrics(tables) {
         total += tables[source].length;
     }
     text += "    }};\n\n}  // namespace morva_font::metrics\n";
-    fs.writeFileSync(path.join(repoDir, "morva-font", "src", "metrics_data.cpp"), text);
+    writeGenerated(repoDir, "morva-font/src/metrics_data.cpp", text);
     console.log(`wrote metrics of ${METRIC_FONTS.length} fonts, ${total} glyphs`);
 }
 

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Regenerates the math engine's symbol and glyph-metric tables and the KaTeX font files from
-# the published katex package.
+# Regenerates the math engine's tables and the KaTeX font files from the published katex
+# package:
+#   extract.js      the symbol table and glyph metrics of morva-font
+#   extract_svg.js  the SVG path texts of the stretchy shapes in morva-layout
+#   assets/fonts/   the .ttf fonts, copied unchanged
 #
 #   tools/katex-data/generate.sh
 #
-# The package is installed into a temporary folder, never into the repository. Only data
-# leaves it: the symbol definitions and font metrics become C++ tables written by
-# extract.js, and the .ttf fonts are copied to assets/fonts/.
+# The package is installed once into a temporary folder, never into the repository; only data
+# leaves it.
 set -euo pipefail
 
-# The version is pinned: the tables' tests check totals that belong to this release.
+# The version is pinned: the tables' tests check totals that belong to this release, and
+# common.js refuses any other.
 KATEX_VERSION=0.16.47
-# Strips the type annotations of the symbol module so that node can evaluate it.
+# Strips the type annotations of the package's modules so that node can evaluate them.
 SUCRASE_VERSION=3.35.1
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+tools="$repo/tools/katex-data"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
         "katex@${KATEX_VERSION}" "sucrase@${SUCRASE_VERSION}"
 )
 
-node "$repo/tools/katex-data/extract.js" "$work/node_modules" "$repo"
+node "$tools/extract.js" "$work/node_modules" "$repo"
+node "$tools/extract_svg.js" "$work/node_modules" "$repo"
 
 fonts="$work/node_modules/katex/dist/fonts"
 mkdir -p "$repo/assets/fonts"
