@@ -50,43 +50,11 @@ struct PathCommand {
     // Calls f(x, y) with a reference to each point the kind carries, control points first.
     template <class F>
     constexpr void for_each_point(F&& f) {
-        switch (kind) {
-            case Kind::CubicTo:
-                f(x1, y1);
-                f(x2, y2);
-                f(x, y);
-                break;
-            case Kind::QuadTo:
-                f(x1, y1);
-                f(x, y);
-                break;
-            case Kind::MoveTo:
-            case Kind::LineTo:
-                f(x, y);
-                break;
-            case Kind::Close:
-                break;
-        }
+        visit_points(*this, f);
     }
     template <class F>
     constexpr void for_each_point(F&& f) const {
-        switch (kind) {
-            case Kind::CubicTo:
-                f(x1, y1);
-                f(x2, y2);
-                f(x, y);
-                break;
-            case Kind::QuadTo:
-                f(x1, y1);
-                f(x, y);
-                break;
-            case Kind::MoveTo:
-            case Kind::LineTo:
-                f(x, y);
-                break;
-            case Kind::Close:
-                break;
-        }
+        visit_points(*this, f);
     }
 
     // Equal when the kinds match and so do the points the kind carries.
@@ -105,6 +73,29 @@ struct PathCommand {
                 return true;
         }
         return false;
+    }
+
+  private:
+    // One body for both constnesses: Self is PathCommand or const PathCommand.
+    template <class Self, class F>
+    static constexpr void visit_points(Self& self, F& f) {
+        switch (self.kind) {
+            case Kind::CubicTo:
+                f(self.x1, self.y1);
+                f(self.x2, self.y2);
+                f(self.x, self.y);
+                break;
+            case Kind::QuadTo:
+                f(self.x1, self.y1);
+                f(self.x, self.y);
+                break;
+            case Kind::MoveTo:
+            case Kind::LineTo:
+                f(self.x, self.y);
+                break;
+            case Kind::Close:
+                break;
+        }
     }
 };
 

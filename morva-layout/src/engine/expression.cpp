@@ -5,6 +5,7 @@
 #include <span>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/hbox.hpp"
 
 namespace morva_layout::engine {
 
@@ -226,15 +227,7 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
         }
     }
 
-    double width = 0.0;
-    double height = 0.0;
-    double depth = 0.0;
-    for (const LayoutBox& b : boxes) {
-        width += b.width;
-        height = std::max(height, b.height);
-        depth = std::max(depth, b.depth);
-    }
-    return make_box(BoxContent::HBox{std::move(boxes)}, width, height, depth);
+    return hbox::make_hbox(std::move(boxes));
 }
 
 }  // namespace

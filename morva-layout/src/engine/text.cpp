@@ -5,6 +5,7 @@
 
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/hbox.hpp"
 
 namespace morva_layout::engine {
 
@@ -186,15 +187,7 @@ LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spaci
     }
     if (!run.empty()) out.push_back(close_run(run, color, s));
 
-    double width = 0.0;
-    double height = 0.0;
-    double depth = 0.0;
-    for (const LayoutBox& b : out) {
-        width += b.width;
-        height = std::max(height, b.height);
-        depth = std::max(depth, b.depth);
-    }
-    return make_box(BoxContent::HBox{std::move(out)}, width, height, depth);
+    return hbox::make_hbox(std::move(out));
 }
 
 LayoutBox layout_text(const NodeList& nodes, const ScopedOptions& options) {
