@@ -108,7 +108,7 @@ Span Lexer::lex_control_sequence(std::size_t start) {
         ++pos_;
     }
     const std::size_t word_end = pos_;
-    if (input_.substr(start, word_end - start) == "\\verb") return lex_verb(start);
+    if (token::text_is(input_.substr(start, word_end - start), "\\verb")) return lex_verb(start);
     skip_whitespace();
     return {input_.substr(start, word_end - start), start, word_end, false};
 }
@@ -133,7 +133,11 @@ Span Lexer::lex_verb(std::size_t start) {
 
 Token Lexer::lex() {
     const Span span = next_span();
-    return Token(std::string(span.text), span.loc());
+    // Built in place: the text is copied once, not copied and then moved into the token.
+    Token token;
+    token.text.assign(span.text);
+    token.loc = span.loc();
+    return token;
 }
 
 }  // namespace morva_lexer::lexer

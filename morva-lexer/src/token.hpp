@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,14 @@ struct SourceLocation {
     friend bool operator==(const SourceLocation&, const SourceLocation&) = default;
 };
 
+// Whether `text` is the fixed text `fixed`. The parser tests token texts against fixed texts at
+// every step; with the length known at compile time this is a length test and an inline byte
+// comparison rather than a library call.
+template <std::size_t N>
+inline bool text_is(std::string_view text, const char (&fixed)[N]) {
+    return text.size() == N - 1 && __builtin_memcmp(text.data(), fixed, N - 1) == 0;
+}
+
 struct Token {
     std::string text;
     SourceLocation loc;
@@ -26,7 +35,11 @@ struct Token {
     Token() = default;
     Token(std::string text_, SourceLocation loc_) : text(std::move(text_)), loc(loc_) {}
 
-    bool is_eof() const { return text == "EOF"; }
+    bool is_eof() const { return is("EOF"); }
+    template <std::size_t N>
+    bool is(const char (&fixed)[N]) const {
+        return text_is(text, fixed);
+    }
     friend bool operator==(const Token&, const Token&) = default;
 };
 

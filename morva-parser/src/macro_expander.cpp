@@ -9,6 +9,7 @@
 namespace morva_parser::macro_expander {
 
 using morva_lexer::lexer::kCatcodeActive;
+using morva_lexer::token::text_is;
 
 std::size_t text_parameter_count(std::string_view text) {
     if (text.find('#') == std::string_view::npos) return 0;
@@ -64,7 +65,7 @@ void MacroExpander::push_tokens(StackTokens tokens) {
 }
 
 void MacroExpander::consume_spaces() {
-    while (future().text == " ") stack.pop_back();
+    while (future().is(" ")) stack.pop_back();
 }
 
 Status MacroExpander::count_expansion() {
@@ -116,6 +117,12 @@ Result<bool> MacroExpander::expand_once() {
 }
 
 Result<Token> MacroExpander::expand_next_token() {
+    // Most tokens come straight from the lexer and name no macro: they bypass the stack.
+    if (stack.empty()) {
+        Token token = lexer.lex();
+        if (!macros.has(token.text)) return token;
+        stack.push_back(std::move(token));
+    }
     for (;;) {
         MORVA_TRY(expanded, expand_once());
         if (!expanded) break;
@@ -172,10 +179,11 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
         if (token.is_eof()) {
             return error::fail_at("Unexpected end of input in a macro argument", token.loc);
         }
-        if (token.text == "}") {
+        const std::string_view text = token.text;
+        if (text_is(text, "}")) {
             if (depth == 0) return error::fail_at("Extra }", token.loc);
             --depth;
-        } else if (token.text == "{") {
+        } else if (text_is(text, "{")) {
             ++depth;
         }
         if (!delimited) {
@@ -183,7 +191,7 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
             if (done) arg.end = token;
             kept.push_back(std::move(token));
             if (done) break;
-        } else if (depth == 0 && token.text == delimiters.back()) {
+        } else if (depth == 0 && text == delimiters.back()) {
             arg.end = std::move(token);
             break;
         } else {

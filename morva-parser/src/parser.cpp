@@ -14,9 +14,11 @@ namespace utf8 = morva_lexer::utf8;
 
 namespace {
 
+using morva_lexer::token::text_is;
+
 bool is_expression_end(std::string_view text) {
-    return text == "}" || text == "\\endgroup" || text == "\\end" || text == "\\right" ||
-           text == "&";
+    return text_is(text, "}") || text_is(text, "\\endgroup") || text_is(text, "\\end") ||
+           text_is(text, "\\right") || text_is(text, "&");
 }
 
 ParseNode make_ordgroup(Mode mode, NodeList body) {
@@ -27,6 +29,21 @@ ParseNode make_ordgroup(Mode mode, NodeList body) {
 ParseNode infix_side(Mode mode, NodeList nodes) {
     if (nodes.size() == 1 && nodes.front().is<OrdGroup>()) return std::move(nodes.front());
     return make_ordgroup(mode, std::move(nodes));
+}
+
+// The script a token's first character stands for, when it is a Unicode script character.
+std::optional<unicode_sup_sub::ScriptChar> unicode_script(std::string_view text) {
+    // No ASCII character is one, and most tokens are ASCII.
+    if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return std::nullopt;
+    return unicode_sup_sub::unicode_sub_sup(utf8::decode(text, 0).cp);
+}
+
+// Whether a token after an atom's base starts a script or changes the base's limits: the
+// tokens parse_atom's script loop acts on.
+bool may_begin_script(std::string_view text) {
+    return text_is(text, "^") || text_is(text, "_") || text_is(text, "'") ||
+           text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
+           unicode_script(text).has_value();
 }
 
 void form_ligatures(NodeList& list) {
@@ -117,7 +134,7 @@ Status Parser::expect(std::string_view text, bool consume_it) {
 Status Parser::consume_spaces() {
     for (;;) {
         MORVA_TRY(token, peek());
-        if (token->text != " ") return {};
+        if (!token->is(" ")) return {};
         consume();
     }
 }
@@ -176,15 +193,21 @@ Result<NodeList> Parser::rewrite_infix(NodeList body) {
 Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
     MORVA_TRY(base, parse_group_impl("atom", break_on, false));
     if ((base && base->is<Internal>()) || mode == Mode::Text) return std::move(base);
+    // Most atoms carry no script; they are done before any script state is set up.
+    MORVA_TRY_STATUS(consume_spaces());
+    MORVA_TRY(after, peek());
+    if (!may_begin_script(after->text)) return std::move(base);
 
     std::optional<ParseNode> sup;
     std::optional<ParseNode> sub;
     for (;;) {
         MORVA_TRY_STATUS(consume_spaces());
-        MORVA_TRY(lex, fetch());
-        const std::string& text = lex.text;
-        if (text == "\\limits" || text == "\\nolimits") {
-            const bool limits = text == "\\limits";
+        MORVA_TRY(lex, peek());
+        // Both views die with the lookahead: each branch is done with them before it consumes.
+        const std::string_view text = lex->text;
+        const SourceLocation loc = lex->loc;
+        if (text_is(text, "\\limits") || text_is(text, "\\nolimits")) {
+            const bool limits = text_is(text, "\\limits");
             consume();
             if (base) {
                 if (Op* op = base->as<Op>()) {
@@ -195,36 +218,35 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
                     opname->limits = limits;
                 }
             }
-        } else if (text == "^") {
-            if (sup) return error::fail_at("Double superscript", lex.loc);
+        } else if (text_is(text, "^")) {
+            if (sup) return error::fail_at("Double superscript", loc);
             MORVA_TRY(script, handle_sup_subscript("superscript"));
             sup = std::move(script);
-        } else if (text == "_") {
-            if (sub) return error::fail_at("Double subscript", lex.loc);
+        } else if (text_is(text, "_")) {
+            if (sub) return error::fail_at("Double subscript", loc);
             MORVA_TRY(script, handle_sup_subscript("subscript"));
             sub = std::move(script);
-        } else if (text == "'") {
-            if (sup) return error::fail_at("Double superscript", lex.loc);
+        } else if (text_is(text, "'")) {
+            if (sup) return error::fail_at("Double superscript", loc);
             NodeList primes;
             primes.emplace_back(mode, TextOrd{"\\prime"});
             consume();
             for (;;) {
                 MORVA_TRY(next, peek());
-                if (next->text != "'") break;
+                if (!next->is("'")) break;
                 primes.emplace_back(mode, TextOrd{"\\prime"});
                 consume();
             }
             MORVA_TRY(next, peek());
-            if (next->text == "^") {
+            if (next->is("^")) {
                 MORVA_TRY(script, handle_sup_subscript("superscript"));
                 primes.push_back(std::move(script));
             }
             sup = make_ordgroup(mode, std::move(primes));
-        } else if (const auto script =
-                       unicode_sup_sub::unicode_sub_sup(utf8::first_char(text).value_or(0))) {
-            if (script->is_subscript && sub) return error::fail_at("Double subscript", lex.loc);
-            if (!script->is_subscript && sup) return error::fail_at("Double superscript", lex.loc);
-            MORVA_TRY(group, scripts_from_unicode(lex, script->is_subscript));
+        } else if (const auto script = unicode_script(text)) {
+            if (script->is_subscript && sub) return error::fail_at("Double subscript", loc);
+            if (!script->is_subscript && sup) return error::fail_at("Double superscript", loc);
+            MORVA_TRY(group, scripts_from_unicode(script->text, script->is_subscript));
             (script->is_subscript ? sub : sup) = std::move(group);
         } else {
             break;
@@ -235,19 +257,16 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
         mode, SupSub{OptNode(std::move(base)), OptNode(std::move(sup)), OptNode(std::move(sub))}));
 }
 
-// Reads a run of Unicode script characters of one kind, starting with the lookahead `first`,
-// and parses what they stand for as a math-mode group.
-Result<ParseNode> Parser::scripts_from_unicode(const Token& first, bool subscript) {
-    auto mapped = [](const Token& t) {
-        return unicode_sup_sub::unicode_sub_sup(utf8::first_char(t.text).value_or(0));
-    };
+// Reads a run of Unicode script characters of one kind, starting with the lookahead, which
+// stands for `first_text`, and parses what they stand for as a math-mode group.
+Result<ParseNode> Parser::scripts_from_unicode(std::string_view first_text, bool subscript) {
     std::vector<Token> reading;
-    reading.emplace_back(std::string(mapped(first)->text), SourceLocation{0, 0});
+    reading.emplace_back(std::string(first_text), SourceLocation{0, 0});
     consume();
     for (;;) {
         MORVA_TRY(next, peek());
         if (next->text.empty()) break;
-        const auto script = mapped(*next);
+        const auto script = unicode_script(next->text);
         if (!script || script->is_subscript != subscript) break;
         reading.emplace_back(std::string(script->text), SourceLocation{0, 0});
         consume();

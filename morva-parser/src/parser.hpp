@@ -154,7 +154,14 @@ class Parser {
     Mode mode = Mode::Math;
 
   private:
+    // The lookahead without a copy; valid until it is consumed.
     Result<const Token*> peek();
+    // Moves the held lookahead out and consumes it; a lookahead must be held.
+    Token take_lookahead() {
+        Token token = std::move(*next_token);
+        next_token.reset();
+        return token;
+    }
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,
@@ -164,7 +171,7 @@ class Parser {
                                                               const std::string& arg_name);
     Result<std::optional<ParseNode>> parse_color_argument(bool optional);
     Result<std::optional<ParseNode>> parse_url_argument(bool optional);
-    Result<ParseNode> scripts_from_unicode(const Token& first, bool subscript);
+    Result<ParseNode> scripts_from_unicode(std::string_view first_text, bool subscript);
     Result<NodeList> rewrite_infix(NodeList body);
 };
 

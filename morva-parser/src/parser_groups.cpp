@@ -17,6 +17,7 @@ namespace morva_parser::parser {
 using namespace parse_node;
 using functions::ArgType;
 using functions::FunctionSpec;
+using morva_lexer::token::text_is;
 
 namespace {
 
@@ -58,10 +59,12 @@ class UrlCatcodes {
 
 Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name, BreakOn break_on,
                                                           bool guarded) {
-    MORVA_TRY(first, fetch());
-    if (first.text == "{" || first.text == "\\begingroup") {
-        const bool semisimple = first.text == "\\begingroup";
+    MORVA_TRY(first, peek());
+    const std::string_view first_text = first->text;
+    if (text_is(first_text, "{") || text_is(first_text, "\\begingroup")) {
+        const bool semisimple = text_is(first_text, "\\begingroup");
         const std::string_view closing = semisimple ? "\\endgroup" : "}";
+        const std::size_t start = first->loc.start;
         consume();
         if (!guarded && depth->depth() >= depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
@@ -69,29 +72,32 @@ Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name,
         MacroGroup group(*this);
         MORVA_TRY(body, guarded ? parse_expression_impl(false, closing)
                                 : parse_expression(false, closing));
-        MORVA_TRY(last, fetch());
+        MORVA_TRY(last, peek());
+        const std::size_t end = last->loc.end;
         MORVA_TRY_STATUS(expect(closing, true));
         return std::optional<ParseNode>(ParseNode(
             mode, OrdGroup{std::move(body), semisimple ? std::optional<bool>(true) : std::nullopt},
-            SourceLocation{first.loc.start, last.loc.end}));
+            SourceLocation{start, end}));
     }
 
     MORVA_TRY(function, parse_function(break_on, name));
     if (function) return std::move(function);
     MORVA_TRY(symbol, parse_symbol_inner());
     if (symbol) return std::move(symbol);
-    if (first.text.starts_with('\\') && first.text != "\\limits" && first.text != "\\nolimits") {
-        return error::fail_at(fmt::format("Undefined control sequence: {}", first.text), first.loc);
+    // Neither reader consumes a token it does not take, so `first` is still the lookahead.
+    const std::string_view text = first->text;
+    if (text.starts_with('\\') && text != "\\limits" && text != "\\nolimits") {
+        return error::fail_at(fmt::format("Undefined control sequence: {}", text), first->loc);
     }
     return std::optional<ParseNode>();
 }
 
 Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
                                                         std::optional<std::string_view> name) {
-    MORVA_TRY(token, fetch());
-    const FunctionSpec* spec = functions::FUNCTIONS.find(token.text);
+    MORVA_TRY(lookahead, peek());
+    const FunctionSpec* spec = functions::FUNCTIONS.find(lookahead->text);
     if (!spec) return std::optional<ParseNode>();
-    consume();
+    const Token token = take_lookahead();
 
     if (name && *name != "atom" && !spec->allowed_in_argument) {
         return error::fail_at(

@@ -15,6 +15,7 @@ namespace morva_parser::parser {
 
 using namespace parse_node;
 using morva_font::symbols::Group;
+using morva_lexer::token::text_is;
 namespace utf8 = morva_lexer::utf8;
 
 namespace {
@@ -112,7 +113,7 @@ ParseNode symbol_node(Group group, Mode mode, std::string text, SourceLocation l
 }
 
 bool is_verbatim_token(std::string_view text) {
-    if (!text.starts_with("\\verb")) return false;
+    if (text.size() < 5 || !text_is(text.substr(0, 5), "\\verb")) return false;
     if (text.size() == 5) return true;
     const char c = text[5];
     return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@');
@@ -121,12 +122,12 @@ bool is_verbatim_token(std::string_view text) {
 }  // namespace
 
 Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
-    MORVA_TRY(token, fetch());
-    const std::string& text = token.text;
+    MORVA_TRY(lookahead, peek());
+    const std::string_view text = lookahead->text;
 
     if (is_verbatim_token(text)) {
-        consume();
-        std::string_view rest = std::string_view(text).substr(5);
+        const Token token = take_lookahead();
+        std::string_view rest = std::string_view(token.text).substr(5);
         const bool star = rest.starts_with('*');
         if (star) rest.remove_prefix(1);
         // A closed token starts and ends with its delimiter; one that ran to the end of the
@@ -140,21 +141,24 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
         return std::optional<ParseNode>(
             ParseNode(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc));
     }
-    if (text == "^" || text == "_" || text == "\\") return std::optional<ParseNode>();
+    if (text_is(text, "^") || text_is(text, "_") || text_is(text, "\\")) {
+        return std::optional<ParseNode>();
+    }
 
     if (const auto symbol = morva_font::symbols::get_symbol(text, mode)) {
-        consume();
-        return std::optional<ParseNode>(symbol_node(symbol->group, mode, text, token.loc));
+        Token token = take_lookahead();
+        return std::optional<ParseNode>(
+            symbol_node(symbol->group, mode, std::move(token.text), token.loc));
     }
-    MORVA_TRY(accented, try_parse_unicode_accent(text, token.loc));
+    MORVA_TRY(accented, try_parse_unicode_accent(text, lookahead->loc));
     if (accented) {
         consume();
         return std::move(accented);
     }
     if (!text.empty() && utf8::decode(text, 0).cp >= 0x80) {
-        consume();
+        Token token = take_lookahead();
         return std::optional<ParseNode>(
-            ParseNode(Mode::Text, TextOrd{text_util::valid_utf8(text)}, token.loc));
+            ParseNode(Mode::Text, TextOrd{text_util::valid_utf8(std::move(token.text))}, token.loc));
     }
     return std::optional<ParseNode>();
 }

@@ -83,6 +83,9 @@ struct Visit {
 class Measurer {
   public:
     TreeMeasure run(const NodeList& nodes) {
+        // The work stack of a formula rarely holds more than a few dozen entries; reserving
+        // them spares its doublings.
+        stack_.reserve(nodes.size() + kTypicalStack);
         push_list(nodes, 0, 1, false);
         while (!stack_.empty()) {
             const Visit visit = stack_.back();
@@ -226,6 +229,8 @@ class Measurer {
     }
 
     static TreeMeasure measure_branch(const ProofBranch& root);
+
+    static constexpr std::size_t kTypicalStack = 32;
 
     std::vector<Visit> stack_;
     TreeMeasure result_;

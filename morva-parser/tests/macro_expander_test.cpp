@@ -235,6 +235,28 @@ TEST(MacroNamespace, LocalDefinitionsEndWithTheirGroup) {
     EXPECT_EQ(meaning(ns, "\\top"), "top");
 }
 
+// Groups that define nothing sit between groups that do: each end undoes only its own group's
+// definitions, {\def\x{1}{{\def\x{3}}\x}\x}\x gives 1, 1, then undefined.
+TEST(MacroNamespace, GroupsWithoutDefinitionsUndoNothingOfTheirNeighbours) {
+    MacroNamespace ns;
+    ns.begin_group();
+    ns.set_shared("\\x", text_macro("1"));
+    ns.begin_group();
+    ns.begin_group();
+    ns.set_shared("\\x", text_macro("3"));
+    EXPECT_EQ(ns.open_groups(), 3u);
+    ns.end_group();
+    EXPECT_EQ(meaning(ns, "\\x"), "1");
+    ns.end_group();
+    EXPECT_EQ(meaning(ns, "\\x"), "1");
+    ns.begin_group();
+    ns.end_group();
+    EXPECT_EQ(meaning(ns, "\\x"), "1");
+    ns.end_all_groups();
+    EXPECT_EQ(meaning(ns, "\\x"), "undefined");
+    EXPECT_EQ(ns.open_groups(), 0u);
+}
+
 // TeX keeps a global value when the groups around it end, also when one of them had saved a
 // local value of the same name: {\def\x{a}\gdef\x{b}}\x gives b.
 TEST(MacroNamespace, GlobalDefinitionSurvivesEveryOpenGroup) {

@@ -311,6 +311,23 @@ const FunctionMap& functions() {
     return map;
 }
 
+// Which bytes some command name starts with. Most tokens a formula holds are letters, digits
+// and operators that start no name, and they are refused without hashing.
+using FirstBytes = std::array<bool, 256>;
+
+FirstBytes build_first_bytes() {
+    FirstBytes first{};
+    for (const auto& [name, spec] : functions()) {
+        if (!name.empty()) first[static_cast<unsigned char>(name.front())] = true;
+    }
+    return first;
+}
+
+const FirstBytes& first_bytes() {
+    static const FirstBytes first = build_first_bytes();
+    return first;
+}
+
 }  // namespace
 
 void define_function_full(FunctionMap& map, std::initializer_list<std::string_view> names,
@@ -335,6 +352,7 @@ std::expected<ParseNode, ParseError> missing_handler(
 }
 
 const FunctionSpec* FunctionTable::find(std::string_view name) const {
+    if (!name.empty() && !first_bytes()[static_cast<unsigned char>(name.front())]) return nullptr;
     const FunctionMap& map = functions();
     auto it = map.find(name);
     return it == map.end() ? nullptr : &it->second;

@@ -23,7 +23,10 @@ SharedMacro make_macro(MacroBody body) {
 }
 
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
-    if (auto it = current_.find(name); it != current_.end()) return it->second;
+    // Asked for every token; most parses define nothing, and an empty map still hashes the name.
+    if (!current_.empty()) {
+        if (auto it = current_.find(name); it != current_.end()) return it->second;
+    }
     if (builtins_ && !builtins_->empty()) {
         if (auto it = builtins_->find(name); it != builtins_->end()) return it->second;
     }
@@ -32,8 +35,11 @@ SharedMacro MacroNamespace::get_shared(std::string_view name) const {
 
 void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
     auto it = current_.find(name);
-    if (!undo_.empty()) {
-        UndoMap& innermost = undo_.back();
+    if (open_groups_ > 0) {
+        if (undo_.empty() || undo_.back().level != open_groups_) {
+            undo_.push_back({open_groups_, {}});
+        }
+        UndoMap& innermost = undo_.back().previous;
         if (innermost.find(name) == innermost.end()) {
             innermost.emplace(std::string(name), it == current_.end() ? nullptr : it->second);
         }
@@ -46,8 +52,10 @@ void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
 }
 
 void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
-    for (UndoMap& saved : undo_) {
-        if (auto it = saved.find(name); it != saved.end()) saved.erase(it);
+    for (SavedGroup& group : undo_) {
+        if (auto it = group.previous.find(name); it != group.previous.end()) {
+            group.previous.erase(it);
+        }
     }
     if (auto it = current_.find(name); it != current_.end()) {
         it->second = std::move(macro);
@@ -57,8 +65,10 @@ void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
 }
 
 void MacroNamespace::end_group() {
-    if (undo_.empty()) return;
-    UndoMap saved = std::move(undo_.back());
+    if (open_groups_ == 0) return;
+    const std::size_t level = open_groups_--;
+    if (undo_.empty() || undo_.back().level != level) return;
+    UndoMap saved = std::move(undo_.back().previous);
     undo_.pop_back();
     for (auto& [name, previous] : saved) {
         if (previous) {
@@ -70,7 +80,7 @@ void MacroNamespace::end_group() {
 }
 
 void MacroNamespace::end_all_groups() {
-    while (!undo_.empty()) end_group();
+    while (open_groups_ > 0) end_group();
 }
 
 error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exists_ok,

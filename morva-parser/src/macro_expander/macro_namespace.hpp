@@ -80,12 +80,12 @@ class MacroNamespace {
     // is also dropped from the saved state of every open group.
     void set_global(std::string_view name, SharedMacro macro);
 
-    void begin_group() { undo_.emplace_back(); }
+    void begin_group() { ++open_groups_; }
     // Closes the innermost group, restoring what it saved; does nothing when none is open.
     void end_group();
     // Closes every open group, innermost first.
     void end_all_groups();
-    std::size_t open_groups() const { return undo_.size(); }
+    std::size_t open_groups() const { return open_groups_; }
 
     const MacroMap& current() const { return current_; }
     MacroMap take_current() && { return std::move(current_); }
@@ -93,7 +93,16 @@ class MacroNamespace {
   private:
     using UndoMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
 
-    std::vector<UndoMap> undo_;  // per group: name -> previous entry (null: there was none)
+    // What one open group saved: name -> previous entry (null: there was none).
+    struct SavedGroup {
+        std::size_t level;  // the group's nesting level, 1 for the outermost
+        UndoMap previous;
+    };
+
+    // Most groups define nothing, so only a group's first local definition gives it an entry;
+    // the entries are in nesting order, innermost last.
+    std::vector<SavedGroup> undo_;
+    std::size_t open_groups_ = 0;
     MacroMap current_;
     const MacroMap* builtins_ = nullptr;
 };
