@@ -108,11 +108,9 @@ Result<NodeList> Parser::parse() {
     return body;
 }
 
-Result<const Token*> Parser::peek() {
-    if (!next_token) {
-        MORVA_TRY(token, expander.expand_next_token());
-        next_token = std::move(token);
-    }
+Result<const Token*> Parser::read_lookahead() {
+    MORVA_TRY(token, expander.expand_next_token());
+    next_token = std::move(token);
     return &*next_token;
 }
 
@@ -198,8 +196,9 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
     MORVA_TRY(after, peek());
     if (!may_begin_script(after->text)) return std::move(base);
 
-    std::optional<ParseNode> sup;
-    std::optional<ParseNode> sub;
+    // Boxed from the start: the node's script slots take them without another move.
+    OptNode sup;
+    OptNode sub;
     for (;;) {
         MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(lex, peek());
@@ -221,11 +220,11 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
         } else if (text_is(text, "^")) {
             if (sup) return error::fail_at("Double superscript", loc);
             MORVA_TRY(script, handle_sup_subscript("superscript"));
-            sup = std::move(script);
+            sup.emplace(std::move(script));
         } else if (text_is(text, "_")) {
             if (sub) return error::fail_at("Double subscript", loc);
             MORVA_TRY(script, handle_sup_subscript("subscript"));
-            sub = std::move(script);
+            sub.emplace(std::move(script));
         } else if (text_is(text, "'")) {
             if (sup) return error::fail_at("Double superscript", loc);
             NodeList primes;
@@ -242,19 +241,19 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
                 MORVA_TRY(script, handle_sup_subscript("superscript"));
                 primes.push_back(std::move(script));
             }
-            sup = make_ordgroup(mode, std::move(primes));
+            sup.emplace(make_ordgroup(mode, std::move(primes)));
         } else if (const auto script = unicode_script(text)) {
             if (script->is_subscript && sub) return error::fail_at("Double subscript", loc);
             if (!script->is_subscript && sup) return error::fail_at("Double superscript", loc);
             MORVA_TRY(group, scripts_from_unicode(script->text, script->is_subscript));
-            (script->is_subscript ? sub : sup) = std::move(group);
+            (script->is_subscript ? sub : sup).emplace(std::move(group));
         } else {
             break;
         }
     }
     if (!sup && !sub) return std::move(base);
-    return std::optional<ParseNode>(ParseNode(
-        mode, SupSub{OptNode(std::move(base)), OptNode(std::move(sup)), OptNode(std::move(sub))}));
+    return std::optional<ParseNode>(
+        ParseNode(mode, SupSub{OptNode(std::move(base)), std::move(sup), std::move(sub)}));
 }
 
 // Reads a run of Unicode script characters of one kind, starting with the lookahead, which

@@ -154,8 +154,13 @@ class Parser {
     Mode mode = Mode::Math;
 
   private:
-    // The lookahead without a copy; valid until it is consumed.
-    Result<const Token*> peek();
+    // The lookahead without a copy; valid until it is consumed. Asked several times per token,
+    // so the case of a held lookahead is inline.
+    Result<const Token*> peek() {
+        if (next_token) return &*next_token;
+        return read_lookahead();
+    }
+    Result<const Token*> read_lookahead();
     // Moves the held lookahead out and consumes it; a lookahead must be held.
     Token take_lookahead() {
         Token token = std::move(*next_token);

@@ -1,5 +1,6 @@
 #include "morva-parser/src/stack_safety.hpp"
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -80,24 +81,47 @@ struct Visit {
     bool single_argument;  // the node is the one argument of its parent
 };
 
+// The pending visits. Every parse measures its tree, and a formula's tree rarely has more than a
+// few dozen visits pending at once, so they start in a fixed buffer and go to the heap only
+// beyond it.
+class VisitStack {
+  public:
+    bool empty() const { return size_ == 0; }
+    void push(const Visit& visit) {
+        if (size_ < kInline) {
+            inline_[size_] = visit;
+        } else {
+            overflow_.push_back(visit);
+        }
+        ++size_;
+    }
+    Visit pop() {
+        --size_;
+        if (size_ < kInline) return inline_[size_];
+        const Visit visit = overflow_.back();
+        overflow_.pop_back();
+        return visit;
+    }
+
+  private:
+    static constexpr std::size_t kInline = 32;
+
+    std::array<Visit, kInline> inline_;
+    std::vector<Visit> overflow_;  // the visits above the first kInline, in stack order
+    std::size_t size_ = 0;
+};
+
 class Measurer {
   public:
     TreeMeasure run(const NodeList& nodes) {
-        // The work stack of a formula rarely holds more than a few dozen entries; reserving
-        // them spares its doublings.
-        stack_.reserve(nodes.size() + kTypicalStack);
         push_list(nodes, 0, 1, false);
-        while (!stack_.empty()) {
-            const Visit visit = stack_.back();
-            stack_.pop_back();
-            step(visit);
-        }
+        while (!stack_.empty()) step(stack_.pop());
         return result_;
     }
 
   private:
     void push(const ParseNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
-        stack_.push_back({&node, depth, multiplier, flag});
+        stack_.push({&node, depth, multiplier, flag});
     }
     void push(const OptNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
         if (node) push(*node, depth, multiplier, flag);
@@ -230,9 +254,7 @@ class Measurer {
 
     static TreeMeasure measure_branch(const ProofBranch& root);
 
-    static constexpr std::size_t kTypicalStack = 32;
-
-    std::vector<Visit> stack_;
+    VisitStack stack_;
     TreeMeasure result_;
 };
 

@@ -45,6 +45,16 @@ TEST(AnalyzeNodes, DepthAndWeightOfSmallTrees) {
         (TreeMeasure{1, 2}));
 }
 
+// A long list keeps many visits pending at once: nested groups at both ends of it are measured
+// like the same groups alone.
+TEST(AnalyzeNodes, WideListsCountEveryNodeAtItsDepth) {
+    NodeList wide;
+    wide.push_back(group(one(group(one(group(one(ord("x"))))))));  // depth 3, weight 4
+    for (int i = 0; i < 98; ++i) wide.push_back(ord("y"));
+    wide.push_back(group(one(group(one(ord("z"))))));  // depth 2, weight 3
+    EXPECT_EQ(analyze_nodes(wide), (TreeMeasure{3, 105}));
+}
+
 TEST(AnalyzeNodes, PmbDoublesTheWeightOfWhatItHolds) {
     ParseNode node = ord("ab");
     for (int k = 1; k <= 3; ++k) node = ParseNode(Mode::Math, Pmb{"mord", one(std::move(node))});
