@@ -471,6 +471,21 @@ int WindowState::count_click(MouseButton button, Point position) {
   return count;
 }
 
+// Offers a button event to the handlers for its button along the chain, innermost first, until
+// one stops propagation.
+template <class Event, class List>
+void WindowState::dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list,
+                                  const Event& ev, App& cx) {
+  begin_dispatch();
+  for (ElementData* n : chain) {
+    if (!n->handlers) continue;
+    for (auto& [button, handler] : (*n->handlers).*list) {
+      if (button == ev.button) handler(ev, *window_, cx);
+      if (propagation_stopped) return;
+    }
+  }
+}
+
 void WindowState::on_mouse_down(MouseButton button, Point position, Modifiers mods) {
   if (!frame_) return;
   App cx(&app_);
@@ -479,15 +494,7 @@ void WindowState::on_mouse_down(MouseButton button, Point position, Modifiers mo
   modifiers = mods;
   MouseDownEvent ev{button, position, mods, count_click(button, position)};
   auto chain = hit_chain(position);
-  begin_dispatch();
-  for (ElementData* n : chain) {
-    if (!n->handlers) continue;
-    for (auto& [b, f] : n->handlers->mouse_down) {
-      if (b == button) f(ev, *window_, cx);
-      if (propagation_stopped) break;
-    }
-    if (propagation_stopped) break;
-  }
+  dispatch_button(chain, &Handlers::mouse_down, ev, cx);
   auto& pending = pending_click_[static_cast<int>(button)];
   pending.reset();
   for (ElementData* n : chain) {
@@ -507,15 +514,7 @@ void WindowState::on_mouse_up(MouseButton button, Point position, Modifiers mods
   int count = last_press_ ? last_press_->count : 1;
   MouseUpEvent ev{button, position, mods, count};
   auto chain = hit_chain(position);
-  begin_dispatch();
-  for (ElementData* n : chain) {
-    if (!n->handlers) continue;
-    for (auto& [b, f] : n->handlers->mouse_up) {
-      if (b == button) f(ev, *window_, cx);
-      if (propagation_stopped) break;
-    }
-    if (propagation_stopped) break;
-  }
+  dispatch_button(chain, &Handlers::mouse_up, ev, cx);
   auto pending = pending_click_[static_cast<int>(button)];
   pending_click_[static_cast<int>(button)].reset();
   if (!pending) return;

@@ -131,6 +131,9 @@ class WindowState {
   [[nodiscard]] std::vector<ElementData*> focus_chain() const;
   [[nodiscard]] int count_click(MouseButton button, Point position);
   void begin_dispatch();
+  template <class Event, class List>
+  void dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list, const Event& ev,
+                       App& cx);
 
   AppImpl& app_;
   Window* window_ = nullptr;
