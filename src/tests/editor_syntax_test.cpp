@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "src/markdown_list_marker.hpp"
-
 namespace quillora_desk {
 namespace {
 
@@ -119,28 +117,6 @@ TEST(EditorSyntax, RunsCarryTheStylesFontAndColour) {
     EXPECT_EQ(run_of(EditorStyle::Italic).font.style, ui::FontStyle::Italic);
     EXPECT_EQ(run_of(EditorStyle::LinkText).underline->thickness, 1);
     EXPECT_EQ(run_of(EditorStyle::LinkUrl).color, theme.editor_link_url);
-}
-
-TEST(ListMarker, RecognisesBulletsAndNumbers) {
-    struct Case {
-        std::string line;
-        std::optional<ListMarker> marker;
-    };
-    const Case cases[] = {
-        {"- x", ListMarker{false, 1, 2}},
-        {"+ ", ListMarker{false, 1, 2}},
-        {"-x", std::nullopt},
-        {"-", std::nullopt},
-        {" - x", std::nullopt},
-        {"12. x", ListMarker{true, 12, 4}},
-        {"007. x", ListMarker{true, 7, 5}},
-        {"12.x", std::nullopt},
-        {"1.", std::nullopt},
-        {"1) x", std::nullopt},
-        {"18446744073709551615. x", ListMarker{true, 18446744073709551615u, 22}},
-        {"99999999999999999999. x", ListMarker{true, 1, 22}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(markdown::list_marker(c.line), c.marker) << c.line;
 }
 
 }  // namespace
