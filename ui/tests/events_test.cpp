@@ -1,5 +1,9 @@
 // Hit testing, click routing, hover, focus and keys.
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -224,6 +228,9 @@ struct KeyCase {
   std::optional<std::string> key_char;
 };
 
+// Shown by the test runner in place of the case's raw bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << '"' << c.key << '"'; }
+
 class KeyMapping : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyMapping, NamesKeysLikeThePlatformIndependentNames) {
@@ -264,7 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{Qt::Key_5, 0, "5", "5", {}, "5"},
                       KeyCase{Qt::Key_F5, 0, "", "f5", {}, std::nullopt},
                       KeyCase{Qt::Key_Minus, 0, "-", "-", {}, "-"},
-                      KeyCase{Qt::Key_Eacute, 0, "é", "é", {}, "é"}));
+                      KeyCase{Qt::Key_Eacute, 0, "é", "é", {}, "é"}),
+    // Case names from the table's row and the key's letters, so that ctest lists readable names.
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+      std::string name = std::to_string(info.index);
+      for (const char* p = info.param.key; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
 
 TEST(Keys, ModifierPressesAloneAreNotKeys) {
   ui::testing::Harness h;

@@ -1,5 +1,7 @@
 // Flex layout against boxes computed by hand.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "ui/tests/test_support.hpp"
@@ -22,6 +24,9 @@ struct Case {
   std::function<ui::AnyElement()> tree;
   std::vector<std::pair<const char*, Bounds>> boxes;
 };
+
+// Shown by the test runner in place of the case's raw bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FlexLayout : public ::testing::TestWithParam<Case> {};
 
