@@ -52,7 +52,7 @@ struct Measurement {
     friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
-// One column entry of an array's column specification.
+// One entry of an array's column layout (the argument of \begin{array}).
 struct AlignSpec {
     AlignType type = AlignType::Align;
     // "l", "c" or "r" for an align entry; "|" or ":" for a separator.

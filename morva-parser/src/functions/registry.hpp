@@ -30,7 +30,7 @@ using morva_parser::parse_node::ParseNode;
 
 // How the parser reads one argument of a command. The numeric codes are fixed.
 enum class ArgType : std::uint8_t {
-    Color = 0,      // colour specification, checked as a colour
+    Color = 0,      // a colour name or code, checked as a colour
     Size = 1,       // dimension: number and unit
     Url = 2,        // raw group text used as a link target
     Math = 3,       // group parsed in math mode
