@@ -471,6 +471,18 @@ int WindowState::count_click(MouseButton button, Point position) {
   return count;
 }
 
+namespace {
+
+// The element a click goes to: the innermost one under the pointer with a click handler.
+ElementData* click_target(const std::vector<ElementData*>& chain) {
+  for (ElementData* n : chain) {
+    if (n->handlers && !n->handlers->click.empty()) return n;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // Offers a button event to the handlers for its button along the chain, innermost first, until
 // one stops propagation.
 template <class Event, class List>
@@ -497,12 +509,7 @@ void WindowState::on_mouse_down(MouseButton button, Point position, Modifiers mo
   dispatch_button(chain, &Handlers::mouse_down, ev, cx);
   auto& pending = pending_click_[static_cast<int>(button)];
   pending.reset();
-  for (ElementData* n : chain) {
-    if (n->handlers && !n->handlers->click.empty()) {
-      pending = PendingClick{n->state.key, ev};
-      break;
-    }
-  }
+  if (ElementData* target = click_target(chain)) pending = PendingClick{target->state.key, ev};
 }
 
 void WindowState::on_mouse_up(MouseButton button, Point position, Modifiers mods) {
@@ -518,18 +525,13 @@ void WindowState::on_mouse_up(MouseButton button, Point position, Modifiers mods
   auto pending = pending_click_[static_cast<int>(button)];
   pending_click_[static_cast<int>(button)].reset();
   if (!pending) return;
-  for (ElementData* n : chain) {
-    if (n->handlers && !n->handlers->click.empty()) {
-      if (n->state.key == pending->key) {
-        ClickEvent click{pending->down, ev};
-        begin_dispatch();
-        // Copies: a handler may not outlive its own frame, but the frame
-        // stays until the next draw, which happens after this dispatch.
-        for (auto& f : n->handlers->click) f(click, *window_, cx);
-      }
-      break;
-    }
-  }
+  ElementData* target = click_target(chain);
+  if (target == nullptr || target->state.key != pending->key) return;
+  ClickEvent click{pending->down, ev};
+  begin_dispatch();
+  // A handler may not outlive its own frame, but the frame stays until the next draw, which
+  // happens after this dispatch.
+  for (auto& f : target->handlers->click) f(click, *window_, cx);
 }
 
 void WindowState::on_mouse_move(Point position, Modifiers mods, std::uint8_t buttons) {
