@@ -161,8 +161,10 @@ void BM_CounterAfterKeystroke(benchmark::State& state) {
     bool typed = false;
     for (auto _ : state) {
         if (state.range(0) == 0) {
-            if (typed) text.erase(middle, 1);
-            else text.insert(middle, 1, 'a');
+            if (typed)
+                text.erase(middle, 1);
+            else
+                text.insert(middle, 1, 'a');
             typed = !typed;
         }
         benchmark::DoNotOptimize(counter.count(text));

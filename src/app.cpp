@@ -13,7 +13,9 @@ Route route_from(const std::optional<std::string>& value) {
     return Route::Editor;
 }
 
-static TextField empty_field(ui::App& cx) { return TextField{{}, cx.focus_handle(), 0}; }
+static TextField empty_field(ui::App& cx) {
+    return TextField{{}, cx.focus_handle(), 0};
+}
 
 AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t locale_index)
     : store(DocStore::path_for_home(env::value("HOME"))),
@@ -44,10 +46,9 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
     }
     account_handle = SAMPLE_ACCOUNT_HANDLE;
 
-    cx.subscribe<EditorEvent>(editor, [](AppState& state, const ui::Entity<EditorView>&,
-                                         const EditorEvent& event, ui::Context<AppState>& scx) {
-        state.on_editor_event(event, scx);
-    });
+    cx.subscribe<EditorEvent>(
+        editor, [](AppState& state, const ui::Entity<EditorView>&, const EditorEvent& event,
+                   ui::Context<AppState>& scx) { state.on_editor_event(event, scx); });
 
     if (bench) {
         if (env::present("QUILLORA_BENCH_NOPREVIEW")) preview_open = false;
@@ -57,12 +58,18 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
 
 TextField& AppState::field(FieldKind kind, std::size_t digit) {
     switch (kind) {
-        case FieldKind::Search: return search_field;
-        case FieldKind::Email: return email_field;
-        case FieldKind::CodeDigit: return code_fields[std::min<std::size_t>(digit, 5)];
-        case FieldKind::Username: return username_field;
-        case FieldKind::Passphrase: return passphrase_field;
-        case FieldKind::PassphraseConfirm: return confirm_field;
+        case FieldKind::Search:
+            return search_field;
+        case FieldKind::Email:
+            return email_field;
+        case FieldKind::CodeDigit:
+            return code_fields[std::min<std::size_t>(digit, 5)];
+        case FieldKind::Username:
+            return username_field;
+        case FieldKind::Passphrase:
+            return passphrase_field;
+        case FieldKind::PassphraseConfirm:
+            return confirm_field;
     }
     return search_field;
 }

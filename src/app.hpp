@@ -27,7 +27,7 @@ inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
 inline constexpr std::string_view SAMPLE_ACCOUNT_HANDLE = "ada";
 
 class AppState {
-public:
+  public:
     // Loads the documents (or the samples), creates the editor over the first one and
     // subscribes to it; in benchmark mode also prepares the benchmark and starts its driver.
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
@@ -167,7 +167,7 @@ public:
     // "#", or "Untitled".
     static std::string title_from_text(std::string_view text);
 
-private:
+  private:
     void record_save(bool ok);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_placeholder_page(ui::Context<AppState>& cx);

@@ -1,5 +1,6 @@
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "src/app.hpp"
 #include "src/globals.hpp"
@@ -61,8 +62,8 @@ void AppState::load_into_editor(std::string content, ui::Window& window,
 
 void AppState::create_doc(ui::Window& window, ui::Context<AppState>& cx) {
     const std::uint64_t now = wall_clock_ms();
-    docs.insert(docs.begin(), Doc{fmt::format("doc-{}", now), "Untitled", "", wall_clock_ms(),
-                                  wall_clock_ms()});
+    docs.insert(docs.begin(),
+                Doc{fmt::format("doc-{}", now), "Untitled", "", wall_clock_ms(), wall_clock_ms()});
     active = 0;
     recent.insert(recent.begin(), docs.front().id);
     load_into_editor({}, window, cx);
@@ -107,9 +108,12 @@ std::vector<std::size_t> AppState::search_results(const std::vector<Doc>& docs,
     for (std::size_t i = 0; i < docs.size(); ++i) {
         const std::string title = utf8::to_lower(docs[i].title);
         int score = 0;
-        if (title == query) score = 20;
-        else if (title.starts_with(query)) score = 15;
-        else if (title.find(query) != std::string::npos) score = 10;
+        if (title == query)
+            score = 20;
+        else if (title.starts_with(query))
+            score = 15;
+        else if (title.find(query) != std::string::npos)
+            score = 10;
         if (utf8::to_lower(docs[i].content).find(query) != std::string::npos) score += 1;
         if (score > 0) scored.emplace_back(score, i);
     }

@@ -9,10 +9,14 @@ namespace quillora_desk {
 
 static std::string_view sync_key(SyncStatus status) {
     switch (status) {
-        case SyncStatus::Synced: return "status.synced";
-        case SyncStatus::Syncing: return "status.syncing";
-        case SyncStatus::Error: return "status.error";
-        case SyncStatus::Offline: return "status.offline";
+        case SyncStatus::Synced:
+            return "status.synced";
+        case SyncStatus::Syncing:
+            return "status.syncing";
+        case SyncStatus::Error:
+            return "status.error";
+        case SyncStatus::Offline:
+            return "status.offline";
     }
     return "status.synced";
 }
@@ -36,10 +40,8 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
         .size_full()
         .bg(theme.background)
         .text_color(theme.foreground)
-        .on_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event,
-                                    ui::Window& w, ui::Context<AppState>& c) {
-            state.on_key_down(event, w, c);
-        }))
+        .on_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
+                                    ui::Context<AppState>& c) { state.on_key_down(event, w, c); }))
         .child(render_route(window, cx));
 }
 

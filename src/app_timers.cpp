@@ -65,8 +65,10 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
           for (std::size_t step = 0; step < bench->steps; ++step) {
               const Instant mark = std::chrono::steady_clock::now();
               const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
-                  if (kind == BenchKind::Typing) type_one_letter(state, scx);
-                  else scroll_one_step(state, scx);
+                  if (kind == BenchKind::Typing)
+                      type_one_letter(state, scx);
+                  else
+                      scroll_one_step(state, scx);
               });
               if (!alive) break;
               bench = app.try_global<BenchState>();

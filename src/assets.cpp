@@ -21,7 +21,8 @@ struct Served {
 constexpr std::string_view PREFIX = "assets/";
 
 const Served SERVED[] = {
-#define QUILLORA_SERVED(symbol, path) {std::string_view(path).substr(PREFIX.size()), symbol, symbol##_end},
+#define QUILLORA_SERVED(symbol, path) \
+    {std::string_view(path).substr(PREFIX.size()), symbol, symbol##_end},
 #define QUILLORA_FONT(symbol, label, path)
 #include "src/assets_list.inc"
 #undef QUILLORA_SERVED

@@ -16,7 +16,7 @@ using Bytes = std::span<const std::uint8_t>;
 
 // Stateless and read-only, so the UI layer may call it from any thread.
 class Assets final : public ui::AssetSource {
-public:
+  public:
     // The resource's bytes (not copied), or nothing unless `path` is one of the known paths,
     // compared byte for byte.
     std::optional<Bytes> load(std::string_view path) const override { return find(path); }

@@ -44,7 +44,9 @@ void BenchState::sample_paint(Instant now) {
     last_input.reset();
 }
 
-std::string BenchState::report() const { return bench_report_line(kind, latency_ms, frame_ms); }
+std::string BenchState::report() const {
+    return bench_report_line(kind, latency_ms, frame_ms);
+}
 
 SampleStats sample_stats(std::span<const double> samples) {
     if (samples.empty()) {

@@ -15,7 +15,7 @@ namespace quillora_desk {
 std::uint64_t wall_clock_ms();
 
 class DocStore {
-public:
+  public:
     // HOME/.quillora-desk/docs.json, or the relative "docs.json" without a usable HOME.
     static std::filesystem::path path_for_home(const std::optional<std::string>& home);
 
@@ -45,7 +45,7 @@ public:
     // Stamps the backup name; replaceable so that tests can predict it.
     std::function<std::uint64_t()> backup_stamp = wall_clock_ms;
 
-private:
+  private:
     std::filesystem::path path_;
     Guard guard_ = Guard::None;
     std::optional<std::filesystem::path> backup_;

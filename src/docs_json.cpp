@@ -27,9 +27,9 @@ std::size_t plain_ascii_end(std::string_view text, std::size_t pos) {
     for (; pos + 16 <= text.size(); pos += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
         // Bytes from 0x80 up are negative as signed bytes, so they compare below 0x20 too.
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-            _mm_cmplt_epi8(v, _mm_add_epi8(below_space, _mm_set1_epi8(1))));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmplt_epi8(v, _mm_add_epi8(below_space, _mm_set1_epi8(1))));
         if (const int mask = _mm_movemask_epi8(special); mask != 0) {
             return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         }
@@ -68,13 +68,27 @@ void append_json_string(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (c < 0x20) {
                     out.append("\\u00");
@@ -117,8 +131,8 @@ namespace {
 enum Field { ID, TITLE, CONTENT, CREATED, UPDATED, FIELD_COUNT };
 
 std::optional<Field> field_named(std::string_view key) {
-    static constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {
-        "id", "title", "content", "created_at", "updated_at"};
+    static constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"id", "title", "content",
+                                                                        "created_at", "updated_at"};
     for (std::size_t i = 0; i < NAMES.size(); ++i) {
         if (NAMES[i] == key) return static_cast<Field>(i);
     }
@@ -127,20 +141,24 @@ std::optional<Field> field_named(std::string_view key) {
 
 bool read_field(JsonReader& in, Field field, Doc& doc) {
     switch (field) {
-        case ID: case TITLE: case CONTENT: {
+        case ID:
+        case TITLE:
+        case CONTENT: {
             auto text = in.read_string();
             if (!text) return false;
             std::string& target = field == ID ? doc.id : field == TITLE ? doc.title : doc.content;
             target = std::move(*text);
             return true;
         }
-        case CREATED: case UPDATED: {
+        case CREATED:
+        case UPDATED: {
             auto value = in.read_u64();
             if (!value) return false;
             (field == CREATED ? doc.created_at : doc.updated_at) = *value;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -187,8 +205,10 @@ std::optional<ParsedDocs> parse_docs(std::string_view text) {
     if (!in.consume(']')) {
         do {
             std::optional<Doc> doc;
-            if (in.consume('{')) doc = read_object_form(in);
-            else if (in.consume('[')) doc = read_array_form(in);
+            if (in.consume('{'))
+                doc = read_object_form(in);
+            else if (in.consume('['))
+                doc = read_array_form(in);
             if (!doc) return std::nullopt;
             out.docs.push_back(std::move(*doc));
         } while (in.consume(','));

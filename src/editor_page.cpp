@@ -102,12 +102,15 @@ TextCounts count_text(std::string_view text) {
 
 namespace {
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 bool is_space_at(std::string_view text, std::size_t pos) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     std::size_t n = 1;
-    return byte < 0x80 ? is_ascii_space(byte) : utf8::is_white_space(utf8::decode_at(text, pos, &n));
+    return byte < 0x80 ? is_ascii_space(byte)
+                       : utf8::is_white_space(utf8::decode_at(text, pos, &n));
 }
 
 // A stretch of text cut at character boundaries, with what its neighbours need to know.

@@ -11,13 +11,16 @@ static std::size_t count_breaks(std::string_view text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-static std::size_t count_lines(std::string_view text) { return 1 + count_breaks(text); }
+static std::size_t count_lines(std::string_view text) {
+    return 1 + count_breaks(text);
+}
 
 // Keeps of an entry only what differs from the text of the entry after it.
 static void keep_difference(UndoEntry& entry, std::string_view next) {
     const std::string_view own = *entry.text;
     entry.prefix = editor_diff::common_prefix(own, next);
-    entry.suffix = editor_diff::common_suffix(own, next, std::min(own.size(), next.size()) - entry.prefix);
+    entry.suffix =
+        editor_diff::common_suffix(own, next, std::min(own.size(), next.size()) - entry.prefix);
     entry.middle.assign(own.substr(entry.prefix, own.size() - entry.prefix - entry.suffix));
     entry.text.reset();
 }

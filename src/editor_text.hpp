@@ -37,7 +37,7 @@ struct UndoEntry {
 };
 
 class EditorText {
-public:
+  public:
     static constexpr std::size_t HISTORY_LIMIT = 200;
 
     explicit EditorText(std::string text = {});
@@ -80,10 +80,10 @@ public:
     float scroll_y = 0;
     std::optional<std::pair<std::size_t, std::size_t>> marked_range;
 
-protected:
+  protected:
     void take_text(SharedText text);
 
-private:
+  private:
     SharedText text_;
     std::vector<UndoEntry> history_;
     std::size_t line_count_ = 1;

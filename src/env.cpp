@@ -30,7 +30,9 @@ static bool equals_ignoring_case(std::string_view text, std::string_view word) {
     return true;
 }
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits with an optional fraction (at least one digit in all) and an optional exponent.
 static bool is_decimal_body(std::string_view body) {

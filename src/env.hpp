@@ -13,7 +13,9 @@ namespace quillora_desk::env {
 using Lookup = std::function<std::optional<std::string>(const char* name)>;
 
 std::optional<std::string> value(const char* name);
-inline bool present(const char* name) { return value(name).has_value(); }
+inline bool present(const char* name) {
+    return value(name).has_value();
+}
 
 // The process environment as a Lookup.
 Lookup process_lookup();

@@ -37,10 +37,14 @@ bool JsonReader::read_hex4(std::uint32_t& out) {
     for (int i = 0; i < 4; ++i) {
         const char c = text_[pos_++];
         out <<= 4;
-        if (c >= '0' && c <= '9') out |= static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') out |= static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') out |= static_cast<std::uint32_t>(c - 'A' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            out |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            out |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            out |= static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return false;
     }
     return true;
 }
@@ -69,14 +73,30 @@ std::optional<std::string> JsonReader::read_string() {
             if (++pos_ >= text_.size()) return std::nullopt;
             const char e = text_[pos_++];
             switch (e) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case '"':
+                    out.push_back('"');
+                    break;
+                case '\\':
+                    out.push_back('\\');
+                    break;
+                case '/':
+                    out.push_back('/');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u': {
                     std::uint32_t unit = 0;
                     if (!read_hex4(unit)) return std::nullopt;
@@ -95,7 +115,8 @@ std::optional<std::string> JsonReader::read_string() {
                     utf8::append_code_point(out, unit);
                     break;
                 }
-                default: return std::nullopt;
+                default:
+                    return std::nullopt;
             }
             continue;
         }
@@ -165,7 +186,9 @@ bool JsonReader::skip_literal(std::string_view word) {
 }
 
 bool JsonReader::skip_number() {
-    const auto digit = [&] { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
+    const auto digit = [&] {
+        return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+    };
     if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
     if (!digit()) return false;
     if (text_[pos_] == '0') {
@@ -190,10 +213,14 @@ bool JsonReader::skip_number() {
 bool JsonReader::skip_value(int depth) {
     if (depth > MAX_DEPTH) return false;
     switch (peek()) {
-        case '"': return read_string().has_value();
-        case 't': return skip_literal("true");
-        case 'f': return skip_literal("false");
-        case 'n': return skip_literal("null");
+        case '"':
+            return read_string().has_value();
+        case 't':
+            return skip_literal("true");
+        case 'f':
+            return skip_literal("false");
+        case 'n':
+            return skip_literal("null");
         case '[': {
             ++pos_;
             if (consume(']')) return true;
@@ -210,7 +237,8 @@ bool JsonReader::skip_value(int depth) {
             } while (consume(','));
             return consume('}');
         }
-        default: return skip_number();
+        default:
+            return skip_number();
     }
 }
 

@@ -13,7 +13,7 @@
 namespace quillora_desk {
 
 class JsonReader {
-public:
+  public:
     // Nesting deeper than this is an error rather than a risk to the stack.
     static constexpr int MAX_DEPTH = 128;
 
@@ -36,7 +36,7 @@ public:
 
     bool repaired() const { return repaired_; }
 
-private:
+  private:
     bool skip_number();
     bool skip_literal(std::string_view word);
     bool read_hex4(std::uint32_t& out);

@@ -1,3 +1,5 @@
 #include "src/startup.hpp"
 
-int main() { return quillora_desk::main(); }
+int main() {
+    return quillora_desk::main();
+}

@@ -65,7 +65,8 @@ struct Block {
     Block();  // an empty level-1 heading
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, Block>) Block(Kind&& kind)
-        : value_(std::make_shared<const Value>(std::forward<Kind>(kind))) {}  // NOLINT: implicit by design
+        : value_(std::make_shared<const Value>(std::forward<Kind>(kind))) {
+    }  // NOLINT: implicit by design
 
     // A block never changes once parsed, so copies share its content: a new parse of an
     // edited text takes the blocks the edit did not touch from the old one for the price of a

@@ -10,9 +10,12 @@ namespace quillora_desk {
 
 std::string_view locale_code(std::uint8_t locale) {
     switch (locale) {
-        case 1: return "zh";
-        case 2: return "ja";
-        default: return "en";
+        case 1:
+            return "zh";
+        case 2:
+            return "ja";
+        default:
+            return "en";
     }
 }
 

@@ -62,25 +62,28 @@ void start_up(ui::App& cx, Instant start) {
     ui::TitlebarOptions titlebar;
     titlebar.title = "Quillora";
     titlebar.appears_transparent = true;
-    if (switches.buttons) titlebar.traffic_light_position = ui::Point{(*switches.buttons)[0], (*switches.buttons)[1]};
+    if (switches.buttons)
+        titlebar.traffic_light_position = ui::Point{(*switches.buttons)[0], (*switches.buttons)[1]};
     ui::WindowOptions options;
     options.bounds = ui::Bounds{window_origin(cx, size), size};
     options.titlebar = titlebar;
 
-    const auto opened = cx.open_window(options, [&](ui::Window& window, ui::App& wcx) -> ui::AnyView {
-        trace("window_opened", start);
-        const Route route = route_from(env::value("QUILLORA_ROUTE"));
-        auto state = wcx.new_entity<AppState>([&](ui::Context<AppState>& scx) {
-            return AppState(scx, settings.dark, settings.locale);
+    const auto opened =
+        cx.open_window(options, [&](ui::Window& window, ui::App& wcx) -> ui::AnyView {
+            trace("window_opened", start);
+            const Route route = route_from(env::value("QUILLORA_ROUTE"));
+            auto state = wcx.new_entity<AppState>([&](ui::Context<AppState>& scx) {
+                return AppState(scx, settings.dark, settings.locale);
+            });
+            state.update(wcx, [&](AppState& s, ui::Context<AppState>&) {
+                s.start = start;
+                s.shots = switches.shots;
+                s.route = route;
+                window.focus(route == Route::Auth ? s.email_field.focus
+                                                  : s.editor.read(wcx).focus_handle);
+            });
+            return state;
         });
-        state.update(wcx, [&](AppState& s, ui::Context<AppState>&) {
-            s.start = start;
-            s.shots = switches.shots;
-            s.route = route;
-            window.focus(route == Route::Auth ? s.email_field.focus : s.editor.read(wcx).focus_handle);
-        });
-        return state;
-    });
     if (!opened) {
         write_diagnostic(fmt::format("open window: {}\n", opened.error().message));
         std::exit(1);

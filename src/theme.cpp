@@ -10,8 +10,7 @@ namespace theme {
 static float to_srgb_channel(float linear) {
     if (std::isnan(linear)) return 0.0f;  // as a saturating cast would give
     const float c = std::clamp(linear, 0.0f, 1.0f);
-    const float encoded =
-        c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 0.41666666f) - 0.055f;
+    const float encoded = c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 0.41666666f) - 0.055f;
     return std::clamp(std::round(encoded * 255.0f), 0.0f, 255.0f);
 }
 
@@ -60,8 +59,9 @@ Hsla oklch(float lightness, float chroma, float hue_degrees, float alpha) {
 }
 
 Hsla rgb(std::uint32_t hex) {
-    return hsla_from_rgba8(static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
-                           static_cast<std::uint8_t>(hex), 255);
+    return hsla_from_rgba8(static_cast<std::uint8_t>(hex >> 16),
+                           static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex),
+                           255);
 }
 
 }  // namespace theme
@@ -127,7 +127,8 @@ Theme Theme::dark() {
     t.code_builtin = theme::rgb(0xcc7832);
     t.radius = 10.0f;
     t.is_dark = true;
-    return t;}
+    return t;
+}
 
 Theme Theme::light() {
     Theme t;
@@ -190,6 +191,7 @@ Theme Theme::light() {
     t.code_builtin = theme::rgb(0x0033b3);
     t.radius = 10.0f;
     t.is_dark = false;
-    return t;}
+    return t;
+}
 
 }  // namespace quillora_desk

@@ -29,7 +29,9 @@ void append_code_point(std::string& out, std::uint32_t cp);
 // Decodes the well-formed sequence at `pos` (callers check validity first).
 std::uint32_t decode_at(std::string_view text, std::size_t pos, std::size_t* length);
 
-inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+inline bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The largest character boundary at or below `offset` (clamped to the text length).
 std::size_t floor_boundary(std::string_view text, std::size_t offset);

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and nothing when all are there.
-#   tools/setup-deps.sh         packages to build and test
-#   tools/setup-deps.sh run     also the fonts the application uses at run time
+# Installs the Debian packages that building, testing and running need (the CJK fallback font
+# included: the text tests shape Chinese and Japanese), and nothing when all are there.
 set -euo pipefail
 
 packages=(
@@ -9,12 +8,9 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libpcre2-dev libutf8proc-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-  libclang-rt-14-dev binutils
+  xvfb xauth fonts-noto-cjk
+  libclang-rt-14-dev binutils clang-format-14
 )
-if [[ "${1:-}" == "run" ]]; then
-  packages+=(fonts-noto-cjk)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -195,8 +195,8 @@ struct BoxContent {
     // alternatives for every box built.
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) BoxContent(Kind&& kind)
-        : value(std::in_place_type<std::remove_cvref_t<Kind>>,
-                std::forward<Kind>(kind)) {}  // NOLINT: implicit
+        : value(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {
+    }  // NOLINT: implicit
 
     // Copying, moving and destroying visit every alternative: defined once in layout_box.cpp
     // rather than in every file that handles a box.

@@ -579,8 +579,8 @@ struct ParseNode {
     // A template too, so that building from a kind struct never tries converting it to NodeData;
     // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>
-    requires std::is_same_v<std::remove_cvref_t<Data>, NodeData>
-    ParseNode(Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
+    requires std::is_same_v<std::remove_cvref_t<Data>, NodeData> ParseNode(
+        Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
         : ParseNode(FromData{}, mode_, loc_, std::forward<Data>(data_)) {}
 
     // Copying, moving, destroying and comparing visit all sixty alternatives: defined once in

@@ -157,8 +157,8 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
     }
     if (!text.empty() && utf8::decode(text, 0).cp >= 0x80) {
         Token token = take_lookahead();
-        return std::optional<ParseNode>(
-            ParseNode(Mode::Text, TextOrd{text_util::valid_utf8(std::move(token.text))}, token.loc));
+        return std::optional<ParseNode>(ParseNode(
+            Mode::Text, TextOrd{text_util::valid_utf8(std::move(token.text))}, token.loc));
     }
     return std::optional<ParseNode>();
 }

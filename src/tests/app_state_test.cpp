@@ -17,11 +17,11 @@ namespace {
 using namespace std::chrono_literals;
 
 class AppStateTest : public testing::TempHome {
-protected:
+  protected:
     void SetUp() override {
         TempHome::SetUp();
-        for (const char* name : {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH",
-                                 "QUILLORA_BENCH_NOPREVIEW"}) {
+        for (const char* name :
+             {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH", "QUILLORA_BENCH_NOPREVIEW"}) {
             ::unsetenv(name);
         }
     }
@@ -75,7 +75,8 @@ TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
     const AppState& s = state_of(state);
     EXPECT_EQ(s.docs, sample_docs(std::string(WELCOME_TEXT)));
     EXPECT_EQ(s.active, 0u);
-    EXPECT_EQ(s.recent, (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
+    EXPECT_EQ(s.recent,
+              (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
     EXPECT_EQ(s.editor.read(app()).text(), WELCOME_TEXT);
     EXPECT_EQ(s.email_field.text, SAMPLE_ACCOUNT_EMAIL);
     EXPECT_EQ(s.email_field.cursor, SAMPLE_ACCOUNT_EMAIL.size());
@@ -154,9 +155,8 @@ TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
 
     // Writing at once (here by switching documents) takes the waiting change along.
     state.update(app(), [&](AppState& st, ui::Context<AppState>& cx) {
-        st.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
-            view.insert("c", ecx);
-        });
+        st.editor.update(
+            cx, [](EditorView& view, ui::Context<EditorView>& ecx) { view.insert("c", ecx); });
     });
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
         st.set_active(1, harness_->window(), cx);
@@ -185,11 +185,17 @@ TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
 
 TEST_F(AppStateTest, TitleRule) {
     const std::pair<const char*, const char*> cases[] = {
-        {"## Two words\nbody", "Two words"}, {"   \nbody", "Untitled"}, {"#", "Untitled"},
-        {"#Word", "Word"},                   {"Title\r\nbody", "Title"},  {"", "Untitled"},
-        {"  # Spaced #  ", "Spaced #"},      {"\xE3\x80\x80# Wide\xE3\x80\x80", "Wide"},
+        {"## Two words\nbody", "Two words"},
+        {"   \nbody", "Untitled"},
+        {"#", "Untitled"},
+        {"#Word", "Word"},
+        {"Title\r\nbody", "Title"},
+        {"", "Untitled"},
+        {"  # Spaced #  ", "Spaced #"},
+        {"\xE3\x80\x80# Wide\xE3\x80\x80", "Wide"},
     };
-    for (const auto& [text, title] : cases) EXPECT_EQ(AppState::title_from_text(text), title) << text;
+    for (const auto& [text, title] : cases)
+        EXPECT_EQ(AppState::title_from_text(text), title) << text;
 }
 
 TEST_F(AppStateTest, WithoutAnActiveDocumentTypingChangesNothing) {

@@ -1,10 +1,11 @@
+#include "src/assets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "src/assets.hpp"
 #include "src/fonts.hpp"
 #include "src/preview.hpp"
 #include "ui/src/testing/harness.hpp"
@@ -12,7 +13,9 @@
 namespace quillora_desk {
 namespace {
 
-std::string text_of(Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text_of(Bytes bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(Assets, ServesExactlyTheKnownPathsByteForByte) {
     const auto paths = Assets::paths();
@@ -30,8 +33,9 @@ TEST(Assets, ServesExactlyTheKnownPathsByteForByte) {
     const auto x = assets.load("icons/x.svg");
     ASSERT_TRUE(x);
     EXPECT_NE(text_of(*x).find("lucide-x"), std::string::npos);
-    for (const char* unknown : {"icons/X.svg", "icons/x.svg ", "icons/", "", "img/logo-landing.png",
-                                "img/logo-light-landing.png", "assets/icons/x.svg", "fonts/KaTeX_Main-Regular.ttf"}) {
+    for (const char* unknown :
+         {"icons/X.svg", "icons/x.svg ", "icons/", "", "img/logo-landing.png",
+          "img/logo-light-landing.png", "assets/icons/x.svg", "fonts/KaTeX_Main-Regular.ttf"}) {
         EXPECT_FALSE(assets.load(unknown)) << unknown;
     }
     const auto png = assets.load("img/logo-landing-2x.png");
@@ -57,9 +61,9 @@ TEST(Assets, IconsFollowTheOutlineConventionExceptTheGoogleMark) {
             }
             continue;
         }
-        for (const char* attr : {"viewBox=\"0 0 24 24\"", "fill=\"none\"", "stroke=\"currentColor\"",
-                                 "stroke-width=\"2\"", "stroke-linecap=\"round\"",
-                                 "stroke-linejoin=\"round\""}) {
+        for (const char* attr :
+             {"viewBox=\"0 0 24 24\"", "fill=\"none\"", "stroke=\"currentColor\"",
+              "stroke-width=\"2\"", "stroke-linecap=\"round\"", "stroke-linejoin=\"round\""}) {
             EXPECT_NE(svg.find(attr), std::string::npos) << path << ' ' << attr;
         }
     }
@@ -83,7 +87,8 @@ std::string font_name(Bytes font, int wanted_id) {
             if (u16(entry) != 3 || u16(entry + 6) != wanted_id) continue;
             std::string out;
             const std::size_t length = u16(entry + 8), offset = u16(entry + 10);
-            for (std::size_t k = 0; k < length; k += 2) out.push_back(static_cast<char>(font[strings + offset + k + 1]));
+            for (std::size_t k = 0; k < length; k += 2)
+                out.push_back(static_cast<char>(font[strings + offset + k + 1]));
             return out;
         }
     }
@@ -135,7 +140,8 @@ TEST(Fonts, ThirtyOneTrueTypeFontsInTableOrderWithTheirFamilies) {
         const Bytes bytes = fonts[i].bytes;
         EXPECT_EQ(fonts[i].label, table[i].label);
         ASSERT_GT(bytes.size(), 1000u) << table[i].label;
-        EXPECT_EQ(text_of(bytes.first(4)), std::string("\0\1\0\0", 4)) << table[i].label << " is TrueType";
+        EXPECT_EQ(text_of(bytes.first(4)), std::string("\0\1\0\0", 4))
+            << table[i].label << " is TrueType";
         std::string family = font_name(bytes, 16), style = font_name(bytes, 17);
         if (family.empty()) family = font_name(bytes, 1);
         if (style.empty()) style = font_name(bytes, 2);
@@ -162,10 +168,12 @@ TEST(Fonts, EveryTextFamilyThePreviewAsksForIsRegistered) {
     for (const EmbeddedFont& font : embedded_fonts()) fonts.push_back(font.bytes);
     ASSERT_TRUE(ts.add_fonts(fonts).has_value());
     const std::vector<std::string> known = ts.all_font_names();
-    for (std::string_view family : {preview::BODY_FONT, preview::CODE_FONT, std::string_view("Source Serif 4 H1"),
-                                    std::string_view("Source Serif 4 H2"), std::string_view("Source Serif 4 H3")}) {
+    for (std::string_view family :
+         {preview::BODY_FONT, preview::CODE_FONT, std::string_view("Source Serif 4 H1"),
+          std::string_view("Source Serif 4 H2"), std::string_view("Source Serif 4 H3")}) {
         const std::string resolved = ts.resolve_family(family);
-        EXPECT_NE(std::find(known.begin(), known.end(), resolved), known.end()) << family << " -> " << resolved;
+        EXPECT_NE(std::find(known.begin(), known.end(), resolved), known.end())
+            << family << " -> " << resolved;
     }
 }
 

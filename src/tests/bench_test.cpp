@@ -1,9 +1,9 @@
+#include "src/bench.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
-
-#include "src/bench.hpp"
 
 namespace quillora_desk {
 namespace {
@@ -67,10 +67,12 @@ TEST(BenchState, SamplesOnlyAfterStartAndConsumesThePendingInput) {
 
 TEST(BenchDocument, TenThousandSections) {
     const std::string doc = bench_document();
-    EXPECT_TRUE(doc.starts_with("## Section 0\n\nLine 0 of the ten thousand line document. Some "
-                                "**bold**, some *italic*, and `code`.\n\n## Section 1\n"));
-    EXPECT_TRUE(doc.ends_with("## Section 9999\n\nLine 9999 of the ten thousand line document. "
-                              "Some **bold**, some *italic*, and `code`.\n\n"));
+    EXPECT_TRUE(
+        doc.starts_with("## Section 0\n\nLine 0 of the ten thousand line document. Some "
+                        "**bold**, some *italic*, and `code`.\n\n## Section 1\n"));
+    EXPECT_TRUE(
+        doc.ends_with("## Section 9999\n\nLine 9999 of the ten thousand line document. "
+                      "Some **bold**, some *italic*, and `code`.\n\n"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "src/doc_store.hpp"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
-#include "src/doc_store.hpp"
 #include "src/docs_json.hpp"
 #include "src/samples.hpp"
 #include "src/tests/temp_home.hpp"
@@ -42,8 +42,9 @@ TEST(DocsJson, WritesThePrettyArrayByteForByte) {
 // every place within and after such a run.
 TEST(DocsJson, EscapesAtEveryPlaceInALongRun) {
     const std::pair<const char*, const char*> specials[] = {
-        {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x1f", "\\u001f"},
-        {"\x7f", "\x7f"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"},
+        {"\"", "\\\""},           {"\\", "\\\\"},   {"\n", "\\n"},
+        {"\x1f", "\\u001f"},      {"\x7f", "\x7f"}, {"\xC3\xA9", "\xC3\xA9"},
+        {"\xFF", "\xEF\xBF\xBD"},
     };
     for (const auto& [raw, escaped] : specials) {
         for (std::size_t at = 0; at < 40; ++at) {
@@ -84,11 +85,11 @@ TEST(DocsJson, RejectsEveryDeviation) {
     const std::string cases[] = {
         "",
         "{}",
-        "[" + std::string("{") + good + "}",                           // unterminated
-        "[{" + good + "}] x",                                          // trailing text
-        "[{" + good + "},]",                                           // trailing comma
-        "[{" + good + ",\"id\":\"again\"}]",                           // duplicate member
-        R"([{"id":"a","title":"b","content":"c","created_at":1}])",    // missing member
+        "[" + std::string("{") + good + "}",                         // unterminated
+        "[{" + good + "}] x",                                        // trailing text
+        "[{" + good + "},]",                                         // trailing comma
+        "[{" + good + ",\"id\":\"again\"}]",                         // duplicate member
+        R"([{"id":"a","title":"b","content":"c","created_at":1}])",  // missing member
         R"([{"id":1,"title":"b","content":"c","created_at":1,"updated_at":2}])",
         R"([{"id":"a","title":"b","content":"c","created_at":-1,"updated_at":2}])",
         R"([{"id":"a","title":"b","content":"c","created_at":1.0,"updated_at":2}])",
@@ -99,7 +100,7 @@ TEST(DocsJson, RejectsEveryDeviation) {
         R"([["a","b","c",1,2,3]])",
         R"([["a","b","c\q",1,2]])",
         "[[\"a\",\"b\",\"raw\ncontrol\",1,2]]",
-        "\xEF\xBB\xBF[]",                                              // byte order mark
+        "\xEF\xBB\xBF[]",  // byte order mark
         "[" + std::string("{") + good + ",\"x\":tru}]",
         "[null]",
     };
@@ -113,8 +114,9 @@ TEST(DocsJson, DeepNestingIsRejectedWithoutExhaustingTheStack) {
     EXPECT_FALSE(parse_docs("[{\"x\":" + open));
     const std::string ok_depth(100, '[');
     const std::string ok_close(100, ']');
-    EXPECT_TRUE(parse_docs(R"([{"x":)" + ok_depth + ok_close +
-                           R"(,"id":"a","title":"b","content":"c","created_at":1,"updated_at":2}])"));
+    EXPECT_TRUE(
+        parse_docs(R"([{"x":)" + ok_depth + ok_close +
+                   R"(,"id":"a","title":"b","content":"c","created_at":1,"updated_at":2}])"));
 }
 
 TEST(DocsJson, RepairsIllFormedTextToReplacementCharacters) {

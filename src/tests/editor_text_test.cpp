@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "src/editor_text.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quillora_desk {
 namespace {

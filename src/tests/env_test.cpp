@@ -1,3 +1,5 @@
+#include "src/env.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 
 #include "src/app_types.hpp"
 #include "src/bench.hpp"
-#include "src/env.hpp"
 
 namespace quillora_desk {
 namespace {
@@ -16,11 +17,23 @@ TEST(DecimalSwitch, AcceptsDecimalFloatingPointSyntaxOnly) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1000.5", 1000.5}, {"700", 700},     {"+5", 5},         {"-2.5", -2.5},
-        {".5", 0.5},        {"5.", 5},        {"1e3", 1000},     {"1E-2", 0.01},
-        {"", std::nullopt}, {" 700", std::nullopt}, {"700 ", std::nullopt},
-        {"abc", std::nullopt}, {"0x10", std::nullopt}, {"1e", std::nullopt},
-        {".", std::nullopt}, {"1_000", std::nullopt}, {"--1", std::nullopt},
+        {"1000.5", 1000.5},
+        {"700", 700},
+        {"+5", 5},
+        {"-2.5", -2.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"1E-2", 0.01},
+        {"", std::nullopt},
+        {" 700", std::nullopt},
+        {"700 ", std::nullopt},
+        {"abc", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e", std::nullopt},
+        {".", std::nullopt},
+        {"1_000", std::nullopt},
+        {"--1", std::nullopt},
         {"12px", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -58,8 +71,11 @@ TEST(WindowSwitches, SizesAndButtonPlacement) {
         {{{"QUILLORA_TL_Y", "20"}}, 1280, 800, std::array<float, 2>{12, 20}, false},
         {{{"QUILLORA_TL_Y", "x"}}, 1280, 800, standard, false},
         {{{"QUILLORA_TL_DEFAULT", ""}, {"QUILLORA_TL_Y", "20"}}, 1280, 800, std::nullopt, false},
-        {{{"QUILLORA_SHOTS", ""}, {"QUILLORA_TL_DEFAULT", "1"}}, 1280, 800,
-         std::array<float, 2>{-200, -200}, true},
+        {{{"QUILLORA_SHOTS", ""}, {"QUILLORA_TL_DEFAULT", "1"}},
+         1280,
+         800,
+         std::array<float, 2>{-200, -200},
+         true},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto got = window_for(cases[i].vars);

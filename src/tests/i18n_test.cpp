@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "src/i18n.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quillora_desk {
 namespace {

@@ -103,8 +103,9 @@ TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
 void expect_reparse_equals_parse(const std::string& before, const std::string& after) {
     const ParsedSource from_scratch = parse_source(after);
     const ParsedSource again = reparse_source(parse_source(before), before, after);
-    ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks))
-        << "before:\n" << before << "\nafter:\n" << after;
+    ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks)) << "before:\n"
+                                                                     << before << "\nafter:\n"
+                                                                     << after;
     ASSERT_EQ(again.blocks, from_scratch.blocks);
     ASSERT_EQ(again.line_count, from_scratch.line_count);
     ASSERT_EQ(again.lines.size(), from_scratch.lines.size());
@@ -116,18 +117,18 @@ void expect_reparse_equals_parse(const std::string& before, const std::string& a
 
 TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
     const std::pair<const char*, const char*> edits[] = {
-        {"a\n\nb\n\nc", "a\n\nbx\n\nc"},             // inside one paragraph
-        {"a\n\nb\n\nc", "a\nb\n\nc"},                  // a blank line goes: two paragraphs join
-        {"a\nb\n\nc", "a\n\nb\n\nc"},                  // and comes back
-        {"t\n\n```\ncode\n```\n\n# h\n\np", "t\n\n``\ncode\n```\n\n# h\n\np"},  // a fence breaks
+        {"a\n\nb\n\nc", "a\n\nbx\n\nc"},  // inside one paragraph
+        {"a\n\nb\n\nc", "a\nb\n\nc"},     // a blank line goes: two paragraphs join
+        {"a\nb\n\nc", "a\n\nb\n\nc"},     // and comes back
+        {"t\n\n```\ncode\n```\n\n# h\n\np", "t\n\n``\ncode\n```\n\n# h\n\np"},    // a fence breaks
         {"x\n\n```\n# not a heading\n\ny", "x\n\n```\n# not a heading\n```\ny"},  // and closes
-        {"$$\na\n$$\n\np", "$$\na\n\np"},                // an unclosed formula runs to the end
-        {"| a |\nb\n\nc", "| a |\n|---|\nb\n\nc"},       // a separator makes a table
-        {"- a\n- b\n\n- c", "- a\n- b\n- c"},              // lists join
-        {"p\n", "p\n\n"},                                   // at the end
+        {"$$\na\n$$\n\np", "$$\na\n\np"},           // an unclosed formula runs to the end
+        {"| a |\nb\n\nc", "| a |\n|---|\nb\n\nc"},  // a separator makes a table
+        {"- a\n- b\n\n- c", "- a\n- b\n- c"},       // lists join
+        {"p\n", "p\n\n"},                           // at the end
         {"", "# new"},
         {"# gone", ""},
-        {"a\n\nb", "z\na\n\nb"},                          // at the start
+        {"a\n\nb", "z\na\n\nb"},  // at the start
     };
     for (const auto& [before, after] : edits) expect_reparse_equals_parse(before, after);
 }
@@ -140,15 +141,17 @@ TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
     const ParsedSource old_parse = parse_source(before);
     const ParsedSource parse = reparse_source(old_parse, before, after);
     ASSERT_EQ(parse.blocks, parse_source(after).blocks);
-    const auto shared = [&](std::size_t i) { return &parse.blocks[i].value() == &old_parse.blocks[i].value(); };
+    const auto shared = [&](std::size_t i) {
+        return &parse.blocks[i].value() == &old_parse.blocks[i].value();
+    };
     EXPECT_TRUE(shared(0) && shared(48) && shared(52) && shared(99));
     EXPECT_FALSE(shared(50));
 }
 
 TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
     const char* const pieces[] = {
-        "\n", "\n\n", "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",
-        "text", "  more", "***", "x", "|", "#", "-", " ", "`", "$",
+        "\n",   "\n\n",   "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",
+        "text", "  more", "***", "x",   "|",  "#",         "-",     " ",      "`",      "$",
     };
     std::uint32_t seed = 2024;
     const auto next = [&](std::size_t below) {

@@ -46,17 +46,17 @@ TEST(EditorPageCounts, ACounterCarriedFromTextToTextCountsAsAWholeCountDoes) {
     const char* const steps[] = {
         "",
         "one two three",
-        "one two three",             // unchanged
-        "one twothree",              // two words merge
-        "one tw othree",             // and split elsewhere
-        "Xone tw othree",            // at the start
-        "Xone tw othree ",           // at the end
+        "one two three",    // unchanged
+        "one twothree",     // two words merge
+        "one tw othree",    // and split elsewhere
+        "Xone tw othree",   // at the start
+        "Xone tw othree ",  // at the end
         "Xone tw othree four",
         "Xone t\u3000w othree four",  // a wide space splits a word
         "Xone t\u3000\u3000w othree four",
         "Xone t\u00A0w othree four",  // one wide space for another, of another length
         "Xone té w othree four",
-        "Xone tè w othree four",      // one multi-byte character for another with the same lead
+        "Xone tè w othree four",  // one multi-byte character for another with the same lead
         "Xone t w othree four",
         "   ",
         "a",
@@ -66,7 +66,7 @@ TEST(EditorPageCounts, ACounterCarriedFromTextToTextCountsAsAWholeCountDoes) {
         "中\xE6\x96\x87\xE5\x8F\xA5",  // the same text: nothing changes
         "\n\nparagraph\n\nparagraph two\n",
         "\n\nparagraph\n\nparagraph\ntwo\n",
-        "bad \xFF byte",             // broken text is counted whole
+        "bad \xFF byte",  // broken text is counted whole
         "bad \xFF bytes",
         "good again",
         "good again, and longer",
@@ -92,7 +92,9 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
     for (int step = 0; step < 600; ++step) {
         // Replace a run of whole characters by up to three pieces.
         std::size_t from = text.empty() ? 0 : next(static_cast<std::uint32_t>(text.size() + 1));
-        while (from > 0 && from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+        while (from > 0 && from < text.size() &&
+               (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            --from;
         std::size_t to = std::min(text.size(), from + next(4));
         while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
         std::string inserted;

@@ -1,6 +1,7 @@
+#include "src/settings.hpp"
+
 #include <gtest/gtest.h>
 
-#include "src/settings.hpp"
 #include "src/tests/temp_home.hpp"
 
 namespace quillora_desk {
@@ -24,8 +25,8 @@ TEST(SettingsRead, TableOfFileTexts) {
         {R"({"dark":1,"locale":"ZH"})", true, {false, 0}},
         {R"({"dark":"true","locale":"fr","other":[{}]})", true, {false, 0}},
         {R"({"dark":true,"locale":7})", false, {true, 0}},
-        {R"({"dark":true)", true, {true, 0}},                    // truncated: not JSON
-        {R"({"dark":false} x)", true, {true, 0}},                // text after the value
+        {R"({"dark":true)", true, {true, 0}},                         // truncated: not JSON
+        {R"({"dark":false} x)", true, {true, 0}},                     // text after the value
         {"{\"dark\":false,\"locale\":\"ja\xFF\"}", true, {true, 0}},  // not UTF-8
         {"", true, {true, 0}},
     };

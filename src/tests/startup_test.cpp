@@ -1,4 +1,6 @@
 // Runs the real program headless and reads what it leaves on standard error and on disk.
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,9 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <thread>
-
-#include <fcntl.h>
-#include <fmt/format.h>
 
 #include "src/docs_json.hpp"
 #include "src/samples.hpp"
@@ -32,10 +31,11 @@ struct ProgramRun {
 };
 
 class StartupTest : public testing::TempHome {
-protected:
+  protected:
     // Starts the program with the test's environment minus every QUILLORA_ switch, plus `vars`;
     // stops it after `limit` (a run that is expected to end by itself must not reach it).
-    ProgramRun run(const std::map<std::string, std::string>& vars, std::chrono::milliseconds limit) {
+    ProgramRun run(const std::map<std::string, std::string>& vars,
+                   std::chrono::milliseconds limit) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
@@ -52,7 +52,8 @@ protected:
         const std::string err = (home_ / "stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addchdir_np(&actions, home_.c_str());
         std::string exe = QUILLORA_DESK_EXE;
         char* argv[] = {exe.data(), nullptr};
@@ -96,15 +97,17 @@ TEST_F(StartupTest, TypingBenchmarkTracesStartUpReportsAndStoresTheTypedText) {
         last = trace_ms(r.lines[i]);
     }
     EXPECT_LT(trace_ms(r.lines[0]), 50.0);
-    EXPECT_TRUE(std::regex_match(r.lines[5], std::regex(R"(first_frame_ms=\d+\.\d\d viewport=1280x800)")))
+    EXPECT_TRUE(
+        std::regex_match(r.lines[5], std::regex(R"(first_frame_ms=\d+\.\d\d viewport=1280x800)")))
         << r.lines[5];
     EXPECT_TRUE(r.lines[6].starts_with("trace activated @ "));
     EXPECT_GE(trace_ms(r.lines[6]), last);
     EXPECT_TRUE(std::regex_match(
         r.lines[7],
-        std::regex(R"(bench \{"kind":"Typing","n":\d+,"frames":\d+,"latency_ms":\{"mean":[-\d.NaN]+,)"
-                   R"("p50":[\d.NaN]+,"p99":[\d.NaN]+,"max":[\d.NaN]+\},"frame_ms":\{"mean":[-\d.]+,)"
-                   R"("p50":[\d.NaN]+,"p99":[\d.NaN]+\},"fps_mean":\d+\.\d\})")))
+        std::regex(
+            R"(bench \{"kind":"Typing","n":\d+,"frames":\d+,"latency_ms":\{"mean":[-\d.NaN]+,)"
+            R"("p50":[\d.NaN]+,"p99":[\d.NaN]+,"max":[\d.NaN]+\},"frame_ms":\{"mean":[-\d.]+,)"
+            R"("p50":[\d.NaN]+,"p99":[\d.NaN]+\},"fps_mean":\d+\.\d\})")))
         << r.lines[7];
 
     const auto stored = parse_docs(read(docs_path()));
@@ -115,10 +118,10 @@ TEST_F(StartupTest, TypingBenchmarkTracesStartUpReportsAndStoresTheTypedText) {
 
 TEST_F(StartupTest, ScrollBenchmarkHonoursGeometryListsMathFontsAndWritesNoDocuments) {
     const ProgramRun r = run({{"QUILLORA_BENCH", "scroll"},
-                       {"QUILLORA_W", "1000.5"},
-                       {"QUILLORA_H", " 700"},
-                       {"QUILLORA_FONTS", "1"}},
-                      60s);
+                              {"QUILLORA_W", "1000.5"},
+                              {"QUILLORA_H", " 700"},
+                              {"QUILLORA_FONTS", "1"}},
+                             60s);
     ASSERT_FALSE(r.timed_out);
     ASSERT_GE(r.lines.size(), 3u);
     std::smatch m;
@@ -133,7 +136,8 @@ TEST_F(StartupTest, ScrollBenchmarkHonoursGeometryListsMathFontsAndWritesNoDocum
     ASSERT_EQ(r.lines.size(), katex + 3);
     EXPECT_EQ(std::vector<std::string>(r.lines.begin() + 1, r.lines.begin() + 1 + katex), families);
     EXPECT_TRUE(r.lines[katex + 1].ends_with(" viewport=1000.5x800")) << r.lines[katex + 1];
-    EXPECT_TRUE(r.lines[katex + 2].starts_with("bench {\"kind\":\"Scroll\",")) << r.lines[katex + 2];
+    EXPECT_TRUE(r.lines[katex + 2].starts_with("bench {\"kind\":\"Scroll\","))
+        << r.lines[katex + 2];
     EXPECT_FALSE(std::filesystem::exists(docs_path())) << "scrolling changes no document";
 }
 
@@ -141,7 +145,8 @@ TEST_F(StartupTest, WithoutSwitchesOnlyTheFirstFrameLineIsWritten) {
     const ProgramRun r = run({}, 3s);
     EXPECT_TRUE(r.timed_out) << "the program keeps running";
     ASSERT_EQ(r.lines.size(), 1u) << ::testing::PrintToString(r.lines);
-    EXPECT_TRUE(std::regex_match(r.lines[0], std::regex(R"(first_frame_ms=\d+\.\d\d viewport=1280x800)")));
+    EXPECT_TRUE(
+        std::regex_match(r.lines[0], std::regex(R"(first_frame_ms=\d+\.\d\d viewport=1280x800)")));
 }
 
 }  // namespace

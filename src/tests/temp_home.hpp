@@ -13,7 +13,7 @@
 namespace quillora_desk::testing {
 
 class TempHome : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/quillora-test-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -22,8 +22,10 @@ protected:
         ::setenv("HOME", home_.c_str(), 1);
     }
     void TearDown() override {
-        if (saved_home_) ::setenv("HOME", saved_home_->c_str(), 1);
-        else ::unsetenv("HOME");
+        if (saved_home_)
+            ::setenv("HOME", saved_home_->c_str(), 1);
+        else
+            ::unsetenv("HOME");
         std::error_code ignored;
         std::filesystem::remove_all(home_, ignored);
     }

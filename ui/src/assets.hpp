@@ -13,11 +13,12 @@
 namespace ui {
 
 class AssetSource {
- public:
-  virtual ~AssetSource() = default;
-  // The bytes of the resource at `path`, which must outlive the program's use of them.
-  [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> load(std::string_view path) const = 0;
-  [[nodiscard]] virtual std::vector<std::string> list(std::string_view path) const = 0;
+  public:
+    virtual ~AssetSource() = default;
+    // The bytes of the resource at `path`, which must outlive the program's use of them.
+    [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> load(
+        std::string_view path) const = 0;
+    [[nodiscard]] virtual std::vector<std::string> list(std::string_view path) const = 0;
 };
 
 }  // namespace ui

@@ -32,14 +32,14 @@
 namespace ui {
 
 struct Utf16Range {
-  std::size_t start = 0, end = 0;
-  friend bool operator==(const Utf16Range&, const Utf16Range&) = default;
+    std::size_t start = 0, end = 0;
+    friend bool operator==(const Utf16Range&, const Utf16Range&) = default;
 };
 
 struct Utf16Selection {
-  Utf16Range range;
-  bool reversed = false;  // the caret is at the range's start
-  friend bool operator==(const Utf16Selection&, const Utf16Selection&) = default;
+    Utf16Range range;
+    bool reversed = false;  // the caret is at the range's start
+    friend bool operator==(const Utf16Selection&, const Utf16Selection&) = default;
 };
 
 // Conversions between UTF-8 byte offsets and UTF-16 offsets of one text.
@@ -51,65 +51,74 @@ struct Utf16Selection {
 [[nodiscard]] std::size_t utf16_length(std::string_view text);
 
 class InputHandler {
- public:
-  virtual ~InputHandler() = default;
-  virtual std::optional<Utf16Selection> selected_text_range(Window&, App&) = 0;
-  virtual std::optional<Utf16Range> marked_text_range(Window&, App&) = 0;
-  virtual std::optional<std::string> text_for_range(Utf16Range range, std::optional<Utf16Range>& adjusted,
-                                                    Window&, App&) = 0;
-  virtual void replace_text_in_range(std::optional<Utf16Range> range, std::string_view text, Window&,
-                                     App&) = 0;
-  virtual void replace_and_mark_text_in_range(std::optional<Utf16Range> range, std::string_view text,
-                                              std::optional<Utf16Range> selection, Window&, App&) = 0;
-  virtual void unmark_text(Window&, App&) = 0;
-  virtual std::optional<Bounds> bounds_for_range(Utf16Range range, Window&, App&) = 0;
-  virtual std::optional<std::size_t> character_index_for_point(Point point, Window&, App&) = 0;
-  // Holding a key is left to the platform's press-and-hold behaviour.
-  virtual bool apple_press_and_hold_enabled() { return true; }
+  public:
+    virtual ~InputHandler() = default;
+    virtual std::optional<Utf16Selection> selected_text_range(Window&, App&) = 0;
+    virtual std::optional<Utf16Range> marked_text_range(Window&, App&) = 0;
+    virtual std::optional<std::string> text_for_range(Utf16Range range,
+                                                      std::optional<Utf16Range>& adjusted, Window&,
+                                                      App&) = 0;
+    virtual void replace_text_in_range(std::optional<Utf16Range> range, std::string_view text,
+                                       Window&, App&) = 0;
+    virtual void replace_and_mark_text_in_range(std::optional<Utf16Range> range,
+                                                std::string_view text,
+                                                std::optional<Utf16Range> selection, Window&,
+                                                App&) = 0;
+    virtual void unmark_text(Window&, App&) = 0;
+    virtual std::optional<Bounds> bounds_for_range(Utf16Range range, Window&, App&) = 0;
+    virtual std::optional<std::size_t> character_index_for_point(Point point, Window&, App&) = 0;
+    // Holding a key is left to the platform's press-and-hold behaviour.
+    virtual bool apple_press_and_hold_enabled() { return true; }
 };
 
 template <class T>
 class ElementInputHandler final : public InputHandler {
- public:
-  ElementInputHandler(Entity<T> view, Bounds element_bounds)
-      : view_(std::move(view)), bounds_(element_bounds) {}
+  public:
+    ElementInputHandler(Entity<T> view, Bounds element_bounds)
+        : view_(std::move(view)), bounds_(element_bounds) {}
 
-  std::optional<Utf16Selection> selected_text_range(Window& w, App& cx) override {
-    return view_.update(cx, [&](T& t, Context<T>& c) { return t.selected_text_range(w, c); });
-  }
-  std::optional<Utf16Range> marked_text_range(Window& w, App& cx) override {
-    return view_.update(cx, [&](T& t, Context<T>& c) { return t.marked_text_range(w, c); });
-  }
-  std::optional<std::string> text_for_range(Utf16Range r, std::optional<Utf16Range>& adjusted, Window& w,
-                                            App& cx) override {
-    return view_.update(cx, [&](T& t, Context<T>& c) { return t.text_for_range(r, adjusted, w, c); });
-  }
-  void replace_text_in_range(std::optional<Utf16Range> r, std::string_view text, Window& w,
-                             App& cx) override {
-    view_.update(cx, [&](T& t, Context<T>& c) { t.replace_text_in_range(r, text, w, c); });
-  }
-  void replace_and_mark_text_in_range(std::optional<Utf16Range> r, std::string_view text,
-                                      std::optional<Utf16Range> sel, Window& w, App& cx) override {
-    view_.update(cx, [&](T& t, Context<T>& c) { t.replace_and_mark_text_in_range(r, text, sel, w, c); });
-  }
-  void unmark_text(Window& w, App& cx) override {
-    view_.update(cx, [&](T& t, Context<T>& c) { t.unmark_text(w, c); });
-  }
-  std::optional<Bounds> bounds_for_range(Utf16Range r, Window& w, App& cx) override {
-    return view_.update(cx, [&](T& t, Context<T>& c) { return t.bounds_for_range(r, bounds_, w, c); });
-  }
-  std::optional<std::size_t> character_index_for_point(Point p, Window& w, App& cx) override {
-    return view_.update(cx, [&](T& t, Context<T>& c) { return t.character_index_for_point(p, w, c); });
-  }
+    std::optional<Utf16Selection> selected_text_range(Window& w, App& cx) override {
+        return view_.update(cx, [&](T& t, Context<T>& c) { return t.selected_text_range(w, c); });
+    }
+    std::optional<Utf16Range> marked_text_range(Window& w, App& cx) override {
+        return view_.update(cx, [&](T& t, Context<T>& c) { return t.marked_text_range(w, c); });
+    }
+    std::optional<std::string> text_for_range(Utf16Range r, std::optional<Utf16Range>& adjusted,
+                                              Window& w, App& cx) override {
+        return view_.update(
+            cx, [&](T& t, Context<T>& c) { return t.text_for_range(r, adjusted, w, c); });
+    }
+    void replace_text_in_range(std::optional<Utf16Range> r, std::string_view text, Window& w,
+                               App& cx) override {
+        view_.update(cx, [&](T& t, Context<T>& c) { t.replace_text_in_range(r, text, w, c); });
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range> r, std::string_view text,
+                                        std::optional<Utf16Range> sel, Window& w,
+                                        App& cx) override {
+        view_.update(
+            cx, [&](T& t, Context<T>& c) { t.replace_and_mark_text_in_range(r, text, sel, w, c); });
+    }
+    void unmark_text(Window& w, App& cx) override {
+        view_.update(cx, [&](T& t, Context<T>& c) { t.unmark_text(w, c); });
+    }
+    std::optional<Bounds> bounds_for_range(Utf16Range r, Window& w, App& cx) override {
+        return view_.update(
+            cx, [&](T& t, Context<T>& c) { return t.bounds_for_range(r, bounds_, w, c); });
+    }
+    std::optional<std::size_t> character_index_for_point(Point p, Window& w, App& cx) override {
+        return view_.update(
+            cx, [&](T& t, Context<T>& c) { return t.character_index_for_point(p, w, c); });
+    }
 
- private:
-  Entity<T> view_;
-  Bounds bounds_;
+  private:
+    Entity<T> view_;
+    Bounds bounds_;
 };
 
 template <class T>
-[[nodiscard]] std::unique_ptr<InputHandler> element_input_handler(Entity<T> view, Bounds element_bounds) {
-  return std::make_unique<ElementInputHandler<T>>(std::move(view), element_bounds);
+[[nodiscard]] std::unique_ptr<InputHandler> element_input_handler(Entity<T> view,
+                                                                  Bounds element_bounds) {
+    return std::make_unique<ElementInputHandler<T>>(std::move(view), element_bounds);
 }
 
 }  // namespace ui

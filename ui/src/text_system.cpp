@@ -9,60 +9,78 @@
 
 namespace ui {
 
-float ShapedLine::width() const { return layout_ ? layout_->width : 0.f; }
-float ShapedLine::ascent() const { return layout_ ? layout_->ascent : 0.f; }
-float ShapedLine::descent() const { return layout_ ? layout_->descent : 0.f; }
-float ShapedLine::font_size() const { return layout_ ? layout_->font_size : 0.f; }
-std::size_t ShapedLine::len() const { return layout_ ? layout_->text.size() : 0; }
-std::string_view ShapedLine::text() const { return layout_ ? std::string_view(layout_->text) : std::string_view(); }
+float ShapedLine::width() const {
+    return layout_ ? layout_->width : 0.f;
+}
+float ShapedLine::ascent() const {
+    return layout_ ? layout_->ascent : 0.f;
+}
+float ShapedLine::descent() const {
+    return layout_ ? layout_->descent : 0.f;
+}
+float ShapedLine::font_size() const {
+    return layout_ ? layout_->font_size : 0.f;
+}
+std::size_t ShapedLine::len() const {
+    return layout_ ? layout_->text.size() : 0;
+}
+std::string_view ShapedLine::text() const {
+    return layout_ ? std::string_view(layout_->text) : std::string_view();
+}
 
 std::span<const ShapedGlyph> ShapedLine::glyphs() const {
-  if (!layout_) return {};
-  return layout_->glyphs;
+    if (!layout_) return {};
+    return layout_->glyphs;
 }
 
 float ShapedLine::x_for_index(std::size_t byte_index) const {
-  if (!layout_) return 0.f;
-  const auto& g = layout_->glyphs;
-  auto it = std::lower_bound(g.begin(), g.end(), byte_index,
-                             [](const ShapedGlyph& glyph, std::size_t i) { return glyph.index < i; });
-  return it == g.end() ? layout_->width : it->x;
+    if (!layout_) return 0.f;
+    const auto& g = layout_->glyphs;
+    auto it =
+        std::lower_bound(g.begin(), g.end(), byte_index,
+                         [](const ShapedGlyph& glyph, std::size_t i) { return glyph.index < i; });
+    return it == g.end() ? layout_->width : it->x;
 }
 
 std::size_t ShapedLine::closest_index_for_x(float x) const {
-  if (!layout_) return 0;
-  const auto& g = layout_->glyphs;
-  for (std::size_t i = 0; i < g.size(); ++i) {
-    float next = i + 1 < g.size() ? g[i + 1].x : layout_->width;
-    if (x < (g[i].x + next) / 2) return g[i].index;
-  }
-  return layout_->text.size();
+    if (!layout_) return 0;
+    const auto& g = layout_->glyphs;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        float next = i + 1 < g.size() ? g[i + 1].x : layout_->width;
+        if (x < (g[i].x + next) / 2) return g[i].index;
+    }
+    return layout_->text.size();
 }
 
 void ShapedLine::paint(Point origin, float line_height, Window& window) const {
-  if (!layout_) return;
-  QPainter* painter = window.state().painter();
-  if (!painter) return;
-  float baseline = origin.y + (line_height - layout_->ascent - layout_->descent) / 2 + layout_->ascent;
-  detail::paint_segments(*painter, *layout_, layout_->segments, 0.f, origin.x, baseline, origin.y, line_height,
-                         runs_);
+    if (!layout_) return;
+    QPainter* painter = window.state().painter();
+    if (!painter) return;
+    float baseline =
+        origin.y + (line_height - layout_->ascent - layout_->descent) / 2 + layout_->ascent;
+    detail::paint_segments(*painter, *layout_, layout_->segments, 0.f, origin.x, baseline, origin.y,
+                           line_height, runs_);
 }
 
-std::expected<void, std::string> TextSystem::add_fonts(std::span<const std::span<const std::uint8_t>> fonts) {
-  return impl_->add_fonts(fonts);
+std::expected<void, std::string> TextSystem::add_fonts(
+    std::span<const std::span<const std::uint8_t>> fonts) {
+    return impl_->add_fonts(fonts);
 }
 
-std::vector<std::string> TextSystem::all_font_names() const { return impl_->families(); }
+std::vector<std::string> TextSystem::all_font_names() const {
+    return impl_->families();
+}
 
 std::string TextSystem::resolve_family(std::string_view family) const {
-  return impl_->resolve_family(family).toStdString();
+    return impl_->resolve_family(family).toStdString();
 }
 
-ShapedLine TextSystem::shape_line(std::string_view text, float font_size, std::span<const TextRun> runs) {
-  ShapedLine line;
-  line.layout_ = impl_->line(text, font_size, runs);
-  line.runs_.assign(runs.begin(), runs.end());
-  return line;
+ShapedLine TextSystem::shape_line(std::string_view text, float font_size,
+                                  std::span<const TextRun> runs) {
+    ShapedLine line;
+    line.layout_ = impl_->line(text, font_size, runs);
+    line.runs_.assign(runs.begin(), runs.end());
+    return line;
 }
 
 }  // namespace ui

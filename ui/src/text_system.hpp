@@ -31,91 +31,93 @@ class TextSystemImpl;
 // ".SystemUIFont" (the interface font), "Menlo" (a monospace font) and
 // "Source Serif 4 H1" to "H3" (Source Serif's Display, Subhead and Text sizes).
 struct Font {
-  std::string family = ".SystemUIFont";
-  float weight = 400;  // 100..900
-  FontStyle style = FontStyle::Normal;
-  friend bool operator==(const Font&, const Font&) = default;
+    std::string family = ".SystemUIFont";
+    float weight = 400;  // 100..900
+    FontStyle style = FontStyle::Normal;
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct UnderlineStyle {
-  std::optional<Hsla> color;  // the run's colour when absent
-  float thickness = 1;
-  bool wavy = false;
+    std::optional<Hsla> color;  // the run's colour when absent
+    float thickness = 1;
+    bool wavy = false;
 };
 
 struct StrikethroughStyle {
-  std::optional<Hsla> color;
-  float thickness = 1;
+    std::optional<Hsla> color;
+    float thickness = 1;
 };
 
 // A styled piece of a text: `len` bytes of UTF-8 from where the previous run ended.
 struct TextRun {
-  std::size_t len = 0;
-  Font font;
-  Hsla color = black();
-  std::optional<Hsla> background_color;
-  std::optional<UnderlineStyle> underline;
-  std::optional<StrikethroughStyle> strikethrough;
+    std::size_t len = 0;
+    Font font;
+    Hsla color = black();
+    std::optional<Hsla> background_color;
+    std::optional<UnderlineStyle> underline;
+    std::optional<StrikethroughStyle> strikethrough;
 };
 
 // One character of a shaped line: its x position from the line's start and
 // the byte offset of the character in the line's text.
 struct ShapedGlyph {
-  float x = 0;
-  std::size_t index = 0;
+    float x = 0;
+    std::size_t index = 0;
 };
 
 class ShapedLine {
- public:
-  ShapedLine() = default;
+  public:
+    ShapedLine() = default;
 
-  [[nodiscard]] float width() const;
-  [[nodiscard]] float ascent() const;
-  [[nodiscard]] float descent() const;
-  [[nodiscard]] float font_size() const;
-  [[nodiscard]] std::size_t len() const;
-  [[nodiscard]] std::string_view text() const;
-  // In text order, one per character.
-  [[nodiscard]] std::span<const ShapedGlyph> glyphs() const;
-  // The x of the first character at or after `byte_index`; the width when none is.
-  [[nodiscard]] float x_for_index(std::size_t byte_index) const;
-  // The character boundary nearest to x.
-  [[nodiscard]] std::size_t closest_index_for_x(float x) const;
-  // Paints the line with its baseline at
-  // origin.y + (line_height − ascent − descent) / 2 + ascent.
-  // Only valid inside a paint step; does nothing elsewhere.
-  void paint(Point origin, float line_height, Window& window) const;
+    [[nodiscard]] float width() const;
+    [[nodiscard]] float ascent() const;
+    [[nodiscard]] float descent() const;
+    [[nodiscard]] float font_size() const;
+    [[nodiscard]] std::size_t len() const;
+    [[nodiscard]] std::string_view text() const;
+    // In text order, one per character.
+    [[nodiscard]] std::span<const ShapedGlyph> glyphs() const;
+    // The x of the first character at or after `byte_index`; the width when none is.
+    [[nodiscard]] float x_for_index(std::size_t byte_index) const;
+    // The character boundary nearest to x.
+    [[nodiscard]] std::size_t closest_index_for_x(float x) const;
+    // Paints the line with its baseline at
+    // origin.y + (line_height − ascent − descent) / 2 + ascent.
+    // Only valid inside a paint step; does nothing elsewhere.
+    void paint(Point origin, float line_height, Window& window) const;
 
- private:
-  friend class TextSystem;
-  friend class detail::TextSystemImpl;
-  std::shared_ptr<const detail::LineLayout> layout_;
-  std::vector<TextRun> runs_;  // colours and decorations, applied when painting
+  private:
+    friend class TextSystem;
+    friend class detail::TextSystemImpl;
+    std::shared_ptr<const detail::LineLayout> layout_;
+    std::vector<TextRun> runs_;  // colours and decorations, applied when painting
 };
 
 class TextSystem {
- public:
-  explicit TextSystem(detail::TextSystemImpl* impl) : impl_(impl) {}
+  public:
+    explicit TextSystem(detail::TextSystemImpl* impl) : impl_(impl) {}
 
-  // Registers every font in one call. All fonts that load are kept; the error
-  // names those that did not.
-  std::expected<void, std::string> add_fonts(std::span<const std::span<const std::uint8_t>> fonts);
-  // Every family known: the system's and the registered ones, sorted.
-  [[nodiscard]] std::vector<std::string> all_font_names() const;
-  // The family that a requested name resolves to (aliases applied).
-  [[nodiscard]] std::string resolve_family(std::string_view family) const;
-  // Shapes one line (line breaks in the text are not honoured). Runs shorter
-  // than the text are extended with the last run's style; longer ones are cut.
-  [[nodiscard]] ShapedLine shape_line(std::string_view text, float font_size,
-                                      std::span<const TextRun> runs);
-  [[nodiscard]] ShapedLine shape_line(std::string_view text, float font_size, const TextRun& run) {
-    return shape_line(text, font_size, std::span<const TextRun>(&run, 1));
-  }
+    // Registers every font in one call. All fonts that load are kept; the error
+    // names those that did not.
+    std::expected<void, std::string> add_fonts(
+        std::span<const std::span<const std::uint8_t>> fonts);
+    // Every family known: the system's and the registered ones, sorted.
+    [[nodiscard]] std::vector<std::string> all_font_names() const;
+    // The family that a requested name resolves to (aliases applied).
+    [[nodiscard]] std::string resolve_family(std::string_view family) const;
+    // Shapes one line (line breaks in the text are not honoured). Runs shorter
+    // than the text are extended with the last run's style; longer ones are cut.
+    [[nodiscard]] ShapedLine shape_line(std::string_view text, float font_size,
+                                        std::span<const TextRun> runs);
+    [[nodiscard]] ShapedLine shape_line(std::string_view text, float font_size,
+                                        const TextRun& run) {
+        return shape_line(text, font_size, std::span<const TextRun>(&run, 1));
+    }
 
-  [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
+    [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
 
- private:
-  detail::TextSystemImpl* impl_;
+  private:
+    detail::TextSystemImpl* impl_;
 };
 
 }  // namespace ui

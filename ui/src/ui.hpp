@@ -5,8 +5,9 @@
 //   ui::Application application(std::make_shared<Assets>());   // SVGs and images come from here
 //   application.run([](ui::App& cx) {
 //     (void)cx.text_system().add_fonts(font_spans);              // one call, error result
-//     ui::WindowOptions options{ui::Bounds{origin, {1280, 800}}, ui::TitlebarOptions{"Quillora", true, {}}};
-//     auto window = cx.open_window(options, [](ui::Window& w, ui::App& cx) -> ui::AnyView {
+//     ui::WindowOptions options{ui::Bounds{origin, {1280, 800}}, ui::TitlebarOptions{"Quillora",
+//     true, {}}}; auto window = cx.open_window(options, [](ui::Window& w, ui::App& cx) ->
+//     ui::AnyView {
 //       auto root = cx.new_entity<Root>([](ui::Context<Root>& cx) { return Root(cx); });
 //       w.focus(root.read(cx).focus);                            // the first frame follows
 //       return root;
@@ -25,7 +26,8 @@
 // Events between entities: cx.emit(E{...}) in an update; cx.subscribe<E>(other, f) in
 // the subscriber's context; delivered after the emitting update ends.
 // Globals: cx.set_global(G{...}), cx.global<G>(), cx.update_global<G>(f), cx.observe_global<G>(f).
-// Timers: cx.spawn([weak](ui::App cx) -> ui::Task { co_await cx.timer(900ms); weak.update(cx, ...); }).detach();
+// Timers: cx.spawn([weak](ui::App cx) -> ui::Task { co_await cx.timer(900ms); weak.update(cx, ...);
+// }).detach();
 //
 // Canvases paint with the window during the paint step:
 //   ui::canvas(prepaint, [](ui::Bounds b, ui::Window& w, ui::App&) {

@@ -23,140 +23,168 @@
 namespace ui {
 
 bool FocusHandle::is_focused(const Window& window) const {
-  return id_ && window.state().focused == *this;
+    return id_ && window.state().focused == *this;
 }
 
 Window::Window(std::unique_ptr<detail::WindowState> state) : state_(std::move(state)) {}
 Window::~Window() = default;
 
-Size Window::viewport_size() const { return state_->viewport; }
-float Window::scale_factor() const { return state_->scale(); }
-Bounds Window::bounds() const { return {state_->origin, state_->viewport}; }
-const TitlebarOptions& Window::titlebar() const { return state_->titlebar; }
-
-WindowHandle Window::handle() const {
-  for (auto& w : state_->app().windows) {
-    if (w.get() == this) return WindowHandle(w);
-  }
-  return {};
+Size Window::viewport_size() const {
+    return state_->viewport;
+}
+float Window::scale_factor() const {
+    return state_->scale();
+}
+Bounds Window::bounds() const {
+    return {state_->origin, state_->viewport};
+}
+const TitlebarOptions& Window::titlebar() const {
+    return state_->titlebar;
 }
 
-void Window::refresh() { state_->refresh(); }
+WindowHandle Window::handle() const {
+    for (auto& w : state_->app().windows) {
+        if (w.get() == this) return WindowHandle(w);
+    }
+    return {};
+}
+
+void Window::refresh() {
+    state_->refresh();
+}
 
 void Window::activate() {
-  if (auto* w = state_->platform_window()) {
-    w->raise();
-    w->requestActivate();
-  }
+    if (auto* w = state_->platform_window()) {
+        w->raise();
+        w->requestActivate();
+    }
 }
 
 void Window::focus(const FocusHandle& handle) {
-  if (state_->focused == handle) return;
-  state_->focused = handle;
-  refresh();
+    if (state_->focused == handle) return;
+    state_->focused = handle;
+    refresh();
 }
 
 void Window::blur() {
-  if (!state_->focused) return;
-  state_->focused = {};
-  refresh();
+    if (!state_->focused) return;
+    state_->focused = {};
+    refresh();
 }
 
 std::optional<FocusHandle> Window::focused() const {
-  if (!state_->focused) return std::nullopt;
-  return state_->focused;
+    if (!state_->focused) return std::nullopt;
+    return state_->focused;
 }
 
-TextSystem& Window::text_system() const { return state_->app().text_system(); }
-Point Window::mouse_position() const { return state_->mouse.value_or(Point{-1, -1}); }
-Modifiers Window::modifiers() const { return state_->modifiers; }
-void Window::stop_propagation() { state_->propagation_stopped = true; }
-void Window::prevent_default() { state_->default_prevented = true; }
-bool Window::default_prevented() const { return state_->default_prevented; }
+TextSystem& Window::text_system() const {
+    return state_->app().text_system();
+}
+Point Window::mouse_position() const {
+    return state_->mouse.value_or(Point{-1, -1});
+}
+Modifiers Window::modifiers() const {
+    return state_->modifiers;
+}
+void Window::stop_propagation() {
+    state_->propagation_stopped = true;
+}
+void Window::prevent_default() {
+    state_->default_prevented = true;
+}
+bool Window::default_prevented() const {
+    return state_->default_prevented;
+}
 
 void Window::handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler) {
-  state_->set_next_input_handler(focus, std::move(handler));
+    state_->set_next_input_handler(focus, std::move(handler));
 }
 
 void Window::paint_quad(const Quad& quad) {
-  if (QPainter* p = state_->painter()) detail::paint_quad(*p, quad);
+    if (QPainter* p = state_->painter()) detail::paint_quad(*p, quad);
 }
 
 void Window::paint_path(const Path& path, Hsla color) {
-  if (QPainter* p = state_->painter()) detail::paint_path(*p, path, color);
+    if (QPainter* p = state_->painter()) detail::paint_path(*p, path, color);
 }
 
 void Window::paint_svg(Bounds bounds, std::string_view path, Hsla color) {
-  QPainter* p = state_->painter();
-  if (!p || bounds.is_empty()) return;
-  float s = scale_factor();
-  int w = static_cast<int>(std::lround(bounds.size.width * s)), h = static_cast<int>(std::lround(bounds.size.height * s));
-  if (const QImage* img = state_->app().tinted_svg(path, w, h, to_rgba8(color))) p->drawImage(detail::to_qrect(bounds), *img);
+    QPainter* p = state_->painter();
+    if (!p || bounds.is_empty()) return;
+    float s = scale_factor();
+    int w = static_cast<int>(std::lround(bounds.size.width * s)),
+        h = static_cast<int>(std::lround(bounds.size.height * s));
+    if (const QImage* img = state_->app().tinted_svg(path, w, h, to_rgba8(color)))
+        p->drawImage(detail::to_qrect(bounds), *img);
 }
 
-void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_radii, ObjectFit fit) {
-  QPainter* p = state_->painter();
-  if (!p) return;
-  if (const QImage* img = state_->app().image(source)) detail::paint_image(*p, *img, bounds, corner_radii, fit);
+void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_radii,
+                         ObjectFit fit) {
+    QPainter* p = state_->painter();
+    if (!p) return;
+    if (const QImage* img = state_->app().image(source))
+        detail::paint_image(*p, *img, bounds, corner_radii, fit);
 }
 
-void Window::paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline, Hsla color) {
-  if (!state_->painter()) return;
-  std::string utf8;
-  auto cp = static_cast<std::uint32_t>(code_point);
-  if (cp < 0x80) {
-    utf8.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp <= 0x10FFFF) {
-    utf8.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    utf8.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    return;
-  }
-  TextRun run{utf8.size(), font, color, std::nullopt, std::nullopt, std::nullopt};
-  ShapedLine line = text_system().shape_line(utf8, font_size, run);
-  line.paint({baseline.x, baseline.y - line.ascent()}, line.ascent() + line.descent(), *this);
+void Window::paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
+                         Hsla color) {
+    if (!state_->painter()) return;
+    std::string utf8;
+    auto cp = static_cast<std::uint32_t>(code_point);
+    if (cp < 0x80) {
+        utf8.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp <= 0x10FFFF) {
+        utf8.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        return;
+    }
+    TextRun run{utf8.size(), font, color, std::nullopt, std::nullopt, std::nullopt};
+    ShapedLine line = text_system().shape_line(utf8, font_size, run);
+    line.paint({baseline.x, baseline.y - line.ascent()}, line.ascent() + line.descent(), *this);
 }
 
 void Window::with_content_mask(Bounds mask, const std::function<void()>& f) {
-  QPainter* p = state_->painter();
-  if (!p) {
+    QPainter* p = state_->painter();
+    if (!p) {
+        f();
+        return;
+    }
+    p->save();
+    p->setClipRect(detail::to_qrect(mask), Qt::IntersectClip);
     f();
-    return;
-  }
-  p->save();
-  p->setClipRect(detail::to_qrect(mask), Qt::IntersectClip);
-  f();
-  p->restore();
+    p->restore();
 }
 
-std::expected<WindowHandle, WindowError> App::open_window(const WindowOptions& options,
-                                                          const std::function<AnyView(Window&, App&)>& build_root) {
-  Bounds b = options.bounds.value_or(Bounds{{0, 0}, {1024, 768}});
-  if (!std::isfinite(b.size.width) || !std::isfinite(b.size.height) || b.size.width < 1 || b.size.height < 1 ||
-      b.size.width > 32767 || b.size.height > 32767 || !std::isfinite(b.origin.x) || !std::isfinite(b.origin.y))
-    return std::unexpected(WindowError{"invalid window size"});
-  if (!QGuiApplication::primaryScreen()) return std::unexpected(WindowError{"no display"});
-  auto state = std::make_unique<detail::WindowState>(*impl_, options);
-  auto window = std::make_shared<Window>(std::move(state));
-  window->state().attach(window.get());
-  window->state().create_platform_window(options.show, options.focus);
-  impl_->windows.push_back(window);
-  {
-    UpdateScope scope(*this);
-    App app(impl_);
-    window->state().root_view = build_root(*window, app);
-  }
-  window->state().draw();
-  return WindowHandle(window);
+std::expected<WindowHandle, WindowError> App::open_window(
+    const WindowOptions& options, const std::function<AnyView(Window&, App&)>& build_root) {
+    Bounds b = options.bounds.value_or(Bounds{{0, 0}, {1024, 768}});
+    if (!std::isfinite(b.size.width) || !std::isfinite(b.size.height) || b.size.width < 1 ||
+        b.size.height < 1 || b.size.width > 32767 || b.size.height > 32767 ||
+        !std::isfinite(b.origin.x) || !std::isfinite(b.origin.y))
+        return std::unexpected(WindowError{"invalid window size"});
+    if (!QGuiApplication::primaryScreen()) return std::unexpected(WindowError{"no display"});
+    auto state = std::make_unique<detail::WindowState>(*impl_, options);
+    auto window = std::make_shared<Window>(std::move(state));
+    window->state().attach(window.get());
+    window->state().create_platform_window(options.show, options.focus);
+    impl_->windows.push_back(window);
+    {
+        UpdateScope scope(*this);
+        App app(impl_);
+        window->state().root_view = build_root(*window, app);
+    }
+    window->state().draw();
+    return WindowHandle(window);
 }
 
 // ---------------------------------------------------------------- Qt bridge
@@ -166,112 +194,119 @@ namespace detail {
 namespace {
 
 std::optional<MouseButton> button_from_qt(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return MouseButton::Left;
-    case Qt::RightButton:
-      return MouseButton::Right;
-    case Qt::MiddleButton:
-      return MouseButton::Middle;
-    default:
-      return std::nullopt;
-  }
+    switch (b) {
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
 }
 
-Point point_of(const QPointF& p) { return {static_cast<float>(p.x()), static_cast<float>(p.y())}; }
+Point point_of(const QPointF& p) {
+    return {static_cast<float>(p.x()), static_cast<float>(p.y())};
+}
 
 }  // namespace
 
 bool QtWindow::event(QEvent* e) {
-  switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-      auto* me = static_cast<QMouseEvent*>(e);
-      if (auto b = button_from_qt(me->button()))
-        state_.on_mouse_down(*b, point_of(me->position()), modifiers_from_qt(me->modifiers().toInt()));
-      return true;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (auto b = button_from_qt(me->button()))
+                state_.on_mouse_down(*b, point_of(me->position()),
+                                     modifiers_from_qt(me->modifiers().toInt()));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (auto b = button_from_qt(me->button()))
+                state_.on_mouse_up(*b, point_of(me->position()),
+                                   modifiers_from_qt(me->modifiers().toInt()));
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            std::uint8_t held = 0;
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+                if (me->buttons() & b) held |= button_bit(*button_from_qt(b));
+            }
+            state_.on_mouse_move(point_of(me->position()),
+                                 modifiers_from_qt(me->modifiers().toInt()), held);
+            return true;
+        }
+        case QEvent::Leave:
+            state_.on_mouse_leave();
+            return true;
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(e);
+            ScrollDelta delta =
+                !we->pixelDelta().isNull()
+                    ? ScrollDelta::pixels(point_of(QPointF(we->pixelDelta())))
+                    : ScrollDelta::lines({static_cast<float>(we->angleDelta().x()) / 120.f,
+                                          static_cast<float>(we->angleDelta().y()) / 120.f});
+            state_.on_scroll(point_of(we->position()), delta,
+                             modifiers_from_qt(we->modifiers().toInt()));
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (auto k = keystroke_from_qt(ke->key(), ke->modifiers().toInt(), ke->text()))
+                state_.on_key_down(KeyDownEvent{*k, ke->isAutoRepeat()});
+            return true;
+        }
+        case QEvent::InputMethod:
+            state_.on_input_method(*static_cast<QInputMethodEvent*>(e));
+            return true;
+        case QEvent::InputMethodQuery:
+            state_.on_input_method_query(*static_cast<QInputMethodQueryEvent*>(e));
+            return true;
+        case QEvent::Resize: {
+            auto* re = static_cast<QResizeEvent*>(e);
+            state_.on_resize(re->size().width(), re->size().height());
+            break;
+        }
+        case QEvent::Close:
+            state_.on_close();
+            break;
+        case QEvent::UpdateRequest:
+            present(state_.buffer());
+            return true;
+        default:
+            break;
     }
-    case QEvent::MouseButtonRelease: {
-      auto* me = static_cast<QMouseEvent*>(e);
-      if (auto b = button_from_qt(me->button()))
-        state_.on_mouse_up(*b, point_of(me->position()), modifiers_from_qt(me->modifiers().toInt()));
-      return true;
-    }
-    case QEvent::MouseMove: {
-      auto* me = static_cast<QMouseEvent*>(e);
-      std::uint8_t held = 0;
-      for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        if (me->buttons() & b) held |= button_bit(*button_from_qt(b));
-      }
-      state_.on_mouse_move(point_of(me->position()), modifiers_from_qt(me->modifiers().toInt()), held);
-      return true;
-    }
-    case QEvent::Leave:
-      state_.on_mouse_leave();
-      return true;
-    case QEvent::Wheel: {
-      auto* we = static_cast<QWheelEvent*>(e);
-      ScrollDelta delta = !we->pixelDelta().isNull()
-                              ? ScrollDelta::pixels(point_of(QPointF(we->pixelDelta())))
-                              : ScrollDelta::lines({static_cast<float>(we->angleDelta().x()) / 120.f,
-                                                    static_cast<float>(we->angleDelta().y()) / 120.f});
-      state_.on_scroll(point_of(we->position()), delta, modifiers_from_qt(we->modifiers().toInt()));
-      return true;
-    }
-    case QEvent::KeyPress: {
-      auto* ke = static_cast<QKeyEvent*>(e);
-      if (auto k = keystroke_from_qt(ke->key(), ke->modifiers().toInt(), ke->text()))
-        state_.on_key_down(KeyDownEvent{*k, ke->isAutoRepeat()});
-      return true;
-    }
-    case QEvent::InputMethod:
-      state_.on_input_method(*static_cast<QInputMethodEvent*>(e));
-      return true;
-    case QEvent::InputMethodQuery:
-      state_.on_input_method_query(*static_cast<QInputMethodQueryEvent*>(e));
-      return true;
-    case QEvent::Resize: {
-      auto* re = static_cast<QResizeEvent*>(e);
-      state_.on_resize(re->size().width(), re->size().height());
-      break;
-    }
-    case QEvent::Close:
-      state_.on_close();
-      break;
-    case QEvent::UpdateRequest:
-      present(state_.buffer());
-      return true;
-    default:
-      break;
-  }
-  return QWindow::event(e);
+    return QWindow::event(e);
 }
 
 QtWindow::QtWindow(WindowState& state) : state_(state) {
-  setSurfaceType(QSurface::RasterSurface);
-  store_ = std::make_unique<QBackingStore>(this);
+    setSurfaceType(QSurface::RasterSurface);
+    store_ = std::make_unique<QBackingStore>(this);
 }
 
 QtWindow::~QtWindow() = default;
 
 void QtWindow::present(const QImage& frame) {
-  if (!isExposed() || frame.isNull()) return;
-  const QRect area(QPoint(0, 0), size());
-  if (store_->size() != area.size()) store_->resize(area.size());
-  store_->beginPaint(area);
-  if (QPaintDevice* device = store_->paintDevice()) {
-    // The frame is opaque: drawing it over the old content replaces it, and Qt blends that
-    // faster than it copies with the source mode.
-    QPainter p(device);
-    p.drawImage(QPointF(0, 0), frame);
-  }
-  store_->endPaint();
-  store_->flush(area);
+    if (!isExposed() || frame.isNull()) return;
+    const QRect area(QPoint(0, 0), size());
+    if (store_->size() != area.size()) store_->resize(area.size());
+    store_->beginPaint(area);
+    if (QPaintDevice* device = store_->paintDevice()) {
+        // The frame is opaque: drawing it over the old content replaces it, and Qt blends that
+        // faster than it copies with the source mode.
+        QPainter p(device);
+        p.drawImage(QPointF(0, 0), frame);
+    }
+    store_->endPaint();
+    store_->flush(area);
 }
 
 void QtWindow::exposeEvent(QExposeEvent*) {
-  // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
-  if (isExposed()) present(state_.buffer());
+    // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
+    if (isExposed()) present(state_.buffer());
 }
 
 }  // namespace detail

@@ -24,125 +24,128 @@ struct Font;
 namespace detail {
 class WindowState;
 struct FocusId {
-  std::uint64_t value;
+    std::uint64_t value;
 };
 }  // namespace detail
 
 struct TitlebarOptions {
-  std::optional<std::string> title;
-  // Recorded only: content under a transparent titlebar and the position of
-  // the window buttons have no effect on Linux.
-  bool appears_transparent = false;
-  std::optional<Point> traffic_light_position;
+    std::optional<std::string> title;
+    // Recorded only: content under a transparent titlebar and the position of
+    // the window buttons have no effect on Linux.
+    bool appears_transparent = false;
+    std::optional<Point> traffic_light_position;
 };
 
 struct WindowOptions {
-  // Origin and size in logical pixels; absent: 1024 × 768 at the origin.
-  std::optional<Bounds> bounds;
-  std::optional<TitlebarOptions> titlebar;
-  bool show = true;
-  bool focus = true;
+    // Origin and size in logical pixels; absent: 1024 × 768 at the origin.
+    std::optional<Bounds> bounds;
+    std::optional<TitlebarOptions> titlebar;
+    bool show = true;
+    bool focus = true;
 };
 
 // Identifies a focusable element. Copies share one identity.
 class FocusHandle {
- public:
-  FocusHandle() = default;
-  explicit FocusHandle(std::shared_ptr<const detail::FocusId> id) : id_(std::move(id)) {}
-  [[nodiscard]] bool is_focused(const Window& window) const;
-  [[nodiscard]] std::uint64_t id() const { return id_ ? id_->value : 0; }
-  explicit operator bool() const { return static_cast<bool>(id_); }
-  friend bool operator==(const FocusHandle& a, const FocusHandle& b) { return a.id() == b.id(); }
+  public:
+    FocusHandle() = default;
+    explicit FocusHandle(std::shared_ptr<const detail::FocusId> id) : id_(std::move(id)) {}
+    [[nodiscard]] bool is_focused(const Window& window) const;
+    [[nodiscard]] std::uint64_t id() const { return id_ ? id_->value : 0; }
+    explicit operator bool() const { return static_cast<bool>(id_); }
+    friend bool operator==(const FocusHandle& a, const FocusHandle& b) { return a.id() == b.id(); }
 
- private:
-  std::shared_ptr<const detail::FocusId> id_;
+  private:
+    std::shared_ptr<const detail::FocusId> id_;
 };
 
 // A filled box with optional rounded corners and border.
 struct Quad {
-  Bounds bounds;
-  Corners corner_radii;
-  Hsla background = transparent_black();
-  Edges<float> border_widths;
-  Hsla border_color = transparent_black();
+    Bounds bounds;
+    Corners corner_radii;
+    Hsla background = transparent_black();
+    Edges<float> border_widths;
+    Hsla border_color = transparent_black();
 };
 
-[[nodiscard]] inline Quad fill(Bounds bounds, Hsla color) { return {bounds, {}, color, {}, {}}; }
+[[nodiscard]] inline Quad fill(Bounds bounds, Hsla color) {
+    return {bounds, {}, color, {}, {}};
+}
 
 class Window {
- public:
-  explicit Window(std::unique_ptr<detail::WindowState> state);
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+  public:
+    explicit Window(std::unique_ptr<detail::WindowState> state);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
-  // The content size in logical pixels, exactly as requested until the user resizes.
-  [[nodiscard]] Size viewport_size() const;
-  [[nodiscard]] float scale_factor() const;
-  // Origin on the screen and content size.
-  [[nodiscard]] Bounds bounds() const;
-  [[nodiscard]] const TitlebarOptions& titlebar() const;
-  [[nodiscard]] WindowHandle handle() const;
+    // The content size in logical pixels, exactly as requested until the user resizes.
+    [[nodiscard]] Size viewport_size() const;
+    [[nodiscard]] float scale_factor() const;
+    // Origin on the screen and content size.
+    [[nodiscard]] Bounds bounds() const;
+    [[nodiscard]] const TitlebarOptions& titlebar() const;
+    [[nodiscard]] WindowHandle handle() const;
 
-  // Asks for a redraw on the next loop turn (several requests give one frame).
-  void refresh();
-  void activate();
+    // Asks for a redraw on the next loop turn (several requests give one frame).
+    void refresh();
+    void activate();
 
-  // --- focus
-  void focus(const FocusHandle& handle);
-  void blur();
-  [[nodiscard]] std::optional<FocusHandle> focused() const;
+    // --- focus
+    void focus(const FocusHandle& handle);
+    void blur();
+    [[nodiscard]] std::optional<FocusHandle> focused() const;
 
-  [[nodiscard]] TextSystem& text_system() const;
-  [[nodiscard]] Point mouse_position() const;
-  [[nodiscard]] Modifiers modifiers() const;
+    [[nodiscard]] TextSystem& text_system() const;
+    [[nodiscard]] Point mouse_position() const;
+    [[nodiscard]] Modifiers modifiers() const;
 
-  // --- during event dispatch
-  // Ends the event's travel to further elements.
-  void stop_propagation();
-  // Marks the event handled: a key's text then does not reach the text-input handler.
-  void prevent_default();
-  [[nodiscard]] bool default_prevented() const;
+    // --- during event dispatch
+    // Ends the event's travel to further elements.
+    void stop_propagation();
+    // Marks the event handled: a key's text then does not reach the text-input handler.
+    void prevent_default();
+    [[nodiscard]] bool default_prevented() const;
 
-  // --- during paint
-  // Makes `handler` the window's text-input handler for this frame while
-  // `focus` holds the keyboard focus.
-  void handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
-  void paint_quad(const Quad& quad);
-  void paint_path(const Path& path, Hsla color);
-  // An SVG from the asset source drawn as a mask in one colour.
-  void paint_svg(Bounds bounds, std::string_view path, Hsla color);
-  // An image from the asset source; nothing for other sources.
-  void paint_image(Bounds bounds, std::string_view source, Corners corner_radii, ObjectFit fit);
-  // One character of a font at a size, its baseline starting at `baseline`.
-  void paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline, Hsla color);
-  // Paints only inside `mask` while `f` runs.
-  void with_content_mask(Bounds mask, const std::function<void()>& f);
+    // --- during paint
+    // Makes `handler` the window's text-input handler for this frame while
+    // `focus` holds the keyboard focus.
+    void handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
+    void paint_quad(const Quad& quad);
+    void paint_path(const Path& path, Hsla color);
+    // An SVG from the asset source drawn as a mask in one colour.
+    void paint_svg(Bounds bounds, std::string_view path, Hsla color);
+    // An image from the asset source; nothing for other sources.
+    void paint_image(Bounds bounds, std::string_view source, Corners corner_radii, ObjectFit fit);
+    // One character of a font at a size, its baseline starting at `baseline`.
+    void paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
+                     Hsla color);
+    // Paints only inside `mask` while `f` runs.
+    void with_content_mask(Bounds mask, const std::function<void()>& f);
 
-  [[nodiscard]] detail::WindowState& state() const { return *state_; }
+    [[nodiscard]] detail::WindowState& state() const { return *state_; }
 
- private:
-  std::unique_ptr<detail::WindowState> state_;
+  private:
+    std::unique_ptr<detail::WindowState> state_;
 };
 
 class WindowHandle {
- public:
-  WindowHandle() = default;
-  explicit WindowHandle(std::weak_ptr<Window> w) : window_(std::move(w)) {}
-  // Runs `f(Window&, App&)` when the window is still open; returns whether it ran.
-  template <class F>
-  bool update(const App& cx, F&& f) const {
-    auto w = window_.lock();
-    if (!w) return false;
-    UpdateScope scope(cx);
-    App app(cx.impl());
-    std::invoke(std::forward<F>(f), *w, app);
-    return true;
-  }
-  [[nodiscard]] bool is_open() const { return !window_.expired(); }
+  public:
+    WindowHandle() = default;
+    explicit WindowHandle(std::weak_ptr<Window> w) : window_(std::move(w)) {}
+    // Runs `f(Window&, App&)` when the window is still open; returns whether it ran.
+    template <class F>
+    bool update(const App& cx, F&& f) const {
+        auto w = window_.lock();
+        if (!w) return false;
+        UpdateScope scope(cx);
+        App app(cx.impl());
+        std::invoke(std::forward<F>(f), *w, app);
+        return true;
+    }
+    [[nodiscard]] bool is_open() const { return !window_.expired(); }
 
- private:
-  std::weak_ptr<Window> window_;
+  private:
+    std::weak_ptr<Window> window_;
 };
 
 }  // namespace ui

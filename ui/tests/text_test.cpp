@@ -11,234 +11,252 @@ namespace {
 
 using ui::div;
 
-std::vector<std::string> families(ui::App& app) { return app.text_system().all_font_names(); }
+std::vector<std::string> families(ui::App& app) {
+    return app.text_system().all_font_names();
+}
 
 bool has_family(ui::App& app, const std::string& f) {
-  auto all = families(app);
-  return std::find(all.begin(), all.end(), f) != all.end();
+    auto all = families(app);
+    return std::find(all.begin(), all.end(), f) != all.end();
 }
 
 TEST(Fonts, RegisteredFromBytesInOneCallWithAnErrorForBadOnes) {
-  ui::testing::Harness h;
-  auto bebas = ui_test::read_source_file("assets/fonts/BebasNeue-Regular.ttf");
-  ASSERT_FALSE(bebas.empty());
-  std::vector<std::uint8_t> junk = {1, 2, 3, 4};
-  std::vector<std::span<const std::uint8_t>> fonts = {bebas, junk};
-  auto result = h.app().text_system().add_fonts(fonts);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_NE(result.error().find('1'), std::string::npos);
-  EXPECT_TRUE(has_family(h.app(), "Bebas Neue"));
-  std::vector<std::span<const std::uint8_t>> good = {bebas};
-  EXPECT_TRUE(h.app().text_system().add_fonts(good).has_value());
+    ui::testing::Harness h;
+    auto bebas = ui_test::read_source_file("assets/fonts/BebasNeue-Regular.ttf");
+    ASSERT_FALSE(bebas.empty());
+    std::vector<std::uint8_t> junk = {1, 2, 3, 4};
+    std::vector<std::span<const std::uint8_t>> fonts = {bebas, junk};
+    auto result = h.app().text_system().add_fonts(fonts);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_NE(result.error().find('1'), std::string::npos);
+    EXPECT_TRUE(has_family(h.app(), "Bebas Neue"));
+    std::vector<std::span<const std::uint8_t>> good = {bebas};
+    EXPECT_TRUE(h.app().text_system().add_fonts(good).has_value());
 }
 
 TEST(Fonts, AliasesResolveToInstalledFamilies) {
-  ui::testing::Harness h;
-  auto& ts = h.app().text_system();
-  std::string mono = ts.resolve_family("Menlo");
-  EXPECT_TRUE(mono == "JetBrains Mono" || mono == "DejaVu Sans Mono") << mono;
-  std::string ui_font = ts.resolve_family(".SystemUIFont");
-  EXPECT_TRUE(has_family(h.app(), ui_font)) << ui_font;
-  EXPECT_EQ(ts.resolve_family("Source Serif 4"), "Source Serif 4");
-  // The monospace alias has the advance the editor's estimate assumes.
-  ui::TextRun run{10, ui::Font{"Menlo"}, ui::black(), {}, {}, {}};
-  ui::ShapedLine line = ts.shape_line("0123456789", 15, run);
-  EXPECT_NEAR(line.width() / 10, 15 * 0.6, 0.2);
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    std::string mono = ts.resolve_family("Menlo");
+    EXPECT_TRUE(mono == "JetBrains Mono" || mono == "DejaVu Sans Mono") << mono;
+    std::string ui_font = ts.resolve_family(".SystemUIFont");
+    EXPECT_TRUE(has_family(h.app(), ui_font)) << ui_font;
+    EXPECT_EQ(ts.resolve_family("Source Serif 4"), "Source Serif 4");
+    // The monospace alias has the advance the editor's estimate assumes.
+    ui::TextRun run{10, ui::Font{"Menlo"}, ui::black(), {}, {}, {}};
+    ui::ShapedLine line = ts.shape_line("0123456789", 15, run);
+    EXPECT_NEAR(line.width() / 10, 15 * 0.6, 0.2);
 }
 
 TEST(Fonts, HeadingAliasesShapeWithTheirOpticalSizes) {
-  ui::testing::Harness h;
-  auto& ts = h.app().text_system();
-  std::vector<std::vector<std::uint8_t>> files;
-  for (const char* name : {"SourceSerif4Display-SemiBold", "SourceSerif4Subhead-SemiBold", "SourceSerif4-SemiBold"}) {
-    files.push_back(ui_test::read_source_file(std::string("assets/fonts/") + name + ".ttf"));
-    ASSERT_FALSE(files.back().empty()) << name;
-  }
-  std::vector<std::span<const std::uint8_t>> fonts(files.begin(), files.end());
-  ASSERT_TRUE(ts.add_fonts(fonts).has_value());
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const char* name : {"SourceSerif4Display-SemiBold", "SourceSerif4Subhead-SemiBold",
+                             "SourceSerif4-SemiBold"}) {
+        files.push_back(ui_test::read_source_file(std::string("assets/fonts/") + name + ".ttf"));
+        ASSERT_FALSE(files.back().empty()) << name;
+    }
+    std::vector<std::span<const std::uint8_t>> fonts(files.begin(), files.end());
+    ASSERT_TRUE(ts.add_fonts(fonts).has_value());
 
-  const std::string text = "Typesetting headings";
-  auto width = [&](const std::string& family) {
-    ui::TextRun run{text.size(), ui::Font{family, 600}, ui::black(), {}, {}, {}};
-    return ts.shape_line(text, 24, run).width();
-  };
-  const struct {
-    const char* alias;
-    const char* family;
-  } headings[] = {{"Source Serif 4 H1", "Source Serif 4 Display"},
-                  {"Source Serif 4 H2", "Source Serif 4 Subhead"},
-                  {"Source Serif 4 H3", "Source Serif 4"}};
-  std::vector<float> widths;
-  for (const auto& heading : headings) {
-    EXPECT_EQ(ts.resolve_family(heading.alias), heading.family);
-    EXPECT_TRUE(has_family(h.app(), heading.family)) << heading.family;
-    widths.push_back(width(heading.alias));
-    EXPECT_FLOAT_EQ(widths.back(), width(heading.family)) << heading.alias;
-  }
-  // Each optical size is its own design: the three set the same text to different widths.
-  EXPECT_NE(widths[0], widths[1]);
-  EXPECT_NE(widths[1], widths[2]);
-  EXPECT_NE(widths[0], widths[2]);
+    const std::string text = "Typesetting headings";
+    auto width = [&](const std::string& family) {
+        ui::TextRun run{text.size(), ui::Font{family, 600}, ui::black(), {}, {}, {}};
+        return ts.shape_line(text, 24, run).width();
+    };
+    const struct {
+        const char* alias;
+        const char* family;
+    } headings[] = {{"Source Serif 4 H1", "Source Serif 4 Display"},
+                    {"Source Serif 4 H2", "Source Serif 4 Subhead"},
+                    {"Source Serif 4 H3", "Source Serif 4"}};
+    std::vector<float> widths;
+    for (const auto& heading : headings) {
+        EXPECT_EQ(ts.resolve_family(heading.alias), heading.family);
+        EXPECT_TRUE(has_family(h.app(), heading.family)) << heading.family;
+        widths.push_back(width(heading.alias));
+        EXPECT_FLOAT_EQ(widths.back(), width(heading.family)) << heading.alias;
+    }
+    // Each optical size is its own design: the three set the same text to different widths.
+    EXPECT_NE(widths[0], widths[1]);
+    EXPECT_NE(widths[1], widths[2]);
+    EXPECT_NE(widths[0], widths[2]);
 }
 
 TEST(Shaping, GlyphPositionsByByteIndex) {
-  ui::testing::Harness h;
-  auto& ts = h.app().text_system();
-  std::string text = "a\xC3\xA9\xF0\x9F\x98\x80" "b";  // a é 😀 b
-  ui::TextRun run{text.size(), ui::Font{}, ui::black(), {}, {}, {}};
-  ui::ShapedLine line = ts.shape_line(text, 16, run);
-  auto glyphs = line.glyphs();
-  ASSERT_EQ(glyphs.size(), 4u);
-  EXPECT_EQ(glyphs[0].index, 0u);
-  EXPECT_EQ(glyphs[1].index, 1u);
-  EXPECT_EQ(glyphs[2].index, 3u);
-  EXPECT_EQ(glyphs[3].index, 7u);
-  EXPECT_FLOAT_EQ(glyphs[0].x, 0);
-  EXPECT_LT(glyphs[1].x, glyphs[2].x);
-  EXPECT_LT(glyphs[2].x, glyphs[3].x);
-  EXPECT_LT(glyphs[3].x, line.width());
-  // Positions inside a character give the next character's x.
-  EXPECT_FLOAT_EQ(line.x_for_index(2), glyphs[2].x);
-  EXPECT_FLOAT_EQ(line.x_for_index(text.size()), line.width());
-  EXPECT_EQ(line.closest_index_for_x(glyphs[3].x + 0.1f), 7u);
-  EXPECT_EQ(line.closest_index_for_x(1e6f), text.size());
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    std::string text =
+        "a\xC3\xA9\xF0\x9F\x98\x80"
+        "b";  // a é 😀 b
+    ui::TextRun run{text.size(), ui::Font{}, ui::black(), {}, {}, {}};
+    ui::ShapedLine line = ts.shape_line(text, 16, run);
+    auto glyphs = line.glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_EQ(glyphs[0].index, 0u);
+    EXPECT_EQ(glyphs[1].index, 1u);
+    EXPECT_EQ(glyphs[2].index, 3u);
+    EXPECT_EQ(glyphs[3].index, 7u);
+    EXPECT_FLOAT_EQ(glyphs[0].x, 0);
+    EXPECT_LT(glyphs[1].x, glyphs[2].x);
+    EXPECT_LT(glyphs[2].x, glyphs[3].x);
+    EXPECT_LT(glyphs[3].x, line.width());
+    // Positions inside a character give the next character's x.
+    EXPECT_FLOAT_EQ(line.x_for_index(2), glyphs[2].x);
+    EXPECT_FLOAT_EQ(line.x_for_index(text.size()), line.width());
+    EXPECT_EQ(line.closest_index_for_x(glyphs[3].x + 0.1f), 7u);
+    EXPECT_EQ(line.closest_index_for_x(1e6f), text.size());
 }
 
 TEST(Shaping, LongLinesPlaceCharactersLikeShortOnes) {
-  ui::testing::Harness h;
-  auto& ts = h.app().text_system();
-  std::string text;
-  while (text.size() < 600) text += "Lorem ipsum dolor sit amet, ";
-  auto shape = [&](std::string_view t) {
-    ui::TextRun run{t.size(), ui::Font{}, ui::black(), {}, {}, {}};
-    return ts.shape_line(t, 15, run);
-  };
-  ui::ShapedLine whole = shape(text);
-  for (std::size_t cut : {28u, 112u, 224u}) {
-    // Each cut falls after a space, where nothing kerns across.
-    EXPECT_NEAR(whole.x_for_index(cut), shape(std::string_view(text).substr(0, cut)).width(), 0.05) << cut;
-  }
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    std::string text;
+    while (text.size() < 600) text += "Lorem ipsum dolor sit amet, ";
+    auto shape = [&](std::string_view t) {
+        ui::TextRun run{t.size(), ui::Font{}, ui::black(), {}, {}, {}};
+        return ts.shape_line(t, 15, run);
+    };
+    ui::ShapedLine whole = shape(text);
+    for (std::size_t cut : {28u, 112u, 224u}) {
+        // Each cut falls after a space, where nothing kerns across.
+        EXPECT_NEAR(whole.x_for_index(cut), shape(std::string_view(text).substr(0, cut)).width(),
+                    0.05)
+            << cut;
+    }
 }
 
 TEST(Shaping, FractionalSizesScaleExactlyAndRunsMayDifferInFont) {
-  ui::testing::Harness h;
-  auto& ts = h.app().text_system();
-  ui::TextRun run{1, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}};
-  ui::ShapedLine small = ts.shape_line("x", 12.15f, run), big = ts.shape_line("x", 24.3f, run);
-  EXPECT_NEAR(big.ascent(), 2 * small.ascent(), 0.01);
-  EXPECT_NEAR(big.width(), 2 * small.width(), 0.05);  // advances are in 1/64 px
-  EXPECT_NEAR(small.ascent() + small.descent(), 12.15f * 1.164f, 0.3);  // DejaVu's ascent + descent per em
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    ui::TextRun run{1, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}};
+    ui::ShapedLine small = ts.shape_line("x", 12.15f, run), big = ts.shape_line("x", 24.3f, run);
+    EXPECT_NEAR(big.ascent(), 2 * small.ascent(), 0.01);
+    EXPECT_NEAR(big.width(), 2 * small.width(), 0.05);  // advances are in 1/64 px
+    EXPECT_NEAR(small.ascent() + small.descent(), 12.15f * 1.164f,
+                0.3);  // DejaVu's ascent + descent per em
 
-  std::vector<ui::TextRun> runs = {{2, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}},
-                                   {2, ui::Font{"DejaVu Sans", 700}, ui::black(), {}, {}, {}}};
-  ui::ShapedLine mixed = ts.shape_line("mmmm", 20, runs);
-  ui::ShapedLine plain = ts.shape_line("mmmm", 20, runs[0]);
-  EXPECT_GT(mixed.width(), plain.width());  // bold m is wider
+    std::vector<ui::TextRun> runs = {{2, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}},
+                                     {2, ui::Font{"DejaVu Sans", 700}, ui::black(), {}, {}, {}}};
+    ui::ShapedLine mixed = ts.shape_line("mmmm", 20, runs);
+    ui::ShapedLine plain = ts.shape_line("mmmm", 20, runs[0]);
+    EXPECT_GT(mixed.width(), plain.width());  // bold m is wider
 }
 
 TEST(Shaping, CachedAcrossCallsAndFrames) {
-  ui::testing::Harness h;
-  auto& impl = h.app().text_system().impl();
-  ui::TextRun run{5, ui::Font{}, ui::black(), {}, {}, {}};
-  (void)h.app().text_system().shape_line("cache", 14, run);
-  auto before = impl.shaped_count();
-  run.color = ui::white();  // colours are applied when painting, not shaped
-  (void)h.app().text_system().shape_line("cache", 14, run);
-  impl.end_frame();
-  (void)h.app().text_system().shape_line("cache", 14, run);
-  EXPECT_EQ(impl.shaped_count(), before);
-  (void)h.app().text_system().shape_line("cache", 15, run);
-  EXPECT_EQ(impl.shaped_count(), before + 1);
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    ui::TextRun run{5, ui::Font{}, ui::black(), {}, {}, {}};
+    (void)h.app().text_system().shape_line("cache", 14, run);
+    auto before = impl.shaped_count();
+    run.color = ui::white();  // colours are applied when painting, not shaped
+    (void)h.app().text_system().shape_line("cache", 14, run);
+    impl.end_frame();
+    (void)h.app().text_system().shape_line("cache", 14, run);
+    EXPECT_EQ(impl.shaped_count(), before);
+    (void)h.app().text_system().shape_line("cache", 15, run);
+    EXPECT_EQ(impl.shaped_count(), before + 1);
 }
 
 // A frame that shaped many lines leaves them for a while after they fall out of use, and they
 // go in slices between other work rather than all at once at the end of a frame.
 TEST(Shaping, LargeUnusedGenerationsAreReleasedInSlicesAfterTheFrame) {
-  ui::testing::Harness h;
-  auto& impl = h.app().text_system().impl();
-  int lines = 300;
-  ui_test::open_tree(h, {200, 100}, [&]() -> ui::AnyElement {
-    auto column = div().flex().flex_col();
-    for (int i = 0; i < lines; ++i) column.child(div().child("line " + std::to_string(i)));
-    return column;
-  });
-  const auto shaped = impl.shaped_count();
-  lines = 0;
-  for (int frame = 0; frame < 2; ++frame) h.draw(true);  // the lines age out of both generations
-  EXPECT_TRUE(impl.has_retired());
-  for (int slice = 0; slice < 10000 && impl.has_retired(); ++slice) h.advance(std::chrono::milliseconds(0));
-  EXPECT_FALSE(impl.has_retired());
-  lines = 1;
-  h.draw(true);
-  EXPECT_EQ(impl.shaped_count(), shaped + 1) << "a released line is shaped again";
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    int lines = 300;
+    ui_test::open_tree(h, {200, 100}, [&]() -> ui::AnyElement {
+        auto column = div().flex().flex_col();
+        for (int i = 0; i < lines; ++i) column.child(div().child("line " + std::to_string(i)));
+        return column;
+    });
+    const auto shaped = impl.shaped_count();
+    lines = 0;
+    for (int frame = 0; frame < 2; ++frame) h.draw(true);  // the lines age out of both generations
+    EXPECT_TRUE(impl.has_retired());
+    for (int slice = 0; slice < 10000 && impl.has_retired(); ++slice)
+        h.advance(std::chrono::milliseconds(0));
+    EXPECT_FALSE(impl.has_retired());
+    lines = 1;
+    h.draw(true);
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "a released line is shaped again";
 }
 
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {
-  ui::testing::Harness h;
-  std::string text = "\xE4\xB8\xAD\xE6\x96\x87\xE3\x81\x8B";  // 中文か
-  ui::TextRun run{text.size(), ui::Font{".SystemUIFont"}, ui::black(), {}, {}, {}};
-  ui::ShapedLine line = h.app().text_system().shape_line(text, 20, run);
-  ASSERT_EQ(line.glyphs().size(), 3u);
-  EXPECT_NEAR(line.width(), 60, 3);  // full-width glyphs, one em each
-  ui_test::open_tree(h, {100, 40}, [text] {
-    return div().size_full().bg(ui::white()).text_size(20).text_color(ui::black()).child(text);
-  });
-  auto frame = h.render();
-  int dark = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 100; ++x) dark += frame.rgba(x, y).r < 0.5f;
-  EXPECT_GT(dark, 60);
+    ui::testing::Harness h;
+    std::string text = "\xE4\xB8\xAD\xE6\x96\x87\xE3\x81\x8B";  // 中文か
+    ui::TextRun run{text.size(), ui::Font{".SystemUIFont"}, ui::black(), {}, {}, {}};
+    ui::ShapedLine line = h.app().text_system().shape_line(text, 20, run);
+    ASSERT_EQ(line.glyphs().size(), 3u);
+    EXPECT_NEAR(line.width(), 60, 3);  // full-width glyphs, one em each
+    ui_test::open_tree(h, {100, 40}, [text] {
+        return div().size_full().bg(ui::white()).text_size(20).text_color(ui::black()).child(text);
+    });
+    auto frame = h.render();
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) dark += frame.rgba(x, y).r < 0.5f;
+    EXPECT_GT(dark, 60);
 }
 
 TEST(ShapedLine, PaintsItsBaselineInTheMiddleOfTheLineHeight) {
-  ui::testing::Harness h;
-  const float line_height = 100, top = 20, size = 40;
-  float ascent = 0, descent = 0;
-  ui_test::open_tree(h, {200, 200}, [&](ui::Window&, ui::Context<ui_test::TreeView>&) {
-    return div().size_full().bg(ui::white()).child(ui::canvas(
-        [](ui::Bounds, ui::Window&, ui::App&) {},
-        [&](ui::Bounds, ui::Window& w, ui::App&) {
-          ui::TextRun run{1, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}};
-          ui::ShapedLine line = w.text_system().shape_line("H", size, run);
-          ascent = line.ascent();
-          descent = line.descent();
-          line.paint({10, top}, line_height, w);
-        }).size_full());
-  });
-  auto frame = h.render();
-  int bottom = -1, highest = 1000;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 60; ++x)
-      if (frame.rgba(x, y).r < 0.5f) {
-        bottom = std::max(bottom, y);
-        highest = std::min(highest, y);
-      }
-  float baseline = top + (line_height - ascent - descent) / 2 + ascent;
-  // "H" stands on the baseline; its cap height is about 0.73 em.
-  EXPECT_NEAR(static_cast<float>(bottom + 1), baseline, 1.0);
-  EXPECT_NEAR(static_cast<float>(highest), baseline - 0.73f * size, 2.0);
+    ui::testing::Harness h;
+    const float line_height = 100, top = 20, size = 40;
+    float ascent = 0, descent = 0;
+    ui_test::open_tree(h, {200, 200}, [&](ui::Window&, ui::Context<ui_test::TreeView>&) {
+        return div()
+            .size_full()
+            .bg(ui::white())
+            .child(ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                              [&](ui::Bounds, ui::Window& w, ui::App&) {
+                                  ui::TextRun run{1, ui::Font{"DejaVu Sans"}, ui::black(), {}, {},
+                                                  {}};
+                                  ui::ShapedLine line = w.text_system().shape_line("H", size, run);
+                                  ascent = line.ascent();
+                                  descent = line.descent();
+                                  line.paint({10, top}, line_height, w);
+                              })
+                       .size_full());
+    });
+    auto frame = h.render();
+    int bottom = -1, highest = 1000;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (frame.rgba(x, y).r < 0.5f) {
+                bottom = std::max(bottom, y);
+                highest = std::min(highest, y);
+            }
+    float baseline = top + (line_height - ascent - descent) / 2 + ascent;
+    // "H" stands on the baseline; its cap height is about 0.73 em.
+    EXPECT_NEAR(static_cast<float>(bottom + 1), baseline, 1.0);
+    EXPECT_NEAR(static_cast<float>(highest), baseline - 0.73f * size, 2.0);
 }
 
 TEST(StyledText, RunsColourTheirBytes) {
-  ui::testing::Harness h;
-  ui_test::open_tree(h, {200, 60}, [] {
-    std::vector<ui::TextRun> runs = {{1, ui::Font{"DejaVu Sans"}, ui::rgb(0xff0000), {}, {}, {}},
-                                     {1, ui::Font{"DejaVu Sans"}, ui::rgb(0x0000ff), ui::rgb(0x00ff00), {}, {}}};
-    return div().size_full().bg(ui::white()).text_size(40).line_height(60).child(
-        ui::styled_text("II", std::move(runs)));
-  });
-  auto frame = h.render();
-  bool red = false, blue = false, green_background = false;
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 60; ++x) {
-      auto c = frame.rgba(x, y);
-      red |= c.r > 0.8f && c.g < 0.3f && c.b < 0.3f;
-      blue |= c.b > 0.8f && c.r < 0.3f && c.g < 0.3f;
-      green_background |= c.g > 0.8f && c.r < 0.3f && c.b < 0.3f;
-    }
-  EXPECT_TRUE(red);
-  EXPECT_TRUE(blue);
-  EXPECT_TRUE(green_background);
+    ui::testing::Harness h;
+    ui_test::open_tree(h, {200, 60}, [] {
+        std::vector<ui::TextRun> runs = {
+            {1, ui::Font{"DejaVu Sans"}, ui::rgb(0xff0000), {}, {}, {}},
+            {1, ui::Font{"DejaVu Sans"}, ui::rgb(0x0000ff), ui::rgb(0x00ff00), {}, {}}};
+        return div()
+            .size_full()
+            .bg(ui::white())
+            .text_size(40)
+            .line_height(60)
+            .child(ui::styled_text("II", std::move(runs)));
+    });
+    auto frame = h.render();
+    bool red = false, blue = false, green_background = false;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            auto c = frame.rgba(x, y);
+            red |= c.r > 0.8f && c.g < 0.3f && c.b < 0.3f;
+            blue |= c.b > 0.8f && c.r < 0.3f && c.g < 0.3f;
+            green_background |= c.g > 0.8f && c.r < 0.3f && c.b < 0.3f;
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(green_background);
 }
 
 }  // namespace

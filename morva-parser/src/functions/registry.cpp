@@ -1,11 +1,11 @@
 #include "morva-parser/src/functions/registry.hpp"
 
-#include "morva-parser/src/functions/genfrac.hpp"
-
 #include <fmt/format.h>
 
 #include <array>
 #include <utility>
+
+#include "morva-parser/src/functions/genfrac.hpp"
 
 namespace morva_parser::functions {
 

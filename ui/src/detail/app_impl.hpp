@@ -33,142 +33,146 @@ class TextSystemImpl;
 class WindowState;
 
 struct SubscriptionRecord {
-  bool alive = true;
-  EntityId emitter = 0;
-  std::type_index type = std::type_index(typeid(void));
-  std::function<void(const void*, App&)> on_event;
-  std::function<void(App&)> on_global;
+    bool alive = true;
+    EntityId emitter = 0;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<void(const void*, App&)> on_event;
+    std::function<void(App&)> on_global;
 };
 
 enum class ClockMode { Real, Manual };
 
 class Executor {
- public:
-  using Clock = std::chrono::steady_clock;
+  public:
+    using Clock = std::chrono::steady_clock;
 
-  Executor(AppImpl& app, ClockMode mode);
-  ~Executor();
+    Executor(AppImpl& app, ClockMode mode);
+    ~Executor();
 
-  [[nodiscard]] Clock::time_point now() const;
-  void start(const std::shared_ptr<TaskState>& task);
-  void keep(const std::shared_ptr<TaskState>& task);
-  void add_timer(const std::weak_ptr<TaskState>& task, std::chrono::milliseconds delay);
-  void post(std::function<void()> f);
+    [[nodiscard]] Clock::time_point now() const;
+    void start(const std::shared_ptr<TaskState>& task);
+    void keep(const std::shared_ptr<TaskState>& task);
+    void add_timer(const std::weak_ptr<TaskState>& task, std::chrono::milliseconds delay);
+    void post(std::function<void()> f);
 
-  // Runs tasks that are ready and posted callbacks; returns whether anything ran.
-  bool run_ready();
-  // Manual clock: moves time forward, resuming timers in order.
-  void advance(std::chrono::milliseconds d);
-  [[nodiscard]] bool has_ready() const { return !ready_.empty() || !posted_.empty(); }
-  [[nodiscard]] std::size_t pending_timers() const { return timers_.size(); }
+    // Runs tasks that are ready and posted callbacks; returns whether anything ran.
+    bool run_ready();
+    // Manual clock: moves time forward, resuming timers in order.
+    void advance(std::chrono::milliseconds d);
+    [[nodiscard]] bool has_ready() const { return !ready_.empty() || !posted_.empty(); }
+    [[nodiscard]] std::size_t pending_timers() const { return timers_.size(); }
 
- private:
-  void resume(const std::shared_ptr<TaskState>& task);
-  void run_due_timers();
-  void arm_timer();
-  void schedule_run();
-  void on_timer_due();
+  private:
+    void resume(const std::shared_ptr<TaskState>& task);
+    void run_due_timers();
+    void arm_timer();
+    void schedule_run();
+    void on_timer_due();
 
-  AppImpl& app_;
-  ClockMode mode_;
-  Clock::time_point manual_now_;
-  std::uint64_t seq_ = 0;
-  std::multimap<std::pair<Clock::time_point, std::uint64_t>, std::weak_ptr<TaskState>> timers_;
-  std::deque<std::weak_ptr<TaskState>> ready_;
-  std::deque<std::function<void()>> posted_;
-  std::unordered_map<TaskState*, std::shared_ptr<TaskState>> detached_;
-  bool run_scheduled_ = false;
-  // The real clock wakes the loop through a timer descriptor, which keeps the due instant to
-  // the microsecond; Qt's own timers count whole milliseconds and would add up to one to every
-  // wait. The Qt timer is the fallback where no descriptor can be made.
-  int timer_fd_ = -1;
-  QSocketNotifier* timer_notifier_ = nullptr;
-  QTimer* qtimer_ = nullptr;
+    AppImpl& app_;
+    ClockMode mode_;
+    Clock::time_point manual_now_;
+    std::uint64_t seq_ = 0;
+    std::multimap<std::pair<Clock::time_point, std::uint64_t>, std::weak_ptr<TaskState>> timers_;
+    std::deque<std::weak_ptr<TaskState>> ready_;
+    std::deque<std::function<void()>> posted_;
+    std::unordered_map<TaskState*, std::shared_ptr<TaskState>> detached_;
+    bool run_scheduled_ = false;
+    // The real clock wakes the loop through a timer descriptor, which keeps the due instant to
+    // the microsecond; Qt's own timers count whole milliseconds and would add up to one to every
+    // wait. The Qt timer is the fallback where no descriptor can be made.
+    int timer_fd_ = -1;
+    QSocketNotifier* timer_notifier_ = nullptr;
+    QTimer* qtimer_ = nullptr;
 };
 
 class AppImpl {
- public:
-  AppImpl(std::shared_ptr<const AssetSource> assets, ClockMode mode);
-  ~AppImpl();
-  AppImpl(const AppImpl&) = delete;
-  AppImpl& operator=(const AppImpl&) = delete;
+  public:
+    AppImpl(std::shared_ptr<const AssetSource> assets, ClockMode mode);
+    ~AppImpl();
+    AppImpl(const AppImpl&) = delete;
+    AppImpl& operator=(const AppImpl&) = delete;
 
-  [[nodiscard]] App app() { return App(this); }
+    [[nodiscard]] App app() { return App(this); }
 
-  // --- effects
-  void begin_update() { ++update_depth_; }
-  void end_update();
-  void flush_effects();
-  void queue_notify(EntityId id);
-  void queue_event(EntityId emitter, std::type_index type, std::shared_ptr<const void> event);
-  void queue_global_changed(std::type_index type);
-  std::shared_ptr<SubscriptionRecord> subscribe(EntityId emitter, std::type_index type,
-                                                std::function<void(const void*, App&)> f);
-  std::shared_ptr<SubscriptionRecord> observe_global(std::type_index type, std::function<void(App&)> f);
+    // --- effects
+    void begin_update() { ++update_depth_; }
+    void end_update();
+    void flush_effects();
+    void queue_notify(EntityId id);
+    void queue_event(EntityId emitter, std::type_index type, std::shared_ptr<const void> event);
+    void queue_global_changed(std::type_index type);
+    std::shared_ptr<SubscriptionRecord> subscribe(EntityId emitter, std::type_index type,
+                                                  std::function<void(const void*, App&)> f);
+    std::shared_ptr<SubscriptionRecord> observe_global(std::type_index type,
+                                                       std::function<void(App&)> f);
 
-  // --- globals
-  std::unordered_map<std::type_index, std::shared_ptr<void>> globals;
+    // --- globals
+    std::unordered_map<std::type_index, std::shared_ptr<void>> globals;
 
-  // --- ids
-  EntityId next_entity_id() { return ++last_entity_id_; }
-  std::uint64_t next_focus_id() { return ++last_focus_id_; }
+    // --- ids
+    EntityId next_entity_id() { return ++last_entity_id_; }
+    std::uint64_t next_focus_id() { return ++last_focus_id_; }
 
-  // --- windows
-  std::vector<std::shared_ptr<Window>> windows;
-  WindowState* drawing_window = nullptr;
-  void note_access(EntityId id);
-  void schedule_draw();
-  void draw_dirty_windows();
-  // Callbacks for after the next frame; each draw pass runs those queued before it began.
-  void after_next_frame(std::function<void(App&)> f);
-  void close_window(Window* w);
-  // After a frame: frees the text layouts it retired in short slices between other work.
-  void release_retired_text();
+    // --- windows
+    std::vector<std::shared_ptr<Window>> windows;
+    WindowState* drawing_window = nullptr;
+    void note_access(EntityId id);
+    void schedule_draw();
+    void draw_dirty_windows();
+    // Callbacks for after the next frame; each draw pass runs those queued before it began.
+    void after_next_frame(std::function<void(App&)> f);
+    void close_window(Window* w);
+    // After a frame: frees the text layouts it retired in short slices between other work.
+    void release_retired_text();
 
-  // --- assets
-  [[nodiscard]] const AssetSource* assets() const { return assets_.get(); }
-  // Decoded image of an asset path; null for web addresses and unknown paths.
-  [[nodiscard]] const QImage* image(std::string_view source);
-  [[nodiscard]] QSvgRenderer* svg(std::string_view path);
-  // The SVG rendered at a pixel size and tinted; cached.
-  [[nodiscard]] const QImage* tinted_svg(std::string_view path, int width, int height, std::uint32_t rgba8);
+    // --- assets
+    [[nodiscard]] const AssetSource* assets() const { return assets_.get(); }
+    // Decoded image of an asset path; null for web addresses and unknown paths.
+    [[nodiscard]] const QImage* image(std::string_view source);
+    [[nodiscard]] QSvgRenderer* svg(std::string_view path);
+    // The SVG rendered at a pixel size and tinted; cached.
+    [[nodiscard]] const QImage* tinted_svg(std::string_view path, int width, int height,
+                                           std::uint32_t rgba8);
 
-  TextSystemImpl& text() { return *text_; }
-  TextSystem& text_system() { return text_system_; }
-  Executor& executor() { return executor_; }
-  ClockMode clock_mode() const { return mode_; }
+    TextSystemImpl& text() { return *text_; }
+    TextSystem& text_system() { return text_system_; }
+    Executor& executor() { return executor_; }
+    ClockMode clock_mode() const { return mode_; }
 
-  [[nodiscard]] const std::shared_ptr<int>& alive() const { return alive_; }
-  bool quit_requested = false;
-  std::function<void()> on_quit;
+    [[nodiscard]] const std::shared_ptr<int>& alive() const { return alive_; }
+    bool quit_requested = false;
+    std::function<void()> on_quit;
 
- private:
-  struct Effect {
-    enum class Kind { Notify, Event, Global } kind;
-    EntityId id = 0;
-    std::type_index type = std::type_index(typeid(void));
-    std::shared_ptr<const void> event;
-  };
+  private:
+    struct Effect {
+        enum class Kind { Notify, Event, Global } kind;
+        EntityId id = 0;
+        std::type_index type = std::type_index(typeid(void));
+        std::shared_ptr<const void> event;
+    };
 
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards queued calls
-  ClockMode mode_;
-  std::shared_ptr<const AssetSource> assets_;
-  std::unique_ptr<TextSystemImpl> text_;
-  TextSystem text_system_;
-  Executor executor_;
-  int update_depth_ = 0;
-  bool flushing_ = false;
-  bool draw_scheduled_ = false;
-  bool releasing_text_ = false;
-  std::deque<Effect> effects_;
-  std::vector<std::function<void(App&)>> after_frame_;
-  std::unordered_map<EntityId, std::vector<std::shared_ptr<SubscriptionRecord>>> event_subscriptions_;
-  std::unordered_map<std::type_index, std::vector<std::shared_ptr<SubscriptionRecord>>> global_observers_;
-  EntityId last_entity_id_ = 0;
-  std::uint64_t last_focus_id_ = 0;
-  std::unordered_map<std::string, std::optional<QImage>> images_;
-  std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> svgs_;
-  std::unordered_map<std::string, QImage> tinted_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards queued calls
+    ClockMode mode_;
+    std::shared_ptr<const AssetSource> assets_;
+    std::unique_ptr<TextSystemImpl> text_;
+    TextSystem text_system_;
+    Executor executor_;
+    int update_depth_ = 0;
+    bool flushing_ = false;
+    bool draw_scheduled_ = false;
+    bool releasing_text_ = false;
+    std::deque<Effect> effects_;
+    std::vector<std::function<void(App&)>> after_frame_;
+    std::unordered_map<EntityId, std::vector<std::shared_ptr<SubscriptionRecord>>>
+        event_subscriptions_;
+    std::unordered_map<std::type_index, std::vector<std::shared_ptr<SubscriptionRecord>>>
+        global_observers_;
+    EntityId last_entity_id_ = 0;
+    std::uint64_t last_focus_id_ = 0;
+    std::unordered_map<std::string, std::optional<QImage>> images_;
+    std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> svgs_;
+    std::unordered_map<std::string, QImage> tinted_;
 };
 
 }  // namespace ui::detail

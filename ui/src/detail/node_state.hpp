@@ -16,28 +16,28 @@ struct TextLayout;
 struct ElementData;
 
 struct MeasureEntry {
-  std::uint64_t input = 0;
-  Size result;
-  bool used = false;
+    std::uint64_t input = 0;
+    Size result;
+    bool used = false;
 };
 
 struct NodeState {
-  ElementData* parent = nullptr;
-  const TextStyle* text_style = nullptr;  // in force at this element
-  std::uint64_t key = 0;                  // identity across frames
-  std::uint64_t view_id = 0;              // entity drawn here, when a view's root
-  Point offset;                           // border box, relative to the parent's border box
-  Size size;
-  Bounds bounds;                          // border box in window coordinates
-  Bounds clip;                            // visible part, in window coordinates
-  Size content_size;                      // children's extent inside the padding box
-  Point scroll_offset;                    // applied to the children
-  float first_baseline = std::numeric_limits<float>::quiet_NaN();
-  bool hovered = false;
-  bool in_deferred_layer = false;
-  std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
-  std::array<MeasureEntry, 4> measures{};
-  unsigned measure_next = 0;
+    ElementData* parent = nullptr;
+    const TextStyle* text_style = nullptr;  // in force at this element
+    std::uint64_t key = 0;                  // identity across frames
+    std::uint64_t view_id = 0;              // entity drawn here, when a view's root
+    Point offset;                           // border box, relative to the parent's border box
+    Size size;
+    Bounds bounds;        // border box in window coordinates
+    Bounds clip;          // visible part, in window coordinates
+    Size content_size;    // children's extent inside the padding box
+    Point scroll_offset;  // applied to the children
+    float first_baseline = std::numeric_limits<float>::quiet_NaN();
+    bool hovered = false;
+    bool in_deferred_layer = false;
+    std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
+    std::array<MeasureEntry, 4> measures{};
+    unsigned measure_next = 0;
 };
 
 }  // namespace ui::detail

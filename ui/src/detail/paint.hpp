@@ -16,12 +16,13 @@ namespace ui::detail {
 
 [[nodiscard]] QColor to_qcolor(Hsla c);
 [[nodiscard]] inline QRectF to_qrect(const Bounds& b) {
-  return {b.origin.x, b.origin.y, b.size.width, b.size.height};
+    return {b.origin.x, b.origin.y, b.size.width, b.size.height};
 }
 [[nodiscard]] QPainterPath rounded_rect_path(const QRectF& r, const Corners& radii);
 void paint_quad(QPainter& p, const Quad& q);
 void paint_shadow(QPainter& p, const Bounds& b, const Corners& radii, const BoxShadow& s);
 void paint_path(QPainter& p, const Path& path, Hsla color);
-void paint_image(QPainter& p, const QImage& image, const Bounds& b, const Corners& radii, ObjectFit fit);
+void paint_image(QPainter& p, const QImage& image, const Bounds& b, const Corners& radii,
+                 ObjectFit fit);
 
 }  // namespace ui::detail

@@ -2,8 +2,8 @@
 // A window's internals: the Qt window, the current frame, focus, hover and
 // scroll state across frames, the text-input handler and event dispatch.
 
-#include <QImage>
 #include <QBackingStore>
+#include <QImage>
 #include <QWindow>
 #include <chrono>
 #include <cstdint>
@@ -33,27 +33,27 @@ class WindowState;
 // store so that a frame reaches the screen as soon as it is drawn, rather than on Qt's
 // update timer some milliseconds later, when it could collide with the next task.
 class QtWindow final : public QWindow {
- public:
-  explicit QtWindow(WindowState& state);
-  ~QtWindow() override;
+  public:
+    explicit QtWindow(WindowState& state);
+    ~QtWindow() override;
 
-  // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
-  void present(const QImage& frame);
+    // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
+    void present(const QImage& frame);
 
- protected:
-  bool event(QEvent* e) override;
-  void exposeEvent(QExposeEvent* e) override;
+  protected:
+    bool event(QEvent* e) override;
+    void exposeEvent(QExposeEvent* e) override;
 
- private:
-  WindowState& state_;
-  std::unique_ptr<QBackingStore> store_;
+  private:
+    WindowState& state_;
+    std::unique_ptr<QBackingStore> store_;
 };
 
 struct Frame {
-  AnyElement root;
-  std::vector<ElementData*> order;     // paint order; anchored layers last
-  std::vector<ElementData*> anchored;  // anchored elements, in tree order
-  std::deque<TextStyle> styles;
+    AnyElement root;
+    std::vector<ElementData*> order;     // paint order; anchored layers last
+    std::vector<ElementData*> anchored;  // anchored elements, in tree order
+    std::deque<TextStyle> styles;
 };
 
 // Key names and flags of a Qt key press; nullopt for presses of modifier keys alone.
@@ -61,110 +61,111 @@ std::optional<Keystroke> keystroke_from_qt(int key, unsigned qt_modifiers, const
 Modifiers modifiers_from_qt(unsigned qt_modifiers);
 
 class WindowState {
- public:
-  WindowState(AppImpl& app, const WindowOptions& options);
-  ~WindowState();
-  WindowState(const WindowState&) = delete;
-  WindowState& operator=(const WindowState&) = delete;
+  public:
+    WindowState(AppImpl& app, const WindowOptions& options);
+    ~WindowState();
+    WindowState(const WindowState&) = delete;
+    WindowState& operator=(const WindowState&) = delete;
 
-  void attach(Window* window) { window_ = window; }
-  void create_platform_window(bool show, bool focus);
-  [[nodiscard]] QtWindow* platform_window() const { return qwindow_.get(); }
-  [[nodiscard]] AppImpl& app() const { return app_; }
-  [[nodiscard]] Window& window() const { return *window_; }
+    void attach(Window* window) { window_ = window; }
+    void create_platform_window(bool show, bool focus);
+    [[nodiscard]] QtWindow* platform_window() const { return qwindow_.get(); }
+    [[nodiscard]] AppImpl& app() const { return app_; }
+    [[nodiscard]] Window& window() const { return *window_; }
 
-  // --- geometry
-  Size viewport;
-  Point origin;
-  TitlebarOptions titlebar;
-  [[nodiscard]] float scale() const;
+    // --- geometry
+    Size viewport;
+    Point origin;
+    TitlebarOptions titlebar;
+    [[nodiscard]] float scale() const;
 
-  // --- frames
-  std::optional<AnyView> root_view;
-  void refresh();
-  [[nodiscard]] bool dirty() const { return dirty_; }
-  void draw();
-  [[nodiscard]] const QImage& buffer() const { return buffer_; }
-  [[nodiscard]] const Frame* frame() const { return frame_.get(); }
-  [[nodiscard]] int frames_drawn() const { return frames_drawn_; }
-  void note_access(EntityId id) { accessed_next_.insert(id); }
-  [[nodiscard]] bool accessed(EntityId id) const { return accessed_.contains(id); }
-  [[nodiscard]] QPainter* painter() const { return painter_; }
-  [[nodiscard]] Point content_origin_for_paint() const { return {}; }
+    // --- frames
+    std::optional<AnyView> root_view;
+    void refresh();
+    [[nodiscard]] bool dirty() const { return dirty_; }
+    void draw();
+    [[nodiscard]] const QImage& buffer() const { return buffer_; }
+    [[nodiscard]] const Frame* frame() const { return frame_.get(); }
+    [[nodiscard]] int frames_drawn() const { return frames_drawn_; }
+    void note_access(EntityId id) { accessed_next_.insert(id); }
+    [[nodiscard]] bool accessed(EntityId id) const { return accessed_.contains(id); }
+    [[nodiscard]] QPainter* painter() const { return painter_; }
+    [[nodiscard]] Point content_origin_for_paint() const { return {}; }
 
-  // --- focus and input
-  FocusHandle focused;
-  void set_next_input_handler(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
-  [[nodiscard]] InputHandler* input_handler() const { return input_handler_.get(); }
+    // --- focus and input
+    FocusHandle focused;
+    void set_next_input_handler(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
+    [[nodiscard]] InputHandler* input_handler() const { return input_handler_.get(); }
 
-  // --- dispatch state
-  std::optional<Point> mouse;
-  Modifiers modifiers;
-  bool propagation_stopped = false;
-  bool default_prevented = false;
+    // --- dispatch state
+    std::optional<Point> mouse;
+    Modifiers modifiers;
+    bool propagation_stopped = false;
+    bool default_prevented = false;
 
-  // --- events from the platform (window coordinates)
-  void on_mouse_down(MouseButton button, Point position, Modifiers mods);
-  void on_mouse_up(MouseButton button, Point position, Modifiers mods);
-  // `buttons`: the buttons held, as button_bit values.
-  void on_mouse_move(Point position, Modifiers mods, std::uint8_t buttons);
-  void on_mouse_leave();
-  void on_scroll(Point position, ScrollDelta delta, Modifiers mods);
-  void on_key_down(const KeyDownEvent& event);
-  void on_input_method(const QInputMethodEvent& event);
-  void on_input_method_query(QInputMethodQueryEvent& event);
-  void on_resize(int width, int height);
-  void on_close();
+    // --- events from the platform (window coordinates)
+    void on_mouse_down(MouseButton button, Point position, Modifiers mods);
+    void on_mouse_up(MouseButton button, Point position, Modifiers mods);
+    // `buttons`: the buttons held, as button_bit values.
+    void on_mouse_move(Point position, Modifiers mods, std::uint8_t buttons);
+    void on_mouse_leave();
+    void on_scroll(Point position, ScrollDelta delta, Modifiers mods);
+    void on_key_down(const KeyDownEvent& event);
+    void on_input_method(const QInputMethodEvent& event);
+    void on_input_method_query(QInputMethodQueryEvent& event);
+    void on_resize(int width, int height);
+    void on_close();
 
-  // --- hit testing on the current frame
-  [[nodiscard]] ElementData* hit_test(Point p) const;
-  [[nodiscard]] std::vector<ElementData*> hit_chain(Point p) const;
+    // --- hit testing on the current frame
+    [[nodiscard]] ElementData* hit_test(Point p) const;
+    [[nodiscard]] std::vector<ElementData*> hit_chain(Point p) const;
 
- private:
-  void build(AnyElement& slot, ElementData* parent, const TextStyle* inherited, std::uint64_t key, bool deferred);
-  void place(ElementData& n, Point parent_origin, Bounds clip);
-  void place_anchored(ElementData& n, Point flow_position);
-  void paint_tree(ElementData& n, const Hsla* text_color_override);
-  void paint_node(ElementData& n, const Style& style, const Hsla* text_color_override);
-  void update_hover(bool dispatch);
-  void update_cursor();
-  [[nodiscard]] std::vector<ElementData*> focus_chain() const;
-  [[nodiscard]] int count_click(MouseButton button, Point position);
-  void begin_dispatch();
-  template <class Event, class List>
-  void dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list, const Event& ev,
-                       App& cx);
+  private:
+    void build(AnyElement& slot, ElementData* parent, const TextStyle* inherited, std::uint64_t key,
+               bool deferred);
+    void place(ElementData& n, Point parent_origin, Bounds clip);
+    void place_anchored(ElementData& n, Point flow_position);
+    void paint_tree(ElementData& n, const Hsla* text_color_override);
+    void paint_node(ElementData& n, const Style& style, const Hsla* text_color_override);
+    void update_hover(bool dispatch);
+    void update_cursor();
+    [[nodiscard]] std::vector<ElementData*> focus_chain() const;
+    [[nodiscard]] int count_click(MouseButton button, Point position);
+    void begin_dispatch();
+    template <class Event, class List>
+    void dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list,
+                         const Event& ev, App& cx);
 
-  AppImpl& app_;
-  Window* window_ = nullptr;
-  std::unique_ptr<QtWindow> qwindow_;
-  std::unique_ptr<Frame> frame_;
-  std::vector<ElementData*> deferred_order_;  // anchored layers while a frame is built
-  QImage buffer_;
-  QPainter* painter_ = nullptr;
-  bool dirty_ = true;
-  int frames_drawn_ = 0;
-  std::unordered_set<EntityId> accessed_, accessed_next_;
+    AppImpl& app_;
+    Window* window_ = nullptr;
+    std::unique_ptr<QtWindow> qwindow_;
+    std::unique_ptr<Frame> frame_;
+    std::vector<ElementData*> deferred_order_;  // anchored layers while a frame is built
+    QImage buffer_;
+    QPainter* painter_ = nullptr;
+    bool dirty_ = true;
+    int frames_drawn_ = 0;
+    std::unordered_set<EntityId> accessed_, accessed_next_;
 
-  std::unique_ptr<InputHandler> input_handler_, next_input_handler_;
-  FocusHandle input_focus_, next_input_focus_;
+    std::unique_ptr<InputHandler> input_handler_, next_input_handler_;
+    FocusHandle input_focus_, next_input_focus_;
 
-  std::unordered_map<std::uint64_t, bool> hover_states_;        // elements with hover listeners
-  std::unordered_set<std::uint64_t> hover_styled_;              // hovered elements with hover styles
-  std::unordered_map<std::uint64_t, Point> scroll_offsets_;     // containers without a handle
-  struct PendingClick {
-    std::uint64_t key;
-    MouseDownEvent down;
-  };
-  std::optional<PendingClick> pending_click_[3];
-  struct LastPress {
-    std::chrono::steady_clock::time_point at;
-    Point position;
-    MouseButton button = MouseButton::Left;
-    int count = 0;
-  };
-  std::optional<LastPress> last_press_;
-  CursorStyle cursor_ = CursorStyle::Arrow;
+    std::unordered_map<std::uint64_t, bool> hover_states_;     // elements with hover listeners
+    std::unordered_set<std::uint64_t> hover_styled_;           // hovered elements with hover styles
+    std::unordered_map<std::uint64_t, Point> scroll_offsets_;  // containers without a handle
+    struct PendingClick {
+        std::uint64_t key;
+        MouseDownEvent down;
+    };
+    std::optional<PendingClick> pending_click_[3];
+    struct LastPress {
+        std::chrono::steady_clock::time_point at;
+        Point position;
+        MouseButton button = MouseButton::Left;
+        int count = 0;
+    };
+    std::optional<LastPress> last_press_;
+    CursorStyle cursor_ = CursorStyle::Arrow;
 };
 
 }  // namespace ui::detail

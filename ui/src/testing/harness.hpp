@@ -29,108 +29,109 @@ namespace ui::testing {
 
 // A rendered frame (device pixels; the harness uses a scale of 1).
 class Frame {
- public:
-  Frame() = default;
-  Frame(int width, int height, std::vector<std::uint32_t> argb);
-  [[nodiscard]] int width() const { return width_; }
-  [[nodiscard]] int height() const { return height_; }
-  // 0xAARRGGBB, not premultiplied.
-  [[nodiscard]] std::uint32_t pixel(int x, int y) const;
-  [[nodiscard]] Rgba rgba(int x, int y) const;
-  [[nodiscard]] bool save_png(const std::string& path) const;
+  public:
+    Frame() = default;
+    Frame(int width, int height, std::vector<std::uint32_t> argb);
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    // 0xAARRGGBB, not premultiplied.
+    [[nodiscard]] std::uint32_t pixel(int x, int y) const;
+    [[nodiscard]] Rgba rgba(int x, int y) const;
+    [[nodiscard]] bool save_png(const std::string& path) const;
 
- private:
-  int width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> argb_;
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> argb_;
 };
 
 struct Found {
-  Bounds bounds;
-  std::string id;
-  std::string name;
-  bool hovered = false;
+    Bounds bounds;
+    std::string id;
+    std::string name;
+    bool hovered = false;
 };
 
 class Harness {
- public:
-  explicit Harness(std::shared_ptr<const AssetSource> assets = nullptr);
-  ~Harness();
-  Harness(const Harness&) = delete;
-  Harness& operator=(const Harness&) = delete;
+  public:
+    explicit Harness(std::shared_ptr<const AssetSource> assets = nullptr);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
-  [[nodiscard]] App& app();
+    [[nodiscard]] App& app();
 
-  // Opens the window with a root view built by `build(Context<T>&)`.
-  template <class T, class F>
-  Entity<T> open(Size size, F&& build) {
-    std::optional<Entity<T>> root;
-    open_window(size, [&](Window&, App& cx) -> AnyView {
-      root = cx.new_entity<T>(std::forward<F>(build));
-      return *root;
-    });
-    return *root;
-  }
-  void open_window(Size size, const std::function<AnyView(Window&, App&)>& build_root,
-                   TitlebarOptions titlebar = {});
-  [[nodiscard]] Window& window();
+    // Opens the window with a root view built by `build(Context<T>&)`.
+    template <class T, class F>
+    Entity<T> open(Size size, F&& build) {
+        std::optional<Entity<T>> root;
+        open_window(size, [&](Window&, App& cx) -> AnyView {
+            root = cx.new_entity<T>(std::forward<F>(build));
+            return *root;
+        });
+        return *root;
+    }
+    void open_window(Size size, const std::function<AnyView(Window&, App&)>& build_root,
+                     TitlebarOptions titlebar = {});
+    [[nodiscard]] Window& window();
 
-  // Draws a frame now when one was requested (or always, with force).
-  void draw(bool force = false);
-  // Draws a fresh frame and returns it.
-  [[nodiscard]] Frame render();
-  [[nodiscard]] int frames_drawn() const;
+    // Draws a frame now when one was requested (or always, with force).
+    void draw(bool force = false);
+    // Draws a fresh frame and returns it.
+    [[nodiscard]] Frame render();
+    [[nodiscard]] int frames_drawn() const;
 
-  // Elements of the current frame by id or name, in paint order.
-  [[nodiscard]] std::vector<Found> find_all(std::string_view id_or_name) const;
-  [[nodiscard]] std::optional<Found> find(std::string_view id_or_name, std::size_t nth = 0) const;
-  [[nodiscard]] Bounds bounds(std::string_view id_or_name, std::size_t nth = 0) const;
+    // Elements of the current frame by id or name, in paint order.
+    [[nodiscard]] std::vector<Found> find_all(std::string_view id_or_name) const;
+    [[nodiscard]] std::optional<Found> find(std::string_view id_or_name, std::size_t nth = 0) const;
+    [[nodiscard]] Bounds bounds(std::string_view id_or_name, std::size_t nth = 0) const;
 
-  // --- pointer (window coordinates); moves carry the buttons pressed and not yet released
-  void mouse_move(Point p, Modifiers m = {});
-  void mouse_down(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
-  void mouse_up(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
-  void click_at(Point p, Modifiers m = {}, MouseButton b = MouseButton::Left);
-  // Moves to the centre of the element first.
-  void click(std::string_view id_or_name, std::size_t nth = 0, Modifiers m = {});
-  void hover(std::string_view id_or_name, std::size_t nth = 0);
-  void scroll(Point p, ScrollDelta delta, Modifiers m = {});
-  void leave_window();
+    // --- pointer (window coordinates); moves carry the buttons pressed and not yet released
+    void mouse_move(Point p, Modifiers m = {});
+    void mouse_down(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
+    void mouse_up(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
+    void click_at(Point p, Modifiers m = {}, MouseButton b = MouseButton::Left);
+    // Moves to the centre of the element first.
+    void click(std::string_view id_or_name, std::size_t nth = 0, Modifiers m = {});
+    void hover(std::string_view id_or_name, std::size_t nth = 0);
+    void scroll(Point p, ScrollDelta delta, Modifiers m = {});
+    void leave_window();
 
-  // --- keyboard
-  // "a", "shift-a", "cmd-k", "ctrl-s", "alt-shift-tab", "enter", "escape", "backspace"...
-  // ("cmd" and "platform" mean the Meta key.)
-  void key(std::string_view keystroke);
-  // One key press per character, each typing that character.
-  void type(std::string_view text);
-  // A raw Qt key press: Qt key code, Qt modifier bits and the event's text.
-  void send_qt_key(int qt_key, unsigned qt_modifiers, std::string_view text, bool auto_repeat = false);
+    // --- keyboard
+    // "a", "shift-a", "cmd-k", "ctrl-s", "alt-shift-tab", "enter", "escape", "backspace"...
+    // ("cmd" and "platform" mean the Meta key.)
+    void key(std::string_view keystroke);
+    // One key press per character, each typing that character.
+    void type(std::string_view text);
+    // A raw Qt key press: Qt key code, Qt modifier bits and the event's text.
+    void send_qt_key(int qt_key, unsigned qt_modifiers, std::string_view text,
+                     bool auto_repeat = false);
 
-  // --- input method (UTF-16 positions, relative to the composition text)
-  void compose(std::string_view preedit, std::optional<int> cursor = std::nullopt,
-               std::optional<std::pair<int, int>> selection = std::nullopt);
-  void commit(std::string_view text, int replace_from = 0, int replace_length = 0);
-  // What an input method would read: Qt's ImEnabled, ImCursorRectangle, ImCursorPosition,
-  // ImAnchorPosition, ImSurroundingText, ImCurrentSelection.
-  struct ImState {
-    bool enabled = false;
-    Bounds cursor_rectangle;
-    int cursor_position = 0;
-    int anchor_position = 0;
-    std::string surrounding_text;
-    std::string current_selection;
-  };
-  [[nodiscard]] ImState input_method_state();
+    // --- input method (UTF-16 positions, relative to the composition text)
+    void compose(std::string_view preedit, std::optional<int> cursor = std::nullopt,
+                 std::optional<std::pair<int, int>> selection = std::nullopt);
+    void commit(std::string_view text, int replace_from = 0, int replace_length = 0);
+    // What an input method would read: Qt's ImEnabled, ImCursorRectangle, ImCursorPosition,
+    // ImAnchorPosition, ImSurroundingText, ImCurrentSelection.
+    struct ImState {
+        bool enabled = false;
+        Bounds cursor_rectangle;
+        int cursor_position = 0;
+        int anchor_position = 0;
+        std::string surrounding_text;
+        std::string current_selection;
+    };
+    [[nodiscard]] ImState input_method_state();
 
-  // --- executor
-  // Runs everything that is ready now, then draws requested frames.
-  void run_until_parked();
-  // Moves the executor's clock forward, running timers in order.
-  void advance(std::chrono::milliseconds d);
-  [[nodiscard]] bool quit_requested() const;
+    // --- executor
+    // Runs everything that is ready now, then draws requested frames.
+    void run_until_parked();
+    // Moves the executor's clock forward, running timers in order.
+    void advance(std::chrono::milliseconds d);
+    [[nodiscard]] bool quit_requested() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace ui::testing
