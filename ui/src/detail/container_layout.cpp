@@ -49,23 +49,6 @@ Spacing justify(JustifyContent justify, std::size_t count, float free) {
     return s;
 }
 
-// An absolutely positioned child's insets and margins in its containing block.
-struct AbsoluteInsets {
-    std::optional<float> left, right, top, bottom;
-    float margin_left, margin_right, margin_top, margin_bottom;
-};
-
-AbsoluteInsets resolve_insets(const Style& s, Size cb) {
-    return {resolve_length(s.inset.left, cb.width),
-            resolve_length(s.inset.right, cb.width),
-            resolve_length(s.inset.top, cb.height),
-            resolve_length(s.inset.bottom, cb.height),
-            resolve_length_or(s.margin.left, cb.width, 0),
-            resolve_length_or(s.margin.right, cb.width, 0),
-            resolve_length_or(s.margin.top, cb.width, 0),
-            resolve_length_or(s.margin.bottom, cb.width, 0)};
-}
-
 }  // namespace
 
 ContainerLayout::ContainerLayout(LayoutEngine& engine, ElementData& n, const LayoutInput& in,
@@ -543,16 +526,34 @@ void ContainerLayout::place_absolute_children() {
     for (ElementData* a : absolutes_) place_absolute(*a, padding_box);
 }
 
+ContainerLayout::AbsoluteInsets ContainerLayout::resolve_insets(const Style& s, Size cb) {
+    return {resolve_length(s.inset.left, cb.width),
+            resolve_length(s.inset.right, cb.width),
+            resolve_length(s.inset.top, cb.height),
+            resolve_length(s.inset.bottom, cb.height),
+            resolve_length_or(s.margin.left, cb.width, 0),
+            resolve_length_or(s.margin.right, cb.width, 0),
+            resolve_length_or(s.margin.top, cb.width, 0),
+            resolve_length_or(s.margin.bottom, cb.width, 0)};
+}
+
 void ContainerLayout::place_absolute(ElementData& a, Size cb) {
+    const AbsoluteInsets at = resolve_insets(a.style, cb);
+    const Size size = absolute_size(a, at, cb);
+    a.state.offset = absolute_position(at, size);
+    perform(a, size, cb.width, cb.height);
+}
+
+// The child's own size; both insets of an axis stretch a child without one between them, and
+// what is still unknown comes from its content.
+Size ContainerLayout::absolute_size(ElementData& a, const AbsoluteInsets& at, Size cb) {
     const Style& as = a.style;
-    const AbsoluteInsets at = resolve_insets(as, cb);
     std::optional<float> min[2] = {resolve_length(as.min_width, cb.width),
                                    resolve_length(as.min_height, cb.height)};
     std::optional<float> max[2] = {resolve_length(as.max_width, cb.width),
                                    resolve_length(as.max_height, cb.height)};
     std::optional<float> w = resolve_length(as.width, cb.width);
     std::optional<float> h = resolve_length(as.height, cb.height);
-    // Both insets of an axis stretch a child without a size between them.
     if (!w && at.left && at.right)
         w = cb.width - *at.left - *at.right - at.margin_left - at.margin_right;
     if (!h && at.top && at.bottom)
@@ -573,14 +574,19 @@ void ContainerLayout::place_absolute(ElementData& a, Size cb) {
         if (!w) w = clamp_size(sz.width, min[0], max[0]);
         if (!h) h = clamp_size(sz.height, min[1], max[1]);
     }
+    return {*w, *h};
+}
+
+// From the left (top) inset, else from the right (bottom) one, else where the flow would start.
+Point ContainerLayout::absolute_position(const AbsoluteInsets& at, Size size) const {
     float x = at.left    ? border_.left + *at.left + at.margin_left
-              : at.right ? final_size_[0] - border_.right - *at.right - *w - at.margin_right
+              : at.right ? final_size_[0] - border_.right - *at.right - size.width - at.margin_right
                          : inset_start_[0] + at.margin_left;
-    float y = at.top      ? border_.top + *at.top + at.margin_top
-              : at.bottom ? final_size_[1] - border_.bottom - *at.bottom - *h - at.margin_bottom
-                          : inset_start_[1] + at.margin_top;
-    a.state.offset = {x, y};
-    perform(a, {*w, *h}, cb.width, cb.height);
+    float y = at.top ? border_.top + *at.top + at.margin_top
+              : at.bottom
+                  ? final_size_[1] - border_.bottom - *at.bottom - size.height - at.margin_bottom
+                  : inset_start_[1] + at.margin_top;
+    return {x, y};
 }
 
 void ContainerLayout::record_content_size() {

@@ -47,7 +47,7 @@ class ContainerLayout {
         bool min_auto[2] = {false, false};
         float grow = 0, shrink = 0;
         AlignItems align = AlignItems::Stretch;
-        float basis = 0, hyp = 0, target = 0;  // main sizes
+        float basis = 0, hyp = 0, target = 0;  // flex base, hypothetical and final main sizes
         float cross = 0;
         float auto_min = 0;
         bool frozen = false;
@@ -100,7 +100,16 @@ class ContainerLayout {
     void place_line(const Line& line, float cross_start);
     [[nodiscard]] float cross_offset(const Item& it, const Line& line) const;
     void place_item(Item& it);
+    // An absolutely positioned child's insets and margins in its containing block.
+    struct AbsoluteInsets {
+        std::optional<float> left, right, top, bottom;
+        float margin_left, margin_right, margin_top, margin_bottom;
+    };
+    [[nodiscard]] static AbsoluteInsets resolve_insets(const Style& s, Size containing_block);
     void place_absolute(ElementData& a, Size containing_block);
+    [[nodiscard]] Size absolute_size(ElementData& a, const AbsoluteInsets& at,
+                                     Size containing_block);
+    [[nodiscard]] Point absolute_position(const AbsoluteInsets& at, Size size) const;
 
     // Lays `e` out at `size`, its final border-box size, placing its own children.
     void perform(ElementData& e, Size size, std::optional<float> parent_w,
