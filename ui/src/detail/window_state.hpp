@@ -90,7 +90,6 @@ class WindowState {
     void note_access(EntityId id) { accessed_next_.insert(id); }
     [[nodiscard]] bool accessed(EntityId id) const { return accessed_.contains(id); }
     [[nodiscard]] QPainter* painter() const { return painter_; }
-    [[nodiscard]] Point content_origin_for_paint() const { return {}; }
 
     // --- focus and input
     FocusHandle focused;
