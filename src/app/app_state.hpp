@@ -1,9 +1,11 @@
-// AppState: the root view of the window and the whole state of the interface.
+// AppState: the root view of the window and the whole state of the interface. Its operations
+// live in the files of this folder, one per part of the interface, as the sections below name.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,7 +94,7 @@ class AppState {
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
 
-    // --- operations on the documents
+    // --- operations on the documents (documents.cpp; the editor's events in app_state.cpp)
     void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
     // A new empty document at the front, active and focused.
     void create_doc(ui::Window& window, ui::Context<AppState>& cx);
@@ -116,12 +118,12 @@ class AppState {
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
-    // --- settings
+    // --- the settings menu's entries (settings_actions.cpp)
     void persist_settings() const;
     void toggle_dark(ui::Context<AppState>& cx);
     void set_locale(std::uint8_t index, ui::Context<AppState>& cx);
 
-    // --- timers
+    // --- timers (timers.cpp) and the benchmark driver (bench_driver.cpp)
     // Turns Syncing back to Synced after 900 ms (one task per call; none is cancelled).
     void schedule_synced(ui::Context<AppState>& cx);
     // One decrement of `countdown` per second until it reaches 0. Starting it again while one
@@ -130,7 +132,7 @@ class AppState {
     // The benchmark driver (benchmark mode only).
     void bench_task(ui::Context<AppState>& cx);
 
-    // The root render.
+    // The root render (root_view.cpp).
     ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
 
     // --- the root view's content and window keys (root_view.cpp)

@@ -51,19 +51,105 @@ bool JsonReader::read_hex4(std::uint32_t& out) {
     return true;
 }
 
-std::optional<std::string> JsonReader::read_string() {
-    if (!consume('"')) return std::nullopt;
-    std::string out;
-    // One allocation of the right size: growing a long text step by step costs far more.
+// One allocation of the right size: growing a long text step by step costs far more.
+void JsonReader::reserve_to_closing_quote(std::string& out) const {
     for (std::size_t quote = text_.find('"', pos_); quote != std::string_view::npos;
          quote = text_.find('"', quote + 1)) {
         std::size_t backslashes = 0;
         while (quote - backslashes > pos_ && text_[quote - backslashes - 1] == '\\') ++backslashes;
         if (backslashes % 2 == 0) {
             out.reserve(quote - pos_);
-            break;
+            return;
         }
     }
+}
+
+// After the backslash.
+bool JsonReader::read_escape(std::string& out) {
+    if (pos_ >= text_.size()) return false;
+    switch (text_[pos_++]) {
+        case '"':
+            out.push_back('"');
+            return true;
+        case '\\':
+            out.push_back('\\');
+            return true;
+        case '/':
+            out.push_back('/');
+            return true;
+        case 'b':
+            out.push_back('\b');
+            return true;
+        case 'f':
+            out.push_back('\f');
+            return true;
+        case 'n':
+            out.push_back('\n');
+            return true;
+        case 'r':
+            out.push_back('\r');
+            return true;
+        case 't':
+            out.push_back('\t');
+            return true;
+        case 'u':
+            return read_unicode_escape(out);
+        default:
+            return false;
+    }
+}
+
+// After "\u": four hex digits, and a second escape when they are a high surrogate followed by a
+// low one. A surrogate left alone becomes U+FFFD.
+bool JsonReader::read_unicode_escape(std::string& out) {
+    std::uint32_t unit = 0;
+    if (!read_hex4(unit)) return false;
+    if (unit >= 0xD800 && unit <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+        const std::size_t save = pos_;
+        pos_ += 2;
+        std::uint32_t low = 0;
+        if (!read_hex4(low)) return false;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        } else {
+            pos_ = save;  // the next escape stands on its own
+        }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) repaired_ = true;
+    utf8::append(out, static_cast<char32_t>(unit));
+    return true;
+}
+
+// Copies the whole run of plain ASCII at once: most of a document is such runs.
+void JsonReader::append_ascii_run(std::string& out) {
+    std::size_t end = pos_ + 1;
+    while (end < text_.size()) {
+        const unsigned char b = static_cast<unsigned char>(text_[end]);
+        if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
+        ++end;
+    }
+    out.append(text_.substr(pos_, end - pos_));
+    pos_ = end;
+}
+
+// Copies one character beyond ASCII; ill-formed bytes become U+FFFD and mark the damage, so
+// that the caller can protect the original.
+void JsonReader::append_character(std::string& out) {
+    const std::size_t n = utf8::sequence_length(text_, pos_);
+    if (n == 0) {
+        out.append(utf8::kReplacementText);
+        pos_ += utf8::ill_formed_length(text_, pos_);
+        repaired_ = true;
+        return;
+    }
+    out.append(text_.substr(pos_, n));
+    pos_ += n;
+}
+
+std::optional<std::string> JsonReader::read_string() {
+    if (!consume('"')) return std::nullopt;
+    std::string out;
+    reserve_to_closing_quote(out);
     while (pos_ < text_.size()) {
         const unsigned char c = static_cast<unsigned char>(text_[pos_]);
         if (c == '"') {
@@ -72,78 +158,13 @@ std::optional<std::string> JsonReader::read_string() {
         }
         if (c < 0x20) return std::nullopt;  // raw control characters are not allowed
         if (c == '\\') {
-            if (++pos_ >= text_.size()) return std::nullopt;
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"':
-                    out.push_back('"');
-                    break;
-                case '\\':
-                    out.push_back('\\');
-                    break;
-                case '/':
-                    out.push_back('/');
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u': {
-                    std::uint32_t unit = 0;
-                    if (!read_hex4(unit)) return std::nullopt;
-                    if (unit >= 0xD800 && unit <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
-                        const std::size_t save = pos_;
-                        pos_ += 2;
-                        std::uint32_t low = 0;
-                        if (!read_hex4(low)) return std::nullopt;
-                        if (low >= 0xDC00 && low <= 0xDFFF) {
-                            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                        } else {
-                            pos_ = save;  // the next escape stands on its own
-                        }
-                    }
-                    if (unit >= 0xD800 && unit <= 0xDFFF) repaired_ = true;
-                    utf8::append(out, static_cast<char32_t>(unit));
-                    break;
-                }
-                default:
-                    return std::nullopt;
-            }
-            continue;
+            ++pos_;
+            if (!read_escape(out)) return std::nullopt;
+        } else if (c < 0x80) {
+            append_ascii_run(out);
+        } else {
+            append_character(out);
         }
-        if (c < 0x80) {
-            // Copy the whole run of plain ASCII at once: most of a document is such runs.
-            std::size_t end = pos_ + 1;
-            while (end < text_.size()) {
-                const unsigned char b = static_cast<unsigned char>(text_[end]);
-                if (b == '"' || b == '\\' || b < 0x20 || b >= 0x80) break;
-                ++end;
-            }
-            out.append(text_.substr(pos_, end - pos_));
-            pos_ = end;
-            continue;
-        }
-        const std::size_t n = utf8::sequence_length(text_, pos_);
-        if (n == 0) {
-            // Keep the text, mark the damage: the caller decides how to protect the original.
-            out.append(utf8::kReplacementText);
-            pos_ += utf8::ill_formed_length(text_, pos_);
-            repaired_ = true;
-            continue;
-        }
-        out.append(text_.substr(pos_, n));
-        pos_ += n;
     }
     return std::nullopt;
 }

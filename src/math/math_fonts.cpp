@@ -15,6 +15,7 @@ namespace {
 
 using morva_font::font_id::FontId;
 
+// One engine font name and the face its glyphs are shaped in.
 struct FontRow {
     std::string_view name;
     std::string_view family;
@@ -24,7 +25,8 @@ struct FontRow {
 
 // KaTeX_Math has italic faces only; its glyphs are asked for in the normal style all the same
 // and the text system picks the italic face.
-constexpr std::array<FontRow, 22> FONT_ROWS = {{
+using MathFontMapping = std::array<FontRow, 22>;
+constexpr MathFontMapping MATH_FONT_MAPPING = {{
     {"Main-Regular", "KaTeX_Main", 400, ui::FontStyle::Normal},
     {"Main-Bold", "KaTeX_Main", 700, ui::FontStyle::Normal},
     {"Main-Italic", "KaTeX_Main", 400, ui::FontStyle::Italic},
@@ -74,7 +76,7 @@ const std::array<std::optional<CharacterMap>, FontId::KATEX_FONT_COUNT>& katex_m
 }  // namespace
 
 ui::Font font_for(std::string_view name) {
-    for (const FontRow& row : FONT_ROWS) {
+    for (const FontRow& row : MATH_FONT_MAPPING) {
         if (row.name == name) return ui::Font{std::string(row.family), row.weight, row.style};
     }
     return ui::Font{"KaTeX_Main", 400, ui::FontStyle::Normal};
