@@ -15,8 +15,7 @@ std::size_t previous_boundary(std::string_view text, std::size_t pos) {
 
 std::size_t next_boundary(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return text.size();
-    const std::size_t n = morva_types::utf8::sequence_length(text, pos);
-    return pos + (n == 0 ? 1 : n);
+    return pos + morva_types::utf8::decode(text, pos).len;
 }
 
 }  // namespace

@@ -51,11 +51,6 @@ namespace {
 using markdown::EditorSpan;
 using markdown::EditorStyle;
 
-std::size_t char_len(std::string_view text, std::size_t pos) {
-    const std::size_t n = morva_types::utf8::sequence_length(text, pos);
-    return n == 0 ? 1 : n;
-}
-
 std::size_t size_class(float size) {
     if (size == 21) return 1;
     if (size == 18) return 2;
@@ -121,14 +116,14 @@ class Wrapper {
         std::size_t last_fit = 0, last_break = 0;
         for (std::size_t q = s; q < t.size();) {
             const char c = t[q];
-            q += char_len(t, q);
+            q += morva_types::utf8::decode(t, q).len;
             if (shaped.x_for_index(q) - xs > wrap_width_) break;
             last_fit = q;
             if (c == ' ' || c == '-') last_break = q;
         }
         if (last_break > s) return last_break;
         if (last_fit > s) return last_fit;
-        return s + char_len(t, s);
+        return s + morva_types::utf8::decode(t, s).len;
     }
 
     // A line of printable ASCII whose length times the widest such character (with room for

@@ -21,12 +21,6 @@ void push_span(std::vector<EditorSpan>& spans, std::size_t len, EditorStyle styl
     spans.push_back({len, style, level});
 }
 
-// Byte length of the character at `pos`; a stray byte counts as one character.
-std::size_t char_len(std::string_view text, std::size_t pos) {
-    const std::size_t n = utf8::sequence_length(text, pos);
-    return n == 0 ? 1 : n;
-}
-
 std::size_t leading_white_space(std::string_view line) {
     std::size_t pos = 0;
     while (pos < line.size()) {
@@ -119,7 +113,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
                 continue;
             }
         }
-        p += char_len(text, p);
+        p += utf8::decode(text, p).len;  // a stray byte is a character of its own
     }
     p = text.size();
     flush_base();
@@ -139,7 +133,7 @@ std::vector<EditorSpan> editor_line_spans(std::string_view line) {
                       spans);
     } else if (r[0] == '>') {
         // The ">" and whatever character follows it, usually its space.
-        const std::size_t mark = r.size() > 1 ? 1 + char_len(r, 1) : 1;
+        const std::size_t mark = r.size() > 1 ? 1 + utf8::decode(r, 1).len : 1;
         push_span(spans, mark, EditorStyle::Quote);
         inline_editor(r.substr(mark), EditorStyle::Quote, 0, spans);
     } else if (r.starts_with("```")) {
