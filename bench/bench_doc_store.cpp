@@ -4,24 +4,24 @@
 
 #include <filesystem>
 
-#include "src/bench.hpp"
-#include "src/doc_store.hpp"
-#include "src/docs_json.hpp"
-#include "src/samples.hpp"
+#include "src/base/bench_state.hpp"
+#include "src/docs/doc_store.hpp"
+#include "src/docs/docs_json.hpp"
+#include "src/docs/samples.hpp"
 
 namespace {
 
-using quillora_desk::DocStore;
+using quillora_desk::docs::DocStore;
 
-std::vector<quillora_desk::Doc> documents(bool large) {
-    auto docs = quillora_desk::sample_docs(std::string(quillora_desk::WELCOME_TEXT));
+std::vector<quillora_desk::docs::Doc> documents(bool large) {
+    auto docs = quillora_desk::docs::sample_docs(std::string(quillora_desk::docs::WELCOME_TEXT));
     if (large) docs.front().content = quillora_desk::bench_document();
     return docs;
 }
 
 void BM_SerializeDocs(benchmark::State& state) {
     const auto docs = documents(state.range(0) != 0);
-    for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::serialize_docs(docs));
+    for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::docs::serialize_docs(docs));
 }
 BENCHMARK(BM_SerializeDocs)->Arg(0)->Arg(1);
 
@@ -37,8 +37,8 @@ void BM_SaveDocs(benchmark::State& state) {
 BENCHMARK(BM_SaveDocs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseDocs(benchmark::State& state) {
-    const std::string text = quillora_desk::serialize_docs(documents(state.range(0) != 0));
-    for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::parse_docs(text));
+    const std::string text = quillora_desk::docs::serialize_docs(documents(state.range(0) != 0));
+    for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::docs::parse_docs(text));
 }
 BENCHMARK(BM_ParseDocs)->Arg(0)->Arg(1);
 

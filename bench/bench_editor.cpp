@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "src/editor_view.hpp"
+#include "src/editor_view/editor_view.hpp"
 #include "ui/src/testing/harness.hpp"
 #include "ui/src/ui.hpp"
 
 namespace {
 
-using quillora_desk::EditorView;
-using quillora_desk::LayoutCache;
+using quillora_desk::editor_view::EditorView;
+using quillora_desk::editor_view::LayoutCache;
 
 // A Markdown document of `lines` lines: headings, wrapping paragraphs, lists, quotes, code and
 // formulas, with some non-ASCII text.
@@ -123,8 +123,9 @@ BENCHMARK(BM_CaretMoveInLongDocument)->Unit(benchmark::kMicrosecond);
 
 // Loading a document or changing the width wraps every line once, with nothing shaped yet.
 void BM_FirstLayoutOfLongDocument(benchmark::State& state) {
-    const quillora_desk::SharedText text = quillora_desk::make_shared_text(long_document(5000));
-    const quillora_desk::Theme theme = quillora_desk::Theme::light();
+    const quillora_desk::editor_view::SharedText text =
+        quillora_desk::editor_view::make_shared_text(long_document(5000));
+    const quillora_desk::theme::Theme theme = quillora_desk::theme::Theme::light();
     std::size_t shaped = 0;
     for (auto _ : state) {
         state.PauseTiming();

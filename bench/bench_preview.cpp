@@ -10,12 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "src/assets.hpp"
-#include "src/bench.hpp"
-#include "src/editor_page.hpp"
-#include "src/fonts.hpp"
-#include "src/markdown.hpp"
-#include "src/preview.hpp"
+#include "src/base/bench_state.hpp"
+#include "src/base/text_counts.hpp"
+#include "src/markdown/blocks.hpp"
+#include "src/math/formula.hpp"
+#include "src/preview/preview.hpp"
+#include "src/resources/assets.hpp"
+#include "src/resources/fonts.hpp"
 #include "ui/src/testing/harness.hpp"
 
 namespace {
@@ -40,17 +41,18 @@ struct PreviewPane {
     float fraction = 0;
     ui::ScrollHandle scroll{};
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
-        return preview::render_blocks(blocks, Theme::light(), window.text_system(), nullptr, scroll,
-                                      preview::Windowing{fraction, VISIBLE});
+        return preview::render_blocks(blocks, theme::Theme::light(), window.text_system(), nullptr,
+                                      scroll, preview::Windowing{fraction, VISIBLE});
     }
 };
 
 // One window for the whole program: the UI layer runs one application per process.
 ui::testing::Harness& harness() {
     static auto* h = [] {
-        auto* made = new ui::testing::Harness(std::make_shared<Assets>());
+        auto* made = new ui::testing::Harness(std::make_shared<resources::Assets>());
         std::vector<std::span<const std::uint8_t>> fonts;
-        for (const EmbeddedFont& font : embedded_fonts()) fonts.push_back(font.bytes);
+        for (const resources::EmbeddedFont& font : resources::embedded_fonts())
+            fonts.push_back(font.bytes);
         (void)made->app().text_system().add_fonts(fonts);
         return made;
     }();
@@ -93,8 +95,9 @@ void BM_RenderVisibleBlocks(benchmark::State& state) {
     ui::TextSystem& text = harness().app().text_system();
     ui::ScrollHandle scroll;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(preview::render_blocks(
-            blocks, Theme::light(), text, nullptr, scroll, preview::Windowing{fraction, VISIBLE}));
+        benchmark::DoNotOptimize(preview::render_blocks(blocks, theme::Theme::light(), text,
+                                                        nullptr, scroll,
+                                                        preview::Windowing{fraction, VISIBLE}));
     }
 }
 BENCHMARK(BM_RenderVisibleBlocks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -146,7 +149,7 @@ namespace {
 // The status bar's word and character counts, redone on every frame.
 void BM_CountText(benchmark::State& state) {
     const std::string text = state.range(0) == 0 ? fixture() : bench_document();
-    for (auto _ : state) benchmark::DoNotOptimize(page::count_text(text));
+    for (auto _ : state) benchmark::DoNotOptimize(text::count_text(text));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CountText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -156,7 +159,7 @@ BENCHMARK(BM_CountText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_CounterAfterKeystroke(benchmark::State& state) {
     std::string text = fixture();
     const std::size_t middle = text.find(' ', text.size() / 2);
-    page::TextCounter counter;
+    text::TextCounter counter;
     benchmark::DoNotOptimize(counter.count(text));
     bool typed = false;
     for (auto _ : state) {
@@ -179,8 +182,9 @@ void BM_RenderScrollDocument(benchmark::State& state) {
     ui::TextSystem& text = harness().app().text_system();
     ui::ScrollHandle scroll;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(preview::render_blocks(blocks, Theme::light(), text, nullptr,
-                                                        scroll, preview::Windowing{0.5f, VISIBLE}));
+        benchmark::DoNotOptimize(preview::render_blocks(blocks, theme::Theme::light(), text,
+                                                        nullptr, scroll,
+                                                        preview::Windowing{0.5f, VISIBLE}));
     }
 }
 BENCHMARK(BM_RenderScrollDocument)->Unit(benchmark::kMillisecond);

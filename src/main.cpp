@@ -1,4 +1,23 @@
-#include "src/startup.hpp"
+// The program's entry: the start instant, the trace line "main", and the application over the
+// embedded assets, which runs the start-up callback and returns when its loop ends.
+#include <chrono>
+#include <memory>
+
+#include "src/app/startup.hpp"
+#include "src/base/trace.hpp"
+#include "src/resources/assets.hpp"
+
+namespace quillora_desk {
+
+int main() {
+    const Instant start = std::chrono::steady_clock::now();
+    trace("main", start);
+    ui::Application application(std::make_shared<resources::Assets>());
+    application.run([start](ui::App& cx) { app::start_up(cx, start); });
+    return 0;
+}
+
+}  // namespace quillora_desk
 
 int main() {
     return quillora_desk::main();

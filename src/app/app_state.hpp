@@ -1,0 +1,217 @@
+// AppState: the root view of the window and the whole state of the interface. Its operations
+// live in the files of this folder, one per part of the interface, as the sections below name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "src/app/format_action.hpp"
+#include "src/app/state_types.hpp"
+#include "src/base/clock.hpp"
+#include "src/base/text_counts.hpp"
+#include "src/docs/doc.hpp"
+#include "src/docs/doc_store.hpp"
+#include "src/editor_view/editor_view.hpp"
+#include "src/markdown/blocks.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::app {
+
+// The sample account the sign-in screen starts with.
+inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
+inline constexpr std::string_view SAMPLE_ACCOUNT_HANDLE = "ada";
+
+class AppState {
+  public:
+    // Loads the documents (or the samples), creates the editor over the first one and
+    // subscribes to it; in benchmark mode also prepares the benchmark and starts its driver.
+    AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
+    AppState(AppState&&) = default;
+    AppState& operator=(AppState&&) = default;
+    // Writes a change that is still waiting for its frame, so that closing loses nothing.
+    ~AppState();
+
+    // --- documents (the store keeps docs.json's path)
+    std::vector<docs::Doc> docs;
+    std::optional<std::size_t> active;
+    std::vector<std::string> recent;  // most recently activated first
+    docs::DocStore store;
+    const std::filesystem::path& docs_path() const { return store.path(); }
+
+    ui::Entity<editor_view::EditorView> editor;
+
+    // --- preview
+    ui::ScrollHandle preview_scroll;
+    float scroll_ratio = 0;
+    // The blocks of the editor's text and the edit version they were parsed at.
+    std::optional<std::pair<std::uint64_t, markdown::SharedBlocks>> block_cache;
+
+    // --- screen, dialog and form fields
+    Route route = Route::Editor;
+    std::optional<Overlay> overlay;
+    TextField search_field;
+    TextField email_field;
+    std::array<TextField, 6> code_fields;
+    TextField username_field;
+    TextField passphrase_field;
+    TextField confirm_field;
+    std::string account_handle;
+    std::optional<std::string> hovered;
+    std::optional<std::string> notice;
+    std::optional<std::string> e2ee_error;
+
+    // --- timing marks
+    Instant start;
+    std::optional<Instant> first_frame;
+
+    std::size_t search_selected = 0;
+    std::size_t switcher_selected = 0;
+    ui::Size viewport;
+    std::uint32_t countdown = 0;
+
+    // --- flags
+    bool dark = false;
+    bool sidebar_open = true;
+    bool preview_open = true;
+    bool fullscreen = false;
+    bool settings_open = false;
+    bool lang_menu_open = false;
+    bool code_step = false;
+    bool published = false;
+    bool e2ee_enabled = false;
+    bool e2ee_verified = false;
+    bool shots = false;
+    std::uint8_t locale = 0;
+    SyncStatus sync = SyncStatus::Synced;
+
+    // The field a kind (and for code boxes, a digit index) selects.
+    TextField& field(FieldKind kind, std::size_t digit = 0);
+
+    // --- operations on the documents (documents.cpp; the editor's events in app_state.cpp)
+    void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
+    // A new empty document at the front, active and focused.
+    void create_doc(ui::Window& window, ui::Context<AppState>& cx);
+    // Shows document `index` in the editor; an invalid index does nothing.
+    void set_active(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
+    // Removes document `index` (confirmed in the delete dialog) and shows its neighbour.
+    void delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
+    // Indices of the documents matching a lower-cased query, best first.
+    static std::vector<std::size_t> search_results(const std::vector<docs::Doc>& docs,
+                                                   std::string_view query);
+    // Writes all documents now (and with them any change waiting for its write). A failed
+    // write turns the sync indicator to Error; the next successful one clears it. Returns
+    // whether the file was written.
+    bool persist();
+    // The write after a text change: once, after the next frame has been painted, so that it
+    // never sits between a keystroke and its paint; the changes made before that frame share
+    // the one write.
+    void save_after_frame(ui::Context<AppState>& cx);
+    // A change is waiting for its write.
+    bool save_pending() const { return pending_save_.changed; }
+    // The save shortcut: shows Syncing, writes everything and starts the sync timer.
+    void save_all(ui::Context<AppState>& cx);
+
+    // --- the settings menu's entries (settings_actions.cpp)
+    void persist_settings() const;
+    void toggle_dark(ui::Context<AppState>& cx);
+    void set_locale(std::uint8_t index, ui::Context<AppState>& cx);
+
+    // --- timers (timers.cpp) and the benchmark driver (bench_driver.cpp)
+    // Turns Syncing back to Synced after 900 ms (one task per call; none is cancelled).
+    void schedule_synced(ui::Context<AppState>& cx);
+    // One decrement of `countdown` per second until it reaches 0. Starting it again while one
+    // runs replaces the running one, so the count never runs faster than once a second.
+    void tick_countdown(ui::Context<AppState>& cx);
+    // The benchmark driver (benchmark mode only).
+    void bench_task(ui::Context<AppState>& cx);
+
+    // The root render (root_view.cpp).
+    ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
+
+    // --- the root view's content and window keys (root_view.cpp)
+    ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
+    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
+
+    // --- the editor page (editor_page.cpp): the sidebar (sidebar.cpp), the toolbar, the editor
+    // and preview panes (panes.cpp) and the status bar (status_bar.cpp)
+    ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
+    // The blocks of the editor's text, parsed again only when its edit version changed.
+    markdown::SharedBlocks current_blocks(const ui::App& cx);
+    void open_search(ui::Window& window, ui::Context<AppState>& cx);
+    void ask_delete(std::size_t index, ui::Context<AppState>& cx);
+    void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
+    void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
+    void open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx);
+
+    // --- the toolbar (toolbar.cpp)
+    using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
+    ui::AnyElement render_toolbar(ui::Context<AppState>& cx) const;
+    // A square icon button with a hover highlight and a tooltip that runs `action` on click.
+    ui::AnyElement tool_button(const ui::Entity<AppState>& self, std::string hover_name,
+                               std::string icon, std::string tooltip, ToolAction action) const;
+    // Applies a formatting button to the editor: one undo snapshot, one replacement, the
+    // keyboard focus back to the editor.
+    static void apply_format(editor_view::EditorView& view, const FormatAction& action,
+                             ui::Window& window, ui::Context<editor_view::EditorView>& cx);
+    void toggle_sidebar(ui::Window& window, ui::Context<AppState>& cx);
+    void toggle_preview(ui::Window& window, ui::Context<AppState>& cx);
+    void on_image_button(ui::Window& window, ui::Context<AppState>& cx);
+    void open_share(ui::Window& window, ui::Context<AppState>& cx);
+    void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
+
+    // The title a text gives: its first line without surrounding white space and leading
+    // "#", or "Untitled".
+    static std::string title_from_text(std::string_view text);
+
+  private:
+    void record_save(bool ok);
+    void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
+    ui::AnyElement render_landing_placeholder() const;
+
+    // The steps of the editor page.
+    ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
+    ui::AnyElement render_sidebar_header(ui::Window& window, ui::Context<AppState>& cx) const;
+    ui::AnyElement render_search_box(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_document_list(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_document_row(std::size_t index, ui::Context<AppState>& cx) const;
+    ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
+    ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
+    ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
+
+    ui::AnyElement render_format_button(std::string hover_name, std::string icon,
+                                        std::string tooltip, FormatAction action,
+                                        ui::Context<AppState>& cx) const;
+
+    std::uint64_t countdown_generation_ = 0;
+    // The parse behind block_cache and the text it was made from, for parsing the next
+    // version around its edit only.
+    std::shared_ptr<const markdown::ParsedSource> parsed_;
+    editor_view::SharedText parsed_text_;
+    // The status bar's counts, carried from frame to frame.
+    text::TextCounter status_counter_;
+
+    // Moving hands the flags over, so that only the state that lives on writes at the end.
+    struct PendingSave {
+        bool changed = false;  // the documents changed since the last write
+        bool queued = false;   // a write waits for the next frame
+        PendingSave() = default;
+        PendingSave(PendingSave&& other) noexcept
+            : changed(std::exchange(other.changed, false)),
+              queued(std::exchange(other.queued, false)) {}
+        PendingSave& operator=(PendingSave&& other) noexcept {
+            changed = std::exchange(other.changed, false);
+            queued = std::exchange(other.queued, false);
+            return *this;
+        }
+    };
+    PendingSave pending_save_;
+};
+
+}  // namespace quillora_desk::app

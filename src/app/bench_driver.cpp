@@ -1,0 +1,68 @@
+// The benchmark driver: typing or scrolling steps through the same paths as the user's input,
+// then the report line and the end of the program.
+#include <algorithm>
+#include <chrono>
+
+#include "src/app/app_state.hpp"
+#include "src/base/bench_state.hpp"
+#include "src/base/trace.hpp"
+
+namespace quillora_desk::app {
+
+using namespace std::chrono_literals;
+using editor_view::EditorView;
+
+namespace {
+
+// Typing: one "a" at the caret per step, through the same path as a keystroke.
+void type_one_letter(AppState& state, ui::Context<AppState>& cx) {
+    state.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+        view.snapshot();
+        view.replace_range(view.selection_start(), view.selection_end(), "a", ecx);
+    });
+}
+
+// Scroll: 24 points further down per step, within the editor's scrollable range.
+void scroll_one_step(AppState& state, ui::Context<AppState>& cx) {
+    state.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+        const float range = view.scroll_range(800.0f);
+        view.scroll_y = std::min(range, std::max(view.scroll_y + 24.0f, 0.0f));
+        view.emit_scrolled(ecx);
+        ecx.notify();
+    });
+}
+
+}  // namespace
+
+void AppState::bench_task(ui::Context<AppState>& cx) {
+    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          co_await app.timer(500ms);
+          BenchState* bench = app.try_global<BenchState>();
+          if (!bench) co_return;
+          bench->started = true;
+          const BenchKind kind = bench->kind;
+          for (std::size_t step = 0; step < bench->steps; ++step) {
+              const Instant mark = std::chrono::steady_clock::now();
+              const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+                  if (kind == BenchKind::Typing)
+                      type_one_letter(state, scx);
+                  else
+                      scroll_one_step(state, scx);
+              });
+              if (!alive) break;
+              bench = app.try_global<BenchState>();
+              if (!bench) co_return;
+              bench->last_input = mark;
+              co_await app.timer(8ms);
+              bench = app.try_global<BenchState>();
+              if (!bench) co_return;
+          }
+          co_await app.timer(120ms);
+          if (const BenchState* done = app.try_global<BenchState>()) {
+              write_diagnostic(done->report());
+          }
+          app.quit();
+      }).detach();
+}
+
+}  // namespace quillora_desk::app

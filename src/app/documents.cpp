@@ -1,0 +1,126 @@
+// The documents: saving them, creating, activating and deleting one, and searching them.
+#include <algorithm>
+
+#include "morva-types/src/format.hpp"
+#include "src/app/app_state.hpp"
+#include "src/base/text.hpp"
+
+namespace quillora_desk::app {
+
+using editor_view::EditorView;
+
+void AppState::record_save(bool ok) {
+    if (!ok) {
+        sync = SyncStatus::Error;
+    } else if (sync == SyncStatus::Error) {
+        sync = SyncStatus::Synced;
+    }
+}
+
+bool AppState::persist() {
+    pending_save_.changed = false;
+    const bool ok = store.save(docs);
+    record_save(ok);
+    return ok;
+}
+
+void AppState::save_after_frame(ui::Context<AppState>& cx) {
+    pending_save_.changed = true;
+    if (pending_save_.queued) return;
+    pending_save_.queued = true;
+    cx.after_next_frame([weak = cx.weak_entity()](ui::App& app) {
+        weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
+            state.pending_save_.queued = false;
+            // A write since the change (activation, creation, the save shortcut) took it along.
+            if (!state.pending_save_.changed) return;
+            const SyncStatus before = state.sync;
+            state.persist();
+            if (state.sync != before) scx.notify();
+        });
+    });
+}
+
+AppState::~AppState() {
+    if (pending_save_.changed) persist();
+}
+
+void AppState::save_all(ui::Context<AppState>& cx) {
+    sync = SyncStatus::Syncing;
+    persist();
+    schedule_synced(cx);
+    cx.notify();
+}
+
+void AppState::load_into_editor(std::string content, ui::Window& window,
+                                ui::Context<AppState>& cx) {
+    editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+        view.set_text(std::move(content));
+        window.focus(view.focus_handle);
+        ecx.notify();
+    });
+}
+
+void AppState::create_doc(ui::Window& window, ui::Context<AppState>& cx) {
+    const std::uint64_t now = wall_clock_ms();
+    docs.insert(docs.begin(), docs::Doc{morva_types::text::format("doc-{}", now), "Untitled", "",
+                                        wall_clock_ms(), wall_clock_ms()});
+    active = 0;
+    recent.insert(recent.begin(), docs.front().id);
+    load_into_editor({}, window, cx);
+    persist();
+    cx.notify();
+}
+
+void AppState::set_active(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    if (index >= docs.size()) return;
+    active = index;
+    const std::string& id = docs[index].id;
+    std::erase(recent, id);
+    recent.insert(recent.begin(), id);
+    load_into_editor(docs[index].content, window, cx);
+    persist();
+    cx.notify();
+}
+
+void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    if (index < docs.size()) {
+        docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(index));
+        if (docs.empty()) {
+            active.reset();
+        } else {
+            active = std::min(index, docs.size() - 1);
+        }
+        load_into_editor(active ? docs[*active].content : std::string(), window, cx);
+        persist();
+    }
+    overlay.reset();
+    cx.notify();
+}
+
+std::vector<std::size_t> AppState::search_results(const std::vector<docs::Doc>& docs,
+                                                  std::string_view query) {
+    std::vector<std::size_t> out;
+    if (text::trim(query).empty()) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(20, docs.size()); ++i) out.push_back(i);
+        return out;
+    }
+    std::vector<std::pair<int, std::size_t>> scored;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const std::string title = text::to_lower(docs[i].title);
+        int score = 0;
+        if (title == query)
+            score = 20;
+        else if (title.starts_with(query))
+            score = 15;
+        else if (title.find(query) != std::string::npos)
+            score = 10;
+        if (text::to_lower(docs[i].content).find(query) != std::string::npos) score += 1;
+        if (score > 0) scored.emplace_back(score, i);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [score, index] : scored) out.push_back(index);
+    return out;
+}
+
+}  // namespace quillora_desk::app

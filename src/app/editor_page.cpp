@@ -1,0 +1,92 @@
+// The editor page: the sidebar with the documents and the search box, and a main column with
+// the toolbar, the editor and preview panes side by side, and the status bar; and the openers of
+// the dialogs the page's buttons show.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+#include "src/theme/theme.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+
+using editor_view::EditorView;
+
+markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
+    const EditorView& view = editor.read(cx);
+    if (block_cache && block_cache->first == view.version) return block_cache->second;
+    // An edit changes a few blocks: the parse of the text before it supplies the others.
+    const editor_view::SharedText text = view.shared_text();
+    auto parsed = std::make_shared<const markdown::ParsedSource>(
+        parsed_ && parsed_text_ ? markdown::reparse_source(*parsed_, *parsed_text_, *text)
+                                : markdown::parse_source(*text));
+    if (block_cache) {
+        // What the edit replaced is freed once this frame is painted.
+        ui::App(cx.impl()).defer([retired = std::move(parsed_)](ui::App&) {});
+    }
+    parsed_ = parsed;
+    parsed_text_ = text;
+    block_cache.emplace(view.version, markdown::SharedBlocks(parsed, &parsed->blocks));
+    return block_cache->second;
+}
+
+ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppState>& cx) {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    std::optional<ui::AnyElement> sidebar;
+    if (sidebar_open) sidebar = render_sidebar(window, cx);
+    ui::AnyElement panes = render_panes(window, cx);
+    ui::AnyElement status = render_status_bar(cx);
+    return ui::div()
+        .name("editor-page")
+        .size_full()
+        .flex()
+        .flex_row()
+        .bg(theme.background)
+        .text_color(theme.foreground)
+        .font_family(std::string(widgets::UI_FONT))
+        .child(std::move(sidebar))
+        .child(ui::div()
+                   .name("main-column")
+                   .flex()
+                   .flex_col()
+                   .flex_1()
+                   .min_w(ui::Length(0.f))
+                   .child(render_toolbar(cx))
+                   .child(std::move(panes))
+                   .child(std::move(status)));
+}
+
+void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
+    overlay = Overlay{Overlay::Search{}};
+    search_field.text.clear();
+    search_field.cursor = 0;
+    search_selected = 0;
+    window.focus(search_field.focus);
+    cx.notify();
+}
+
+void AppState::ask_delete(std::size_t index, ui::Context<AppState>& cx) {
+    overlay = Overlay{Overlay::ConfirmDelete{index}};
+    cx.notify();
+}
+
+// The flag is kept for the dialogs and Escape; the page's layout does not change with it.
+void AppState::open_fullscreen(ui::Window&, ui::Context<AppState>& cx) {
+    fullscreen = true;
+    cx.notify();
+}
+
+void AppState::open_e2ee(ui::Window&, ui::Context<AppState>& cx) {
+    e2ee_error.reset();
+    overlay = Overlay{Overlay::E2ee{}};
+    cx.notify();
+}
+
+void AppState::open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx) {
+    overlay = Overlay{Overlay::Lightbox{std::move(src), std::move(alt)}};
+    cx.notify();
+}
+
+}  // namespace quillora_desk::app

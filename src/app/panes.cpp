@@ -1,0 +1,88 @@
+// The editor page's panes: the editor on the left and, while it is shown, the preview on the
+// right with its full-window button.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+#include "src/app/display_helpers.hpp"
+#include "src/preview/preview.hpp"
+#include "src/theme/theme.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+
+namespace {
+
+// The toolbar and the status bar take this much of the window's height from the preview.
+constexpr float PREVIEW_CHROME_HEIGHT = 70;
+
+}  // namespace
+
+ui::AnyElement AppState::render_panes(ui::Window& window, ui::Context<AppState>& cx) {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    ui::Div panes =
+        ui::div().name("panes").flex().flex_row().flex_1().min_h(ui::Length(0.f)).overflow_hidden();
+    panes.child(ui::div()
+                    .name("editor-pane")
+                    .flex_1()
+                    .min_w(ui::Length(0.f))
+                    .overflow_hidden()
+                    .child(editor));
+    if (preview_open) {
+        panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(theme.border));
+        panes.child(render_preview_pane(window, cx));
+    }
+    return panes;
+}
+
+ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<AppState>& cx) {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const bool full_hovered = hovered == "preview-full";
+    ui::Div full =
+        ui::div()
+            .id("e16")
+            .size(ui::Length(28.f))
+            .flex()
+            .items_center()
+            .justify_center()
+            .cursor_pointer()
+            .rounded(theme.radius - 4)
+            .bg(full_hovered ? theme.hover_bg : ui::transparent_black())
+            .on_hover(hover_handler(cx.weak_entity(), "preview-full"))
+            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                     ui::Context<AppState>& c) { s.open_fullscreen(w, c); }));
+    if (full_hovered) full.child(widgets::icon("maximize-2", 14, theme.muted_foreground));
+
+    auto open_image = std::make_shared<
+        const std::function<void(const std::string&, const std::string&, ui::Window&, ui::App&)>>(
+        [weak = cx.weak_entity()](const std::string& src, const std::string& alt, ui::Window&,
+                                  ui::App& app) {
+            weak.update(
+                app, [&](AppState& s, ui::Context<AppState>& c) { s.open_lightbox(src, alt, c); });
+        });
+    ui::AnyElement preview = preview::render_blocks(
+        current_blocks(cx), theme, window.text_system(), std::move(open_image), preview_scroll,
+        preview::Windowing{scroll_ratio, viewport.height - PREVIEW_CHROME_HEIGHT});
+
+    return ui::div()
+        .name("preview-pane")
+        .relative()
+        .flex_1()
+        .min_w(ui::Length(0.f))
+        .overflow_hidden()
+        // The full-window button floats over the editor pane, 8 px left of the divider and 8 px
+        // below the top, in the window's top layer.
+        .child(ui::div()
+                   .absolute()
+                   .top(ui::Length(0.f))
+                   .left(ui::Length(0.f))
+                   .child(ui::anchored()
+                              .anchor(ui::Corner::TopRight)
+                              .offset({-8, 8})
+                              .child(std::move(full))))
+        .child(std::move(preview));
+}
+
+}  // namespace quillora_desk::app

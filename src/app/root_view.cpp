@@ -1,0 +1,123 @@
+// The root view: the first-frame line, the globals of each frame, the content by route, and the
+// window-level shortcuts.
+#include <charconv>
+#include <chrono>
+
+#include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
+#include "src/app/app_state.hpp"
+#include "src/base/bench_state.hpp"
+#include "src/base/trace.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/theme/theme.hpp"
+
+namespace quillora_desk::app {
+
+namespace {
+
+bool is_one_character(std::string_view key) {
+    return !key.empty() && morva_types::utf8::sequence_length(key, 0) == key.size();
+}
+
+// A window length in its shortest form that reads back as the same 32-bit float ("1280",
+// "1000.5"), as the first-frame line writes it.
+std::string shortest(float value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+void write_first_frame_line(Instant start, ui::Size viewport) {
+    const double ms = elapsed_ms(start, std::chrono::steady_clock::now());
+    write_diagnostic(morva_types::text::format("first_frame_ms={:.2f} viewport={}x{}\n", ms,
+                                               shortest(viewport.width),
+                                               shortest(viewport.height)));
+}
+
+}  // namespace
+
+ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
+    viewport = window.viewport_size();
+    if (!first_frame) {
+        first_frame = std::chrono::steady_clock::now();
+        write_first_frame_line(start, viewport);
+    }
+    if (BenchState* bench = cx.try_global<BenchState>()) {
+        bench->sample_frame(std::chrono::steady_clock::now());
+    }
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    cx.set_global(theme::ThemeGlobal{theme});
+
+    return ui::div()
+        .id("root")
+        .size_full()
+        .bg(theme.background)
+        .text_color(theme.foreground)
+        .on_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
+                                    ui::Context<AppState>& c) { state.on_key_down(event, w, c); }))
+        .child(render_route(window, cx));
+}
+
+// Until the landing page is drawn: its headline, centred.
+ui::AnyElement AppState::render_landing_placeholder() const {
+    return ui::div().size_full().flex().items_center().justify_center().child(
+        ui::text(std::string(i18n::t(locale, "landing.headline"))));
+}
+
+ui::AnyElement AppState::render_route(ui::Window& window, ui::Context<AppState>& cx) {
+    switch (route) {
+        case Route::Landing:
+            return render_landing_placeholder();
+        // The sign-in screen and the dialogs over the editor page are drawn by their own
+        // builders; until those exist these layers stay empty.
+        case Route::Auth:
+            return ui::div().size_full();
+        case Route::Editor:
+            break;
+    }
+    return ui::div()
+        .size_full()
+        .relative()
+        .child(render_editor_page(window, cx))
+        .child(ui::div().absolute().top(ui::Length(0.f)).left(ui::Length(0.f)).name("overlays"));
+}
+
+// Runs after the focused element's own key handlers; never stops a key.
+void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<AppState>& cx) {
+    const std::string& key = event.keystroke.key;
+    const ui::Modifiers& m = event.keystroke.modifiers;
+    const bool one_character = is_one_character(key);
+    if (m.secondary() && one_character) {
+        if (key == "k" || key == "p") {
+            open_search(window, cx);
+            return;
+        }
+        if (key == "s") {
+            save_all(cx);
+            return;
+        }
+        if (!m.alt) return;
+    }
+    if (m.alt && one_character) {
+        if (key == "n") create_doc(window, cx);
+        return;
+    }
+    if (m.alt && key == "tab") {
+        if (docs.size() >= 2) {
+            overlay = Overlay{Overlay::Switcher{}};
+            switcher_selected = m.shift ? docs.size() - 1 : 1;
+            cx.notify();
+        }
+        return;
+    }
+    if (key == "escape") {
+        overlay.reset();
+        lang_menu_open = false;
+        settings_open = false;
+        fullscreen = false;
+        cx.notify();
+    }
+}
+
+}  // namespace quillora_desk::app

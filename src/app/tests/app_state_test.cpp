@@ -1,0 +1,322 @@
+#include "src/app/app_state.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "src/docs/docs_json.hpp"
+#include "src/docs/samples.hpp"
+#include "src/docs/tests/temp_home.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/resources/assets.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace quillora_desk::app {
+namespace {
+
+using docs::Doc;
+using docs::parse_docs;
+using docs::sample_docs;
+using docs::serialize_docs;
+using docs::WELCOME_TEXT;
+using editor_view::EditorEvent;
+using editor_view::EditorView;
+using i18n::LocaleGlobal;
+using resources::Assets;
+using theme::Theme;
+using theme::ThemeGlobal;
+
+using namespace std::chrono_literals;
+
+class AppStateTest : public testing::TempHome {
+  protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        for (const char* name :
+             {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH", "QUILLORA_BENCH_NOPREVIEW"}) {
+            ::unsetenv(name);
+        }
+    }
+
+    void TearDown() override {
+        harness_.reset();  // the state may write on its way out: before HOME is removed
+        TempHome::TearDown();
+    }
+
+    ui::Entity<AppState> open() {
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
+        harness_->app().set_global(ThemeGlobal{Theme::light()});
+        harness_->app().set_global(LocaleGlobal{0});
+        return harness_->open<AppState>(
+            {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
+    }
+
+    ui::App& app() { return harness_->app(); }
+
+    template <class F>
+    void with_state(const ui::Entity<AppState>& state, F&& f) {
+        state.update(app(), [&](AppState& s, ui::Context<AppState>& cx) { f(s, cx); });
+        harness_->run_until_parked();
+    }
+
+    // Types `text` at the caret the way the editor does: a snapshot, then the replacement.
+    void type(const ui::Entity<AppState>& state, std::string_view text) {
+        with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+            s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+                view.insert(text, ecx);
+            });
+        });
+    }
+
+    // A keystroke's change without the frame after it: the handler has run, nothing painted.
+    void type_before_frame(const ui::Entity<AppState>& state, std::string_view text) {
+        state.update(app(), [&](AppState& s, ui::Context<AppState>& cx) {
+            s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+                view.insert(text, ecx);
+            });
+        });
+    }
+
+    const AppState& state_of(const ui::Entity<AppState>& state) { return state.read(app()); }
+
+    std::unique_ptr<ui::testing::Harness> harness_;
+};
+
+TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
+    auto state = open();
+    const AppState& s = state_of(state);
+    EXPECT_EQ(s.docs, sample_docs(std::string(WELCOME_TEXT)));
+    EXPECT_EQ(s.active, 0u);
+    EXPECT_EQ(s.recent,
+              (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
+    EXPECT_EQ(s.editor.read(app()).text(), WELCOME_TEXT);
+    EXPECT_EQ(s.email_field.text, SAMPLE_ACCOUNT_EMAIL);
+    EXPECT_EQ(s.email_field.cursor, SAMPLE_ACCOUNT_EMAIL.size());
+    EXPECT_EQ(s.sync, SyncStatus::Synced);
+    EXPECT_FALSE(std::filesystem::exists(docs_path()));
+}
+
+TEST_F(AppStateTest, ScreenshotModeStartsWithAnEmptyEmailField) {
+    ::setenv("QUILLORA_SHOTS", "", 1);
+    auto state = open();
+    EXPECT_EQ(state_of(state).email_field.text, "");
+    EXPECT_EQ(state_of(state).email_field.cursor, 0u);
+}
+
+TEST_F(AppStateTest, AChangeStoresTitlesAndTextSavesAndSyncsAfter900ms) {
+    auto state = open();
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+            view.snapshot();
+            view.replace_range(0, view.text().find('\n'), "## Two words", ecx);
+        });
+    });
+    const Doc& doc = state_of(state).docs[0];
+    EXPECT_EQ(doc.title, "Two words");
+    EXPECT_TRUE(doc.content.starts_with("## Two words\n\nA minimal"));
+    EXPECT_GT(doc.updated_at, doc.created_at);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    EXPECT_EQ(read(docs_path()), serialize_docs(state_of(state).docs));
+
+    harness_->advance(500ms);
+    type(state, "x");  // a second change 500 ms later starts a second timer
+    harness_->advance(399ms);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    harness_->advance(1ms);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced) << "900 ms after the first change";
+    harness_->advance(600ms);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+}
+
+TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
+    write(data_dir(), "a file where the folder should be");
+    auto state = open();
+    type_before_frame(state, "a");
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write comes after the frame";
+    const int frames = harness_->frames_drawn();
+    harness_->run_until_parked();
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Error);
+    EXPECT_EQ(harness_->frames_drawn(), frames + 2) << "the change's frame, then the error's";
+    harness_->advance(1000ms);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Error) << "the timer never reports success";
+
+    std::filesystem::remove(data_dir());
+    type(state, "b");
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    harness_->advance(900ms);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content.substr(0, 2), "ab");
+}
+
+TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
+    auto state = open();
+    type_before_frame(state, "a");
+    type_before_frame(state, "b");
+    const AppState& s = state_of(state);
+    EXPECT_TRUE(s.docs[0].content.starts_with("ab# Quillora")) << "the document changes at once";
+    EXPECT_EQ(s.docs[0].title, "ab# Quillora");
+    EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    harness_->draw();
+    EXPECT_FALSE(std::filesystem::exists(docs_path())) << "painting comes first";
+    EXPECT_TRUE(s.save_pending());
+
+    harness_->run_until_parked();
+    EXPECT_EQ(s.store.writes(), 1u) << "two changes, one write";
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
+    EXPECT_FALSE(s.save_pending());
+
+    // Writing at once (here by switching documents) takes the waiting change along.
+    state.update(app(), [&](AppState& st, ui::Context<AppState>& cx) {
+        st.editor.update(
+            cx, [](EditorView& view, ui::Context<EditorView>& ecx) { view.insert("c", ecx); });
+    });
+    with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
+        st.set_active(1, harness_->window(), cx);
+    });
+    EXPECT_EQ(s.store.writes(), 2u);
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc#"));
+
+    // A change that never saw its frame is written when the state goes.
+    type_before_frame(state, "d");
+    const std::string typed = s.editor.read(app()).text();
+    ASSERT_NE(typed, sample_docs("")[1].content);
+    state = {};
+    harness_.reset();
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs[1].content, typed);
+}
+
+TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
+    write(docs_path(), "[{\"id\": truncated");
+    auto state = open();
+    EXPECT_EQ(state_of(state).docs.size(), 6u);
+    type(state, "a");
+    ASSERT_TRUE(state_of(state).store.backup_path());
+    EXPECT_EQ(read(*state_of(state).store.backup_path()), "[{\"id\": truncated");
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+}
+
+TEST_F(AppStateTest, TitleRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"## Two words\nbody", "Two words"},
+        {"   \nbody", "Untitled"},
+        {"#", "Untitled"},
+        {"#Word", "Word"},
+        {"Title\r\nbody", "Title"},
+        {"", "Untitled"},
+        {"  # Spaced #  ", "Spaced #"},
+        {"\xE3\x80\x80# Wide\xE3\x80\x80", "Wide"},
+    };
+    for (const auto& [text, title] : cases)
+        EXPECT_EQ(AppState::title_from_text(text), title) << text;
+}
+
+TEST_F(AppStateTest, WithoutAnActiveDocumentTypingChangesNothing) {
+    auto state = open();
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        while (!s.docs.empty()) s.delete_doc(0, harness_->window(), cx);
+    });
+    EXPECT_FALSE(state_of(state).active);
+    const std::string stored = read(docs_path());
+    EXPECT_EQ(stored, "[]");
+    harness_->advance(1000ms);
+    type(state, "lost?");
+    EXPECT_EQ(read(docs_path()), stored);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+}
+
+TEST_F(AppStateTest, CreateActivateAndDelete) {
+    auto state = open();
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.editor.update(cx, [](EditorView& view, ui::Context<EditorView>&) { view.snapshot(); });
+        s.create_doc(harness_->window(), cx);
+    });
+    const AppState& s = state_of(state);
+    ASSERT_EQ(s.docs.size(), 7u);
+    EXPECT_TRUE(s.docs[0].id.starts_with("doc-"));
+    EXPECT_EQ(s.docs[0].title, "Untitled");
+    EXPECT_EQ(s.active, 0u);
+    EXPECT_EQ(s.recent.front(), s.docs[0].id);
+    EXPECT_EQ(s.editor.read(app()).text(), "");
+    EXPECT_TRUE(s.editor.read(app()).history().empty());
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs.size(), 7u);
+
+    with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
+        st.set_active(3, harness_->window(), cx);
+        st.set_active(3, harness_->window(), cx);
+        st.set_active(99, harness_->window(), cx);
+    });
+    EXPECT_EQ(s.active, 3u);
+    EXPECT_EQ(s.recent.front(), "doc-3");
+    EXPECT_EQ(std::count(s.recent.begin(), s.recent.end(), "doc-3"), 1);
+    EXPECT_EQ(s.editor.read(app()).text(), s.docs[3].content);
+    EXPECT_TRUE(s.editor.read(app()).focus_handle.is_focused(harness_->window()));
+
+    with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
+        st.overlay = Overlay{Overlay::ConfirmDelete{6}};
+        st.delete_doc(6, harness_->window(), cx);
+    });
+    EXPECT_EQ(s.docs.size(), 6u);
+    EXPECT_EQ(s.active, 5u);
+    EXPECT_FALSE(s.overlay);
+    EXPECT_EQ(s.editor.read(app()).text(), s.docs[5].content);
+}
+
+TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
+    auto state = open();
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.preview_scroll.state()->max_offset = {0, 1000};
+        s.on_editor_event(EditorEvent{EditorEvent::Scrolled{0.5f}}, cx);
+    });
+    EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
+    EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+}
+
+TEST_F(AppStateTest, SearchRanking) {
+    const std::vector<Doc> docs = {
+        {"a", "Notes on math", "", 0, 0}, {"b", "Math", "math inside", 0, 0},
+        {"c", "Mathematics", "", 0, 0},   {"d", "Other", "some math", 0, 0},
+        {"e", "Math", "", 0, 0},          {"f", "ÉCOLE", "", 0, 0},
+    };
+    EXPECT_EQ(AppState::search_results(docs, "math"), (std::vector<std::size_t>{1, 4, 2, 0, 3}));
+    EXPECT_EQ(AppState::search_results(docs, "école"), (std::vector<std::size_t>{5}));
+    EXPECT_EQ(AppState::search_results(docs, "zzz"), std::vector<std::size_t>{});
+    EXPECT_EQ(AppState::search_results(docs, "  "), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(AppState::search_results(std::vector<Doc>(25), "").size(), 20u);
+}
+
+TEST_F(AppStateTest, OneCountdownAtATime) {
+    auto state = open();
+    with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
+        s.countdown = 60;
+        s.tick_countdown(cx);
+    });
+    harness_->advance(10'000ms);
+    EXPECT_EQ(state_of(state).countdown, 50u);
+    with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
+        s.countdown = 60;  // sending again restarts the count
+        s.tick_countdown(cx);
+    });
+    harness_->advance(10'000ms);
+    EXPECT_EQ(state_of(state).countdown, 50u) << "one decrease per second, not two";
+    harness_->advance(60'000ms);
+    EXPECT_EQ(state_of(state).countdown, 0u);
+    with_state(state, [](AppState& s, ui::Context<AppState>&) { s.countdown = 5; });
+    harness_->advance(3'000ms);
+    EXPECT_EQ(state_of(state).countdown, 5u) << "an ended countdown stays ended";
+}
+
+TEST_F(AppStateTest, ThemeAndLanguageChoicesAreStored) {
+    auto state = open();
+    with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
+        s.set_locale(1, cx);
+        s.toggle_dark(cx);
+    });
+    EXPECT_EQ(read(data_dir() / "settings.json"), R"({"dark":true,"locale":"zh"})");
+    EXPECT_TRUE(app().global<ThemeGlobal>().theme.is_dark);
+    EXPECT_EQ(app().global<LocaleGlobal>().locale, 1);
+}
+
+}  // namespace
+}  // namespace quillora_desk::app

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "src/app/display_helpers.hpp"
+#include "src/app/tests/page_test_support.hpp"
+#include "src/math/formula.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+namespace {
+
+using editor_view::EditorEvent;
+using editor_view::EditorView;
+using theme::Theme;
+
+class EditorPageTest : public testing::PageTest {};
+
+TEST(DisplayHelpers, LogoPathsFollowTheScaleUnlessRawLogosAreAsked) {
+    ::unsetenv("QUILLORA_LOGO_RAW");
+    EXPECT_EQ(app::logo_for("logo-light", 2.0f), "img/logo-light-2x.png");
+    EXPECT_EQ(app::logo_for("logo-light", 1.49f), "img/logo-light-1x.png");
+    EXPECT_EQ(app::logo_for("logo-light", 1.5f), "img/logo-light-2x.png");
+    EXPECT_EQ(app::logo_for("logo", 2.5f), "img/logo-3x.png");
+    ::setenv("QUILLORA_LOGO_RAW", "", 1);
+    EXPECT_EQ(app::logo_for("logo-light", 2.0f), "img/logo-light.png");
+    ::unsetenv("QUILLORA_LOGO_RAW");
+}
+
+TEST(DisplayHelpers, TimesOfTodayShowTheClockAndOthersTheDate) {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    std::tm seven = today;
+    seven.tm_hour = 7;
+    seven.tm_min = 3;
+    seven.tm_sec = 0;
+    const std::time_t at_seven = std::mktime(&seven);
+    EXPECT_EQ(app::format_time(static_cast<std::uint64_t>(at_seven) * 1000 + 999), "07:03");
+
+    std::tm last_year = seven;
+    last_year.tm_year -= 1;
+    last_year.tm_isdst = -1;
+    const std::time_t year_ago = std::mktime(&last_year);
+    static constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    EXPECT_EQ(app::format_time(static_cast<std::uint64_t>(year_ago) * 1000),
+              std::string(MONTHS[last_year.tm_mon]) + " " + std::to_string(last_year.tm_mday));
+
+    const std::string epoch = app::format_time(0);
+    EXPECT_TRUE(epoch == "Jan 1" || epoch == "Dec 31") << epoch;
+}
+
+TEST(DisplayHelpers, ButtonsHaveABorderUnlessPrimary) {
+    const Theme theme = Theme::light();
+    ui::AnyElement plain = widgets::button("Cancel", theme, false);
+    ui::AnyElement primary = widgets::button("OK", theme, true);
+    EXPECT_EQ(plain.data()->style.border_widths, ui::Edges<float>::all(1));
+    EXPECT_EQ(plain.data()->style.background, theme.background);
+    EXPECT_EQ(primary.data()->style.border_widths, ui::Edges<float>::all(0));
+    EXPECT_EQ(primary.data()->style.background, theme.primary);
+    EXPECT_FLOAT_EQ(plain.data()->style.corner_radii.top_left, theme.radius - 2);
+}
+
+TEST_F(EditorPageTest, HoverNamesFollowThePointerWithoutUndoingTheNextEntry) {
+    open();
+    ui::WeakEntity<AppState> weak = state_.downgrade();
+    auto a = app::hover_handler(weak, "doc-0");
+    auto b = app::hover_handler(weak, "doc-1");
+    a(true, h().window(), app());
+    b(true, h().window(), app());
+    a(false, h().window(), app());
+    EXPECT_EQ(state().hovered, "doc-1");
+    b(false, h().window(), app());
+    EXPECT_FALSE(state().hovered);
+}
+
+TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
+    open();
+    EXPECT_EQ(h().find_all("e11").size(), 6u);
+    EXPECT_EQ(h().find_all("e12").size(), 1u);  // the active row's
+    h().hover("e11", 3);
+    h().run_until_parked();
+    EXPECT_EQ(state().hovered, "doc-3");
+    EXPECT_EQ(h().find_all("e12").size(), 2u);
+
+    h().click("e12", 1);
+    h().run_until_parked();
+    ASSERT_TRUE(state().overlay);
+    ASSERT_TRUE(state().overlay->is<Overlay::ConfirmDelete>());
+    EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
+    EXPECT_EQ(state().active, 0u) << "the delete button's click is its own";
+
+    h().click("e11", 2);
+    h().run_until_parked();
+    EXPECT_EQ(state().active, 2u);
+    EXPECT_EQ(editor().text(), state().docs[2].content);
+}
+
+TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
+    open();
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.docs.clear();
+        s.active.reset();
+        cx.notify();
+    });
+    h().draw(true);
+    EXPECT_TRUE(h().find("no-documents"));
+    EXPECT_TRUE(h().find_all("e11").empty());
+}
+
+TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
+    open();
+    const float normal = h().bounds("brand").left();
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.shots = true;
+        cx.notify();
+    });
+    h().draw(true);
+    EXPECT_FLOAT_EQ(normal, 78);
+    EXPECT_FLOAT_EQ(h().bounds("brand").left(), 12);
+}
+
+TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialogs) {
+    open();
+    with_state([](AppState& s, ui::Context<AppState>&) { s.search_field.text = "typed"; });
+    h().click("e10");
+    h().run_until_parked();
+    ASSERT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlay->is<Overlay::Search>());
+    EXPECT_EQ(state().search_field.text, "");
+    EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
+
+    with_state([](AppState& s, ui::Context<AppState>&) { s.e2ee_error = "old"; });
+    h().click("e15");
+    h().run_until_parked();
+    EXPECT_TRUE(state().overlay->is<Overlay::E2ee>());
+    EXPECT_FALSE(state().e2ee_error);
+}
+
+TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
+    open();
+    const ui::Bounds pane = h().bounds("preview-pane");
+    const ui::Bounds button = h().bounds("e16");
+    EXPECT_FLOAT_EQ(button.right(), pane.left() - 8);
+    EXPECT_FLOAT_EQ(button.top(), pane.top() + 8);
+    h().click("e16");
+    h().run_until_parked();
+    EXPECT_TRUE(state().fullscreen);
+}
+
+TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
+    open(true);
+    load("# Title\n\n![a cat](img/logo-1x.png)\n\n$$\nx^2\n$$", 0, 0);
+    ASSERT_TRUE(state().block_cache);
+    const std::uint64_t version = state().block_cache->first;
+    EXPECT_EQ(version, editor().version);
+    EXPECT_EQ(state().block_cache->second->size(), 3u);
+    ASSERT_TRUE(h().find("math"));
+
+    const markdown::Blocks* parsed = state().block_cache->second.get();
+    h().draw(true);
+    EXPECT_EQ(state().block_cache->first, version) << "a redraw without an edit reuses the blocks";
+    EXPECT_EQ(state().block_cache->second.get(), parsed);
+
+    with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
+        view.snapshot();
+        view.replace_range(0, 0, "more\n\n", cx);
+    });
+    h().draw(true);
+    EXPECT_EQ(state().block_cache->first, editor().version);
+    EXPECT_EQ(state().block_cache->second->size(), 4u);
+
+    // Clicking the picture opens the image dialog with its source and text.
+    h().click("e1", h().find_all("e1").size() - 1);
+    h().run_until_parked();
+    ASSERT_TRUE(state().overlay);
+    ASSERT_TRUE(state().overlay->is<Overlay::Lightbox>());
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).src, "img/logo-1x.png");
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).alt, "a cat");
+}
+
+TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
+    open(true);
+    load("", 0, 0);
+    h().type("Energy $E=mc^2$ here");
+    h().run_until_parked();
+    EXPECT_EQ(state().docs[0].content, "Energy $E=mc^2$ here");
+    const ui::testing::Frame frame = h().render();
+    const auto formula = h().find("formula");
+    ASSERT_TRUE(formula);
+    const math::Formula expected = math::parse("E=mc^2", false);
+    ASSERT_GT(expected.width, 0);
+    EXPECT_NEAR(formula->bounds.size.width, expected.width * 15 * 1.21f, 0.01);
+    // Ink inside the canvas: the glyphs were painted.
+    int dark = 0;
+    const ui::Bounds b = formula->bounds;
+    for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
+        for (int x = static_cast<int>(b.left()); x < static_cast<int>(b.right()); ++x) {
+            const ui::Rgba c = frame.rgba(x, y);
+            dark += c.r + c.g + c.b < 1.5f;
+        }
+    }
+    EXPECT_GT(dark, 30);
+}
+
+TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {
+    open(true);
+    std::string long_text;
+    for (int i = 0; i < 300; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
+    load(long_text, 0, 0);
+    const float max = state().preview_scroll.max_offset().height;
+    ASSERT_GT(max, 1000);
+    for (float fraction : {0.5f, 1.0f, 0.0f, 0.25f}) {
+        with_editor([&](EditorView&, ui::Context<EditorView>& cx) {
+            cx.emit(EditorEvent{EditorEvent::Scrolled{fraction}});
+        });
+        EXPECT_FLOAT_EQ(state().scroll_ratio, fraction);
+        EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, -fraction * max);
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::app

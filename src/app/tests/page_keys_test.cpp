@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "src/app/tests/page_test_support.hpp"
+#include "src/docs/docs_json.hpp"
+
+namespace quillora_desk::app {
+namespace {
+
+using docs::serialize_docs;
+
+using namespace std::chrono_literals;
+
+class WindowKeysTest : public testing::PageTest {
+  protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        open();
+    }
+    void press(std::string_view keystroke) {
+        h().key(keystroke);
+        h().run_until_parked();
+    }
+    std::string docs_file() {
+        std::ifstream in(state().docs_path());
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+};
+
+TEST_F(WindowKeysTest, CommandKOrPOpensTheSearchPaletteFresh) {
+    for (const char* keystroke : {"ctrl-k", "cmd-k", "ctrl-p"}) {
+        with_state([](AppState& s, ui::Context<AppState>&) {
+            s.overlay = Overlay{Overlay::Share{}};
+            s.search_field.text = "old query";
+            s.search_field.cursor = 3;
+            s.search_selected = 4;
+        });
+        h().window().focus(editor().focus_handle);
+        press(keystroke);
+        ASSERT_TRUE(state().overlay) << keystroke;
+        EXPECT_TRUE(state().overlay->is<Overlay::Search>()) << keystroke;
+        EXPECT_EQ(state().search_field.text, "") << keystroke;
+        EXPECT_EQ(state().search_field.cursor, 0u) << keystroke;
+        EXPECT_EQ(state().search_selected, 0u) << keystroke;
+        EXPECT_TRUE(state().search_field.focus.is_focused(h().window())) << keystroke;
+    }
+    // Typing k into the editor is text, not a shortcut.
+    h().window().focus(editor().focus_handle);
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlay.reset(); });
+    press("k");
+    EXPECT_FALSE(state().overlay);
+}
+
+TEST_F(WindowKeysTest, CommandSSavesEverythingAndSyncsAfter900ms) {
+    EXPECT_FALSE(std::filesystem::exists(state().docs_path()));
+    press("ctrl-s");
+    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(docs_file(), serialize_docs(state().docs));
+    h().advance(899ms);
+    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    h().advance(1ms);
+    EXPECT_EQ(state().sync, SyncStatus::Synced);
+}
+
+TEST_F(WindowKeysTest, AltNMakesADocumentWithOrWithoutCommand) {
+    press("alt-n");
+    EXPECT_EQ(state().docs.size(), 7u);
+    EXPECT_EQ(state().active, 0u);
+    press("ctrl-alt-n");
+    EXPECT_EQ(state().docs.size(), 8u);
+    press("ctrl-n");
+    press("alt-m");
+    EXPECT_EQ(state().docs.size(), 8u);
+}
+
+TEST_F(WindowKeysTest, AltTabOpensTheSwitcherOnlyWithTwoOrMoreDocuments) {
+    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    press("alt-tab");
+    EXPECT_FALSE(state().overlay);
+
+    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(5); });
+    press("alt-tab");
+    ASSERT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlay->is<Overlay::Switcher>());
+    EXPECT_EQ(state().switcher_selected, 1u);
+    press("alt-shift-tab");
+    EXPECT_EQ(state().switcher_selected, 4u);
+}
+
+TEST_F(WindowKeysTest, EscapeClosesDialogsMenusAndTheFullWindowFlag) {
+    // With the focus on the palette's field, keys still reach the window.
+    press("ctrl-k");
+    press("escape");
+    EXPECT_FALSE(state().overlay);
+
+    with_state([](AppState& s, ui::Context<AppState>&) {
+        s.overlay = Overlay{Overlay::E2ee{}};
+        s.settings_open = true;
+        s.lang_menu_open = true;
+        s.fullscreen = true;
+    });
+    press("escape");
+    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().settings_open);
+    EXPECT_FALSE(state().lang_menu_open);
+    EXPECT_FALSE(state().fullscreen);
+}
+
+TEST_F(WindowKeysTest, OverlaysAreKeptButNotDrawnOffTheEditorPage) {
+    with_state([](AppState& s, ui::Context<AppState>&) { s.route = Route::Landing; });
+    press("ctrl-k");
+    h().draw(true);
+    EXPECT_TRUE(state().overlay);
+    EXPECT_FALSE(h().find("editor-page"));
+    EXPECT_FALSE(h().find("overlays"));
+}
+
+}  // namespace
+}  // namespace quillora_desk::app

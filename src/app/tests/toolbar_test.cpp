@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "src/app/tests/page_test_support.hpp"
+
+namespace quillora_desk::app {
+namespace {
+
+using editor_view::EditorView;
+
+// The formatting buttons share the element id "e13", in toolbar order.
+enum Button { H1, H2, BOLD, ITALIC, CODE, QUOTE, LINK, LIST, OLIST };
+
+class ToolbarTest : public testing::PageTest {
+  protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        open();
+    }
+    void press(Button b) {
+        h().click("e13", b);
+        h().run_until_parked();
+    }
+    std::string selected() {
+        return editor().text().substr(editor().selection_start(),
+                                      editor().selection_end() - editor().selection_start());
+    }
+};
+
+TEST_F(ToolbarTest, WrapsTheSelectionOrASelectedPlaceholder) {
+    struct Case {
+        Button button;
+        const char* text;
+        std::size_t anchor, cursor;
+        const char* after;
+        const char* selection;
+    };
+    const Case cases[] = {
+        {BOLD, "say hi", 4, 4, "say **bold**hi", "bold"},
+        {BOLD, "say hi", 4, 6, "say **hi**", "hi"},
+        {ITALIC, "a word b", 6, 2, "a *word* b", "word"},  // the caret before the anchor
+        {CODE, "", 0, 0, "`code`", "code"},
+        {ITALIC, "é x", 0, 2, "*é* x", "é"},
+    };
+    for (const auto& c : cases) {
+        load(c.text, c.anchor, c.cursor);
+        press(c.button);
+        EXPECT_EQ(editor().text(), c.after) << c.text;
+        EXPECT_EQ(selected(), c.selection) << c.text;
+    }
+}
+
+TEST_F(ToolbarTest, LinksTheSelectionOrInsertsAPlaceholderLink) {
+    load("see docs now", 4, 8);
+    press(LINK);
+    EXPECT_EQ(editor().text(), "see [docs](url) now");
+    EXPECT_EQ(editor().cursor, 15u);
+    EXPECT_EQ(editor().anchor, 15u);
+
+    load("see ", 4, 4);
+    press(LINK);
+    EXPECT_EQ(editor().text(), "see [text](url)");
+    EXPECT_EQ(selected(), "text");
+}
+
+TEST_F(ToolbarTest, PrefixesTheCaretsLineOnly) {
+    struct Case {
+        Button button;
+        std::size_t anchor, cursor;
+        const char* after;
+    };
+    // "one\ntwo\nthree": the caret in the middle of "two", the anchor back in "one".
+    const Case cases[] = {
+        {H1, 1, 5, "one\n# two\nthree"},     {H2, 5, 5, "one\n## two\nthree"},
+        {QUOTE, 1, 5, "one\n> two\nthree"},  {LIST, 1, 5, "one\n- two\nthree"},
+        {OLIST, 1, 5, "one\n1. two\nthree"}, {H1, 9, 0, "# one\ntwo\nthree"},
+    };
+    for (const auto& c : cases) {
+        load("one\ntwo\nthree", c.anchor, c.cursor);
+        press(c.button);
+        EXPECT_EQ(editor().text(), c.after);
+    }
+    // A heading line gets a second prefix; a numbered list always starts at 1.
+    load("# one\n2. two", 0, 0);
+    press(H1);
+    EXPECT_EQ(editor().text(), "# # one\n2. two");
+    load("1. a\nb", 6, 6);
+    press(OLIST);
+    EXPECT_EQ(editor().text(), "1. a\n1. b");
+}
+
+TEST_F(ToolbarTest, OneUndoRevertsAnActionAndTheDocumentFollowsTheEdit) {
+    load("say hi", 4, 6);
+    press(BOLD);
+    EXPECT_EQ(state().docs[0].content, "say **hi**");
+    EXPECT_EQ(state().docs[0].title, "say **hi**");
+    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
+    with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.undo(cx); });
+    EXPECT_EQ(editor().text(), "say hi");
+    EXPECT_EQ(editor().anchor, 4u);
+    EXPECT_EQ(editor().cursor, 6u);
+    EXPECT_EQ(state().docs[0].content, "say hi");
+}
+
+TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
+    EXPECT_TRUE(h().find("sidebar"));
+    h().click("e1", 0);  // the new-document button of the sidebar comes first
+    h().run_until_parked();
+    ASSERT_EQ(state().docs.size(), 7u);
+    EXPECT_EQ(editor().text(), "");
+
+    h().click("e1", 1);  // the sidebar toggle
+    h().run_until_parked();
+    EXPECT_FALSE(state().sidebar_open);
+    EXPECT_FALSE(h().find("sidebar"));
+    EXPECT_FLOAT_EQ(h().bounds("main-column").size.width, 1280);
+
+    const float full = h().bounds("editor-pane").size.width;
+    h().click("e1", 2);  // with the sidebar gone: sidebar toggle, image, preview toggle
+    h().run_until_parked();
+    EXPECT_FALSE(state().preview_open);
+    EXPECT_FALSE(h().find("preview-pane"));
+    EXPECT_GT(h().bounds("editor-pane").size.width, 2 * full - 2);
+
+    h().hover("e13", BOLD);
+    h().run_until_parked();
+    EXPECT_EQ(state().hovered, "tb-bold");
+    h().hover("e14");
+    h().run_until_parked();
+    EXPECT_EQ(state().hovered, "tb-settings");
+}
+
+TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {
+    const std::string before = editor().text();
+    h().click("e1", 2);
+    h().run_until_parked();
+    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    h().advance(std::chrono::milliseconds(900));
+    EXPECT_EQ(state().sync, SyncStatus::Synced);
+    EXPECT_EQ(editor().text(), before);
+}
+
+}  // namespace
+}  // namespace quillora_desk::app

@@ -1,0 +1,228 @@
+// The toolbar row of the editor page, the square tool buttons and the formatting actions.
+#include <array>
+#include <utility>
+
+#include "morva-types/src/format.hpp"
+#include "src/app/app_state.hpp"
+#include "src/app/display_helpers.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/theme/theme.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+
+using editor_view::EditorView;
+
+namespace {
+
+struct FormatButton {
+    std::string_view hover_name;
+    std::string_view icon;
+    std::string_view tooltip_key;
+    FormatAction (*action)();
+};
+
+FormatAction prefix(std::string p) {
+    return {FormatAction::LinePrefix{std::move(p)}};
+}
+FormatAction wrap(std::string before, std::string after, std::string placeholder) {
+    return {FormatAction::Wrap{std::move(before), std::move(after), std::move(placeholder)}};
+}
+
+// The marks and placeholders are Markdown, not interface text, and are not translated.
+const std::array<FormatButton, 9> FORMAT_BUTTONS = {{
+    {"tb-h1", "heading-1", "toolbar.h1", [] { return prefix("# "); }},
+    {"tb-h2", "heading-2", "toolbar.h2", [] { return prefix("## "); }},
+    {"tb-bold", "bold", "toolbar.bold", [] { return wrap("**", "**", "bold"); }},
+    {"tb-italic", "italic", "toolbar.italic", [] { return wrap("*", "*", "italic"); }},
+    {"tb-code", "code", "toolbar.code", [] { return wrap("`", "`", "code"); }},
+    {"tb-quote", "quote", "toolbar.quote", [] { return prefix("> "); }},
+    {"tb-link", "link", "toolbar.link", [] { return FormatAction{FormatAction::Link{}}; }},
+    {"tb-list", "list", "toolbar.bulletList", [] { return prefix("- "); }},
+    {"tb-olist", "list-ordered", "toolbar.numberedList", [] { return prefix("1. "); }},
+}};
+
+// The square box every tool button shares; `hovered` adds its highlight.
+ui::Div tool_box(std::string id, const theme::Theme& theme, bool hovered) {
+    ui::Div box = ui::div()
+                      .id(std::move(id))
+                      .relative()
+                      .size(ui::Length(32.f))
+                      .flex()
+                      .items_center()
+                      .justify_center()
+                      .cursor_pointer()
+                      .rounded(theme.radius - 4)
+                      .flex_shrink_0();
+    if (hovered) box.bg(theme.hover_bg);
+    return box;
+}
+
+// Drawn in the window's top layer, so that the panes below the toolbar never cover it.
+ui::AnyElement tooltip(std::string text, const theme::Theme& theme) {
+    return ui::div()
+        .absolute()
+        .top(ui::Length(34.f))
+        .left(ui::Length(-4.f))
+        .child(ui::anchored().child(ui::div()
+                                        .py(ui::Length(4.f))
+                                        .px(ui::Length(8.f))
+                                        .rounded(6)
+                                        .bg(theme.popup_bg)
+                                        .border(1)
+                                        .border_color(theme.border)
+                                        .text_size(12)
+                                        .whitespace_nowrap()
+                                        .text_color(theme.popup_text)
+                                        .child(ui::text(std::move(text)))));
+}
+
+ui::AnyElement divider(const theme::Theme& theme) {
+    return ui::div()
+        .w(ui::Length(1.f))
+        .h(ui::Length(20.f))
+        .mx(ui::Length(4.f))
+        .flex_shrink_0()
+        .bg(theme.border);
+}
+
+}  // namespace
+
+ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::string hover_name,
+                                     std::string icon, std::string tooltip_text,
+                                     ToolAction action) const {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const bool is_hovered = hovered == hover_name;
+    ui::Div box = tool_box("e1", theme, is_hovered);
+    box.on_hover(hover_handler(self.downgrade(), hover_name))
+        .on_click([weak = self.downgrade(), action](const ui::ClickEvent&, ui::Window& window,
+                                                    ui::App& app) {
+            weak.update(app, [&](AppState& state, ui::Context<AppState>& cx) {
+                action(state, window, cx);
+            });
+        })
+        .child(widgets::icon(icon, 16, theme.foreground));
+    if (is_hovered) box.child(tooltip(std::move(tooltip_text), theme));
+    return box;
+}
+
+ui::AnyElement AppState::render_format_button(std::string hover_name, std::string icon,
+                                              std::string tooltip_text, FormatAction action,
+                                              ui::Context<AppState>& cx) const {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const bool is_hovered = hovered == hover_name;
+    ui::Div box = tool_box("e13", theme, is_hovered);
+    box.on_hover(hover_handler(cx.weak_entity(), hover_name))
+        .on_click([view = editor.downgrade(), action = std::move(action)](
+                      const ui::ClickEvent&, ui::Window& window, ui::App& app) {
+            view.update(app, [&](EditorView& editor_view, ui::Context<EditorView>& ecx) {
+                apply_format(editor_view, action, window, ecx);
+            });
+        })
+        .child(widgets::icon(icon, 16, theme.foreground));
+    if (is_hovered) box.child(tooltip(std::move(tooltip_text), theme));
+    return box;
+}
+
+ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const ui::Entity<AppState> self = cx.entity();
+
+    ui::Div row = ui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(2)
+                      .border_b(1)
+                      .border_color(theme.border)
+                      .py(ui::Length(4.f))
+                      .px(ui::Length(8.f));
+    row.child(tool_button(
+        self, "tb-sidebar", sidebar_open ? "panel-left-close" : "panel-left",
+        t(sidebar_open ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
+        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.toggle_sidebar(w, c); }));
+    row.child(divider(theme));
+    for (const FormatButton& b : FORMAT_BUTTONS) {
+        row.child(render_format_button(std::string(b.hover_name), std::string(b.icon),
+                                       t(b.tooltip_key), b.action(), cx));
+    }
+    row.child(divider(theme));
+    row.child(tool_button(
+        self, "tb-image", "image", t("toolbar.insertImage"),
+        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.on_image_button(w, c); }));
+    row.child(ui::div().flex_1());
+    row.child(tool_button(
+        self, "tb-preview", preview_open ? "panel-right-close" : "panel-right",
+        t(preview_open ? "toolbar.hidePreview" : "toolbar.showPreview"),
+        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.toggle_preview(w, c); }));
+    row.child(tool_button(
+        self, "tb-share", "share-2", t("toolbar.share"),
+        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
+    // The settings button never shows a tooltip.
+    row.child(tool_box("e14", theme, hovered == "tb-settings")
+                  .on_hover(hover_handler(self.downgrade(), "tb-settings"))
+                  .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                           ui::Context<AppState>& c) { s.toggle_settings(w, c); }))
+                  .child(widgets::icon("settings", 16, theme.foreground)));
+    return row;
+}
+
+void AppState::apply_format(EditorView& view, const FormatAction& action, ui::Window& window,
+                            ui::Context<EditorView>& cx) {
+    const std::size_t a = view.selection_start();
+    const std::size_t b = view.selection_end();
+    if (const auto* line = std::get_if<FormatAction::LinePrefix>(&action.value)) {
+        const std::size_t start = view.line_bounds(view.cursor).first;
+        view.snapshot();
+        view.replace_range(start, start, line->prefix, cx);
+    } else if (const auto* wrap_marks = std::get_if<FormatAction::Wrap>(&action.value)) {
+        const std::string inner = a < b ? view.text().substr(a, b - a) : wrap_marks->placeholder;
+        view.snapshot();
+        view.replace_range(a, b, wrap_marks->before + inner + wrap_marks->after, cx);
+        view.anchor = a + wrap_marks->before.size();
+        view.cursor = view.anchor + inner.size();
+    } else if (a < b) {
+        const std::string linked =
+            morva_types::text::format("[{}](url)", view.text().substr(a, b - a));
+        view.snapshot();
+        view.replace_range(a, b, linked, cx);
+    } else {
+        view.snapshot();
+        view.replace_range(a, a, "[text](url)", cx);
+        view.anchor = a + 1;
+        view.cursor = a + 5;
+    }
+    cx.notify();
+    window.focus(view.focus_handle);
+    cx.notify();
+}
+
+void AppState::toggle_sidebar(ui::Window&, ui::Context<AppState>& cx) {
+    sidebar_open = !sidebar_open;
+    cx.notify();
+}
+
+void AppState::toggle_preview(ui::Window&, ui::Context<AppState>& cx) {
+    preview_open = !preview_open;
+    cx.notify();
+}
+
+// The picture itself is never inserted: the button only shows the sync indicator at work.
+void AppState::on_image_button(ui::Window&, ui::Context<AppState>& cx) {
+    sync = SyncStatus::Syncing;
+    schedule_synced(cx);
+    cx.notify();
+}
+
+void AppState::open_share(ui::Window&, ui::Context<AppState>& cx) {
+    overlay = Overlay{Overlay::Share{}};
+    cx.notify();
+}
+
+void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
+    settings_open = !settings_open;
+    cx.notify();
+}
+
+}  // namespace quillora_desk::app

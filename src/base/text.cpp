@@ -1,0 +1,83 @@
+#include "src/base/text.hpp"
+
+#include <utf8proc.h>
+
+#include "morva-types/src/utf8.hpp"
+
+namespace quillora_desk::text {
+
+namespace utf8 = morva_types::utf8;
+
+bool is_white_space(char32_t cp) {
+    switch (cp) {
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+std::string_view trim_start(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[begin]);
+        if (byte < 0x80) {
+            if (!is_ascii_white_space(byte)) break;
+            ++begin;
+            continue;
+        }
+        const utf8::Decoded decoded = utf8::decode(text, begin);
+        if (!is_white_space(decoded.cp)) break;
+        begin += decoded.len;
+    }
+    return text.substr(begin);
+}
+
+std::string_view trim_end(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const auto byte = static_cast<unsigned char>(text[end - 1]);
+        if (byte < 0x80) {
+            if (!is_ascii_white_space(byte)) break;
+            --end;
+            continue;
+        }
+        const std::size_t start = utf8::floor_boundary(text, end - 1);
+        const utf8::Decoded decoded = utf8::decode(text, start);
+        if (!is_white_space(decoded.cp) || start + decoded.len != end) break;
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+std::string to_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, pos);
+        const char32_t cp = decoded.cp;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+        } else {
+            utf8::append(
+                out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+        }
+        pos += decoded.len;
+    }
+    return out;
+}
+
+}  // namespace quillora_desk::text

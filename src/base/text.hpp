@@ -1,0 +1,29 @@
+// Text helpers of the application that sit on top of the shared UTF-8 codec
+// (morva-types/src/utf8.hpp): the Unicode White_Space property, trimming by it, and lower-casing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillora_desk::text {
+
+// Unicode White_Space property.
+bool is_white_space(char32_t cp);
+
+// The White_Space characters of ASCII, which need no decoding.
+inline constexpr bool is_ascii_white_space(unsigned char byte) {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+}
+
+// Trim White_Space characters at the start, the end or both ends. A byte that starts no
+// well-formed sequence is no white space.
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+    return trim_start(trim_end(text));
+}
+
+// Lower-cases by code point (Unicode simple lower-case mapping); ill-formed bytes become U+FFFD.
+std::string to_lower(std::string_view text);
+
+}  // namespace quillora_desk::text

@@ -1,0 +1,24 @@
+#include "src/base/trace.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "morva-types/src/format.hpp"
+#include "src/base/env.hpp"
+
+namespace quillora_desk {
+
+void write_diagnostic(std::string_view line) {
+    // One write per line so that lines of a trace never interleave; a closed or full
+    // standard error loses the line and nothing else.
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void trace(std::string_view label, Instant start) {
+    if (!env::present("QUILLORA_TRACE")) return;
+    const double ms = elapsed_ms(start, std::chrono::steady_clock::now());
+    write_diagnostic(morva_types::text::format("trace {} @ {:.2f}ms\n", label, ms));
+}
+
+}  // namespace quillora_desk

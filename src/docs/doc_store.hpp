@@ -1,0 +1,53 @@
+// docs.json: where it lives, loading with the sample fallback, and safe rewriting.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/base/clock.hpp"
+#include "src/docs/doc.hpp"
+
+namespace quillora_desk::docs {
+
+class DocStore {
+  public:
+    // HOME/.quillora-desk/docs.json, or the relative "docs.json" without a usable HOME.
+    static std::filesystem::path path_for_home(const std::optional<std::string>& home);
+
+    explicit DocStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+    // The stored documents, or the six samples when the file is missing, unreadable, not in
+    // the documents format or empty. A file that exists but gave the samples (or whose texts
+    // needed repair) is kept: the first save moves it aside before writing.
+    std::vector<Doc> load(const std::optional<std::string>& fixture);
+
+    // Rewrites the whole file. Returns false when nothing was written.
+    bool save(const std::vector<Doc>& docs);
+    // How many saves wrote the file so far.
+    std::uint64_t writes() const { return writes_; }
+
+    const std::filesystem::path& path() const { return path_; }
+
+    enum class Guard {
+        None,            // saves may replace the file
+        MoveAsideFirst,  // the file on disk must be kept: move it aside before the first save
+        Blocked,         // moving it aside failed: this session never writes the file
+    };
+    Guard guard() const { return guard_; }
+    // Where the kept file went, once it was moved aside.
+    const std::optional<std::filesystem::path>& backup_path() const { return backup_; }
+
+    // Stamps the backup name; replaceable so that tests can predict it.
+    std::function<std::uint64_t()> backup_stamp = wall_clock_ms;
+
+  private:
+    std::filesystem::path path_;
+    Guard guard_ = Guard::None;
+    std::optional<std::filesystem::path> backup_;
+    std::uint64_t writes_ = 0;
+};
+
+}  // namespace quillora_desk::docs

@@ -1,0 +1,224 @@
+#include "src/docs/docs_json.hpp"
+
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
+#include "src/base/json_reader.hpp"
+
+namespace quillora_desk::docs {
+
+namespace utf8 = morva_types::utf8;
+
+namespace {
+
+// The end of the run from `pos` of ASCII bytes that JSON takes as they are: none below 0x20,
+// no quotation mark, no reverse solidus. Sixteen bytes at a time where the processor allows:
+// documents are long and mostly such bytes.
+std::size_t plain_ascii_end(std::string_view text, std::size_t pos) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i below_space = _mm_set1_epi8(0x1F);
+    for (; pos + 16 <= text.size(); pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        // Bytes from 0x80 up are negative as signed bytes, so they compare below 0x20 too.
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmplt_epi8(v, _mm_add_epi8(below_space, _mm_set1_epi8(1))));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    for (; pos < text.size(); ++pos) {
+        const unsigned char b = bytes[pos];
+        if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+    }
+    return pos;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8::sequence_length(text, pos);
+            if (n == 0) {
+                out.append(utf8::kReplacementText);
+                pos += utf8::ill_formed_length(text, pos);
+            } else {
+                out.append(text.substr(pos, n));
+                pos += n;
+            }
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            const std::size_t end = plain_ascii_end(text, pos + 1);
+            out.append(text.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            default:
+                if (c < 0x20) {
+                    out.append("\\u00");
+                    out.push_back(HEX[c >> 4]);
+                    out.push_back(HEX[c & 0xF]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+        ++pos;
+    }
+    out.push_back('"');
+}
+
+std::string serialize_docs(const std::vector<Doc>& docs) {
+    if (docs.empty()) return "[]";
+    std::size_t size = 2;
+    for (const Doc& doc : docs) size += doc.id.size() + doc.title.size() + doc.content.size() + 128;
+    std::string out;
+    out.reserve(size + size / 8);
+    out.append("[\n");
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const Doc& doc = docs[i];
+        out.append("  {\n    \"id\": ");
+        append_json_string(out, doc.id);
+        out.append(",\n    \"title\": ");
+        append_json_string(out, doc.title);
+        out.append(",\n    \"content\": ");
+        append_json_string(out, doc.content);
+        morva_types::text::format_to(out,
+                                     ",\n    \"created_at\": {},\n    \"updated_at\": {}\n  }}",
+                                     doc.created_at, doc.updated_at);
+        out.append(i + 1 < docs.size() ? ",\n" : "\n");
+    }
+    out.push_back(']');
+    return out;
+}
+
+namespace {
+
+enum Field { ID, TITLE, CONTENT, CREATED, UPDATED, FIELD_COUNT };
+
+std::optional<Field> field_named(std::string_view key) {
+    static constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"id", "title", "content",
+                                                                        "created_at", "updated_at"};
+    for (std::size_t i = 0; i < NAMES.size(); ++i) {
+        if (NAMES[i] == key) return static_cast<Field>(i);
+    }
+    return std::nullopt;
+}
+
+bool read_field(JsonReader& in, Field field, Doc& doc) {
+    switch (field) {
+        case ID:
+        case TITLE:
+        case CONTENT: {
+            auto text = in.read_string();
+            if (!text) return false;
+            std::string& target = field == ID ? doc.id : field == TITLE ? doc.title : doc.content;
+            target = std::move(*text);
+            return true;
+        }
+        case CREATED:
+        case UPDATED: {
+            auto value = in.read_u64();
+            if (!value) return false;
+            (field == CREATED ? doc.created_at : doc.updated_at) = *value;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// {"id": ..., ...}: the five members once each in any order; other members are skipped.
+std::optional<Doc> read_object_form(JsonReader& in) {
+    Doc doc;
+    std::array<bool, FIELD_COUNT> seen{};
+    if (!in.consume('}')) {
+        do {
+            auto key = in.read_string();
+            if (!key || !in.consume(':')) return std::nullopt;
+            if (auto field = field_named(*key)) {
+                if (seen[*field] || !read_field(in, *field, doc)) return std::nullopt;
+                seen[*field] = true;
+            } else if (!in.skip_value(3)) {
+                return std::nullopt;
+            }
+        } while (in.consume(','));
+        if (!in.consume('}')) return std::nullopt;
+    }
+    for (bool s : seen) {
+        if (!s) return std::nullopt;
+    }
+    return doc;
+}
+
+// ["id", "title", "content", created_at, updated_at]: exactly five values.
+std::optional<Doc> read_array_form(JsonReader& in) {
+    Doc doc;
+    for (int field = 0; field < FIELD_COUNT; ++field) {
+        if (field > 0 && !in.consume(',')) return std::nullopt;
+        if (!read_field(in, static_cast<Field>(field), doc)) return std::nullopt;
+    }
+    if (!in.consume(']')) return std::nullopt;
+    return doc;
+}
+
+}  // namespace
+
+std::optional<ParsedDocs> parse_docs(std::string_view text) {
+    JsonReader in(text);
+    ParsedDocs out;
+    if (!in.consume('[')) return std::nullopt;
+    if (!in.consume(']')) {
+        do {
+            std::optional<Doc> doc;
+            if (in.consume('{'))
+                doc = read_object_form(in);
+            else if (in.consume('['))
+                doc = read_array_form(in);
+            if (!doc) return std::nullopt;
+            out.docs.push_back(std::move(*doc));
+        } while (in.consume(','));
+        if (!in.consume(']')) return std::nullopt;
+    }
+    if (!in.at_end()) return std::nullopt;
+    out.repaired = in.repaired();
+    return out;
+}
+
+}  // namespace quillora_desk::docs

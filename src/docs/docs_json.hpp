@@ -1,0 +1,29 @@
+// The text form of docs.json.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/docs/doc.hpp"
+
+namespace quillora_desk::docs {
+
+// The pretty-printed array that persist writes: two-space indents, members in the order
+// id, title, content, created_at, updated_at, and no line feed after the closing bracket.
+std::string serialize_docs(const std::vector<Doc>& docs);
+
+struct ParsedDocs {
+    std::vector<Doc> docs;
+    // Some text held ill-formed UTF-8 or a lone surrogate and was repaired to U+FFFD.
+    bool repaired = false;
+};
+
+// Reads the whole file text; any deviation from the format rejects the file.
+std::optional<ParsedDocs> parse_docs(std::string_view text);
+
+// Standard JSON string escaping; ill-formed UTF-8 is written as U+FFFD.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace quillora_desk::docs

@@ -1,0 +1,251 @@
+#include "src/docs/doc_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include "morva-types/src/format.hpp"
+#include "src/docs/docs_json.hpp"
+#include "src/docs/samples.hpp"
+#include "src/docs/tests/temp_home.hpp"
+
+namespace quillora_desk::docs {
+namespace {
+
+TEST(DocsJson, WritesThePrettyArrayByteForByte) {
+    const std::vector<Doc> docs = {
+        {"doc-1", "Quote \" and \\", "line\n\ttab\x01\x1f caf\xC3\xA9 \xE4\xB8\xAD", 1, 2},
+        {"doc-2", "", "", 0, 18446744073709551615ull},
+    };
+    EXPECT_EQ(serialize_docs(docs),
+              "[\n"
+              "  {\n"
+              "    \"id\": \"doc-1\",\n"
+              "    \"title\": \"Quote \\\" and \\\\\",\n"
+              "    \"content\": \"line\\n\\ttab\\u0001\\u001f caf\xC3\xA9 \xE4\xB8\xAD\",\n"
+              "    \"created_at\": 1,\n"
+              "    \"updated_at\": 2\n"
+              "  },\n"
+              "  {\n"
+              "    \"id\": \"doc-2\",\n"
+              "    \"title\": \"\",\n"
+              "    \"content\": \"\",\n"
+              "    \"created_at\": 0,\n"
+              "    \"updated_at\": 18446744073709551615\n"
+              "  }\n"
+              "]");
+    EXPECT_EQ(serialize_docs({}), "[]");
+    // The writer never produces ill-formed UTF-8, whatever the text holds.
+    EXPECT_NE(serialize_docs({{"a\xFF", "", "", 0, 0}}).find("\"id\": \"a\xEF\xBF\xBD\",\n"),
+              std::string::npos);
+}
+
+// Long plain runs are copied many bytes at a time: whatever needs escaping must be found at
+// every place within and after such a run.
+TEST(DocsJson, EscapesAtEveryPlaceInALongRun) {
+    const std::pair<const char*, const char*> specials[] = {
+        {"\"", "\\\""},           {"\\", "\\\\"},   {"\n", "\\n"},
+        {"\x1f", "\\u001f"},      {"\x7f", "\x7f"}, {"\xC3\xA9", "\xC3\xA9"},
+        {"\xFF", "\xEF\xBF\xBD"},
+    };
+    for (const auto& [raw, escaped] : specials) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            const std::string text = std::string(at, 'x') + raw + std::string(37 - at % 20, 'y');
+            const std::string expected =
+                std::string(at, 'x') + escaped + std::string(37 - at % 20, 'y');
+            std::string out;
+            append_json_string(out, text);
+            ASSERT_EQ(out, "\"" + expected + "\"") << "at " << at;
+        }
+    }
+}
+
+TEST(DocsJson, RoundTripsEveryDocument) {
+    auto samples = sample_docs(std::string(WELCOME_TEXT));
+    auto parsed = parse_docs(serialize_docs(samples));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->docs, samples);
+    EXPECT_FALSE(parsed->repaired);
+}
+
+TEST(DocsJson, AcceptsBothElementFormsAndSkipsUnknownMembers) {
+    const char* object_form =
+        R"( [{"updated_at": 5, "extra": {"deep": [1, -2.5e3, null, true]}, "content": "c",)"
+        R"( "title": "t", "id": "\u0069d", "created_at": 18446744073709551615}] )";
+    auto parsed = parse_docs(object_form);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->docs.size(), 1u);
+    EXPECT_EQ(parsed->docs[0], (Doc{"id", "t", "c", 18446744073709551615ull, 5}));
+
+    parsed = parse_docs(R"([["a", "b", "c\ud83d\ude00", 1, 2]])");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->docs[0], (Doc{"a", "b", "c\xF0\x9F\x98\x80", 1, 2}));
+}
+
+TEST(DocsJson, RejectsEveryDeviation) {
+    const std::string good = R"("id":"a","title":"b","content":"c","created_at":1,"updated_at":2)";
+    const std::string cases[] = {
+        "",
+        "{}",
+        "[" + std::string("{") + good + "}",                         // unterminated
+        "[{" + good + "}] x",                                        // trailing text
+        "[{" + good + "},]",                                         // trailing comma
+        "[{" + good + ",\"id\":\"again\"}]",                         // duplicate member
+        R"([{"id":"a","title":"b","content":"c","created_at":1}])",  // missing member
+        R"([{"id":1,"title":"b","content":"c","created_at":1,"updated_at":2}])",
+        R"([{"id":"a","title":"b","content":"c","created_at":-1,"updated_at":2}])",
+        R"([{"id":"a","title":"b","content":"c","created_at":1.0,"updated_at":2}])",
+        R"([{"id":"a","title":"b","content":"c","created_at":1e3,"updated_at":2}])",
+        R"([{"id":"a","title":"b","content":"c","created_at":01,"updated_at":2}])",
+        R"([{"id":"a","title":"b","content":"c","created_at":18446744073709551616,"updated_at":2}])",
+        R"([["a","b","c",1]])",
+        R"([["a","b","c",1,2,3]])",
+        R"([["a","b","c\q",1,2]])",
+        "[[\"a\",\"b\",\"raw\ncontrol\",1,2]]",
+        "\xEF\xBB\xBF[]",  // byte order mark
+        "[" + std::string("{") + good + ",\"x\":tru}]",
+        "[null]",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_FALSE(parse_docs(text)) << text;
+    }
+}
+
+TEST(DocsJson, DeepNestingIsRejectedWithoutExhaustingTheStack) {
+    const std::string open(200'000, '[');
+    EXPECT_FALSE(parse_docs("[{\"x\":" + open));
+    const std::string ok_depth(100, '[');
+    const std::string ok_close(100, ']');
+    EXPECT_TRUE(
+        parse_docs(R"([{"x":)" + ok_depth + ok_close +
+                   R"(,"id":"a","title":"b","content":"c","created_at":1,"updated_at":2}])"));
+}
+
+TEST(DocsJson, RepairsIllFormedTextToReplacementCharacters) {
+    auto parsed = parse_docs("[[\"a\xFF\", \"\xE4\xB8\", \"x\\udc00y\", 1, 2]]");
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->repaired);
+    EXPECT_EQ(parsed->docs[0].id, "a\xEF\xBF\xBD");
+    EXPECT_EQ(parsed->docs[0].title, "\xEF\xBF\xBD");
+    EXPECT_EQ(parsed->docs[0].content, "x\xEF\xBF\xBDy");
+}
+
+TEST(Samples, SixFixedDocuments) {
+    const auto docs = sample_docs(std::string(WELCOME_TEXT));
+    ASSERT_EQ(docs.size(), 6u);
+    EXPECT_EQ(WELCOME_TEXT.size(), 552u);
+    const std::size_t sizes[] = {552, 76, 0, 72, 55, 0};
+    const std::uint64_t base = 1795000000000;
+    const std::uint64_t ages_min[] = {0, 30, 120, 1440, 2880, 10080};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(docs[i].id, morva_types::text::format("doc-{}", i + 1));
+        EXPECT_EQ(docs[i].created_at, docs[i].updated_at);
+        EXPECT_EQ(docs[i].created_at, base - ages_min[i] * 60'000);
+        if (sizes[i] || i == 5) {
+            EXPECT_EQ(docs[i].content.size(), sizes[i]) << i;
+        }
+    }
+    EXPECT_EQ(docs[5].title, "Untitled");
+}
+
+class DocStoreTest : public testing::TempHome {};
+
+TEST_F(DocStoreTest, MissingFileGivesSamplesAndWritesNothingUntilSaved) {
+    DocStore store(DocStore::path_for_home(home_.string()));
+    EXPECT_EQ(store.path(), docs_path());
+    const auto docs = store.load(std::nullopt);
+    EXPECT_EQ(docs, sample_docs(std::string(WELCOME_TEXT)));
+    EXPECT_FALSE(std::filesystem::exists(data_dir()));
+    ASSERT_TRUE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs(docs));
+    // Only the file itself is left behind: no temporary files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data_dir()), {}), 1);
+}
+
+TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
+    for (const std::string original : {"", "[]", "not json", "[[\"a\",\"b\",\"c\",1]]"}) {
+        write(docs_path(), original);
+        DocStore store(docs_path());
+        store.backup_stamp = [] { return 7; };
+        const auto docs = store.load(std::nullopt);
+        EXPECT_EQ(docs.size(), 6u);
+        EXPECT_EQ(read(docs_path()), original) << "loading never writes";
+        ASSERT_TRUE(store.save(docs));
+        ASSERT_TRUE(store.backup_path());
+        EXPECT_EQ(read(*store.backup_path()), original);
+        EXPECT_EQ(read(docs_path()), serialize_docs(docs));
+        // Later saves replace only docs.json.
+        ASSERT_TRUE(store.save({}));
+        EXPECT_EQ(read(*store.backup_path()), original);
+        std::filesystem::remove_all(data_dir());
+    }
+}
+
+TEST_F(DocStoreTest, BackupNamesAreNeverReused) {
+    write(docs_path(), "first broken");
+    write(data_dir() / "docs.json.broken-7", "older backup");
+    DocStore store(docs_path());
+    store.backup_stamp = [] { return 7; };
+    store.load(std::nullopt);
+    ASSERT_TRUE(store.save({}));
+    EXPECT_EQ(store.backup_path(), data_dir() / "docs.json.broken-7-2");
+    EXPECT_EQ(read(data_dir() / "docs.json.broken-7"), "older backup");
+    EXPECT_EQ(read(data_dir() / "docs.json.broken-7-2"), "first broken");
+}
+
+TEST_F(DocStoreTest, RepairedTextsLoadButTheOriginalIsKept) {
+    const std::string original = "[[\"a\",\"b\",\"caf\xE9\",1,2]]";
+    write(docs_path(), original);
+    DocStore store(docs_path());
+    const auto docs = store.load(std::nullopt);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].content, "caf\xEF\xBF\xBD");
+    ASSERT_TRUE(store.save(docs));
+    EXPECT_EQ(read(*store.backup_path()), original);
+}
+
+TEST_F(DocStoreTest, WhenTheBrokenFileCannotBeMovedNothingIsWrittenThisSession) {
+    write(docs_path(), "{broken");
+    write(data_dir() / "docs.json.broken-7", "");
+    for (int i = 2; i <= 1000; ++i)
+        write(data_dir() / morva_types::text::format("docs.json.broken-7-{}", i), "");
+    DocStore store(docs_path());
+    store.backup_stamp = [] { return 7; };
+    const auto docs = store.load(std::nullopt);
+    EXPECT_FALSE(store.save(docs));
+    EXPECT_EQ(store.guard(), DocStore::Guard::Blocked);
+    EXPECT_FALSE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), "{broken");
+}
+
+TEST_F(DocStoreTest, UnreadablePathGivesSamplesAndFailedWritesReportFailure) {
+    std::filesystem::create_directories(docs_path());  // a folder where the file should be
+    DocStore store(docs_path());
+    store.backup_stamp = [] { return 9; };
+    EXPECT_EQ(store.load(std::nullopt).size(), 6u);
+    EXPECT_TRUE(store.save({}));  // the folder is moved aside, then the file is written
+    EXPECT_TRUE(std::filesystem::is_directory(data_dir() / "docs.json.broken-9"));
+
+    DocStore nowhere(home_ / "file" / "docs.json");
+    write(home_ / "file", "a file, not a folder");
+    EXPECT_FALSE(nowhere.save({}));
+}
+
+TEST_F(DocStoreTest, PathWithoutHomeIsRelative) {
+    EXPECT_EQ(DocStore::path_for_home(std::nullopt), "docs.json");
+    EXPECT_EQ(DocStore::path_for_home(""), ".quillora-desk/docs.json");
+}
+
+TEST_F(DocStoreTest, FixtureReplacesTheWelcomeTextOnlyInsideFixtures) {
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home_);
+    write(home_ / "fixtures" / "one.md", "# Fixture\n");
+    write(home_ / "secret.txt", "outside");
+    EXPECT_EQ(first_sample_content(std::string("one.md")), "# Fixture\n");
+    EXPECT_EQ(first_sample_content(std::string("missing.md")), "");
+    EXPECT_EQ(first_sample_content(std::string("../secret.txt")), "");
+    EXPECT_EQ(first_sample_content((home_ / "secret.txt").string()), "");
+    EXPECT_EQ(first_sample_content(std::nullopt), WELCOME_TEXT);
+    std::filesystem::current_path(cwd);
+}
+
+}  // namespace
+}  // namespace quillora_desk::docs

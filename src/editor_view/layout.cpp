@@ -1,0 +1,291 @@
+#include "src/editor_view/layout.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "morva-types/src/utf8.hpp"
+#include "src/base/text_diff.hpp"
+#include "src/editor_view/runs.hpp"
+
+namespace quillora_desk::editor_view {
+
+Geometry geometry(ui::Bounds bounds) {
+    const float width = bounds.size.width;
+    const float pad = std::max((width - COLUMN_WIDTH_LIMIT) * 0.5f, SIDE_MARGIN);
+    const float column_width = width - 2 * pad;
+    return {pad, bounds.origin.x + pad + TEXT_INSET,
+            std::max(column_width - TEXT_INSET - RIGHT_INSET, MIN_WRAP_WIDTH)};
+}
+
+static std::uint64_t whole_pixels(float width) {
+    // Negative widths, NaN and widths too large for the key all count as no width at all or
+    // as the largest; the conversion itself must not overflow.
+    if (!(width > 0)) return 0;
+    if (width >= 1.8e19f) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(width);
+}
+
+std::uint64_t cache_key(float width, std::uint64_t version) {
+    return (whole_pixels(width) * 31) ^ (version << 20);
+}
+
+float font_size_for(std::span<const markdown::EditorSpan> spans) {
+    for (const markdown::EditorSpan& span : spans) {
+        if (span.style != markdown::EditorStyle::Heading) continue;
+        switch (span.level) {
+            case 1:
+                return 21;
+            case 2:
+                return 18;
+            case 3:
+                return 16.5f;
+            default:
+                return BODY_SIZE;
+        }
+    }
+    return BODY_SIZE;
+}
+
+namespace {
+
+using markdown::EditorSpan;
+using markdown::EditorStyle;
+
+std::size_t size_class(float size) {
+    if (size == 21) return 1;
+    if (size == 18) return 2;
+    if (size == 16.5f) return 3;
+    return 0;
+}
+
+// Wraps logical lines into pieces.
+class Wrapper {
+  public:
+    Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
+            float wrap_width)
+        : cache_(cache), text_system_(text_system), theme_(theme), wrap_width_(wrap_width) {}
+
+    // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
+    void wrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
+              std::vector<VLine>& out) {
+        const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        const float size = font_size_for(spans);
+        const float height = size * LINE_HEIGHT_FACTOR;
+        const auto add = [&](std::size_t from, std::size_t to) {
+            out.push_back({index, s0 + from, s0 + to, y, height, size});
+            y += height;
+        };
+        if (t.empty() || fits_unshaped(t, size)) {
+            add(0, t.size());
+            return;
+        }
+        const ui::ShapedLine shaped = text_system_.shape_line(t, size, measure_runs(spans));
+        ++cache_.shaped_lines;
+        const float width = shaped.width();
+        std::size_t s = 0;
+        for (std::size_t count = 0; s < t.size() && count < SEGMENT_LIMIT; ++count) {
+            const float xs = shaped.x_for_index(s);
+            std::size_t end = t.size();
+            if (width - xs > wrap_width_) end = segment_end(t, s, xs, shaped);
+            add(s, end);
+            s = end;
+        }
+    }
+
+  private:
+    // The line's runs with neighbours of one font merged: colours and underlines move no
+    // glyph, and fewer runs shape faster.
+    std::vector<ui::TextRun> measure_runs(std::span<const EditorSpan> spans) const {
+        std::vector<ui::TextRun> runs;
+        for (ui::TextRun& run : editor_runs(spans, theme_)) {
+            if (!runs.empty() && runs.back().font == run.font) {
+                runs.back().len += run.len;
+                continue;
+            }
+            run.color = ui::black();
+            run.underline.reset();
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+
+    // Where the piece starting at s ends: after the last space or hyphen that fits, else after
+    // the last character that fits, else after one character.
+    std::size_t segment_end(std::string_view t, std::size_t s, float xs,
+                            const ui::ShapedLine& shaped) const {
+        std::size_t last_fit = 0, last_break = 0;
+        for (std::size_t q = s; q < t.size();) {
+            const char c = t[q];
+            q += morva_types::utf8::decode(t, q).len;
+            if (shaped.x_for_index(q) - xs > wrap_width_) break;
+            last_fit = q;
+            if (c == ' ' || c == '-') last_break = q;
+        }
+        if (last_break > s) return last_break;
+        if (last_fit > s) return last_fit;
+        return s + morva_types::utf8::decode(t, s).len;
+    }
+
+    // A line of printable ASCII whose length times the widest such character (with room for
+    // rounding) fits needs no shaping: it is one piece whatever its glyphs are.
+    bool fits_unshaped(std::string_view t, float size) {
+        if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+            return false;
+        }
+        const float bound = static_cast<float>(t.size()) * ascii_advance(size) * 1.02f + 1.0f;
+        return bound <= wrap_width_;
+    }
+
+    float ascii_advance(float size) {
+        std::optional<float>& slot = cache_.ascii_advance[size_class(size)];
+        if (slot) return *slot;
+        std::string sample;
+        for (char c = 0x20; c <= 0x7E; ++c) sample.push_back(c);
+        // The faces the editor's runs use: regular, bold and italic.
+        const std::vector<EditorSpan> faces = {
+            {1, EditorStyle::Plain, 0}, {1, EditorStyle::Bold, 0}, {1, EditorStyle::Italic, 0}};
+        const std::vector<ui::TextRun> runs = editor_runs(faces, theme_);
+        float widest = 0;
+        for (const ui::TextRun& face : runs) {
+            ui::TextRun run = face;
+            run.len = sample.size();
+            const ui::ShapedLine shaped = text_system_.shape_line(sample, size, run);
+            const auto glyphs = shaped.glyphs();
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                const float next = i + 1 < glyphs.size() ? glyphs[i + 1].x : shaped.width();
+                widest = std::max(widest, next - glyphs[i].x);
+            }
+        }
+        // Without glyph positions nothing is known: every line is then shaped.
+        slot = widest > 0 ? widest : std::numeric_limits<float>::infinity();
+        return *slot;
+    }
+
+    LayoutCache& cache_;
+    ui::TextSystem& text_system_;
+    const theme::Theme& theme_;
+    float wrap_width_;
+};
+
+// Calls f(line text, start offset) for each logical line of text[from, to].
+template <class F>
+void for_each_line(std::string_view text, std::size_t from, std::size_t to, F&& f) {
+    std::size_t start = from;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        const std::size_t end = nl == std::string_view::npos || nl > to ? to : nl;
+        f(text.substr(start, end - start), start);
+        if (end >= to) break;
+        start = end + 1;
+    }
+}
+
+std::size_t line_start_at(std::string_view text, std::size_t offset) {
+    if (offset == 0) return 0;
+    const std::size_t nl = text.rfind('\n', offset - 1);
+    return nl == std::string_view::npos ? 0 : nl + 1;
+}
+
+std::size_t line_end_at(std::string_view text, std::size_t offset) {
+    const std::size_t nl = text.find('\n', offset);
+    return nl == std::string_view::npos ? text.size() : nl;
+}
+
+}  // namespace
+
+void LayoutCache::update(const SharedText& new_text, std::uint64_t version, float width,
+                         ui::TextSystem& text_system, const theme::Theme& theme) {
+    const std::uint64_t new_key = cache_key(width, version);
+    if (new_key == key) return;
+    const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
+    const std::string_view now = *new_text;
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width);
+    shaped_lines = 0;
+
+    // Lines kept from the last pass must have been wrapped at exactly this width.
+    const bool incremental = text && wrap_width == new_wrap_width && !vlines.empty();
+    if (!incremental) {
+        // Measured again now and then, in case the editor's font has changed.
+        ascii_advance.fill(std::nullopt);
+        vlines.clear();
+        float y = 0;
+        std::size_t index = 0;
+        for_each_line(now, 0, now.size(), [&](std::string_view line, std::size_t start) {
+            wrapper.wrap(line, start, index++, y, vlines);
+        });
+        total_height = y;
+    } else if (text.get() != new_text.get() && *text != now) {
+        // Only the logical lines between the first and the last changed byte are wrapped
+        // again; the pieces before them stay and those after them move.
+        const std::string_view before = *text;
+        const std::size_t prefix = text::common_prefix(before, now);
+        const std::size_t suffix =
+            text::common_suffix(before, now, std::min(before.size(), now.size()) - prefix);
+        const std::size_t from = line_start_at(now, prefix);
+        const std::size_t old_to = line_end_at(before, before.size() - suffix);
+        const std::size_t new_to = line_end_at(now, now.size() - suffix);
+
+        const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
+        const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
+        const auto after =
+            std::upper_bound(first, vlines.end(), old_to,
+                             [](std::size_t offset, const VLine& v) { return offset < v.start; });
+        const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
+        const std::size_t first_line = first == vlines.end() ? 0 : first->line;
+        const std::size_t old_lines =
+            (after == vlines.end() ? vlines.back().line + 1 : after->line) - first_line;
+
+        std::vector<VLine> region;
+        float y = first == vlines.end() ? total_height : first->y;
+        std::size_t index = first_line;
+        for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
+            wrapper.wrap(line, start, index++, y, region);
+        });
+        const std::size_t new_lines = index - first_line;
+
+        const std::size_t tail_start = head + region.size();
+        vlines.erase(first, after);
+        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(head), region.begin(),
+                      region.end());
+        // Offsets and line numbers move by the change; heights are summed again in order,
+        // so the tops come out exactly as a full rebuild would make them.
+        for (std::size_t i = tail_start; i < vlines.size(); ++i) {
+            VLine& v = vlines[i];
+            v.start = v.start - before.size() + now.size();
+            v.end = v.end - before.size() + now.size();
+            v.line = v.line - old_lines + new_lines;
+            v.y = y;
+            y += v.height;
+        }
+        total_height = y;
+    }
+    key = new_key;
+    text = new_text;
+    wrap_width = new_wrap_width;
+}
+
+std::optional<std::size_t> LayoutCache::piece_containing(std::size_t offset) const {
+    // Ends never decrease from piece to piece, so the first piece ending at or after the
+    // offset is the only candidate.
+    const auto it = std::lower_bound(vlines.begin(), vlines.end(), offset,
+                                     [](const VLine& v, std::size_t o) { return v.end < o; });
+    if (it == vlines.end() || it->start > offset) return std::nullopt;
+    return static_cast<std::size_t>(it - vlines.begin());
+}
+
+std::size_t LayoutCache::piece_at_y(float y) const {
+    const auto it = std::upper_bound(vlines.begin(), vlines.end(), y,
+                                     [](float value, const VLine& v) { return value < v.y; });
+    return it == vlines.begin() ? 0 : static_cast<std::size_t>(it - vlines.begin()) - 1;
+}
+
+std::pair<std::size_t, std::size_t> LayoutCache::pieces_between(float top, float bottom) const {
+    const auto first = std::lower_bound(vlines.begin(), vlines.end(), top,
+                                        [](const VLine& v, float t) { return v.y + v.height < t; });
+    const auto last = std::upper_bound(first, vlines.end(), bottom,
+                                       [](float b, const VLine& v) { return b < v.y; });
+    return {static_cast<std::size_t>(first - vlines.begin()),
+            static_cast<std::size_t>(last - vlines.begin())};
+}
+
+}  // namespace quillora_desk::editor_view

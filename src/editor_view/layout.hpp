@@ -1,0 +1,87 @@
+// The source editor's soft-wrapped layout: the visual lines (pieces of logical lines) that
+// painting, the caret routines, the mouse and the input-method bridge all read, and the cache
+// that keeps them from frame to frame.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "src/editor_view/text_model.hpp"
+#include "src/markdown/editor_spans.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/geometry.hpp"
+#include "ui/src/text_system.hpp"
+
+namespace quillora_desk::editor_view {
+
+inline constexpr float COLUMN_WIDTH_LIMIT = 660;
+inline constexpr float SIDE_MARGIN = 32;
+inline constexpr float TEXT_INSET = 6;
+inline constexpr float RIGHT_INSET = 2;
+inline constexpr float TOP_MARGIN = 32;
+inline constexpr float MIN_WRAP_WIDTH = 40;
+inline constexpr float BODY_SIZE = 15;
+inline constexpr float LINE_HEIGHT_FACTOR = 1.7f;
+inline constexpr std::size_t SEGMENT_LIMIT = 10'000;
+inline constexpr float CARET_WIDTH = 1.5f;
+
+// Where the text column sits inside the editor element.
+struct Geometry {
+    float pad = 0;         // space left (and right) of the column
+    float x0 = 0;          // text origin, window coordinates
+    float wrap_width = 0;  // the widest a piece may be
+};
+
+Geometry geometry(ui::Bounds bounds);
+
+// The width's whole pixels and the text version, combined; a change of either re-wraps.
+std::uint64_t cache_key(float width, std::uint64_t version);
+
+// 21, 18 or 16.5 for headings of level 1 to 3, else the body size.
+float font_size_for(std::span<const markdown::EditorSpan> spans);
+
+// One soft-wrapped piece of a logical line.
+struct VLine {
+    std::size_t line = 0;   // index of the logical line
+    std::size_t start = 0;  // byte offsets into the whole text; the line break is in no piece
+    std::size_t end = 0;
+    float y = 0;       // top, in content coordinates
+    float height = 0;  // size × 1.7
+    float size = 0;    // font size of the logical line
+
+    friend bool operator==(const VLine&, const VLine&) = default;
+};
+
+struct LayoutCache {
+    std::vector<VLine> vlines;  // in text order, so also in increasing y
+    std::uint64_t key = std::numeric_limits<std::uint64_t>::max();
+    float total_height = 0;
+
+    // What the pieces were made from: an edit then re-wraps only the logical lines it touched.
+    SharedText text;
+    float wrap_width = 0;
+    // The widest printable ASCII character per font size (see fits_unshaped), measured once.
+    std::array<std::optional<float>, 4> ascii_advance;
+    // Logical lines shaped by the latest rebuild (for tests and the benchmark).
+    std::size_t shaped_lines = 0;
+
+    // Brings the pieces up to date for an element width and a text version; nothing happens
+    // when neither changed.
+    void update(const SharedText& text, std::uint64_t version, float width,
+                ui::TextSystem& text_system, const theme::Theme& theme);
+
+    // The first piece with start ≤ offset ≤ end (the upper one at a soft-wrap boundary).
+    std::optional<std::size_t> piece_containing(std::size_t offset) const;
+    // The last piece whose top is at or above content y; the first piece above the text.
+    std::size_t piece_at_y(float y) const;
+    // Pieces overlapping content y range [top, bottom].
+    std::pair<std::size_t, std::size_t> pieces_between(float top, float bottom) const;
+};
+
+}  // namespace quillora_desk::editor_view

@@ -1,0 +1,142 @@
+#include "src/editor_view/paint.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "morva-types/src/utf8.hpp"
+#include "src/base/bench_state.hpp"
+#include "src/editor_view/editor_view.hpp"
+#include "src/editor_view/runs.hpp"
+
+namespace quillora_desk::editor_view {
+
+using morva_types::utf8::floor_boundary;
+
+LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme& theme) {
+    const std::size_t o = floor_boundary(text, offset);
+    const std::size_t before = o == 0 ? std::string_view::npos : text.rfind('\n', o - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t after = text.find('\n', o);
+    const std::size_t end = after == std::string_view::npos ? text.size() : after;
+    const std::vector<EditorSpan> spans =
+        markdown::editor_line_spans(text.substr(start, end - start));
+    return {start, end, editor_runs(spans, theme)};
+}
+
+PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns& runs,
+                       ui::TextSystem& text_system) {
+    const std::size_t start = std::clamp(floor_boundary(text, piece.start), runs.start, runs.end);
+    const std::size_t end = std::clamp(floor_boundary(text, piece.end), start, runs.end);
+    const std::vector<ui::TextRun> clipped =
+        clip_runs(runs.runs, start - runs.start, end - runs.start);
+    return {text_system.shape_line(text.substr(start, end - start), piece.size, clipped), start};
+}
+
+PieceShape shape_piece(std::string_view text, const VLine& piece, const theme::Theme& theme,
+                       ui::TextSystem& text_system) {
+    return shape_piece(text, piece, line_runs(text, piece.start, theme), text_system);
+}
+
+theme::Theme current_theme(const ui::App& app) {
+    const auto* global = app.try_global<theme::ThemeGlobal>();
+    return global ? global->theme : theme::Theme::light();
+}
+
+void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+              ui::App& app) {
+    const EditorView& view = editor.read(app);
+    *view.last_bounds = bounds;
+    view.layout->update(view.shared_text(), view.version, bounds.size.width, window.text_system(),
+                        current_theme(app));
+}
+
+namespace {
+
+void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& shape, float x0,
+                 float top, const theme::Theme& theme, ui::Window& window) {
+    const ui::ShapedLine& shaped = shape.shaped;
+    const auto gx = [&](std::size_t offset) { return shaped.x_for_index(offset - shape.start); };
+    const std::size_t piece_end = shape.start + shaped.len();
+
+    const std::size_t a = std::max(view.selection_start(), shape.start);
+    const std::size_t b = std::min(view.selection_end(), piece_end);
+    if (a < b) {
+        window.paint_quad(
+            ui::fill({{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}}, theme.selection));
+    }
+    shaped.paint({x0, top}, piece.height, window);
+    if (shape.start <= view.cursor && view.cursor <= piece_end) {
+        window.paint_quad(ui::fill(
+            {{x0 + gx(view.cursor), top + 3}, {CARET_WIDTH, piece.height - 6}}, theme.caret));
+    }
+}
+
+}  // namespace
+
+void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+           ui::App& app) {
+    const EditorView& view = editor.read(app);
+    if (view.focus_handle.is_focused(window)) {
+        window.handle_input(view.focus_handle, ui::element_input_handler(editor, bounds));
+    }
+    const theme::Theme theme = current_theme(app);
+    const float x0 = geometry(bounds).x0;
+    const LayoutCache& layout = *view.layout;
+    const std::string& text = view.text();
+
+    // Only the pieces in view are shaped; their runs are made once per logical line.
+    const auto [first, last] =
+        layout.pieces_between(view.scroll_y, view.scroll_y + bounds.size.height);
+    LineRuns runs;
+    std::optional<std::size_t> runs_line;
+    for (std::size_t i = first; i < last; ++i) {
+        const VLine& piece = layout.vlines[i];
+        if (runs_line != piece.line) {
+            runs = line_runs(text, piece.start, theme);
+            runs_line = piece.line;
+        }
+        const PieceShape shape = shape_piece(text, piece, runs, window.text_system());
+        const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
+        paint_piece(view, piece, shape, x0, top, theme, window);
+    }
+
+    if (auto* bench = app.try_global<BenchState>()) {
+        bench->sample_paint(std::chrono::steady_clock::now());
+    }
+}
+
+ui::AnyElement EditorView::render(ui::Window&, ui::Context<EditorView>& cx) {
+    const ui::Entity<EditorView> self = cx.entity();
+    return ui::div()
+        .id("editor")
+        .name("editor")
+        .track_focus(focus_handle)
+        .size_full()
+        .overflow_hidden()
+        .on_key_down(
+            cx.listener([](EditorView& view, const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<EditorView>& ecx) { view.on_key_down(event, window, ecx); }))
+        .on_mouse_down(ui::MouseButton::Left,
+                       cx.listener([](EditorView& view, const ui::MouseDownEvent& event,
+                                      ui::Window& window, ui::Context<EditorView>& ecx) {
+                           view.on_mouse_down(event, window, ecx);
+                       }))
+        .on_mouse_move(cx.listener(
+            [](EditorView& view, const ui::MouseMoveEvent& event, ui::Window& window,
+               ui::Context<EditorView>& ecx) { view.on_mouse_move(event, window, ecx); }))
+        .on_mouse_up(
+            ui::MouseButton::Left,
+            cx.listener([](EditorView& view, const ui::MouseUpEvent& event, ui::Window& window,
+                           ui::Context<EditorView>& ecx) { view.on_mouse_up(event, window, ecx); }))
+        .on_scroll_wheel(cx.listener(
+            [](EditorView& view, const ui::ScrollWheelEvent& event, ui::Window& window,
+               ui::Context<EditorView>& ecx) { view.on_scroll_wheel(event, window, ecx); }))
+        .child(ui::canvas([self](ui::Bounds bounds, ui::Window& window,
+                                 ui::App& app) { prepaint(self, bounds, window, app); },
+                          [self](ui::Bounds bounds, ui::Window& window, ui::App& app) {
+                              paint(self, bounds, window, app);
+                          })
+                   .size_full());
+}
+
+}  // namespace quillora_desk::editor_view

@@ -1,0 +1,48 @@
+// Shaping and painting of the editor's visual lines.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "src/editor_view/layout.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::editor_view {
+
+class EditorView;
+
+// The text runs of the logical line holding `offset`, with that line's byte range.
+struct LineRuns {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<ui::TextRun> runs;
+};
+
+LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme& theme);
+
+// A piece shaped as it is painted; `start` is the text offset its glyph indices count from.
+struct PieceShape {
+    ui::ShapedLine shaped;
+    std::size_t start = 0;
+};
+
+// Offsets of a piece from an older layout are clamped to the text before slicing.
+PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns& runs,
+                       ui::TextSystem& text_system);
+PieceShape shape_piece(std::string_view text, const VLine& piece, const theme::Theme& theme,
+                       ui::TextSystem& text_system);
+
+// Records the bounds and brings the layout up to date with the text and the width.
+void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+              ui::App& app);
+// Registers the text-input bridge while focused; paints selection, text and caret of the
+// pieces in view.
+void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+           ui::App& app);
+
+// The palette installed for the window; the light one before any is installed.
+theme::Theme current_theme(const ui::App& app);
+
+}  // namespace quillora_desk::editor_view

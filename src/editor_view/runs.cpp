@@ -1,0 +1,89 @@
+#include "src/editor_view/runs.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quillora_desk::editor_view {
+
+namespace {
+
+constexpr std::string_view EDITOR_FONT = "Menlo";
+
+}  // namespace
+
+std::vector<ui::TextRun> editor_runs(std::span<const markdown::EditorSpan> spans,
+                                     const theme::Theme& theme) {
+    using markdown::EditorStyle;
+    std::vector<ui::TextRun> runs;
+    runs.reserve(spans.size());
+    for (const markdown::EditorSpan& span : spans) {
+        ui::TextRun run;
+        run.len = span.len;
+        run.font.family = std::string(EDITOR_FONT);
+        switch (span.style) {
+            case EditorStyle::Plain:
+                run.color = theme.editor_text;
+                break;
+            case EditorStyle::Heading:
+                run.font.weight = 700;
+                run.color = theme.editor_heading;
+                break;
+            case EditorStyle::Bold:
+                run.font.weight = 700;
+                run.color = theme.editor_bold;
+                break;
+            case EditorStyle::Italic:
+                run.font.style = ui::FontStyle::Italic;
+                run.color = theme.editor_italic;
+                break;
+            case EditorStyle::Code:
+                run.color = theme.editor_code;
+                break;
+            case EditorStyle::LinkText:
+                run.color = theme.editor_link_text;
+                run.underline = ui::UnderlineStyle{theme.editor_link_text, 1, false};
+                break;
+            case EditorStyle::LinkUrl:
+                run.color = theme.editor_link_url;
+                break;
+            case EditorStyle::Quote:
+                run.font.style = ui::FontStyle::Italic;
+                run.color = theme.editor_quote;
+                break;
+            case EditorStyle::Mark:
+                run.color = theme.editor_mark;
+                break;
+            case EditorStyle::Marker:
+                run.color = theme.editor_marker;
+                break;
+            case EditorStyle::Fence:
+                run.color = theme.editor_fence;
+                break;
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_t from,
+                                   std::size_t to) {
+    std::vector<ui::TextRun> out;
+    std::size_t run_start = 0;
+    for (const ui::TextRun& run : runs) {
+        if (run_start >= to) break;
+        const std::size_t run_end = run_start + run.len;
+        const std::size_t a = std::max(run_start, from);
+        const std::size_t b = std::min(run_end, to);
+        if (a < b) {
+            ui::TextRun piece = run;
+            piece.len = b - a;
+            out.push_back(std::move(piece));
+        }
+        run_start = run_end;
+    }
+    return out;
+}
+
+}  // namespace quillora_desk::editor_view

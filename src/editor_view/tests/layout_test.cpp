@@ -1,0 +1,197 @@
+#include "src/editor_view/layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "src/editor_view/paint.hpp"
+#include "src/editor_view/runs.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace quillora_desk::editor_view {
+namespace {
+
+class EditorLayout : public ::testing::Test {
+  protected:
+    ui::TextSystem& text_system() { return harness_.app().text_system(); }
+
+    LayoutCache laid_out(const std::string& text, float width, std::uint64_t version = 0) {
+        LayoutCache cache;
+        cache.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        return cache;
+    }
+
+    // x positions within a shaped logical line, as wrapping reads them.
+    ui::ShapedLine shaped(const std::string& line) {
+        const auto spans = markdown::editor_line_spans(line);
+        const auto runs = editor_runs(spans, theme::Theme::light());
+        return text_system().shape_line(line, font_size_for(spans), runs);
+    }
+
+  private:
+    ui::testing::Harness harness_;
+};
+
+TEST_F(EditorLayout, GivesEveryLogicalLineItsSizeAndPlace) {
+    const LayoutCache empty = laid_out("", 800);
+    ASSERT_EQ(empty.vlines.size(), 1u);
+    EXPECT_EQ(empty.vlines[0], (VLine{0, 0, 0, 0, 25.5f, 15}));
+    EXPECT_FLOAT_EQ(empty.total_height, 25.5f);
+
+    const LayoutCache mixed = laid_out("# Title\n\n#### Title\n## b\n### c", 800);
+    const std::vector<VLine> expected = {
+        {0, 0, 7, 0, 21 * 1.7f, 21},
+        {1, 8, 8, 21 * 1.7f, 25.5f, 15},
+        {2, 9, 19, 21 * 1.7f + 25.5f, 25.5f, 15},
+        {3, 20, 24, 21 * 1.7f + 51, 18 * 1.7f, 18},
+        {4, 25, 30, 21 * 1.7f + 51 + 18 * 1.7f, 16.5f * 1.7f, 16.5f},
+    };
+    ASSERT_EQ(mixed.vlines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(mixed.vlines[i].line, expected[i].line) << i;
+        EXPECT_EQ(mixed.vlines[i].start, expected[i].start) << i;
+        EXPECT_EQ(mixed.vlines[i].end, expected[i].end) << i;
+        EXPECT_FLOAT_EQ(mixed.vlines[i].y, expected[i].y) << i;
+        EXPECT_FLOAT_EQ(mixed.vlines[i].height, expected[i].height) << i;
+        EXPECT_EQ(mixed.vlines[i].size, expected[i].size) << i;
+    }
+    EXPECT_FLOAT_EQ(mixed.vlines[0].height, 35.7f);
+}
+
+TEST_F(EditorLayout, CentresTheColumnAndNarrowsTheWrapWidth) {
+    struct Case {
+        float width, pad, x0, wrap;
+    };
+    const Case cases[] = {{1000, 170, 176, 652},
+                          {724, 32, 38, 652},
+                          {500, 32, 38, 428},
+                          {90, 32, 38, 40},
+                          {0, 32, 38, 40}};
+    for (const Case& c : cases) {
+        const auto g = geometry({{0, 0}, {c.width, 300}});
+        EXPECT_FLOAT_EQ(g.pad, c.pad) << c.width;
+        EXPECT_FLOAT_EQ(g.x0, c.x0) << c.width;
+        EXPECT_FLOAT_EQ(g.wrap_width, c.wrap) << c.width;
+    }
+    EXPECT_FLOAT_EQ(geometry({{10, 5}, {1000, 300}}).x0, 186);
+}
+
+// Pieces of line 0 of `cache`, checked to be contiguous, to fit the wrap width and to be as
+// long as they can be; `must_break` tells whether a piece may end only after a space.
+void expect_wrapped(const LayoutCache& cache, const std::string& line, const ui::ShapedLine& shaped,
+                    float wrap, bool must_break) {
+    ASSERT_GT(cache.vlines.size(), 2u);
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < cache.vlines.size(); ++i) {
+        const VLine& v = cache.vlines[i];
+        EXPECT_EQ(v.start, pos);
+        ASSERT_GT(v.end, v.start);
+        const float width = shaped.x_for_index(v.end) - shaped.x_for_index(v.start);
+        EXPECT_LE(width, wrap) << "piece " << i;
+        const bool last = i + 1 == cache.vlines.size();
+        if (!last && must_break) {
+            EXPECT_EQ(line[v.end - 1], ' ') << "piece " << i;
+            const std::size_t next_break = line.find(' ', v.end);
+            ASSERT_NE(next_break, std::string::npos);
+            EXPECT_GT(shaped.x_for_index(next_break + 1) - shaped.x_for_index(v.start), wrap);
+        } else if (!last) {
+            EXPECT_GT(shaped.x_for_index(v.end + 1) - shaped.x_for_index(v.start), wrap);
+        }
+        pos = v.end;
+    }
+    EXPECT_EQ(pos, line.size());
+}
+
+TEST_F(EditorLayout, WrapsAtCharactersOrAfterTheLastSpaceThatFits) {
+    const float width = 300;
+    const float wrap = geometry({{0, 0}, {width, 0}}).wrap_width;
+    const std::string xs(200, 'x');
+    expect_wrapped(laid_out(xs, width), xs, shaped(xs), wrap, false);
+
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += i % 3 ? "lorem " : "ipsum-dolor ";
+    const LayoutCache cache = laid_out(words, width);
+    // A hyphen is a break too, so pieces end after a space or a hyphen.
+    for (std::size_t i = 0; i + 1 < cache.vlines.size(); ++i) {
+        const char last = words[cache.vlines[i].end - 1];
+        EXPECT_TRUE(last == ' ' || last == '-') << i;
+    }
+    std::string spaced;
+    for (int i = 0; i < 30; ++i) spaced += "lorem ";
+    expect_wrapped(laid_out(spaced, width), spaced, shaped(spaced), wrap, true);
+}
+
+TEST_F(EditorLayout, RebuildsOnlyForANewWholePixelWidthOrVersion) {
+    LayoutCache cache = laid_out(std::string(100, 'x'), 500.2f);
+    const std::uint64_t key = cache.key;
+    const auto text = cache.text;
+    cache.update(text, 0, 500.9f, text_system(), theme::Theme::dark());
+    EXPECT_EQ(cache.key, key);
+    cache.update(make_shared_text(std::string(101, 'x')), 1, 500.9f, text_system(),
+                 theme::Theme::light());
+    EXPECT_NE(cache.key, key);
+    EXPECT_EQ(cache.vlines.back().end, 101u);
+    EXPECT_EQ(cache_key(-5, 0), cache_key(0, 0));
+}
+
+// A cache kept across random edits must match one built from scratch for each new text.
+TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
+    const std::vector<std::string> pieces = {
+        "# Heading\n",      "\n",        "plain words ", "\xC3\xA9t\xC3\xA9 ",
+        "\xF0\x9F\x98\x80", "**bold** ", "- item\n",     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        "## two\n",         "> quote ",  "\n\n"};
+    std::mt19937 random(7);
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += pieces[random() % pieces.size()];
+    const float width = 320;
+    LayoutCache kept = laid_out(text, width);
+    for (std::uint64_t version = 1; version <= 300; ++version) {
+        // Cut at line breaks or ASCII bytes only, so the text stays valid UTF-8.
+        const auto boundary = [&](std::size_t at) {
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+            return at;
+        };
+        const std::size_t a = boundary(random() % (text.size() + 1));
+        const std::size_t b = boundary(std::min(text.size(), a + random() % 30));
+        const std::string inserted = random() % 3 ? pieces[random() % pieces.size()] : "";
+        text = text.substr(0, a) + inserted + text.substr(b);
+        kept.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        const LayoutCache fresh = laid_out(text, width, version);
+        ASSERT_EQ(kept.vlines, fresh.vlines) << "after edit " << version;
+        ASSERT_EQ(kept.total_height, fresh.total_height);
+    }
+}
+
+TEST_F(EditorLayout, AnEditShapesOnlyTheLineItChanged) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "word " + std::string(120, 'x') + "\nshort line\n";
+    LayoutCache cache = laid_out(text, 500);
+    EXPECT_EQ(cache.shaped_lines, 400u) << "short ASCII lines need no shaping to fit";
+    const std::size_t at = text.size() / 2;
+    text.insert(text.find('x', at), "\xC3\xA9");
+    cache.update(make_shared_text(text), 1, 500, text_system(), theme::Theme::light());
+    EXPECT_EQ(cache.shaped_lines, 1u);
+}
+
+TEST_F(EditorLayout, ClipsRunsToAPiece) {
+    std::vector<ui::TextRun> runs(3);
+    runs[0].len = 3;
+    runs[1].len = 4;
+    runs[1].color = ui::white();
+    runs[2].len = 5;
+    const auto lengths = [](const std::vector<ui::TextRun>& clipped) {
+        std::vector<std::size_t> out;
+        for (const auto& r : clipped) out.push_back(r.len);
+        return out;
+    };
+    EXPECT_EQ(lengths(clip_runs(runs, 2, 9)), (std::vector<std::size_t>{1, 4, 2}));
+    EXPECT_EQ(lengths(clip_runs(runs, 3, 7)), (std::vector<std::size_t>{4}));
+    EXPECT_EQ(clip_runs(runs, 3, 7)[0].color, ui::white());
+    EXPECT_TRUE(clip_runs(runs, 5, 5).empty());
+    EXPECT_EQ(lengths(clip_runs(runs, 10, 12)), (std::vector<std::size_t>{2}));
+}
+
+}  // namespace
+}  // namespace quillora_desk::editor_view

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "morva-types/src/utf8.hpp"
+#include "src/editor_view/tests/editor_test_support.hpp"
+#include "ui/src/detail/text_layout.hpp"
+
+namespace quillora_desk::editor_view {
+namespace {
+
+using testing::EditorWindow;
+
+TEST(EditorView, RepairsEveryTextThatComesIn) {
+    EditorWindow w("ok\xFF");
+    EXPECT_EQ(w.text(), "ok\xEF\xBF\xBD");
+    ui::Window& window = w.harness.window();
+    w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
+        v.set_text("\xC3");
+        EXPECT_EQ(v.text(), "\xEF\xBF\xBD");
+        v.replace_range(0, 3, "a\xE2\x82", cx);
+        EXPECT_EQ(v.text(), "a\xEF\xBF\xBD");
+        v.replace_text_in_range(std::nullopt, "\xF0\x9F", window, cx);
+        v.replace_and_mark_text_in_range(std::nullopt, "\x80k", std::nullopt, window, cx);
+        EXPECT_TRUE(morva_types::utf8::is_valid(v.text())) << v.text();
+        EXPECT_EQ(v.marked_range->second - v.marked_range->first, 4u);
+    });
+}
+
+// The platform may change the text between two layout passes; positions taken from the old
+// pieces must still land on character boundaries of the new text.
+TEST(EditorView, ToleratesALayoutOfAnOlderText) {
+    const std::string e = "\xC3\xA9";
+    EditorWindow w(e + e + e + "\n" + e + e + e + e + e);
+    ui::Window& window = w.harness.window();
+    w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
+        v.replace_range(0, v.text().size(), "\xE4\xB8\xAD", cx);  // one 3-byte character
+        v.cursor = v.anchor = 3;
+        const ui::Bounds bounds = **v.last_bounds;
+        for (const float line : {0.f, 1.f}) {
+            for (const float column : {0.f, 1.f, 2.f, 4.f}) {
+                const std::size_t p = v.index_for_point(EditorWindow::point(line, column), bounds);
+                EXPECT_TRUE(p == 0 || p == 3) << p;
+            }
+        }
+        v.move_vertical(true, false);
+        EXPECT_TRUE(v.cursor == 0 || v.cursor == 3) << v.cursor;
+        v.move_vertical(false, true);
+        EXPECT_TRUE(v.cursor == 0 || v.cursor == 3) << v.cursor;
+        for (std::size_t unit = 0; unit < 8; ++unit) {
+            (void)v.bounds_for_range({unit, unit}, bounds, window, cx);
+            EXPECT_LE(*v.character_index_for_point({700, 90}, window, cx), 1u);
+        }
+    });
+    w.harness.draw(true);
+    EXPECT_EQ(w.view().layout->vlines.size(), 1u);
+}
+
+TEST(EditorView, CaretRoutinesFollowSoftWrappedPieces) {
+    std::string line;
+    for (int i = 0; i < 12; ++i) line += "word" + std::to_string(i) + " ";
+    EditorWindow w(line + "\nnext", {300, 300});
+    const std::vector<VLine> pieces = w.view().layout->vlines;
+    ASSERT_GE(pieces.size(), 3u);
+    ASSERT_EQ(pieces[0].line, pieces[1].line);
+
+    // At a soft-wrap boundary the caret belongs to the upper piece.
+    w.select(pieces[1].start, pieces[1].start);
+    w.harness.key("down");
+    EXPECT_GT(w.cursor(), pieces[1].start);
+    EXPECT_LE(w.cursor(), pieces[1].end) << "down from the upper piece reaches the lower one";
+    w.select(pieces[1].start + 2, pieces[1].start + 2);
+    w.harness.key("up");
+    EXPECT_EQ(w.cursor(), 2u);
+    w.select(pieces[1].start + 2, pieces[1].start + 2);
+    w.harness.key("shift-home");
+    EXPECT_EQ(w.cursor(), 0u) << "home goes to the logical line's start";
+    EXPECT_EQ(w.anchor(), pieces[1].start + 2);
+
+    // A click on the second piece lands in it.
+    w.harness.click_at({38 + 1, 32 + pieces[1].y + 5});
+    EXPECT_EQ(w.cursor(), pieces[1].start);
+}
+
+TEST(EditorView, PaintsSelectionPerPieceAndTheCaret) {
+    EditorWindow w(std::string(80, ' '), {300, 200});
+    const std::vector<VLine> pieces = w.view().layout->vlines;
+    ASSERT_GE(pieces.size(), 3u);
+    w.select(0, 80);
+    const ui::testing::Frame frame = w.harness.render();
+    const ui::Rgba selection = theme::Theme::light().selection.to_rgba();
+    const auto selected = [&](int x, float piece_y) {
+        const ui::Rgba p = frame.rgba(x, static_cast<int>(32 + piece_y + 12));
+        const auto near = [](float a, float b) { return std::abs(a - b) < 3.0f / 255; };
+        return near(p.r, selection.r) && near(p.g, selection.g) && near(p.b, selection.b);
+    };
+    const float x0 = 38;
+    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[0].y));
+    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[1].y));
+    EXPECT_FALSE(selected(static_cast<int>(x0) - 3, pieces[0].y)) << "nothing left of the text";
+    const int past_last =
+        static_cast<int>(x0) + 8 * static_cast<int>(pieces.back().end - pieces.back().start) + 20;
+    EXPECT_TRUE(selected(past_last, pieces[0].y));
+    EXPECT_FALSE(selected(past_last, pieces.back().y)) << "the last piece's rectangle is shorter";
+    EXPECT_FALSE(selected(static_cast<int>(x0) + 10, pieces.back().y + 25.5f))
+        << "nothing below the text";
+
+    w.select(0, 0);
+    const ui::testing::Frame caret = w.harness.render();
+    EXPECT_LT(caret.rgba(38, 32 + 12).r, 0.5f) << "the caret is drawn at the text origin";
+    EXPECT_GT(caret.rgba(42, 32 + 12).r, 0.9f);
+}
+
+TEST(EditorView, CaretMovesAndClicksShapeNothingNew) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\xC3\xA9t\xC3\xA9 line " + std::to_string(i) + "\n";
+    EditorWindow w(text);
+    auto& impl = w.harness.app().text_system().impl();
+    w.harness.key("right");
+    const std::uint64_t shaped = impl.shaped_count();
+    w.harness.key("right");
+    w.harness.key("down");
+    w.harness.key("shift-end");
+    w.harness.click_at(EditorWindow::point(3, 2));
+    EXPECT_EQ(impl.shaped_count(), shaped);
+
+    w.harness.key("x");
+    EXPECT_LE(impl.shaped_count() - shaped, 2u) << "a keystroke shapes the line it changed";
+}
+
+}  // namespace
+}  // namespace quillora_desk::editor_view

@@ -1,0 +1,43 @@
+#include "src/i18n/i18n.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillora_desk::i18n {
+namespace {
+
+TEST(Translations, OneHundredThirtySevenSortedUniqueKeysWithAllThreeTexts) {
+    ASSERT_EQ(i18n::TRANSLATIONS.size(), 137u);
+    for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
+        const auto& row = i18n::TRANSLATIONS[i];
+        if (i > 0) {
+            EXPECT_LT(i18n::TRANSLATIONS[i - 1].key, row.key);
+        }
+        EXPECT_FALSE(row.en.empty() || row.zh.empty() || row.ja.empty()) << row.key;
+    }
+    EXPECT_EQ(i18n::TRANSLATIONS.front().key, "auth.backToLogin");
+    EXPECT_EQ(i18n::TRANSLATIONS.back().key, "toolbar.showSidebar");
+}
+
+TEST(Translations, LookupByLocaleAndMissingKeys) {
+    EXPECT_EQ(i18n::t(0, "status.synced"), "Synced");
+    EXPECT_EQ(i18n::t(1, "status.synced"), "已同步");
+    EXPECT_EQ(i18n::t(2, "status.error"), "同期エラー");
+    EXPECT_EQ(i18n::t(0, "landing.footer"), "Quillora &mdash; Write. Nothing else.");
+    for (std::uint8_t locale : {0, 1, 2}) {
+        EXPECT_EQ(i18n::t(locale, "no.such.key"), "no.such.key");
+        EXPECT_EQ(i18n::t(locale, "status.synced "), "status.synced ");
+    }
+}
+
+TEST(Translations, PlaceholdersAreReplacedOnceAndOnlyByName) {
+    EXPECT_EQ(i18n::t_args(0, "auth.resendIn", "seconds", "42"), "Resend in 42s");
+    EXPECT_EQ(i18n::t_args(1, "auth.resendIn", "seconds", "42"), "42秒后重发");
+    EXPECT_EQ(i18n::t_args(0, "delete.description", "title", "{title}"),
+              "Are you sure you want to delete \"{title}\"? This action cannot be undone.");
+    EXPECT_EQ(i18n::t_args(0, "share.publishAs", "user", "x"), "Publishing as @{username}");
+    EXPECT_EQ(i18n::t_args(2, "share.publishAs", "username", "ada"), "@ada として公開");
+    EXPECT_EQ(i18n::t_args(0, "missing.{k}", "k", "v"), "missing.v");
+}
+
+}  // namespace
+}  // namespace quillora_desk::i18n

@@ -1,0 +1,323 @@
+#include "src/markdown/blocks.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "morva-types/src/utf8.hpp"
+#include "src/base/text.hpp"
+#include "src/base/text_diff.hpp"
+
+namespace quillora_desk::markdown {
+
+namespace {
+
+using text::trim;
+using text::trim_end;
+using text::trim_start;
+
+constexpr std::string_view FENCE = "```";
+
+std::vector<std::string_view> split_lines(std::string_view source) {
+    std::vector<std::string_view> lines;
+    // Counting the line feeds first would read the text twice; prose runs some tens of bytes
+    // a line, so this is seldom outgrown.
+    lines.reserve(source.size() / 32 + 1);
+    const char* at = source.data();
+    const char* const end = at + source.size();
+    while (true) {
+        const auto* nl = at == end ? nullptr
+                                   : static_cast<const char*>(
+                                         std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        lines.emplace_back(at, static_cast<std::size_t>((nl ? nl : end) - at));
+        if (!nl) break;
+        at = nl + 1;
+    }
+    return lines;
+}
+
+bool is_blank(std::string_view line) {
+    return trim(line).empty();
+}
+
+bool opens_fence(std::string_view t) {
+    return t.starts_with(FENCE);
+}
+
+bool is_math_fence(std::string_view line) {
+    return trim(line) == "$$";
+}
+
+// Three or more of one of "-", "*", "_" once whitespace is removed.
+bool is_rule(std::string_view t) {
+    char mark = 0;
+    std::size_t count = 0;
+    if (t.empty() || (t.front() != '-' && t.front() != '*' && t.front() != '_')) return false;
+    for (std::size_t pos = 0; pos < t.size();) {
+        const auto byte = static_cast<unsigned char>(t[pos]);
+        const auto [cp, n] =
+            byte < 0x80 ? morva_types::utf8::Decoded{byte, 1} : morva_types::utf8::decode(t, pos);
+        pos += n;
+        if (text::is_white_space(cp)) continue;
+        if (cp != '-' && cp != '*' && cp != '_') return false;
+        if (mark == 0)
+            mark = static_cast<char>(cp);
+        else if (cp != static_cast<char32_t>(mark))
+            return false;
+        ++count;
+    }
+    return count > 2;
+}
+
+// The level of an ATX heading line: 1 to 6 "#", a space (not a tab) and more text.
+std::optional<std::size_t> heading_level(std::string_view t) {
+    std::size_t hashes = 0;
+    while (hashes < t.size() && t[hashes] == '#') ++hashes;
+    if (hashes < 1 || hashes > 6 || hashes >= t.size() || t[hashes] != ' ') return std::nullopt;
+    return hashes;
+}
+
+// Parses lines into blocks from a given line on. The main loop looks at nothing but the lines
+// from where it stands, so two parses standing at equal lines go on alike.
+class BlockParser {
+  public:
+    BlockParser(const std::vector<std::string_view>& lines, std::size_t from, ParsedSource& out)
+        : lines_(lines), i_(from), blocks_(out.blocks), placed_(out.lines) {}
+
+    // Parses to the end, or until `hand_over(line)` agrees to take over at the top of the
+    // main loop; returns the line where it stopped.
+    template <class HandOver>
+    std::size_t run(HandOver&& hand_over) {
+        while (i_ < lines_.size()) {
+            if (hand_over(i_)) return i_;
+            const std::string_view t = trim(lines_[i_]);
+            if (t.empty()) {
+                ++i_;
+                continue;
+            }
+            const std::size_t start = i_;
+            block(t);
+            placed_.push_back({start, i_});
+        }
+        return i_;
+    }
+
+  private:
+    // Exactly one block from line i_ on, which is not blank.
+    void block(std::string_view t) {
+        if (opens_fence(t)) {
+            code(t);
+        } else if (t == "$$") {
+            math();
+        } else if (auto level = heading_level(t)) {
+            heading(t, *level);
+        } else if (is_rule(t)) {
+            blocks_.push_back(Block::Rule{});
+            ++i_;
+        } else if (t.find('|') != std::string_view::npos && i_ + 1 < lines_.size() &&
+                   is_table_separator(lines_[i_ + 1])) {
+            table(t);
+        } else if (t.front() == '>') {
+            quote();
+        } else if (auto marker = list_marker(t)) {
+            list(*marker);
+        } else {
+            paragraph();
+        }
+    }
+
+    void code(std::string_view t) {
+        Block::Code block;
+        if (const std::string_view info = trim(t.substr(FENCE.size())); !info.empty())
+            block.lang = std::string(info);
+        for (++i_; i_ < lines_.size(); ++i_) {
+            if (opens_fence(trim_start(lines_[i_]))) {
+                ++i_;
+                break;
+            }
+            block.lines.emplace_back(lines_[i_]);
+        }
+        blocks_.push_back(std::move(block));
+    }
+
+    void math() {
+        Block::Math block;
+        bool first = true;
+        for (++i_; i_ < lines_.size(); ++i_) {
+            if (is_math_fence(lines_[i_])) {
+                ++i_;
+                break;
+            }
+            if (!first) block.source += '\n';
+            block.source += lines_[i_];
+            first = false;
+        }
+        blocks_.push_back(std::move(block));
+    }
+
+    void heading(std::string_view t, std::size_t level) {
+        blocks_.push_back(Block::Heading{static_cast<std::uint8_t>(level),
+                                         parse_inline(trim(t.substr(level + 1)))});
+        ++i_;
+    }
+
+    void table(std::string_view t) {
+        Block::Table block;
+        block.header = split_row(t);
+        for (i_ += 2; i_ < lines_.size(); ++i_) {
+            const std::string_view row = lines_[i_];
+            if (row.find('|') == std::string_view::npos || is_blank(row)) break;
+            block.rows.push_back(split_row(row));
+        }
+        blocks_.push_back(std::move(block));
+    }
+
+    void quote() {
+        Block::Quote block;
+        for (; i_ < lines_.size(); ++i_) {
+            const std::string_view u = trim_start(lines_[i_]);
+            if (u.empty() || u.front() != '>') break;
+            block.lines.push_back(parse_inline(trim_start(u.substr(1))));
+        }
+        blocks_.push_back(std::move(block));
+    }
+
+    // Lists do not nest: an indented marker of the same kind is another item, one of the other
+    // kind ends the list.
+    void list(const ListMarker& first) {
+        Block::List block{first.ordered, first.number, {}};
+        for (; i_ < lines_.size(); ++i_) {
+            const std::string_view raw = lines_[i_];
+            const std::string_view u = trim_start(raw);
+            if (auto marker = list_marker(u)) {
+                if (marker->ordered != first.ordered) break;
+                block.items.push_back(parse_inline(trim(u.substr(marker->len))));
+                continue;
+            }
+            if (trim(u).empty()) break;
+            if (!raw.starts_with("  ") && !raw.starts_with('\t')) break;
+            if (block.items.empty()) break;
+            Spans& item = block.items.back();
+            item.push_back(Span{Span::Text, " ", {}});
+            for (Span& span : parse_inline(u)) item.push_back(std::move(span));
+        }
+        blocks_.push_back(std::move(block));
+    }
+
+    // Whether line j would start a block of another kind, which ends a paragraph.
+    bool interrupts_paragraph(std::string_view line) const {
+        const std::string_view s = trim_end(line);
+        const std::string_view t = trim_start(s);
+        return t.empty() || t.front() == '#' || t.front() == '>' || opens_fence(t) ||
+               list_marker(t).has_value() || t == "$$" || is_table_separator(s) || is_rule(t);
+    }
+
+    // Takes its first line whatever it holds, so the main loop always moves on.
+    void paragraph() {
+        Block::Paragraph block;
+        do {
+            block.lines.push_back(parse_inline(trim_end(lines_[i_])));
+            ++i_;
+        } while (i_ < lines_.size() && !interrupts_paragraph(lines_[i_]));
+        blocks_.push_back(std::move(block));
+    }
+
+    const std::vector<std::string_view>& lines_;
+    std::size_t i_ = 0;
+    Blocks& blocks_;
+    std::vector<BlockLines>& placed_;
+};
+
+constexpr auto NEVER = [](std::size_t) { return false; };
+
+// Offset of a line of `source` (a view into it).
+std::size_t offset_in(std::string_view source, std::string_view line) {
+    return static_cast<std::size_t>(line.data() - source.data());
+}
+
+}  // namespace
+
+Block::Block() {
+    static const auto empty = std::make_shared<const Value>();
+    value_ = empty;
+}
+
+Blocks parse_blocks(std::string_view source) {
+    return parse_source(source).blocks;
+}
+
+ParsedSource parse_source(std::string_view source) {
+    const std::vector<std::string_view> lines = split_lines(source);
+    ParsedSource out;
+    // Documents run about one block for every two lines; reserving spares the regrowth.
+    out.blocks.reserve(lines.size() / 2 + 1);
+    out.lines.reserve(lines.size() / 2 + 1);
+    out.line_count = lines.size();
+    BlockParser(lines, 0, out).run(NEVER);
+    return out;
+}
+
+ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source) {
+    if (before_source == source) return before;
+    const std::vector<std::string_view> lines = split_lines(source);
+    const std::size_t old_size = before_source.size(), size = source.size();
+    const std::size_t head = text::common_prefix(before_source, source);
+    const std::size_t tail =
+        text::common_suffix(before_source, source, std::min(old_size, size) - head);
+
+    // Lines ending (line feed included) before the first changed byte are the same in both.
+    const std::size_t same_head = static_cast<std::size_t>(
+        std::partition_point(
+            lines.begin(), lines.end(),
+            [&](std::string_view line) { return offset_in(source, line) + line.size() < head; }) -
+        lines.begin());
+    // So are the lines from the first whose line feed before it lies in the common tail.
+    const std::size_t same_tail = static_cast<std::size_t>(
+        std::partition_point(
+            lines.begin() + 1, lines.end(),
+            [&](std::string_view line) { return offset_in(source, line) < size - tail + 1; }) -
+        lines.begin());
+    const auto shift =
+        static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(before.line_count);
+
+    // Blocks that looked at no line beyond the same head stay as they are.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::partition_point(before.lines.begin(), before.lines.end(),
+                             [&](const BlockLines& b) { return b.end < same_head; }) -
+        before.lines.begin());
+    ParsedSource out;
+    out.line_count = lines.size();
+    out.blocks.reserve(before.blocks.size() + 16);
+    out.lines.reserve(before.lines.size() + 16);
+    out.blocks.assign(before.blocks.begin(),
+                      before.blocks.begin() + static_cast<std::ptrdiff_t>(kept));
+    out.lines.assign(before.lines.begin(),
+                     before.lines.begin() + static_cast<std::ptrdiff_t>(kept));
+    const std::size_t restart = kept == 0 ? 0 : before.lines[kept - 1].end;
+
+    // In the same tail, the earlier parse takes over at a line where its main loop stood too:
+    // between the end of one block and the start of the next.
+    std::size_t resume = before.blocks.size();
+    const auto hand_over = [&](std::size_t line) {
+        if (line < same_tail) return false;
+        const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
+        const auto next =
+            std::partition_point(before.lines.begin(), before.lines.end(),
+                                 [&](const BlockLines& b) { return b.start < old_line; });
+        const std::size_t previous_end = next == before.lines.begin() ? 0 : std::prev(next)->end;
+        if (previous_end > old_line) return false;
+        resume = static_cast<std::size_t>(next - before.lines.begin());
+        return true;
+    };
+    BlockParser(lines, restart, out).run(hand_over);
+    for (std::size_t k = resume; k < before.blocks.size(); ++k) {
+        out.blocks.push_back(before.blocks[k]);
+        const BlockLines& b = before.lines[k];
+        out.lines.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift),
+                             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift)});
+    }
+    return out;
+}
+
+}  // namespace quillora_desk::markdown

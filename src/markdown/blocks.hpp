@@ -1,0 +1,124 @@
+// The Markdown document as the preview sees it: a list of blocks, cut from the source in one
+// pass over its lines. The text inside a line is parsed by the inline layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "src/markdown/inline_spans.hpp"
+#include "src/markdown/list_marker.hpp"
+
+namespace quillora_desk::markdown {
+
+struct Block {
+    struct Heading {
+        std::uint8_t level = 1;  // 1..6
+        Spans spans;
+        friend bool operator==(const Heading&, const Heading&) = default;
+    };
+    // One span list per source line.
+    struct Paragraph {
+        std::vector<Spans> lines;
+        friend bool operator==(const Paragraph&, const Paragraph&) = default;
+    };
+    struct List {
+        bool ordered = false;
+        std::uint64_t start = 1;  // the first marker's number; 1 for unordered lists
+        std::vector<Spans> items;
+        friend bool operator==(const List&, const List&) = default;
+    };
+    // The ">" markers removed.
+    struct Quote {
+        std::vector<Spans> lines;
+        friend bool operator==(const Quote&, const Quote&) = default;
+    };
+    // Raw lines between the fences.
+    struct Code {
+        std::optional<std::string> lang;
+        std::vector<std::string> lines;
+        friend bool operator==(const Code&, const Code&) = default;
+    };
+    // One display formula: the lines between the "$$" fences joined with "\n".
+    struct Math {
+        std::string source;
+        friend bool operator==(const Math&, const Math&) = default;
+    };
+    struct Rule {
+        friend bool operator==(const Rule&, const Rule&) = default;
+    };
+    // Rows keep the cells they have; nothing evens them out with the header.
+    struct Table {
+        std::vector<Spans> header;
+        std::vector<std::vector<Spans>> rows;
+        friend bool operator==(const Table&, const Table&) = default;
+    };
+
+    using Value = std::variant<Heading, Paragraph, List, Quote, Code, Math, Rule, Table>;
+
+    Block();  // an empty level-1 heading
+    template <class Kind>
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, Block>) Block(Kind&& kind)
+        : value_(std::make_shared<const Value>(std::forward<Kind>(kind))) {
+    }  // NOLINT: implicit by design
+
+    // A block never changes once parsed, so copies share its content: a new parse of an
+    // edited text takes the blocks the edit did not touch from the old one for the price of a
+    // reference count each.
+    const Value& value() const { return *value_; }
+    template <class Kind>
+    bool is() const {
+        return std::holds_alternative<Kind>(*value_);
+    }
+    template <class Kind>
+    const Kind* as() const {
+        return std::get_if<Kind>(value_.get());
+    }
+    // 0 heading .. 7 table.
+    std::size_t kind() const { return value_->index(); }
+
+    friend bool operator==(const Block& a, const Block& b) {
+        return a.value_ == b.value_ || *a.value_ == *b.value_;
+    }
+
+  private:
+    std::shared_ptr<const Value> value_;
+};
+
+using Blocks = std::vector<Block>;
+// A parsed list handed around without copying: blocks never change once parsed.
+using SharedBlocks = std::shared_ptr<const Blocks>;
+
+// Every text gives a list, possibly empty: unclosed fences run to the end of the text.
+Blocks parse_blocks(std::string_view source);
+
+// The lines of the source a block came from.
+struct BlockLines {
+    std::size_t start = 0;  // its first line
+    std::size_t end = 0;    // one past its last; the parser looked at line `end` as well
+};
+
+// A parse that knows where its blocks lie, so that an edited text can be parsed again only
+// around the edit.
+struct ParsedSource {
+    Blocks blocks;
+    std::vector<BlockLines> lines;  // one entry per block
+    std::size_t line_count = 0;     // of the source
+};
+
+ParsedSource parse_source(std::string_view source);
+
+// The parse of `source` (equal to parse_source's), given the parse of an earlier text
+// `before_source`: the blocks wholly before the first changed line are kept, parsing starts
+// after them, and stops as soon as it reaches a line in the unchanged tail where the earlier
+// parse was also between blocks, whose remaining blocks are then kept too.
+ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source);
+
+}  // namespace quillora_desk::markdown

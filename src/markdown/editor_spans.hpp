@@ -1,0 +1,43 @@
+// Markdown colouring of the source editor, one logical line at a time and without context
+// from other lines: a classifier of a line into styled byte runs. The editor draws the runs
+// (editor_view/runs.hpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quillora_desk::markdown {
+
+enum class EditorStyle : std::uint8_t {
+    Plain = 0,     // ordinary text, leading white space
+    Heading = 1,   // the text of a heading line
+    Bold = 2,      // between "**" and "**"
+    Italic = 3,    // between "*" and "*", or "_" and "_"
+    Code = 4,      // between backticks
+    LinkText = 5,  // between "[" and "]("
+    LinkUrl = 6,   // between "](" and ")"
+    Quote = 7,     // a quote line, its ">" included
+    Mark = 8,      // Markdown punctuation and whole rule lines
+    Marker = 9,    // heading hashes and list markers
+    Fence = 10,    // a code fence line
+};
+
+struct EditorSpan {
+    std::size_t len = 0;
+    EditorStyle style = EditorStyle::Plain;
+    std::uint8_t level = 0;  // 1..6 for headings, 0 otherwise
+
+    friend bool operator==(const EditorSpan&, const EditorSpan&) = default;
+};
+
+// The spans of one logical line (no line break): left to right, covering the line, and never
+// two neighbours of the same style (and heading level).
+std::vector<EditorSpan> editor_line_spans(std::string_view line);
+
+// Appends the inline classification of `text` on top of a base style.
+void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
+                   std::vector<EditorSpan>& spans);
+
+}  // namespace quillora_desk::markdown

@@ -1,0 +1,170 @@
+#include "src/markdown/inline_spans.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "src/base/text.hpp"
+
+namespace quillora_desk::markdown {
+
+namespace {
+
+using text::trim;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// A recognised construct: its span and the first byte after its closing delimiter.
+struct Match {
+    Span span;
+    std::size_t end;
+};
+
+bool starts_with_at(std::string_view line, std::size_t pos, std::string_view what) {
+    return line.size() - pos >= what.size() && line.compare(pos, what.size(), what) == 0;
+}
+
+// The bytes at which a construct can begin; every other byte is plain text, and since all of
+// these are ASCII a run of other bytes never ends inside a character.
+constexpr auto OPENERS = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("$`*~_![")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool is_opener(char c) {
+    return OPENERS[static_cast<unsigned char>(c)];
+}
+
+// The first opener at or after `pos`, or the end of the line. Most lines hold none, so the scan
+// looks at sixteen bytes at a time where the processor allows.
+std::size_t next_opener(std::string_view line, std::size_t pos) {
+#if defined(__SSE2__)
+    const char* data = line.data();
+    const __m128i marks[] = {_mm_set1_epi8('$'), _mm_set1_epi8('`'), _mm_set1_epi8('*'),
+                             _mm_set1_epi8('~'), _mm_set1_epi8('_'), _mm_set1_epi8('!'),
+                             _mm_set1_epi8('[')};
+    while (pos + 16 <= line.size()) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
+        for (std::size_t k = 1; k < std::size(marks); ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        pos += 16;
+    }
+#endif
+    while (pos < line.size() && !is_opener(line[pos])) ++pos;
+    return pos;
+}
+
+Span make(Span::Kind kind, std::string_view text, std::string_view url = {}) {
+    return Span{kind, std::string(text), std::string(url)};
+}
+
+// Opener `open` at pos, closer `close` searched after it; an empty body is allowed.
+std::optional<Match> delimited(std::string_view line, std::size_t pos, std::string_view open,
+                               std::string_view close, Span::Kind kind) {
+    const std::size_t body = pos + open.size();
+    const std::size_t closer = line.find(close, body);
+    if (closer == npos) return std::nullopt;
+    return Match{make(kind, line.substr(body, closer - body)), closer + close.size()};
+}
+
+// "[text](url)" with the opener of `open_len` bytes at pos; the first "](" and the first ")"
+// after it are taken, without balancing.
+std::optional<Match> bracketed(std::string_view line, std::size_t pos, std::size_t open_len,
+                               Span::Kind kind) {
+    const std::size_t middle = line.find("](", pos);
+    if (middle == npos) return std::nullopt;
+    const std::size_t close = line.find(')', middle + 2);
+    if (close == npos) return std::nullopt;
+    const std::size_t text_at = pos + open_len;
+    return Match{make(kind, line.substr(text_at, middle - text_at),
+                      line.substr(middle + 2, close - middle - 2)),
+                 close + 1};
+}
+
+std::optional<Match> match_at(std::string_view line, std::size_t pos) {
+    const char c = line[pos];
+    if (c == '$') {
+        // "$$" inside a line is no formula: the first "$" is plain and the second is tried next.
+        if (starts_with_at(line, pos, "$$")) return std::nullopt;
+        return delimited(line, pos, "$", "$", Span::Math);
+    }
+    if (c == '`') return delimited(line, pos, "`", "`", Span::Code);
+    if (starts_with_at(line, pos, "**")) {
+        if (auto bold = delimited(line, pos, "**", "**", Span::Bold)) return bold;
+    }
+    if (starts_with_at(line, pos, "~~")) {
+        if (auto strike = delimited(line, pos, "~~", "~~", Span::Strike)) return strike;
+    }
+    if ((c == '*' || c == '_') && !starts_with_at(line, pos, "**")) {
+        const std::size_t closer = line.find(c, pos + 1);
+        if (closer != npos && closer > pos + 1)
+            return Match{make(Span::Italic, line.substr(pos + 1, closer - pos - 1)), closer + 1};
+    }
+    if (starts_with_at(line, pos, "![")) {
+        if (auto image = bracketed(line, pos, 2, Span::Image)) return image;
+    }
+    if (c == '[') return bracketed(line, pos, 1, Span::Link);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Spans parse_inline(std::string_view line) {
+    Spans spans;
+    std::size_t pos = 0;
+    std::size_t plain_from = 0;
+    const auto flush_plain = [&](std::size_t until) {
+        if (until > plain_from)
+            spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
+    };
+    pos = next_opener(line, pos);
+    while (pos < line.size()) {
+        if (auto m = match_at(line, pos)) {
+            flush_plain(pos);
+            spans.push_back(std::move(m->span));
+            pos = plain_from = m->end;
+            continue;
+        }
+        pos = next_opener(line, pos + 1);
+    }
+    flush_plain(line.size());
+    return spans;
+}
+
+bool is_table_separator(std::string_view line) {
+    const std::string_view t = trim(line);
+    bool dash = false, bar = false;
+    for (const char c : t) {
+        if (c == '-')
+            dash = true;
+        else if (c == '|')
+            bar = true;
+        else if (c != ':' && c != ' ' && c != '\t')
+            return false;
+    }
+    return dash && bar;
+}
+
+std::vector<Spans> split_row(std::string_view line) {
+    std::string_view rest = trim(line);
+    while (!rest.empty() && rest.front() == '|') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == '|') rest.remove_suffix(1);
+    std::vector<Spans> cells;
+    while (true) {
+        const std::size_t bar = rest.find('|');
+        cells.push_back(parse_inline(trim(rest.substr(0, bar))));
+        if (bar == npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    return cells;
+}
+
+}  // namespace quillora_desk::markdown

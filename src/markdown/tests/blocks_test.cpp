@@ -1,0 +1,178 @@
+#include "src/markdown/blocks.hpp"
+
+#include <gtest/gtest.h>
+
+#include "src/markdown/tests/markdown_test_support.hpp"
+
+namespace quillora_desk::markdown {
+namespace {
+
+using testing::describe;
+
+struct BlockCase {
+    const char* name;
+    const char* source;
+    const char* blocks;
+};
+
+TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
+    const BlockCase cases[] = {
+        {"empty", "", ""},
+        {"blank lines only", "\n  \n\t\n", ""},
+        // Code fences.
+        {"fence with language", "```js\nlet x;\n```", "code js [let x;]"},
+        {"fence info trimmed, absent when blank", "```   \nx\n```", "code - [x]"},
+        {"four backticks", "````\nx\n```", "code ` [x]"},
+        {"unclosed fence takes the rest", "```\na\n\n", "code - [a] [] []"},
+        {"raw lines kept", "```\n  a  \r\n\n```", "code - [  a  \r] []"},
+        {"indented fences open and close", "  ```py\nx\n   ```", "code py [x]"},
+        {"a fence with info closes", "```\nx\n```python\ny", "code - [x] | para {T[y]}"},
+        {"fence lines are no headings inside code", "```\n# x\n```", "code - [# x]"},
+        // Display math.
+        {"math block", "$$\na+b\n= c\n$$\nafter", "math [a+b\n= c] | para {T[after]}"},
+        {"math fence with spaces", "  $$  \nx\n$$", "math [x]"},
+        {"math fence last", "text\n\n$$", "para {T[text]} | math []"},
+        {"unclosed math", "$$\nx\n", "math [x\n]"},
+        // Headings.
+        {"heading 1", "# word", "heading 1 T[word]"},
+        {"heading 6 trimmed", "######   deep  ", "heading 6 T[deep]"},
+        {"seven hashes", "####### x", "para {T[####### x]}"},
+        {"hash and word", "#word", "para {T[#word]}"},
+        {"lone hash", "#", "para {T[#]}"},
+        {"hash and tab", "#\tx", "para {T[#\tx]}"},
+        {"heading inline", "## a *b*", "heading 2 T[a ]I[b]"},
+        // Rules.
+        {"rule between paragraphs", "a\n\n---\n\nb", "para {T[a]} | rule | para {T[b]}"},
+        {"rule ends a paragraph", "a\n***\nb", "para {T[a]} | rule | para {T[b]}"},
+        {"spaced rules", "- - -\n_ _ _\n* * *", "rule | rule | rule"},
+        {"two dashes", "-- x", "para {T[-- x]}"},
+        {"mixed marks", "-*-", "para {T[-*-]}"},
+        // Tables.
+        {"table", "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 |\nafter",
+         "table {T[a]} {T[b]} / {T[1]} {T[2]} / {T[3]} | para {T[after]}"},
+        {"table ends at a blank line", "a|b\n-|-\n\nc|d", "table {T[a]} {T[b]} | para {T[c|d]}"},
+        {"header without separator", "a | b\nc | d", "para {T[a | b]} {T[c | d]}"},
+        {"separator ends a paragraph", "x\n|-|-|", "para {T[x]} | para {T[|-|-|]}"},
+        // Quotes.
+        {"quote then paragraph", "> one\n>two\nthree", "quote {T[one]} {T[two]} | para {T[three]}"},
+        {"quote keeps trailing space, lone marker", ">  a  \n>", "quote {T[a  ]} {}"},
+        {"quote with a list marker", "> - x", "quote {T[- x]}"},
+        {"indented quote lines", "  > a\n    > b", "quote {T[a]} {T[b]}"},
+        {"blank line ends a quote", "> a\n\n> b", "quote {T[a]} | quote {T[b]}"},
+        // Lists.
+        {"ordered then unordered", "1. a\n7. b\n- c", "list 1. {T[a]} {T[b]} | list - {T[c]}"},
+        {"ordered start", "3. x", "list 3. {T[x]}"},
+        {"indented marker is another item", "- a\n  - b", "list - {T[a]} {T[b]}"},
+        {"indented other kind ends the list", "1. a\n  - b", "list 1. {T[a]} | list - {T[b]}"},
+        {"continuation line", "- a\n  more *b*", "list - {T[a]T[ ]T[more ]I[b]}"},
+        {"tab continuation keeps text", "- a\n\t# not heading",
+         "list - {T[a]T[ ]T[# not heading]}"},
+        {"unindented line ends the list", "- a\nmore", "list - {T[a]} | para {T[more]}"},
+        {"blank line ends the list", "- a\n\n- b", "list - {T[a]} | list - {T[b]}"},
+        {"item trimmed", "-    x   ", "list - {T[x]}"},
+        {"list item starting with a quote mark", "- > x", "list - {T[> x]}"},
+        // Paragraphs.
+        {"indentation kept", "   indented  ", "para {T[   indented]}"},
+        {"two paragraphs", "a\nb\n\nc", "para {T[a]} {T[b]} | para {T[c]}"},
+        {"bar in a paragraph line", "a\nb | c", "para {T[a]} {T[b | c]}"},
+        {"paragraph ended by heading, quote, list, fence, math",
+         "p\n# h\np\n> q\np\n- l\np\n```\nc\n```\np\n$$\nm\n$$",
+         "para {T[p]} | heading 1 T[h] | para {T[p]} | quote {T[q]} | para {T[p]} | list - "
+         "{T[l]} | para {T[p]} | code - [c] | para {T[p]} | math [m]"},
+        {"hash line inside a paragraph starts another", "p\n#tag", "para {T[p]} | para {T[#tag]}"},
+        {"carriage returns", "a\r\nb\r\n", "para {T[a]} {T[b]}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(parse_blocks(c.source)), c.blocks) << c.name;
+}
+
+TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
+    const Blocks blocks = parse_blocks("# t\n\n| a |\n|---|\n| **b** |\n\n```\nx\n```");
+    Blocks copy = blocks;
+    ASSERT_EQ(copy, blocks);
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(copy[1].kind(), 7u);
+    copy.clear();
+    EXPECT_EQ(describe(blocks), "heading 1 T[t] | table {T[a]} / {B[b]} | code - [x]");
+    Blocks kept = parse_blocks("# t\n\ntext");
+    const Block first = kept[0];
+    kept.clear();
+    EXPECT_EQ(first.as<Block::Heading>()->spans, parse_inline("t"));
+}
+
+// A parse of an edited text that starts from the parse before must equal a parse from
+// scratch, whatever the edit does to the blocks around it.
+void expect_reparse_equals_parse(const std::string& before, const std::string& after) {
+    const ParsedSource from_scratch = parse_source(after);
+    const ParsedSource again = reparse_source(parse_source(before), before, after);
+    ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks)) << "before:\n"
+                                                                     << before << "\nafter:\n"
+                                                                     << after;
+    ASSERT_EQ(again.blocks, from_scratch.blocks);
+    ASSERT_EQ(again.line_count, from_scratch.line_count);
+    ASSERT_EQ(again.lines.size(), from_scratch.lines.size());
+    for (std::size_t i = 0; i < again.lines.size(); ++i) {
+        ASSERT_EQ(again.lines[i].start, from_scratch.lines[i].start) << i;
+        ASSERT_EQ(again.lines[i].end, from_scratch.lines[i].end) << i;
+    }
+}
+
+TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
+    const std::pair<const char*, const char*> edits[] = {
+        {"a\n\nb\n\nc", "a\n\nbx\n\nc"},  // inside one paragraph
+        {"a\n\nb\n\nc", "a\nb\n\nc"},     // a blank line goes: two paragraphs join
+        {"a\nb\n\nc", "a\n\nb\n\nc"},     // and comes back
+        {"t\n\n```\ncode\n```\n\n# h\n\np", "t\n\n``\ncode\n```\n\n# h\n\np"},    // a fence breaks
+        {"x\n\n```\n# not a heading\n\ny", "x\n\n```\n# not a heading\n```\ny"},  // and closes
+        {"$$\na\n$$\n\np", "$$\na\n\np"},           // an unclosed formula runs to the end
+        {"| a |\nb\n\nc", "| a |\n|---|\nb\n\nc"},  // a separator makes a table
+        {"- a\n- b\n\n- c", "- a\n- b\n- c"},       // lists join
+        {"p\n", "p\n\n"},                           // at the end
+        {"", "# new"},
+        {"# gone", ""},
+        {"a\n\nb", "z\na\n\nb"},  // at the start
+    };
+    for (const auto& [before, after] : edits) expect_reparse_equals_parse(before, after);
+}
+
+TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
+    std::string before;
+    for (int i = 0; i < 100; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
+    std::string after = before;
+    after.insert(after.find("paragraph 50") + 9, "s");
+    const ParsedSource old_parse = parse_source(before);
+    const ParsedSource parse = reparse_source(old_parse, before, after);
+    ASSERT_EQ(parse.blocks, parse_source(after).blocks);
+    const auto shared = [&](std::size_t i) {
+        return &parse.blocks[i].value() == &old_parse.blocks[i].value();
+    };
+    EXPECT_TRUE(shared(0) && shared(48) && shared(52) && shared(99));
+    EXPECT_FALSE(shared(50));
+}
+
+TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
+    const char* const pieces[] = {
+        "\n",   "\n\n",   "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",
+        "text", "  more", "***", "x",   "|",  "#",         "-",     " ",      "`",      "$",
+    };
+    std::uint32_t seed = 2024;
+    const auto next = [&](std::size_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>((seed >> 8) % below);
+    };
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::string(pieces[next(std::size(pieces))]) + "\n";
+    for (int step = 0; step < 400; ++step) {
+        std::string edited = text;
+        const std::size_t from = next(edited.size() + 1);
+        const std::size_t to = std::min(edited.size(), from + next(6));
+        std::string inserted;
+        for (std::size_t k = next(3); k > 0; --k) inserted += pieces[next(std::size(pieces))];
+        edited.replace(from, to - from, inserted);
+        expect_reparse_equals_parse(text, edited);
+        if (HasFatalFailure()) return;
+        text = std::move(edited);
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::markdown

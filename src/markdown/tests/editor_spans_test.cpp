@@ -1,0 +1,96 @@
+#include "src/markdown/editor_spans.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillora_desk::markdown {
+namespace {
+
+std::string style_name(const EditorSpan& span) {
+    switch (span.style) {
+        case EditorStyle::Plain:
+            return "Plain";
+        case EditorStyle::Heading:
+            return "Heading" + std::to_string(span.level);
+        case EditorStyle::Bold:
+            return "Bold";
+        case EditorStyle::Italic:
+            return "Italic";
+        case EditorStyle::Code:
+            return "Code";
+        case EditorStyle::LinkText:
+            return "LinkText";
+        case EditorStyle::LinkUrl:
+            return "LinkUrl";
+        case EditorStyle::Quote:
+            return "Quote";
+        case EditorStyle::Mark:
+            return "Mark";
+        case EditorStyle::Marker:
+            return "Marker";
+        case EditorStyle::Fence:
+            return "Fence";
+    }
+    return "?";
+}
+
+// "Marker 2, Mark 1, Heading2 6": each span's style and byte length.
+std::string describe(const std::vector<EditorSpan>& spans) {
+    std::string out;
+    for (const EditorSpan& span : spans) {
+        if (!out.empty()) out += ", ";
+        out += style_name(span) + " " + std::to_string(span.len);
+    }
+    return out;
+}
+
+TEST(EditorSyntax, ClassifiesEachKindOfLine) {
+    struct Case {
+        std::string line;
+        std::string spans;
+    };
+    const Case cases[] = {
+        {"## Title **x**", "Marker 2, Mark 1, Heading2 6, Mark 2, Bold 1, Mark 2"},
+        {"> quote *it*", "Quote 8, Mark 1, Italic 2, Mark 1"},
+        {">", "Quote 1"},
+        {">\xC3\xA9", "Quote 3"},
+        {"```rust", "Fence 7"},
+        {"  ```", "Plain 2, Fence 3"},
+        {"- [a](b)", "Marker 2, Mark 1, LinkText 1, Mark 2, LinkUrl 1, Mark 1"},
+        {"[a] and [b](c)", "Mark 1, LinkText 9, Mark 2, LinkUrl 1, Mark 1"},
+        {"![alt](u)", "Plain 1, Mark 1, LinkText 3, Mark 2, LinkUrl 1, Mark 1"},
+        {"a**b", "Plain 4"},
+        {"**", "Plain 2"},
+        {"****", "Mark 4"},
+        {"`x", "Plain 2"},
+        {"``", "Mark 2"},
+        {"use `a*b*` here", "Plain 4, Mark 1, Code 4, Mark 1, Plain 5"},
+        {"__x__", "Plain 1, Mark 1, Italic 1, Mark 1, Plain 1"},
+        {"**a*", "Plain 1, Mark 1, Italic 1, Mark 1"},
+        {"1. item", "Marker 3, Plain 4"},
+        {"1.item", "Plain 6"},
+        {"    ", "Plain 4"},
+        {"", ""},
+        {"___", "Mark 3"},
+        {"* * *", "Marker 2, Mark 1, Italic 1, Mark 1"},
+        {"- - -", "Marker 2, Plain 3"},
+        {"***", "Mark 3"},
+        {"-- ", "Plain 3"},
+        {"#tag", "Plain 4"},
+        {"####### seven", "Plain 13"},
+        {"# ", "Marker 1, Mark 1"},
+        {"\xE3\x80\x80# Title $x$", "Plain 3, Marker 1, Mark 1, Heading1 9"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<EditorSpan> spans = editor_line_spans(c.line);
+        EXPECT_EQ(describe(spans), c.spans) << c.line;
+        std::size_t total = 0;
+        for (const EditorSpan& span : spans) total += span.len;
+        EXPECT_EQ(total, c.line.size()) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::markdown

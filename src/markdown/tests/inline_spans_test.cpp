@@ -1,0 +1,109 @@
+#include "src/markdown/inline_spans.hpp"
+
+#include <gtest/gtest.h>
+
+#include "src/markdown/list_marker.hpp"
+#include "src/markdown/tests/markdown_test_support.hpp"
+
+namespace quillora_desk::markdown {
+namespace {
+
+using testing::describe;
+
+struct InlineCase {
+    const char* line;
+    const char* spans;
+};
+
+TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
+    const InlineCase cases[] = {
+        {"", ""},
+        {"abc", "T[abc]"},
+        {"a **b** c", "T[a ]B[b]T[ c]"},
+        {"*i* _j_ `c` ~~s~~ $x$", "I[i]T[ ]I[j]T[ ]C[c]T[ ]S[s]T[ ]M[x]"},
+        {"[text](url) ![alt](pic.png)", "L[text](url)T[ ]G[alt](pic.png)"},
+        // Empty bodies: allowed for code, bold, strike, links and images.
+        {"``", "C[]"},
+        {"****", "B[]"},
+        {"~~~~", "S[]"},
+        {"[](x)", "L[](x)"},
+        {"[a]()", "L[a]()"},
+        // Unclosed openers stay text, and a later construct is still found.
+        {"**", "T[**]"},
+        {"*", "T[*]"},
+        {"__", "T[__]"},
+        {"$", "T[$]"},
+        {"`", "T[`]"},
+        {"**bold", "T[**bold]"},
+        {"[text]", "T[[text]]"},
+        {"![alt](url", "T[![alt](url]"},
+        {"$5 is *cheap*", "T[$5 is ]I[cheap]"},
+        {"~x~", "T[~x~]"},
+        // No nesting, no balancing: the first closer after the opener ends the span.
+        {"__a__", "T[_]I[a]T[_]"},
+        {"*a **b** c*", "I[a ]I[b]I[ c]"},
+        {"**a*", "T[*]I[a]"},
+        {"a $x [b](c) y$", "T[a ]M[x [b](c) y]"},
+        {"price $5 and $6", "T[price ]M[5 and ]T[6]"},
+        {"[a](b(c))", "L[a](b(c)T[)]"},
+        {"[a] b [c](d)", "L[a] b [c](d)"},
+        {"**$x$**", "B[$x$]"},
+        {"`*x*`", "C[*x*]"},
+        {"a*b*c", "T[a]I[b]T[c]"},
+        {"snake_case_name", "T[snake]I[case]T[name]"},
+        // "$$" inside a line is no display formula.
+        {"$$x$", "T[$]M[x]"},
+        {"$$a$$", "T[$]M[a]T[$]"},
+        // Multi-byte text passes through whole.
+        {"é *ü* 数", "T[é ]I[ü]T[ 数]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(parse_inline(c.line)), c.spans) << c.line;
+}
+
+TEST(MarkdownInline, ListMarkers) {
+    struct Case {
+        const char* line;
+        std::optional<ListMarker> marker;
+    };
+    const Case cases[] = {
+        {"- x", ListMarker{false, 1, 2}},
+        {"* x", ListMarker{false, 1, 2}},
+        {"+ ", ListMarker{false, 1, 2}},
+        {"-x", std::nullopt},
+        {"-", std::nullopt},
+        {" - x", std::nullopt},
+        {"12. x", ListMarker{true, 12, 4}},
+        {"007. x", ListMarker{true, 7, 5}},
+        {"12.x", std::nullopt},
+        {"1.", std::nullopt},
+        {"1) x", std::nullopt},
+        {"18446744073709551615. x", ListMarker{true, 18446744073709551615ull, 22}},
+        {"99999999999999999999. x", ListMarker{true, 1, 22}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(list_marker(c.line), c.marker) << c.line;
+}
+
+TEST(MarkdownInline, TableSeparatorsAndRows) {
+    EXPECT_TRUE(is_table_separator("| --- | :-: |"));
+    EXPECT_TRUE(is_table_separator("- | -"));
+    EXPECT_TRUE(is_table_separator("  |---|\t\r"));
+    EXPECT_FALSE(is_table_separator("---"));
+    EXPECT_FALSE(is_table_separator("|"));
+    EXPECT_FALSE(is_table_separator(""));
+    EXPECT_FALSE(is_table_separator("|---|x"));
+
+    const auto cells = [](std::string_view row) {
+        std::string out;
+        for (const Spans& cell : split_row(row)) out.append("{").append(describe(cell)).append("}");
+        return out;
+    };
+    EXPECT_EQ(cells("| a | **b** |"), "{T[a]}{B[b]}");
+    EXPECT_EQ(cells("||a||"), "{T[a]}");
+    EXPECT_EQ(cells("|"), "{}");
+    EXPECT_EQ(cells("a||b"), "{T[a]}{}{T[b]}");
+    // No escapes: a bar inside a code span still splits.
+    EXPECT_EQ(cells("a | `x|y`"), "{T[a]}{T[`x]}{T[y`]}");
+}
+
+}  // namespace
+}  // namespace quillora_desk::markdown

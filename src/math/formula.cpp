@@ -1,0 +1,32 @@
+#include "src/math/formula.hpp"
+
+#include <optional>
+
+#include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/layout_options.hpp"
+#include "morva-layout/src/to_display.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace quillora_desk::math {
+
+Formula parse(std::string_view source, bool display) {
+    auto nodes = morva_parser::parser::parse(source);
+    if (!nodes) return Formula::empty();
+    morva_layout::layout_options::LayoutOptions options;
+    options.style = display ? morva_types::math_style::MathStyle::Display
+                            : morva_types::math_style::MathStyle::Text;
+    options.color = morva_types::color::Color{0, 0, 0, 1};
+    options.max_rel_spacing_mu = std::nullopt;
+    options.middle_delim_height = std::nullopt;
+    options.item_spacing = 0.0;
+    options.size_multiplier = 1.0;
+    const auto root = morva_layout::engine::layout(*nodes, options);
+    Formula formula;
+    formula.list = morva_layout::to_display::to_display_list(root);
+    formula.width = static_cast<float>(formula.list.width);
+    formula.height = static_cast<float>(formula.list.height);
+    formula.depth = static_cast<float>(formula.list.depth);
+    return formula;
+}
+
+}  // namespace quillora_desk::math

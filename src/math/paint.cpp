@@ -1,0 +1,193 @@
+#include "src/math/paint.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "src/base/text.hpp"
+#include "src/math/math_fonts.hpp"
+
+namespace quillora_desk::math {
+
+namespace {
+
+using morva_types::path_command::PathCommand;
+
+constexpr float STROKE_WIDTH = 1.5f;
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool finite_bounds(const ui::Bounds& b) {
+    return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width) &&
+           std::isfinite(b.size.height);
+}
+
+bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
+           b.top() < a.bottom();
+}
+
+class Planner {
+  public:
+    Planner(float em, ui::Point origin, ui::Bounds visible)
+        : em_(em), origin_(origin), visible_(visible) {}
+
+    void glyph(const DisplayItem::Glyph& g) {
+        if (!finite({g.x, g.y, g.scale})) return;
+        const auto cp = static_cast<char32_t>(g.codepoint);
+        if (g.codepoint > 0x10FFFF || (g.codepoint >= 0xD800 && g.codepoint <= 0xDFFF)) return;
+        if (text::is_white_space(cp)) return;
+        const float size = static_cast<float>(em_ * g.scale);
+        const ui::Point baseline = at(g.x, g.y);
+        if (!(size > 0) || !std::isfinite(size) || !std::isfinite(baseline.x) ||
+            !std::isfinite(baseline.y))
+            return;
+        // Generous reach around the baseline: nothing of the glyph can show beyond it.
+        const ui::Bounds reach{{baseline.x - 2 * size, baseline.y - 3 * size},
+                               {5 * size, 6 * size}};
+        if (!overlaps(reach, visible_)) return;
+        if (!face_has_glyph(g.font, cp)) return;
+        ops_.push_back({GlyphOp{font_for(g.font), cp, size, baseline}});
+    }
+
+    // A rule is centred on its y; it is at least one pixel thick.
+    void line(const DisplayItem::Line& l) {
+        if (!finite({l.x, l.y, l.width, l.thickness})) return;
+        const double t = std::max(l.thickness * em_, 1.0);
+        const double left = origin_.x + l.x * em_;
+        const double right = left + l.width * em_;
+        const double top = origin_.y + l.y * em_ - t / 2;
+        if (!std::isfinite(right) || !std::isfinite(top) || !(left < right)) return;
+        if (!l.dashed) {
+            quad(left, top, right - left, t);
+            return;
+        }
+        // Dashes of 2t every 3t from the left end, the last one cut at the right end. Only
+        // the dash indices that reach into the visible bounds are walked.
+        if (top >= visible_.bottom() || top + t <= visible_.top()) return;
+        const double pitch = 3 * t;
+        const double count = std::ceil((right - left) / pitch);
+        const double first = std::max(0.0, std::floor((visible_.left() - left) / pitch));
+        const double last = std::min(count, std::ceil((visible_.right() - left) / pitch));
+        if (!(first < last)) return;
+        // Counted as an integer and capped by what fits across the visible width, so neither
+        // a huge rule nor one whose indices are too large for exact arithmetic can run long.
+        const double cap = std::ceil(visible_.size.width / pitch) + 2;
+        const auto dashes = static_cast<std::int64_t>(std::min(last - first, cap));
+        for (std::int64_t k = 0; k < dashes; ++k) {
+            const double d = left + (first + static_cast<double>(k)) * pitch;
+            quad(d, top, std::min(2 * t, right - d), t);
+        }
+    }
+
+    void rect(const DisplayItem::Rect& r) {
+        if (!finite({r.x, r.y, r.width, r.height})) return;
+        quad(origin_.x + r.x * em_, origin_.y + r.y * em_, r.width * em_, r.height * em_);
+    }
+
+    void path(const DisplayItem::Path& p) {
+        if (!finite({p.x, p.y})) return;
+        ui::PathBuilder builder =
+            p.fill ? ui::PathBuilder::fill() : ui::PathBuilder::stroke(STROKE_WIDTH);
+        const auto pt = [&](double px, double py) { return at(p.x + px, p.y + py); };
+        for (const PathCommand& c : p.commands) {
+            switch (c.kind) {
+                case PathCommand::MoveTo:
+                    builder.move_to(pt(c.x, c.y));
+                    break;
+                case PathCommand::LineTo:
+                    builder.line_to(pt(c.x, c.y));
+                    break;
+                case PathCommand::CubicTo:
+                    builder.cubic_to(pt(c.x1, c.y1), pt(c.x2, c.y2), pt(c.x, c.y));
+                    break;
+                case PathCommand::QuadTo:
+                    builder.quad_to(pt(c.x1, c.y1), pt(c.x, c.y));
+                    break;
+                case PathCommand::Close:
+                    builder.close();
+                    break;
+            }
+        }
+        // A path that cannot be built (a coordinate that is no finite number) is skipped.
+        auto built = builder.build();
+        if (!built) return;
+        const ui::Bounds b = built->bounds();
+        const float grow = p.fill ? 0 : STROKE_WIDTH;
+        const ui::Bounds reach{{b.origin.x - grow, b.origin.y - grow},
+                               {b.size.width + 2 * grow, b.size.height + 2 * grow}};
+        if (!finite_bounds(reach) || !overlaps_or_touches(reach)) return;
+        ops_.push_back({std::move(*built)});
+    }
+
+    std::vector<PaintOp> take() { return std::move(ops_); }
+
+  private:
+    ui::Point at(double x, double y) const {
+        return {static_cast<float>(origin_.x + x * em_), static_cast<float>(origin_.y + y * em_)};
+    }
+
+    // Degenerate paths (a vertical stroke has no width) still paint.
+    bool overlaps_or_touches(const ui::Bounds& b) const {
+        return b.left() <= visible_.right() && visible_.left() <= b.right() &&
+               b.top() <= visible_.bottom() && visible_.top() <= b.bottom();
+    }
+
+    void quad(double x, double y, double w, double h) {
+        const ui::Bounds b{{static_cast<float>(x), static_cast<float>(y)},
+                           {static_cast<float>(w), static_cast<float>(h)}};
+        if (!finite_bounds(b) || b.size.width <= 0 || b.size.height <= 0) return;
+        if (!overlaps(b, visible_)) return;
+        ops_.push_back({b});
+    }
+
+    double em_;
+    ui::Point origin_;
+    ui::Bounds visible_;
+    std::vector<PaintOp> ops_;
+};
+
+}  // namespace
+
+std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui::Point origin,
+                                ui::Bounds visible) {
+    Planner planner(em, origin, visible);
+    if (!std::isfinite(em) || !(em > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return {};
+    for (const DisplayItem& item : items) {
+        std::visit(
+            [&](const auto& kind) {
+                using K = std::decay_t<decltype(kind)>;
+                if constexpr (std::is_same_v<K, DisplayItem::Glyph>)
+                    planner.glyph(kind);
+                else if constexpr (std::is_same_v<K, DisplayItem::Line>)
+                    planner.line(kind);
+                else if constexpr (std::is_same_v<K, DisplayItem::Rect>)
+                    planner.rect(kind);
+                else
+                    planner.path(kind);
+            },
+            item.value);
+    }
+    return planner.take();
+}
+
+void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::Hsla color,
+           ui::Window& window, ui::App&) {
+    if (items.empty()) return;
+    const ui::Bounds visible{{0, 0}, window.viewport_size()};
+    for (const PaintOp& op : plan_paint(items, em, origin, visible)) {
+        if (const auto* quad = std::get_if<ui::Bounds>(&op.value)) {
+            window.paint_quad(ui::fill(*quad, color));
+        } else if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
+            window.paint_glyph(glyph->font, glyph->code_point, glyph->size, glyph->baseline, color);
+        } else {
+            window.paint_path(std::get<ui::Path>(op.value), color);
+        }
+    }
+}
+
+}  // namespace quillora_desk::math

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "src/math/formula.hpp"
+#include "src/math/math_fonts.hpp"
+#include "src/math/paint.hpp"
+
+namespace quillora_desk::math {
+namespace {
+
+using morva_types::path_command::PathCommand;
+
+constexpr ui::Bounds SCREEN{{0, 0}, {1000, 800}};
+
+std::vector<PaintOp> plan(std::vector<DisplayItem> items, float em = 10, ui::Point origin = {},
+                          ui::Bounds visible = SCREEN) {
+    return plan_paint(items, em, origin, visible);
+}
+
+DisplayItem glyph(std::string font, std::uint32_t cp, double x = 1, double y = 2,
+                  double scale = 1) {
+    return DisplayItem::Glyph{std::move(font), x, y, scale, {}, cp};
+}
+
+DisplayItem line(double x, double y, double width, double thickness, bool dashed) {
+    return DisplayItem::Line{x, y, width, thickness, {}, dashed};
+}
+
+TEST(MathEmbedding, ParsesInTheStyleOfTheDisplayFlag) {
+    const Formula inline_sum = parse("\\frac{a}{b}", false);
+    const Formula display_sum = parse("\\frac{a}{b}", true);
+    ASSERT_FALSE(inline_sum.list.items.empty());
+    ASSERT_FALSE(display_sum.list.items.empty());
+    // Display style sets numerator and denominator at full size, further apart.
+    EXPECT_GT(display_sum.height + display_sum.depth, inline_sum.height + inline_sum.depth);
+    EXPECT_FLOAT_EQ(display_sum.width, static_cast<float>(display_sum.list.width));
+    EXPECT_FLOAT_EQ(display_sum.height, static_cast<float>(display_sum.list.height));
+    EXPECT_FLOAT_EQ(display_sum.depth, static_cast<float>(display_sum.list.depth));
+}
+
+TEST(MathEmbedding, SourcesThatDoNotParseGiveTheEmptyFormula) {
+    for (const char* source : {"\\undefinedcommand", "{x", "x}", "\\def\\a{\\a\\a}\\a"}) {
+        const Formula f = parse(source, true);
+        EXPECT_TRUE(f.list.items.empty()) << source;
+        EXPECT_EQ(f.width, 0) << source;
+        EXPECT_EQ(f.height, 0) << source;
+        EXPECT_EQ(f.depth, 0) << source;
+    }
+}
+
+TEST(MathEmbedding, MapsEngineFontsToFamilies) {
+    struct Case {
+        const char* name;
+        const char* family;
+        float weight;
+        ui::FontStyle style;
+    };
+    const Case cases[] = {
+        {"Main-Regular", "KaTeX_Main", 400, ui::FontStyle::Normal},
+        {"Main-BoldItalic", "KaTeX_Main", 700, ui::FontStyle::Italic},
+        {"Math-Italic", "KaTeX_Math", 400, ui::FontStyle::Normal},
+        {"AMS-Regular", "KaTeX_AMS", 400, ui::FontStyle::Normal},
+        {"SansSerif-Italic", "KaTeX_SansSerif", 400, ui::FontStyle::Italic},
+        {"Size4-Regular", "KaTeX_Size4", 400, ui::FontStyle::Normal},
+        {"Emoji-Fallback", ".SystemUIFont", 400, ui::FontStyle::Normal},
+        {"No-Such-Font", "KaTeX_Main", 400, ui::FontStyle::Normal},
+        {"main-regular", "KaTeX_Main", 400, ui::FontStyle::Normal},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(font_for(c.name), (ui::Font{c.family, c.weight, c.style})) << c.name;
+    }
+}
+
+TEST(MathEmbedding, GlyphsAreLeftOutWhenTheFaceLacksThem) {
+    EXPECT_TRUE(face_has_glyph("Main-Regular", U'A'));
+    EXPECT_TRUE(face_has_glyph("Math-Italic", U'x'));
+    EXPECT_TRUE(face_has_glyph("Size4-Regular", 0x239B));  // a piece of a tall parenthesis
+    // Mathematical alphanumerics are no characters of the KaTeX faces.
+    EXPECT_FALSE(face_has_glyph("Main-Bold", 0x1D400));
+    EXPECT_FALSE(face_has_glyph("Main-Regular", U'ж'));
+    // The platform fallbacks are the system font's business.
+    EXPECT_TRUE(face_has_glyph("CJK-Regular", U'数'));
+
+    const auto ops = plan({glyph("Main-Regular", 'A', 1, 2, 1.5), glyph("Main-Bold", 0x1D400),
+                           glyph("Main-Regular", ' '), glyph("Main-Regular", 0xA0),
+                           glyph("Main-Regular", 0xD800), glyph("Main-Regular", 0x110000)},
+                          10, {100, 50});
+    ASSERT_EQ(ops.size(), 1u);
+    const auto& g = std::get<GlyphOp>(ops[0].value);
+    EXPECT_EQ(g.font, (ui::Font{"KaTeX_Main", 400, ui::FontStyle::Normal}));
+    EXPECT_EQ(g.code_point, U'A');
+    EXPECT_FLOAT_EQ(g.size, 15);
+    EXPECT_EQ(g.baseline, (ui::Point{110, 70}));
+}
+
+TEST(MathEmbedding, RulesAreCentredOnTheirYAndAtLeastOnePixelThick) {
+    const auto ops = plan({line(1, 2, 3, 0.04, false), line(0, 1, 2, 0.5, false),
+                           DisplayItem::Rect{{}, 1, 1, 0.05, 0.05}},
+                          10, {5, 5});
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(std::get<ui::Bounds>(ops[0].value), (ui::Bounds{{15, 24.5f}, {30, 1}}));
+    EXPECT_EQ(std::get<ui::Bounds>(ops[1].value), (ui::Bounds{{5, 12.5f}, {20, 5}}));
+    // Rectangles have no minimum size.
+    EXPECT_EQ(std::get<ui::Bounds>(ops[2].value), (ui::Bounds{{15, 15}, {0.5f, 0.5f}}));
+}
+
+TEST(MathEmbedding, DashedRulesAreDashesOfTwiceTheThicknessEveryThreeTimes) {
+    // 10 em at 20 px with thickness 0.05 em: t = 1 px, 200 px long.
+    const auto ops = plan({line(0, 1, 10, 0.05, true)}, 20);
+    ASSERT_EQ(ops.size(), 67u);
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        const auto& b = std::get<ui::Bounds>(ops[k].value);
+        EXPECT_FLOAT_EQ(b.origin.x, 3.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(b.size.height, 1);
+    }
+    const auto& last = std::get<ui::Bounds>(ops.back().value);
+    EXPECT_FLOAT_EQ(last.right(), 200);
+    EXPECT_FLOAT_EQ(last.size.width, 2);
+    EXPECT_TRUE(plan({line(0, 1, 0, 0.05, true)}).empty());
+    EXPECT_TRUE(plan({line(0, 1, -3, 0.05, true)}).empty());
+}
+
+TEST(MathEmbedding, HugeOrNonFiniteItemsCostNothingBeyondWhatShows) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    // A dashed rule far wider than the screen: only the dashes across the visible 1000 px.
+    const auto wide = plan({line(0, 1, 1e12, 0.1, true)});
+    EXPECT_EQ(wide.size(), 334u);
+    // Starting far to the left: the same, without walking the dashes before the screen.
+    EXPECT_EQ(plan({line(-1e15, 1, 2e15, 0.1, true)}).size(), 334u);
+    EXPECT_LE(plan({line(-1e300, 1, 1e300, 0.1, true)}).size(), 336u);
+    // Out of sight vertically: nothing.
+    EXPECT_TRUE(plan({line(0, 1e6, 1e12, 0.1, true)}).empty());
+    // Non-finite numbers anywhere in an item leave it out.
+    EXPECT_TRUE(
+        plan({line(0, 1, inf, 0.1, true), line(nan, 1, 5, 0.1, false), line(0, 1, 5, inf, true),
+              glyph("Main-Regular", 'A', nan), glyph("Main-Regular", 'A', 1, 2, inf),
+              DisplayItem::Rect{{}, 0, inf, 1, 1},
+              DisplayItem::Path{
+                  {PathCommand::move_to(0, 0), PathCommand::line_to(nan, 1)}, 0, 0, {}, true}})
+            .empty());
+    // Finite numbers that overflow once scaled to pixels are left out too.
+    EXPECT_TRUE(plan({line(0, 1, 1e300, 1e300, false)}, 1e10f).empty());
+}
+
+TEST(MathEmbedding, PathsMoveWithTheOriginAndStrokeAtAFixedWidth) {
+    const DisplayItem::Path outline{{PathCommand::move_to(0, 0), PathCommand::line_to(1, 0),
+                                     PathCommand::quad_to(1, 1, 0, 1), PathCommand::close()},
+                                    2,
+                                    3,
+                                    {},
+                                    false};
+    for (float em : {5.f, 40.f}) {
+        const auto ops = plan({outline}, em, {10, 20});
+        ASSERT_EQ(ops.size(), 1u);
+        const auto& path = std::get<ui::Path>(ops[0].value);
+        EXPECT_EQ(path.mode(), ui::Path::Mode::Stroke);
+        EXPECT_FLOAT_EQ(path.stroke_width(), 1.5f);
+        ASSERT_FALSE(path.commands().empty());
+        EXPECT_EQ(path.commands().front().to, (ui::Point{10 + 2 * em, 20 + 3 * em}));
+    }
+    DisplayItem::Path filled = outline;
+    filled.fill = true;
+    const auto ops = plan({filled});
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(std::get<ui::Path>(ops[0].value).mode(), ui::Path::Mode::Fill);
+}
+
+TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
+    const Formula f = parse("\\frac{a}{b}+x^2", false);
+    ASSERT_GT(f.width, 0);
+    const float em = 18.15f;
+    const auto ops = plan_paint(f.list.items, em, {100, 100}, SCREEN);
+    int glyphs = 0;
+    for (const PaintOp& op : ops) {
+        if (const auto* g = std::get_if<GlyphOp>(&op.value)) {
+            ++glyphs;
+            EXPECT_GE(g->baseline.x, 100 - 0.01f);
+            EXPECT_LE(g->baseline.x, 100 + f.width * em);
+            EXPECT_GE(g->baseline.y, 100);
+            EXPECT_LE(g->baseline.y, 100 + (f.height + f.depth) * em + 0.01f);
+        }
+    }
+    EXPECT_EQ(glyphs, 5);  // a, b, +, x, 2; the fraction bar is a rule
+}
+
+TEST(MathEmbedding, NothingToPlanForAnEmptyList) {
+    EXPECT_TRUE(plan({}).empty());
+}
+
+}  // namespace
+}  // namespace quillora_desk::math

@@ -1,0 +1,35 @@
+// The formulas the preview has typeset lately. The engine's output depends only on the TeX text
+// and the display flag, so a formula seen in the previous frame or earlier in this one is taken
+// from here instead of being parsed and laid out again; anything unused for a whole frame is
+// dropped, so the cache never holds more than two frames' formulas.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "src/math/formula.hpp"
+
+namespace quillora_desk::preview {
+
+using SharedFormula = std::shared_ptr<const math::Formula>;
+
+class FormulaCache {
+  public:
+    SharedFormula get(std::string_view source, bool display);
+    // Called once per preview frame: what the frame before last used and the last did not is
+    // let go.
+    void next_frame();
+    std::size_t size() const { return current_.size() + previous_.size(); }
+
+    // The preview's one cache (the UI thread's).
+    static FormulaCache& shared();
+
+  private:
+    using Map = std::unordered_map<std::string, SharedFormula>;
+    static std::string key(std::string_view source, bool display);
+    Map current_, previous_;
+};
+
+}  // namespace quillora_desk::preview

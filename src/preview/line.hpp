@@ -1,0 +1,58 @@
+// One line of the preview: its spans as styled text, or as a wrapping row of text pieces,
+// formula canvases and image chips; and the block image.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/markdown/inline_spans.hpp"
+#include "src/math/formula.hpp"
+#include "src/preview/typography.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::preview {
+
+// Called with an image's source and alternative text when a block image is clicked.
+using ImageCallback = std::shared_ptr<const std::function<void(
+    const std::string& url, const std::string& alt, ui::Window& window, ui::App& app)>>;
+
+struct LineStyle {
+    std::string family = std::string(BODY_FONT);
+    ui::Hsla color;
+    bool italic = false;
+    float size = BODY_SIZE;
+    float line_height = BODY_LINE_HEIGHT;
+    float weight = 400;
+};
+
+// The body font's ascent and descent at 15 px: inline formulas sit on its baseline.
+struct BodyMetrics {
+    float ascent = 0;
+    float descent = 0;
+    // Measures the spaces that end a text piece of a wrapping row; none leaves them out.
+    ui::TextSystem* text_system = nullptr;
+};
+
+// One line of spans: a styled text, or a wrapping row of text pieces, formula canvases and
+// image chips when the line holds formulas or images.
+ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
+                           const theme::Theme& theme, BodyMetrics metrics);
+
+// The spans' texts joined, with one run per non-empty span.
+std::pair<std::string, std::vector<ui::TextRun>> runs_for(const markdown::Spans& spans,
+                                                          const LineStyle& style,
+                                                          const theme::Theme& theme);
+
+// A clickable image centred in a full-width row.
+ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image);
+
+// A canvas `size` big that paints `formula` in `color` at `em` px per em, its top-left corner
+// `offset_y` px below the canvas's top.
+ui::AnyElement formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
+                              float offset_y, ui::Hsla color);
+
+}  // namespace quillora_desk::preview

@@ -1,0 +1,149 @@
+// Block margins, height estimates and the choice of the blocks to build.
+#include "src/preview/placement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quillora_desk::preview {
+
+using markdown::Block;
+using markdown::Blocks;
+using markdown::SharedBlocks;
+using markdown::Span;
+using markdown::Spans;
+
+namespace {
+
+// Half an em for ASCII characters, a whole one for the rest, at the body size. A plain count
+// of bytes by kind (continuation bytes count nothing) that the compiler can vectorise.
+float estimated_width(const Spans& spans) {
+    std::size_t ascii = 0, wide = 0;
+    for (const Span& span : spans) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(span.text.data());
+        for (std::size_t i = 0; i < span.text.size(); ++i) {
+            ascii += bytes[i] < 0x80;
+            wide += bytes[i] >= 0xC0;
+        }
+    }
+    return BODY_SIZE * (0.5f * static_cast<float>(ascii) + static_cast<float>(wide));
+}
+
+float estimated_lines(const Spans& spans) {
+    return std::max(std::ceil(estimated_width(spans) / COLUMN_WIDTH), 1.0f);
+}
+
+float estimated_lines(const std::vector<Spans>& lines) {
+    float sum = 0;
+    for (const Spans& line : lines) sum += estimated_lines(line);
+    return sum;
+}
+
+}  // namespace
+
+float block_gap(const Block& block, const Block* previous) {
+    if (!previous) return block_margins(block).top;
+    return std::max(block_margins(*previous).bottom, block_margins(block).top);
+}
+
+float estimate_height(const Block& block) {
+    const Margins m = block_margins(block);
+    // Text blocks: their lines at the body's line height between their margins.
+    const auto text_lines = [&](float lines) {
+        return m.top + BODY_LINE_HEIGHT * lines + m.bottom;
+    };
+    if (const auto* h = block.as<Block::Heading>()) {
+        const HeadingType& type = heading_type(h->level);
+        return m.bottom + m.top + type.size * 1.2f + type.size * estimated_lines(h->spans);
+    }
+    if (const auto* p = block.as<Block::Paragraph>()) return text_lines(estimated_lines(p->lines));
+    if (const auto* l = block.as<Block::List>()) return text_lines(estimated_lines(l->items));
+    if (const auto* q = block.as<Block::Quote>()) return text_lines(estimated_lines(q->lines));
+    if (const auto* c = block.as<Block::Code>()) {
+        return static_cast<float>(c->lines.size()) * CODE_TYPE.reckoned_line_height +
+               2 * CODE_TYPE.padding + m.bottom;
+    }
+    if (block.is<Block::Math>()) return 73.275f;
+    if (block.is<Block::Rule>()) return m.top + 1 + m.bottom;
+    const auto& table = *block.as<Block::Table>();
+    return text_lines(static_cast<float>(table.rows.size() + 1));
+}
+
+namespace {
+
+WindowRange range_over(const std::vector<float>& heights, Windowing windowing) {
+    const std::size_t n = heights.size();
+    float total = 0;
+    for (const float h : heights) total += h;
+
+    const float fraction = std::isfinite(windowing.fraction) ? windowing.fraction : 0;
+    const float offset = fraction * std::max(total - windowing.visible_height, 0.0f);
+    const float from = offset - OVERSCAN;
+    const float to = offset + windowing.visible_height + OVERSCAN;
+
+    WindowRange range{n, n, 0, 0};
+    float start = 0;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        if (start + heights[i] >= from) break;
+        start += heights[i];
+    }
+    range.first = i;
+    range.top_spacer = start;
+    for (; i < n && start <= to; ++i) start += heights[i];
+    range.last = i;
+    range.bottom_spacer = std::max(total - start, 0.0f);
+    return range;
+}
+
+std::vector<float> estimate_all(const Blocks& blocks) {
+    std::vector<float> heights(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) heights[i] = estimate_height(blocks[i]);
+    return heights;
+}
+
+// The estimates of `blocks`, taking those of the leading and trailing blocks whose content
+// is the very content of the blocks of `before` (estimated as `before_heights`): a parse after
+// an edit shares all blocks but the edited ones with the parse before it.
+std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
+                                    const std::vector<float>& before_heights) {
+    const auto same = [](const Block& a, const Block& b) { return &a.value() == &b.value(); };
+    const std::size_t n = blocks.size(), m = before.size();
+    std::size_t head = 0;
+    while (head < n && head < m && same(blocks[head], before[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && same(blocks[n - 1 - tail], before[m - 1 - tail]))
+        ++tail;
+    std::vector<float> heights(n);
+    std::copy_n(before_heights.begin(), head, heights.begin());
+    for (std::size_t i = head; i < n - tail; ++i) heights[i] = estimate_height(blocks[i]);
+    std::copy_n(before_heights.end() - static_cast<std::ptrdiff_t>(tail), tail,
+                heights.end() - static_cast<std::ptrdiff_t>(tail));
+    return heights;
+}
+
+}  // namespace
+
+WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
+    if (!windowing || blocks.size() <= WINDOWING_THRESHOLD) return {0, blocks.size(), 0, 0};
+    return range_over(estimate_all(blocks), *windowing);
+}
+
+// The page hands over the same parsed list frame after frame, and a list never changes once
+// parsed: its estimates are worked out once. The list last estimated is held, which keeps its
+// blocks' contents where they are, so that the next list (the parse after an edit) takes the
+// estimates of the blocks it shares with it.
+WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing) {
+    const std::size_t n = blocks ? blocks->size() : 0;
+    if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
+    thread_local SharedBlocks estimated;
+    thread_local std::vector<float> heights;
+    if (estimated != blocks) {
+        static const Blocks NONE;
+        heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
+        estimated = blocks;
+    }
+    return range_over(heights, *windowing);
+}
+
+}  // namespace quillora_desk::preview

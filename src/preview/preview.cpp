@@ -1,0 +1,236 @@
+// The preview's element tree: the scroller, the centred column and one body per block kind.
+#include "src/preview/preview.hpp"
+
+#include <utility>
+
+#include "src/base/text.hpp"
+#include "src/preview/formula_cache.hpp"
+#include "src/preview/highlight.hpp"
+
+namespace quillora_desk::preview {
+
+using markdown::Block;
+using markdown::Blocks;
+using markdown::SharedBlocks;
+using markdown::Span;
+using markdown::Spans;
+
+namespace {
+
+constexpr float DISPLAY_EM = BODY_SIZE * MATH_SCALE;
+
+class BlockRenderer {
+  public:
+    BlockRenderer(const theme::Theme& theme, BodyMetrics metrics, ImageCallback on_image)
+        : theme_(theme), metrics_(metrics), on_image_(std::move(on_image)) {}
+
+    ui::AnyElement render(const Block& block) {
+        return std::visit([&](const auto& b) { return body(b); }, block.value());
+    }
+
+  private:
+    LineStyle body_style(float weight = 400) const {
+        LineStyle style;
+        style.color = theme_.foreground;
+        style.weight = weight;
+        return style;
+    }
+
+    ui::AnyElement line(const Spans& spans, const LineStyle& style) const {
+        return render_line(spans, style, theme_, metrics_);
+    }
+
+    ui::AnyElement body(const Block::Heading& h) {
+        const HeadingType& font = heading_type(h.level);
+        LineStyle style = body_style(600);
+        style.family = std::string(font.family);
+        style.size = font.size;
+        style.line_height = font.line_height;
+        return ui::div()
+            .name("heading")
+            .font_family(style.family)
+            .text_size(font.size)
+            .line_height(ui::Length(font.line_height))
+            .font_weight(600)
+            .child(line(h.spans, style));
+    }
+
+    ui::AnyElement body(const Block::Paragraph& p) {
+        if (p.lines.size() == 1 && p.lines[0].size() == 1 && p.lines[0][0].kind == Span::Image) {
+            const Span& image = p.lines[0][0];
+            return block_image(image.url, image.text, on_image_);
+        }
+        ui::Div column = ui::div().name("paragraph").flex().flex_col();
+        for (const Spans& spans : p.lines) column.child(line(spans, body_style()));
+        return column;
+    }
+
+    ui::AnyElement body(const Block::List& l) {
+        ui::Div column = ui::div().name("list").flex().flex_col();
+        for (std::size_t i = 0; i < l.items.size(); ++i) {
+            // Numbers wrap around like the unsigned counter they are.
+            const std::string marker =
+                l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
+            ui::Div row = ui::div().flex().flex_row().items_start();
+            if (i > 0) row.pt(ui::Length(7.5f));
+            column.child(std::move(row)
+                             .child(ui::div()
+                                        .w(ui::Length(24.375f))
+                                        .flex_shrink_0()
+                                        .pl(ui::Length(8.f))
+                                        .font_family(std::string(BODY_FONT))
+                                        .text_size(BODY_SIZE)
+                                        .text_color(theme_.muted_foreground)
+                                        .child(ui::text(marker)))
+                             .child(ui::div()
+                                        .flex_1()
+                                        .min_w(ui::Length(0.f))
+                                        .pl(ui::Length(5.625f))
+                                        .child(line(l.items[i], body_style()))));
+        }
+        return column;
+    }
+
+    ui::AnyElement body(const Block::Quote& q) {
+        std::vector<Spans> lines = q.lines;
+        if (!lines.empty() && !lines.front().empty()) lines.front().front().text.insert(0, "“");
+        if (!lines.empty() && !lines.back().empty()) lines.back().back().text += "”";
+        LineStyle style = body_style(500);
+        style.italic = true;
+        ui::Div column = ui::div()
+                             .name("quote")
+                             .flex()
+                             .flex_col()
+                             .border_l(4)
+                             .border_color(theme_.border)
+                             .pl(ui::Length(15.f));
+        for (const Spans& spans : lines) column.child(line(spans, style));
+        return column;
+    }
+
+    ui::AnyElement body(const Block::Code& c) {
+        std::string text;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (i > 0) text += '\n';
+            text += c.lines[i];
+        }
+        ui::Div box = ui::div()
+                          .name("code")
+                          .w_full()
+                          .rounded(6)
+                          .border(1)
+                          .border_color(theme_.code_block_border)
+                          .bg(theme_.code_block_bg)
+                          .p(ui::Length(CODE_TYPE.padding))
+                          .font_family(std::string(CODE_FONT))
+                          .text_size(CODE_TYPE.size)
+                          .line_height(ui::Length(CODE_TYPE.line_height))
+                          .text_color(theme_.code_text);
+        if (text.empty()) {
+            return std::move(box).child(ui::div().h(ui::Length(CODE_TYPE.reckoned_line_height)));
+        }
+        const std::string lang = text::to_lower(c.lang.value_or(""));
+        std::vector<ui::TextRun> runs = highlight(text, lang, theme_);
+        return std::move(box).child(ui::styled_text(std::move(text), std::move(runs)));
+    }
+
+    ui::AnyElement body(const Block::Math& m) {
+        SharedFormula formula = FormulaCache::shared().get(m.source, true);
+        const ui::Size size{formula->width * DISPLAY_EM + 2,
+                            (formula->height + formula->depth) * DISPLAY_EM};
+        return ui::div().name("math").w_full().flex().flex_row().justify_center().child(
+            formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground));
+    }
+
+    ui::AnyElement body(const Block::Rule&) {
+        return ui::div().name("rule").w_full().h(ui::Length(1.f)).bg(theme_.border);
+    }
+
+    ui::AnyElement table_row(const std::vector<Spans>& cells, float weight) {
+        ui::Div row = ui::div().flex().flex_row().border_b(1).border_color(theme_.border);
+        for (const Spans& cell : cells) {
+            row.child(ui::div()
+                          .flex_1()
+                          .min_w(ui::Length(0.f))
+                          .py(ui::Length(8.f))
+                          .px(ui::Length(12.f))
+                          .child(line(cell, body_style(weight))));
+        }
+        return row;
+    }
+
+    ui::AnyElement body(const Block::Table& t) {
+        ui::Div table = ui::div().name("table").flex().flex_col().w_full().text_size(BODY_SIZE);
+        table.child(table_row(t.header, 600));
+        for (const auto& row : t.rows) table.child(table_row(row, 400));
+        return table;
+    }
+
+    const theme::Theme& theme_;
+    BodyMetrics metrics_;
+    ImageCallback on_image_;
+};
+
+BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& theme) {
+    ui::TextRun run;
+    run.len = 1;
+    run.font = ui::Font{std::string(BODY_FONT), 400, ui::FontStyle::Normal};
+    run.color = theme.foreground;
+    const ui::ShapedLine x = text_system.shape_line("x", BODY_SIZE, run);
+    return {x.ascent(), x.descent(), &text_system};
+}
+
+ui::AnyElement spacer(float height) {
+    return ui::div().name("spacer").w_full().h(ui::Length(height));
+}
+
+}  // namespace
+
+ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
+                             ui::TextSystem& text_system, ImageCallback on_image,
+                             const ui::ScrollHandle& scroll, std::optional<Windowing> windowing) {
+    static const Blocks NONE;
+    const Blocks& blocks = shared ? *shared : NONE;
+    FormulaCache::shared().next_frame();
+    const BodyMetrics metrics = measure_body_font(text_system, theme);
+    const WindowRange range = window_range(shared, windowing);
+    BlockRenderer renderer(theme, metrics, std::move(on_image));
+
+    ui::Div column =
+        ui::div().name("preview-column").flex().flex_col().w_full().max_w(ui::Length(COLUMN_WIDTH));
+    if (range.top_spacer > 0) column.child(spacer(range.top_spacer));
+    const Block* previous = nullptr;
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const Block& block = blocks[i];
+        // The first block of the document sits at the top; the first of a later window keeps
+        // its own top margin.
+        const float gap = i == 0 ? 0 : block_gap(block, previous);
+        ui::Div wrapper = ui::div().w_full();
+        if (gap > 0) wrapper.mt(ui::Length(gap));
+        column.child(std::move(wrapper).child(renderer.render(block)));
+        previous = &block;
+    }
+    if (range.bottom_spacer > 0) column.child(spacer(range.bottom_spacer));
+
+    return ui::div()
+        .id("preview-scroll")
+        .track_scroll(scroll)
+        .size_full()
+        .overflow_y_scroll()
+        .pt(ui::Length(40.f))
+        .pr(ui::Length(32.f))
+        .pb(ui::Length(64.f))
+        .pl(ui::Length(32.f))
+        .child(ui::div()
+                   .w_full()
+                   .flex()
+                   .flex_row()
+                   .justify_center()
+                   .font_family(std::string(BODY_FONT))
+                   .text_size(BODY_SIZE)
+                   .line_height(ui::Length(BODY_LINE_HEIGHT))
+                   .text_color(theme.foreground)
+                   .child(std::move(column)));
+}
+
+}  // namespace quillora_desk::preview

@@ -1,0 +1,23 @@
+// The preview pane: the document's blocks as one element tree, a centred column at most 600 px
+// wide in a vertical scroller. Long documents render only the blocks near the visible part and
+// stand spacers in for the rest, sized from height estimates (placement.hpp).
+#pragma once
+
+#include <optional>
+
+#include "src/markdown/blocks.hpp"
+#include "src/preview/line.hpp"
+#include "src/preview/placement.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::preview {
+
+// The scroller is bound to `scroll`, whose offset the workspace sets to follow the editor. The
+// list is shared, not copied: the page hands over its cached parse on every frame, and the
+// elements keep nothing of it beyond the frame.
+ui::AnyElement render_blocks(markdown::SharedBlocks blocks, const theme::Theme& theme,
+                             ui::TextSystem& text_system, ImageCallback on_image,
+                             const ui::ScrollHandle& scroll, std::optional<Windowing> windowing);
+
+}  // namespace quillora_desk::preview

@@ -1,0 +1,136 @@
+#include "src/preview/placement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillora_desk::preview {
+namespace {
+
+using markdown::Block;
+using markdown::Blocks;
+using markdown::SharedBlocks;
+using markdown::Span;
+
+Block paragraph(std::string text) {
+    return Block::Paragraph{{{Span{Span::Text, std::move(text), {}}}}};
+}
+
+TEST(PreviewLayout, EstimatesBlockHeightsFromTheirText) {
+    const std::string long_ascii(100, 'a');  // 750 px wide: two lines
+    const Block heading2 = Block::Heading{2, {Span{Span::Text, "Title", {}}}};
+    const Block heading5 = Block::Heading{5, {Span{Span::Bold, long_ascii, {}}}};
+    std::string wide;
+    for (int i = 0; i < 41; ++i) wide += "数";  // 615 px wide: two lines
+    const Block cjk = paragraph(wide);
+    struct Case {
+        const char* name;
+        Block block;
+        float height;
+    };
+    const Case cases[] = {
+        {"heading 2", heading2, 19.5f + 39 + 19.5f * 1.2f + 19.5f},
+        {"heading 5, two lines", heading5, 9.75f + 31.2f + 18 + 30},
+        {"paragraph of two lines", paragraph(long_ascii), 18.75f + 54 + 18.75f},
+        {"wide characters count whole", cjk, 18.75f + 54 + 18.75f},
+        {"empty paragraph", Block::Paragraph{}, 37.5f},
+        {"empty list", Block::List{}, 37.5f},
+        {"quote of one line", Block::Quote{{{Span{Span::Text, "q", {}}}}}, 75},
+        {"code of three lines", Block::Code{std::nullopt, {"a", "b", "c"}},
+         3 * 20.8286f + 27 + 23.1429f},
+        {"math", Block::Math{"x"}, 73.275f},
+        {"rule", Block::Rule{}, 91},
+        {"table of two rows", Block::Table{{{}}, {{{}}, {{}}}}, 25.5f + 81 + 25.5f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(estimate_height(c.block), c.height, 1e-3) << c.name;
+}
+
+TEST(PreviewLayout, MarginsCollapseToTheLargerOne) {
+    const Block h1 = Block::Heading{1, {}};
+    const Block h2 = Block::Heading{2, {}};
+    const Block p = paragraph("p");
+    const Block q = Block::Quote{};
+    EXPECT_FLOAT_EQ(block_gap(q, &p), 24);
+    EXPECT_FLOAT_EQ(block_gap(p, &h1), 21.3336f);
+    EXPECT_FLOAT_EQ(block_gap(h2, &p), 39);
+    EXPECT_FLOAT_EQ(block_gap(Block::Code{}, &h2), 19.5f);
+    // The first block of a window keeps its own top margin.
+    EXPECT_FLOAT_EQ(block_gap(h2, nullptr), 39);
+}
+
+TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
+    // Rules are estimated 91 px each.
+    const Blocks four_hundred(400, Block::Rule{});
+    const WindowRange whole = window_range(four_hundred, Windowing{0.5f, 730});
+    EXPECT_EQ(whole.first, 0u);
+    EXPECT_EQ(whole.last, 400u);
+    EXPECT_EQ(whole.top_spacer, 0);
+    EXPECT_EQ(whole.bottom_spacer, 0);
+
+    const Blocks blocks(1000, Block::Rule{});
+    const float total = 91000;
+    // Without the windowing input every block is built.
+    EXPECT_EQ(window_range(blocks, std::nullopt).last, 1000u);
+
+    const WindowRange top = window_range(blocks, Windowing{0, 730});
+    EXPECT_EQ(top.first, 0u);
+    // Blocks starting at or before 730 + 300 px: 0..11 (block 11 starts at 1001).
+    EXPECT_EQ(top.last, 12u);
+    EXPECT_EQ(top.top_spacer, 0);
+    EXPECT_FLOAT_EQ(top.bottom_spacer, total - 12 * 91);
+
+    const WindowRange middle = window_range(blocks, Windowing{0.5f, 730});
+    const float offset = 0.5f * (total - 730);
+    // The first block whose end reaches offset − 300, and the first that starts past the view.
+    const auto first = static_cast<std::size_t>((offset - 300) / 91);
+    EXPECT_EQ(middle.first, first);
+    EXPECT_FLOAT_EQ(middle.top_spacer, static_cast<float>(first) * 91);
+    EXPECT_GT(static_cast<float>(middle.last) * 91, offset + 730 + 300);
+    EXPECT_LE(static_cast<float>(middle.last - 1) * 91, offset + 730 + 300);
+    EXPECT_NEAR(middle.top_spacer + static_cast<float>(middle.last - middle.first) * 91 +
+                    middle.bottom_spacer,
+                total, 0.5f);
+
+    const WindowRange bottom = window_range(blocks, Windowing{1, 730});
+    EXPECT_EQ(bottom.last, 1000u);
+    EXPECT_EQ(bottom.bottom_spacer, 0);
+}
+
+TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
+    auto rules = std::make_shared<const Blocks>(1000, Block::Rule{});
+    const WindowRange first = window_range(SharedBlocks(rules), Windowing{0.5f, 730});
+    EXPECT_EQ(first.first, window_range(*rules, Windowing{0.5f, 730}).first);
+    EXPECT_EQ(window_range(SharedBlocks(rules), Windowing{0.5f, 730}).first, first.first);
+    // A different list, quite possibly at the freed list's address: estimated on its own.
+    rules.reset();
+    auto code = std::make_shared<const Blocks>(2000, Block::Code{std::nullopt, {"a", "b"}});
+    EXPECT_EQ(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first,
+              window_range(*code, Windowing{0.5f, 730}).first);
+    EXPECT_NE(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first, first.first);
+}
+
+// The parse after an edit shares most blocks with the one before; those keep their
+// estimates, the edited ones are estimated again, and the result is that of a fresh estimate.
+TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
+    std::string before;
+    for (int i = 0; i < 600; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
+    std::string after = before;
+    after.insert(after.find("paragraph 300"), std::string(4000, 'w') + "\n\n# heading\n\n");
+    after.erase(after.find("paragraph 500"), 30);
+    const markdown::ParsedSource old_parse = markdown::parse_source(before);
+    auto old_blocks = std::make_shared<const Blocks>(old_parse.blocks);
+    (void)window_range(SharedBlocks(old_blocks), Windowing{0.5f, 730});
+    auto new_blocks =
+        std::make_shared<const Blocks>(markdown::reparse_source(old_parse, before, after).blocks);
+    for (const float fraction : {0.0f, 0.3f, 0.5f, 0.8f, 1.0f}) {
+        const WindowRange shared = window_range(SharedBlocks(new_blocks), Windowing{fraction, 730});
+        const WindowRange fresh = window_range(*new_blocks, Windowing{fraction, 730});
+        EXPECT_EQ(shared.first, fresh.first) << fraction;
+        EXPECT_EQ(shared.last, fresh.last) << fraction;
+        EXPECT_FLOAT_EQ(shared.top_spacer, fresh.top_spacer) << fraction;
+        EXPECT_FLOAT_EQ(shared.bottom_spacer, fresh.bottom_spacer) << fraction;
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::preview

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "src/markdown/blocks.hpp"
+#include "src/preview/preview.hpp"
+#include "src/resources/assets.hpp"
+#include "src/resources/tests/register_fonts.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace quillora_desk::preview {
+namespace {
+
+using markdown::Block;
+using markdown::Blocks;
+
+struct Clicked {
+    std::string url, alt;
+};
+
+// A window showing the preview of one Markdown text, the way the editor page embeds it.
+struct PreviewHost {
+    std::string source;
+    std::optional<Windowing> windowing;
+    std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
+    ui::ScrollHandle scroll{};
+
+    ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
+        auto clicks_seen = clicks;
+        auto on_image = std::make_shared<const std::function<void(
+            const std::string&, const std::string&, ui::Window&, ui::App&)>>(
+            [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
+                clicks_seen->push_back({url, alt});
+            });
+        return ui::div().size_full().child(render_blocks(
+            std::make_shared<const Blocks>(markdown::parse_blocks(source)), theme::Theme::light(),
+            window.text_system(), on_image, scroll, windowing));
+    }
+};
+
+class PreviewRender : public ::testing::Test {
+  protected:
+    ui::Entity<PreviewHost> open(std::string source, std::optional<Windowing> windowing = {}) {
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
+        testing::register_embedded_fonts(harness_->app());
+        auto host = harness_->open<PreviewHost>({800, 2000}, [&](ui::Context<PreviewHost>&) {
+            return PreviewHost{std::move(source), windowing};
+        });
+        harness_->draw(true);
+        return host;
+    }
+    ui::testing::Harness& h() { return *harness_; }
+    std::unique_ptr<ui::testing::Harness> harness_;
+};
+
+constexpr const char* SAMPLE = R"(# Notes on $e^{i\pi}$
+
+A paragraph with **bold**, `code` and $x^2$ inline.
+
+> A quote
+
+1. one
+2. two
+
+```py
+def f(x): return x
+```
+
+$$
+\frac{a}{b}
+$$
+
+---
+
+| a | b |
+|---|---|
+| 1 | 2 |
+)";
+
+TEST_F(PreviewRender, DrawsEveryBlockKindInOrder) {
+    open(SAMPLE);
+    const char* kinds[] = {"heading", "paragraph", "quote", "list",
+                           "code",    "math",      "rule",  "table"};
+    float previous_top = -1;
+    for (const char* kind : kinds) {
+        const auto found = h().find(kind);
+        ASSERT_TRUE(found) << kind;
+        EXPECT_GT(found->bounds.top(), previous_top) << kind;
+        EXPECT_GT(found->bounds.size.width, 0) << kind;
+        previous_top = found->bounds.top();
+    }
+    // The column is centred and at most 600 wide: (800 − 2 × 32 − 600) / 2 + 32 from the left.
+    const ui::Bounds column = h().bounds("preview-column");
+    EXPECT_FLOAT_EQ(column.size.width, 600);
+    EXPECT_FLOAT_EQ(column.left(), 100);
+    // The first block sits right at the scroller's top padding.
+    EXPECT_FLOAT_EQ(h().bounds("heading").top(), 40);
+    // The rule is one pixel of the border colour across the column.
+    EXPECT_FLOAT_EQ(h().bounds("rule").size.height, 1);
+    EXPECT_FLOAT_EQ(h().bounds("rule").size.width, 600);
+}
+
+TEST_F(PreviewRender, SizesFormulaCanvasesFromTheirDisplayLists) {
+    open(SAMPLE);
+    const auto canvases = h().find_all("formula");
+    ASSERT_EQ(canvases.size(), 3u);  // two inline, one display
+
+    const math::Formula heading = math::parse("e^{i\\pi}", false);
+    EXPECT_NEAR(canvases[0].bounds.size.width, heading.width * 24 * 1.21f, 0.01);
+    EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 26.6664f);  // the heading's line height
+
+    const math::Formula inline_x = math::parse("x^2", false);
+    EXPECT_NEAR(canvases[1].bounds.size.width, inline_x.width * 15 * 1.21f, 0.01);
+    EXPECT_FLOAT_EQ(canvases[1].bounds.size.height, 27);
+
+    const math::Formula display = math::parse("\\frac{a}{b}", true);
+    const float em = 15 * 1.21f;
+    EXPECT_NEAR(canvases[2].bounds.size.width, display.width * em + 2, 0.01);
+    EXPECT_NEAR(canvases[2].bounds.size.height, (display.height + display.depth) * em, 0.01);
+    // Centred in the column.
+    EXPECT_NEAR(canvases[2].bounds.center().x, h().bounds("preview-column").center().x, 0.5);
+}
+
+TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
+    open("$$\n\\nosuchcommand\n$$\n\ntext $\\nosuch$ more");
+    const auto canvases = h().find_all("formula");
+    ASSERT_EQ(canvases.size(), 2u);
+    EXPECT_FLOAT_EQ(canvases[0].bounds.size.width, 2);
+    EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 0);
+    EXPECT_FLOAT_EQ(canvases[1].bounds.size.width, 0);
+}
+
+TEST_F(PreviewRender, CollapsesMarginsBetweenBlocks) {
+    open("para\n\n> quote\n\n## heading\n\nafter");
+    const ui::Bounds p = h().bounds("paragraph");
+    const ui::Bounds q = h().bounds("quote");
+    const ui::Bounds heading = h().bounds("heading");
+    EXPECT_NEAR(q.top() - p.bottom(), 24, 0.01);
+    EXPECT_NEAR(heading.top() - q.bottom(), 39, 0.01);
+    EXPECT_NEAR(h().bounds("paragraph", 1).top() - heading.bottom(), 19.5, 0.01);
+}
+
+TEST_F(PreviewRender, ABlockImageIsClickableAndAnInlineOneIsAChip) {
+    auto host = open("![the logo](img/logo-1x.png)\n\nsee ![chip](img/logo-1x.png) here");
+    const auto images = h().find_all("e1");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_FLOAT_EQ(images[0].bounds.size.width, 600);
+    EXPECT_GT(images[0].bounds.size.height, 0);
+    EXPECT_LE(images[0].bounds.size.height, 420);
+    h().click("e1");
+    const auto& clicks = *host.read(h().app()).clicks;
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].url, "img/logo-1x.png");
+    EXPECT_EQ(clicks[0].alt, "the logo");
+}
+
+TEST_F(PreviewRender, WindowsDocumentsOfMoreThanFourHundredBlocks) {
+    std::string four_hundred;
+    for (int i = 0; i < 400; ++i) four_hundred += "---\n";
+    open(four_hundred, Windowing{0, 730});
+    EXPECT_EQ(h().find_all("rule").size(), 400u);
+    EXPECT_FALSE(h().find("spacer"));
+
+    open(four_hundred + "---\n", Windowing{0, 730});
+    EXPECT_EQ(h().find_all("rule").size(), 12u);
+    ASSERT_EQ(h().find_all("spacer").size(), 1u);  // below only, at the top of the document
+    EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 12) * 91.f);
+}
+
+}  // namespace
+}  // namespace quillora_desk::preview

@@ -1,0 +1,22 @@
+// Small building blocks shared by the screens: key-cap hints, labels, buttons and icons.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::widgets {
+
+inline constexpr std::string_view UI_FONT = ".SystemUIFont";
+
+// A key-cap chip such as "⌘K"; the font family is inherited.
+ui::AnyElement kbd(std::string text, const theme::Theme& theme);
+ui::AnyElement label(std::string text, const theme::Theme& theme);
+// Attaches no handler: callers add the id and the click.
+ui::Div button(std::string text, const theme::Theme& theme, bool primary);
+// The embedded icon "icons/<name>.svg", square, drawn in `color`.
+ui::Svg icon(std::string_view name, float size, ui::Hsla color);
+
+}  // namespace quillora_desk::widgets
