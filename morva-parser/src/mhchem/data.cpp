@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "morva-parser/src/mhchem/embedded_documents.hpp"
+#include "morva-parser/src/mhchem/patterns.hpp"
 
 namespace morva_parser::mhchem::data {
 
@@ -106,7 +107,7 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back({std::move(*pattern), {}, std::move(*task)});
+            state.transitions.push_back({std::move(*pattern), {}, {}, std::move(*task)});
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));
@@ -119,6 +120,7 @@ void resolve_machine(MachineDef& machine, const MhchemData& data) {
     for (State& state : machine.states) {
         for (Transition& transition : state.transitions) {
             transition.matcher = data.resolve_pattern(transition.pattern);
+            transition.first_bytes = patterns::first_bytes(data, transition.matcher);
             Task& task = transition.task;
             if (task.nextState) task.next_list = machine.list_for(*task.nextState);
             for (ActionSpec& action : task.action_) {
@@ -165,6 +167,7 @@ const regex::Regex* MhchemData::pattern(std::string_view name) const {
 }
 
 PatternRef MhchemData::resolve_pattern(std::string_view name) const {
+    if (const auto it = matchers.find(name); it != matchers.end()) return it->second;
     if (const auto hand = hand_written_matcher(name)) {
         return {PatternRef::Kind::HandWritten, *hand, 0};
     }
@@ -193,6 +196,12 @@ LoadResult MhchemData::load(std::string_view machines_document,
         auto machine = read_machine(name, value);
         if (!machine) return std::unexpected(machine.error());
         data.machines.insert_or_assign(name, std::move(*machine));
+    }
+    for (const auto& [name, matcher] : kHandWrittenNames) {
+        data.matchers.emplace(name, data.resolve_pattern(name));
+    }
+    for (const NamedRegex& entry : data.table) {
+        data.matchers.emplace(entry.name, data.resolve_pattern(entry.name));
     }
     for (auto& [name, machine] : data.machines) resolve_machine(machine, data);
     return data;

@@ -93,7 +93,16 @@ struct Task {
 struct Transition {
     std::string pattern;
     PatternRef matcher;
+    // The bytes a match of the pattern can start with; none when any may. Lets a pass skip,
+    // without calling the matcher, the many transitions whose first character is wrong.
+    std::optional<regex::Regex::ByteSet> first_bytes;
     Task task;
+
+    bool may_match(std::string_view input) const {
+        if (!first_bytes || input.empty()) return true;
+        const auto byte = static_cast<unsigned char>(input[0]);
+        return ((*first_bytes)[byte >> 6] >> (byte & 63)) & 1;
+    }
 };
 
 struct State {
@@ -120,6 +129,7 @@ struct MhchemData {
     NameMap<MachineDef> machines;
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
+    NameMap<PatternRef> matchers;   // every name, hand-written or in the table
 
     // Reads both embedded documents and compiles the table; the error text says what broke.
     static std::expected<MhchemData, std::string> load();

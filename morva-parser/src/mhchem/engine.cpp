@@ -92,6 +92,7 @@ class Run {
         current_list_ = list_index;
         bool fired = false;
         for (const data::Transition& t : transitions) {
+            if (!t.may_match(remaining_)) continue;
             MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
                                                     ctx_.budget));
             if (!hit) continue;
@@ -128,9 +129,16 @@ class Run {
 
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
                             std::string_view machine) {
+    // An empty run would take a level and give it straight back; testing the limit is the
+    // same and spares the shared counter two atomic updates on the many empty sub-runs.
+    if (input.empty()) {
+        if (ctx.depth->depth() >= ctx.depth->limit()) {
+            return error::fail(stack_safety::kRecursionLimitMessage);
+        }
+        return NodeList{};
+    }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    if (input.empty()) return NodeList{};
     MHCHEM_TRY(text, normalise(ctx.budget, input));
     const data::MachineDef* def = ctx.data.machine(machine);
     if (!def) return error::fail("unknown state machine " + std::string(machine));

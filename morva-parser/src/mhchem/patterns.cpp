@@ -332,6 +332,52 @@ MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& 
     return error::fail("mhchem bug P: unknown pattern (" + std::string(name) + ")");
 }
 
+namespace {
+
+regex::Regex::ByteSet byte_set(std::initializer_list<unsigned char> bytes) {
+    regex::Regex::ByteSet set{};
+    for (const unsigned char b : bytes) set[b >> 6] |= std::uint64_t{1} << (b & 63);
+    return set;
+}
+
+// The first byte of a group matcher's opening, which is always literal text.
+std::optional<regex::Regex::ByteSet> group_first_bytes(const GroupSpec& first) {
+    if (!first.beg_excl.empty()) return byte_set({static_cast<unsigned char>(first.beg_excl[0])});
+    if (const auto* literal = std::get_if<std::string_view>(&first.beg_incl)) {
+        if (literal->empty()) return std::nullopt;
+        return byte_set({static_cast<unsigned char>((*literal)[0])});
+    }
+    return std::get<const regex::Regex*>(first.beg_incl)->first_bytes();
+}
+
+}  // namespace
+
+std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,
+                                                 const data::PatternRef& ref) {
+    switch (ref.kind) {
+        case data::PatternRef::Kind::Table:
+            return data.table[ref.table_index].regex.first_bytes();
+        case data::PatternRef::Kind::Unknown:
+            return std::nullopt;
+        case data::PatternRef::Kind::HandWritten:
+            break;
+    }
+    if (is_group_matcher(ref.hand)) return group_first_bytes(group_matcher(ref.hand).first);
+    switch (ref.hand) {
+        case HandWritten::Amount: {
+            auto set = re_amount_main().first_bytes();
+            if (set) (*set)['$' >> 6] |= std::uint64_t{1} << ('$' & 63);
+            return set;
+        }
+        case HandWritten::Formula:
+            return re_formula_main().first_bytes();
+        case HandWritten::StateOfAggregation:
+            return byte_set({'('});
+        default:
+            return std::nullopt;  // every part of the number expressions is optional
+    }
+}
+
 MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
                           std::string_view input, const ExpansionBudget& budget) {
     return match_pattern(data, data.resolve_pattern(name), name, input, budget);

@@ -79,4 +79,8 @@ MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& 
                           std::string_view name, std::string_view input,
                           const ExpansionBudget& budget);
 
+// The bytes a match of the pattern can start with, when that is known.
+std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,
+                                                 const data::PatternRef& ref);
+
 }  // namespace morva_parser::mhchem::patterns

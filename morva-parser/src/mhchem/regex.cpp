@@ -14,17 +14,29 @@ constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
 constexpr std::uint32_t kHeapLimitKiB = 16 * 1024;
 
-// Shared by every match of the process; matching only reads it.
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMax = 1024 * 1024;
+
+// The limits of every match, and the stack of the compiled (JIT) matcher, one per thread
+// because the stack is written while matching.
 pcre2_match_context* limits_context() {
-    static pcre2_match_context* const context = [] {
-        pcre2_match_context* c = pcre2_match_context_create(nullptr);
-        if (!c) std::abort();
-        pcre2_set_match_limit(c, kMatchLimit);
-        pcre2_set_depth_limit(c, kDepthLimit);
-        pcre2_set_heap_limit(c, kHeapLimitKiB);
-        return c;
-    }();
-    return context;
+    struct Holder {
+        pcre2_match_context* context = pcre2_match_context_create(nullptr);
+        pcre2_jit_stack* stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+        Holder() {
+            if (!context) std::abort();
+            pcre2_set_match_limit(context, kMatchLimit);
+            pcre2_set_depth_limit(context, kDepthLimit);
+            pcre2_set_heap_limit(context, kHeapLimitKiB);
+            if (stack) pcre2_jit_stack_assign(context, nullptr, stack);
+        }
+        ~Holder() {
+            pcre2_match_context_free(context);
+            pcre2_jit_stack_free(stack);
+        }
+    };
+    thread_local Holder holder;
+    return holder.context;
 }
 
 // Reused by every match of a thread; results are copied out before the next match.
@@ -68,6 +80,9 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
     std::string error;
     pcre2_code* compiled = compile_code(pattern, error);
     if (!compiled) return std::unexpected(error);
+    // Matching through compiled machine code costs a fraction of the interpreter's set-up on
+    // every call; where the engine has no JIT the interpreter runs, with the same results.
+    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
     Regex regex;
     auto holder = std::make_shared<Code>();
     holder->code = compiled;

@@ -54,6 +54,13 @@ class Regex {
 
     std::uint32_t capture_count() const { return capture_count_; }
 
+    // The bytes a match can start with (bit b of word b / 64), when the engine can tell.
+    using ByteSet = std::array<std::uint64_t, 4>;
+    std::optional<ByteSet> first_bytes() const {
+        if (!has_first_bytes_) return std::nullopt;
+        return first_bytes_;
+    }
+
   private:
     struct Code;
     std::shared_ptr<const Code> code_;

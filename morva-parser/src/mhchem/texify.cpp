@@ -285,6 +285,13 @@ class NodeWriter {
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               const ExpansionBudget& budget, bool guard) {
+    if (nodes.empty()) {
+        // As for an empty machine run: the level would be given straight back.
+        if (guard && depth->depth() >= depth->limit()) {
+            return error::fail(stack_safety::kRecursionLimitMessage);
+        }
+        return std::string();
+    }
     std::optional<stack_safety::DepthGuard> level;
     if (guard) {
         auto entered = stack_safety::DepthGuard::enter(depth);
