@@ -62,7 +62,8 @@ BENCHMARK(BM_ChemNestedBraces)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisec
 
 void BM_ChemOpenBraces(benchmark::State& state) {
     // Unbalanced: the argument never ends.
-    const std::string formula = "\\ce{" + std::string(static_cast<std::size_t>(state.range(0)), '{');
+    const std::string formula =
+        "\\ce{" + std::string(static_cast<std::size_t>(state.range(0)), '{');
     for (auto _ : state) {
         auto nodes = morva_parser::parser::parse(formula);
         benchmark::DoNotOptimize(nodes);

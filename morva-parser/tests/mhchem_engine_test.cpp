@@ -12,10 +12,10 @@ namespace mhchem_engine_test {
 
 using namespace morva_parser::mhchem;
 // Declared here so that the front end's names of the same spelling stay out of the way.
-using morva_parser::mhchem::Node;
-using morva_parser::mhchem::NodeList;
 using morva_parser::expansion_budget::Cost;
 using morva_parser::expansion_budget::ExpansionBudget;
+using morva_parser::mhchem::Node;
+using morva_parser::mhchem::NodeList;
 using morva_parser::stack_safety::make_depth_state;
 
 // Machines of one state each, over two table expressions.
@@ -226,12 +226,12 @@ TEST(MhchemActions, FormulaOutput) {
     b[Field::o] = "x";
     nodes = actions::ce_after_od(c.ctx, b, patterns::MatchToken::text("-"), false);
     ASSERT_TRUE(nodes);
-    EXPECT_EQ(*texify::go_scoped(*nodes, true, c.ctx.depth, c.ctx.budget, false),
-              R"(x \text{-})");
+    EXPECT_EQ(*texify::go_scoped(*nodes, true, c.ctx.depth, c.ctx.budget, false), R"(x \text{-})");
 
     auto comma = [&](std::string_view text, int level) {
-        return *texify::go_scoped(*actions::ce_comma(c.ctx, level, patterns::MatchToken::text(text)),
-                                  true, c.ctx.depth, c.ctx.budget, false);
+        return *texify::go_scoped(
+            *actions::ce_comma(c.ctx, level, patterns::MatchToken::text(text)), true, c.ctx.depth,
+            c.ctx.budget, false);
     };
     EXPECT_EQ(comma(", ", 0), R"({,}\mkern6mu )");
     EXPECT_EQ(comma(", ", 1), R"({,}\mkern3mu )");
@@ -270,8 +270,9 @@ TEST(MhchemActions, UnitOutput) {
     EXPECT_EQ(unit("{m}s"), R"(\mathrm{{m}s})");
     EXPECT_EQ(unit("\u00B0C"), R"(\mathrm{{}^{\circ}C})");
     EXPECT_EQ(unit("^{o}C"), R"(\mathrm{{}^{\circ}C})");
-    EXPECT_EQ(unit("m", "s", "//"),
-              R"(\mathchoice{\textstyle\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}})");
+    EXPECT_EQ(
+        unit("m", "s", "//"),
+        R"(\mathchoice{\textstyle\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}}{\frac{\mathrm{m}}{\mathrm{s}}})");
     EXPECT_EQ(unit("m", "s", "/"), R"(\mathrm{m}/\mathrm{s})");
 }
 
@@ -342,7 +343,8 @@ TEST(MhchemTexify, Failures) {
 
     // Lists nested past the depth limit fail and give every level back.
     Node node = f.typed("state of aggregation");
-    for (int i = 0; i < 40; ++i) node = f.with(f.typed("state of aggregation"), "p1", NodeList{node});
+    for (int i = 0; i < 40; ++i)
+        node = f.with(f.typed("state of aggregation"), "p1", NodeList{node});
     EXPECT_EQ(f.tex({node}), "error: mhchem: Recursion limit exceeded");
     EXPECT_EQ(f.c.ctx.depth->depth(), 0u);
 }

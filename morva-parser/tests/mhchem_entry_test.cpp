@@ -31,8 +31,9 @@ TEST(MhchemEntry, ArgumentTextGetsItsBlanksBack) {
     ExpansionBudget spent;
     ASSERT_TRUE(spent.charge(Cost{0, spent.limits().bytes, 0}, "test"));
     EXPECT_EQ(rebuilt("", spent), "");  // nothing to charge
-    EXPECT_TRUE(rebuilt("x", spent).starts_with(
-        "error: mhchem: Macro expansion resource limit exceeded at text append: "));
+    EXPECT_TRUE(rebuilt("x", spent)
+                    .starts_with(
+                        "error: mhchem: Macro expansion resource limit exceeded at text append: "));
 }
 
 std::string parse_error(std::string_view tex) {

@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Groups count their braces.
         MatchCase{"{...}", "{a{b}c}d", "{a{b}c} rest=d"},
-        MatchCase{"{(...)}", "{a{b}c}d", "a{b}c rest=d"},
-        MatchCase{"{...}", "{abc", "none"},
+        MatchCase{"{(...)}", "{a{b}c}d", "a{b}c rest=d"}, MatchCase{"{...}", "{abc", "none"},
         MatchCase{"$...$", "$a}b$", "error: extra close brace or missing open brace"},
         MatchCase{"$...$", "$", "none"},
         MatchCase{"\\frac{(...)}", "\\frac{1}{2}x", "[1|2] rest=x"},
@@ -67,25 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"state of aggregation $", "(aq) + B", "(aq) rest= + B"},
         MatchCase{"state of aggregation $", "(aq)B", "none"},
         MatchCase{"state of aggregation $", "($a$)", "($a$) rest="},
-        MatchCase{"formula$", "(aq)", "none"},
-        MatchCase{"formula$", "x y", "x y rest="},
+        MatchCase{"formula$", "(aq)", "none"}, MatchCase{"formula$", "x y", "x y rest="},
         MatchCase{"formula$", "eq", "none"},  // a word is no formula part
-        MatchCase{"formula$", "n-1", "n-1 rest="},
-        MatchCase{"formula$", "x}", "none"},
-        MatchCase{"amount", "2 H2", "2 rest= H2"},
-        MatchCase{"amount", "$n$ H", "$n$ rest= H"},
+        MatchCase{"formula$", "n-1", "n-1 rest="}, MatchCase{"formula$", "x}", "none"},
+        MatchCase{"amount", "2 H2", "2 rest= H2"}, MatchCase{"amount", "$n$ H", "$n$ rest= H"},
         MatchCase{"amount", "$n", "none"},
         MatchCase{"(-)(9.,9)(e)(99)", "1.2e3", "[|1.2||e||3] rest="},
         MatchCase{"(-)(9.,9)(e)(99)", "+-1.5 x 10^{-3}m", "[+-|1.5|| x 10^|x|{-3}] rest=m"},
         MatchCase{"(-)(9.,9)(e)(99)", "m", "none"},
         MatchCase{"(-)(9)^(-9)", "10^-3", "[|10|-3] rest="},
         // Table expressions: group 1 when it took part, both groups as a list, else the whole.
-        MatchCase{"^a", "^2+", "2 rest=+"},
-        MatchCase{"->", "<=>> B", "<=>> rest= B"},
+        MatchCase{"^a", "^2+", "2 rest=+"}, MatchCase{"->", "<=>> B", "<=>> rest= B"},
         MatchCase{"->", "\u27F6B", "\u27F6 rest=B"},
         MatchCase{"letters", "\u03B1\u03B2c1", "\u03B1\u03B2c rest=1"},
-        MatchCase{"/", " / s", "/ rest=s"},
-        MatchCase{"...", "....", "none"},
+        MatchCase{"/", " / s", "/ rest=s"}, MatchCase{"...", "....", "none"},
         MatchCase{"empty", "", " rest="},
         MatchCase{"nope", "x", "error: mhchem: mhchem bug P: unknown pattern (nope)"}));
 

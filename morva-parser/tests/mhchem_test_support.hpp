@@ -16,7 +16,11 @@ inline std::string tex(std::string_view mode, std::string_view text) {
     return *result;
 }
 
-inline std::string ce(std::string_view text) { return tex("ce", text); }
-inline std::string pu(std::string_view text) { return tex("pu", text); }
+inline std::string ce(std::string_view text) {
+    return tex("ce", text);
+}
+inline std::string pu(std::string_view text) {
+    return tex("pu", text);
+}
 
 }  // namespace mhchem_test

@@ -29,10 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
         TexCase{"ce", "A -> B", R"({\mathrm{A}\xrightarrow{}\mathrm{B}})"},
         TexCase{"ce", "Fe^{3+}", R"({\mathrm{Fe}{\vphantom{X}}^{3+}})"},
         TexCase{"ce", "2H2O", R"({2\,\mathrm{H}{\vphantom{X}}_{\smash[t]{2}}\mathrm{O}})"},
-        TexCase{"ce", "A ->[H2O] B",
-                R"({\mathrm{A}\xrightarrow{\mathrm{H}{\vphantom{X}}_{\smash[t]{2}}\mathrm{O}}\mathrm{B}})"},
-        TexCase{"ce", "1/2 H2O",
-                R"({\mathchoice{\textstyle\frac{1}{2}}{\frac{1}{2}}{\frac{1}{2}}{\frac{1}{2}}\,\mathrm{H}{\vphantom{X}}_{\smash[t]{2}}\mathrm{O}})"},
+        TexCase{
+            "ce", "A ->[H2O] B",
+            R"({\mathrm{A}\xrightarrow{\mathrm{H}{\vphantom{X}}_{\smash[t]{2}}\mathrm{O}}\mathrm{B}})"},
+        TexCase{
+            "ce", "1/2 H2O",
+            R"({\mathchoice{\textstyle\frac{1}{2}}{\frac{1}{2}}{\frac{1}{2}}{\frac{1}{2}}\,\mathrm{H}{\vphantom{X}}_{\smash[t]{2}}\mathrm{O}})"},
         TexCase{"ce", R"(A\bond{~}B)", R"({\mathrm{A}{\tripledash}\mathrm{B}})"},
         TexCase{"ce", "A & B", R"(\mathrm{A}& \mathrm{B})"},
         TexCase{"pu", "12345 kg", R"({12\mkern2mu 345~\mathrm{kg}})"},
@@ -72,7 +74,8 @@ TEST(MhchemTex, QuantitiesAndUnits) {
 TEST(MhchemTex, FailuresAreChemistryErrors) {
     EXPECT_EQ(ce(R"(A\bond{4}B)"), "error: mhchem: Unknown bond");
     EXPECT_EQ(ce("$a}{b$"), "error: extra close brace or missing open brace");
-    EXPECT_EQ(mhchem_test::tex("xx", "H2O"), "error: mhchem: unknown mhchem mode (expected ce|pu): xx");
+    EXPECT_EQ(mhchem_test::tex("xx", "H2O"),
+              "error: mhchem: unknown mhchem mode (expected ce|pu): xx");
 }
 
 TEST(MhchemTex, NestingPastTheDepthLimitFailsAndGivesTheLevelsBack) {

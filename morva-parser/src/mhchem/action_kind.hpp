@@ -39,10 +39,10 @@ enum class ActionKind : std::uint8_t {
     ParenthesisUp,
     ParenthesisDown,
     FracOutput,
-    TwoArgOutput,      // node `name` ("overset", "underset", "underbrace") over two "ce" runs
-    CeColorOutput,     // "color-output" of "ce"
-    PqBdColorOutput,   // "color-output" of "pq" and "bd"
-    OxidationOutput,   // "{", the "oxidation" machine's nodes, "}"
+    TwoArgOutput,        // node `name` ("overset", "underset", "underbrace") over two "ce" runs
+    CeColorOutput,       // "color-output" of "ce"
+    PqBdColorOutput,     // "color-output" of "pq" and "bd"
+    OxidationOutput,     // "{", the "oxidation" machine's nodes, "}"
     StateOfAggregation,  // node `name` over the "o" machine's nodes
     RomanNumeral,
     TextOutput,

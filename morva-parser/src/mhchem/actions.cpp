@@ -289,14 +289,13 @@ Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine,
                 ctx, "bond", "kind_",
                 action.option_text().value_or(first_part(token).value_or("-")));
         case ActionKind::Operator:
-            return generic_kind_node(
-                ctx, "operator", "kind_",
-                action.option_text().value_or(first_part(token).value_or("")));
+            return generic_kind_node(ctx, "operator", "kind_",
+                                     action.option_text().value_or(first_part(token).value_or("")));
         case ActionKind::Insert:
             return one(ctx.typed(action.option_text().value_or("")));
         case ActionKind::InsertP1:
-            return one(node_p1(ctx, action.option_text().value_or(""),
-                               first_part(token).value_or("")));
+            return one(
+                node_p1(ctx, action.option_text().value_or(""), first_part(token).value_or("")));
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(token, "insert+p1+p2", "insert+p1+p2 short"));
             MHCHEM_TRY(node, node_p1(ctx, action.option_text().value_or(""), parts.first));

@@ -58,8 +58,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
 Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
 Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token,
                              bool after_d);
-Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer,
-                                   const MatchToken& token);
+Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
 Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
                           const MatchToken& token);
 

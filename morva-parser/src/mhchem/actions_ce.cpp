@@ -173,8 +173,7 @@ Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchT
     return output_then(ctx, buffer, "bond", "-");
 }
 
-Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer,
-                                   const MatchToken& token) {
+Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token) {
     if (buffer.beginsWithBond) return output_then(ctx, buffer, "bond", "-");
     MHCHEM_TRY(text, owned_token(ctx, token));
     buffer[Field::d] = std::move(text);

@@ -24,8 +24,8 @@ class MhchemError {
         friend bool operator==(const ExtraClose&, const ExtraClose&) = default;
     };
 
-    MhchemError(Msg msg) : kind_(std::move(msg)) {}         // NOLINT(implicit)
-    MhchemError(ExtraClose close) : kind_(close) {}         // NOLINT(implicit)
+    MhchemError(Msg msg) : kind_(std::move(msg)) {}  // NOLINT(implicit)
+    MhchemError(ExtraClose close) : kind_(close) {}  // NOLINT(implicit)
     // A refused budget charge, with the budget's own message.
     MhchemError(const expansion_budget::ResourceExceeded& refused)  // NOLINT(implicit)
         : kind_(Msg{refused.message()}) {}
@@ -58,21 +58,21 @@ inline std::unexpected<MhchemError> fail(std::string text) {
 }  // namespace morva_parser::mhchem::error
 
 // Propagates the error of a chemistry Result or of a budget result from the enclosing function.
-#define MHCHEM_TRY_STATUS(expr)                                                 \
-    do {                                                                        \
-        auto&& mhchem_try_status_ = (expr);                                     \
-        if (!mhchem_try_status_) {                                              \
-            return std::unexpected(::morva_parser::mhchem::error::MhchemError(  \
-                std::move(mhchem_try_status_).error()));                        \
-        }                                                                       \
+#define MHCHEM_TRY_STATUS(expr)                                                \
+    do {                                                                       \
+        auto&& mhchem_try_status_ = (expr);                                    \
+        if (!mhchem_try_status_) {                                             \
+            return std::unexpected(::morva_parser::mhchem::error::MhchemError( \
+                std::move(mhchem_try_status_).error()));                       \
+        }                                                                      \
     } while (0)
 
 // Evaluates a chemistry or budget result; on failure returns its error, on success binds `name`
 // to (a reference to) the value.
-#define MHCHEM_TRY(name, expr)                                                                  \
-    auto name##_mhchem_ = (expr);                                                               \
-    if (!name##_mhchem_) {                                                                      \
-        return std::unexpected(                                                                 \
-            ::morva_parser::mhchem::error::MhchemError(std::move(name##_mhchem_).error()));     \
-    }                                                                                           \
+#define MHCHEM_TRY(name, expr)                                                              \
+    auto name##_mhchem_ = (expr);                                                           \
+    if (!name##_mhchem_) {                                                                  \
+        return std::unexpected(                                                             \
+            ::morva_parser::mhchem::error::MhchemError(std::move(name##_mhchem_).error())); \
+    }                                                                                       \
     auto& name = *name##_mhchem_

@@ -18,8 +18,7 @@ namespace morva_parser::mhchem {
 // one space before a token that starts beyond the running position, which brings back the
 // blanks the lexer dropped after control words or folded in runs of blanks.
 error::Result<std::string> arg_tokens_with_resources(
-    const morva_lexer::token::StackTokens& tokens,
-    const expansion_budget::ExpansionBudget& budget);
+    const morva_lexer::token::StackTokens& tokens, const expansion_budget::ExpansionBudget& budget);
 
 // The TeX text of `text` in mode "ce" or "pu".
 error::Result<std::string> chem_parse_str_with_resources(

@@ -27,9 +27,7 @@ struct Node {
 
     bool is_string() const { return std::holds_alternative<std::string>(value); }
     const std::string* string() const { return std::get_if<std::string>(&value); }
-    const std::vector<Member>* members() const {
-        return std::get_if<std::vector<Member>>(&value);
-    }
+    const std::vector<Member>* members() const { return std::get_if<std::vector<Member>>(&value); }
 
     const Member* find(std::string_view key) const {
         const auto* list = members();

@@ -24,10 +24,10 @@ regex::Regex compile_constant(std::string_view text) {
     return std::move(*compiled);
 }
 
-#define MHCHEM_CONSTANT_REGEX(function, text)                 \
-    const regex::Regex& function() {                          \
+#define MHCHEM_CONSTANT_REGEX(function, text)                        \
+    const regex::Regex& function() {                                 \
         static const regex::Regex compiled = compile_constant(text); \
-        return compiled;                                      \
+        return compiled;                                             \
     }
 
 MHCHEM_CONSTANT_REGEX(re_cmd_brace, R"(^\\[a-zA-Z]+\{)")
@@ -65,8 +65,7 @@ struct Group {
 
 // Where the end delimiter matches at `pos`: its length, or none. An empty literal never ends
 // a group.
-std::optional<std::size_t> end_at(std::string_view input, std::size_t pos,
-                                  const Delimiter& end) {
+std::optional<std::size_t> end_at(std::string_view input, std::size_t pos, const Delimiter& end) {
     if (const auto* literal = std::get_if<std::string_view>(&end)) {
         if (literal->empty() || input.size() - pos < literal->size()) return std::nullopt;
         if (input.compare(pos, literal->size(), *literal) != 0) return std::nullopt;
@@ -209,8 +208,8 @@ MatchResult text_hit(std::string_view input, std::size_t length) {
 
 MatchResult match_amount(std::string_view input, const ExpansionBudget& budget) {
     if (const auto m = re_amount_main().match_at_start(input)) return text_hit(input, m->whole.end);
-    auto dollars = find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false,
-                                       budget);
+    auto dollars =
+        find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false, budget);
     if (!dollars || !*dollars) return dollars;
     const std::string_view text = (*dollars)->token.as_text()->view();
     const auto whole = re_amount_dollar().match_at_start(text);
@@ -220,7 +219,8 @@ MatchResult match_amount(std::string_view input, const ExpansionBudget& budget) 
 
 MatchResult match_formula(std::string_view input) {
     if (re_formula_paren_only().match_at_start(input)) return no_match();
-    if (const auto m = re_formula_main().match_at_start(input)) return text_hit(input, m->whole.end);
+    if (const auto m = re_formula_main().match_at_start(input))
+        return text_hit(input, m->whole.end);
     return no_match();
 }
 
@@ -275,12 +275,12 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input) 
     const std::string_view remainder = input.substr(m->whole.end);
     const auto second = m->group(input, 2);
     if (second && !second->empty()) {
-        return std::optional<PatternHit>(PatternHit{
-            MatchToken::list({m->group(input, 1).value_or(std::string_view()), *second}),
-            remainder});
+        return std::optional<PatternHit>(
+            PatternHit{MatchToken::list({m->group(input, 1).value_or(std::string_view()), *second}),
+                       remainder});
     }
-    const std::string_view token = m->group(input, 1).value_or(
-        input.substr(m->whole.start, m->whole.size()));
+    const std::string_view token =
+        m->group(input, 1).value_or(input.substr(m->whole.start, m->whole.size()));
     return std::optional<PatternHit>(PatternHit{MatchToken::text(token), remainder});
 }
 
@@ -310,8 +310,8 @@ MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
     if (!next) return std::unexpected(std::move(next).error());
     if (!*next) return no_match();
     if (!combine) {
-        return std::optional<PatternHit>(PatternHit{
-            MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder});
+        return std::optional<PatternHit>(
+            PatternHit{MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder});
     }
     MHCHEM_TRY(joined_text, joined(budget, {(*group)->text, (*next)->text}));
     return std::optional<PatternHit>(

@@ -53,9 +53,8 @@ pcre2_match_data* thread_match_data() {
 pcre2_code* compile_code(std::string_view pattern, std::string& error) {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                      kCompileOptions, &code, &offset, nullptr);
+    pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
+                                         pattern.size(), kCompileOptions, &code, &offset, nullptr);
     if (!compiled) {
         PCRE2_UCHAR buffer[256];
         const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
@@ -136,9 +135,8 @@ std::optional<Captures> Regex::search(std::string_view subject, std::size_t from
         if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return std::nullopt;
     }
     pcre2_match_data* data = thread_match_data();
-    const int rc =
-        pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                    from, PCRE2_NO_UTF_CHECK, data, limits_context());
+    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                               subject.size(), from, PCRE2_NO_UTF_CHECK, data, limits_context());
     if (rc < 0) return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     Captures captures;

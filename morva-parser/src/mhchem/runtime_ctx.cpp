@@ -35,8 +35,7 @@ Result<Node> RuntimeCtx::typed(std::string_view kind) const {
 
 namespace {
 
-Status store_member(Node& object, std::string_view key,
-                    std::variant<std::string, NodeList> value) {
+Status store_member(Node& object, std::string_view key, std::variant<std::string, NodeList> value) {
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     for (Member& m : *members) {

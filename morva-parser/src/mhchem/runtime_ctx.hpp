@@ -53,7 +53,7 @@ struct RuntimeCtx {
     Result<Node> value_copy(std::string_view text) const;
 
     // ---- Texts, charged as the budget's own operations charge them. ----
-    Result<std::string> text(std::string_view s) const;       // "text copy"
+    Result<std::string> text(std::string_view s) const;         // "text copy"
     Status append(std::string& out, std::string_view s) const;  // "text append"
     Result<std::string> join(std::initializer_list<std::string_view> pieces) const {
         return joined(budget, pieces);  // "formatted text"

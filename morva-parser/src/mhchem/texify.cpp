@@ -313,8 +313,7 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
     return res;
 }
 
-Result<std::string> go2(const Node& node, const DepthHandle& depth,
-                        const ExpansionBudget& budget) {
+Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget) {
     const auto type = node.type();
     if (!type) return error::fail("texify: missing type_");
     const auto& kinds = node_kinds();
@@ -365,8 +364,10 @@ std::optional<std::string_view> get_bond(std::string_view kind) {
         {"~", "{\\tripledash}"},
         {"~-", "{\\mathrlap{\\raisebox{-.1em}{$-$}}\\raisebox{.1em}{$\\tripledash$}}"},
         {"~=", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"~--", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"-~-", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
+        {"~--",
+         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
+        {"-~-",
+         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
         {"...", "{{\\cdot}{\\cdot}{\\cdot}}"},
         {"....", "{{\\cdot}{\\cdot}{\\cdot}{\\cdot}}"},
         {"->", "{\\rightarrow}"},
@@ -381,15 +382,9 @@ std::optional<std::string_view> get_bond(std::string_view kind) {
 
 Result<std::string_view> get_arrow(std::string_view arrow) {
     static const std::unordered_map<std::string_view, std::string_view> arrows = {
-        {"->", "rightarrow"},
-        {"\u2192", "rightarrow"},
-        {"\u27F6", "rightarrow"},
-        {"<-", "leftarrow"},
-        {"<->", "leftrightarrow"},
-        {"<-->", "rightleftarrows"},
-        {"<=>", "rightleftharpoons"},
-        {"\u21CC", "rightleftharpoons"},
-        {"<=>>", "rightequilibrium"},
+        {"->", "rightarrow"},         {"\u2192", "rightarrow"},        {"\u27F6", "rightarrow"},
+        {"<-", "leftarrow"},          {"<->", "leftrightarrow"},       {"<-->", "rightleftarrows"},
+        {"<=>", "rightleftharpoons"}, {"\u21CC", "rightleftharpoons"}, {"<=>>", "rightequilibrium"},
         {"<<=>", "leftequilibrium"},
     };
     const auto it = arrows.find(arrow);

@@ -25,8 +25,7 @@ using stack_safety::DepthHandle;
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               const ExpansionBudget& budget, bool guard);
 // One node.
-Result<std::string> go2(const Node& node, const DepthHandle& depth,
-                        const ExpansionBudget& budget);
+Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget);
 // The list under `member`, written inner and guarded; the empty list when it is no list.
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               const ExpansionBudget& budget);
