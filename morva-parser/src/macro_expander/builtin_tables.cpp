@@ -8,11 +8,9 @@ namespace morva_parser::macro_expander {
 namespace {
 constexpr std::array<BuiltinTextMacro, 0> kTextMacros{};
 constexpr std::array<NativeMacro, 0> kFunctionMacros{};
-constexpr std::array<NativeMacro, 0> kMhchemMacros{};
 }  // namespace
 
 const std::span<const BuiltinTextMacro> BUILTIN_TEXT_MACROS(kTextMacros);
 const std::span<const NativeMacro> FUNCTION_MACROS(kFunctionMacros);
-const std::span<const NativeMacro> MHCHEM_MACROS(kMhchemMacros);
 
 }  // namespace morva_parser::macro_expander

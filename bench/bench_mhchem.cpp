@@ -1,0 +1,74 @@
+// Chemistry runs on every preview frame: the cost of \ce and \pu from argument to TeX, and
+// through the whole parse, for typical formulas and for a deeply braced one.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "morva-parser/src/mhchem/mhchem.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace {
+
+struct Notation {
+    const char* mode;
+    const char* text;
+};
+
+const Notation kNotations[] = {
+    {"ce", "H2O"},
+    {"ce", "SO4^2-"},
+    {"ce", "CO2 + H2O -> H2CO3"},
+    // Ten species with states of aggregation and a labelled arrow.
+    {"ce",
+     "2Na(s) + 2H2O(l) + CO2(g) + CaCl2(aq) + Fe^{3+} ->[H2O] 2NaOH(aq) + H2(g) + CaCO3(s) + "
+     "FeCl3 + SO4^2-"},
+    {"pu", "1.5e3 m/s"},
+};
+
+void BM_ChemToTex(benchmark::State& state) {
+    const Notation& n = kNotations[state.range(0)];
+    for (auto _ : state) {
+        auto tex = morva_parser::mhchem::chem_parse_str_with_resources(
+            n.text, n.mode, morva_parser::stack_safety::make_depth_state(),
+            morva_parser::expansion_budget::ExpansionBudget());
+        benchmark::DoNotOptimize(tex);
+    }
+}
+BENCHMARK(BM_ChemToTex)->DenseRange(0, 4);
+
+// The whole parse of the macro call. Until the commands that chemistry's TeX uses exist, the
+// parse stops at the first of them, after the expansion.
+void BM_ChemParse(benchmark::State& state) {
+    const Notation& n = kNotations[state.range(0)];
+    const std::string formula = std::string("\\") + n.mode + "{" + n.text + "}";
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ChemParse)->DenseRange(0, 4);
+
+void BM_ChemNestedBraces(benchmark::State& state) {
+    const auto depth = static_cast<std::size_t>(state.range(0));
+    const std::string formula =
+        "\\ce{" + std::string(depth, '{') + "H2O" + std::string(depth, '}') + "}";
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ChemNestedBraces)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_ChemOpenBraces(benchmark::State& state) {
+    // Unbalanced: the argument never ends.
+    const std::string formula =
+        "\\ce{" + std::string(static_cast<std::size_t>(state.range(0)), '{');
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ChemOpenBraces)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,406 @@
+#include "morva-parser/src/mhchem/actions.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "morva-parser/src/mhchem/engine.hpp"
+
+namespace morva_parser::mhchem::actions {
+
+namespace {
+
+using engine::go_machine;
+
+struct NamedAction {
+    std::string_view name;
+    ResolvedAction action;
+};
+
+constexpr ResolvedAction kind_of(ActionKind kind) {
+    return ResolvedAction{kind, Field::a, false, {}};
+}
+constexpr ResolvedAction on_field(ActionKind kind, Field field) {
+    return ResolvedAction{kind, field, false, {}};
+}
+constexpr ResolvedAction with_flag(ActionKind kind, bool flag) {
+    return ResolvedAction{kind, Field::a, flag, {}};
+}
+constexpr ResolvedAction named(ActionKind kind, std::string_view name) {
+    return ResolvedAction{kind, Field::a, false, name};
+}
+
+constexpr NamedAction kGenericActions[] = {
+    {"a=", on_field(ActionKind::Append, Field::a)},
+    {"b=", on_field(ActionKind::Append, Field::b)},
+    {"p=", on_field(ActionKind::Append, Field::p)},
+    {"o=", on_field(ActionKind::Append, Field::o)},
+    {"q=", on_field(ActionKind::Append, Field::q)},
+    {"d=", on_field(ActionKind::Append, Field::d)},
+    {"rm=", on_field(ActionKind::Append, Field::rm)},
+    {"text=", on_field(ActionKind::Append, Field::text_)},
+    {"r=", on_field(ActionKind::Replace, Field::r)},
+    {"rd=", on_field(ActionKind::Replace, Field::rd)},
+    {"rq=", on_field(ActionKind::Replace, Field::rq)},
+    {"rdt=", on_field(ActionKind::Replace, Field::rdt)},
+    {"rqt=", on_field(ActionKind::Replace, Field::rqt)},
+    {"copy", kind_of(ActionKind::Copy)},
+    {"rm", kind_of(ActionKind::Rm)},
+    {"text", named(ActionKind::RunMachine, "text")},
+    {"ce", named(ActionKind::RunMachine, "ce")},
+    {"tex-math", named(ActionKind::RunMachine, "tex-math")},
+    {"tex-math tight", named(ActionKind::RunMachine, "tex-math tight")},
+    {"9,9", named(ActionKind::RunMachine, "9,9")},
+    {"{text}", kind_of(ActionKind::BracedText)},
+    {"bond", kind_of(ActionKind::Bond)},
+    {"operator", kind_of(ActionKind::Operator)},
+    {"insert", kind_of(ActionKind::Insert)},
+    {"insert+p1", kind_of(ActionKind::InsertP1)},
+    {"insert+p1+p2", kind_of(ActionKind::InsertP1P2)},
+    {"color0-output", kind_of(ActionKind::Color0Output)},
+    {"1/2", kind_of(ActionKind::Half)},
+};
+
+struct MachineAction {
+    std::string_view machine;
+    std::string_view name;
+    ResolvedAction action;
+};
+
+constexpr MachineAction kMachineActions[] = {
+    {"ce", "output", kind_of(ActionKind::CeOutput)},
+    {"ce", "o after d", kind_of(ActionKind::CeOAfterD)},
+    {"ce", "- after o/d", kind_of(ActionKind::CeAfterOD)},
+    {"ce", "charge or bond", kind_of(ActionKind::CeChargeOrBond)},
+    {"ce", "comma", kind_of(ActionKind::CeComma)},
+    {"ce", "d= kv", kind_of(ActionKind::CeDKv)},
+    {"ce", "a to o", kind_of(ActionKind::CeAToO)},
+    {"ce", "sb=true", with_flag(ActionKind::SetSb, true)},
+    {"ce", "sb=false", with_flag(ActionKind::SetSb, false)},
+    {"ce", "beginsWithBond=true", with_flag(ActionKind::SetBeginsWithBond, true)},
+    {"ce", "beginsWithBond=false", with_flag(ActionKind::SetBeginsWithBond, false)},
+    {"ce", "parenthesisLevel++", kind_of(ActionKind::ParenthesisUp)},
+    {"ce", "parenthesisLevel--", kind_of(ActionKind::ParenthesisDown)},
+    {"ce", "operator", kind_of(ActionKind::Operator)},
+    {"ce", "frac-output", kind_of(ActionKind::FracOutput)},
+    {"ce", "overset-output", named(ActionKind::TwoArgOutput, "overset")},
+    {"ce", "underset-output", named(ActionKind::TwoArgOutput, "underset")},
+    {"ce", "underbrace-output", named(ActionKind::TwoArgOutput, "underbrace")},
+    {"ce", "color-output", kind_of(ActionKind::CeColorOutput)},
+    {"ce", "oxidation-output", kind_of(ActionKind::OxidationOutput)},
+    {"ce", "state of aggregation", named(ActionKind::StateOfAggregation, "state of aggregation")},
+    {"pq", "state of aggregation",
+     named(ActionKind::StateOfAggregation, "state of aggregation subscript")},
+    {"pq", "color-output", kind_of(ActionKind::PqBdColorOutput)},
+    {"bd", "color-output", kind_of(ActionKind::PqBdColorOutput)},
+    {"oxidation", "roman-numeral", kind_of(ActionKind::RomanNumeral)},
+    {"text", "output", kind_of(ActionKind::TextOutput)},
+    {"tex-math", "output", kind_of(ActionKind::TexMathOutput)},
+    {"tex-math tight", "output", kind_of(ActionKind::TexMathOutput)},
+    {"tex-math tight", "tight operator", kind_of(ActionKind::TightOperator)},
+    {"9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
+    {"pu-9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
+    {"pu", "space", named(ActionKind::FixedNode, "pu-space-1")},
+    {"pu", "output", kind_of(ActionKind::PuOutput)},
+    {"pu", "enumber", kind_of(ActionKind::PuEnumber)},
+    {"pu", "number^", kind_of(ActionKind::PuNumberPow)},
+    {"pu-2", "space", named(ActionKind::FixedNode, "pu-space-2")},
+    {"pu-2", "cdot", named(ActionKind::FixedNode, "tight cdot")},
+    {"pu-2", "^(-1)", kind_of(ActionKind::PowerMinusOne)},
+    {"pu-2", "output", kind_of(ActionKind::Pu2Output)},
+    {"pu-9,9", "output-0", kind_of(ActionKind::Pu99Out0)},
+    {"pu-9,9", "output-o", kind_of(ActionKind::Pu99OutO)},
+};
+
+const regex::Regex& RE_HALF() {
+    static const regex::Regex compiled = [] {
+        auto r = regex::Regex::compile(R"(^([0-9]+|\$[a-z]\$|[a-z])\/([0-9]+)(\$[a-z]\$|[a-z])?$)");
+        if (!r) {
+            std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
+                         r.error().c_str());
+            std::abort();
+        }
+        return std::move(*r);
+    }();
+    return compiled;
+}
+
+// ---- Small helpers for building nodes. ----
+
+Status push(NodeList& out, Result<Node> node) {
+    if (!node) return std::unexpected(std::move(node).error());
+    out.push_back(std::move(*node));
+    return {};
+}
+
+Status push_all(NodeList& out, Result<NodeList> nodes) {
+    if (!nodes) return std::unexpected(std::move(nodes).error());
+    for (Node& node : *nodes) out.push_back(std::move(node));
+    return {};
+}
+
+// Node `kind` with `p1` holding a copy of `text`.
+Result<Node> node_p1(const RuntimeCtx& ctx, std::string_view kind, std::string_view text) {
+    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", text));
+    return std::move(node);
+}
+
+// Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
+Result<Node> node_of_two_runs(const RuntimeCtx& ctx, std::string_view kind,
+                              std::string_view machine, std::string_view part1,
+                              std::string_view part2) {
+    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(first, go_machine(ctx, part1, machine));
+    MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
+    MHCHEM_TRY(second, go_machine(ctx, part2, machine));
+    MHCHEM_TRY_STATUS(ctx.member_list(node, "p2", std::move(second)));
+    return std::move(node);
+}
+
+// The two parts of a pair token; `not_list` and `too_short` are the errors otherwise.
+Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& token,
+                                                              std::string_view not_list,
+                                                              std::string_view too_short) {
+    const auto* list = token.as_list();
+    if (!list) return error::fail(std::string(not_list));
+    if (list->parts.size() < 2) return error::fail(std::string(too_short));
+    return std::pair{list->parts[0], list->parts[1]};
+}
+
+// "{", the nodes of `machine` over the token, "}".
+Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
+                            std::string_view machine) {
+    NodeList out;
+    MHCHEM_TRY(text, token_string(ctx, token));
+    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("{")));
+    MHCHEM_TRY_STATUS(push_all(out, go_machine(ctx, text.view(), machine)));
+    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("}")));
+    return out;
+}
+
+Result<NodeList> one(Result<Node> node) {
+    if (!node) return std::unexpected(std::move(node).error());
+    NodeList out;
+    out.push_back(std::move(*node));
+    return out;
+}
+
+Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
+    MHCHEM_TRY(text, token_string(ctx, token));
+    std::string_view m = text.view();
+    NodeList out;
+    if (m.starts_with('+') || m.starts_with('-')) {
+        MHCHEM_TRY_STATUS(push(out, ctx.value_copy(m.substr(0, 1))));
+        m.remove_prefix(1);
+    }
+    const auto parts = RE_HALF().match_at_start(m);
+    if (!parts) return NodeList{};
+    MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
+    MHCHEM_TRY(frac, ctx.typed("frac"));
+    MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
+    MHCHEM_TRY_STATUS(ctx.member_copy(frac, "p2", *parts->group(m, 2)));
+    out.push_back(std::move(frac));
+    if (const auto letter = parts->group(m, 3)) {
+        MHCHEM_TRY(letter_text, remove_dollars(ctx, *letter));
+        MHCHEM_TRY(math, ctx.typed("tex-math"));
+        MHCHEM_TRY_STATUS(ctx.member_owned(math, "p1", std::move(letter_text)));
+        out.push_back(std::move(math));
+    }
+    return out;
+}
+
+// `field` := `field` (empty when absent) + `open` + the token's first part + "}".
+Status append_braced(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::string_view open,
+                     const MatchToken& token) {
+    std::optional<std::string>& slot = buffer[field];
+    if (!slot) slot.emplace();
+    MHCHEM_TRY_STATUS(ctx.append(*slot, open));
+    MHCHEM_TRY_STATUS(ctx.append(*slot, first_part(token).value_or("")));
+    return ctx.append(*slot, "}");
+}
+
+// Takes `field` out and, when it was present, clears the buffer and outputs node `kind` with
+// the text as `p1`.
+Result<NodeList> flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field,
+                             std::string_view kind) {
+    if (!buffer[field]) return NodeList{};
+    std::string text = *buffer.take(field);
+    buffer.clear_all();
+    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(text)));
+    return one(std::move(node));
+}
+
+Result<NodeList> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind,
+                                   std::string_view key, std::string_view value) {
+    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY_STATUS(ctx.member_copy(node, key, value));
+    return one(std::move(node));
+}
+
+}  // namespace
+
+ResolvedAction resolve_action(std::string_view machine, std::string_view action) {
+    for (const MachineAction& entry : kMachineActions) {
+        if (entry.machine == machine && entry.name == action) return entry.action;
+    }
+    for (const NamedAction& entry : kGenericActions) {
+        if (entry.name == action) return entry.action;
+    }
+    return {};
+}
+
+Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                       const PatternHit& hit, const data::ActionSpec& action) {
+    data::ActionSpec resolved = action;
+    resolved.resolved = resolve_action(machine, action.type_);
+    return apply_resolved(ctx, machine, buffer, hit, resolved);
+}
+
+Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                                const PatternHit& hit, const data::ActionSpec& action) {
+    const ResolvedAction& what = action.resolved;
+    const MatchToken& token = hit.token;
+    switch (what.kind) {
+        case ActionKind::Unknown:
+            break;
+        case ActionKind::Append:
+            MHCHEM_TRY_STATUS(cat(ctx, buffer, what.field, token));
+            return NodeList{};
+        case ActionKind::Replace: {
+            MHCHEM_TRY(text, owned_token(ctx, token));
+            buffer[what.field] = std::move(text);
+            return NodeList{};
+        }
+        case ActionKind::Copy: {
+            MHCHEM_TRY(text, token_string(ctx, token));
+            return one(text_value(ctx, std::move(text)));
+        }
+        case ActionKind::Rm:
+            return generic_kind_node(ctx, "rm", "p1", first_part(token).value_or(""));
+        case ActionKind::RunMachine: {
+            MHCHEM_TRY(text, token_string(ctx, token));
+            return go_machine(ctx, text.view(), what.name);
+        }
+        case ActionKind::BracedText:
+            return braced_run(ctx, token, "text");
+        case ActionKind::Bond:
+            return generic_kind_node(
+                ctx, "bond", "kind_",
+                action.option_text().value_or(first_part(token).value_or("-")));
+        case ActionKind::Operator:
+            return generic_kind_node(ctx, "operator", "kind_",
+                                     action.option_text().value_or(first_part(token).value_or("")));
+        case ActionKind::Insert:
+            return one(ctx.typed(action.option_text().value_or("")));
+        case ActionKind::InsertP1:
+            return one(
+                node_p1(ctx, action.option_text().value_or(""), first_part(token).value_or("")));
+        case ActionKind::InsertP1P2: {
+            MHCHEM_TRY(parts, pair_of(token, "insert+p1+p2", "insert+p1+p2 short"));
+            MHCHEM_TRY(node, node_p1(ctx, action.option_text().value_or(""), parts.first));
+            MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
+            return one(std::move(node));
+        }
+        case ActionKind::Color0Output:
+            return generic_kind_node(ctx, "color0", "color", first_part(token).value_or(""));
+        case ActionKind::Half:
+            return half(ctx, token);
+
+        case ActionKind::CeOutput: {
+            std::optional<int> entity_follows;
+            const double* number = action.option ? action.option->as_number() : nullptr;
+            if (number) entity_follows = static_cast<int>(*number);
+            return ce_output(ctx, buffer, entity_follows);
+        }
+        case ActionKind::CeOAfterD:
+            return ce_o_after_d(ctx, buffer, token);
+        case ActionKind::CeAfterOD: {
+            const bool* flag = action.option ? action.option->as_bool() : nullptr;
+            return ce_after_od(ctx, buffer, token, flag && *flag);
+        }
+        case ActionKind::CeChargeOrBond:
+            return ce_charge_or_bond(ctx, buffer, token);
+        case ActionKind::CeComma:
+            return ce_comma(ctx, buffer.parenthesisLevel, token);
+        case ActionKind::CeDKv: {
+            MHCHEM_TRY(text, owned_token(ctx, token));
+            MHCHEM_TRY(kind, ctx.text("kv"));
+            buffer[Field::d] = std::move(text);
+            buffer[Field::dType] = std::move(kind);
+            return NodeList{};
+        }
+        case ActionKind::CeAToO:
+            buffer[Field::o] = buffer.take(Field::a);
+            return NodeList{};
+        case ActionKind::SetSb:
+            buffer.sb = what.flag;
+            return NodeList{};
+        case ActionKind::SetBeginsWithBond:
+            buffer.beginsWithBond = what.flag;
+            return NodeList{};
+        case ActionKind::ParenthesisUp:
+            ++buffer.parenthesisLevel;
+            return NodeList{};
+        case ActionKind::ParenthesisDown:
+            --buffer.parenthesisLevel;
+            return NodeList{};
+        case ActionKind::FracOutput: {
+            MHCHEM_TRY(parts, pair_of(token, "frac-output", "frac-output len"));
+            return one(node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
+        }
+        case ActionKind::TwoArgOutput: {
+            MHCHEM_TRY(parts, pair_of(token, "two-arg output", "two-arg len"));
+            return one(node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
+        }
+        case ActionKind::CeColorOutput:
+        case ActionKind::PqBdColorOutput: {
+            const bool ce = what.kind == ActionKind::CeColorOutput;
+            MHCHEM_TRY(parts, ce ? pair_of(token, "color-output", "color-output len")
+                                 : pair_of(token, "color bd/pq", "color bd/pq len"));
+            MHCHEM_TRY(node, ctx.typed("color"));
+            MHCHEM_TRY_STATUS(ctx.member_copy(node, "color1", parts.first));
+            MHCHEM_TRY(inner, go_machine(ctx, parts.second, ce ? "ce" : machine));
+            MHCHEM_TRY_STATUS(ctx.member_list(node, "color2", std::move(inner)));
+            return one(std::move(node));
+        }
+        case ActionKind::OxidationOutput:
+            return braced_run(ctx, token, "oxidation");
+        case ActionKind::StateOfAggregation: {
+            MHCHEM_TRY(text, token_string(ctx, token));
+            MHCHEM_TRY(node, ctx.typed(what.name));
+            MHCHEM_TRY(inner, go_machine(ctx, text.view(), "o"));
+            MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(inner)));
+            return one(std::move(node));
+        }
+        case ActionKind::RomanNumeral:
+            return generic_kind_node(ctx, "roman numeral", "p1", first_part(token).value_or(""));
+        case ActionKind::TextOutput:
+            return flush_field(ctx, buffer, Field::text_, "text");
+        case ActionKind::TexMathOutput:
+            return flush_field(ctx, buffer, Field::o, "tex-math");
+        case ActionKind::TightOperator:
+            MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::o, "{", token));
+            return NodeList{};
+        case ActionKind::FixedNode:
+            return one(ctx.typed(what.name));
+        case ActionKind::PowerMinusOne:
+            MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::rm, "^{", token));
+            return NodeList{};
+        case ActionKind::PuOutput:
+            return pu_output(ctx, buffer);
+        case ActionKind::PuEnumber:
+            return pu_enumber(ctx, token);
+        case ActionKind::PuNumberPow:
+            return pu_number_pow(ctx, token);
+        case ActionKind::Pu2Output:
+            return pu2_output(ctx, buffer);
+        case ActionKind::Pu99Out0:
+            return pu99_out(ctx, buffer, DigitsSide::BeforeMarker);
+        case ActionKind::Pu99OutO:
+            return pu99_out(ctx, buffer, DigitsSide::AfterMarker);
+    }
+    return error::fail("mhchem bug A: " + std::string(machine) + " / " + action.type_);
+}
+
+}  // namespace morva_parser::mhchem::actions

@@ -1,0 +1,80 @@
+#pragma once
+
+// The actions that the machines' transitions name: the dispatcher, the generic actions that
+// every machine shares, the small text operations they all use, and the larger output actions
+// of the formula ("ce") and number and unit ("pu", "pu-2", "pu-9,9") machines.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "morva-parser/src/mhchem/action_kind.hpp"
+#include "morva-parser/src/mhchem/buffer.hpp"
+#include "morva-parser/src/mhchem/data.hpp"
+#include "morva-parser/src/mhchem/patterns.hpp"
+#include "morva-parser/src/mhchem/runtime_ctx.hpp"
+
+namespace morva_parser::mhchem::actions {
+
+using patterns::MatchToken;
+using patterns::PatternHit;
+
+// ---- Dispatch. ----
+
+// Runs one action of a transition that fired in `machine`: first the machine's own actions,
+// then the generic ones; "mhchem bug A: {machine} / {action}" when neither knows the name.
+Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                       const PatternHit& hit, const data::ActionSpec& action);
+// The same for an action whose meaning was resolved when the data was loaded.
+Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                                const PatternHit& hit, const data::ActionSpec& action);
+
+// ---- Text operations shared by the actions. ----
+
+// The token as one text: a single text as it is (no copy, no charge); a list's parts joined,
+// each charged at "text append".
+Result<MatchToken::Text> token_string(const RuntimeCtx& ctx, const MatchToken& token);
+// The token as a text of its own: a single text copied at "text copy", a list joined.
+Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token);
+// A single text, or the first part of a list; none for a list without parts.
+std::optional<std::string_view> first_part(const MatchToken& token);
+// Appends the token to a field, which becomes present first.
+Status cat(const RuntimeCtx& ctx, Buffer& buffer, Field field, const MatchToken& token);
+// The text with every "$" removed.
+Result<std::string> remove_dollars(const RuntimeCtx& ctx, std::string_view text);
+// The text with every non-overlapping match of `expression`, from left to right, replaced.
+Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& expression,
+                                  std::string_view text, std::string_view replacement);
+
+// A string node from a token text: its copy when borrowed, itself when owned.
+Result<Node> text_value(const RuntimeCtx& ctx, MatchToken::Text text);
+
+// ---- Output actions of the "ce" machine. ----
+
+// Flushes the buffer into an arrow or a "chemfive" node; `entity_follows` is the option of
+// "output" when it is a number (2: the entity may carry an amount).
+Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
+                           std::optional<int> entity_follows);
+Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
+Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token,
+                             bool after_d);
+Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
+Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
+                          const MatchToken& token);
+
+// ---- Output actions of the "pu", "pu-2" and "pu-9,9" machines. ----
+
+enum class DigitsSide { BeforeMarker, AfterMarker };  // "output-0", "output-o"
+
+Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer);
+Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer);
+Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token);
+Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token);
+Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side);
+
+// The degree sign or "^o" or "^{o}" before C and F, and a whole text of ASCII digits.
+const regex::Regex& RE_CELSIUS_C();
+const regex::Regex& RE_CELSIUS_F();
+const regex::Regex& RE_DIGITS_ONLY();
+
+}  // namespace morva_parser::mhchem::actions

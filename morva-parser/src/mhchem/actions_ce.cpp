@@ -1,0 +1,202 @@
+// The output actions of the "ce" machine: they turn the pieces of a formula collected in the
+// buffer (amount, left and right scripts, element, charge, arrow texts) into output nodes.
+
+#include "morva-parser/src/mhchem/actions.hpp"
+#include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/text_util.hpp"
+
+namespace morva_parser::mhchem::actions {
+
+namespace {
+
+using engine::go_machine;
+
+// Whether a pattern matches a buffer text, and whether it takes all of it.
+struct Probe {
+    bool hit = false;
+    bool whole = false;
+};
+
+Result<Probe> probe(const RuntimeCtx& ctx, std::string_view pattern, std::string_view text) {
+    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, pattern, text, ctx.budget));
+    return Probe{hit.has_value(), hit.has_value() && hit->remainder.empty()};
+}
+
+Result<NodeList> ce_node_list(const RuntimeCtx& ctx, std::optional<std::string> text,
+                              std::string_view machine) {
+    return go_machine(ctx, text ? std::string_view(*text) : std::string_view(), machine);
+}
+
+// The nodes above or below an arrow: a "text" node for kind "T", the "tex-math" machine for
+// "M", the "ce" machine otherwise.
+Result<NodeList> arrow_label(const RuntimeCtx& ctx, const std::optional<std::string>& kind,
+                             std::optional<std::string> text) {
+    if (kind && *kind == "T") {
+        MHCHEM_TRY(node, ctx.typed("text"));
+        MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", text ? std::move(*text) : std::string()));
+        NodeList out;
+        out.push_back(std::move(node));
+        return out;
+    }
+    return ce_node_list(ctx, std::move(text), kind && *kind == "M" ? "tex-math" : "ce");
+}
+
+Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
+    std::optional<std::string> r = buffer.take(Field::r);
+    std::optional<std::string> rd = buffer.take(Field::rd);
+    std::optional<std::string> rq = buffer.take(Field::rq);
+    MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
+    MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
+    MHCHEM_TRY(arrow, ctx.typed("arrow"));
+    MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
+    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rd", std::move(above)));
+    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rq", std::move(below)));
+    buffer.clear_soft();
+    NodeList out;
+    out.push_back(std::move(arrow));
+    return out;
+}
+
+// A charge written like an oxidation number turns "kv" into "oxidation"; "kv" without one and
+// without a subscript is dropped.
+Result<std::optional<std::string>> kind_of_charge(const RuntimeCtx& ctx, const Buffer& buffer,
+                                                  std::optional<std::string> kind) {
+    if (!kind || *kind != "kv" || !buffer.is_set(Field::o)) return kind;
+    MHCHEM_TRY(oxidation, probe(ctx, "d-oxidation$", buffer.view(Field::d)));
+    if (oxidation.hit) {
+        MHCHEM_TRY(text, ctx.text("oxidation"));
+        return std::optional<std::string>(std::move(text));
+    }
+    if (!buffer.is_set(Field::q)) return std::optional<std::string>();
+    return kind;
+}
+
+// With no element, charge or subscript the amount stands alone as the element, and a left
+// script alone becomes a right one.
+void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
+    if (buffer.is_set(Field::o) || buffer.is_set(Field::q) || buffer.is_set(Field::d)) return;
+    if (!buffer.is_set(Field::b) && !buffer.is_set(Field::p)) {
+        if (entity_follows != 2) buffer[Field::o] = buffer.take(Field::a);
+        return;
+    }
+    buffer[Field::o] = buffer.take(Field::a);
+    buffer[Field::d] = buffer.take(Field::b);
+    buffer[Field::q] = buffer.take(Field::p);
+}
+
+}  // namespace
+
+Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
+                           std::optional<int> entity_follows) {
+    if (buffer.is_set(Field::r)) return ce_arrow(ctx, buffer);
+    constexpr Field kParts[] = {Field::a, Field::b, Field::p, Field::o, Field::q, Field::d};
+    bool any = false;
+    for (const Field f : kParts) any = any || buffer.is_set(f);
+    if (!any && !entity_follows) {
+        buffer.clear_soft();
+        return NodeList{};
+    }
+    NodeList out;
+    if (buffer.sb) {
+        MHCHEM_TRY(skip, ctx.typed("entitySkip"));
+        out.push_back(std::move(skip));
+    }
+    MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
+    move_lone_parts(buffer, entity_follows);
+
+    const bool oxidation = kind && *kind == "oxidation";
+    constexpr std::string_view kMachines[] = {"a", "bd", "pq", "o", "pq", "bd"};
+    constexpr std::string_view kKeys[] = {"a", "b", "p", "o", "q", "d"};
+    MHCHEM_TRY(node, ctx.typed("chemfive"));
+    std::optional<std::string> texts[6];
+    for (int i = 0; i < 6; ++i) texts[i] = buffer.take(kParts[i]);
+    for (int i = 0; i < 6; ++i) {
+        const std::string_view machine = i == 5 && oxidation ? "oxidation" : kMachines[i];
+        MHCHEM_TRY(list, ce_node_list(ctx, std::move(texts[i]), machine));
+        MHCHEM_TRY_STATUS(ctx.member_list(node, kKeys[i], std::move(list)));
+    }
+    if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(node, "dType", std::move(*kind)));
+    out.push_back(std::move(node));
+    buffer.clear_soft();
+    return out;
+}
+
+Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token) {
+    const bool digits = buffer[Field::d] && RE_DIGITS_ONLY().match_at_start(*buffer[Field::d]);
+    std::optional<std::string> left_superscript;
+    if (digits) left_superscript = buffer.take(Field::d);
+    MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
+    if (digits) buffer[Field::b] = std::move(left_superscript);
+    MHCHEM_TRY_STATUS(cat(ctx, buffer, Field::o, token));
+    return std::move(out);
+}
+
+namespace {
+
+Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, std::string_view kind,
+                             std::optional<std::string_view> bond_kind) {
+    MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
+    MHCHEM_TRY(node, ctx.typed(kind));
+    if (bond_kind) MHCHEM_TRY_STATUS(ctx.member_copy(node, "kind_", *bond_kind));
+    out.push_back(std::move(node));
+    return std::move(out);
+}
+
+}  // namespace
+
+Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token,
+                             bool after_d) {
+    MHCHEM_TRY(m, token_string(ctx, token));
+    const std::string_view o = buffer.view(Field::o);
+    MHCHEM_TRY(orbital, probe(ctx, "orbital", o));
+    MHCHEM_TRY(greek, probe(ctx, "one lowercase greek letter $", o));
+    MHCHEM_TRY(latin, probe(ctx, "one lowercase latin letter $", o));
+    MHCHEM_TRY(latin_math, probe(ctx, "$one lowercase latin letter$ $", o));
+
+    const bool hyphen =
+        m.view() == "-" && (orbital.whole || greek.hit || latin.hit || latin_math.hit);
+    if (hyphen) {
+        const bool only_o = !buffer.is_set(Field::a) && !buffer.is_set(Field::b) &&
+                            !buffer.is_set(Field::p) && !buffer.is_set(Field::d) &&
+                            !buffer.is_set(Field::q);
+        if (only_o && latin.hit && !orbital.hit) {
+            MHCHEM_TRY(math, ctx.join({"$", o, "$"}));
+            buffer[Field::o] = std::move(math);
+        }
+        return output_then(ctx, buffer, "hyphen", std::nullopt);
+    }
+    MHCHEM_TRY(digits, probe(ctx, "digits", buffer.view(Field::d)));
+    if (after_d && digits.whole) {
+        MHCHEM_TRY_STATUS(cat(ctx, buffer, Field::d, MatchToken::text(m.view())));
+        return ce_output(ctx, buffer, std::nullopt);
+    }
+    return output_then(ctx, buffer, "bond", "-");
+}
+
+Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token) {
+    if (buffer.beginsWithBond) return output_then(ctx, buffer, "bond", "-");
+    MHCHEM_TRY(text, owned_token(ctx, token));
+    buffer[Field::d] = std::move(text);
+    return NodeList{};
+}
+
+Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
+                          const MatchToken& token) {
+    MHCHEM_TRY(text, token_string(ctx, token));
+    std::string_view t = text.view();
+    const std::size_t full = t.size();
+    while (!t.empty()) {
+        const auto last = text_util::last_char(t);
+        if (!text_util::is_unicode_white_space(last.cp)) break;
+        t.remove_suffix(last.len);
+    }
+    const bool trimmed = t.size() < full;
+    MHCHEM_TRY(node, ctx.typed(trimmed && parenthesis_level == 0 ? "comma enumeration L"
+                                                                 : "comma enumeration M"));
+    MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", t));
+    NodeList out;
+    out.push_back(std::move(node));
+    return out;
+}
+
+}  // namespace morva_parser::mhchem::actions

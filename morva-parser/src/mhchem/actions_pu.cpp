@@ -1,0 +1,175 @@
+// The output actions of the number and unit machines: "pu" splits a quantity into its number
+// and its units, "pu-2" writes a unit text and "pu-9,9" groups the digits of a number.
+
+#include "morva-parser/src/mhchem/actions.hpp"
+#include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/text_util.hpp"
+
+namespace morva_parser::mhchem::actions {
+
+namespace {
+
+using engine::go_machine;
+
+// The text inside braces that enclose all of `text`; none otherwise.
+Result<std::optional<std::string_view>> braced_whole(const RuntimeCtx& ctx, std::string_view text) {
+    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, "{(...)}", text, ctx.budget));
+    if (!hit || !hit->remainder.empty()) return std::optional<std::string_view>();
+    return std::optional<std::string_view>(hit->token.as_text()->view());
+}
+
+// A unit text taken out of the buffer, without enclosing braces.
+Result<std::string> unit_text(const RuntimeCtx& ctx, std::optional<std::string> field) {
+    std::string text = field ? std::move(*field) : std::string();
+    MHCHEM_TRY(inner, braced_whole(ctx, text));
+    if (!inner) return text;
+    return ctx.text(*inner);
+}
+
+Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expression,
+                                 const std::string& text, std::string_view replacement) {
+    return replace_regex(ctx, expression, text, replacement);
+}
+
+Status push_node(NodeList& out, Result<Node> node) {
+    if (!node) return std::unexpected(std::move(node).error());
+    out.push_back(std::move(*node));
+    return {};
+}
+
+Status push_nodes(NodeList& out, Result<NodeList> nodes) {
+    if (!nodes) return std::unexpected(std::move(nodes).error());
+    for (Node& node : *nodes) out.push_back(std::move(node));
+    return {};
+}
+
+// Part `n` (from 1) of a list token; empty when the list is shorter.
+std::string_view part(const MatchToken::List& list, std::size_t n) {
+    return n <= list.parts.size() ? list.parts[n - 1] : std::string_view();
+}
+
+Status push_sign(const RuntimeCtx& ctx, NodeList& out, std::string_view sign) {
+    if (sign.empty()) return {};
+    return push_node(out, ctx.value_copy(sign == "+-" || sign == "+/-" ? "\\pm " : sign));
+}
+
+std::string_view trimmed(std::string_view text) {
+    return text_util::trim_unicode_white_space(text);
+}
+
+}  // namespace
+
+Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
+    MHCHEM_TRY(d_braced, unit_text(ctx, buffer.take(Field::d)));
+    MHCHEM_TRY(q_braced, unit_text(ctx, buffer.take(Field::q)));
+    MHCHEM_TRY(d_celsius, with_degrees(ctx, RE_CELSIUS_C(), d_braced, "{}^{\\circ}C"));
+    MHCHEM_TRY(q_celsius, with_degrees(ctx, RE_CELSIUS_C(), q_braced, "{}^{\\circ}C"));
+    MHCHEM_TRY(d, with_degrees(ctx, RE_CELSIUS_F(), d_celsius, "{}^{\\circ}F"));
+    MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), q_celsius, "{}^{\\circ}F"));
+    NodeList out;
+    if (!q.empty()) {
+        MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
+        MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
+        if (buffer.view(Field::o) == "//") {
+            MHCHEM_TRY(frac, ctx.typed("pu-frac"));
+            MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
+            MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
+            out.push_back(std::move(frac));
+        } else {
+            const bool wide = numerator.size() > 1 || denominator.size() > 1;
+            for (Node& node : numerator) out.push_back(std::move(node));
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(wide ? " / " : "/")));
+            for (Node& node : denominator) out.push_back(std::move(node));
+        }
+    } else {
+        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, d, "pu-2")));
+    }
+    buffer.clear_all();
+    return out;
+}
+
+Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
+    std::optional<std::string> rm = buffer.take(Field::rm);
+    NodeList out;
+    if (rm) {
+        MHCHEM_TRY(inner, braced_whole(ctx, *rm));
+        if (inner) {
+            MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, *inner, "pu")));
+        } else {
+            MHCHEM_TRY(node, ctx.typed("rm"));
+            MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
+            out.push_back(std::move(node));
+        }
+    }
+    buffer.clear_all();
+    return out;
+}
+
+Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
+    const auto* list = token.as_list();
+    if (!list) return NodeList{};
+    NodeList out;
+    MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
+    if (const std::string_view number = part(*list, 2); !number.empty()) {
+        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, number, "pu-9,9")));
+        if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
+            if (uncertainty.find_first_of(",.") != std::string_view::npos) {
+                MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, uncertainty, "pu-9,9")));
+            } else {
+                MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(uncertainty)));
+            }
+        }
+        std::string_view marker = trimmed(part(*list, 5));
+        if (marker.empty()) marker = trimmed(part(*list, 4));
+        if (!marker.empty()) {
+            const bool dot = marker == "e" || marker.starts_with('*');
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(dot ? "cdot" : "times")));
+        }
+    }
+    if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
+        MHCHEM_TRY(power, ctx.join({"10^{", exponent, "}"}));
+        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+    }
+    return out;
+}
+
+Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
+    const auto* list = token.as_list();
+    if (!list) return NodeList{};
+    NodeList out;
+    MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
+    if (list->parts.size() >= 2) {
+        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, part(*list, 2), "pu-9,9")));
+    }
+    if (list->parts.size() >= 3) {
+        MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
+        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+    }
+    return out;
+}
+
+Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side) {
+    const std::optional<std::string> taken = buffer.take(Field::text_);
+    const std::string_view digits = taken ? std::string_view(*taken) : std::string_view();
+    const std::size_t n = digits.size();
+    NodeList out;
+    if (n <= 4) {
+        MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits)));
+    } else {
+        // Groups of three counted from the decimal marker: before it the first group is the
+        // short one, after it the last.
+        std::size_t start = 0;
+        std::size_t length = side == DigitsSide::BeforeMarker && n % 3 != 0 ? n % 3 : 3;
+        for (;;) {
+            MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits.substr(start, length))));
+            start += length;
+            if (start >= n) break;
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed("1000 separator")));
+            length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
+        }
+    }
+    buffer.clear_all();
+    return out;
+}
+
+}  // namespace morva_parser::mhchem::actions

@@ -1,0 +1,155 @@
+#pragma once
+
+// The machines and patterns of the chemistry engine: the two embedded documents, read and
+// compiled once per process on the first \ce or \pu.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "morva-parser/src/mhchem/action_kind.hpp"
+#include "morva-parser/src/mhchem/json.hpp"
+#include "morva-parser/src/mhchem/regex.hpp"
+
+namespace morva_parser::mhchem::data {
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+// The matchers written as code, in the order of the pattern matcher's table.
+enum class HandWritten : std::uint8_t {
+    Braces,              // "{...}"
+    BracesInner,         // "{(...)}"
+    Dollars,             // "$...$"
+    DollarBracesInner,   // "${(...)}$"
+    DollarsInner,        // "$(...)$"
+    BracketsInner,       // "[(...)]"
+    SupBracesInner,      // "^{(...)}"
+    SubBracesInner,      // "_{(...)}"
+    SupDollars,          // "^($...$)"
+    SubDollars,          // "_($...$)"
+    Command,             // "\x{}"
+    SupCommand,          // "^\x{}"
+    SubCommand,          // "_\x{}"
+    Command2,            // "\x{}{}"
+    SupCommand2,         // "^\x{}{}"
+    SubCommand2,         // "_\x{}{}"
+    CeInner,             // "\ce{(...)}"
+    BondInner,           // "\bond{(...)}"
+    Color0Inner,         // "\color{(...)}0"
+    Frac,                // "\frac{(...)}"
+    Overset,             // "\overset{(...)}"
+    Underset,            // "\underset{(...)}"
+    Underbrace,          // "\underbrace{(...)}"
+    Color1,              // "\color{(...)}{(...)}1"
+    Color2,              // "\color(...){(...)}2"
+    Amount,              // "amount" and "amount2"
+    Formula,             // "formula$"
+    StateOfAggregation,  // "state of aggregation $"
+    NegativePower,       // "(-)(9)^(-9)"
+    Scientific,          // "(-)(9.,9)(e)(99)"
+};
+
+// Which matcher a pattern name stands for, found once when the data is loaded.
+struct PatternRef {
+    enum class Kind : std::uint8_t { HandWritten, Table, Unknown };
+    Kind kind = Kind::Unknown;
+    HandWritten hand = HandWritten::Braces;
+    std::size_t table_index = 0;
+};
+
+struct ActionSpec {
+    std::string type_;
+    std::optional<json::Value> option;
+    actions::ResolvedAction resolved;  // for the machine that holds it
+
+    // The option when it is a JSON string.
+    std::optional<std::string_view> option_text() const {
+        const std::string* s = option ? option->as_string() : nullptr;
+        return s ? std::optional<std::string_view>(*s) : std::nullopt;
+    }
+};
+
+inline constexpr std::size_t kNoState = static_cast<std::size_t>(-1);
+
+struct Task {
+    std::optional<std::string> nextState;
+    // The list of the next state (its own, or "*"); kNoState when the machine has neither.
+    std::size_t next_list = kNoState;
+    bool revisit = false;
+    bool toContinue = false;
+    std::vector<ActionSpec> action_;
+};
+
+struct Transition {
+    std::string pattern;
+    PatternRef matcher;
+    // The bytes a match of the pattern can start with; none when any may. Lets a pass skip,
+    // without calling the matcher, the many transitions whose first character is wrong.
+    std::optional<regex::Regex::ByteSet> first_bytes;
+    Task task;
+
+    bool may_match(std::string_view input) const {
+        if (!first_bytes || input.empty()) return true;
+        const auto byte = static_cast<unsigned char>(input[0]);
+        return ((*first_bytes)[byte >> 6] >> (byte & 63)) & 1;
+    }
+};
+
+struct State {
+    std::string name;
+    std::vector<Transition> transitions;
+};
+
+struct MachineDef {
+    std::string name;
+    std::vector<State> states;  // document order
+    NameMap<std::size_t> state_index;
+    bool hasLocalActions = false;
+
+    // The index of the state's list, or of "*" for a state without one; kNoState for neither.
+    std::size_t list_for(std::string_view state) const;
+};
+
+struct NamedRegex {
+    std::string name;
+    regex::Regex regex;
+};
+
+struct MhchemData {
+    NameMap<MachineDef> machines;
+    std::vector<NamedRegex> table;  // document order
+    NameMap<std::size_t> patterns;  // name -> index into `table`
+    NameMap<PatternRef> matchers;   // every name, hand-written or in the table
+
+    // Reads both embedded documents and compiles the table; the error text says what broke.
+    static std::expected<MhchemData, std::string> load();
+    // The same from given documents (for tests of the loader).
+    static std::expected<MhchemData, std::string> load(std::string_view machines_document,
+                                                       std::string_view patterns_document);
+
+    const MachineDef* machine(std::string_view name) const;
+    const regex::Regex* pattern(std::string_view name) const;
+    PatternRef resolve_pattern(std::string_view name) const;
+};
+
+// The process-wide data, built on first use under a once-guard and read-only afterwards;
+// broken built-in data ends the program.
+struct MhchemDataTable {
+    const MhchemData& get() const;
+};
+inline constexpr MhchemDataTable MHCHEM_DATA{};
+
+// The hand-written matcher of a name, if it is one.
+std::optional<HandWritten> hand_written_matcher(std::string_view name);
+
+}  // namespace morva_parser::mhchem::data

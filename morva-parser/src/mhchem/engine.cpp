@@ -1,0 +1,148 @@
+#include "morva-parser/src/mhchem/engine.hpp"
+
+#include "morva-parser/src/mhchem/actions.hpp"
+#include "morva-parser/src/mhchem/buffer.hpp"
+#include "morva-parser/src/mhchem/patterns.hpp"
+#include "morva-types/src/utf8.hpp"
+
+namespace morva_parser::mhchem::engine {
+
+namespace {
+
+using expansion_budget::Cost;
+namespace utf8 = morva_types::utf8;
+
+constexpr int kWatchdog = 10;
+
+// What a character of the input stands for in the machines; none when it stands for itself.
+std::optional<std::string_view> normalised_form(char32_t c) {
+    switch (c) {
+        case 0x0A:
+            return " ";
+        case 0x2010:
+        case 0x2013:
+        case 0x2014:
+        case 0x2212:
+            return "-";
+        case 0x2026:
+            return "...";
+        default:
+            return std::nullopt;
+    }
+}
+
+// The bytes one character of the input appends to the normalised text.
+std::string_view appended(std::string_view input, const utf8::Decoded& d, std::size_t pos) {
+    if (const auto form = normalised_form(d.cp)) return *form;
+    if (d.cp == utf8::kReplacement && d.len == 1) return utf8::kReplacementText;
+    return input.substr(pos, d.len);
+}
+
+// Line feeds become blanks, dashes hyphens and the ellipsis three full stops; a byte that is
+// no UTF-8 becomes U+FFFD, so the expressions always see well-formed text. Each character is
+// charged at "text append" with the bytes it appends. The whole length is charged in one step
+// when it fits, which leaves the account as the character-by-character charges would; when it
+// does not, the characters are charged one by one to refuse at the same place.
+Result<std::string> normalise(const ExpansionBudget& budget, std::string_view input) {
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t pos = 0; pos < input.size();) {
+        const utf8::Decoded d = utf8::decode(input, pos);
+        out += appended(input, d, pos);
+        pos += d.len;
+    }
+    if (budget.charge(Cost{0, out.size(), 0}, "text append")) return out;
+    for (std::size_t pos = 0; pos < input.size();) {
+        const utf8::Decoded d = utf8::decode(input, pos);
+        MHCHEM_TRY_STATUS(budget.charge(Cost{0, appended(input, d, pos).size(), 0}, "text append"));
+        pos += d.len;
+    }
+    return out;  // not reached: the whole length did not fit
+}
+
+class Run {
+  public:
+    Run(const RuntimeCtx& ctx, const data::MachineDef& machine, std::string_view input)
+        : ctx_(ctx), machine_(machine), remaining_(input), last_(input) {}
+
+    Result<NodeList> go() {
+        std::size_t list = machine_.list_for(state_);
+        for (;;) {
+            if (list == data::kNoState) {
+                return error::fail("no transitions for state " + std::string(state_));
+            }
+            MHCHEM_TRY(outcome, pass(list));
+            if (outcome == Outcome::Done) return std::move(output_);
+            if (remaining_.data() == last_.data() && remaining_.size() == last_.size()) {
+                if (--watchdog_ < 1) return error::fail("mhchem bug U");
+            } else {
+                watchdog_ = kWatchdog;
+                last_ = remaining_;
+            }
+            list = current_list_;
+        }
+    }
+
+  private:
+    enum class Outcome { Next, Done };
+
+    Result<Outcome> pass(std::size_t list_index) {
+        const auto& transitions = machine_.states[list_index].transitions;
+        if (transitions.empty()) return error::fail("mhchem bug U");
+        current_list_ = list_index;
+        bool fired = false;
+        for (const data::Transition& t : transitions) {
+            if (!t.may_match(remaining_)) continue;
+            MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
+                                                    ctx_.budget));
+            if (!hit) continue;
+            fired = true;
+            for (const data::ActionSpec& action : t.task.action_) {
+                MHCHEM_TRY(nodes,
+                           actions::apply_resolved(ctx_, machine_.name, buffer_, *hit, action));
+                for (Node& node : nodes) output_.push_back(std::move(node));
+            }
+            if (t.task.nextState) {
+                state_ = *t.task.nextState;
+                current_list_ = t.task.next_list;
+            }
+            if (remaining_.empty()) return Outcome::Done;
+            if (!t.task.revisit) remaining_ = hit->remainder;
+            if (!t.task.toContinue) return Outcome::Next;
+        }
+        if (!fired) return error::fail("mhchem bug U");
+        return Outcome::Next;
+    }
+
+    const RuntimeCtx& ctx_;
+    const data::MachineDef& machine_;
+    std::string_view state_ = "0";
+    std::size_t current_list_ = data::kNoState;
+    Buffer buffer_;
+    NodeList output_;
+    std::string_view remaining_;
+    std::string_view last_;
+    int watchdog_ = kWatchdog;
+};
+
+}  // namespace
+
+Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
+                            std::string_view machine) {
+    // An empty run would take a level and give it straight back; testing the limit is the
+    // same and spares the shared counter two atomic updates on the many empty sub-runs.
+    if (input.empty()) {
+        if (ctx.depth->depth() >= ctx.depth->limit()) {
+            return error::fail(stack_safety::kRecursionLimitMessage);
+        }
+        return NodeList{};
+    }
+    auto guard = stack_safety::DepthGuard::enter(ctx.depth);
+    if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
+    MHCHEM_TRY(text, normalise(ctx.budget, input));
+    const data::MachineDef* def = ctx.data.machine(machine);
+    if (!def) return error::fail("unknown state machine " + std::string(machine));
+    return Run(ctx, *def, text).go();
+}
+
+}  // namespace morva_parser::mhchem::engine

@@ -1,0 +1,42 @@
+// The native macros \ce and \pu: they read one argument, convert it with the chemistry engine
+// and hand the resulting TeX back to the expander as tokens.
+
+#include <array>
+
+#include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/macro_expander/builtins.hpp"
+#include "morva-parser/src/mhchem/mhchem.hpp"
+
+namespace morva_parser::macro_expander {
+
+namespace {
+
+error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_view mode,
+                                           std::string_view prefix) {
+    MORVA_TRY(args, expander.consume_args(1));
+    auto text = mhchem::arg_tokens_with_resources(args[0], expander.budget);
+    if (!text) return error::fail(text.error().display());
+    auto tex =
+        mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);
+    if (!tex) return error::fail(std::string(prefix) + tex.error().display());
+    return MacroExpander::lex_string_to_stack_tokens(*tex, expander.budget);
+}
+
+error::Result<StackTokens> ce_macro(MacroExpander& expander) {
+    return chemistry_macro(expander, "ce", "\\ce: ");
+}
+
+error::Result<StackTokens> pu_macro(MacroExpander& expander) {
+    return chemistry_macro(expander, "pu", "\\pu: ");
+}
+
+constexpr std::array<NativeMacro, 2> kMhchemMacros{{
+    {"\\ce", &ce_macro},
+    {"\\pu", &pu_macro},
+}};
+
+}  // namespace
+
+const std::span<const NativeMacro> MHCHEM_MACROS(kMhchemMacros);
+
+}  // namespace morva_parser::macro_expander

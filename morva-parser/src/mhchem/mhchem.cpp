@@ -1,0 +1,40 @@
+#include "morva-parser/src/mhchem/mhchem.hpp"
+
+#include "morva-parser/src/mhchem/data.hpp"
+#include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/runtime_ctx.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
+#include "morva-parser/src/text_util.hpp"
+
+namespace morva_parser::mhchem {
+
+error::Result<std::string> arg_tokens_with_resources(
+    const morva_lexer::token::StackTokens& tokens,
+    const expansion_budget::ExpansionBudget& budget) {
+    std::string text;
+    if (tokens.empty()) return text;
+    const auto& raw = tokens.raw();
+    std::size_t position = raw.back().loc.start;
+    for (auto it = raw.rbegin(); it != raw.rend(); ++it) {
+        if (it->loc.start > position) {
+            MHCHEM_TRY_STATUS(budget.append(text, " "));
+            position = it->loc.start;
+        }
+        MHCHEM_TRY_STATUS(budget.append(text, it->text));
+        if (__builtin_add_overflow(position, it->text.size(), &position)) position = SIZE_MAX;
+    }
+    return text;
+}
+
+error::Result<std::string> chem_parse_str_with_resources(
+    std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,
+    const expansion_budget::ExpansionBudget& budget) {
+    const RuntimeCtx ctx{data::MHCHEM_DATA.get(), depth, budget};
+    if (mode != "ce" && mode != "pu") {
+        return error::fail("unknown mhchem mode (expected ce|pu): " + std::string(mode));
+    }
+    MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
+    return texify::go_scoped(nodes, false, ctx.depth, ctx.budget, false);
+}
+
+}  // namespace morva_parser::mhchem

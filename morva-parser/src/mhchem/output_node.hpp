@@ -1,0 +1,56 @@
+#pragma once
+
+// The output nodes of the chemistry machines: a text that stands for itself, or an object whose
+// members keep the order in which they were stored and whose member "type_" names its kind.
+// Nodes are only built through RuntimeCtx, which charges every node, member and copied text to
+// the parse's budget.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace morva_parser::mhchem {
+
+struct Node;
+using NodeList = std::vector<Node>;
+
+struct Member {
+    // Member names are fixed texts of the program.
+    std::string_view key;
+    std::variant<std::string, NodeList> value;
+};
+
+struct Node {
+    std::variant<std::string, std::vector<Member>> value;
+
+    bool is_string() const { return std::holds_alternative<std::string>(value); }
+    const std::string* string() const { return std::get_if<std::string>(&value); }
+    const std::vector<Member>* members() const { return std::get_if<std::vector<Member>>(&value); }
+
+    const Member* find(std::string_view key) const {
+        const auto* list = members();
+        if (!list) return nullptr;
+        for (const Member& m : *list) {
+            if (m.key == key) return &m;
+        }
+        return nullptr;
+    }
+    // The member's text; none when it is missing or holds a list.
+    std::optional<std::string_view> text(std::string_view key) const {
+        const Member* m = find(key);
+        if (!m) return std::nullopt;
+        const auto* s = std::get_if<std::string>(&m->value);
+        return s ? std::optional<std::string_view>(*s) : std::nullopt;
+    }
+    // The member's list; null when it is missing or holds a text.
+    const NodeList* list(std::string_view key) const {
+        const Member* m = find(key);
+        return m ? std::get_if<NodeList>(&m->value) : nullptr;
+    }
+    // The kind named by "type_"; none for a string node or when "type_" is missing or no text.
+    std::optional<std::string_view> type() const { return text("type_"); }
+};
+
+}  // namespace morva_parser::mhchem

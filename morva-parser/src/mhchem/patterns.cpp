@@ -1,0 +1,386 @@
+#include "morva-parser/src/mhchem/patterns.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "morva-types/src/utf8.hpp"
+
+namespace morva_parser::mhchem::patterns {
+
+namespace {
+
+using data::HandWritten;
+using error::MhchemError;
+
+// ---- The expressions of the hand-written matchers, compiled on first use. ----
+
+regex::Regex compile_constant(std::string_view text) {
+    auto compiled = regex::Regex::compile(text);
+    if (!compiled) {
+        std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
+                     compiled.error().c_str());
+        std::abort();
+    }
+    return std::move(*compiled);
+}
+
+#define MHCHEM_CONSTANT_REGEX(function, text)                        \
+    const regex::Regex& function() {                                 \
+        static const regex::Regex compiled = compile_constant(text); \
+        return compiled;                                             \
+    }
+
+MHCHEM_CONSTANT_REGEX(re_cmd_brace, R"(^\\[a-zA-Z]+\{)")
+MHCHEM_CONSTANT_REGEX(re_before_brace, R"(^(?=\{))")
+MHCHEM_CONSTANT_REGEX(re_agg_open, R"(^\([a-z]{1,3}(?=[\),]))")
+MHCHEM_CONSTANT_REGEX(re_soa_alt, R"(^(?:\((?:\\ca\s?)?\$[amothc]\$\)))")
+MHCHEM_CONSTANT_REGEX(re_formula_paren_only, R"(^\([a-z]+\)$)")
+MHCHEM_CONSTANT_REGEX(re_soa_remainder, R"(^($|[\s,;\)\]\}]))")
+// Anchored at both ends, like every other pattern whose name ends in "$": a formula part must
+// be the whole rest, so "eq" in K_{eq} is read as a word, not as two italic letters.
+MHCHEM_CONSTANT_REGEX(
+    re_formula_main,
+    R"(^(?:[a-z]|(?:[0-9\ \+\-\,\.\(\)]+[a-z])+[0-9\ \+\-\,\.\(\)]*|(?:[a-z][0-9\ \+\-\,\.\(\)]+)+[a-z]?)$)")
+MHCHEM_CONSTANT_REGEX(
+    re_amount_main,
+    R"(^(?:(?:(?:\([+\-]?[0-9]+\/[0-9]+\)|[+\-]?(?:[0-9]+|\$[a-z]\$|[a-z])\/[0-9]+|[+\-]?[0-9]+[.,][0-9]+|[+\-]?\.[0-9]+|[+\-]?[0-9]+)(?:[a-z](?=\s*[A-Z]))?)|[+\-]?[a-z](?=\s*[A-Z])|\+(?!\s)))")
+MHCHEM_CONSTANT_REGEX(
+    re_amount_dollar,
+    R"(^\$(?:\(?[+\-]?(?:[0-9]*[a-z]?[+\-])?[0-9]*[a-z](?:[+\-][0-9]*[a-z]?)?\)?|\+|-)\$$)")
+MHCHEM_CONSTANT_REGEX(
+    re_neg_pow,
+    R"(^(\+\-|\+\/\-|\+|\-|\\pm\s?)?([0-9]+(?:[,.][0-9]+)?|[0-9]*(?:\.[0-9]+)?)\^([+\-]?[0-9]+|\{[+\-]?[0-9]+\}))")
+MHCHEM_CONSTANT_REGEX(
+    re_sci,
+    R"(^(\+\-|\+\/\-|\+|\-|\\pm\s?)?([0-9]+(?:[,.][0-9]+)?|[0-9]*(?:\.[0-9]+))?(\((?:[0-9]+(?:[,.][0-9]+)?|[0-9]*(?:\.[0-9]+))\))?(?:([eE]|\s*(\*|x|\\times|\x{00D7})\s*10\^)([+\-]?[0-9]+|\{[+\-]?[0-9]+\}))?)")
+
+#undef MHCHEM_CONSTANT_REGEX
+
+// ---- Groups. ----
+
+struct Group {
+    std::string_view text;
+    std::string_view remainder;
+};
+
+// Where the end delimiter matches at `pos`: its length, or none. An empty literal never ends
+// a group.
+std::optional<std::size_t> end_at(std::string_view input, std::size_t pos, const Delimiter& end) {
+    if (const auto* literal = std::get_if<std::string_view>(&end)) {
+        if (literal->empty() || input.size() - pos < literal->size()) return std::nullopt;
+        if (input.compare(pos, literal->size(), *literal) != 0) return std::nullopt;
+        return literal->size();
+    }
+    return prefix_len(input.substr(pos), end);
+}
+
+Result<std::optional<Group>> find_group(std::string_view input, const GroupSpec& spec) {
+    using Found = std::optional<Group>;
+    if (!spec.beg_excl.empty()) {
+        if (!input.starts_with(spec.beg_excl)) return Found();
+        input.remove_prefix(spec.beg_excl.size());
+    }
+    const auto opening = prefix_len(input, spec.beg_incl);
+    if (!opening) return Found();
+    std::size_t pos = *opening;
+    if (pos >= input.size()) return Found();
+
+    const bool end_included = !spec.end_incl.empty();
+    const Delimiter end = end_included ? Delimiter(spec.end_incl) : spec.end_excl;
+    // A literal end that is not a brace can be searched for directly between braces.
+    const auto* literal_end = std::get_if<std::string_view>(&end);
+    std::size_t depth = 0;
+    while (pos < input.size()) {
+        if (const auto length = end_at(input, pos, end); length && depth == 0) {
+            const std::size_t text_end = end_included ? pos + *length : pos;
+            return Found(Group{input.substr(0, text_end), input.substr(pos + *length)});
+        }
+        const char c = input[pos];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth == 0) return std::unexpected(MhchemError(MhchemError::ExtraClose{}));
+            --depth;
+        }
+        if (literal_end && !literal_end->empty() && c != '{' && c != '}') {
+            // Skip to the next character that can matter: a brace or the end's first byte.
+            const char stops[] = {'{', '}', literal_end->front(), '\0'};
+            const std::size_t next = input.find_first_of(std::string_view(stops, 3), pos + 1);
+            pos = next == std::string_view::npos ? input.size() : next;
+            continue;
+        }
+        const std::size_t step = morva_types::utf8::sequence_length(input, pos);
+        pos += step == 0 ? 1 : step;
+    }
+    return Found();
+}
+
+// ---- The table of hand-written group matchers. ----
+
+constexpr std::string_view kNone;
+
+struct GroupMatcher {
+    GroupSpec first;
+    std::optional<GroupSpec> second;
+    bool combine = false;
+};
+
+GroupSpec spec(std::string_view beg_excl, Delimiter beg_incl, std::string_view end_incl,
+               Delimiter end_excl) {
+    return GroupSpec{beg_excl, beg_incl, end_incl, end_excl};
+}
+
+const GroupSpec kBraced{kNone, Delimiter("{"), "}", Delimiter(kNone)};
+const GroupSpec kBracedInner{"{", Delimiter(kNone), kNone, Delimiter("}")};
+
+GroupMatcher group_matcher(HandWritten which) {
+    const Delimiter cmd(&re_cmd_brace());
+    switch (which) {
+        case HandWritten::Braces:
+            return {kBraced, {}, false};
+        case HandWritten::BracesInner:
+            return {spec("{", kNone, kNone, "}"), {}, false};
+        case HandWritten::Dollars:
+            return {spec(kNone, "$", "$", kNone), {}, false};
+        case HandWritten::DollarBracesInner:
+            return {spec("${", kNone, kNone, "}$"), {}, false};
+        case HandWritten::DollarsInner:
+            return {spec("$", kNone, kNone, "$"), {}, false};
+        case HandWritten::BracketsInner:
+            return {spec("[", kNone, kNone, "]"), {}, false};
+        case HandWritten::SupBracesInner:
+            return {spec("^{", kNone, kNone, "}"), {}, false};
+        case HandWritten::SubBracesInner:
+            return {spec("_{", kNone, kNone, "}"), {}, false};
+        case HandWritten::SupDollars:
+            return {spec("^", "$", "$", kNone), {}, false};
+        case HandWritten::SubDollars:
+            return {spec("_", "$", "$", kNone), {}, false};
+        case HandWritten::Command:
+            return {spec(kNone, cmd, "}", kNone), {}, false};
+        case HandWritten::SupCommand:
+            return {spec("^", cmd, "}", kNone), {}, false};
+        case HandWritten::SubCommand:
+            return {spec("_", cmd, "}", kNone), {}, false};
+        case HandWritten::Command2:
+            return {spec(kNone, cmd, "}", kNone), kBraced, true};
+        case HandWritten::SupCommand2:
+            return {spec("^", cmd, "}", kNone), kBraced, true};
+        case HandWritten::SubCommand2:
+            return {spec("_", cmd, "}", kNone), kBraced, true};
+        case HandWritten::CeInner:
+            return {spec("\\ce{", kNone, kNone, "}"), {}, false};
+        case HandWritten::BondInner:
+            return {spec("\\bond{", kNone, kNone, "}"), {}, false};
+        case HandWritten::Color0Inner:
+            return {spec("\\color{", kNone, kNone, "}"), {}, false};
+        case HandWritten::Frac:
+            return {spec("\\frac{", kNone, kNone, "}"), kBracedInner, false};
+        case HandWritten::Overset:
+            return {spec("\\overset{", kNone, kNone, "}"), kBracedInner, false};
+        case HandWritten::Underset:
+            return {spec("\\underset{", kNone, kNone, "}"), kBracedInner, false};
+        case HandWritten::Underbrace:
+            return {spec("\\underbrace{", kNone, kNone, "}_"), kBracedInner, false};
+        case HandWritten::Color1:
+            return {spec("\\color{", kNone, kNone, "}"), kBracedInner, false};
+        case HandWritten::Color2:
+            return {spec("\\color", "\\", kNone, &re_before_brace()), kBracedInner, false};
+        default:
+            std::abort();  // not a group matcher
+    }
+}
+
+bool is_group_matcher(HandWritten which) {
+    return which < HandWritten::Amount;
+}
+
+// ---- The other six. ----
+
+MatchResult no_match() {
+    return std::optional<PatternHit>();
+}
+
+MatchResult text_hit(std::string_view input, std::size_t length) {
+    return std::optional<PatternHit>(
+        PatternHit{MatchToken::text(input.substr(0, length)), input.substr(length)});
+}
+
+MatchResult match_amount(std::string_view input, const ExpansionBudget& budget) {
+    if (const auto m = re_amount_main().match_at_start(input)) return text_hit(input, m->whole.end);
+    auto dollars =
+        find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false, budget);
+    if (!dollars || !*dollars) return dollars;
+    const std::string_view text = (*dollars)->token.as_text()->view();
+    const auto whole = re_amount_dollar().match_at_start(text);
+    if (!whole || whole->whole.end != text.size()) return no_match();
+    return dollars;
+}
+
+MatchResult match_formula(std::string_view input) {
+    if (re_formula_paren_only().match_at_start(input)) return no_match();
+    if (const auto m = re_formula_main().match_at_start(input))
+        return text_hit(input, m->whole.end);
+    return no_match();
+}
+
+MatchResult match_state_of_aggregation(std::string_view input, const ExpansionBudget& budget) {
+    const GroupSpec open{kNone, Delimiter(&re_agg_open()), ")", Delimiter(kNone)};
+    auto group = find_observe_groups(input, open, {}, false, budget);
+    if (!group) return group;
+    if (*group && re_soa_remainder().match_at_start((*group)->remainder)) return group;
+    if (const auto m = re_soa_alt().match_at_start(input)) return text_hit(input, m->whole.end);
+    return no_match();
+}
+
+// A capture search whose groups, in order, are the token's parts.
+MatchResult match_parts(std::string_view input, const regex::Regex& expression, std::size_t groups,
+                        bool empty_is_no_match) {
+    const auto m = expression.match_at_start(input);
+    if (!m || (empty_is_no_match && m->whole.size() == 0)) return no_match();
+    std::vector<std::string_view> parts;
+    parts.reserve(groups);
+    for (std::size_t i = 1; i <= groups; ++i) {
+        parts.push_back(m->group(input, i).value_or(std::string_view()));
+    }
+    return std::optional<PatternHit>(
+        PatternHit{MatchToken::list(std::move(parts)), input.substr(m->whole.end)});
+}
+
+MatchResult match_hand_written(HandWritten which, std::string_view input,
+                               const ExpansionBudget& budget) {
+    if (is_group_matcher(which)) {
+        const GroupMatcher matcher = group_matcher(which);
+        return find_observe_groups(input, matcher.first, matcher.second, matcher.combine, budget);
+    }
+    switch (which) {
+        case HandWritten::Amount:
+            return match_amount(input, budget);
+        case HandWritten::Formula:
+            return match_formula(input);
+        case HandWritten::StateOfAggregation:
+            return match_state_of_aggregation(input, budget);
+        case HandWritten::NegativePower:
+            return match_parts(input, re_neg_pow(), 3, false);
+        case HandWritten::Scientific:
+            return match_parts(input, re_sci(), 6, true);
+        default:
+            std::abort();
+    }
+}
+
+MatchResult match_table(const regex::Regex& expression, std::string_view input) {
+    const auto m = expression.search(input);
+    if (!m) return no_match();
+    const std::string_view remainder = input.substr(m->whole.end);
+    const auto second = m->group(input, 2);
+    if (second && !second->empty()) {
+        return std::optional<PatternHit>(
+            PatternHit{MatchToken::list({m->group(input, 1).value_or(std::string_view()), *second}),
+                       remainder});
+    }
+    const std::string_view token =
+        m->group(input, 1).value_or(input.substr(m->whole.start, m->whole.size()));
+    return std::optional<PatternHit>(PatternHit{MatchToken::text(token), remainder});
+}
+
+}  // namespace
+
+std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter) {
+    if (const auto* literal = std::get_if<std::string_view>(&delimiter)) {
+        if (!text.starts_with(*literal)) return std::nullopt;
+        return literal->size();
+    }
+    const auto m = std::get<const regex::Regex*>(delimiter)->match_at_start(text);
+    if (!m) return std::nullopt;
+    return m->whole.end;
+}
+
+MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
+                                const std::optional<GroupSpec>& second, bool combine,
+                                const ExpansionBudget& budget) {
+    auto group = find_group(input, first);
+    if (!group) return std::unexpected(std::move(group).error());
+    if (!*group) return no_match();
+    if (!second) {
+        return std::optional<PatternHit>(
+            PatternHit{MatchToken::text((*group)->text), (*group)->remainder});
+    }
+    auto next = find_group((*group)->remainder, *second);
+    if (!next) return std::unexpected(std::move(next).error());
+    if (!*next) return no_match();
+    if (!combine) {
+        return std::optional<PatternHit>(
+            PatternHit{MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder});
+    }
+    MHCHEM_TRY(joined_text, joined(budget, {(*group)->text, (*next)->text}));
+    return std::optional<PatternHit>(
+        PatternHit{MatchToken{MatchToken::Text{std::move(joined_text)}}, (*next)->remainder});
+}
+
+MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
+                          std::string_view name, std::string_view input,
+                          const ExpansionBudget& budget) {
+    switch (ref.kind) {
+        case data::PatternRef::Kind::HandWritten:
+            return match_hand_written(ref.hand, input, budget);
+        case data::PatternRef::Kind::Table:
+            return match_table(data.table[ref.table_index].regex, input);
+        case data::PatternRef::Kind::Unknown:
+            break;
+    }
+    return error::fail("mhchem bug P: unknown pattern (" + std::string(name) + ")");
+}
+
+namespace {
+
+regex::Regex::ByteSet byte_set(std::initializer_list<unsigned char> bytes) {
+    regex::Regex::ByteSet set{};
+    for (const unsigned char b : bytes) set[b >> 6] |= std::uint64_t{1} << (b & 63);
+    return set;
+}
+
+// The first byte of a group matcher's opening, which is always literal text.
+std::optional<regex::Regex::ByteSet> group_first_bytes(const GroupSpec& first) {
+    if (!first.beg_excl.empty()) return byte_set({static_cast<unsigned char>(first.beg_excl[0])});
+    if (const auto* literal = std::get_if<std::string_view>(&first.beg_incl)) {
+        if (literal->empty()) return std::nullopt;
+        return byte_set({static_cast<unsigned char>((*literal)[0])});
+    }
+    return std::get<const regex::Regex*>(first.beg_incl)->first_bytes();
+}
+
+}  // namespace
+
+std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,
+                                                 const data::PatternRef& ref) {
+    switch (ref.kind) {
+        case data::PatternRef::Kind::Table:
+            return data.table[ref.table_index].regex.first_bytes();
+        case data::PatternRef::Kind::Unknown:
+            return std::nullopt;
+        case data::PatternRef::Kind::HandWritten:
+            break;
+    }
+    if (is_group_matcher(ref.hand)) return group_first_bytes(group_matcher(ref.hand).first);
+    switch (ref.hand) {
+        case HandWritten::Amount: {
+            auto set = re_amount_main().first_bytes();
+            if (set) (*set)['$' >> 6] |= std::uint64_t{1} << ('$' & 63);
+            return set;
+        }
+        case HandWritten::Formula:
+            return re_formula_main().first_bytes();
+        case HandWritten::StateOfAggregation:
+            return byte_set({'('});
+        default:
+            return std::nullopt;  // every part of the number expressions is optional
+    }
+}
+
+MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
+                          std::string_view input, const ExpansionBudget& budget) {
+    return match_pattern(data, data.resolve_pattern(name), name, input, budget);
+}
+
+}  // namespace morva_parser::mhchem::patterns

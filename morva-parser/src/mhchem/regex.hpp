@@ -1,0 +1,80 @@
+#pragma once
+
+// The chemistry engine's regular expressions, on PCRE2: UTF-8 with Unicode classes, "$" only at
+// the very end, and bounded matching (1,000,000 backtracking steps, plus depth and heap limits
+// per match). Every failure of a match, the limits included, reads as no match, so a hostile
+// input costs at most one bounded attempt and never an error.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morva_parser::mhchem::regex {
+
+// The most capture groups any of the engine's expressions has.
+inline constexpr std::size_t kMaxGroups = 6;
+
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t size() const { return end - start; }
+};
+
+// One successful search: the whole match and the groups (absent when a group took no part).
+struct Captures {
+    Span whole;
+    std::array<std::optional<Span>, kMaxGroups + 1> groups{};  // [0] unused
+
+    std::optional<std::string_view> group(std::string_view subject, std::size_t n) const {
+        if (n >= groups.size() || !groups[n]) return std::nullopt;
+        return subject.substr(groups[n]->start, groups[n]->size());
+    }
+};
+
+class Regex {
+  public:
+    // Compiles an expression in PCRE2 syntax; the error text is the engine's own.
+    static std::expected<Regex, std::string> compile(std::string_view pattern);
+
+    // The leftmost match in `subject` at or after `from`, or none (also when the match fails
+    // at run time). `subject` must be valid UTF-8; the engine's own texts always are.
+    std::optional<Captures> search(std::string_view subject, std::size_t from = 0) const;
+
+    // A match that starts at the beginning of `subject`.
+    std::optional<Captures> match_at_start(std::string_view subject) const {
+        auto found = search(subject);
+        if (found && found->whole.start != 0) return std::nullopt;
+        return found;
+    }
+
+    std::uint32_t capture_count() const { return capture_count_; }
+
+    // The bytes a match can start with (bit b of word b / 64), when the engine can tell.
+    using ByteSet = std::array<std::uint64_t, 4>;
+    std::optional<ByteSet> first_bytes() const {
+        if (!has_first_bytes_) return std::nullopt;
+        return first_bytes_;
+    }
+
+  private:
+    struct Code;
+    std::shared_ptr<const Code> code_;
+    std::uint32_t capture_count_ = 0;
+    // What a match must start with, when the engine can tell: a cheap test that spares the
+    // call into the engine for the many transitions whose first character is wrong.
+    std::size_t min_length_ = 0;
+    bool anchored_ = false;
+    bool has_first_bytes_ = false;
+    std::array<std::uint64_t, 4> first_bytes_{};
+};
+
+// Rewrites the JavaScript escapes "\uXXXX" of the published expressions into PCRE2's "\x{XXXX}";
+// every other escape is kept as written.
+std::string from_javascript_syntax(std::string_view source);
+
+}  // namespace morva_parser::mhchem::regex

@@ -1,0 +1,63 @@
+#pragma once
+
+// The per-call context of the chemistry engine. Every output node, member and copied or built
+// text goes through it and is charged to the parse's budget before it is made, so a runaway
+// notation ends with the budget's message instead of growing without bound.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/data.hpp"
+#include "morva-parser/src/mhchem/error.hpp"
+#include "morva-parser/src/mhchem/output_node.hpp"
+#include "morva-parser/src/stack_safety.hpp"
+
+namespace morva_parser::mhchem {
+
+using error::MhchemError;
+using error::Result;
+using error::Status;
+using expansion_budget::ExpansionBudget;
+using stack_safety::DepthHandle;
+
+// A text built from pieces, charged at "formatted text" with its exact length before it is
+// allocated.
+Result<std::string> joined(const ExpansionBudget& budget,
+                           std::initializer_list<std::string_view> pieces);
+
+struct RuntimeCtx {
+    const data::MhchemData& data;
+    // Extra shares of the parse's handles, held for the length of one call.
+    DepthHandle depth;
+    ExpansionBudget budget;
+
+    // One structure node, at "mhchem structure".
+    Status nodes() const;
+    // A new, empty object node.
+    Result<Node> object() const;
+    // An object node whose "type_" is `kind`.
+    Result<Node> typed(std::string_view kind) const;
+
+    // Stores a member; a key already present keeps its place and takes the new value. The key
+    // costs its bytes and a node at "mhchem object member", the value as below.
+    Status member_list(Node& object, std::string_view key, NodeList list) const;
+    // An owned text: its bytes were charged when it was made; only the node is charged.
+    Status member_owned(Node& object, std::string_view key, std::string text) const;
+    // A borrowed text: copied, at "mhchem string value".
+    Status member_copy(Node& object, std::string_view key, std::string_view text) const;
+
+    // A string node from an owned text (a node only) or a copy of a borrowed one.
+    Result<Node> value_owned(std::string text) const;
+    Result<Node> value_copy(std::string_view text) const;
+
+    // ---- Texts, charged as the budget's own operations charge them. ----
+    Result<std::string> text(std::string_view s) const;         // "text copy"
+    Status append(std::string& out, std::string_view s) const;  // "text append"
+    Result<std::string> join(std::initializer_list<std::string_view> pieces) const {
+        return joined(budget, pieces);  // "formatted text"
+    }
+};
+
+}  // namespace morva_parser::mhchem

@@ -1,0 +1,80 @@
+// The \ce and \pu macros: the argument text rebuilt from its tokens, and the errors that reach
+// the parse.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/mhchem/mhchem.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace mhchem_entry_test {
+
+using morva_parser::expansion_budget::Cost;
+using morva_parser::expansion_budget::ExpansionBudget;
+using morva_parser::macro_expander::MacroExpander;
+
+std::string rebuilt(std::string_view tex, const ExpansionBudget& budget = ExpansionBudget()) {
+    const auto tokens = MacroExpander::lex_string_to_stack_tokens(tex, ExpansionBudget()).value();
+    const auto text = morva_parser::mhchem::arg_tokens_with_resources(tokens, budget);
+    return text ? *text : "error: " + text.error().display();
+}
+
+TEST(MhchemEntry, ArgumentTextGetsItsBlanksBack) {
+    // The blank the lexer swallowed after a control word comes back; a run of blanks is one
+    // token spanning more than its text, and comes back as two.
+    EXPECT_EQ(rebuilt("\\alpha x"), "\\alpha x");
+    EXPECT_EQ(rebuilt("A   ->  B"), "A  ->  B");
+    EXPECT_EQ(rebuilt("H2O"), "H2O");
+
+    ExpansionBudget spent;
+    ASSERT_TRUE(spent.charge(Cost{0, spent.limits().bytes, 0}, "test"));
+    EXPECT_EQ(rebuilt("", spent), "");  // nothing to charge
+    EXPECT_TRUE(rebuilt("x", spent)
+                    .starts_with(
+                        "error: mhchem: Macro expansion resource limit exceeded at text append: "));
+}
+
+std::string parse_error(std::string_view tex) {
+    const auto result = morva_parser::parser::parse(tex);
+    return result ? "parsed" : result.error().message;
+}
+
+TEST(MhchemEntry, FailuresReachTheParseWithTheMacrosName) {
+    EXPECT_EQ(parse_error(R"(\ce{$a\}b$})"), "\\ce: extra close brace or missing open brace");
+    EXPECT_EQ(parse_error(R"(\ce{A\bond{4}B})"), "\\ce: mhchem: Unknown bond");
+    std::string nested = "H2O";
+    for (int i = 0; i < 40; ++i) nested = "\\ce{" + nested + "}";
+    EXPECT_EQ(parse_error("\\ce{" + nested + "}"), "\\ce: mhchem: Recursion limit exceeded");
+    EXPECT_EQ(parse_error(R"(\ce{H2O)"), "Unexpected end of input in a macro argument");
+}
+
+// The expansion of `tex` with a budget whose nodes or bytes are all spent.
+std::string expand_spent(std::string_view tex, Cost spent) {
+    ExpansionBudget budget;
+    EXPECT_TRUE(budget.charge(spent, "test"));
+    MacroExpander expander(tex, budget, morva_parser::stack_safety::make_depth_state(),
+                           &morva_parser::macro_expander::builtins());
+    const auto token = expander.expand_next_token();
+    return token ? token->text : token.error().message;
+}
+
+TEST(MhchemEntry, BudgetRefusalsEndTheMacro) {
+    // Rebuilding the argument fails without the macro's name; converting it fails with it.
+    EXPECT_TRUE(expand_spent("\\ce{H2O}", Cost{0, 8'388'608, 0})
+                    .starts_with("mhchem: Macro expansion resource limit exceeded at text append"));
+    EXPECT_TRUE(expand_spent("\\pu{1 m}", Cost{0, 0, 100'000})
+                    .starts_with("\\pu: mhchem: Macro expansion resource limit exceeded at "
+                                 "mhchem string value"));
+}
+
+TEST(MhchemEntry, TexOfAQuantityIsParsed) {
+    // Digits alone need no command of the math set.
+    const auto nodes = morva_parser::parser::parse(R"(\pu{123})");
+    ASSERT_TRUE(nodes) << nodes.error().message;
+    EXPECT_EQ(morva_parser::parse_node::to_json(*nodes),
+              morva_parser::parse_node::to_json(*morva_parser::parser::parse("{123}")));
+}
+
+}  // namespace mhchem_entry_test
