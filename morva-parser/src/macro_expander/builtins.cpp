@@ -6,6 +6,13 @@ namespace morva_parser::macro_expander {
 
 namespace {
 
+MacroBody body_of(const NativeMacro& native) {
+    if (const auto* text = std::get_if<std::string_view>(&native.body)) {
+        return TextBody{std::string(*text)};
+    }
+    return FunctionBody{std::get<MacroFunction>(native.body)};
+}
+
 MacroMap build_builtins() {
     MacroExpander scratch("", ExpansionBudget(), stack_safety::make_depth_state(), nullptr);
     for (const BuiltinTextMacro& row : BUILTIN_TEXT_MACROS) {
@@ -13,7 +20,7 @@ MacroMap build_builtins() {
     }
     for (const auto* natives : {&FUNCTION_MACROS, &MHCHEM_MACROS}) {
         for (const NativeMacro& native : *natives) {
-            scratch.macros.set_shared(native.name, make_macro(FunctionBody{native.function}));
+            scratch.macros.set_shared(native.name, make_macro(body_of(native)));
         }
     }
     return std::move(scratch.macros).take_current();
