@@ -50,15 +50,16 @@ int base_after(const Token& token) {
     return 10;
 }
 
-// The number after \char (or after its base sign), digit token by digit token. The end of the
-// input is never taken as a digit: it stays where it is, since inside an argument it is the
-// argument's end marker.
+// The number after \char (or after its base sign), digit token by digit token. Without a
+// first digit the number is 0 and the token stays where it is: it is what the user wrote next,
+// and the end of the input inside an argument is that argument's end marker.
 Result<std::int64_t> read_number(MacroExpander& expander, Token first, int base) {
-    if (first.is_eof()) {
+    const std::optional<std::int64_t> start = number_in_base(first.text, base);
+    if (!start) {
         expander.push_token(std::move(first));
         return 0;
     }
-    std::int64_t value = number_in_base(first.text, base).value_or(0);
+    std::int64_t value = *start;
     for (;;) {
         const std::optional<std::int64_t> digits = number_in_base(expander.future().text, base);
         if (!digits) return value;
