@@ -36,4 +36,11 @@ struct NativeMacro {
 extern const std::span<const NativeMacro> FUNCTION_MACROS;
 extern const std::span<const NativeMacro> MHCHEM_MACROS;
 
+// The first bytes of the names of BUILTINS.
+const FirstBytes& builtin_first_bytes();
+
+// Loads the tables into a fresh map. BUILTINS is made by one call, on first use; the benchmarks
+// call it to time the making.
+MacroMap build_builtin_macros();
+
 }  // namespace morva_parser::macro_expander
