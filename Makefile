@@ -5,7 +5,7 @@ CMAKE   := cmake -G Ninja -Wno-dev
 RELEASE := $(BUILD)/release
 ASAN    := $(BUILD)/sanitize
 
-.PHONY: all setup setup-run run test sanitize fuzz bench clean
+.PHONY: all setup setup-run run test format-check sanitize fuzz bench clean
 
 all: test
 
@@ -23,8 +23,12 @@ run: setup-run $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE) --target quillora-desk
 	$(RELEASE)/src/quillora-desk
 
-# Build and run the whole test suite.
-test: setup $(RELEASE)/build.ninja
+# Every C++ file of the tree must be as clang-format-14 writes it.
+format-check: setup
+	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format-14 --dry-run -Werror
+
+# Check the formatting, then build and run the whole test suite.
+test: setup format-check $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE)
 	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
 

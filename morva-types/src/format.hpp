@@ -34,11 +34,11 @@ struct FormatArg {
     FormatArg(char value) : kind(Kind::Char), ch(static_cast<unsigned char>(value)) {}
     FormatArg(bool value) : kind(Kind::Bool), flag(value) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-    FormatArg(T value) : kind(Kind::Signed), signed_value(value) {}
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>) FormatArg(T value)
+        : kind(Kind::Signed), signed_value(value) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char32_t>)
-    FormatArg(T value) : kind(Kind::Unsigned), unsigned_value(value) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char32_t>) FormatArg(T value)
+        : kind(Kind::Unsigned), unsigned_value(value) {}
     template <std::floating_point T>
     FormatArg(T value) : kind(Kind::Float), float_value(static_cast<double>(value)) {}
 };

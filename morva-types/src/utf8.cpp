@@ -45,8 +45,14 @@ std::size_t count_high_bits(std::uint64_t high) {
     return static_cast<std::size_t>(((high >> 7) * 0x0101010101010101u) >> 56);
 }
 
+// F0 to F4 lead four-byte sequences; F5 to FF lead none and are one replacement character.
+bool is_four_byte_lead(unsigned char byte) {
+    return byte >= 0xF0 && byte <= 0xF4;
+}
+
 std::size_t units_of_byte(unsigned char byte) {
-    return static_cast<std::size_t>(!is_continuation(byte)) + static_cast<std::size_t>(byte >= 0xF0);
+    return static_cast<std::size_t>(!is_continuation(byte)) +
+           static_cast<std::size_t>(is_four_byte_lead(byte));
 }
 
 }  // namespace
@@ -73,9 +79,9 @@ Decoded decode(std::string_view text, std::size_t pos) {
         case 2:
             return {static_cast<char32_t>(((s[0] & 0x1F) << 6) | (s[1] & 0x3F)), 2};
         case 3:
-            return {static_cast<char32_t>(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) |
-                                          (s[2] & 0x3F)),
-                    3};
+            return {
+                static_cast<char32_t>(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F)),
+                3};
         case 4:
             return {static_cast<char32_t>(((s[0] & 0x07) << 18) | ((s[1] & 0x3F) << 12) |
                                           ((s[2] & 0x3F) << 6) | (s[3] & 0x3F)),
@@ -143,15 +149,20 @@ std::size_t floor_boundary(std::string_view text, std::size_t offset) {
 
 std::size_t utf16_units_between(std::string_view text, std::size_t from, std::size_t to) {
     constexpr std::uint64_t HIGH = 0x8080808080808080u;
+    constexpr std::uint64_t LOW_NIBBLES = 0x0F0F0F0F0F0F0F0Fu;
+    // Added to a low nibble, sets bit 7 when the nibble is 5 or more (and never carries out).
+    constexpr std::uint64_t FIVE_OR_MORE = 0x7B7B7B7B7B7B7B7Bu;
     if (to > text.size()) to = text.size();
     std::size_t units = 0;
     std::size_t i = from;
     for (; i + 8 <= to; i += 8) {
         std::uint64_t w = 0;
         std::memcpy(&w, text.data() + i, 8);
-        // Per byte, bit 7 of: continuation (10xxxxxx), four-byte lead (11110xxx and above).
+        // Per byte, bit 7 of: continuation (10xxxxxx), four-byte lead (F0 to F4: 1111xxxx
+        // with a low nibble below 5).
         const std::uint64_t continuation = w & ~(w << 1) & HIGH;
-        const std::uint64_t four_byte = w & (w << 1) & (w << 2) & (w << 3) & HIGH;
+        const std::uint64_t high_nibble_f = w & (w << 1) & (w << 2) & (w << 3) & HIGH;
+        const std::uint64_t four_byte = high_nibble_f & ~((w & LOW_NIBBLES) + FIVE_OR_MORE);
         units += 8 - count_high_bits(continuation) + count_high_bits(four_byte);
     }
     for (; i < to; ++i) units += units_of_byte(static_cast<unsigned char>(text[i]));

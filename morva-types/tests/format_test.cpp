@@ -7,7 +7,8 @@ using morva_types::text::format;
 using morva_types::text::formatted_size;
 
 TEST(Format, ReplacesFieldsInOrder) {
-    EXPECT_EQ(format("Expected '{}', got '{}'", "}", std::string("EOF")), "Expected '}', got 'EOF'");
+    EXPECT_EQ(format("Expected '{}', got '{}'", "}", std::string("EOF")),
+              "Expected '}', got 'EOF'");
     EXPECT_EQ(format("{} {} {} {}", 42, -7L, std::size_t{3}, true), "42 -7 3 true");
     EXPECT_EQ(format("{}|{}", 1.5, 0.1), "1.5|0.1");
     EXPECT_EQ(format("{{\"dark\":{}}}", false), "{\"dark\":false}");
@@ -23,6 +24,7 @@ TEST(Format, FixedDecimalsAndPaddedIntegers) {
 }
 
 TEST(Format, SizeMatchesTheTextWithoutWritingIt) {
-    EXPECT_EQ(formatted_size("Cost {{ tokens: {} }}", 12345), format("Cost {{ tokens: {} }}", 12345).size());
+    EXPECT_EQ(formatted_size("Cost {{ tokens: {} }}", 12345),
+              format("Cost {{ tokens: {} }}", 12345).size());
     EXPECT_EQ(formatted_size("{:.1f}", 2.25), 3u);
 }

@@ -56,3 +56,12 @@ TEST(Utf8, Utf16OffsetsCountSurrogatePairsAndStayOnBoundaries) {
     EXPECT_EQ(utf8::utf16_to_utf8_offset(text, 83), 86u);
     EXPECT_EQ(utf8::utf16_to_utf8_offset(text, 999), text.size());
 }
+
+TEST(Utf8, Utf16CountsTakeBytesThatLeadNothingAsOneUnit) {
+    // F5 to FF start no sequence and decode to one U+FFFD each; F4 still leads a pair. Eight
+    // bytes go through the word-at-a-time count, the rest byte by byte.
+    const std::string stray = "\xF5\xF7\xF8\xFB\xFC\xFD\xFE\xFF";
+    EXPECT_EQ(utf8::utf16_length(stray + "\xFF\xF5"), 10u);
+    EXPECT_EQ(utf8::utf16_length(stray + "\xF4\x8F\xBF\xBF"), 10u);
+    EXPECT_EQ(utf8::utf16_to_utf8_offset(stray + "\xFF\xF5", 9), 9u);
+}

@@ -140,7 +140,6 @@ struct ElementData {
         if (!handlers) handlers = std::make_unique<Handlers>();
         return *handlers;
     }
-    [[nodiscard]] bool has_handlers() const { return static_cast<bool>(handlers); }
 };
 
 }  // namespace detail

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "morva-types/src/utf8.hpp"
 #include "ui/src/app.hpp"
 #include "ui/src/geometry.hpp"
 #include "ui/src/window.hpp"
@@ -46,9 +47,9 @@ struct Utf16Selection {
 // A UTF-16 offset beyond the text, or inside a surrogate pair, gives the
 // byte offset after that character; a byte offset inside a character counts
 // the units of the characters that start before it.
-[[nodiscard]] std::size_t utf16_to_utf8_offset(std::string_view text, std::size_t utf16_offset);
-[[nodiscard]] std::size_t utf8_to_utf16_offset(std::string_view text, std::size_t byte_offset);
-[[nodiscard]] std::size_t utf16_length(std::string_view text);
+using morva_types::utf8::utf16_length;
+using morva_types::utf8::utf16_to_utf8_offset;
+using morva_types::utf8::utf8_to_utf16_offset;
 
 class InputHandler {
   public:

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "morva-types/src/utf8.hpp"
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/paint.hpp"
 #include "ui/src/detail/text_layout.hpp"
@@ -129,25 +130,7 @@ void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_
 void Window::paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
                          Hsla color) {
     if (!state_->painter()) return;
-    std::string utf8;
-    auto cp = static_cast<std::uint32_t>(code_point);
-    if (cp < 0x80) {
-        utf8.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp <= 0x10FFFF) {
-        utf8.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        utf8.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        return;
-    }
+    std::string utf8 = morva_types::utf8::encode(code_point);
     TextRun run{utf8.size(), font, color, std::nullopt, std::nullopt, std::nullopt};
     ShapedLine line = text_system().shape_line(utf8, font_size, run);
     line.paint({baseline.x, baseline.y - line.ascent()}, line.ascent() + line.descent(), *this);

@@ -72,4 +72,40 @@ TEST(Scroll, ClipsTheContentToThePaddingBox) {
     EXPECT_EQ(frame.pixel(50, 105), 0xffffffffu);  // below the box: clipped
 }
 
+// The wheel goes along the chain under the pointer: handlers first, then the innermost
+// container that can still move; a handler that stops propagation keeps every container still.
+TEST(Scroll, WheelMovesTheInnermostContainerThatCanMoveUnlessAHandlerStopsIt) {
+    ui::testing::Harness h;
+    ui::ScrollHandle outer, inner;
+    int heard = 0;
+    bool stop = false;
+    ui_test::open_tree(h, {200, 200}, [&] {
+        auto rows = div().id("inner").h(60).overflow_y_scroll().track_scroll(inner).on_scroll_wheel(
+            [&](const ui::ScrollWheelEvent&, ui::Window& w, ui::App&) {
+                ++heard;
+                if (stop) w.stop_propagation();
+            });
+        for (int i = 0; i < 5; ++i) rows.child(div().h(40).bg(ui::rgb(0x0000ff)));
+        return div().size_full().child(div()
+                                           .w(100)
+                                           .h(100)
+                                           .overflow_y_scroll()
+                                           .track_scroll(outer)
+                                           .child(std::move(rows))
+                                           .child(div().h(200)));
+    });
+    const ui::Point over_inner{50, 10};
+    h.scroll(over_inner, ui::ScrollDelta::pixels({0, -1000}));
+    EXPECT_FLOAT_EQ(inner.offset().y, -140);
+    EXPECT_FLOAT_EQ(outer.offset().y, 0);
+    h.scroll(over_inner, ui::ScrollDelta::lines({0, -1}));  // the inner one is at its end
+    EXPECT_FLOAT_EQ(inner.offset().y, -140);
+    EXPECT_FLOAT_EQ(outer.offset().y, -40);
+    stop = true;
+    h.scroll(over_inner, ui::ScrollDelta::lines({0, 1}));
+    EXPECT_FLOAT_EQ(inner.offset().y, -140);
+    EXPECT_FLOAT_EQ(outer.offset().y, -40);
+    EXPECT_EQ(heard, 3);
+}
+
 }  // namespace

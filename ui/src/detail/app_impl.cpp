@@ -198,8 +198,7 @@ void Executor::advance(std::chrono::milliseconds d) {
 // ---------------------------------------------------------------- app
 
 AppImpl::AppImpl(std::shared_ptr<const AssetSource> assets, ClockMode mode)
-    : mode_(mode),
-      assets_(std::move(assets)),
+    : assets_(std::move(assets)),
       text_(std::make_unique<TextSystemImpl>()),
       text_system_(text_.get()),
       executor_(*this, mode) {}

@@ -59,8 +59,6 @@ class Executor {
     bool run_ready();
     // Manual clock: moves time forward, resuming timers in order.
     void advance(std::chrono::milliseconds d);
-    [[nodiscard]] bool has_ready() const { return !ready_.empty() || !posted_.empty(); }
-    [[nodiscard]] std::size_t pending_timers() const { return timers_.size(); }
 
   private:
     void resume(const std::shared_ptr<TaskState>& task);
@@ -138,7 +136,6 @@ class AppImpl {
     TextSystemImpl& text() { return *text_; }
     TextSystem& text_system() { return text_system_; }
     Executor& executor() { return executor_; }
-    ClockMode clock_mode() const { return mode_; }
 
     [[nodiscard]] const std::shared_ptr<int>& alive() const { return alive_; }
     bool quit_requested = false;
@@ -153,7 +150,6 @@ class AppImpl {
     };
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards queued calls
-    ClockMode mode_;
     std::shared_ptr<const AssetSource> assets_;
     std::unique_ptr<TextSystemImpl> text_;
     TextSystem text_system_;

@@ -404,6 +404,91 @@ std::shared_ptr<LineLayout> TextSystemImpl::shape(std::string_view text, float s
     return l;
 }
 
+namespace {
+
+// The runs of the paragraph in bytes `start` to `end`, keeping the caller's run ids. An empty
+// paragraph takes the style of the run it sits in.
+CoveredRuns paragraph_runs(const CoveredRuns& covered, std::size_t start, std::size_t end) {
+    CoveredRuns out;
+    std::size_t pos = 0;
+    std::optional<std::size_t> containing;
+    for (std::size_t r = 0; r < covered.runs.size(); ++r) {
+        std::size_t rs = pos, re = pos + covered.runs[r].len;
+        pos = re;
+        if (!containing && rs <= start && start <= re) containing = r;
+        std::size_t lo = std::max(rs, start), hi = std::min(re, end);
+        if (lo < hi) {
+            out.runs.push_back(covered.runs[r]);
+            out.runs.back().len = hi - lo;
+            out.ids.push_back(covered.ids[r]);
+        }
+    }
+    if (out.runs.empty()) {
+        std::size_t r = containing.value_or(covered.runs.size() - 1);
+        out.runs.push_back(covered.runs[r]);
+        out.runs.back().len = 0;
+        out.ids.push_back(covered.ids[r]);
+    }
+    return out;
+}
+
+// Width of UTF-16 units `a` to `b` of a paragraph, without trailing white space.
+float piece_width(const LineLayout& para, std::uint32_t a, std::uint32_t b) {
+    return para.x_of_u16[para.trim_end(a, b)] - para.x_of_u16[a];
+}
+
+// Widens the layout's minimum content width to the paragraph's widest unbreakable piece and its
+// maximum content width to the whole paragraph.
+void add_content_widths(TextLayout& out, const LineLayout& para) {
+    std::uint32_t prev = 0;
+    for (std::uint32_t b : para.breaks) {
+        out.min_content_width = std::max(out.min_content_width, piece_width(para, prev, b));
+        prev = b;
+    }
+    auto n = static_cast<std::uint32_t>(para.qtext.size());
+    out.max_content_width = std::max(out.max_content_width, piece_width(para, 0, n));
+}
+
+// Where the line that starts at `from` ends: at the last break that fits `wrap_width` (at the
+// first break when none fits), or at the paragraph's end when the rest fits or nothing wraps.
+std::uint32_t line_end(const LineLayout& para, std::uint32_t from, float wrap_width) {
+    auto n = static_cast<std::uint32_t>(para.qtext.size());
+    const bool wraps = wrap_width >= 0 && piece_width(para, from, n) > wrap_width;
+    if (!wraps) return n;
+    std::uint32_t best = 0;
+    for (std::uint32_t b : para.breaks) {
+        if (b <= from) continue;
+        if (piece_width(para, from, b) <= wrap_width) {
+            best = b;
+        } else {
+            if (best == 0) best = b;
+            break;
+        }
+    }
+    return best == 0 ? n : best;
+}
+
+// Appends the lines of a paragraph, wrapped at `wrap_width` (not at all when negative).
+void add_lines(TextLayout& out, const std::shared_ptr<const LineLayout>& para, float wrap_width) {
+    auto n = static_cast<std::uint32_t>(para->qtext.size());
+    std::uint32_t from = 0;
+    do {
+        std::uint32_t to = line_end(*para, from, wrap_width);
+        TextLayout::Line line;
+        line.paragraph = para;
+        line.from = from;
+        line.to = to;
+        line.x0 = para->x_of_u16[from];
+        line.width = piece_width(*para, from, to);
+        line.segments = (from == 0 && to == n) ? para->segments : para->segments_between(from, to);
+        out.width = std::max(out.width, line.width);
+        out.lines.push_back(std::move(line));
+        from = to;
+    } while (from < n);
+}
+
+}  // namespace
+
 std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text, float size,
                                                           std::span<const TextRun> runs,
                                                           float wrap_width) {
@@ -414,79 +499,17 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
 
     auto out = std::make_shared<TextLayout>();
     std::size_t start = 0;
-    bool first = true;
     while (true) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        // The runs of this paragraph, keeping the caller's run ids.
-        std::vector<TextRun> pruns;
-        std::vector<std::size_t> pids;
-        std::size_t pos = 0;
-        std::optional<std::size_t> containing;
-        for (std::size_t r = 0; r < covered.runs.size(); ++r) {
-            std::size_t rs = pos, re = pos + covered.runs[r].len;
-            pos = re;
-            if (!containing && rs <= start && start <= re) containing = r;
-            std::size_t lo = std::max(rs, start), hi = std::min(re, end);
-            if (lo < hi) {
-                pruns.push_back(covered.runs[r]);
-                pruns.back().len = hi - lo;
-                pids.push_back(covered.ids[r]);
-            }
-        }
-        if (pruns.empty()) {
-            std::size_t r = containing.value_or(covered.runs.size() - 1);
-            pruns.push_back(covered.runs[r]);
-            pruns.back().len = 0;
-            pids.push_back(covered.ids[r]);
-        }
-        auto para = line_with_ids(text.substr(start, end - start), size, pruns, pids);
-        if (first) {
+        CoveredRuns own = paragraph_runs(covered, start, end);
+        auto para = line_with_ids(text.substr(start, end - start), size, own.runs, own.ids);
+        if (start == 0) {
             out->ascent = para->ascent;
             out->descent = para->descent;
-            first = false;
         }
-        auto n = static_cast<std::uint32_t>(para->qtext.size());
-        auto width_of = [&](std::uint32_t a, std::uint32_t b) {
-            return para->x_of_u16[para->trim_end(a, b)] - para->x_of_u16[a];
-        };
-        // Widest unbreakable piece and the whole paragraph.
-        std::uint32_t prev = 0;
-        for (std::uint32_t b : para->breaks) {
-            out->min_content_width = std::max(out->min_content_width, width_of(prev, b));
-            prev = b;
-        }
-        out->max_content_width = std::max(out->max_content_width, width_of(0, n));
-
-        std::uint32_t from = 0;
-        do {
-            std::uint32_t to = n;
-            if (wrap_width >= 0 && width_of(from, n) > wrap_width) {
-                std::uint32_t best = 0;
-                for (std::uint32_t b : para->breaks) {
-                    if (b <= from) continue;
-                    if (width_of(from, b) <= wrap_width) {
-                        best = b;
-                    } else {
-                        if (best == 0) best = b;
-                        break;
-                    }
-                }
-                to = best == 0 ? n : best;
-            }
-            TextLayout::Line line;
-            line.paragraph = para;
-            line.from = from;
-            line.to = to;
-            line.x0 = para->x_of_u16[from];
-            line.width = width_of(from, to);
-            line.segments =
-                (from == 0 && to == n) ? para->segments : para->segments_between(from, to);
-            out->width = std::max(out->width, line.width);
-            out->lines.push_back(std::move(line));
-            from = to;
-        } while (from < n);
-
+        add_content_widths(*out, *para);
+        add_lines(*out, para, wrap_width);
         if (end >= text.size()) break;
         start = end + 1;
     }

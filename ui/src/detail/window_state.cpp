@@ -497,20 +497,35 @@ ElementData* click_target(const std::vector<ElementData*>& chain) {
     return nullptr;
 }
 
+// Runs one entry of a handler list; an entry bound to a button hears only that button's events.
+template <class Event, class Entry>
+void offer(const Entry& entry, const Event& event, Window& window, App& cx) {
+    if constexpr (requires { entry.first; }) {
+        if (entry.first == event.button) entry.second(event, window, cx);
+    } else {
+        entry(event, window, cx);
+    }
+}
+
+bool nothing_after(ElementData&) {
+    return false;
+}
+
 }  // namespace
 
-// Offers a button event to the handlers for its button along the chain, innermost first, until
-// one stops propagation.
-template <class Event, class List>
-void WindowState::dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list,
-                                  const Event& ev, App& cx) {
+template <class Event, class Entry, class AfterElement>
+void WindowState::dispatch_along(const std::vector<ElementData*>& chain,
+                                 std::vector<Entry> Handlers::*list, const Event& event, App& cx,
+                                 AfterElement after_element) {
     begin_dispatch();
     for (ElementData* n : chain) {
-        if (!n->handlers) continue;
-        for (auto& [button, handler] : (*n->handlers).*list) {
-            if (button == ev.button) handler(ev, *window_, cx);
-            if (propagation_stopped) return;
+        if (n->handlers) {
+            for (const Entry& entry : (*n->handlers).*list) {
+                offer(entry, event, *window_, cx);
+                if (propagation_stopped) return;
+            }
         }
+        if (after_element(*n)) return;
     }
 }
 
@@ -522,7 +537,7 @@ void WindowState::on_mouse_down(MouseButton button, Point position, Modifiers mo
     modifiers = mods;
     MouseDownEvent ev{button, position, mods, count_click(button, position)};
     auto chain = hit_chain(position);
-    dispatch_button(chain, &Handlers::mouse_down, ev, cx);
+    dispatch_along(chain, &Handlers::mouse_down, ev, cx, nothing_after);
     auto& pending = pending_click_[static_cast<int>(button)];
     pending.reset();
     if (ElementData* target = click_target(chain)) pending = PendingClick{target->state.key, ev};
@@ -537,7 +552,7 @@ void WindowState::on_mouse_up(MouseButton button, Point position, Modifiers mods
     int count = last_press_ ? last_press_->count : 1;
     MouseUpEvent ev{button, position, mods, count};
     auto chain = hit_chain(position);
-    dispatch_button(chain, &Handlers::mouse_up, ev, cx);
+    dispatch_along(chain, &Handlers::mouse_up, ev, cx, nothing_after);
     auto pending = pending_click_[static_cast<int>(button)];
     pending_click_[static_cast<int>(button)].reset();
     if (!pending) return;
@@ -561,16 +576,7 @@ void WindowState::on_mouse_move(Point position, Modifiers mods, std::uint8_t but
         if (buttons & button_bit(b)) pressed = b;
     }
     MouseMoveEvent ev{position, pressed, mods, buttons};
-    auto chain = hit_chain(position);
-    begin_dispatch();
-    for (ElementData* n : chain) {
-        if (!n->handlers) continue;
-        for (auto& f : n->handlers->mouse_move) {
-            f(ev, *window_, cx);
-            if (propagation_stopped) break;
-        }
-        if (propagation_stopped) break;
-    }
+    dispatch_along(hit_chain(position), &Handlers::mouse_move, ev, cx, nothing_after);
     update_hover(true);
     update_cursor();
 }
@@ -642,41 +648,34 @@ void WindowState::on_scroll(Point position, ScrollDelta delta, Modifiers mods) {
     mouse = position;
     modifiers = mods;
     ScrollWheelEvent ev{position, delta, mods};
-    auto chain = hit_chain(position);
-    begin_dispatch();
+    // What no handler stops scrolls the innermost container that can still move.
     Point d = delta.pixel_delta(kScrollLineHeight);
-    for (ElementData* n : chain) {
-        if (n->handlers) {
-            for (auto& f : n->handlers->scroll_wheel) {
-                f(ev, *window_, cx);
-                if (propagation_stopped) break;
-            }
-            if (propagation_stopped) break;
-        }
-        if (is_scroll_container(n->style)) {
-            Point offset = n->scroll ? n->scroll->offset : scroll_offsets_[n->state.key];
-            Size max = n->scroll ? n->scroll->max_offset : Size{};
-            if (!n->scroll) {
-                Bounds pb = padding_box(*n);
-                max = {std::max(0.f, n->state.content_size.width - pb.size.width),
-                       std::max(0.f, n->state.content_size.height - pb.size.height)};
-            }
-            Point next = offset;
-            if (n->style.overflow_y == Overflow::Scroll)
-                next.y = std::clamp(offset.y + d.y, -max.height, 0.f);
-            if (n->style.overflow_x == Overflow::Scroll)
-                next.x = std::clamp(offset.x + d.x, -max.width, 0.f);
-            if (next != offset) {
-                if (n->scroll) {
-                    n->scroll->offset = next;
-                } else {
-                    scroll_offsets_[n->state.key] = next;
-                }
-                refresh();
-                break;
-            }
-        }
+    dispatch_along(hit_chain(position), &Handlers::scroll_wheel, ev, cx,
+                   [&](ElementData& n) { return scroll_by(n, d); });
+}
+
+bool WindowState::scroll_by(ElementData& n, Point d) {
+    if (!is_scroll_container(n.style)) return false;
+    Point offset = n.scroll ? n.scroll->offset : scroll_offsets_[n.state.key];
+    Size max = n.scroll ? n.scroll->max_offset : Size{};
+    if (!n.scroll) {
+        Bounds pb = padding_box(n);
+        max = {std::max(0.f, n.state.content_size.width - pb.size.width),
+               std::max(0.f, n.state.content_size.height - pb.size.height)};
     }
+    Point next = offset;
+    if (n.style.overflow_y == Overflow::Scroll)
+        next.y = std::clamp(offset.y + d.y, -max.height, 0.f);
+    if (n.style.overflow_x == Overflow::Scroll)
+        next.x = std::clamp(offset.x + d.x, -max.width, 0.f);
+    if (next == offset) return false;
+    if (n.scroll) {
+        n.scroll->offset = next;
+    } else {
+        scroll_offsets_[n.state.key] = next;
+    }
+    refresh();
+    return true;
 }
 
 void WindowState::on_key_down(const KeyDownEvent& event) {
@@ -684,15 +683,7 @@ void WindowState::on_key_down(const KeyDownEvent& event) {
     App cx(&app_);
     UpdateScope scope(cx);
     modifiers = event.keystroke.modifiers;
-    begin_dispatch();
-    for (ElementData* n : focus_chain()) {
-        if (!n->handlers) continue;
-        for (auto& f : n->handlers->key_down) {
-            f(event, *window_, cx);
-            if (propagation_stopped) break;
-        }
-        if (propagation_stopped) break;
-    }
+    dispatch_along(focus_chain(), &Handlers::key_down, event, cx, nothing_after);
     // Text of a key that no handler took goes to the text-input handler.
     const Modifiers& m = event.keystroke.modifiers;
     if (!default_prevented && event.keystroke.key_char && !m.control && !m.alt && !m.platform &&

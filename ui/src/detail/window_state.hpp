@@ -90,7 +90,6 @@ class WindowState {
     void note_access(EntityId id) { accessed_next_.insert(id); }
     [[nodiscard]] bool accessed(EntityId id) const { return accessed_.contains(id); }
     [[nodiscard]] QPainter* painter() const { return painter_; }
-    [[nodiscard]] Point content_origin_for_paint() const { return {}; }
 
     // --- focus and input
     FocusHandle focused;
@@ -132,9 +131,14 @@ class WindowState {
     [[nodiscard]] std::vector<ElementData*> focus_chain() const;
     [[nodiscard]] int count_click(MouseButton button, Point position);
     void begin_dispatch();
-    template <class Event, class List>
-    void dispatch_button(const std::vector<ElementData*>& chain, List Handlers::*list,
-                         const Event& ev, App& cx);
+    // Offers `event` to the handlers in `list` of each element of `chain`, innermost first,
+    // until one stops propagation or `after_element`, run after an element's handlers, says
+    // that the element used the event.
+    template <class Event, class Entry, class AfterElement>
+    void dispatch_along(const std::vector<ElementData*>& chain, std::vector<Entry> Handlers::*list,
+                        const Event& event, App& cx, AfterElement after_element);
+    // Scrolls `n` by `d` when it is a scroll container with room to move; whether it moved.
+    bool scroll_by(ElementData& n, Point d);
 
     AppImpl& app_;
     Window* window_ = nullptr;
