@@ -28,13 +28,13 @@ bool is_forbidden_name(const Token& token) {
     return token.text.size() == 1 && kReserved.find(token.text[0]) != std::string_view::npos;
 }
 
-Result<Token> pop_name(MacroExpander& expander) {
+Result<Token> pop_definition_name(MacroExpander& expander) {
     Token name = expander.pop_token();
     if (is_forbidden_name(name)) return error::fail("Expected a control sequence");
     return name;
 }
 
-ParseNode internal_node(const FunctionContext& context) {
+ParseNode definition_result(const FunctionContext& context) {
     return ParseNode(context.parser.mode, Internal{});
 }
 
@@ -76,7 +76,8 @@ bool is_global_def(std::string_view name) {
     return name == "\\gdef" || name == "\\xdef";
 }
 
-void store(MacroExpander& expander, std::string_view name, SharedMacro macro, bool global) {
+void store_definition(MacroExpander& expander, std::string_view name, SharedMacro macro,
+                      bool global) {
     if (global) {
         expander.macros.set_global(name, std::move(macro));
     } else {
@@ -97,7 +98,7 @@ Status let_command(MacroExpander& expander, const Token& name, Token meaning, bo
         body.push_front_of_reading(std::move(meaning));
         macro = macro_expander::make_macro(TokensBody{std::move(body), 0});
     }
-    store(expander, name.text, std::move(macro), global);
+    store_definition(expander, name.text, std::move(macro), global);
     return {};
 }
 
@@ -124,7 +125,7 @@ bool is_definition_command(std::string_view text) {
 
 HandlerResult handle_def(FunctionContext& context, Args, OptArgs) {
     MacroExpander& expander = context.parser.expander;
-    MORVA_TRY(name, pop_name(expander));
+    MORVA_TRY(name, pop_definition_name(expander));
     MORVA_TRY(parameters, read_parameter_text(expander));
     MORVA_TRY(replacement, expander.consume_arg());
     StackTokens body = std::move(replacement.tokens);
@@ -135,15 +136,15 @@ HandlerResult handle_def(FunctionContext& context, Args, OptArgs) {
         MORVA_TRY(expanded, expander.expand_tokens(std::move(body)));
         body = std::move(expanded);
     }
-    store(expander, name.text,
-          macro_expander::make_macro(TokensBody{std::move(body), parameters.count}),
-          is_global_def(command));
-    return internal_node(context);
+    store_definition(expander, name.text,
+                     macro_expander::make_macro(TokensBody{std::move(body), parameters.count}),
+                     is_global_def(command));
+    return definition_result(context);
 }
 
 HandlerResult handle_let(FunctionContext& context, Args, OptArgs) {
     MacroExpander& expander = context.parser.expander;
-    MORVA_TRY(name, pop_name(expander));
+    MORVA_TRY(name, pop_definition_name(expander));
     expander.consume_spaces();
     Token meaning = expander.pop_token();
     if (meaning.is("=")) {
@@ -152,12 +153,12 @@ HandlerResult handle_let(FunctionContext& context, Args, OptArgs) {
     }
     MORVA_TRY_STATUS(
         let_command(expander, name, std::move(meaning), context.func_name == "\\\\globallet"));
-    return internal_node(context);
+    return definition_result(context);
 }
 
 HandlerResult handle_futurelet(FunctionContext& context, Args, OptArgs) {
     MacroExpander& expander = context.parser.expander;
-    MORVA_TRY(name, pop_name(expander));
+    MORVA_TRY(name, pop_definition_name(expander));
     Token middle = expander.pop_token();
     Token meaning = expander.pop_token();
     const Status bound =
@@ -166,7 +167,7 @@ HandlerResult handle_futurelet(FunctionContext& context, Args, OptArgs) {
     expander.push_token(std::move(meaning));
     expander.push_token(std::move(middle));
     MORVA_TRY_STATUS(bound);
-    return internal_node(context);
+    return definition_result(context);
 }
 
 HandlerResult handle_prefix(FunctionContext& context, Args, OptArgs) {

@@ -6,7 +6,7 @@ namespace morva_parser::macro_expander {
 
 namespace {
 
-MacroBody body_of(const NativeMacro& native) {
+MacroBody native_body(const NativeMacro& native) {
     if (const auto* text = std::get_if<std::string_view>(&native.body)) {
         return TextBody{std::string(*text)};
     }
@@ -22,7 +22,7 @@ MacroMap build_builtin_macros() {
     }
     for (const auto* natives : {&FUNCTION_MACROS, &MHCHEM_MACROS}) {
         for (const NativeMacro& native : *natives) {
-            scratch.macros.set_shared(native.name, make_macro(body_of(native)));
+            scratch.macros.set_shared(native.name, make_macro(native_body(native)));
         }
     }
     return std::move(scratch.macros).take_current();

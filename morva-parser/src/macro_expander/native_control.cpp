@@ -4,7 +4,7 @@ namespace morva_parser::macro_expander::natives {
 
 namespace {
 
-StackTokens one_token(Token token) {
+StackTokens single_token_expansion(Token token) {
     StackTokens tokens;
     tokens.push_front_of_reading(std::move(token));
     return tokens;
@@ -18,7 +18,7 @@ Result<StackTokens> noexpand(MacroExpander& expander) {
         next.noexpand = true;
         next.treat_as_relax = true;
     }
-    return one_token(std::move(next));
+    return single_token_expansion(std::move(next));
 }
 
 Result<StackTokens> first_of_two(MacroExpander& expander) {

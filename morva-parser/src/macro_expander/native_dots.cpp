@@ -12,7 +12,7 @@ namespace {
 using morva_font::symbols::Group;
 
 template <std::size_t N>
-bool one_of(const std::array<std::string_view, N>& names, std::string_view text) {
+bool names_include(const std::array<std::string_view, N>& names, std::string_view text) {
     return std::find(names.begin(), names.end(), text) != names.end();
 }
 
@@ -58,7 +58,7 @@ bool takes_binary_dots(std::string_view text) {
     if (text.size() == 1 && std::string_view("*+-:<=>").find(text[0]) != std::string_view::npos) {
         return true;
     }
-    if (text.starts_with("\\not") || one_of(kBinaryDotsNames, text)) return true;
+    if (text.starts_with("\\not") || names_include(kBinaryDotsNames, text)) return true;
     const auto symbol = morva_font::symbols::get_symbol(text, Mode::Math);
     return symbol && (symbol->group == Group::Bin || symbol->group == Group::Rel);
 }
@@ -66,7 +66,7 @@ bool takes_binary_dots(std::string_view text) {
 std::string_view dots_variant(std::string_view next) {
     if (next == ",") return "\\dotsc";
     if (takes_binary_dots(next)) return "\\dotsb";
-    if (one_of(kIntegralDotsNames, next)) return "\\dotsi";
+    if (names_include(kIntegralDotsNames, next)) return "\\dotsi";
     if (next == "\\DOTSX") return "\\dotsx";
     return "\\dotso";
 }
@@ -79,7 +79,7 @@ constexpr std::array<std::string_view, 18> kClosingTokens = {
 };
 
 bool dotsc_space_after(std::string_view next, bool comma_closes) {
-    return (comma_closes && next == ",") || one_of(kClosingTokens, next);
+    return (comma_closes && next == ",") || names_include(kClosingTokens, next);
 }
 
 Result<StackTokens> dots_with_space(MacroExpander& expander, std::string_view dots,
