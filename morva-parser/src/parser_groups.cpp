@@ -32,6 +32,13 @@ bool is_unit(std::string_view unit) {
     return false;
 }
 
+// Tokens that end the surrounding group, row or cell, or the input: they can never be the
+// argument of a script or command, though the symbol table knows "}" and "&" by code point.
+bool ends_enclosing_material(std::string_view text) {
+    return text_is(text, "}") || text_is(text, "&") || text_is(text, "\\\\") ||
+           text_is(text, "EOF");
+}
+
 bool takes_delimiter(std::string_view func, const FunctionSpec& spec) {
     return func == "\\left" || func == "\\right" || func == "\\middle" ||
            spec.node_type == "delimsizing";
@@ -80,6 +87,7 @@ Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name,
             SourceLocation{start, end}));
     }
 
+    if (name != "atom" && ends_enclosing_material(first_text)) return std::optional<ParseNode>();
     MORVA_TRY(function, parse_function(break_on, name));
     if (function) return std::move(function);
     MORVA_TRY(symbol, parse_symbol_inner());

@@ -131,11 +131,15 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
         const bool star = rest.starts_with('*');
         if (star) rest.remove_prefix(1);
         // A closed token starts and ends with its delimiter; one that ran to the end of the
-        // formula without meeting it again is refused like one with no body at all.
+        // formula without meeting it again is refused.
         const std::size_t delimiter = rest.empty() ? 0 : utf8::decode(rest, 0).len;
-        if (rest.size() < 2 * delimiter || delimiter == 0 ||
-            rest.substr(rest.size() - delimiter) != rest.substr(0, delimiter)) {
+        if (delimiter == 0 || rest.size() == delimiter) {
             return error::fail_at("\\verb assertion failed", token.loc);
+        }
+        if (rest.size() < 2 * delimiter ||
+            rest.substr(rest.size() - delimiter) != rest.substr(0, delimiter)) {
+            return error::fail_at("\\verb ended by end of line instead of matching delimiter",
+                                  token.loc);
         }
         std::string body(rest.substr(delimiter, rest.size() - 2 * delimiter));
         return std::optional<ParseNode>(

@@ -114,6 +114,26 @@ TEST(ParserScripts, SuperscriptsSubscriptsAndPrimes) {
     });
 }
 
+// A closing brace, an alignment character, a row break or the end of the input after a script
+// sign leaves the script without its argument; none of them is read as the script itself.
+TEST(ParserScripts, ScriptWithoutArgumentIsRefused) {
+    expect_errors({
+        {"x^}", "Expected group after '^'", SourceLocation{1, 2}},
+        {"{a^}b}", "Expected group after '^'", SourceLocation{2, 3}},
+        {"{1^}", "Expected group after '^'", SourceLocation{2, 3}},
+        {"x^&", "Expected group after '^'", SourceLocation{1, 2}},
+        {"x_\\\\", "Expected group after '_'", SourceLocation{1, 2}},
+        {"{x_}", "Expected group after '_'", SourceLocation{2, 3}},
+        {"x^", "Expected group after '^'", SourceLocation{1, 2}},
+        {"\\mathrel}", "Expected group as argument to '\\mathrel'", std::nullopt},
+    });
+    const auto empty = parse("x^{}");
+    ASSERT_TRUE(empty);
+    const SupSub* s = empty->front().as<SupSub>();
+    ASSERT_TRUE(s && s->sup);
+    EXPECT_TRUE(s->sup->as<OrdGroup>()->body.empty());
+}
+
 TEST(ParserScripts, UnicodeScriptCharacters) {
     EXPECT_EQ(
         parse_json("x\xC2\xB2\xC2\xB3"),
@@ -234,7 +254,10 @@ TEST(ParserSymbols, Verbatim) {
     expect_errors({
         {"\\verb", "\\verb assertion failed", SourceLocation{0, 5}},
         {"\\verb*|", "\\verb assertion failed", SourceLocation{0, 7}},
-        {"\\verb|abc", "\\verb assertion failed", SourceLocation{0, 9}},
+        {"\\verb|abc", "\\verb ended by end of line instead of matching delimiter",
+         SourceLocation{0, 9}},
+        {"\\verb\xC3\xA9z", "\\verb ended by end of line instead of matching delimiter",
+         SourceLocation{0, 8}},
     });
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "morva-parser/src/functions/def.hpp"
 #include "morva-parser/src/functions/genfrac.hpp"
 
 namespace morva_parser::functions {
@@ -79,10 +80,10 @@ constexpr std::array<HandlerSlot, kHandlerCount> kHandlerSlots = {{
     {"vcenter::handle_vcenter", nullptr},
     {"pmb::handle_pmb", nullptr},
     {"mathchoice::handle_mathchoice", nullptr},
-    {"def::handle_prefix", nullptr},
-    {"def::handle_def", nullptr},
-    {"def::handle_let", nullptr},
-    {"def::handle_futurelet", nullptr},
+    {"def::handle_prefix", &def::handle_prefix},
+    {"def::handle_def", &def::handle_def},
+    {"def::handle_let", &def::handle_let},
+    {"def::handle_futurelet", &def::handle_futurelet},
     {"htmlmathml::handle_htmlmathml", nullptr},
     {"htmlmathml::handle_htmlstyle", nullptr},
     {"char_cmd::handle_at_char", nullptr},

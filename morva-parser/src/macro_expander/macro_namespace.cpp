@@ -3,9 +3,23 @@
 #include <fmt/format.h>
 
 #include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/number_text.hpp"
 
 namespace morva_parser::macro_expander {
+
+TextBody::TextBody(std::string replacement)
+    : text(std::move(replacement)), num_args(text_parameter_count(text)) {
+    if (num_args > 0) return;
+    std::vector<morva_lexer::token::Token> reading;
+    morva_lexer::lexer::Lexer lexer(text);
+    for (auto span = lexer.next_span(); !span.eof; span = lexer.next_span()) {
+        reading.emplace_back(std::string(span.text), span.loc());
+        literal_cost.bytes += span.text.size();
+    }
+    literal_cost.tokens = reading.size();
+    tokens = StackTokens::from_reading(morva_lexer::token::ReadingTokens(std::move(reading)));
+}
 
 std::optional<Cost> body_cost(const MacroBody& body) {
     const auto* tokens = std::get_if<TokensBody>(&body);
@@ -22,12 +36,22 @@ SharedMacro make_macro(MacroBody body) {
     return std::make_shared<const StoredMacro>(StoredMacro{cost, std::move(body)});
 }
 
+MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
+    if (builtins_ && builtins_ == &macro_expander::builtins()) {
+        builtin_first_bytes_ = &builtin_first_bytes();
+    }
+}
+
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
     // Asked for every token; most parses define nothing, and an empty map still hashes the name.
     if (!current_.empty()) {
         if (auto it = current_.find(name); it != current_.end()) return it->second;
     }
     if (builtins_ && !builtins_->empty()) {
+        if (builtin_first_bytes_ && !name.empty() &&
+            !(*builtin_first_bytes_)[static_cast<unsigned char>(name.front())]) {
+            return nullptr;
+        }
         if (auto it = builtins_->find(name); it != builtins_->end()) return it->second;
     }
     return nullptr;
