@@ -46,7 +46,8 @@ std::size_t count_high_bits(std::uint64_t high) {
 }
 
 std::size_t units_of_byte(unsigned char byte) {
-    return static_cast<std::size_t>(!is_continuation(byte)) + static_cast<std::size_t>(byte >= 0xF0);
+    return static_cast<std::size_t>(!is_continuation(byte)) +
+           static_cast<std::size_t>(byte >= 0xF0);
 }
 
 }  // namespace
@@ -73,9 +74,9 @@ Decoded decode(std::string_view text, std::size_t pos) {
         case 2:
             return {static_cast<char32_t>(((s[0] & 0x1F) << 6) | (s[1] & 0x3F)), 2};
         case 3:
-            return {static_cast<char32_t>(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) |
-                                          (s[2] & 0x3F)),
-                    3};
+            return {
+                static_cast<char32_t>(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F)),
+                3};
         case 4:
             return {static_cast<char32_t>(((s[0] & 0x07) << 18) | ((s[1] & 0x3F) << 12) |
                                           ((s[2] & 0x3F) << 6) | (s[3] & 0x3F)),

@@ -16,7 +16,9 @@ namespace morva_types::utf8 {
 inline constexpr char32_t kReplacement = 0xFFFD;
 inline constexpr std::string_view kReplacementText = "\xEF\xBF\xBD";
 
-inline constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+inline constexpr bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 inline constexpr bool is_scalar_value(char32_t cp) {
     return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);

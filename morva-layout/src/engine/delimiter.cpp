@@ -1,8 +1,6 @@
 // Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
 // bracket paths and vertical bars.
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -10,6 +8,7 @@
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
@@ -95,37 +94,37 @@ std::optional<TallDelim> tall_delim(std::string_view n) {
 std::string tall_path_text(TallShape shape, std::int64_t h) {
     switch (shape) {
         case TallShape::LBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v1759 h347 v-84 H403z "
                 "M403 1759 V0 H319 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::RBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v1759 H0 v84 H347z "
                 "M347 1759 V0 H263 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::LFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1715 h263 v84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::RFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1799 H0 v-84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::LCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v602 h84z M403 1759 V0 H319 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::RCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v602 h84z M347 1759 V0 h-84 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::LParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
                 "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0,{0}"
                 "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
@@ -135,7 +134,7 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
                 "-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z",
                 h + 84, h + 92);
         case TallShape::RParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
                 "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
                 "454c0,28,1.7,43,3.3,45l0,{0}c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c"
@@ -151,7 +150,7 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
 
 // One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
 std::string bar_outline(std::int64_t c, std::int64_t left) {
-    return fmt::format(
+    return morva_types::text::format(
         "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
         "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
         "v585 h43z",
