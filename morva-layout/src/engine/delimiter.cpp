@@ -1,11 +1,14 @@
-// Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
-// bracket paths and vertical bars.
+// Delimiters of a target height or a fixed size: font glyphs of growing size, stacked brace
+// pieces, tall bracket paths and vertical bars.
+
+#include "morva-layout/src/engine/delimiter.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
 #include "morva-types/src/format.hpp"
@@ -13,8 +16,6 @@
 namespace morva_layout::engine {
 
 using namespace detail;
-namespace pn = morva_parser::parse_node;
-
 namespace {
 
 constexpr double PIECE_OVERLAP = 0.008;
@@ -307,11 +308,12 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
     return glyph;
 }
 
-LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& options) {
+LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
+                           const ScopedOptions& options) {
     constexpr std::array<double, 5> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
-    const std::size_t size = std::min<std::size_t>(node.size, 4);
+    const std::size_t size = std::min<std::size_t>(delim_size, 4);
     const double height = HEIGHTS[size];
-    const std::string_view name = canonical_name(node.delim);
+    const std::string_view name = canonical_name(delim);
     if (name.empty() || name == ".") return null_delimiter();
     if (is_single_bar(name)) return make_vert_delim_box(false, true, options, height);
     if (is_double_bar(name)) return make_vert_delim_box(true, true, options, height);
@@ -321,7 +323,7 @@ LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& o
                                                  FontId::Size2Regular, FontId::Size3Regular,
                                                  FontId::Size4Regular};
     // Sizes past 4 are as tall as size 4 but take their glyph from the first size font.
-    const FontId font = node.size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
+    const FontId font = delim_size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
     if (const auto m = metrics_of(font, c)) {
         return glyph_box(c, font, m->width, m->height, m->depth, options.color);
     }
