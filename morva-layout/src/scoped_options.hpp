@@ -54,7 +54,7 @@ struct DelimiterKeyHash {
 using DelimiterCache = std::unordered_map<DelimiterKey, double, DelimiterKeyHash>;
 
 // The delimiter-height cache of one layout call, owned by the call. Its map is made on first
-// use: only \left..\right groups use it, and a formula without them allocates nothing for it.
+// use, so that a formula whose layout asks nothing of it allocates nothing for it.
 class LazyDelimiterCache {
   public:
     DelimiterCache& get() {

@@ -53,8 +53,7 @@ long allocations_of(const NodeList& nodes) {
     return allocations.load();
 }
 
-// Only \left..\middle..\right groups use the delimiter-height cache; a formula without them
-// pays nothing for it.
+// A layout call makes its delimiter-height cache only when something asks for it.
 TEST(LayoutAllocations, AFormulaAllocatesOnlyItsBoxes) {
     const NodeList x = {mathord("x")};
     lay(x);  // the process-wide tables are built on first use
