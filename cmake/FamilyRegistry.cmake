@@ -34,13 +34,18 @@ function(morva_family_registry target name)
   cmake_parse_arguments(ARG "" "FOLDER;NAMESPACE;HEADER;REGISTER;PARAMETER;ENTRY" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${ARG_FOLDER}/*.cpp")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/generated/${name}.cpp")
+  # The list of the folder's files, rewritten only when it changes: a removed file is no longer
+  # a dependency, and this is what tells the build to assemble the registry without it.
+  set(listing "${CMAKE_CURRENT_BINARY_DIR}/generated/${name}.sources")
+  string(REPLACE ";" "\n" listing_text "${sources}")
+  file(CONFIGURE OUTPUT "${listing}" CONTENT "${listing_text}\n")
   add_custom_command(
     OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}"
             "-DFOLDER=${ARG_FOLDER}" "-DOUTPUT=${output}" "-DNAMESPACE=${ARG_NAMESPACE}"
             "-DHEADER=${ARG_HEADER}" "-DREGISTER=${ARG_REGISTER}" "-DPARAMETER=${ARG_PARAMETER}"
             "-DENTRY=${ARG_ENTRY}" -P "${MORVA_FAMILY_REGISTRY_SCRIPT}"
-    DEPENDS ${sources} "${MORVA_FAMILY_REGISTRY_SCRIPT}"
+    DEPENDS ${sources} "${listing}" "${MORVA_FAMILY_REGISTRY_SCRIPT}"
     COMMENT "Assembling ${name}"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${output}")
