@@ -13,6 +13,7 @@
 #include "morva-font/src/metrics.hpp"
 #include "morva-font/src/symbols.hpp"
 #include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
 

@@ -1,5 +1,5 @@
-// The TeX front end runs for every formula on every preview render: parse cost and the cost of
-// the JSON form that keys the layout's delimiter cache.
+// The TeX front end runs for every formula on every preview render: parse cost, and the cost of
+// the parse tree's compact JSON form.
 
 #include <benchmark/benchmark.h>
 

@@ -26,7 +26,4 @@ std::shared_ptr<const PathCommands> parsed_static_path(std::string_view static_t
 // The named KaTeX path text ("leftarrow", "vec", "widehat1", ...), or none.
 std::optional<std::string_view> named_path_text(std::string_view name);
 
-// The commands with every coordinate multiplied by `factor`.
-PathCommands scaled_path(const PathCommands& commands, double factor);
-
 }  // namespace morva_layout::katex_svg

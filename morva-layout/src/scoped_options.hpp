@@ -53,16 +53,32 @@ struct DelimiterKeyHash {
 
 using DelimiterCache = std::unordered_map<DelimiterKey, double, DelimiterKeyHash>;
 
+// The delimiter-height cache of one layout call, owned by the call. Its map is made on first
+// use, so that a formula whose layout asks nothing of it allocates nothing for it.
+class LazyDelimiterCache {
+  public:
+    DelimiterCache& get() {
+        if (!map_) map_ = std::make_unique<DelimiterCache>();
+        return *map_;
+    }
+    bool in_use() const { return map_ != nullptr; }
+
+  private:
+    std::unique_ptr<DelimiterCache> map_;
+};
+
 struct ScopedOptions : LayoutOptions {
-    // Created empty by each layout call and dropped with it. The layout runs on one thread,
-    // so the shared handle needs no lock.
-    std::shared_ptr<DelimiterCache> delimiter_cache;
+    // The cache of the layout call these options belong to, shared by every copy made during
+    // the call; it dies with the call, and no copy outlives it. Null for options made outside
+    // a layout call, which then cache nothing. The layout runs on one thread, so the shared
+    // cache needs no lock.
+    LazyDelimiterCache* delimiter_cache = nullptr;
     // Absent unless a caller supplies sizes for glyphs without metrics.
     std::shared_ptr<const FallbackGlyphMap> fallback_glyph_metrics;
 
     ScopedOptions() = default;
-    explicit ScopedOptions(const LayoutOptions& options)
-        : LayoutOptions(options), delimiter_cache(std::make_shared<DelimiterCache>()) {}
+    explicit ScopedOptions(const LayoutOptions& options, LazyDelimiterCache* cache = nullptr)
+        : LayoutOptions(options), delimiter_cache(cache) {}
 
     ScopedOptions with_color(Color c) const {
         ScopedOptions copy = *this;

@@ -1,5 +1,7 @@
 // Delimiters of a target height and the boxes that hold them.
 
+#include "morva-layout/src/engine/delimiter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

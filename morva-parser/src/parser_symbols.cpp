@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "morva-font/src/symbols.hpp"
-#include "morva-lexer/src/utf8.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::parser {
 
 using namespace parse_node;
 using morva_font::symbols::Group;
 using morva_lexer::token::text_is;
-namespace utf8 = morva_lexer::utf8;
+namespace utf8 = morva_types::utf8;
 
 namespace {
 

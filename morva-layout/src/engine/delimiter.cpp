@@ -1,21 +1,21 @@
-// Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
-// bracket paths and vertical bars.
+// Delimiters of a target height or a fixed size: font glyphs of growing size, stacked brace
+// pieces, tall bracket paths and vertical bars.
 
-#include <fmt/format.h>
+#include "morva-layout/src/engine/delimiter.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
 using namespace detail;
-namespace pn = morva_parser::parse_node;
-
 namespace {
 
 constexpr double PIECE_OVERLAP = 0.008;
@@ -95,37 +95,37 @@ std::optional<TallDelim> tall_delim(std::string_view n) {
 std::string tall_path_text(TallShape shape, std::int64_t h) {
     switch (shape) {
         case TallShape::LBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v1759 h347 v-84 H403z "
                 "M403 1759 V0 H319 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::RBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v1759 H0 v84 H347z "
                 "M347 1759 V0 H263 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::LFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1715 h263 v84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::RFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1799 H0 v-84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::LCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v602 h84z M403 1759 V0 H319 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::RCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v602 h84z M347 1759 V0 h-84 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::LParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
                 "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0,{0}"
                 "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
@@ -135,7 +135,7 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
                 "-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z",
                 h + 84, h + 92);
         case TallShape::RParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
                 "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
                 "454c0,28,1.7,43,3.3,45l0,{0}c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c"
@@ -151,7 +151,7 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
 
 // One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
 std::string bar_outline(std::int64_t c, std::int64_t left) {
-    return fmt::format(
+    return morva_types::text::format(
         "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
         "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
         "v585 h43z",
@@ -308,11 +308,12 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
     return glyph;
 }
 
-LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& options) {
+LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
+                           const ScopedOptions& options) {
     constexpr std::array<double, 5> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
-    const std::size_t size = std::min<std::size_t>(node.size, 4);
+    const std::size_t size = std::min<std::size_t>(delim_size, 4);
     const double height = HEIGHTS[size];
-    const std::string_view name = canonical_name(node.delim);
+    const std::string_view name = canonical_name(delim);
     if (name.empty() || name == ".") return null_delimiter();
     if (is_single_bar(name)) return make_vert_delim_box(false, true, options, height);
     if (is_double_bar(name)) return make_vert_delim_box(true, true, options, height);
@@ -322,7 +323,7 @@ LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& o
                                                  FontId::Size2Regular, FontId::Size3Regular,
                                                  FontId::Size4Regular};
     // Sizes past 4 are as tall as size 4 but take their glyph from the first size font.
-    const FontId font = node.size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
+    const FontId font = delim_size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
     if (const auto m = metrics_of(font, c)) {
         return glyph_box(c, font, m->width, m->height, m->depth, options.color);
     }

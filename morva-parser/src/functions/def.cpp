@@ -198,4 +198,15 @@ HandlerResult handle_prefix(FunctionContext& context, Args, OptArgs) {
     return std::move(*node);
 }
 
+void register_functions(FunctionMap& map) {
+    define(map, {"def::handle_prefix", &handle_prefix}, "internal", 0, 0, kUntyped, kText | kMath,
+           {"\\global", "\\long", "\\\\globallong"});
+    define(map, {"def::handle_def", &handle_def}, "internal", 0, 0, kUntyped,
+           kText | kMath | kPrimitive, {"\\def", "\\gdef", "\\edef", "\\xdef"});
+    define(map, {"def::handle_let", &handle_let}, "internal", 0, 0, kUntyped,
+           kText | kMath | kPrimitive, {"\\let", "\\\\globallet"});
+    define(map, {"def::handle_futurelet", &handle_futurelet}, "internal", 0, 0, kUntyped,
+           kText | kMath | kPrimitive, {"\\futurelet", "\\\\globalfuture"});
+}
+
 }  // namespace morva_parser::functions::def

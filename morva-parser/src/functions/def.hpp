@@ -5,16 +5,12 @@
 // expanding them, and store the definition in the parse's macro namespace; each returns an
 // `internal` node.
 
-#include <optional>
-#include <vector>
-
 #include "morva-parser/src/functions/registry.hpp"
 
 namespace morva_parser::functions::def {
 
-using Args = std::vector<ParseNode>;
-using OptArgs = std::vector<std::optional<ParseNode>>;
-using HandlerResult = std::expected<ParseNode, ParseError>;
+// Adds the family's rows to FUNCTIONS.
+void register_functions(FunctionMap& map);
 
 // \def \gdef \edef \xdef: name, parameter text, replacement text in braces.
 HandlerResult handle_def(FunctionContext& context, Args args, OptArgs optional_args);

@@ -1,10 +1,9 @@
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
 
-#include <fmt/format.h>
-
 #include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/number_text.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -114,12 +113,12 @@ error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exist
 
     const bool defined = expander.is_defined(name);
     if (!defined && !nonexists_ok) {
-        return error::fail(
-            fmt::format("\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand",
-                        name, name));
+        return error::fail(morva_types::text::format(
+            "\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand", name,
+            name));
     }
     if (defined && !exists_ok) {
-        return error::fail(fmt::format(
+        return error::fail(morva_types::text::format(
             "\\newcommand{{{}}} attempting to redefine {}; use \\renewcommand", name, name));
     }
 

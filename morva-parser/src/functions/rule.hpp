@@ -1,0 +1,12 @@
+#pragma once
+
+// \rule: a filled box of a given width and height, optionally raised.
+
+#include "morva-parser/src/functions/registry.hpp"
+
+namespace morva_parser::functions::rule {
+
+// Adds the family's rows to FUNCTIONS.
+void register_functions(FunctionMap& map);
+
+}  // namespace morva_parser::functions::rule

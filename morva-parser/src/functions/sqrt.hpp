@@ -1,0 +1,12 @@
+#pragma once
+
+// Radicals: \sqrt with an optional index.
+
+#include "morva-parser/src/functions/registry.hpp"
+
+namespace morva_parser::functions::sqrt {
+
+// Adds the family's rows to FUNCTIONS.
+void register_functions(FunctionMap& map);
+
+}  // namespace morva_parser::functions::sqrt

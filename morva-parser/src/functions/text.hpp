@@ -1,0 +1,12 @@
+#pragma once
+
+// Text inside formulas: \text and its font forms \textrm, \textbf, \textit ...
+
+#include "morva-parser/src/functions/registry.hpp"
+
+namespace morva_parser::functions::text {
+
+// Adds the family's rows to FUNCTIONS.
+void register_functions(FunctionMap& map);
+
+}  // namespace morva_parser::functions::text
