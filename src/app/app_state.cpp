@@ -78,6 +78,10 @@ TextField& AppState::field(FieldKind kind, std::size_t digit) {
     return search_field;
 }
 
+const TextField& AppState::field(FieldKind kind, std::size_t digit) const {
+    return const_cast<AppState&>(*this).field(kind, digit);
+}
+
 std::string AppState::title_from_text(std::string_view text) {
     std::string_view line = text.substr(0, text.find('\n'));
     if (line.size() != text.size() && line.ends_with('\r')) line.remove_suffix(1);
@@ -89,7 +93,10 @@ std::string AppState::title_from_text(std::string_view text) {
 
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {
     if (const auto* changed = std::get_if<EditorEvent::Changed>(&event.value)) {
-        if (!active || *active >= docs.size()) return;
+        if (!active || *active >= docs.size()) {
+            if (!changed->text->empty()) adopt_orphan_text(*changed->text, cx);
+            return;
+        }
         docs::Doc& doc = docs[*active];
         doc.content = *changed->text;
         doc.title = title_from_text(doc.content);
