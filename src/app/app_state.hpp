@@ -260,6 +260,8 @@ class AppState {
     std::uint64_t countdown_generation_ = 0;
     // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
     SearchIndex search_index_;
+    // The palette's list: which of its rows are in sight.
+    ui::ScrollHandle search_scroll_;
     // The parse behind block_cache and the text it was made from, for parsing the next
     // version around its edit only.
     std::shared_ptr<const markdown::ParsedSource> parsed_;

@@ -63,6 +63,7 @@ void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
     search_field.text.clear();
     search_field.cursor = 0;
     search_selected = 0;
+    search_scroll_.set_offset({0, 0});
     window.focus(search_field.focus);
     cx.notify();
 }

@@ -3,6 +3,7 @@
 #include "src/app/landing_page.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,29 @@ std::vector<ui::Quad> landing_glow(ui::Bounds bounds) {
                                  {}});
     }
     return quads;
+}
+
+float landing_headline_line_height(float size, std::uint8_t locale) {
+    return (locale == 0 ? 0.85f : 1.1f) * size;
+}
+
+std::vector<ui::Quad> landing_glow_composited(ui::Bounds bounds, ui::Hsla background) {
+    std::vector<ui::Quad> quads = landing_glow(bounds);
+    const ui::Rgba under = background.to_rgba();
+    const ui::Rgba grey = quads.front().background.alpha(1).to_rgba();
+    const float layer_alpha = quads.front().background.a;
+    std::vector<ui::Quad> out;
+    out.reserve(quads.size());
+    // The ring of the k-th largest shape lies under k layers.
+    for (std::size_t k = 1; k <= quads.size(); ++k) {
+        const float a = 1 - std::pow(1 - layer_alpha, static_cast<float>(k));
+        const auto mix = [a](float from, float to) { return from + (to - from) * a; };
+        ui::Quad quad = quads[quads.size() - k];
+        quad.background = ui::Hsla::from_rgba(
+            {mix(under.r, grey.r), mix(under.g, grey.g), mix(under.b, grey.b), 1});
+        out.push_back(quad);
+    }
+    return out;
 }
 
 ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState>& cx) const {
@@ -123,62 +147,65 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
                                          ui::Context<AppState>& c) { s.get_started(c); }))
                                   .child(ui::text(upper("landing.getStarted")))));
 
-    ui::Div hero = ui::div()
-                       .flex_1()
+    ui::Div hero =
+        ui::div()
+            .flex_1()
+            .flex()
+            .flex_col()
+            .items_center()
+            .justify_center()
+            .gap(24)
+            .px(ui::Length(24.f))
+            .child(ui::div()
+                       .name("landing-headline")
                        .flex()
                        .flex_col()
                        .items_center()
-                       .justify_center()
-                       .gap(24)
-                       .px(ui::Length(24.f))
-                       .child(ui::div()
-                                  .name("landing-headline")
-                                  .flex()
-                                  .flex_col()
-                                  .items_center()
-                                  .font_family("Bebas Neue")
-                                  .text_size(headline)
-                                  .line_height(ui::Length(0.85f * headline))
-                                  .text_color(theme.foreground)
-                                  .whitespace_nowrap()
-                                  .child(ui::text(upper("landing.hero.line1")))
-                                  .child(ui::text(upper("landing.hero.line2"))))
-                       .child(ui::div()
-                                  .name("landing-tagline")
-                                  .text_size(11)
-                                  .font_weight(500)
-                                  .text_color(theme::oklch(0.556f, 0, 0, 1))
-                                  .text_center()
-                                  .child(ui::text(upper("landing.tagline"))))
-                       .child(ui::div()
-                                  .name("landing-cta")
-                                  .text_size(11)
-                                  .font_weight(500)
-                                  .text_color(quiet_text())
-                                  .child(ui::text(upper("landing.cta"))));
+                       .font_family("Bebas Neue")
+                       .text_size(headline)
+                       .line_height(ui::Length(landing_headline_line_height(headline, locale)))
+                       .text_color(theme.foreground)
+                       .whitespace_nowrap()
+                       .child(ui::text(upper("landing.hero.line1")))
+                       .child(ui::text(upper("landing.hero.line2"))))
+            .child(ui::div()
+                       .name("landing-tagline")
+                       .text_size(11)
+                       .font_weight(500)
+                       .text_color(theme::oklch(0.556f, 0, 0, 1))
+                       .text_center()
+                       .child(ui::text(upper("landing.tagline"))))
+            .child(ui::div()
+                       .name("landing-cta")
+                       .text_size(11)
+                       .font_weight(500)
+                       .text_color(quiet_text())
+                       .child(ui::text(upper("landing.cta"))));
 
-    ui::Div page = ui::div()
-                       .name("landing")
-                       .size_full()
-                       .relative()
-                       .overflow_hidden()
-                       .bg(theme.background)
-                       .font_family(std::string(widgets::UI_FONT))
-                       .child(ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                                         [](ui::Bounds bounds, ui::Window& w, ui::App&) {
-                                             for (const ui::Quad& q : landing_glow(bounds))
-                                                 w.paint_quad(q);
-                                         })
-                                  .name("landing-glow")
-                                  .absolute()
-                                  .inset_0())
-                       .child(ui::div()
-                                  .absolute()
-                                  .inset_0()
-                                  .flex()
-                                  .flex_col()
-                                  .child(std::move(top_bar))
-                                  .child(std::move(hero)));
+    ui::Div page =
+        ui::div()
+            .name("landing")
+            .size_full()
+            .relative()
+            .overflow_hidden()
+            .bg(theme.background)
+            .font_family(std::string(widgets::UI_FONT))
+            .child(
+                ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                           [page = theme.background](ui::Bounds bounds, ui::Window& w, ui::App&) {
+                               for (const ui::Quad& q : landing_glow_composited(bounds, page))
+                                   w.paint_quad(q);
+                           })
+                    .name("landing-glow")
+                    .absolute()
+                    .inset_0())
+            .child(ui::div()
+                       .absolute()
+                       .inset_0()
+                       .flex()
+                       .flex_col()
+                       .child(std::move(top_bar))
+                       .child(std::move(hero)));
     if (lang_menu_open) {
         ui::Div menu = ui::div()
                            .name("landing-lang-menu")

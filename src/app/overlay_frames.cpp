@@ -10,7 +10,6 @@ namespace {
 
 constexpr float PALETTE_WIDTH = 512;
 constexpr float PALETTE_TOP_FRACTION = 0.15f;
-constexpr float LIST_MAX_HEIGHT = 400;
 
 }  // namespace
 
@@ -68,9 +67,9 @@ ui::Div palette_list(std::string id) {
         .id(std::move(id))
         .flex()
         .flex_col()
-        .max_h(ui::Length(LIST_MAX_HEIGHT))
+        .max_h(ui::Length(PALETTE_LIST_MAX_HEIGHT))
         .overflow_y_scroll()
-        .p(ui::Length(6.f));
+        .p(ui::Length(PALETTE_LIST_PADDING));
 }
 
 ui::Div palette_row(const theme::Theme& theme, bool selected) {

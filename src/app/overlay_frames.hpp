@@ -19,6 +19,8 @@ ui::AnyElement palette_frame(ui::Div backdrop, ui::AnyElement panel, ui::Size vi
 ui::Div palette_panel(const theme::Theme& theme, bool clip);
 ui::Div palette_header(const theme::Theme& theme);
 // The scrolling column of rows, with the id that keeps its scroll position.
+inline constexpr float PALETTE_LIST_MAX_HEIGHT = 400;
+inline constexpr float PALETTE_LIST_PADDING = 6;
 ui::Div palette_list(std::string id);
 // A row of a palette list; the selected one is highlighted.
 ui::Div palette_row(const theme::Theme& theme, bool selected);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/text.hpp"
 
@@ -35,6 +37,26 @@ TEST(LandingMeasures, TheGlowIs140RoundedShapesFromTheSmallest) {
     EXPECT_EQ(largest.background, (ui::Hsla{0, 0, 0.333f, 0.005f}));
 }
 
+TEST(LandingMeasures, TheGlowIsPaintedAsTheSumOfItsLayers) {
+    const ui::Bounds bounds{{0, 0}, {1000, 600}};
+    const std::vector<ui::Quad> shapes = landing_glow(bounds);
+    for (const ui::Hsla page : {ui::Hsla{0, 0, 1, 1}, ui::Hsla{0, 0, 0.04f, 1}}) {
+        const std::vector<ui::Quad> painted = landing_glow_composited(bounds, page);
+        ASSERT_EQ(painted.size(), 140u);
+        EXPECT_EQ(painted.front().bounds, shapes.back().bounds) << "largest first";
+        EXPECT_EQ(painted.back().bounds, shapes.front().bounds);
+        // The outermost ring lies under one layer, the centre under all 140: about half way
+        // from the page to the grey, on the light page and on the dark one alike.
+        const auto grey_share = [&](const ui::Quad& q) {
+            return (q.background.to_rgba().r - page.to_rgba().r) /
+                   (ui::Hsla{0, 0, 0.333f, 1}.to_rgba().r - page.to_rgba().r);
+        };
+        EXPECT_NEAR(grey_share(painted.front()), 0.005f, 0.004f);
+        EXPECT_NEAR(grey_share(painted.back()), 1 - std::pow(0.995f, 140.f), 0.01f);
+        EXPECT_EQ(painted.back().background.a, 1);
+    }
+}
+
 class LandingPageTest : public testing::PageTest {
   protected:
     void SetUp() override {
@@ -60,6 +82,8 @@ TEST_F(LandingPageTest, TextsAreUpperCasedAndTheHeadlineScalesWithTheWindow) {
     EXPECT_FLOAT_EQ(h().find("landing-headline")->text_style.font_size, 179.2f);
     EXPECT_EQ(h().find("landing-headline")->text_style.font_family, "Bebas Neue");
     EXPECT_FLOAT_EQ(h().bounds("landing-headline").size.height, 2 * 0.85f * 179.2f);
+    EXPECT_FLOAT_EQ(landing_headline_line_height(100, 0), 85);
+    EXPECT_FLOAT_EQ(landing_headline_line_height(100, 1), 110) << "ideographs fill the em";
     h().resize(400, 600);
     h().draw(true);
     EXPECT_FLOAT_EQ(h().find("landing-headline")->text_style.font_size, 64);

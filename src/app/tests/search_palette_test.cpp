@@ -104,15 +104,28 @@ TEST_F(SearchPaletteTest, AnEmptyQueryListsTheFirst20WithTheirOpeningLines) {
     docs[2].content = "";
     set_docs(docs);
     press("ctrl-k");
-    const auto rows = h().find_all("e25");
-    ASSERT_EQ(rows.size(), 20u);
-    EXPECT_EQ(rows[0].text.substr(0, 7), "Title 0");
-    EXPECT_EQ(rows[19].text.substr(0, 8), "Title 19");
+    auto rows = h().find_all("e25");
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_TRUE(rows[0].text.starts_with("Title 0"));
+    EXPECT_TRUE(rows[2].text.starts_with("Title 2"));
     const auto snippets = h().find_all("search-snippet");
-    ASSERT_EQ(snippets.size(), 19u) << "an empty document has no snippet line";
     EXPECT_EQ(snippets[0].text, "Line one of 0 line two");
     EXPECT_EQ(snippets[1].text, std::string(80, 'w'));
-    EXPECT_TRUE(h().find("search-scroll"));
+    EXPECT_EQ(rows[2].text.find("Line one"), std::string::npos)
+        << "an empty document has no snippet line";
+    EXPECT_EQ(snippets[2].text, "Line one of 3 line two");
+
+    // Only the rows near sight are built; scrolling to the end shows the twentieth last.
+    const ui::Bounds list = h().bounds("search-scroll");
+    h().scroll(list.center(), ui::ScrollDelta::pixels({0, -5000}));
+    h().run_until_parked();
+    rows = h().find_all("e25");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.back().text.starts_with("Title 19"));
+    EXPECT_NEAR(rows.back().bounds.bottom(), list.bottom() - 6, 0.5);
+    h().click("e25", rows.size() - 1);
+    h().run_until_parked();
+    EXPECT_EQ(state().active, 19u);
 }
 
 TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsToTheEditor) {
