@@ -64,7 +64,8 @@ void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
     search_field.cursor = 0;
     search_selected = 0;
     search_scroll_.set_offset({0, 0});
-    window.focus(search_field.focus);
+    // Elsewhere the palette is not drawn: its field would take the keys from the screen's own.
+    if (route == Route::Editor) window.focus(search_field.focus);
     cx.notify();
 }
 

@@ -70,6 +70,15 @@ TEST_F(AuthScreenTest, AnAtSignAnywhereOpensTheCodeStepWithTheCountdownAndTheFir
     EXPECT_EQ(state().code_fields[0].text, "12") << "nothing resets the boxes";
 }
 
+TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
+    set_email("");
+    h().key("ctrl-k");
+    h().type("a@b");
+    h().run_until_parked();
+    EXPECT_TRUE(state().overlay) << "kept for the editor page";
+    EXPECT_EQ(state().email_field.text, "a@b");
+}
+
 TEST_F(AuthScreenTest, SixBytesInTheBoxesOpenTheEditorHoweverSpread) {
     set_email("ada@quillora.app");
     click("auth-submit");
