@@ -10,6 +10,7 @@
 namespace quillora_desk::widgets {
 
 inline constexpr std::string_view UI_FONT = ".SystemUIFont";
+inline constexpr std::string_view MONO_FONT = "JetBrains Mono";
 
 // A key-cap chip such as "⌘K"; the font family is inherited.
 ui::AnyElement kbd(std::string text, const theme::Theme& theme);

@@ -212,18 +212,29 @@ TEST_F(AppStateTest, TitleRule) {
         EXPECT_EQ(AppState::title_from_text(text), title) << text;
 }
 
-TEST_F(AppStateTest, WithoutAnActiveDocumentTypingChangesNothing) {
+TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocument) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
         while (!s.docs.empty()) s.delete_doc(0, harness_->window(), cx);
     });
     EXPECT_FALSE(state_of(state).active);
-    const std::string stored = read(docs_path());
-    EXPECT_EQ(stored, "[]");
+    EXPECT_EQ(state_of(state).editor.read(app()).text(), "");
+    EXPECT_EQ(read(docs_path()), "[]");
     harness_->advance(1000ms);
-    type(state, "lost?");
-    EXPECT_EQ(read(docs_path()), stored);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+
+    type(state, "# Kept\nafter all");
+    const AppState& s = state_of(state);
+    ASSERT_EQ(s.docs.size(), 1u);
+    EXPECT_EQ(s.active, 0u);
+    EXPECT_EQ(s.docs[0].title, "Kept");
+    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all");
+    EXPECT_EQ(s.recent.front(), s.docs[0].id);
+    EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs, s.docs);
+    // The next keystroke goes into that document like any other.
+    type(state, "!");
+    EXPECT_EQ(s.docs.size(), 1u);
+    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all!");
 }
 
 TEST_F(AppStateTest, CreateActivateAndDelete) {

@@ -91,6 +91,9 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
     EXPECT_EQ(state().active, 0u) << "the delete button's click is its own";
 
+    h().click("e22");  // the dialog covers the page until it is cancelled
+    h().run_until_parked();
+    EXPECT_FALSE(state().overlay);
     h().click("e11", 2);
     h().run_until_parked();
     EXPECT_EQ(state().active, 2u);
@@ -131,6 +134,7 @@ TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialo
     EXPECT_EQ(state().search_field.text, "");
     EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
 
+    h().key("escape");  // the palette covers the page until it is closed
     with_state([](AppState& s, ui::Context<AppState>&) { s.e2ee_error = "old"; });
     h().click("e15");
     h().run_until_parked();
