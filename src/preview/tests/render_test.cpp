@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "src/markdown/blocks.hpp"
 #include "src/preview/preview.hpp"
@@ -130,6 +132,41 @@ TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
     EXPECT_FLOAT_EQ(canvases[0].bounds.size.width, 2);
     EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 0);
     EXPECT_FLOAT_EQ(canvases[1].bounds.size.width, 0);
+}
+
+// A paragraph with formulas wraps between words and formulas as typeset text does: every line
+// starts at the row's left edge with a word or a formula, and a line ends only where the next
+// piece would not fit (the room a space takes aside).
+TEST_F(PreviewRender, AParagraphWithFormulasWrapsBetweenWords) {
+    open(
+        "Long: the sum $a+b$ sits in a paragraph whose words run on well past the width of the "
+        "column, so that it has to wrap twice, and $c^2$ comes again before $\\nosuch$ the end "
+        "of it all, with a few more words and $x$ to fill the last line of it.");
+    const ui::Bounds row = h().bounds("paragraph");
+    std::vector<ui::Bounds> pieces;
+    for (const char* name : {"piece", "formula"}) {
+        for (const auto& found : h().find_all(name)) pieces.push_back(found.bounds);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const ui::Bounds& a, const ui::Bounds& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    std::vector<std::vector<ui::Bounds>> lines;
+    for (const ui::Bounds& piece : pieces) {
+        if (lines.empty() || piece.top() != lines.back().front().top()) lines.emplace_back();
+        lines.back().push_back(piece);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    constexpr float SPACE_ROOM = 5;  // more than a space of the body font
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(lines[i].front().top(), row.top() + 27 * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(lines[i].front().left(), row.left()) << "line " << i;
+        EXPECT_LE(lines[i].back().right(), row.right() + 0.01f) << "line " << i;
+        if (i + 1 < lines.size()) {
+            const float free = row.right() - lines[i].back().right();
+            EXPECT_LT(free, lines[i + 1].front().size.width + SPACE_ROOM) << "line " << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(row.size.height, 81);
 }
 
 TEST_F(PreviewRender, CollapsesMarginsBetweenBlocks) {
