@@ -138,8 +138,18 @@ class BlockRenderer {
         SharedFormula formula = FormulaCache::shared().get(m.source, true);
         const ui::Size size{formula->width * DISPLAY_EM + 2,
                             (formula->height + formula->depth) * DISPLAY_EM};
-        return ui::div().name("math").w_full().flex().flex_row().justify_center().child(
-            formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground));
+        // Centred by the equal room on either side, which shrinks to nothing when the formula
+        // is wider than the column: a wide formula then starts at the column's left edge
+        // instead of losing both of its ends.
+        const auto side = [] { return ui::div().flex_1().min_w(ui::Length(0.f)); };
+        return ui::div()
+            .name("math")
+            .w_full()
+            .flex()
+            .flex_row()
+            .child(side())
+            .child(formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground))
+            .child(side());
     }
 
     ui::AnyElement body(const Block::Rule&) {

@@ -125,6 +125,21 @@ TEST_F(PreviewRender, SizesFormulaCanvasesFromTheirDisplayLists) {
     EXPECT_NEAR(canvases[2].bounds.center().x, h().bounds("preview-column").center().x, 0.5);
 }
 
+// Centring a formula wider than the column would cut off both of its ends.
+TEST_F(PreviewRender, ADisplayFormulaWiderThanTheColumnStartsAtItsLeftEdge) {
+    const std::string wide(300, 'x');
+    const float em = 15 * 1.21f;
+    ASSERT_GT(math::parse(wide, true).width * em, 3000);
+    open("$$\n" + wide + "\n$$\n\n$$\nx\n$$");
+    const ui::Bounds column = h().bounds("preview-column");
+    ASSERT_FLOAT_EQ(column.size.width, 600);
+    const auto canvases = h().find_all("formula");
+    ASSERT_EQ(canvases.size(), 2u);
+    EXPECT_GT(canvases[0].bounds.size.width, 3000);
+    EXPECT_FLOAT_EQ(canvases[0].bounds.left(), column.left());
+    EXPECT_NEAR(canvases[1].bounds.center().x, column.center().x, 0.5);
+}
+
 TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
     open("$$\n\\nosuchcommand\n$$\n\ntext $\\nosuch$ more");
     const auto canvases = h().find_all("formula");
