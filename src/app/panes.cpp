@@ -62,9 +62,9 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
             weak.update(
                 app, [&](AppState& s, ui::Context<AppState>& c) { s.open_lightbox(src, alt, c); });
         });
-    ui::AnyElement preview = preview::render_blocks(
-        current_blocks(cx), theme, window.text_system(), std::move(open_image), preview_scroll,
-        preview::Windowing{scroll_ratio, viewport.height - PREVIEW_CHROME_HEIGHT});
+    ui::AnyElement preview = preview::render_blocks(current_blocks(cx), theme, window.text_system(),
+                                                    std::move(open_image), preview_scroll,
+                                                    viewport.height - PREVIEW_CHROME_HEIGHT);
 
     return ui::div()
         .name("preview-pane")

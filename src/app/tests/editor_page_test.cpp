@@ -220,5 +220,33 @@ TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {
     }
 }
 
+// Long documents build only the blocks near the view, wherever the view is: where the editor's
+// scrolling puts the preview, and where the wheel over the preview alone moves it.
+TEST_F(EditorPageTest, ThePreviewBuildsWhatItShowsWhicheverWayItIsScrolled) {
+    open(true);
+    std::string long_text;
+    for (int i = 0; i < 2000; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
+    load(long_text, 0, 0);
+    const ui::Bounds pane = h().bounds("preview-pane");
+    const auto expect_pane_filled = [&](const char* how) {
+        const auto paragraphs = h().find_all("paragraph");
+        ASSERT_FALSE(paragraphs.empty()) << how;
+        EXPECT_LE(paragraphs.front().bounds.top(), pane.top()) << how;
+        EXPECT_GE(paragraphs.back().bounds.bottom(), pane.bottom()) << how;
+    };
+    with_editor([](EditorView&, ui::Context<EditorView>& cx) {
+        cx.emit(EditorEvent{EditorEvent::Scrolled{0.5f}});
+    });
+    h().draw(true);
+    expect_pane_filled("by the editor");
+
+    const float offset = state().preview_scroll.offset().y;
+    h().scroll(pane.center(), ui::ScrollDelta::pixels({0, -30000}));
+    h().draw();
+    EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, offset - 30000);
+    EXPECT_FLOAT_EQ(state().scroll_ratio, 0.5f) << "the editor stays where it was";
+    expect_pane_filled("by the wheel");
+}
+
 }  // namespace
 }  // namespace quillora_desk::app

@@ -25,7 +25,7 @@ struct Clicked {
 // A window showing the preview of one Markdown text, the way the editor page embeds it.
 struct PreviewHost {
     std::string source;
-    std::optional<Windowing> windowing;
+    std::optional<float> visible_height;
     std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
     ui::ScrollHandle scroll{};
 
@@ -38,17 +38,18 @@ struct PreviewHost {
             });
         return ui::div().size_full().child(render_blocks(
             std::make_shared<const Blocks>(markdown::parse_blocks(source)), theme::Theme::light(),
-            window.text_system(), on_image, scroll, windowing));
+            window.text_system(), on_image, scroll, visible_height));
     }
 };
 
 class PreviewRender : public ::testing::Test {
   protected:
-    ui::Entity<PreviewHost> open(std::string source, std::optional<Windowing> windowing = {}) {
+    ui::Entity<PreviewHost> open(std::string source, std::optional<float> visible_height = {},
+                                 ui::Size window = {800, 2000}) {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
         testing::register_embedded_fonts(harness_->app());
-        auto host = harness_->open<PreviewHost>({800, 2000}, [&](ui::Context<PreviewHost>&) {
-            return PreviewHost{std::move(source), windowing};
+        auto host = harness_->open<PreviewHost>(window, [&](ui::Context<PreviewHost>&) {
+            return PreviewHost{std::move(source), visible_height};
         });
         harness_->draw(true);
         return host;
@@ -211,14 +212,44 @@ TEST_F(PreviewRender, ABlockImageIsClickableAndAnInlineOneIsAChip) {
 TEST_F(PreviewRender, WindowsDocumentsOfMoreThanFourHundredBlocks) {
     std::string four_hundred;
     for (int i = 0; i < 400; ++i) four_hundred += "---\n";
-    open(four_hundred, Windowing{0, 730});
+    open(four_hundred, 730.f);
     EXPECT_EQ(h().find_all("rule").size(), 400u);
     EXPECT_FALSE(h().find("spacer"));
 
-    open(four_hundred + "---\n", Windowing{0, 730});
-    EXPECT_EQ(h().find_all("rule").size(), 12u);
+    open(four_hundred + "---\n", 730.f);
+    EXPECT_EQ(h().find_all("rule").size(), 22u);
     ASSERT_EQ(h().find_all("spacer").size(), 1u);  // below only, at the top of the document
-    EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 12) * 91.f);
+    EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 22) * 91.f);
+}
+
+// The preview scrolled by the wheel alone, far from where the editor stands: what it shows is
+// built, and spacers stand in only for blocks out of sight.
+TEST_F(PreviewRender, ScrolledByItselfItBuildsTheBlocksInView) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "Paragraph " + std::to_string(i) + "\n\n";
+    auto host = open(text, 730.f, {800, 800});
+    const ui::ScrollHandle scroll = host.read(h().app()).scroll;
+    const float max = scroll.max_offset().height;
+    ASSERT_GT(max, 100000);
+    const auto expect_view_built = [&](const char* where) {
+        const auto paragraphs = h().find_all("paragraph");
+        ASSERT_FALSE(paragraphs.empty()) << where;
+        EXPECT_LE(paragraphs.front().bounds.top(), 0) << where;
+        EXPECT_GE(paragraphs.back().bounds.bottom(), 800) << where;
+        EXPECT_LT(paragraphs.size(), 100u) << where;
+    };
+    for (const float down : {40000.f, 33333.f, -50000.f}) {
+        const float before = scroll.offset().y;
+        h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -down}));
+        h().draw();
+        ASSERT_FLOAT_EQ(scroll.offset().y, before - down);
+        expect_view_built("after the wheel");
+    }
+    // The last part of the document, at the end of the scroller's range.
+    h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -1e6f}));
+    h().draw();
+    h().draw(true);
+    expect_view_built("at the end");
 }
 
 }  // namespace
