@@ -5,6 +5,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/math/formula.hpp"
+#include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
@@ -109,7 +110,43 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     EXPECT_TRUE(h().find_all("e11").empty());
 }
 
-TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
+TEST(DisplayHelpers, KeyHintsNameTheKeysOfThePlatformsKeyboard) {
+    using widgets::KeyHint;
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search, Platform::Linux), "Ctrl K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher, Platform::Linux), "Alt Tab");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search, Platform::MacOS), "⌘K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher, Platform::MacOS), "⌥ Tab");
+#ifdef __linux__
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search), "Ctrl K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher), "Alt Tab");
+#endif
+}
+
+// The buttons are inside the window only on the Mac, under the transparent title bar that
+// start-up asks for, at a place inside the window.
+TEST(DisplayHelpers, WindowButtonsAreInsideOnlyUnderAMacsTransparentTitleBar) {
+    ui::TitlebarOptions recorded;
+    recorded.appears_transparent = true;
+    recorded.traffic_light_position = ui::Point{12, 13.5f};
+    EXPECT_TRUE(window_buttons_inside(recorded, Platform::MacOS));
+    EXPECT_FALSE(window_buttons_inside(recorded, Platform::Linux));
+
+    ui::TitlebarOptions platform_default = recorded;
+    platform_default.traffic_light_position.reset();
+    EXPECT_TRUE(window_buttons_inside(platform_default, Platform::MacOS));
+
+    ui::TitlebarOptions screenshots = recorded;
+    screenshots.traffic_light_position = ui::Point{-200, -200};
+    EXPECT_FALSE(window_buttons_inside(screenshots, Platform::MacOS));
+
+    ui::TitlebarOptions opaque = recorded;
+    opaque.appears_transparent = false;
+    EXPECT_FALSE(window_buttons_inside(opaque, Platform::MacOS));
+}
+
+// On Linux the window manager draws the buttons outside the window: the sidebar's header
+// keeps no room for them, in screenshot mode or not.
+TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) {
     open();
     const float normal = h().bounds("brand").left();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
@@ -117,7 +154,11 @@ TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
         cx.notify();
     });
     h().draw(true);
-    EXPECT_FLOAT_EQ(normal, 78);
+    const float expected = window_buttons_inside(h().window().titlebar()) ? 78 : 12;
+    EXPECT_FLOAT_EQ(normal, expected);
+    if (host_platform() == Platform::Linux) {
+        EXPECT_FLOAT_EQ(normal, 12);
+    }
     EXPECT_FLOAT_EQ(h().bounds("brand").left(), 12);
 }
 
