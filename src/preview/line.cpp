@@ -1,5 +1,6 @@
 #include "src/preview/line.hpp"
 
+#include <cmath>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -88,9 +89,10 @@ std::vector<std::span<const Span>> piece_items(std::span<const Span> spans) {
 }
 
 // The elements of the pieces of one line. A piece is a styled text, a formula canvas or an
-// image chip, or a row of them that never wraps. The white space that ends a piece becomes room
-// after it, since a text's trailing spaces take no room of their own; the spaces stay in the
-// text, so that a link's underline or a code span's background still runs under them.
+// image chip, or a row of them that never wraps. A text is given the size it was shaped at, its
+// white space included: its trailing spaces would take no room of their own, and the layout
+// has no need to measure it again and again as it fits the row. White space alone after a
+// formula or a chip is room after it.
 class PieceRenderer {
   public:
     PieceRenderer(const LineStyle& style, const theme::Theme& theme, BodyMetrics metrics)
@@ -99,12 +101,10 @@ class PieceRenderer {
     ui::AnyElement render(const Spans& piece) {
         std::span<const Span> spans(piece);
         float room = 0;
-        if (const Span& last = spans.back(); is_text(last)) {
-            const std::size_t spaces = trailing_space(last.text);
-            room = space_width(last, std::string_view(last.text).substr(last.text.size() - spaces));
-            // White space alone after a formula or a chip is only room after it.
-            if (spaces == last.text.size() && spans.size() > 1)
-                spans = spans.first(spans.size() - 1);
+        if (const Span& last = spans.back();
+            spans.size() > 1 && is_text(last) && trailing_space(last.text) == last.text.size()) {
+            room = space_width(last);
+            spans = spans.first(spans.size() - 1);
         }
         const std::vector<std::span<const Span>> items = piece_items(spans);
         ui::AnyElement element;
@@ -127,25 +127,32 @@ class PieceRenderer {
             return with_room_after(inline_formula(first, style_, metrics_), room);
         if (first.kind == Span::Image) return with_room_after(image_chip(first, theme_), room);
         auto [text, runs] = runs_for(spans, style_, theme_);
-        return with_room_after(ui::styled_text(std::move(text), std::move(runs)), room);
+        if (!metrics_.text_system) return ui::styled_text(std::move(text), std::move(runs));
+        const float width = metrics_.text_system->shape_line(text, style_.size, runs).width();
+        // Up to the next 1/64 px, the unit the text layout wraps at, so that the text fits.
+        const float fitting = std::ceil(width * 64) / 64;
+        return ui::styled_text(std::move(text), std::move(runs))
+            .w(ui::Length(fitting))
+            .h(ui::Length(style_.line_height))
+            .min_w(ui::Length(0.f))
+            .flex_shrink_0();
     }
 
-    // The width of white space in the style of the span it ends. A line mostly holds one style,
-    // so a space is shaped once per style and line.
-    float space_width(const Span& span, std::string_view spaces) {
-        if (spaces.empty() || !metrics_.text_system) return 0;
+    // The width of a span of white space. A line mostly holds one style, so a space is shaped
+    // once per style and line.
+    float space_width(const Span& span) {
+        if (!metrics_.text_system) return 0;
+        const std::string_view spaces = span.text;
         ui::TextRun run = runs_for(std::span<const Span>(&span, 1), style_, theme_).second.front();
-        run.len = spaces.size();
         if (spaces.find_first_not_of(' ') != std::string_view::npos)
             return metrics_.text_system->shape_line(spaces, style_.size, run).width();
-        const auto count = static_cast<float>(spaces.size());
         for (const auto& [font, width] : space_widths_) {
-            if (font == run.font) return width * count;
+            if (font == run.font) return width * static_cast<float>(spaces.size());
         }
         run.len = 1;
         const float width = metrics_.text_system->shape_line(" ", style_.size, run).width();
         space_widths_.emplace_back(run.font, width);
-        return width * count;
+        return width * static_cast<float>(spaces.size());
     }
 
     const LineStyle& style_;
@@ -201,8 +208,9 @@ ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const the
         return with_text_style(ui::div(), style)
             .child(ui::styled_text(std::move(text), std::move(runs)));
     }
-    ui::Div row =
-        with_text_style(ui::div().flex().flex_row().flex_wrap().items_start().w_full(), style);
+    // The row wraps between its pieces; the pieces themselves never do.
+    ui::Div row = with_text_style(
+        ui::div().flex().flex_row().flex_wrap().items_start().w_full().whitespace_nowrap(), style);
     PieceRenderer pieces(style, theme, metrics);
     for (const Spans& piece : cut_into_pieces(spans)) row.child(pieces.render(piece));
     return row;
