@@ -34,7 +34,8 @@ struct LineStyle {
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
-    // Measures the white space that ends a piece of a wrapping row; none leaves it out.
+    // Shapes the text pieces of a wrapping row to give them their sizes; without it the layout
+    // measures them, and the white space after a piece takes no room.
     ui::TextSystem* text_system = nullptr;
 };
 
