@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/tests/temp_home.hpp"
@@ -45,10 +46,11 @@ class AppStateTest : public testing::TempHome {
         TempHome::TearDown();
     }
 
-    ui::Entity<AppState> open() {
+    ui::Entity<AppState> open(std::optional<BenchKind> bench = std::nullopt) {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
         harness_->app().set_global(ThemeGlobal{Theme::light()});
         harness_->app().set_global(LocaleGlobal{0});
+        if (bench) harness_->app().set_global(BenchState(*bench));
         return harness_->open<AppState>(
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
     }
@@ -282,6 +284,42 @@ TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
     });
     EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
     EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+}
+
+// The preview-scroll run moves the preview alone, from the top of the document to its end,
+// takes a latency at each paint of the preview, and reports.
+TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
+    auto state = open(BenchKind::PreviewScroll);
+    std::string long_text;
+    for (int i = 0; i < 600; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.editor.update(
+            cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
+        cx.notify();
+    });
+    harness_->advance(500ms);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            harness_->advance(8ms);
+            harness_->run_until_parked();
+        }
+    };
+    steps(120);
+    const float halfway = state_of(state).preview_scroll.offset().y;
+    EXPECT_LT(halfway, -1000);
+    EXPECT_EQ(state_of(state).editor.read(app()).scroll_y, 0);
+    EXPECT_EQ(state_of(state).scroll_ratio, 0);
+
+    steps(120);
+    harness_->advance(120ms);
+    // At the end, give or take what the blocks built last took beyond their estimates.
+    const ui::ScrollHandle& preview = state_of(state).preview_scroll;
+    EXPECT_LT(preview.offset().y, halfway);
+    EXPECT_LT(preview.offset().y, -(preview.max_offset().height - 730));
+    const BenchState* bench = app().try_global<BenchState>();
+    ASSERT_TRUE(bench);
+    EXPECT_GE(bench->latency_ms.size(), 239u);
+    EXPECT_TRUE(harness_->quit_requested());
 }
 
 TEST_F(AppStateTest, SearchRanking) {
