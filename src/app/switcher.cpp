@@ -7,6 +7,7 @@
 #include "src/app/overlay_frames.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
+#include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
@@ -14,11 +15,6 @@ namespace quillora_desk::app {
 namespace {
 
 constexpr std::size_t SWITCHER_ROWS = 10;
-
-// The key-cap hint of the switcher's shortcut, in the names this platform's keyboards carry.
-std::string switcher_key_hint() {
-    return "Alt Tab";
-}
 
 }  // namespace
 
@@ -63,7 +59,7 @@ ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
                        .whitespace_nowrap()
                        .child(ui::text(std::string(i18n::t(locale, "switcher.title")))))
             .child(ui::div().flex_1())
-            .child(widgets::kbd(switcher_key_hint(), theme));
+            .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Switcher)), theme));
     // No handler on the backdrop: the switcher closes by Escape or a row.
     return frames::palette_frame(frames::backdrop(dark).child(ui::div().size_full()),
                                  frames::palette_panel(theme, false)
