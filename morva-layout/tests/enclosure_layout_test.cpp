@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "morva-layout/src/engine/expression.hpp"
+#include "morva-layout/src/engine/font.hpp"
 #include "morva-layout/src/engine/link_underline.hpp"
 #include "morva-layout/src/engine/style_attribute.hpp"
 #include "morva-layout/tests/node_builder.hpp"
@@ -198,6 +199,21 @@ TEST(EnclosureLayout, SlashesAreCentredOnTheBodyAndTunedForSomeLetters) {
     EXPECT_EQ(glyphs[0].codepoint, 0xE020u);
 }
 
+// Under a font command the slashed or negated body is set in that font.
+TEST(EnclosureLayout, SlashedAndCenternotKeepTheFontOfTheirBody) {
+    for (const char* tex : {"\\slashed{x}", "\\centernot{x}"}) {
+        SCOPED_TRACE(tex);
+        const ParseNode node = parsed(tex).front();
+        const LayoutBox box =
+            engine::layout_with_font(node, morva_font::font_id::FontId::MainBold, ScopedOptions());
+        const auto glyphs =
+            items_of<DisplayItem::Glyph>(morva_layout::to_display::to_display_list(box));
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_EQ(glyphs[1].font, "Main-Bold");
+        EXPECT_NE(glyphs[0].font, "Main-Bold");
+    }
+}
+
 TEST(EnclosureLayout, CenternotPutsTheBarWhereItWouldCrossAnEqualsSign) {
     const LayoutBox body = construct("\\exists");
     const LayoutBox centernot = construct("\\centernot{\\exists}");
@@ -381,6 +397,17 @@ TEST(HtmlStyleLayout, BackgroundAndUnderline) {
     ASSERT_TRUE(underlined.is<BoxContent::UnderRule>());
     EXPECT_NEAR(underlined.depth, body.depth + 3 * 0.04, EPS);
     EXPECT_NEAR(underlined.as<BoxContent::UnderRule>()->gap, 2.5 * 0.04, EPS);
+
+    // The underline is in the colour of the text.
+    for (const char* tex :
+         {"\\color{blue}\\htmlStyle{text-decoration: underline}{x}",
+          "\\htmlStyle{color: blue; text-decoration: underline}{x}",
+          "\\htmlStyle{color: blue; font-weight: bold; text-decoration: underline}{x}"}) {
+        SCOPED_TRACE(tex);
+        const auto lines = items_of<DisplayItem::Line>(display(tex));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].color, BLUE);
+    }
 }
 
 }  // namespace

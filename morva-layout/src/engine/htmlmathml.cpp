@@ -52,10 +52,10 @@ LayoutBox layout_html(const pn::Html& node, const ScopedOptions& options) {
             make_box(BoxContent::Framed{std::move(box), 0.0, 0.0, Color{}, style.background, false},
                      w, h, d, styled.color);
     }
-    if (style.underline) {
-        const Color own = box.color;
-        box = layout_underline_laid_out(std::move(box), options.style, own);
-    }
+    // The underline takes the colour of the text it underlines; the box's own colour would be
+    // black for a plain list, whatever colour its glyphs have.
+    if (style.underline)
+        box = layout_underline_laid_out(std::move(box), options.style, styled.color);
     return box;
 }
 
