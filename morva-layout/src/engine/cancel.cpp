@@ -59,10 +59,10 @@ LayoutBox layout_cancel(std::string_view label, const ParseNode& body,
     LayoutBox inner = layout_node(body, options);
     const double w = inner.width, h = inner.height, d = inner.depth;
     const double W = std::max(w, 0.01);
-    double q = 0.0, v = 0.0;
-    if (label != "\\sout") {
-        (is_single_character(body) ? v : q) = STROKE_OVERHANG;
-    }
+    const bool sout = label == "\\sout";
+    const bool single = is_single_character(body);
+    const double q = !sout && !single ? STROKE_OVERHANG : 0.0;
+    const double v = !sout && single ? STROKE_OVERHANG : 0.0;
     LayoutBox strokes = make_box(BoxContent::Path{cancel_strokes(label, W, h, d, q, v), false},
                                  W + 2 * q, h + v, d + v, options.color);
     const double back = -(W + 2 * q);
