@@ -53,8 +53,12 @@ TEST(DecorationCommands, ColorTakesTheRestOfTheGroup) {
     EXPECT_TRUE(numerator.front().is<Color>());
     EXPECT_TRUE(frac->denom->as<OrdGroup>()->body.front().is<MathOrd>());
 
-    // It stops in front of \right and "&" as well.
     EXPECT_EQ(only<Color>("\\color{blue}").body.size(), 0u);
+
+    // Each \color holds the next, so a long run of them meets the depth limit, not the stack's.
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "\\color{red}x";
+    EXPECT_EQ(parse_error(many).message, "Recursion limit exceeded");
 }
 
 TEST(DecorationCommands, ColourStringsWithModels) {
