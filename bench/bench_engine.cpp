@@ -64,6 +64,20 @@ const Formula kCorpus[] = {
      "a_1 + a_2 + a_3 + a_4 + a_5 + a_6 + a_7 + a_8 = b^1 \\cdot b^2 \\cdot b^3 \\cdot b^4 "
      "\\leq \\frac{\\alpha + \\beta}{\\gamma - \\delta} \\times \\frac{x_{i,j}^2}{y_{k}}",
      true},
+    {"inline_spacing", "a\\,b\\;c\\kern1em d\\hspace{2em}e\\mkern18mu f\\enspace g", false},
+    {"inline_colour_boxes",
+     "\\color{red} a + \\colorbox{yellow}{b} + \\fbox{c} = \\textcolor[rgb]{0,0,1}{d}", false},
+    {"display_cancel",
+     "\\cancel{x} + \\bcancel{xy} + \\xcancel{abc} = \\sout{xyz} \\phase{-60^\\circ} "
+     "\\slashed{\\partial}",
+     true},
+    {"inline_links", "\\href{https://example.org}{jumpy} + \\url{https://example.org/a~b}", false},
+    {"inline_positioning",
+     "\\raisebox{0.5em}{x}\\rule[-1pt]{1em}{2pt}\\smash[t]{\\vphantom{y}}\\mathllap{/}= "
+     "\\pmb{x}\\vcenter{y}",
+     false},
+    {"inline_html_style",
+     "\\htmlStyle{color: red; font-weight: bold; text-decoration: underline}{abc}", false},
 };
 
 LayoutOptions options_for(const Formula& f) {

@@ -23,7 +23,7 @@ TEST(MhchemLayout, QuantityLaysOut) {
 }
 
 TEST(MhchemLayout, FormulaLaysOut) {
-    GTEST_SKIP() << "waits for \\mathrm, \\vphantom and \\smash";
+    GTEST_SKIP() << "waits for \\mathrm";
     const auto list = typeset(R"(\ce{H2O})");
     EXPECT_FALSE(list.items.empty());
 }

@@ -4,6 +4,7 @@
 
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/engine/enclosures.hpp"
 #include "morva-layout/src/engine/scripts.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/engine/text.hpp"
@@ -126,6 +127,10 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
             return layout_op_with_limits(*s->base, s->sup.get(), s->sub.get(), options);
         }
         return layout_supsub(s->base.get(), s->sup.get(), s->sub.get(), options, font);
+    }
+    if (const auto* enclose = node.as<pn::Enclose>()) {
+        if (enclose->label == "\\slashed") return layout_slashed(*enclose->body, options, font);
+        if (enclose->label == "\\centernot") return layout_centernot(*enclose->body, options, font);
     }
     if (const auto text = symbol_text(node)) {
         if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {

@@ -13,12 +13,15 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
+// A rule without width or height, or with a negative one, takes its room but shows nothing,
+// as in TeX; drawn, it would come out as a hairline.
 LayoutBox layout_rule(const pn::Rule& node, const ScopedOptions& options) {
     const double w = measurement_to_em(node.width, options.style);
     const double h = measurement_to_em(node.height, options.style);
     const double s = node.shift ? measurement_to_em(*node.shift, options.style) : 0.0;
-    return make_box(BoxContent::Rule{h, s}, w, std::max(h + s, 0.0), std::max(-s, 0.0),
-                    options.color);
+    const double height = std::max(h + s, 0.0), depth = std::max(-s, 0.0);
+    if (!(w > 0) || !(h > 0)) return make_box(BoxContent::Empty{}, w, height, depth);
+    return make_box(BoxContent::Rule{h, s}, w, height, depth, options.color);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "morva-layout/src/engine/units.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace morva_layout::engine {
@@ -50,7 +51,9 @@ double measurement_to_em(const Measurement& measurement, MathStyle style) {
     const double em = raw_measurement_to_em(measurement.number, measurement.unit, style);
     // An overflowing length (a kern of hundreds of nines) would otherwise spread infinities
     // through every size it touches.
-    return std::isfinite(em) ? em : 0.0;
+    if (!std::isfinite(em)) return 0.0;
+    // TeX allows no length beyond \maxdimen either; below it, sums of lengths stay finite.
+    return std::clamp(em, -MAX_LENGTH_EM, MAX_LENGTH_EM);
 }
 
 }  // namespace morva_layout::engine

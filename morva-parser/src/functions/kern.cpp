@@ -1,14 +1,23 @@
 #include "morva-parser/src/functions/kern.hpp"
 
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::kern {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+using namespace parse_node;
+
+// The unit is not checked against the command (TeX wants mu for \mkern and \mskip only): the
+// layout converts whatever was written.
+HandlerResult handle_kern(FunctionContext& context, Args args, OptArgs) {
+    Measurement dimension{0.0, "em"};
+    if (const auto* size = args.front().as<Size>()) dimension = size->value;
+    return ParseNode(context.parser.mode, Kern{std::move(dimension)});
+}
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"kern::handle_kern"}, "kern", 1, 0, types({A::Size}), kArgument | kText | kMath,
-           {"\\kern", "\\mkern", "\\hskip", "\\mskip"});
+    define(map, {"kern::handle_kern", &handle_kern}, "kern", 1, 0, types({A::Size}),
+           kArgument | kText | kMath, {"\\kern", "\\mkern", "\\hskip", "\\mskip"});
 }
 
 }  // namespace morva_parser::functions::kern

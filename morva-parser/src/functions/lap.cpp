@@ -1,12 +1,22 @@
 #include "morva-parser/src/functions/lap.hpp"
 
+#include <algorithm>
+
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::lap {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+using namespace parse_node;
+
+// The alignment is what follows "\math" in the name: "llap", "rlap" or "clap".
+HandlerResult handle_lap(FunctionContext& context, Args args, OptArgs) {
+    const std::string_view name = context.func_name;
+    std::string alignment(name.substr(std::min<std::size_t>(5, name.size())));
+    return ParseNode(context.parser.mode, Lap{std::move(alignment), std::move(args.front())});
+}
+
 void register_functions(FunctionMap& map) {
-    define(map, {"lap::handle_lap"}, "lap", 1, 0, kUntyped, kText | kMath,
+    define(map, {"lap::handle_lap", &handle_lap}, "lap", 1, 0, kUntyped, kText | kMath,
            {"\\mathllap", "\\mathrlap", "\\mathclap"});
 }
 

@@ -9,4 +9,7 @@ namespace morva_parser::functions::lap {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \mathllap \mathrlap \mathclap {body}
+HandlerResult handle_lap(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::lap

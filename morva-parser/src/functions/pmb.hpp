@@ -9,4 +9,7 @@ namespace morva_parser::functions::pmb {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \pmb{body}: spaced like the body's binary or relation symbol, or as an ordinary.
+HandlerResult handle_pmb(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::pmb

@@ -1,14 +1,21 @@
 #include "morva-parser/src/functions/raisebox.hpp"
 
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::raisebox {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+using namespace parse_node;
+
+HandlerResult handle_raisebox(FunctionContext& context, Args args, OptArgs) {
+    const auto* size = args[0].as<Size>();
+    if (!size) return std::unexpected(ParseError::msg("Expected size for \\raisebox"));
+    return ParseNode(context.parser.mode, RaiseBox{size->value, std::move(args[1])});
+}
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"raisebox::handle_raisebox"}, "raisebox", 2, 0, types({A::Size, A::Hbox}),
-           kText | kMath, {"\\raisebox"});
+    define(map, {"raisebox::handle_raisebox", &handle_raisebox}, "raisebox", 2, 0,
+           types({A::Size, A::Hbox}), kText | kMath, {"\\raisebox"});
 }
 
 }  // namespace morva_parser::functions::raisebox

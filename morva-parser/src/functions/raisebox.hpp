@@ -9,4 +9,7 @@ namespace morva_parser::functions::raisebox {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \raisebox{size}{body}; a positive size raises.
+HandlerResult handle_raisebox(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::raisebox

@@ -9,4 +9,7 @@ namespace morva_parser::functions::rule {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \rule[shift]{width}{height}
+HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::rule
