@@ -1,0 +1,31 @@
+#pragma once
+
+// Cutting filled paths to rectangles: the clipper behind clip_path_to_rect, which the stretchy
+// images also feed with their cached pieces through a mapping into em, so that no transformed
+// copy of a piece is made.
+
+#include "morva-layout/src/katex_svg.hpp"
+
+namespace morva_layout::katex_svg::clip {
+
+// x' = offset_x + scale_x · x, y' = offset_y + scale_y · y.
+struct AffineMap {
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+};
+
+struct ClipRect {
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
+};
+
+// Flattens `commands` (mapped by `map`) into polygons, clips every edge of every polygon to
+// `rect`, and appends the kept outline to `out`.
+void append_clipped(const PathCommands& commands, const AffineMap& map, const ClipRect& rect,
+                    PathCommands& out);
+
+}  // namespace morva_layout::katex_svg::clip
