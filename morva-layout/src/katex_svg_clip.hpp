@@ -4,6 +4,8 @@
 // images also feed with their cached pieces through a mapping into em, so that no transformed
 // copy of a piece is made.
 
+#include <cstddef>
+
 #include "morva-layout/src/katex_svg.hpp"
 
 namespace morva_layout::katex_svg::clip {
@@ -22,6 +24,10 @@ struct ClipRect {
     double y0 = 0.0;
     double y1 = 0.0;
 };
+
+// About how many commands clipping the path puts out when most of it is kept: one per edge of
+// its flattened polygons, and one per move or close.
+std::size_t flattened_size(const PathCommands& commands);
 
 // Flattens `commands` (mapped by `map`) into polygons, clips every edge of every polygon to
 // `rect`, and appends the kept outline to `out`.

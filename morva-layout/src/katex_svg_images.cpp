@@ -2,7 +2,9 @@
 // pieces to a requested width.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/katex_svg_clip.hpp"
@@ -70,16 +72,36 @@ constexpr ImageRow IMAGE_ROWS[] = {
 // x = 0 or x = 400 em, and cutting keeps the part that lands inside the image.
 constexpr double UNITS_PER_EM = 1000.0;
 constexpr double PIECE_WIDTH = 400.0;
+// The cached commands of each piece of an image, or none when a piece is unknown.
+struct ImagePieces {
+    std::array<std::shared_ptr<const PathCommands>, 3> paths;
+
+    static std::optional<ImagePieces> of(const ImageData& image) {
+        ImagePieces pieces;
+        for (std::size_t i = 0; i < image.path_count && i < pieces.paths.size(); ++i) {
+            const std::optional<std::string_view> text = named_path_text(image.paths[i]);
+            if (!text) return std::nullopt;
+            pieces.paths[i] = parsed_static_path(*text);
+        }
+        return pieces;
+    }
+
+    // Room for the cut pieces when most of each is kept, so the output grows at most once.
+    std::size_t output_estimate() const {
+        std::size_t size = 8;
+        for (const auto& path : paths) {
+            if (path) size += clip::flattened_size(*path);
+        }
+        return size;
+    }
+};
+
 // Appends the piece, shifted right by `offset` em and centred vertically, cut to x0..x1.
-bool append_piece(std::string_view piece, double offset, double x0, double x1, double height,
+void append_piece(const PathCommands& path, double offset, double x0, double x1, double height,
                   PathCommands& out) {
-    const std::optional<std::string_view> text = named_path_text(piece);
-    if (!text) return false;
-    const std::shared_ptr<const PathCommands> path = parsed_static_path(*text);
     const double half = height / 2 / UNITS_PER_EM;
     const clip::AffineMap map{1 / UNITS_PER_EM, 1 / UNITS_PER_EM, offset, -half};
-    clip::append_clipped(*path, map, clip::ClipRect{x0, x1, -half, half}, out);
-    return true;
+    clip::append_clipped(path, map, clip::ClipRect{x0, x1, -half, half}, out);
 }
 
 // The shaft of \\xmapsto between its bar and its head.
@@ -94,29 +116,32 @@ void append_mapsto_shaft(double width, double height, PathCommands& out) {
     out.push_back(PathCommand::close());
 }
 
-bool append_pieces(const ImageData& image, double w, PathCommands& out) {
+void append_pieces(const ImageData& image, const ImagePieces& pieces, double w, PathCommands& out) {
     const double h = image.height;
-    const auto& p = image.paths;
+    const auto& names = image.paths;
+    const PathCommands& first = *pieces.paths[0];
     switch (image.path_count) {
         case 1: {
             const double offset = image.align == ImageAlign::XMaxYMin ? w - PIECE_WIDTH : 0.0;
-            return append_piece(p[0], offset, 0, w, h, out);
+            append_piece(first, offset, 0, w, h, out);
+            return;
         }
         case 2:
-            if (p[0] == "leftmapsto" && p[1] == "rightarrow") {
-                if (!append_piece(p[0], 0, 0, 0.04, h, out)) return false;
+            if (names[0] == "leftmapsto" && names[1] == "rightarrow") {
+                append_piece(first, 0, 0, 0.04, h, out);
                 append_mapsto_shaft(w, h, out);
-                return append_piece(p[1], w - PIECE_WIDTH, 0, w, h, out);
+                append_piece(*pieces.paths[1], w - PIECE_WIDTH, 0, w, h, out);
+                return;
             }
-            return append_piece(p[0], 0, 0, w / 2, h, out) &&
-                   append_piece(p[1], w - PIECE_WIDTH, w / 2, w, h, out);
-        case 3:
-            // Neighbouring pieces overlap by a thousandth of the width, so no seam shows.
-            return append_piece(p[0], 0, 0, 0.251 * w, h, out) &&
-                   append_piece(p[1], w / 2 - PIECE_WIDTH / 2, 0.25 * w, 0.75 * w, h, out) &&
-                   append_piece(p[2], w - PIECE_WIDTH, 0.749 * w, w, h, out);
+            append_piece(first, 0, 0, w / 2, h, out);
+            append_piece(*pieces.paths[1], w - PIECE_WIDTH, w / 2, w, h, out);
+            return;
         default:
-            return false;
+            // Neighbouring pieces overlap by a thousandth of the width, so no seam shows.
+            append_piece(first, 0, 0, 0.251 * w, h, out);
+            append_piece(*pieces.paths[1], w / 2 - PIECE_WIDTH / 2, 0.25 * w, 0.75 * w, h, out);
+            append_piece(*pieces.paths[2], w - PIECE_WIDTH, 0.749 * w, w, h, out);
+            return;
     }
 }
 
@@ -133,9 +158,11 @@ std::optional<ImageData> katex_image_data(std::string_view name) {
 std::optional<StretchyPath> katex_stretchy_path(std::string_view name, double width) {
     const std::optional<ImageData> image = katex_image_data(name);
     if (!image) return std::nullopt;
+    const std::optional<ImagePieces> pieces = ImagePieces::of(*image);
+    if (!pieces || image->path_count < 1 || image->path_count > 3) return std::nullopt;
     StretchyPath result;
-    result.commands.reserve(256);
-    if (!append_pieces(*image, drawable_width(width), result.commands)) return std::nullopt;
+    result.commands.reserve(pieces->output_estimate());
+    append_pieces(*image, *pieces, drawable_width(width), result.commands);
     result.height = image->height / UNITS_PER_EM;
     return result;
 }
