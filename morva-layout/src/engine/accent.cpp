@@ -295,7 +295,12 @@ LayoutBox widen_base(LayoutBox base, double width) {
 
 void shift_path_down(PathCommands& commands, double dy) {
     for (PathCommand& command : commands) {
-        command.for_each_point([dy](double&, double& y) { y += dy; });
+        // Cut shapes are all moves and lines.
+        if (command.kind == PathCommand::MoveTo || command.kind == PathCommand::LineTo) {
+            command.y += dy;
+        } else {
+            command.for_each_point([dy](double&, double& y) { y += dy; });
+        }
     }
 }
 
