@@ -242,6 +242,8 @@ namespace morva_layout::katex_svg {
 PathCommands clip_path_to_rect(const PathCommands& commands, double x0, double x1, double y0,
                                double y1) {
     PathCommands out;
+    // Each kept edge puts out at most two commands.
+    out.reserve(2 * clip::flattened_size(commands));
     clip::append_clipped(commands, clip::AffineMap{}, clip::ClipRect{x0, x1, y0, y1}, out);
     return out;
 }

@@ -88,9 +88,10 @@ struct ImagePieces {
 
     // Room for the cut pieces when most of each is kept, so the output grows at most once.
     std::size_t output_estimate() const {
-        std::size_t size = 8;
+        std::size_t size = 0;
         for (const auto& path : paths) {
-            if (path) size += clip::flattened_size(*path);
+            // A few more for the runs along the cuts.
+            if (path) size += clip::flattened_size(*path) + 8;
         }
         return size;
     }
