@@ -58,7 +58,7 @@ struct ImageData {
     ImageAlign align = ImageAlign::None;
 };
 
-// The image of that name, after any leading backslashes ("\\cdrightarrow" finds
+// The image of that name, after any leading backslashes ("\cdrightarrow" finds
 // "cdrightarrow"); none for a name not in the table.
 std::optional<ImageData> katex_image_data(std::string_view name);
 

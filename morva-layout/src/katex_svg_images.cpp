@@ -105,7 +105,7 @@ void append_piece(const PathCommands& path, double offset, double x0, double x1,
     clip::append_clipped(path, map, clip::ClipRect{x0, x1, -half, half}, out);
 }
 
-// The shaft of \\xmapsto between its bar and its head.
+// The shaft of \xmapsto between its bar and its head.
 void append_mapsto_shaft(double width, double height, PathCommands& out) {
     const double x1 = std::max(width - PIECE_WIDTH, 0.04);
     const double top = (241 - height / 2) / UNITS_PER_EM;

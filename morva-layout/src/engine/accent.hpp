@@ -9,7 +9,7 @@
 
 namespace morva_layout::engine {
 
-// The accent `label` ("\\hat", "\\widehat", "\\overrightarrow", "\\c" ...) over or (`under`) under
+// The accent `label` ("\hat", "\widehat", "\overrightarrow", "\c" ...) over or (`under`) under
 // the laid-out `base`.
 LayoutBox layout_accent(std::string_view label, const ParseNode& base, bool stretchy, bool shifty,
                         bool under, const ScopedOptions& options);
