@@ -172,6 +172,7 @@ class Walker {
     static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y, double s,
                             Color color, bool fill) {
         DisplayItem::Path p{commands, x, y, color, fill};
+        if (s == 1.0) return p;
         for (PathCommand& c : p.commands) {
             c.for_each_point([s](double& px, double& py) {
                 px *= s;
@@ -561,12 +562,21 @@ class Walker {
             ink_.add(r->x, r->y);
             ink_.add(r->x + r->width, r->y + r->height);
         } else if (const auto* p = item.as<DisplayItem::Path>()) {
+            // A stretchy shape has hundreds of points, all known to be finite: their own bounds
+            // first, then two corners.
+            InkBounds near;
             for (const PathCommand& c : p->commands) {
-                c.for_each_point([&](double px, double py) {
+                c.for_each_point([&near](double px, double py) {
                     if (std::abs(px) > FAR_PATH_POINT || std::abs(py) > FAR_PATH_POINT) return;
-                    ink_.add(p->x + px, p->y + py);
+                    near.left = std::min(near.left, px);
+                    near.right = std::max(near.right, px);
+                    near.top = std::min(near.top, py);
+                    near.bottom = std::max(near.bottom, py);
                 });
             }
+            if (near.empty()) return;
+            ink_.add(p->x + near.left, p->y + near.top);
+            ink_.add(p->x + near.right, p->y + near.bottom);
         }
     }
 

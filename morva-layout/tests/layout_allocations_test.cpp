@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 
 namespace {
@@ -90,6 +91,40 @@ TEST(LayoutAllocations, DerivedOptionsShareTheCallsCache) {
     derived.delimiter_cache->get()[DelimiterKey::make("[[],\"(\",\")\"]", derived)] = 1.5;
     EXPECT_TRUE(cache.in_use());
     EXPECT_EQ(root.delimiter_cache->get().size(), 1u);
+}
+
+// Stretchy shapes copy and transform the shared parsed pieces: once every piece has been parsed,
+// each shape allocates only its own list of commands.
+TEST(LayoutAllocations, StretchyShapesAllocateOnlyTheirOutput) {
+    namespace svg = morva_layout::katex_svg;
+    const char* const images[] = {"xrightarrow",      "overleftrightarrow", "xmapsto",
+                                  "overbrace",        "underbracket",       "xrightleftarrows",
+                                  "xtwoheadleftarrow"};
+    auto allocations_during = [](auto&& make) {
+        make();  // parses and caches the pieces
+        allocations = 0;
+        counting = true;
+        make();
+        counting = false;
+        return allocations.load();
+    };
+    for (const char* image : images) {
+        for (const double width : {0.5, 1.75, 9.0}) {
+            EXPECT_EQ(allocations_during([&] { return svg::katex_stretchy_path(image, width); }), 1)
+                << image << " at " << width;
+        }
+    }
+    for (const char* label : {"\\vec", "\\widehat", "\\utilde", "\\overgroup"}) {
+        EXPECT_EQ(allocations_during([&] { return svg::katex_accent_path(label, 3, 2.0); }), 1)
+            << label;
+    }
+    const svg::PathCommands square = {svg::PathCommand::move_to(0, 0),
+                                      svg::PathCommand::line_to(4, 0),
+                                      svg::PathCommand::line_to(4, 4), svg::PathCommand::close()};
+    EXPECT_EQ(allocations_during([&] { return svg::clip_path_to_rect(square, 1, 2, 1, 2); }), 1);
+    EXPECT_EQ(allocations_during(
+                  [] { return svg::katex_cd_vert_arrow_from_rightarrow(true, 3.0, 0.25); }),
+              1);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(ParserEntry, ErrorsCarryTheOffendingSpan) {
         {"\\(", "Can't use function '\\(' in math mode", SourceLocation{0, 2}},
         {"x^\\above 1pt", "Got function '\\above' with no arguments as superscript",
          SourceLocation{2, 8}},
-        {"\\sqrt x", "No function handler for \\sqrt", std::nullopt},
+        {"\\sqrt", "Expected group as argument to '\\sqrt'", std::nullopt},
     });
 }
 

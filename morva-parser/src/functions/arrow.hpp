@@ -9,4 +9,7 @@ namespace morva_parser::functions::arrow {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \xrightarrow[below]{above} and its kin.
+HandlerResult handle_arrow(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::arrow

@@ -9,4 +9,7 @@ namespace morva_parser::functions::sqrt {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \sqrt[index]{radicand}
+HandlerResult handle_sqrt(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::sqrt
