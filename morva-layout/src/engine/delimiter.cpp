@@ -211,10 +211,14 @@ LayoutBox stacked_brace(const StackPieces& pieces, const ScopedOptions& options,
                     std::max(total / 2 - a, 0.0), options.color);
 }
 
-LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double T,
+// The path is never shorter than its two end pieces, so a target between the largest glyph and
+// the ends' total is met by the ends alone; the box, its raise and the path's placement use that
+// true height, or the drawn ends would stick out of the box.
+LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double target,
                           const LayoutBox& fallback) {
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
-    const std::int64_t h = saturating_round(std::max(T - ends, 0.0) * 1000);
+    const double T = std::max(target, ends);
+    const std::int64_t h = saturating_round((T - ends) * 1000);
     PathCommands commands =
         scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
     if (commands.empty()) return fallback;
