@@ -7,6 +7,8 @@
 
 namespace morva_layout::engine {
 
+// `body` and the delimiter texts belong to the tree being laid out: the call's delimiter-height
+// cache keeps references to them until the layout call ends.
 LayoutBox layout_left_right(const NodeList& body, std::string_view left, std::string_view right,
                             const ScopedOptions& options);
 
