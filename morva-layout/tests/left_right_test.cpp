@@ -132,6 +132,24 @@ TEST(LeftRight, NestedMiddleGroupsShareOneHeightPerLevel) {
     EXPECT_TRUE(std::isfinite(box.height));
 }
 
+// A body at the end of the number range still gives delimiters of finite size and outline.
+TEST(LeftRight, HugeBodiesKeepTheDelimitersFinite) {
+    for (const char* delim : {"(", "|", "\\{", "\\langle"}) {
+        SCOPED_TRACE(delim);
+        const LayoutBox root = lay(left_right({strut(1.7e308, 0)}, delim, delim));
+        const LayoutBox& left = *group_of(root).left;
+        EXPECT_TRUE(std::isfinite(left.height) && std::isfinite(left.depth));
+        const LayoutBox* path = &left;
+        if (const auto* raised = left.as<BoxContent::Raised>()) path = raised->inner.get();
+        if (const auto* p = path->as<BoxContent::Path>()) {
+            for (const auto& c : p->commands) {
+                c.for_each_point(
+                    [](double x, double y) { EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)); });
+            }
+        }
+    }
+}
+
 TEST(MiddleSearch, FollowsTheChildrenTheLayoutLaysOut) {
     struct Case {
         const char* name;

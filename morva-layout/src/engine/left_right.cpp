@@ -5,6 +5,8 @@
 #include "morva-layout/src/engine/left_right.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "morva-layout/src/engine/delimiter.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
@@ -17,10 +19,13 @@ namespace pn = morva_parser::parse_node;
 namespace {
 
 // TeX's delimiter rule: cover the body's extent about the axis at 901/1000 of it, falling short
-// by at most 0.5 em, and never less than the body's own height and depth.
+// by at most 0.5 em, and never less than the body's own height and depth. A body near the end of
+// the number range (a rule some 1e308 em tall) would overflow the rule's arithmetic; its
+// delimiters stay finite at the largest height there is.
 double delimiter_target(const LayoutBox& body) {
     const double r = std::max(body.height - AXIS_HEIGHT, body.depth + AXIS_HEIGHT);
-    return std::max({r / 500 * 901, 2 * r - 0.5, body.height + body.depth});
+    const double target = std::max({r / 500 * 901, 2 * r - 0.5, body.height + body.depth});
+    return std::isfinite(target) ? target : std::numeric_limits<double>::max();
 }
 
 // The common delimiter height of a body with \middle, from the call's cache when an equal
