@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
@@ -71,6 +73,7 @@ enum class TallShape : std::uint8_t {
     LCeil,
     RCeil
 };
+constexpr std::size_t TALL_SHAPE_COUNT = 8;
 
 struct TallDelim {
     TallShape shape;
@@ -149,6 +152,80 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
     return {};
 }
 
+// A tall delimiter's outline as a function of its mid-height h in path units. Each coordinate
+// of the outline text is affine in h with a whole coefficient (h is written in whole multiples,
+// and the commands after it are relative), so two parses made once give the outline for every h
+// by arithmetic instead of a text to format and parse per delimiter.
+class TallOutline {
+  public:
+    explicit TallOutline(TallShape shape) {
+        base_ = katex_svg::parse_svg_path(tall_path_text(shape, 0));
+        slope_ = katex_svg::parse_svg_path(tall_path_text(shape, 1000));
+        usable_ = !base_.empty() && slope_.size() == base_.size();
+        for (std::size_t i = 0; usable_ && i < base_.size(); ++i) {
+            usable_ = slope_[i].kind == base_[i].kind;
+            for_each_field(slope_[i], base_[i], [](double& s, double b) {
+                s = static_cast<double>(saturating_round((s - b) / 1000));
+            });
+        }
+        // The arithmetic must give what the text gives; otherwise the text is parsed each time.
+        usable_ = usable_ && matches_text(shape, 1234);
+    }
+
+    bool usable() const { return usable_; }
+
+    // The outline at mid-height h, in path units.
+    PathCommands at(std::int64_t h) const {
+        PathCommands out = base_;
+        const double k = static_cast<double>(h);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            for_each_field(out[i], slope_[i], [k](double& o, double s) { o += s * k; });
+        }
+        return out;
+    }
+
+  private:
+    bool matches_text(TallShape shape, std::int64_t h) const {
+        const PathCommands computed = at(h);
+        const PathCommands parsed = katex_svg::parse_svg_path(tall_path_text(shape, h));
+        if (computed.size() != parsed.size()) return false;
+        bool same = true;
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+            PathCommand c = computed[i];
+            same = same && c.kind == parsed[i].kind;
+            for_each_field(c, parsed[i], [&same](double& a, double b) {
+                same = same && std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+            });
+        }
+        return same;
+    }
+
+    template <class F>
+    static void for_each_field(PathCommand& a, const PathCommand& b, F f) {
+        f(a.x1, b.x1);
+        f(a.y1, b.y1);
+        f(a.x2, b.x2);
+        f(a.y2, b.y2);
+        f(a.x, b.x);
+        f(a.y, b.y);
+    }
+
+    PathCommands base_;
+    PathCommands slope_;
+    bool usable_ = false;
+};
+
+PathCommands tall_outline(TallShape shape, std::int64_t h) {
+    // Built once, under the once-guard of function-local statics, one per shape in its order.
+    static const auto OUTLINES = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<TallOutline, sizeof...(I)>{TallOutline(static_cast<TallShape>(I))...};
+    }
+    (std::make_index_sequence<TALL_SHAPE_COUNT>{});
+    const TallOutline& outline = OUTLINES[static_cast<std::size_t>(shape)];
+    if (outline.usable()) return outline.at(h);
+    return katex_svg::parse_svg_path(tall_path_text(shape, h));
+}
+
 // One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
 std::string bar_outline(std::int64_t c, std::int64_t left) {
     return morva_types::text::format(
@@ -219,8 +296,7 @@ LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, d
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
     const double T = std::max(target, ends);
     const std::int64_t h = saturating_round((T - ends) * 1000);
-    PathCommands commands =
-        scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
+    PathCommands commands = scale_svg_path_to_em(tall_outline(tall.shape, h));
     if (commands.empty()) return fallback;
     for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
     LayoutBox path =
