@@ -152,15 +152,39 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
     return {};
 }
 
-// A tall delimiter's outline as a function of its mid-height h in path units. Each coordinate
-// of the outline text is affine in h with a whole coefficient (h is written in whole multiples,
-// and the commands after it are relative), so two parses made once give the outline for every h
-// by arithmetic instead of a text to format and parse per delimiter.
-class TallOutline {
+// One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
+std::string bar_outline(std::int64_t c, std::int64_t left) {
+    return morva_types::text::format(
+        "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
+        "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
+        "v585 h43z",
+        c, left, -c, left + 43);
+}
+
+std::string single_bar_text(std::int64_t c) {
+    return bar_outline(c, 145);
+}
+
+std::string double_bar_text(std::int64_t c) {
+    return bar_outline(c, 145) + ' ' + bar_outline(c, 367);
+}
+
+template <TallShape shape>
+std::string tall_text(std::int64_t h) {
+    return tall_path_text(shape, h);
+}
+
+using OutlineText = std::string (*)(std::int64_t stretch);
+
+// An outline that stretches by a whole number of path units, as a function of that number. Each
+// coordinate of the outline text is affine in it with a whole coefficient (it is written in whole
+// multiples, and the commands after it are relative), so two parses made once give the outline
+// for every stretch by arithmetic instead of a text to format and parse per delimiter.
+class StretchedOutline {
   public:
-    explicit TallOutline(TallShape shape) {
-        base_ = katex_svg::parse_svg_path(tall_path_text(shape, 0));
-        slope_ = katex_svg::parse_svg_path(tall_path_text(shape, 1000));
+    explicit StretchedOutline(OutlineText text) : text_(text) {
+        base_ = katex_svg::parse_svg_path(text_(0));
+        slope_ = katex_svg::parse_svg_path(text_(1000));
         usable_ = !base_.empty() && slope_.size() == base_.size();
         for (std::size_t i = 0; usable_ && i < base_.size(); ++i) {
             usable_ = slope_[i].kind == base_[i].kind;
@@ -169,15 +193,14 @@ class TallOutline {
             });
         }
         // The arithmetic must give what the text gives; otherwise the text is parsed each time.
-        usable_ = usable_ && matches_text(shape, 1234);
+        usable_ = usable_ && matches_text(1234);
     }
 
-    bool usable() const { return usable_; }
-
-    // The outline at mid-height h, in path units.
-    PathCommands at(std::int64_t h) const {
+    // The outline stretched by `stretch`, in path units.
+    PathCommands at(std::int64_t stretch) const {
+        if (!usable_) return katex_svg::parse_svg_path(text_(stretch));
         PathCommands out = base_;
-        const double k = static_cast<double>(h);
+        const double k = static_cast<double>(stretch);
         for (std::size_t i = 0; i < out.size(); ++i) {
             for_each_field(out[i], slope_[i], [k](double& o, double s) { o += s * k; });
         }
@@ -185,9 +208,9 @@ class TallOutline {
     }
 
   private:
-    bool matches_text(TallShape shape, std::int64_t h) const {
-        const PathCommands computed = at(h);
-        const PathCommands parsed = katex_svg::parse_svg_path(tall_path_text(shape, h));
+    bool matches_text(std::int64_t stretch) const {
+        const PathCommands computed = at(stretch);
+        const PathCommands parsed = katex_svg::parse_svg_path(text_(stretch));
         if (computed.size() != parsed.size()) return false;
         bool same = true;
         for (std::size_t i = 0; i < parsed.size(); ++i) {
@@ -210,29 +233,26 @@ class TallOutline {
         f(a.y, b.y);
     }
 
+    OutlineText text_;
     PathCommands base_;
     PathCommands slope_;
     bool usable_ = false;
 };
 
+// The outlines are built once, under the once-guard of function-local statics.
 PathCommands tall_outline(TallShape shape, std::int64_t h) {
-    // Built once, under the once-guard of function-local statics, one per shape in its order.
     static const auto OUTLINES = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<TallOutline, sizeof...(I)>{TallOutline(static_cast<TallShape>(I))...};
+        return std::array<StretchedOutline, sizeof...(I)>{
+            StretchedOutline(&tall_text<static_cast<TallShape>(I)>)...};
     }
     (std::make_index_sequence<TALL_SHAPE_COUNT>{});
-    const TallOutline& outline = OUTLINES[static_cast<std::size_t>(shape)];
-    if (outline.usable()) return outline.at(h);
-    return katex_svg::parse_svg_path(tall_path_text(shape, h));
+    return OUTLINES[static_cast<std::size_t>(shape)].at(h);
 }
 
-// One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
-std::string bar_outline(std::int64_t c, std::int64_t left) {
-    return morva_types::text::format(
-        "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
-        "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
-        "v585 h43z",
-        c, left, -c, left + 43);
+PathCommands bar_outlines(bool double_bar, std::int64_t c) {
+    static const StretchedOutline SINGLE(&single_bar_text);
+    static const StretchedOutline DOUBLE(&double_bar_text);
+    return (double_bar ? DOUBLE : SINGLE).at(c);
 }
 
 double piece_extent(std::uint32_t codepoint) {
@@ -344,13 +364,8 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     }
     const std::int64_t c = saturating_round((X - 2 * p) * 1000);
     const std::int64_t v = saturating_round(X * 1000);
-    std::string text = bar_outline(c, 145);
-    if (double_bar) {
-        text += ' ';
-        text += bar_outline(c, 367);
-    }
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
+        scale_svg_path_to_em(bar_outlines(double_bar, c)), v, height, depth);
     return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,
                     depth, options.color);
 }
