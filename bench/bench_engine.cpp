@@ -65,6 +65,19 @@ const Formula kCorpus[] = {
     {"display_brace", "\\overbrace{a + b + c}^{n} = \\underbrace{x + y}_{m}", true},
     {"display_fractions", "\\frac{1}{1 + \\frac{1}{1 + \\frac{1}{x_1^2 + x_2^2}}}", true},
     {"display_integral", "\\int_0^1 f(x)\\,dx = \\lim_{n\\to\\infty} \\sum_{k=1}^n f(k/n)/n", true},
+    {"inline_left_right_sum_bold", "\\left( \\sum_{i=1}^n \\mathbf{x}_i \\right)^2", false},
+    {"inline_operators", "\\lim_{x \\to 0} \\frac{\\sin x}{x} = 1 = \\max_k \\log \\det A_k",
+     false},
+    {"inline_text_fonts", "f(x) = 0 \\text{ for all } x \\in \\mathbb{R} \\setminus \\mathcal{N}",
+     false},
+    {"display_middle",
+     "\\left\\{ x \\in \\mathbb{Z} \\middle| \\frac{x^2}{\\bigl(1+x\\bigr)} > "
+     "\\operatorname*{argmax}_{k} \\boldsymbol{\\alpha}_k \\right\\}",
+     true},
+    {"display_tall_delimiters",
+     "\\left[ \\int_0^1 \\left( \\frac{\\displaystyle \\sum_{n} a_n}{\\prod_m b_m} \\right) dx "
+     "\\right]",
+     true},
     {"display_long",
      "a_1 + a_2 + a_3 + a_4 + a_5 + a_6 + a_7 + a_8 = b^1 \\cdot b^2 \\cdot b^3 \\cdot b^4 "
      "\\leq \\frac{\\alpha + \\beta}{\\gamma - \\delta} \\times \\frac{x_{i,j}^2}{y_{k}}",

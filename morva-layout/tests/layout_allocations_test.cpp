@@ -88,7 +88,8 @@ TEST(LayoutAllocations, DerivedOptionsShareTheCallsCache) {
     const ScopedOptions derived =
         root.with_style(MathStyle::Script).with_color(Color{1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_FALSE(cache.in_use());
-    derived.delimiter_cache->get()[DelimiterKey::make("[[],\"(\",\")\"]", derived)] = 1.5;
+    const NodeList body;
+    derived.delimiter_cache->get()[DelimiterKey(body, "(", ")", derived)] = 1.5;
     EXPECT_TRUE(cache.in_use());
     EXPECT_EQ(root.delimiter_cache->get().size(), 1u);
 }

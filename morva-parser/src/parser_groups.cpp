@@ -191,8 +191,7 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
         }
         case ArgType::Primitive: {
             if (optional) return error::fail("A primitive argument cannot be optional");
-            return parse_primitive_argument(func, spec,
-                                            morva_types::text::format("argument to '{}'", func));
+            return parse_primitive_argument(func, spec);
         }
         case ArgType::Original:
             break;
@@ -201,19 +200,23 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
 }
 
 Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_view func,
-                                                                  const FunctionSpec& spec,
-                                                                  const std::string& arg_name) {
+                                                                  const FunctionSpec& spec) {
+    // The description names the argument in messages; a delimiter, the usual case of \left and
+    // \right, needs it only when it fails.
+    const auto describe = [func] { return morva_types::text::format("argument to '{}'", func); };
     if (takes_delimiter(func, spec)) {
         MORVA_TRY(delimiter, fetch());
         if (delimiter.text != "{" && delimiter.text != "\\begingroup") {
             MORVA_TRY(symbol, parse_symbol_inner());
             if (!symbol) {
                 return error::fail_at(
-                    morva_types::text::format("Expected delimiter as {}", arg_name), delimiter.loc);
+                    morva_types::text::format("Expected delimiter as {}", describe()),
+                    delimiter.loc);
             }
             return std::move(symbol);
         }
     }
+    const std::string arg_name = describe();
     MORVA_ENTER_DEPTH(guard, depth);
     MORVA_TRY(group, parse_group_impl(arg_name, std::nullopt, true));
     if (!group) return error::fail(morva_types::text::format("Expected group as {}", arg_name));

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
@@ -71,6 +73,7 @@ enum class TallShape : std::uint8_t {
     LCeil,
     RCeil
 };
+constexpr std::size_t TALL_SHAPE_COUNT = 8;
 
 struct TallDelim {
     TallShape shape;
@@ -158,6 +161,100 @@ std::string bar_outline(std::int64_t c, std::int64_t left) {
         c, left, -c, left + 43);
 }
 
+std::string single_bar_text(std::int64_t c) {
+    return bar_outline(c, 145);
+}
+
+std::string double_bar_text(std::int64_t c) {
+    return bar_outline(c, 145) + ' ' + bar_outline(c, 367);
+}
+
+template <TallShape shape>
+std::string tall_text(std::int64_t h) {
+    return tall_path_text(shape, h);
+}
+
+using OutlineText = std::string (*)(std::int64_t stretch);
+
+// An outline that stretches by a whole number of path units, as a function of that number. Each
+// coordinate of the outline text is affine in it with a whole coefficient (it is written in whole
+// multiples, and the commands after it are relative), so two parses made once give the outline
+// for every stretch by arithmetic instead of a text to format and parse per delimiter.
+class StretchedOutline {
+  public:
+    explicit StretchedOutline(OutlineText text) : text_(text) {
+        base_ = katex_svg::parse_svg_path(text_(0));
+        slope_ = katex_svg::parse_svg_path(text_(1000));
+        usable_ = !base_.empty() && slope_.size() == base_.size();
+        for (std::size_t i = 0; usable_ && i < base_.size(); ++i) {
+            usable_ = slope_[i].kind == base_[i].kind;
+            for_each_field(slope_[i], base_[i], [](double& s, double b) {
+                s = static_cast<double>(saturating_round((s - b) / 1000));
+            });
+        }
+        // The arithmetic must give what the text gives; otherwise the text is parsed each time.
+        usable_ = usable_ && matches_text(1234);
+    }
+
+    // The outline stretched by `stretch`, in path units.
+    PathCommands at(std::int64_t stretch) const {
+        if (!usable_) return katex_svg::parse_svg_path(text_(stretch));
+        PathCommands out = base_;
+        const double k = static_cast<double>(stretch);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            for_each_field(out[i], slope_[i], [k](double& o, double s) { o += s * k; });
+        }
+        return out;
+    }
+
+  private:
+    bool matches_text(std::int64_t stretch) const {
+        const PathCommands computed = at(stretch);
+        const PathCommands parsed = katex_svg::parse_svg_path(text_(stretch));
+        if (computed.size() != parsed.size()) return false;
+        bool same = true;
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+            PathCommand c = computed[i];
+            same = same && c.kind == parsed[i].kind;
+            for_each_field(c, parsed[i], [&same](double& a, double b) {
+                same = same && std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+            });
+        }
+        return same;
+    }
+
+    template <class F>
+    static void for_each_field(PathCommand& a, const PathCommand& b, F f) {
+        f(a.x1, b.x1);
+        f(a.y1, b.y1);
+        f(a.x2, b.x2);
+        f(a.y2, b.y2);
+        f(a.x, b.x);
+        f(a.y, b.y);
+    }
+
+    OutlineText text_;
+    PathCommands base_;
+    PathCommands slope_;
+    bool usable_ = false;
+};
+
+// The outlines are built once, under the once-guard of function-local statics.
+PathCommands tall_outline(TallShape shape, std::int64_t h) {
+    static const auto OUTLINES = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<StretchedOutline, sizeof...(I)>{
+            StretchedOutline(&tall_text<static_cast<TallShape>(I)>)...};
+    }
+    (std::make_index_sequence<TALL_SHAPE_COUNT>{});
+    return OUTLINES[static_cast<std::size_t>(shape)].at(h);
+}
+
+PathCommands bar_outlines(bool double_bar, std::int64_t c) {
+    static const StretchedOutline SINGLE(&single_bar_text);
+    static const StretchedOutline DOUBLE(&double_bar_text);
+    return (double_bar ? DOUBLE : SINGLE).at(c);
+}
+
 double piece_extent(std::uint32_t codepoint) {
     const auto m = metrics_of(FontId::Size4Regular, codepoint);
     return m ? m->height + m->depth : 0.0;
@@ -211,12 +308,15 @@ LayoutBox stacked_brace(const StackPieces& pieces, const ScopedOptions& options,
                     std::max(total / 2 - a, 0.0), options.color);
 }
 
-LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double T,
+// The path is never shorter than its two end pieces, so a target between the largest glyph and
+// the ends' total is met by the ends alone; the box, its raise and the path's placement use that
+// true height, or the drawn ends would stick out of the box.
+LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double target,
                           const LayoutBox& fallback) {
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
-    const std::int64_t h = saturating_round(std::max(T - ends, 0.0) * 1000);
-    PathCommands commands =
-        scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
+    const double T = std::max(target, ends);
+    const std::int64_t h = saturating_round((T - ends) * 1000);
+    PathCommands commands = scale_svg_path_to_em(tall_outline(tall.shape, h));
     if (commands.empty()) return fallback;
     for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
     LayoutBox path =
@@ -264,13 +364,8 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     }
     const std::int64_t c = saturating_round((X - 2 * p) * 1000);
     const std::int64_t v = saturating_round(X * 1000);
-    std::string text = bar_outline(c, 145);
-    if (double_bar) {
-        text += ' ';
-        text += bar_outline(c, 367);
-    }
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
+        scale_svg_path_to_em(bar_outlines(double_bar, c)), v, height, depth);
     return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,
                     depth, options.color);
 }

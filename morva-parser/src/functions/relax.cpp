@@ -1,13 +1,18 @@
 #include "morva-parser/src/functions/relax.hpp"
 
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::relax {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+using namespace parse_node;
+
+HandlerResult handle_relax(FunctionContext& context, Args, OptArgs) {
+    return ParseNode(context.parser.mode, Internal{});
+}
+
 void register_functions(FunctionMap& map) {
-    define(map, {"relax::handle_relax"}, "internal", 0, 0, kUntyped, kArgument | kText | kMath,
-           {"\\relax"});
+    define(map, {"relax::handle_relax", &handle_relax}, "internal", 0, 0, kUntyped,
+           kArgument | kText | kMath, {"\\relax"});
 }
 
 }  // namespace morva_parser::functions::relax

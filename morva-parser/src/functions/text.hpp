@@ -9,4 +9,7 @@ namespace morva_parser::functions::text {
 // Adds the family's rows to FUNCTIONS.
 void register_functions(FunctionMap& map);
 
+// \text{..} and its font forms: the text with the command that asked for it.
+HandlerResult handle_text(FunctionContext& context, Args args, OptArgs optional_args);
+
 }  // namespace morva_parser::functions::text
