@@ -29,7 +29,7 @@ TEST(MhchemLayout, FormulaLaysOut) {
 }
 
 TEST(MhchemLayout, EscapesSplitMatrixCells) {
-    GTEST_SKIP() << "waits for \\begin{matrix} (and \\mathrm)";
+    GTEST_SKIP() << "waits for \\mathrm";
     const auto nodes = morva_parser::parser::parse(R"(\begin{matrix}\ce{A & B}\end{matrix})");
     ASSERT_TRUE(nodes) << nodes.error().message;
     ASSERT_EQ(nodes->size(), 1u);
