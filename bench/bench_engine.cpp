@@ -64,6 +64,24 @@ const Formula kCorpus[] = {
      "a_1 + a_2 + a_3 + a_4 + a_5 + a_6 + a_7 + a_8 = b^1 \\cdot b^2 \\cdot b^3 \\cdot b^4 "
      "\\leq \\frac{\\alpha + \\beta}{\\gamma - \\delta} \\times \\frac{x_{i,j}^2}{y_{k}}",
      true},
+    // Multi-line mathematics: a matrix of short entries and a block of aligned equations.
+    {"display_pmatrix_10x10",
+     "\\begin{pmatrix}a & b & c & d & e & f & g & h & i & j \\\\ k & l & m & n & o & p & q "
+     "& r & s & t \\\\ u & v & w & x & y & z & a & b & c & d \\\\ e & f & g & h & i & j & "
+     "k & l & m & n \\\\ o & p & q & r & s & t & u & v & w & x \\\\ y & z & a & b & c & d "
+     "& e & f & g & h \\\\ i & j & k & l & m & n & o & p & q & r \\\\ s & t & u & v & w & "
+     "x & y & z & a & b \\\\ c & d & e & f & g & h & i & j & k & l \\\\ m & n & o & p & q "
+     "& r & s & t & u & v\\end{pmatrix}",
+     true},
+    {"display_aligned_20_rows",
+     "\\begin{aligned}x_{1} &= 1 a + b^{1} \\\\ x_{2} &= 2 a + b^{2} \\\\ x_{3} &= 3 a + "
+     "b^{3} \\\\ x_{4} &= 4 a + b^{4} \\\\ x_{5} &= 5 a + b^{5} \\\\ x_{6} &= 6 a + b^{6} "
+     "\\\\ x_{7} &= 7 a + b^{7} \\\\ x_{8} &= 8 a + b^{8} \\\\ x_{9} &= 9 a + b^{9} \\\\ "
+     "x_{10} &= 10 a + b^{10} \\\\ x_{11} &= 11 a + b^{11} \\\\ x_{12} &= 12 a + b^{12} "
+     "\\\\ x_{13} &= 13 a + b^{13} \\\\ x_{14} &= 14 a + b^{14} \\\\ x_{15} &= 15 a + "
+     "b^{15} \\\\ x_{16} &= 16 a + b^{16} \\\\ x_{17} &= 17 a + b^{17} \\\\ x_{18} &= 18 a "
+     "+ b^{18} \\\\ x_{19} &= 19 a + b^{19} \\\\ x_{20} &= 20 a + b^{20}\\end{aligned}",
+     true},
 };
 
 LayoutOptions options_for(const Formula& f) {

@@ -92,10 +92,36 @@ ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, s
     return plan;
 }
 
+MathStyle math_style_of(pn::StyleStr style) {
+    switch (style) {
+        case pn::StyleStr::Display:
+            return MathStyle::Display;
+        case pn::StyleStr::Text:
+            return MathStyle::Text;
+        case pn::StyleStr::Script:
+            return MathStyle::Script;
+        case pn::StyleStr::Scriptscript:
+            return MathStyle::ScriptScript;
+    }
+    return MathStyle::Text;
+}
+
 // One cell as one expression: an ordgroup's children, or the cell itself. A list is never
 // below the baseline's height or depth 0, so a single node that is gets a list around it.
+// The cells the environments make, a styling node around one ordgroup, are laid out as the
+// group's children in the cell's style directly: the box the styling node would give, with
+// one list of a single list fewer to build, measure and walk for every cell.
 LayoutBox layout_cell(const ParseNode& cell, const ScopedOptions& options) {
     if (const auto* group = cell.as<pn::OrdGroup>()) return layout_list(group->body, options);
+    if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
+        if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
+            const MathStyle style = math_style_of(styling->style);
+            LayoutBox box = layout_list(group->body, options.with_style(style));
+            return scale_box(std::move(box),
+                             size_multiplier(style) / size_multiplier(options.style),
+                             options.color);
+        }
+    }
     LayoutBox box = layout_node(cell, options);
     if (box.height >= 0 && box.depth >= 0) return box;
     std::vector<LayoutBox> children;

@@ -14,6 +14,15 @@ using parser::Parser;
 
 namespace {
 
+// The body's \cr: the text macro "\\\relax", which ends a row as "\\" does and leaves a \relax
+// that the reader of the next row's rules skips. Made once: a definition is never changed, so
+// every array can share it.
+const macro_expander::SharedMacro& row_end_macro() {
+    static const macro_expander::SharedMacro macro =
+        macro_expander::make_macro(macro_expander::TextBody("\\\\\\relax"));
+    return macro;
+}
+
 // What the body reader collects, row by row.
 struct Rows {
     std::vector<NodeList> body;
@@ -30,12 +39,16 @@ error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
     return parser.parse_expression_impl(false, single_row ? "\\end" : "\\\\");
 }
 
-ParseNode wrap_cell(Mode mode, NodeList nodes, std::optional<StyleStr> style) {
-    ParseNode group(mode, OrdGroup{std::move(nodes), std::nullopt});
-    if (!style) return group;
-    NodeList body;
-    body.push_back(std::move(group));
-    return ParseNode(mode, Styling{*style, std::move(body)});
+// Appends the cell to the row: a styling node of the cell style around an ordgroup of the
+// cell's nodes, built in place.
+void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style) {
+    if (!style) {
+        row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
+        return;
+    }
+    Styling& styling = *row.emplace_back(mode, Styling{*style, NodeList()}).as<Styling>();
+    styling.body.reserve(1);
+    styling.body.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
 }
 
 // The optional [size] right after "\\": none when a space separates them, or when what is
@@ -53,8 +66,11 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
 error::Status end_row(Rows& rows, bool auto_tag) {
     MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row, auto_tag));
     rows.tags.push_back(std::move(tag));
+    const std::size_t width = rows.row.size();
     rows.body.push_back(std::move(rows.row));
+    // Rows are mostly as wide as the one before.
     rows.row = NodeList();
+    rows.row.reserve(width);
     return {};
 }
 
@@ -122,7 +138,7 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
     // The array group holds the body's \cr; the cell group is renewed after every cell, so
     // that what one cell defines does not reach the next.
     Parser::MacroGroup array_group(parser);
-    if (!config.single_row) parser.expander.set_text_macro("\\cr", "\\\\\\relax");
+    if (!config.single_row) parser.expander.macros.set_shared("\\cr", row_end_macro());
     const double stretch = config.arraystretch.has_value()
                                ? *config.arraystretch
                                : arraystretch_from_macro(parser.expander.macros);
@@ -135,7 +151,7 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
         MORVA_TRY(nodes, read_cell(parser, config.single_row));
         cell_group.reset();
         cell_group.emplace(parser);
-        rows.row.push_back(wrap_cell(parser.mode, std::move(nodes), cell_style));
+        add_cell(rows.row, parser.mode, std::move(nodes), cell_style);
 
         MORVA_TRY(next, parser.fetch());
         if (next.text == "&") {
