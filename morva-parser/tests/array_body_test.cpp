@@ -125,6 +125,7 @@ TEST(ArrayBody, TagAndNonumberPlacementErrors) {
         const std::string tex = R"(\begin{align})" + std::string(c.row) + R"(\end{align})";
         EXPECT_EQ(parse_error(tex).message, c.message) << tex;
     }
+    EXPECT_EQ(parse_error(R"(x \tag*)").message, R"(\tag requires an argument)");
 }
 
 TEST(ArrayBody, RowAndCellErrors) {

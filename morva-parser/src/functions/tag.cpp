@@ -12,6 +12,9 @@ HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
     const bool starred = parser.expander.future().text == "*";
     if (starred) parser.expander.pop_token();
 
+    // At the end of the input there is no argument to read.
+    parser.expander.consume_spaces();
+    if (parser.expander.future().is_eof()) return error::fail("\\tag requires an argument");
     MORVA_TRY(group, parser.parse_argument_group(false, Mode::Text));
     if (!group) return error::fail("\\tag requires an argument");
     NodeList content;
