@@ -251,6 +251,23 @@ TEST(ArrayLayout, RulesReachTheDisplayList) {
     EXPECT_GT(rects, 3u);
 }
 
+// Dashed rules that would need hundreds of thousands of dashes are drawn solid.
+TEST(ArrayLayout, DashesAreBounded) {
+    pn::Array array = letters({"ab"});
+    for (int r = 0; r < 40; ++r) {
+        array.body.push_back(letters({"a"}).body.front());
+        array.rowGaps.push_back(measure(1000, "em"));
+    }
+    array.cols = std::vector<pn::AlignSpec>{
+        {pn::AlignType::Align, "c", std::nullopt, std::nullopt},
+        {pn::AlignType::Separator, ":", std::nullopt, std::nullopt},
+        {pn::AlignType::Align, "c", std::nullopt, std::nullopt},
+    };
+    const LayoutBox box = lay_array(array);
+    EXPECT_EQ(grid_of(box).col_lines, (std::vector<std::uint8_t>{2, 0, 2}));
+    EXPECT_LT(morva_layout::to_display::to_display_list(box).items.size(), 100u);
+}
+
 // Absurd stretch factors and gaps stay finite sizes.
 TEST(ArrayLayout, HugeLengthsStayFinite) {
     pn::Array array = letters({"a", "a", "a"});

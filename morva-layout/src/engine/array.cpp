@@ -35,6 +35,11 @@ constexpr double RULE_PITCH = 0.04 + 0.2;
 // are no sizes anyone means, and would add up to infinity over a few rows.
 constexpr double MAX_LENGTH = 1638.4;
 
+// The most dashes all the dashed vertical rules of one grid may take; the display draws a
+// dash every 8 rule thicknesses down the grid's height.
+constexpr double MAX_DASHES = 100000;
+constexpr double DASH_PITCH = 8 * 0.04;
+
 constexpr std::uint8_t SOLID_RULE = 0;
 constexpr std::uint8_t DASHED_RULE = 1;
 constexpr std::uint8_t NO_RULE = 2;
@@ -221,6 +226,15 @@ void set_columns(GridData& grid, const ColumnPlan& plan, bool hskip) {
     grid.col_lines = plan.lines;
 }
 
+// A grid so tall, or with so many dashed rules, that its dashes would run into the hundreds
+// of thousands draws those rules solid: the same lines, in a handful of rectangles instead of
+// more items than a display list can hold.
+void bound_dashes(std::vector<std::uint8_t>& lines, double total_height) {
+    const double dashed = static_cast<double>(std::count(lines.begin(), lines.end(), DASHED_RULE));
+    if (dashed == 0 || dashed * std::ceil(total_height / DASH_PITCH) <= MAX_DASHES) return;
+    std::replace(lines.begin(), lines.end(), DASHED_RULE, SOLID_RULE);
+}
+
 double sum(const std::vector<double>& values) {
     double total = 0.0;
     for (double v : values) total += v;
@@ -249,6 +263,7 @@ LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
     place_tags(*grid, layout_tags(node, options));
 
     const double total = sum(metrics.row_heights) + sum(metrics.row_depths);
+    bound_dashes(grid->col_lines, total);
     const double height = total / 2 + AXIS_HEIGHT;
     const double width = grid->body_width + grid->tag_gap + grid->tag_width;
     grid->top = height;

@@ -66,11 +66,10 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
 error::Status end_row(Rows& rows, bool auto_tag) {
     MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row, auto_tag));
     rows.tags.push_back(std::move(tag));
-    const std::size_t width = rows.row.size();
     rows.body.push_back(std::move(rows.row));
-    // Rows are mostly as wide as the one before.
+    // Not reserved as wide as the last row: a wide first row followed by many short ones would
+    // keep that much room in every row.
     rows.row = NodeList();
-    rows.row.reserve(width);
     return {};
 }
 
