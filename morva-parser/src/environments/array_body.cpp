@@ -29,7 +29,7 @@ struct Rows {
     std::vector<std::optional<Measurement>> gaps;
     std::vector<ArrayTag> tags;
     std::vector<std::vector<bool>> hlines;
-    NodeList row;  // the row being read
+    NodeList row;  // the cells of the row being read
 };
 
 // One cell's nodes, read under a level of the depth guard. A multi-row cell stops in front of
@@ -66,10 +66,12 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
 error::Status end_row(Rows& rows, bool auto_tag) {
     MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row, auto_tag));
     rows.tags.push_back(std::move(tag));
-    rows.body.push_back(std::move(rows.row));
-    // Not reserved as wide as the last row: a wide first row followed by many short ones would
-    // keep that much room in every row.
-    rows.row = NodeList();
+    // The row is gathered in one scratch list that keeps its room from row to row; each row of
+    // the body gets a list of exactly its own size.
+    NodeList& scratch = rows.row;
+    rows.body.emplace_back(std::make_move_iterator(scratch.begin()),
+                           std::make_move_iterator(scratch.end()));
+    scratch.clear();
     return {};
 }
 
