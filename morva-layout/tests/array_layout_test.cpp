@@ -1,5 +1,5 @@
 // Arrays as grid boxes: struts, the jot, row gaps, rules, column gaps and tags, against the
-// numbers of TeX's array rules as KaTeX states them.
+// numbers of TeX's array rules.
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST(ArrayLayout, JotRowGapsAndStackedRules) {
     EXPECT_EQ(r.row_lines, ruled.hLinesBeforeRow);
 }
 
-TEST(ArrayLayout, ColumnsFromTheSpecification) {
+TEST(ArrayLayout, ColumnsFromTheColumnEntries) {
     struct Case {
         std::string_view tex;
         std::vector<std::uint8_t> lines;
@@ -137,7 +137,7 @@ TEST(ArrayLayout, ColumnsFromTheSpecification) {
         {R"(\begin{array}{c|c}a&b\end{array})", {2, 0, 2}, {1.0}, 0.5, {'c', 'c'}},
         {R"(\begin{array}{|c|}a\end{array})", {0, 0}, {}, 0.5, {'c'}},
         {R"(\begin{array}{l:r}a&b\end{array})", {2, 1, 2}, {1.0}, 0.5, {'l', 'r'}},
-        // Columns beyond the specification are centred with the usual space.
+        // Columns beyond the entries are centred with the usual space.
         {R"(\begin{array}{l|}a&b\end{array})", {2, 0, 2}, {1.0}, 0.5, {'l', 'c'}},
         {R"(\begin{matrix}a&b\end{matrix})", {2, 2, 2}, {1.0}, 0.0, {'c', 'c'}},
         {R"(\begin{aligned}a&=b&c&=d\end{aligned})",

@@ -38,7 +38,7 @@ pn::StyleStr cell_style(const pn::Array& array) {
     return array.body.at(0).at(0).as<pn::Styling>()->style;
 }
 
-TEST(ArrayEnvironment, ColumnSpecification) {
+TEST(ArrayEnvironment, ColumnArgument) {
     const ParsedArray array = parse_array_formula(R"(\begin{array}{c|c}a&b\end{array})");
     ASSERT_TRUE(array.array);
     EXPECT_EQ(columns_text(*array.array), "c-/- | c-/-");
@@ -51,7 +51,7 @@ TEST(ArrayEnvironment, ColumnSpecification) {
     EXPECT_TRUE(morva_parser::parser::parse(R"(\begin{array}{c|c}a&b&c\end{array})"));
     EXPECT_EQ(parse_error(R"(\begin{array}{c|c}a&b&c&d\end{array})").message,
               "Too many tab characters: &");
-    // One symbol without braces is a specification of one column.
+    // One symbol without braces is the argument of one column.
     EXPECT_EQ(columns_text(*parse_array_formula(R"(\begin{array}r a\end{array})").array), "r-/-");
 }
 

@@ -54,7 +54,7 @@ struct Column {
     double postgap = 0.0;
 };
 
-// The columns as the specification describes them, and the rule at each column boundary.
+// The columns as the column entries describe them, and the rule at each column boundary.
 struct ColumnPlan {
     std::vector<Column> columns;
     std::vector<std::uint8_t> lines;  // boundary i lies before column i
@@ -79,9 +79,9 @@ ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, s
     plan.lines.assign(count + 1, NO_RULE);
     if (!cols) return plan;
     std::size_t k = 0;
-    for (const pn::AlignSpec& spec : *cols) {
-        const std::string_view text = spec.align ? std::string_view(*spec.align) : "";
-        if (spec.type == pn::AlignType::Separator) {
+    for (const pn::AlignSpec& entry : *cols) {
+        const std::string_view text = entry.align ? std::string_view(*entry.align) : "";
+        if (entry.type == pn::AlignType::Separator) {
             if (k > count) continue;
             plan.lines[k] = text == "|" ? SOLID_RULE : text == ":" ? DASHED_RULE : NO_RULE;
             continue;
@@ -89,8 +89,8 @@ ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, s
         if (k < count) {
             Column& column = plan.columns[k];
             column.align = text.empty() ? 'c' : static_cast<std::uint8_t>(text.front());
-            column.pregap = spec.pregap.value_or(space);
-            column.postgap = spec.postgap.value_or(space);
+            column.pregap = entry.pregap.value_or(space);
+            column.postgap = entry.postgap.value_or(space);
         }
         ++k;
     }

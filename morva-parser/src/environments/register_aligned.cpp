@@ -4,7 +4,7 @@
 #include <string>
 
 #include "morva-parser/src/environments/array_body.hpp"
-#include "morva-parser/src/environments/column_spec.hpp"
+#include "morva-parser/src/environments/columns.hpp"
 #include "morva-parser/src/environments/symbol_node.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"

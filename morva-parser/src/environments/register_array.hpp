@@ -1,6 +1,6 @@
 #pragma once
 
-// \begin{array}{cols} and \begin{darray}{cols}: arrays with a column specification, cells in
+// \begin{array}{cols} and \begin{darray}{cols}: arrays with a column argument, cells in
 // text style (display style for darray).
 
 #include "morva-parser/src/environments/registry.hpp"

@@ -1,7 +1,7 @@
 #include "morva-parser/src/environments/register_subarray.hpp"
 
 #include "morva-parser/src/environments/array_body.hpp"
-#include "morva-parser/src/environments/column_spec.hpp"
+#include "morva-parser/src/environments/columns.hpp"
 
 namespace morva_parser::environments::register_subarray {
 

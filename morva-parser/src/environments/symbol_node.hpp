@@ -1,6 +1,6 @@
 #pragma once
 
-// The text of a node that stands for one symbol, as column specifications and counts read it.
+// The text of a node that stands for one symbol, as column arguments and counts read it.
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Column specifications: the argument of \begin{array}{...} and \begin{subarray}{...}, and the
-// column entries the other environments build.
+// Column entries: read from the argument of \begin{array}{...} and \begin{subarray}{...}, or
+// built by the other environments.
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "morva-parser/src/environments/column_spec.hpp"
+#include "morva-parser/src/environments/columns.hpp"
 
 #include <span>
 #include <string>
