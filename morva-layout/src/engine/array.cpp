@@ -44,7 +44,9 @@ constexpr std::uint8_t SOLID_RULE = 0;
 constexpr std::uint8_t DASHED_RULE = 1;
 constexpr std::uint8_t NO_RULE = 2;
 
+// Within ±\maxdimen; NaN, which no parse gives, as 0.
 double clamp_length(double length) {
+    if (std::isnan(length)) return 0.0;
     return std::clamp(length, -MAX_LENGTH, MAX_LENGTH);
 }
 
@@ -111,11 +113,11 @@ MathStyle math_style_of(pn::StyleStr style) {
     return MathStyle::Text;
 }
 
-// One cell as one expression: an ordgroup's children, or the cell itself. A list is never
-// below the baseline's height or depth 0, so a single node that is gets a list around it.
+// One cell as one expression: an ordgroup's children, or the cell itself. A list is never less
+// than 0 high or deep, so a lone node with a negative height or depth is put in a list too.
 // The cells the environments make, a styling node around one ordgroup, are laid out as the
-// group's children in the cell's style directly: the box the styling node would give, with
-// one list of a single list fewer to build, measure and walk for every cell.
+// group's children in the cell's style directly: the box the styling node would give, without
+// the list holding a single list that every cell would otherwise build, measure and walk.
 LayoutBox layout_cell(const ParseNode& cell, const ScopedOptions& options) {
     if (const auto* group = cell.as<pn::OrdGroup>()) return layout_list(group->body, options);
     if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
