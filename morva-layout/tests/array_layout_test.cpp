@@ -181,6 +181,14 @@ TEST(ArrayLayout, ShortRowsArePadded) {
     EXPECT_EQ(lay_array(pn::Array{}).content.is<BoxContent::Empty>(), true);
 }
 
+// A line break alone in a cell still stacks two (empty) lines a baseline skip apart.
+TEST(ArrayLayout, ALineBreakInACellStacksLines) {
+    const LayoutBox box = lay_tex(R"(\begin{equation}\\\end{equation})");
+    const GridData* g = find_grid(box);
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->row_heights[0], 1.2, EPS);
+}
+
 // A tag as wide as a kern of the given width.
 pn::ArrayTag tag_of_width(double em) {
     NodeList body;

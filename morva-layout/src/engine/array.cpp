@@ -113,27 +113,39 @@ MathStyle math_style_of(pn::StyleStr style) {
     return MathStyle::Text;
 }
 
-// One cell as one expression: an ordgroup's children, or the cell itself. A list is never less
-// than 0 high or deep, so a lone node with a negative height or depth is put in a list too.
-// The cells the environments make, a styling node around one ordgroup, are laid out as the
-// group's children in the cell's style directly: the box the styling node would give, without
-// the list holding a single list that every cell would otherwise build, measure and walk.
+// A list is never less than 0 high or deep; a lone box that is gets a list around it.
+LayoutBox as_list(LayoutBox box) {
+    if (box.height >= 0 && box.depth >= 0) return box;
+    std::vector<LayoutBox> children;
+    children.push_back(std::move(box));
+    return hbox::make_hbox(std::move(children));
+}
+
+// Nodes as one expression. Most cells hold a single node, which has no neighbours to space
+// from: it is laid out on its own, without a list of one box around it.
+LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options) {
+    if (nodes.size() == 1 && !nodes.front().is<pn::Cr>()) {
+        return as_list(layout_node(nodes.front(), options));
+    }
+    return layout_list(nodes, options);
+}
+
+// One cell as one expression: an ordgroup's children, or the cell itself. The cells the
+// environments make, a styling node around one ordgroup, are laid out as the group's children
+// in the cell's style directly: the box the styling node would give, without the list holding
+// a single list that every cell would otherwise build, measure and walk.
 LayoutBox layout_cell(const ParseNode& cell, const ScopedOptions& options) {
-    if (const auto* group = cell.as<pn::OrdGroup>()) return layout_list(group->body, options);
+    if (const auto* group = cell.as<pn::OrdGroup>()) return layout_cell_nodes(group->body, options);
     if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
         if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
             const MathStyle style = math_style_of(styling->style);
-            LayoutBox box = layout_list(group->body, options.with_style(style));
+            LayoutBox box = layout_cell_nodes(group->body, options.with_style(style));
             return scale_box(std::move(box),
                              size_multiplier(style) / size_multiplier(options.style),
                              options.color);
         }
     }
-    LayoutBox box = layout_node(cell, options);
-    if (box.height >= 0 && box.depth >= 0) return box;
-    std::vector<LayoutBox> children;
-    children.push_back(std::move(box));
-    return hbox::make_hbox(std::move(children));
+    return as_list(layout_node(cell, options));
 }
 
 // Every row with one cell per column, short rows padded with empty cells.
