@@ -96,6 +96,23 @@ const Formula kCorpus[] = {
      false},
     {"inline_html_style",
      "\\htmlStyle{color: red; font-weight: bold; text-decoration: underline}{abc}", false},
+    // Multi-line mathematics: a matrix of short entries and a block of aligned equations.
+    {"display_pmatrix_10x10",
+     "\\begin{pmatrix}a & b & c & d & e & f & g & h & i & j \\\\ k & l & m & n & o & p & q "
+     "& r & s & t \\\\ u & v & w & x & y & z & a & b & c & d \\\\ e & f & g & h & i & j & "
+     "k & l & m & n \\\\ o & p & q & r & s & t & u & v & w & x \\\\ y & z & a & b & c & d "
+     "& e & f & g & h \\\\ i & j & k & l & m & n & o & p & q & r \\\\ s & t & u & v & w & "
+     "x & y & z & a & b \\\\ c & d & e & f & g & h & i & j & k & l \\\\ m & n & o & p & q "
+     "& r & s & t & u & v\\end{pmatrix}",
+     true},
+    {"display_aligned_20_rows",
+     "\\begin{aligned}x_{1} &= a + b \\\\ x_{2} &= a + b \\\\ x_{3} &= a + b \\\\ x_{4} &= "
+     "a + b \\\\ x_{5} &= a + b \\\\ x_{6} &= a + b \\\\ x_{7} &= a + b \\\\ x_{8} &= a + "
+     "b \\\\ x_{9} &= a + b \\\\ x_{10} &= a + b \\\\ x_{11} &= a + b \\\\ x_{12} &= a + b "
+     "\\\\ x_{13} &= a + b \\\\ x_{14} &= a + b \\\\ x_{15} &= a + b \\\\ x_{16} &= a + b "
+     "\\\\ x_{17} &= a + b \\\\ x_{18} &= a + b \\\\ x_{19} &= a + b \\\\ x_{20} &= a + "
+     "b\\end{aligned}",
+     true},
 };
 
 LayoutOptions options_for(const Formula& f) {

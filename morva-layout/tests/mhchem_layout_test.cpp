@@ -37,7 +37,6 @@ TEST(MhchemLayout, FormulasLayOut) {
 }
 
 TEST(MhchemLayout, EscapesSplitMatrixCells) {
-    GTEST_SKIP() << "waits for \\begin{matrix} (and \\mathrm)";
     const auto nodes = morva_parser::parser::parse(R"(\begin{matrix}\ce{A & B}\end{matrix})");
     ASSERT_TRUE(nodes) << nodes.error().message;
     ASSERT_EQ(nodes->size(), 1u);

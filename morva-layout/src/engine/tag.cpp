@@ -10,8 +10,12 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
+// Laid out in its own style, the label is measured back in the surrounding style's em.
 LayoutBox layout_tag(const pn::Tag& node, const ScopedOptions& options) {
-    return layout_list(node.tag, options.with_style(ms::text_at_least(options.style)));
+    const MathStyle style = ms::text_at_least(options.style);
+    LayoutBox label = layout_list(node.tag, options.with_style(style));
+    return scale_box(std::move(label), size_multiplier(style) / size_multiplier(options.style),
+                     options.color);
 }
 
 }  // namespace

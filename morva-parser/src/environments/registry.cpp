@@ -1,5 +1,7 @@
 #include "morva-parser/src/environments/registry.hpp"
 
+#include "morva-types/src/format.hpp"
+
 namespace morva_parser::environments {
 
 // Generated from the family files: calls every family's `register_environments`.
@@ -21,6 +23,13 @@ const EnvironmentMap& environments() {
 void define_environment(EnvironmentMap& map, std::initializer_list<std::string_view> names,
                         const EnvSpec& spec) {
     for (std::string_view name : names) map.insert_or_assign(name, spec);
+}
+
+std::expected<ParseNode, ParseError> missing_handler(
+    EnvContext& context, std::vector<ParseNode> /*args*/,
+    std::vector<std::optional<ParseNode>> /*optional_args*/) {
+    return std::unexpected(ParseError::msg(
+        morva_types::text::format("No environment handler for {}", context.env_name)));
 }
 
 const EnvSpec* EnvironmentTable::find(std::string_view name) const {

@@ -44,6 +44,12 @@ struct EnvSpec {
     std::size_t num_optional_args = 0;  // always 0; not consulted
 };
 
+// Stands in for an environment handler that does not exist yet: fails with
+// "No environment handler for {}" naming the environment, before reading its body.
+std::expected<ParseNode, ParseError> missing_handler(
+    EnvContext& context, std::vector<ParseNode> args,
+    std::vector<std::optional<ParseNode>> optional_args);
+
 // Keys view names with static storage duration.
 using EnvironmentMap = std::unordered_map<std::string_view, EnvSpec>;
 

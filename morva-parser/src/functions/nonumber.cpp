@@ -1,12 +1,15 @@
 #include "morva-parser/src/functions/nonumber.hpp"
 
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::nonumber {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+HandlerResult handle_nonumber(FunctionContext& context, Args, OptArgs) {
+    return ParseNode(context.parser.mode, parse_node::NoNumber{});
+}
+
 void register_functions(FunctionMap& map) {
-    define(map, {"nonumber::handle_nonumber"}, "nonumber", 0, 0, kUntyped, kMath,
+    define(map, {"nonumber::handle_nonumber", &handle_nonumber}, "nonumber", 0, 0, kUntyped, kMath,
            {"\\nonumber", "\\notag"});
 }
 

@@ -43,7 +43,8 @@ MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
 
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
     // Asked for every token; most parses define nothing, and an empty map still hashes the name.
-    if (!current_.empty()) {
+    if (!current_.empty() &&
+        (name.empty() || current_first_bytes_[static_cast<unsigned char>(name.front())])) {
         if (auto it = current_.find(name); it != current_.end()) return it->second;
     }
     if (builtins_ && !builtins_->empty()) {
@@ -70,6 +71,7 @@ void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
     if (it != current_.end()) {
         it->second = std::move(macro);
     } else {
+        note_first_byte(name);
         current_.emplace(std::string(name), std::move(macro));
     }
 }
@@ -83,6 +85,7 @@ void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
     if (auto it = current_.find(name); it != current_.end()) {
         it->second = std::move(macro);
     } else {
+        note_first_byte(name);
         current_.emplace(std::string(name), std::move(macro));
     }
 }

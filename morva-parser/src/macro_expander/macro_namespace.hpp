@@ -107,6 +107,10 @@ class MacroNamespace {
   private:
     using UndoMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
 
+    void note_first_byte(std::string_view name) {
+        if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
+    }
+
     // What one open group saved: name -> previous entry (null: there was none).
     struct SavedGroup {
         std::size_t level;  // the group's nesting level, 1 for the outermost
@@ -118,6 +122,9 @@ class MacroNamespace {
     std::vector<SavedGroup> undo_;
     std::size_t open_groups_ = 0;
     MacroMap current_;
+    // Which bytes the names defined during the parse start with, so that the many tokens that
+    // start none of them are refused without hashing. A byte stays set when its names go.
+    FirstBytes current_first_bytes_{};
     const MacroMap* builtins_ = nullptr;
     const FirstBytes* builtin_first_bytes_ = nullptr;  // known for the process-wide table only
 };
