@@ -1,11 +1,47 @@
 #pragma once
 
-// Commutative diagrams: the arrays of the CD environment.
+// Commutative diagrams: the grid of a CD environment and its arrows.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "morva-layout/src/engine/common.hpp"
 
 namespace morva_layout::engine {
 
+// The diagram as one grid box centred on the math axis. Every arrow is laid out twice: on its
+// own to measure the grid, then again to the height of its row or the width of its column.
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options);
+
+// One arrow of a diagram, its labels absent when null. A `length` of 0 asks for the arrow's
+// natural length; the result is at least `min_width` wide, the arrow centred in it. `compact`
+// is the diagram's choice of the tight form of unlabelled horizontal arrows.
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width);
+
+// A label beside a vertical arrow: laid out one style smaller, scaled to the current size.
+LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options);
+
+// A vertical arrow `length` long drawn from the diagram's horizontal arrow image.
+LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, double length);
+
+// A vertical arrow at least `length` long stacked from the glyphs of the Size1 font: a head, a
+// shaft of whole tail pieces and a tail.
+LayoutBox cd_stacked_vert_arrow_box(bool down, const ScopedOptions& options, double length);
+
+// The sizes of the stacked arrow's head and tail pieces.
+struct StackedArrowPieces {
+    detail::CharMetrics head;
+    detail::CharMetrics tail;
+};
+
+// Looks a code point up in a font's metric table.
+using GlyphMetricsLookup = std::optional<detail::CharMetrics> (*)(std::uint32_t codepoint);
+
+// The pieces of an arrow pointing down or up, from `lookup` (the Size1-Regular table in the
+// layout). A table without the arrow heads is a fault of the program, which then ends.
+StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup);
 
 }  // namespace morva_layout::engine
