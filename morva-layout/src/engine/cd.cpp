@@ -61,29 +61,34 @@ bool is_compact(const pn::Array& node, std::size_t columns) {
     return !vertical_labels && (!horizontal_labels || columns < 4);
 }
 
-LayoutBox layout_arrow(const pn::CdArrow& arrow, bool compact, const ScopedOptions& options,
-                       double length, double min_width) {
+// What the cells of one diagram share while it is laid out.
+struct Diagram {
+    const ScopedOptions& options;
+    bool compact = false;
+    CdArrowImages images;
+};
+
+LayoutBox layout_arrow(const pn::CdArrow& arrow, Diagram& diagram, double length,
+                       double min_width) {
     return layout_cd_arrow(arrow.direction, arrow.label_above.get(), arrow.label_below.get(),
-                           compact, options, length, min_width);
+                           diagram.compact, diagram.options, length, min_width, diagram.images);
 }
 
-LayoutBox layout_cell(const ParseNode& cell, bool compact, const ScopedOptions& options) {
+LayoutBox layout_cell(const ParseNode& cell, Diagram& diagram) {
     if (const auto* group = cell.as<pn::OrdGroup>()) {
-        return layout_expression(group->body, options, false);
+        return layout_expression(group->body, diagram.options, false);
     }
-    if (const auto* arrow = cell.as<pn::CdArrow>())
-        return layout_arrow(*arrow, compact, options, 0, 0);
-    return layout_node(cell, options);
+    if (const auto* arrow = cell.as<pn::CdArrow>()) return layout_arrow(*arrow, diagram, 0, 0);
+    return layout_node(cell, diagram.options);
 }
 
-Cells layout_cells(const pn::Array& node, std::size_t columns, bool compact,
-                   const ScopedOptions& options) {
+Cells layout_cells(const pn::Array& node, std::size_t columns, Diagram& diagram) {
     Cells rows;
     rows.reserve(node.body.size());
     for (const NodeList& row : node.body) {
         std::vector<LayoutBox> cells;
         cells.reserve(columns);
-        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, compact, options));
+        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, diagram));
         cells.resize(columns);
         rows.push_back(std::move(cells));
     }
@@ -96,8 +101,8 @@ bool is_horizontal(const pn::CdArrow& arrow) {
 
 // Vertical arrows (odd rows, even columns) are drawn as tall as their rows; horizontal arrows
 // (even rows, odd columns) are centred in their columns. Rows keep their measured sizes.
-void fit_arrows(const pn::Array& node, bool compact, const ScopedOptions& options,
-                const GridMetrics& measured, std::vector<double>& widths, Cells& rows) {
+void fit_arrows(const pn::Array& node, Diagram& diagram, const GridMetrics& measured,
+                std::vector<double>& widths, Cells& rows) {
     for (std::size_t r = 0; r < node.body.size(); ++r) {
         const NodeList& row = node.body[r];
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -106,9 +111,9 @@ void fit_arrows(const pn::Array& node, bool compact, const ScopedOptions& option
             LayoutBox& cell = rows[r][c];
             if (r % 2 == 1 && c % 2 == 0) {
                 const double length = measured.row_heights[r] + measured.row_depths[r];
-                cell = layout_arrow(*arrow, compact, options, length, widths[c]);
+                cell = layout_arrow(*arrow, diagram, length, widths[c]);
             } else if (r % 2 == 0 && c % 2 == 1 && is_horizontal(*arrow)) {
-                cell = layout_arrow(*arrow, compact, options, cell.width, measured.col_widths[c]);
+                cell = layout_arrow(*arrow, diagram, cell.width, measured.col_widths[c]);
             } else {
                 continue;
             }
@@ -126,11 +131,11 @@ double sum(const std::vector<double>& values) {
 LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
     if (node.body.empty()) return layout_box::empty_box();
     const std::size_t columns = column_count(node);
-    const bool compact = is_compact(node, columns);
-    Cells rows = layout_cells(node, columns, compact, options);
+    Diagram diagram{options, is_compact(node, columns), {}};
+    Cells rows = layout_cells(node, columns, diagram);
     GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
     std::vector<double> widths = metrics.col_widths;
-    fit_arrows(node, compact, options, metrics, widths, rows);
+    fit_arrows(node, diagram, metrics, widths, rows);
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) metrics.row_depths[r] += ROW_JOT;
 
     layout_box::Owned<GridData> grid{GridData{}};
@@ -153,7 +158,8 @@ LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
 
 // An arrow outside a diagram grid: at its natural size, not in the tight form.
 LayoutBox layout_lone_arrow(const pn::CdArrow& arrow, const ScopedOptions& options) {
-    return layout_arrow(arrow, false, options, 0, 0);
+    return layout_cd_arrow(arrow.direction, arrow.label_above.get(), arrow.label_below.get(), false,
+                           options, 0, 0);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ void thin_shaft(PathCommands& commands) {
 
 LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_above,
                             const ParseNode* label_below, bool compact,
-                            const ScopedOptions& options, double length, double min_width) {
+                            const ScopedOptions& options, double length, double min_width,
+                            CdArrowImages* images) {
     const MathStyle style = options.style;
     const MathStyle upper_style = ms::sup(style);
     const MathStyle lower_style = ms::sub(style);
@@ -139,7 +140,8 @@ LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_a
         L = drawable(L);
     }
     katex_svg::StretchyPath shape =
-        katex_svg::katex_stretchy_path(image, L).value_or(katex_svg::StretchyPath{});
+        (images ? images->horizontal(image, L) : katex_svg::katex_stretchy_path(image, L))
+            .value_or(katex_svg::StretchyPath{});
     if (tight) thin_shaft(shape.commands);
     const double h = shape.height;
 
@@ -211,9 +213,22 @@ LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
     return list;
 }
 
+LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length);
+
+LayoutBox rotated_arrow(bool down, const ScopedOptions& options, double length,
+                        CdArrowImages* images) {
+    const double L = drawable(length);
+    auto arrow = images ? images->vertical(down, L)
+                        : katex_svg::katex_cd_vert_arrow_from_rightarrow(down, L, AXIS_HEIGHT);
+    // The image is always in the table; without it the glyph stack stands in.
+    if (!arrow) return stacked_arrow(down, options, L);
+    const double depth = std::max(L / 2 - AXIS_HEIGHT, 0.0);
+    return path_box(std::move(arrow->commands), arrow->thickness, L - depth, depth, options.color);
+}
+
 LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, const ScopedOptions& options, double length,
-                          double min_width) {
+                          double min_width, CdArrowImages* images) {
     const double L = drawable(length);
     LayoutBox arrow;
     if (direction == "vert_eq") {
@@ -223,9 +238,9 @@ LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_abo
     } else {
         const bool down = direction == "down";
         if (shows(label_above) || shows(label_below)) {
-            arrow = cd_rotated_vert_arrow_box(down, options, std::max(L, MIN_LABELLED_VERTICAL));
+            arrow = rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL), images);
         } else {
-            arrow = cd_stacked_vert_arrow_box(
+            arrow = stacked_arrow(
                 down, options, L > 0 ? std::max(L, MIN_STACKED_VERTICAL) : MIN_LABELLED_VERTICAL);
         }
     }
@@ -285,6 +300,20 @@ LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length) 
                     options.color);
 }
 
+LayoutBox arrow_box(std::string_view direction, const ParseNode* label_above,
+                    const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                    double length, double min_width, CdArrowImages* images) {
+    if (is_horizontal(direction)) {
+        return layout_horizontal(direction, label_above, label_below, compact, options, length,
+                                 min_width, images);
+    }
+    if (direction == "up" || direction == "down" || direction == "vert_eq") {
+        return layout_vertical(direction, label_above, label_below, options, length, min_width,
+                               images);
+    }
+    return layout_box::empty_box();
+}
+
 }  // namespace
 
 }  // namespace morva_layout::engine::cd_arrow
@@ -296,15 +325,15 @@ using namespace detail;
 LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, bool compact, const ScopedOptions& options,
                           double length, double min_width) {
-    if (cd_arrow::is_horizontal(direction)) {
-        return cd_arrow::layout_horizontal(direction, label_above, label_below, compact, options,
-                                           length, min_width);
-    }
-    if (direction == "up" || direction == "down" || direction == "vert_eq") {
-        return cd_arrow::layout_vertical(direction, label_above, label_below, options, length,
-                                         min_width);
-    }
-    return layout_box::empty_box();
+    return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
+                               min_width, nullptr);
+}
+
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width, CdArrowImages& images) {
+    return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
+                               min_width, &images);
 }
 
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options) {
@@ -319,13 +348,7 @@ LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& opti
 }
 
 LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
-    const double L = cd_arrow::drawable(length);
-    auto arrow = katex_svg::katex_cd_vert_arrow_from_rightarrow(down, L, AXIS_HEIGHT);
-    // The image is always in the table; without it the glyph stack stands in.
-    if (!arrow) return cd_stacked_vert_arrow_box(down, options, L);
-    const double depth = std::max(L / 2 - AXIS_HEIGHT, 0.0);
-    return cd_arrow::path_box(std::move(arrow->commands), arrow->thickness, L - depth, depth,
-                              options.color);
+    return cd_arrow::rotated_arrow(down, options, length, nullptr);
 }
 
 StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
@@ -340,6 +363,25 @@ StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
 
 LayoutBox cd_stacked_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
     return cd_arrow::stacked_arrow(down, options, length);
+}
+
+std::optional<katex_svg::StretchyPath> CdArrowImages::horizontal(std::string_view name,
+                                                                 double length) {
+    for (const Horizontal& entry : horizontal_) {
+        if (entry.name == name && entry.length == length) return entry.path;
+    }
+    auto path = katex_svg::katex_stretchy_path(name, length);
+    if (horizontal_.size() < CAPACITY) horizontal_.push_back(Horizontal{name, length, path});
+    return path;
+}
+
+std::optional<katex_svg::VerticalArrow> CdArrowImages::vertical(bool down, double length) {
+    for (const Vertical& entry : vertical_) {
+        if (entry.down == down && entry.length == length) return entry.arrow;
+    }
+    auto arrow = katex_svg::katex_cd_vert_arrow_from_rightarrow(down, length, AXIS_HEIGHT);
+    if (vertical_.size() < CAPACITY) vertical_.push_back(Vertical{down, length, arrow});
+    return arrow;
 }
 
 }  // namespace morva_layout::engine
