@@ -103,60 +103,82 @@ void thin_shaft(PathCommands& commands) {
     }
 }
 
-LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_above,
-                            const ParseNode* label_below, bool compact,
-                            const ScopedOptions& options, double length, double min_width,
-                            CdArrowImages* images) {
-    const MathStyle style = options.style;
-    const MathStyle upper_style = ms::sup(style);
-    const MathStyle lower_style = ms::sub(style);
-    const double a = size_multiplier(upper_style) / size_multiplier(style);
-    const double b = size_multiplier(lower_style) / size_multiplier(style);
-    // An empty label below does not keep an arrow from the tight form: the arrows a diagram
-    // writes as "@>>>" carry two empty labels.
-    const bool tight = compact && direction != "horiz_eq" && !shows(label_below);
-
+// The labels over and under a horizontal arrow, in superscript and subscript style, with the
+// factors that bring them to the arrow's size.
+struct OverUnder {
     layout_box::OptOwned<LayoutBox> upper;
-    if (label_above) {
-        LayoutBox label = layout_node(*label_above, options.with_style(upper_style));
-        if (tight && shows(label_above)) {
+    layout_box::OptOwned<LayoutBox> lower;
+    double upper_scale = 1.0;
+    double lower_scale = 1.0;
+};
+
+OverUnder layout_over_under(const ParseNode* above, const ParseNode* below, bool tight,
+                            const ScopedOptions& options) {
+    const MathStyle upper_style = ms::sup(options.style);
+    const MathStyle lower_style = ms::sub(options.style);
+    OverUnder labels;
+    labels.upper_scale = size_multiplier(upper_style) / size_multiplier(options.style);
+    labels.lower_scale = size_multiplier(lower_style) / size_multiplier(options.style);
+    if (above) {
+        LayoutBox label = layout_node(*above, options.with_style(upper_style));
+        if (tight && shows(above)) {
             std::vector<LayoutBox> inset;
             inset.push_back(layout_box::kern_box(-TIGHT_LABEL_INSET));
             inset.push_back(std::move(label));
             inset.push_back(layout_box::kern_box(TIGHT_LABEL_INSET));
             label = hbox::make_hbox(std::move(inset));
         }
-        upper = std::move(label);
+        labels.upper = std::move(label);
     }
-    layout_box::OptOwned<LayoutBox> lower;
-    if (label_below) lower = layout_node(*label_below, options.with_style(lower_style));
+    if (below) labels.lower = layout_node(*below, options.with_style(lower_style));
+    return labels;
+}
 
+// Long enough for the image and for each label with some room on either side.
+double natural_length(std::string_view image, const OverUnder& labels) {
+    double length = katex_svg::katex_image_data(image).value_or(katex_svg::ImageData{}).min_width;
+    if (labels.upper) {
+        length = std::max(length, labels.upper_scale * (labels.upper->width + LABEL_PADDING));
+    }
+    if (labels.lower) {
+        length = std::max(length, labels.lower_scale * (labels.lower->width + LABEL_PADDING));
+    }
+    return drawable(length);
+}
+
+LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_above,
+                            const ParseNode* label_below, bool compact,
+                            const ScopedOptions& options, double length, double min_width,
+                            CdArrowImages* images) {
+    // An empty label below does not keep an arrow from the tight form: the arrows a diagram
+    // writes as "@>>>" carry two empty labels.
+    const bool tight = compact && direction != "horiz_eq" && !shows(label_below);
+    OverUnder labels = layout_over_under(label_above, label_below, tight, options);
     const std::string_view image = image_of(direction);
     double L = drawable(length);
-    if (!(L > 0)) {
-        L = katex_svg::katex_image_data(image).value_or(katex_svg::ImageData{}).min_width;
-        if (upper) L = std::max(L, a * (upper->width + LABEL_PADDING));
-        if (lower) L = std::max(L, b * (lower->width + LABEL_PADDING));
-        L = drawable(L);
-    }
+    if (!(L > 0)) L = natural_length(image, labels);
     katex_svg::StretchyPath shape =
         (images ? images->horizontal(image, L) : katex_svg::katex_stretchy_path(image, L))
             .value_or(katex_svg::StretchyPath{});
     if (tight) thin_shaft(shape.commands);
     const double h = shape.height;
 
-    const double upper_gap = tight ? -constants(style).defaultRuleThickness : LABEL_GAP;
+    const double a = labels.upper_scale;
+    const double b = labels.lower_scale;
+    const double upper_gap = tight ? -constants(options.style).defaultRuleThickness : LABEL_GAP;
     const double lower_gap = tight ? TIGHT_LOWER_GAP : LABEL_GAP;
     double height = AXIS_HEIGHT + h / 2 + upper_gap;
-    if (upper) height += a * upper->height + (upper->depth > AXIS_HEIGHT ? a * upper->depth : 0.0);
+    if (const auto& upper = labels.upper) {
+        height += a * upper->height + (upper->depth > AXIS_HEIGHT ? a * upper->depth : 0.0);
+    }
     double depth = std::max(h / 2 - AXIS_HEIGHT, 0.0);
-    if (lower) depth += lower_gap + b * (lower->height + lower->depth);
+    if (const auto& lower = labels.lower) depth += lower_gap + b * (lower->height + lower->depth);
 
     LayoutBox arrow = path_box(std::move(shape.commands), L, h / 2, h / 2, options.color);
-    LayoutBox box =
-        make_box(BoxContent::OpLimits{std::move(arrow), std::move(upper), std::move(lower),
-                                      -AXIS_HEIGHT, upper_gap, lower_gap, 0.0, a, b},
-                 L, height, depth, options.color);
+    LayoutBox box = make_box(
+        BoxContent::OpLimits{std::move(arrow), std::move(labels.upper), std::move(labels.lower),
+                             -AXIS_HEIGHT, upper_gap, lower_gap, 0.0, a, b},
+        L, height, depth, options.color);
     return centre_in(std::move(box), min_width);
 }
 
