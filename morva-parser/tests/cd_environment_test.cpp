@@ -122,5 +122,14 @@ TEST(CdEnvironment, Errors) {
     EXPECT_FALSE(morva_parser::parser::parse(cd("A } B @>>> C")));
 }
 
+TEST(CdEnvironment, HugeDiagramsAreRefused) {
+    // One row of 600 items over 300 rows of one: the grid would hold 180,000 cells, almost all
+    // of them padding for the layout to make.
+    std::string body = "A";
+    for (int i = 0; i < 300; ++i) body += " @>>> A";
+    for (int i = 0; i < 300; ++i) body += "\\\\ A";
+    EXPECT_EQ(parse_error(cd(body)).message, "Layout resource limit exceeded");
+}
+
 }  // namespace
 }  // namespace array_test
