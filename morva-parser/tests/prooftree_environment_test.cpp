@@ -121,6 +121,10 @@ TEST(ProofTreeEnvironment, Errors) {
          R"(\frac valid only as a supported bussproofs command within prooftree)"},
         {R"(\begin{prooftree}\AxiomC{A})",
          "EOF valid only as a supported bussproofs command within prooftree"},
+        {proof(R"(\AxiomC)"), R"(Expected argument for \AxiomC)"},
+        {proof(R"(\AxiomC{A}\LeftLabel )"), R"(Expected argument for \LeftLabel)"},
+        {R"(\begin{prooftree}\AxiomC{A}\UnaryInfC)", R"(Expected argument for \UnaryInfC)"},
+        {R"(\frac{\begin{prooftree}\AXC}{\end{prooftree}})", R"(Expected argument for \AXC)"},
         {R"(\AxiomC{A})", R"(Undefined control sequence: \AxiomC)"},
     };
     for (const Case& c : cases) {

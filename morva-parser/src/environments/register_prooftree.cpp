@@ -41,10 +41,16 @@ std::optional<std::size_t> proof_command_arity(std::string_view command) {
 
 error::Result<parse_node::NodeList> parse_prooftree_arg(parser::Parser& parser,
                                                         std::string_view command) {
-    MORVA_TRY(group, parser.parse_argument_group(false, std::nullopt));
-    if (!group) {
+    const auto missing = [command] {
         return error::fail(morva_types::text::format("Expected argument for {}", command));
-    }
+    };
+    // The end of the input or of the body cannot be an argument: say what is missing rather
+    // than how reading the \end as one failed.
+    parser.expander.consume_spaces();
+    const morva_lexer::token::Token& next = parser.expander.future();
+    if (next.is_eof() || next.is("\\end")) return missing();
+    MORVA_TRY(group, parser.parse_argument_group(false, std::nullopt));
+    if (!group) return missing();
     if (auto* ordgroup = group->as<parse_node::OrdGroup>()) return std::move(ordgroup->body);
     parse_node::NodeList single;
     single.push_back(std::move(*group));
