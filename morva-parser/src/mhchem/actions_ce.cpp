@@ -18,7 +18,7 @@ struct Probe {
 };
 
 Result<Probe> probe(const RuntimeCtx& ctx, std::string_view pattern, std::string_view text) {
-    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, pattern, text, ctx.budget));
+    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, pattern, text, ctx.charges));
     return Probe{hit.has_value(), hit.has_value() && hit->remainder.empty()};
 }
 

@@ -107,7 +107,7 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back({std::move(*pattern), {}, {}, std::move(*task)});
+            state.transitions.push_back({std::move(*pattern), {}, {}, true, std::move(*task)});
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));
@@ -117,10 +117,16 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
 
 // Works out once what every transition's pattern, next state and actions stand for.
 void resolve_machine(MachineDef& machine, const MhchemData& data) {
+    const expansion_budget::ExpansionBudget no_charges;
     for (State& state : machine.states) {
         for (Transition& transition : state.transitions) {
             transition.matcher = data.resolve_pattern(transition.pattern);
             transition.first_bytes = patterns::first_bytes(data, transition.matcher);
+            // Matching keeps no state and charges nothing for the empty text, so its answer
+            // there is the same on every call.
+            const auto on_empty = patterns::match_pattern(data, transition.matcher,
+                                                          transition.pattern, "", no_charges);
+            transition.may_match_empty = !on_empty || on_empty->has_value();
             Task& task = transition.task;
             if (task.nextState) task.next_list = machine.list_for(*task.nextState);
             for (ActionSpec& action : task.action_) {

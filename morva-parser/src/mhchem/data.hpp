@@ -96,10 +96,13 @@ struct Transition {
     // The bytes a match of the pattern can start with; none when any may. Lets a pass skip,
     // without calling the matcher, the many transitions whose first character is wrong.
     std::optional<regex::Regex::ByteSet> first_bytes;
+    // Whether the pattern matches the empty text (or fails on it), found once on loading.
+    bool may_match_empty = true;
     Task task;
 
     bool may_match(std::string_view input) const {
-        if (!first_bytes || input.empty()) return true;
+        if (input.empty()) return may_match_empty;
+        if (!first_bytes) return true;
         const auto byte = static_cast<unsigned char>(input[0]);
         return ((*first_bytes)[byte >> 6] >> (byte & 63)) & 1;
     }

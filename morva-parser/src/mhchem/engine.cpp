@@ -9,7 +9,6 @@ namespace morva_parser::mhchem::engine {
 
 namespace {
 
-using expansion_budget::Cost;
 namespace utf8 = morva_types::utf8;
 
 constexpr int kWatchdog = 10;
@@ -40,24 +39,27 @@ std::string_view appended(std::string_view input, const utf8::Decoded& d, std::s
 
 // Line feeds become blanks, dashes hyphens and the ellipsis three full stops; a byte that is
 // no UTF-8 becomes U+FFFD, so the expressions always see well-formed text. Each character is
-// charged at "text append" with the bytes it appends. The whole length is charged in one step
-// when it fits, which leaves the account as the character-by-character charges would; when it
-// does not, the characters are charged one by one to refuse at the same place.
-Result<std::string> normalise(const ExpansionBudget& budget, std::string_view input) {
+// charged at "text append" with the bytes it appends; characters of equal length in a row are
+// handed to the charges as one run.
+Result<std::string> normalise(Charges& charges, std::string_view input) {
     std::string out;
     out.reserve(input.size());
+    std::size_t run_length = 0;
+    std::uint64_t run_count = 0;
     for (std::size_t pos = 0; pos < input.size();) {
         const utf8::Decoded d = utf8::decode(input, pos);
-        out += appended(input, d, pos);
+        const std::string_view piece = appended(input, d, pos);
+        out += piece;
         pos += d.len;
+        if (piece.size() != run_length && run_count > 0) {
+            MHCHEM_TRY_STATUS(charges.charge_bytes(run_length, run_count, "text append"));
+            run_count = 0;
+        }
+        run_length = piece.size();
+        ++run_count;
     }
-    if (budget.charge(Cost{0, out.size(), 0}, "text append")) return out;
-    for (std::size_t pos = 0; pos < input.size();) {
-        const utf8::Decoded d = utf8::decode(input, pos);
-        MHCHEM_TRY_STATUS(budget.charge(Cost{0, appended(input, d, pos).size(), 0}, "text append"));
-        pos += d.len;
-    }
-    return out;  // not reached: the whole length did not fit
+    MHCHEM_TRY_STATUS(charges.charge_bytes(run_length, run_count, "text append"));
+    return out;
 }
 
 class Run {
@@ -94,7 +96,7 @@ class Run {
         for (const data::Transition& t : transitions) {
             if (!t.may_match(remaining_)) continue;
             MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
-                                                    ctx_.budget));
+                                                    ctx_.charges));
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
@@ -139,10 +141,12 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    MHCHEM_TRY(text, normalise(ctx.budget, input));
-    const data::MachineDef* def = ctx.data.machine(machine);
-    if (!def) return error::fail("unknown state machine " + std::string(machine));
-    return Run(ctx, *def, text).go();
+    return ctx.charges.batched([&]() -> Result<NodeList> {
+        MHCHEM_TRY(text, normalise(ctx.charges, input));
+        const data::MachineDef* def = ctx.data.machine(machine);
+        if (!def) return error::fail("unknown state machine " + std::string(machine));
+        return Run(ctx, *def, text).go();
+    });
 }
 
 }  // namespace morva_parser::mhchem::engine

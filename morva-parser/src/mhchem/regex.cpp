@@ -72,7 +72,16 @@ bool is_hex(char c) {
 
 struct Regex::Code {
     pcre2_code* code = nullptr;
+    bool jit = false;  // compiled to machine code: matched through the engine's fast entry
     ~Code() { pcre2_code_free(code); }
+
+    int match(std::string_view subject, std::size_t from, pcre2_match_data* data) const {
+        const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+        if (jit)
+            return pcre2_jit_match(code, text, subject.size(), from, 0, data, limits_context());
+        return pcre2_match(code, text, subject.size(), from, PCRE2_NO_UTF_CHECK, data,
+                           limits_context());
+    }
 };
 
 std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
@@ -81,10 +90,11 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
     if (!compiled) return std::unexpected(error);
     // Matching through compiled machine code costs a fraction of the interpreter's set-up on
     // every call; where the engine has no JIT the interpreter runs, with the same results.
-    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+    const bool jit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
     Regex regex;
     auto holder = std::make_shared<Code>();
     holder->code = compiled;
+    holder->jit = jit;
     regex.code_ = holder;
     pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &regex.capture_count_);
     if (regex.capture_count_ > kMaxGroups) return std::unexpected("too many capture groups");
@@ -123,10 +133,94 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
             pcre2_code_free(loose);
         }
     }
+    regex.learn_ascii_members(pattern);
+    std::uint32_t last_type = 0;
+    pcre2_pattern_info(compiled, PCRE2_INFO_LASTCODETYPE, &last_type);
+    if (last_type == 1) {
+        std::uint32_t unit = 0;
+        pcre2_pattern_info(compiled, PCRE2_INFO_LASTCODEUNIT, &unit);
+        // A letter might be required in either case by a caseless part of the expression;
+        // other bytes have no case.
+        const bool letter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
+        if (unit < 0x100 && !letter) regex.required_byte_ = static_cast<char>(unit);
+    }
     return regex;
 }
 
+void Regex::learn_ascii_members(std::string_view pattern) {
+    Shape shape = capture_count_ == 0 ? shape_of(pattern) : Shape::General;
+    // A run is matched by hand only when no character outside ASCII can be a member, which the
+    // engine's own set of first bytes proves.
+    const bool ascii_only = has_first_bytes_ && first_bytes_[2] == 0 && first_bytes_[3] == 0;
+    if (shape == Shape::CharRun && (!ascii_only || atom_is_dot(pattern))) shape = Shape::General;
+    if (shape == Shape::OneChar || shape == Shape::CharRun) {
+        pcre2_match_data* data = thread_match_data();
+        for (std::size_t byte = 0; byte < ascii_members_.size(); ++byte) {
+            const char c = static_cast<char>(byte);
+            const int rc = code_->match(std::string_view(&c, 1), 0, data);
+            if (rc >= 0 && pcre2_get_ovector_pointer(data)[1] == 1) {
+                ascii_members_[byte] = kMember;
+            } else {
+                ascii_members_[byte] = rc == PCRE2_ERROR_NOMATCH ? kNotMember : kAskEngine;
+            }
+        }
+        // Whether "." takes a line feed or a carriage return depends on the newline convention
+        // and, for CR LF, on the next character: the engine decides those.
+        if (atom_is_dot(pattern)) ascii_members_['\n'] = ascii_members_['\r'] = kAskEngine;
+    }
+    shape_ = shape;
+    if (shape == Shape::EmptyOnly) shape_first_bytes_ = ByteSet{};
+    if (shape == Shape::OneChar) {
+        // Any byte beyond ASCII may start a member; of ASCII, the members and those the engine
+        // decides.
+        ByteSet set{0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}};
+        for (std::size_t byte = 0; byte < ascii_members_.size(); ++byte) {
+            if (ascii_members_[byte] != kNotMember)
+                set[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        }
+        shape_first_bytes_ = set;
+    }
+}
+
+Regex::Quick Regex::match_by_hand(std::string_view subject) const {
+    const auto member = [&](std::size_t i) {
+        const auto byte = static_cast<unsigned char>(subject[i]);
+        return byte < 0x80 ? ascii_members_[byte] : std::uint8_t{kAskEngine};
+    };
+    switch (shape_) {
+        case Shape::General:
+            return {};
+        case Shape::EmptyOnly:
+            return {true, subject.empty() ? std::optional<std::size_t>(0) : std::nullopt};
+        case Shape::OneChar: {
+            if (subject.empty()) return {true, std::nullopt};
+            const std::uint8_t first = member(0);
+            if (first == kAskEngine) return {};
+            return {true, first == kMember ? std::optional<std::size_t>(1) : std::nullopt};
+        }
+        case Shape::CharRun: {
+            // Only ASCII characters are members, so the run ends at the first other byte.
+            std::size_t length = 0;
+            while (length < subject.size() && member(length) == kMember) ++length;
+            if (length < subject.size() && static_cast<unsigned char>(subject[length]) < 0x80 &&
+                member(length) == kAskEngine) {
+                return {};
+            }
+            return {true, length > 0 ? std::optional<std::size_t>(length) : std::nullopt};
+        }
+    }
+    return {};
+}
+
 std::optional<Captures> Regex::search(std::string_view subject, std::size_t from) const {
+    if (from == 0 && shape_ != Shape::General) {
+        if (const Quick quick = match_by_hand(subject); quick.known) {
+            if (!quick.length) return std::nullopt;
+            Captures captures;
+            captures.whole = {0, *quick.length};
+            return captures;
+        }
+    }
     if (from > subject.size() || subject.size() - from < min_length_) return std::nullopt;
     if (anchored_ && from > 0) return std::nullopt;
     if (has_first_bytes_ && from == 0) {
@@ -134,9 +228,11 @@ std::optional<Captures> Regex::search(std::string_view subject, std::size_t from
         const auto byte = static_cast<unsigned char>(subject[0]);
         if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return std::nullopt;
     }
+    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
+        return std::nullopt;
+    }
     pcre2_match_data* data = thread_match_data();
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                               subject.size(), from, PCRE2_NO_UTF_CHECK, data, limits_context());
+    const int rc = code_->match(subject, from, data);
     if (rc < 0) return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     Captures captures;

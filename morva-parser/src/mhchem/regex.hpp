@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "morva-parser/src/mhchem/regex_shape.hpp"
+
 namespace morva_parser::mhchem::regex {
 
 // The most capture groups any of the engine's expressions has.
@@ -54,17 +56,35 @@ class Regex {
 
     std::uint32_t capture_count() const { return capture_count_; }
 
-    // The bytes a match can start with (bit b of word b / 64), when the engine can tell.
+    // The bytes that a match in a text that is not empty can start with (bit b of word b / 64),
+    // when that is known: from the engine, or from a hand-matched shape ("^$" has none).
     using ByteSet = std::array<std::uint64_t, 4>;
     std::optional<ByteSet> first_bytes() const {
-        if (!has_first_bytes_) return std::nullopt;
-        return first_bytes_;
+        if (has_first_bytes_) return first_bytes_;
+        return shape_first_bytes_;
     }
 
   private:
     struct Code;
+    // A match of a hand-matched shape: its length, none for no match; or the engine must tell.
+    struct Quick {
+        bool known = false;
+        std::optional<std::size_t> length;
+    };
+    Quick match_by_hand(std::string_view subject) const;
+    void learn_ascii_members(std::string_view pattern);
+
     std::shared_ptr<const Code> code_;
     std::uint32_t capture_count_ = 0;
+    // For a hand-matched shape, what the engine answers for each ASCII character alone:
+    // kNotMember, kMember, or kAskEngine where the answer may depend on what follows.
+    enum : std::uint8_t { kNotMember, kMember, kAskEngine };
+    Shape shape_ = Shape::General;
+    std::array<std::uint8_t, 128> ascii_members_{};
+    std::optional<ByteSet> shape_first_bytes_;
+    // A byte that every match contains, when the engine names one: a text without it is
+    // passed over without a call into the engine.
+    std::optional<char> required_byte_;
     // What a match must start with, when the engine can tell: a cheap test that spares the
     // call into the engine for the many transitions whose first character is wrong.
     std::size_t min_length_ = 0;

@@ -18,7 +18,7 @@ Result<std::string> joined(const ExpansionBudget& budget,
 }
 
 Status RuntimeCtx::nodes() const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, 0, 1}, "mhchem structure"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, 0, 1}, "mhchem structure"));
     return {};
 }
 
@@ -51,19 +51,19 @@ Status store_member(Node& object, std::string_view key, std::variant<std::string
 }  // namespace
 
 Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
     return store_member(object, key, std::move(list));
 }
 
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
     return store_member(object, key, std::move(text));
 }
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY(copy, value_copy(text));
     return store_member(object, key, std::move(std::get<std::string>(copy.value)));
 }
@@ -74,18 +74,23 @@ Result<Node> RuntimeCtx::value_owned(std::string text) const {
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
     return Node{std::string(text)};
 }
 
 Result<std::string> RuntimeCtx::text(std::string_view s) const {
-    MHCHEM_TRY(copy, budget.text(s));
+    MHCHEM_TRY(copy, charges.text(s));
     return std::move(copy);
 }
 
 Status RuntimeCtx::append(std::string& out, std::string_view s) const {
-    MHCHEM_TRY_STATUS(budget.append(out, s));
+    MHCHEM_TRY_STATUS(charges.append(out, s));
     return {};
+}
+
+Result<std::string> RuntimeCtx::join(std::initializer_list<std::string_view> pieces) const {
+    MHCHEM_TRY(text, charges.joined(pieces));
+    return std::move(text);
 }
 
 }  // namespace morva_parser::mhchem

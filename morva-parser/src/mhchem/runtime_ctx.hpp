@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/charges.hpp"
 #include "morva-parser/src/mhchem/data.hpp"
 #include "morva-parser/src/mhchem/error.hpp"
 #include "morva-parser/src/mhchem/output_node.hpp"
@@ -32,6 +33,8 @@ struct RuntimeCtx {
     // Extra shares of the parse's handles, held for the length of one call.
     DepthHandle depth;
     ExpansionBudget budget;
+    // Every charge below goes through here, written down in batches while a conversion runs.
+    mutable Charges charges{budget};
 
     // One structure node, at "mhchem structure".
     Status nodes() const;
@@ -55,9 +58,8 @@ struct RuntimeCtx {
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;         // "text copy"
     Status append(std::string& out, std::string_view s) const;  // "text append"
-    Result<std::string> join(std::initializer_list<std::string_view> pieces) const {
-        return joined(budget, pieces);  // "formatted text"
-    }
+    Result<std::string> join(
+        std::initializer_list<std::string_view> pieces) const;  // "formatted text"
 };
 
 }  // namespace morva_parser::mhchem

@@ -102,8 +102,8 @@ std::string_view first_64_chars(std::string_view text) {
 // Writes one node; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
   public:
-    NodeWriter(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget)
-        : node_(node), depth_(depth), budget_(budget) {}
+    NodeWriter(const Node& node, const DepthHandle& depth, Charges& charges)
+        : node_(node), depth_(depth), charges_(charges) {}
 
     Text write(const KindEntry& entry) {
         switch (entry.kind) {
@@ -166,22 +166,23 @@ class NodeWriter {
 
   private:
     std::string_view text(std::string_view key) const { return node_.text(key).value_or(""); }
-    Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, budget_); }
+    Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, charges_); }
     Text fixed(std::string_view tex) const {
-        MHCHEM_TRY(copy, budget_.text(tex));
+        MHCHEM_TRY(copy, charges_.text(tex));
         return std::move(copy);
     }
     Text join(std::initializer_list<std::string_view> pieces) const {
-        return joined(budget_, pieces);
+        MHCHEM_TRY(text, charges_.joined(pieces));
+        return std::move(text);
     }
     // Appends a text made from pieces, charged as one formatted text.
     error::Status add(std::string& out, std::initializer_list<std::string_view> pieces) const {
-        MHCHEM_TRY(piece, joined(budget_, pieces));
+        MHCHEM_TRY(piece, charges_.joined(pieces));
         out += piece;
         return {};
     }
     error::Status add(std::string& out, std::string_view piece) const {
-        MHCHEM_TRY_STATUS(budget_.append(out, piece));
+        MHCHEM_TRY_STATUS(charges_.append(out, piece));
         return {};
     }
 
@@ -278,13 +279,13 @@ class NodeWriter {
 
     const Node& node_;
     const DepthHandle& depth_;
-    const ExpansionBudget& budget_;
+    Charges& charges_;
 };
 
 }  // namespace
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
-                              const ExpansionBudget& budget, bool guard) {
+                              Charges& charges, bool guard) {
     if (nodes.empty()) {
         // As for an empty machine run: the level would be given straight back.
         if (guard && depth->depth() >= depth->limit()) {
@@ -302,18 +303,27 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
     bool escape = false;
     for (const Node& node : nodes) {
         if (const std::string* s = node.string()) {
-            MHCHEM_TRY_STATUS(budget.append(res, *s));
+            MHCHEM_TRY_STATUS(charges.append(res, *s));
             continue;
         }
         if (node.type() == "1st-level escape") escape = true;
-        MHCHEM_TRY(tex, go2(node, depth, budget));
-        MHCHEM_TRY_STATUS(budget.append(res, tex));
+        MHCHEM_TRY(tex, go2(node, depth, charges));
+        MHCHEM_TRY_STATUS(charges.append(res, tex));
     }
-    if (!inner && !escape && !res.empty()) return joined(budget, {"{", res, "}"});
+    if (!inner && !escape && !res.empty()) {
+        MHCHEM_TRY(braced, charges.joined({"{", res, "}"}));
+        return std::move(braced);
+    }
     return res;
 }
 
-Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget) {
+Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                              const ExpansionBudget& budget, bool guard) {
+    Charges charges(budget);
+    return go_scoped(nodes, inner, depth, charges, guard);
+}
+
+Result<std::string> go2(const Node& node, const DepthHandle& depth, Charges& charges) {
     const auto type = node.type();
     if (!type) return error::fail("texify: missing type_");
     const auto& kinds = node_kinds();
@@ -321,14 +331,25 @@ Result<std::string> go2(const Node& node, const DepthHandle& depth, const Expans
     if (it == kinds.end()) {
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
-    return NodeWriter(node, depth, budget).write(it->second);
+    return NodeWriter(node, depth, charges).write(it->second);
+}
+
+Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget) {
+    Charges charges(budget);
+    return go2(node, depth, charges);
+}
+
+Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
+                              Charges& charges) {
+    static const NodeList kEmpty;
+    const NodeList* list = node.list(member);
+    return go_scoped(list ? *list : kEmpty, true, depth, charges, true);
 }
 
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               const ExpansionBudget& budget) {
-    static const NodeList kEmpty;
-    const NodeList* list = node.list(member);
-    return go_scoped(list ? *list : kEmpty, true, depth, budget, true);
+    Charges charges(budget);
+    return arr_inner(node, member, depth, charges);
 }
 
 std::optional<std::string_view> get_operator(std::string_view kind) {
