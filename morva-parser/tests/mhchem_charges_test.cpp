@@ -1,5 +1,5 @@
-// The chemistry engine's charges: written down in a batch and settled with one charge, and
-// refused, when the budget is short, exactly where charging piece by piece refuses.
+// The chemistry engine's charges: added up while the work runs and charged once at its end,
+// and refused, when the budget is short, exactly where charging piece by piece refuses.
 
 #include <gtest/gtest.h>
 
@@ -35,64 +35,66 @@ std::string outcome(const Result<std::string>& result) {
     return result ? *result : result.error().display();
 }
 
-TEST(MhchemCharges, ABatchIsSettledWithOneChargeOfItsSum) {
+TEST(MhchemCharges, ATallyIsChargedOnceWhenTheWorkIsDone) {
     const ExpansionBudget budget;
     Charges charges(budget);
     const Cost before = budget.used();
-    const auto result = charges.batched([&]() -> Result<std::string> {
+    int runs = 0;
+    const auto result = charges.on_tally([&]() -> Result<std::string> {
+        ++runs;
         auto pieces = charge_pieces(charges);
-        EXPECT_EQ(budget.used(), before);  // nothing settled yet
+        EXPECT_EQ(budget.used(), before);  // nothing charged yet
         return pieces;
     });
     EXPECT_EQ(outcome(result), "ok");
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(budget.used().bytes, before.bytes + 12);
     EXPECT_EQ(budget.used().nodes, before.nodes + 2);
 
-    // Outside a batch every charge goes straight to the budget.
+    // Outside a tally every charge goes straight to the budget.
     EXPECT_TRUE(charges.charge(Cost{0, 5, 0}, "text copy"));
     EXPECT_EQ(budget.used().bytes, before.bytes + 17);
 }
 
-TEST(MhchemCharges, ARefusedBatchRefusesWhereSingleChargesWould) {
+TEST(MhchemCharges, ARefusalIsTheOneSingleChargesMeet) {
     for (std::uint64_t room = 0; room <= 12; ++room) {
         const ExpansionBudget one_by_one = short_of_bytes(room);
         Charges direct(one_by_one);
         const std::string expected = outcome(charge_pieces(direct));
 
-        const ExpansionBudget batched_budget = short_of_bytes(room);
-        Charges batched(batched_budget);
-        const auto result =
-            batched.batched([&]() -> Result<std::string> { return charge_pieces(batched); });
+        const ExpansionBudget tallied = short_of_bytes(room);
+        Charges charges(tallied);
+        int runs = 0;
+        const auto result = charges.on_tally([&]() -> Result<std::string> {
+            ++runs;
+            return charge_pieces(charges);
+        });
         EXPECT_EQ(outcome(result), expected) << room << " bytes left";
-        EXPECT_EQ(batched_budget.used(), one_by_one.used()) << room << " bytes left";
+        EXPECT_EQ(tallied.used(), one_by_one.used()) << room << " bytes left";
+        EXPECT_EQ(runs, room < 12 ? 2 : 1) << room << " bytes left";
     }
 }
 
 TEST(MhchemCharges, AnEarlierRefusalComesBeforeALaterError) {
     const ExpansionBudget budget = short_of_bytes(2);
     Charges charges(budget);
-    const auto result = charges.batched([&]() -> Result<std::string> {
+    const auto result = charges.on_tally([&]() -> Result<std::string> {
         MHCHEM_TRY_STATUS(charges.charge(Cost{0, 3, 0}, "text append"));
         return morva_parser::mhchem::error::fail("Unknown bond");
     });
     EXPECT_TRUE(outcome(result).starts_with(
         "mhchem: Macro expansion resource limit exceeded at text append: "))
         << outcome(result);
-}
 
-TEST(MhchemCharges, ALargeChargeIsSettledBeforeTheCallerGoesOn) {
-    const ExpansionBudget budget;
-    Charges charges(budget);
-    const auto result = charges.batched([&]() -> Result<std::string> {
-        MHCHEM_TRY_STATUS(charges.charge(Cost{0, 1, 0}, "text append"));
-        const std::uint64_t large = 1 << 20;
-        MHCHEM_TRY_STATUS(charges.charge(Cost{0, large, 0}, "text copy"));
-        EXPECT_EQ(budget.used().bytes, large + 1);
-        // And one the budget cannot take is refused at once.
-        EXPECT_FALSE(charges.charge(Cost{0, budget.limits().bytes, 0}, "text copy"));
-        return std::string("ok");
+    // Without the refusal the error stands, and what was charged before it is kept.
+    const ExpansionBudget roomy;
+    Charges enough(roomy);
+    const auto failed = enough.on_tally([&]() -> Result<std::string> {
+        MHCHEM_TRY_STATUS(enough.charge(Cost{0, 3, 0}, "text append"));
+        return morva_parser::mhchem::error::fail("Unknown bond");
     });
-    EXPECT_EQ(outcome(result), "ok");
+    EXPECT_EQ(outcome(failed), "mhchem: Unknown bond");
+    EXPECT_EQ(roomy.used().bytes, 3u);
 }
 
 }  // namespace mhchem_charges_test

@@ -2,58 +2,45 @@
 
 namespace morva_parser::mhchem {
 
-void Charges::forget() {
-    pending_.clear();
-    pending_total_ = Cost{};
-    total_overflowed_ = false;
+void Charges::start_tally() {
+    const Cost used = budget_.used();
+    const Cost limits = budget_.limits();
+    // The account never holds more than its limits, so the room is never negative.
+    room_ = Cost{limits.tokens - used.tokens, limits.bytes - used.bytes, limits.nodes - used.nodes};
+    tally_ = Cost{};
+    out_of_room_ = false;
+    mode_ = Mode::Tallying;
 }
 
-void Charges::write_down(const Cost& cost, std::uint64_t count, std::string_view site) {
-    if (count == 0 || cost == Cost{}) return;  // charges nothing and can never be refused
-    const auto amount = expansion_budget::checked_mul(cost, count);
-    const auto total =
-        amount ? expansion_budget::checked_add(pending_total_, *amount) : std::optional<Cost>();
-    if (total) {
-        pending_total_ = *total;
-    } else {
-        total_overflowed_ = true;
-    }
-    if (!pending_.empty() && pending_.back().cost == cost && pending_.back().site == site) {
-        pending_.back().count += count;
-        return;
-    }
-    pending_.push_back(Pending{site, cost, count});
+bool Charges::settle_tally() {
+    mode_ = Mode::Direct;
+    if (out_of_room_) return false;
+    if (tally_ == Cost{}) return true;
+    // Refused only if the account changed during the run; the second run then settles it.
+    return budget_.charge(tally_, "mhchem tally").has_value();
 }
 
-BudgetResult<void> Charges::charge_bytes_or_more(const Cost& cost, std::uint64_t count,
-                                                 std::string_view site) {
-    write_down(cost, count, site);
-    const bool due = !deferring_ || total_overflowed_ || pending_total_.tokens > 0 ||
-                     pending_total_.bytes >= kBatchBytes || pending_total_.nodes >= kBatchNodes ||
-                     pending_.size() >= kBatchEntries;
-    if (!due) return {};
-    return settle();
+BudgetResult<void> Charges::stop_tallying(const Cost& cost, std::string_view site) {
+    out_of_room_ = true;
+    // Only the second run's refusals leave the conversion; this one just ends the first run.
+    return std::unexpected(expansion_budget::ResourceExceeded{cost, site, tally_, room_, 0});
 }
 
-BudgetResult<void> Charges::settle() {
-    if (pending_.empty()) return {};
-    if (!total_overflowed_ && budget_.charge(pending_total_, pending_.front().site)) {
-        forget();
-        return {};
+BudgetResult<void> Charges::charge_bytes(std::uint64_t bytes, std::uint64_t count,
+                                         std::string_view site) {
+    std::uint64_t total = 0;
+    const bool representable = !__builtin_mul_overflow(bytes, count, &total);
+    if (mode_ == Mode::Tallying) {
+        if (representable && add_to_tally(Cost{0, total, 0})) return {};
+        return stop_tallying(Cost{0, bytes, 0}, site);
     }
-    return replay();
-}
-
-BudgetResult<void> Charges::replay() {
-    for (const Pending& p : pending_) {
-        for (std::uint64_t i = 0; i < p.count; ++i) {
-            if (auto charged = budget_.charge(p.cost, p.site); !charged) {
-                forget();
-                return charged;
-            }
-        }
+    // All at once when the budget takes them; otherwise one by one, to be refused at the
+    // same piece as single charges are.
+    if (count == 0) return {};
+    if (representable && budget_.charge(Cost{0, total, 0}, site)) return {};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (auto charged = budget_.charge(Cost{0, bytes, 0}, site); !charged) return charged;
     }
-    forget();
     return {};
 }
 

@@ -1,27 +1,23 @@
 #pragma once
 
 // The chemistry engine's charges to the parse's budget. A conversion makes hundreds of small
-// charges (a node here, a few bytes there), and each charge of the budget takes its lock; so
-// while a conversion runs, its charges are written down and settled in batches, one charge of
-// their sum per batch. Nothing else touches the budget during a conversion, so settling a sum
-// leaves the account exactly as the single charges would, and when the budget refuses a sum
-// the batch is charged again one piece at a time: the refusal names the same charge, site and
-// account as charging each piece at once would have.
+// charges (a node here, a few bytes there), and each charge of the budget takes its lock. So a
+// conversion first runs on a tally: it reads once how much room the budget has left, adds every
+// charge to its tally, and makes the whole tally one charge when it is done. Nothing else uses
+// the budget while a conversion runs, so as long as the tally fits the room, every single charge
+// would have been accepted and the account ends exactly where they would have left it.
 //
-// A batch stays small (a few kilobytes and a few thousand nodes' worth), and a single charge
-// too large for a batch settles the batch and is charged at once, before anything is allocated
-// for it; so the work and memory spent beyond a refused charge stay bounded. Outside a batch
-// every charge goes straight to the budget.
-//
-// The refusal that a settled batch reports is the first one in the order of the charges; the
-// work that runs past it until the batch is settled is undone by returning that refusal, which
-// takes precedence over any error the work met later.
+// When a charge would take the tally past the room, the single charges would have been refused
+// right there. The tally run stops at that charge, before anything is allocated for it, and the
+// conversion runs once more charging the budget piece by piece, which refuses the same charge
+// with the budget's own message and leaves the account as it should be. So the refusals, their
+// messages and the account are those of charging each piece at once; only the lock is taken
+// three times per conversion instead of once per piece.
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "morva-parser/src/expansion_budget.hpp"
 #include "morva-parser/src/mhchem/error.hpp"
@@ -38,88 +34,63 @@ class Charges {
 
     const ExpansionBudget& budget() const { return budget_; }
 
-    // Charges `cost` at `site`: at once outside a batch, else written down; a refusal is the
-    // budget's, for this charge or for one written down before it.
+    // Charges `cost` at `site`; the refusal is the budget's.
     BudgetResult<void> charge(const Cost& cost, std::string_view site) {
-        if (deferring_ && cost.tokens == 0 && cost.bytes < kSmallPiece &&
-            cost.nodes < kSmallPiece && pending_.size() < kBatchEntries) {
-            // The common case: a small charge inside a batch that has room for it. The
-            // totals stay far below any overflow, as the batch settles long before.
-            pending_total_.bytes += cost.bytes;
-            pending_total_.nodes += cost.nodes;
-            if (!pending_.empty() && pending_.back().cost == cost &&
-                pending_.back().site.data() == site.data() &&
-                pending_.back().site.size() == site.size()) {
-                ++pending_.back().count;
-            } else {
-                pending_.push_back(Pending{site, cost, 1});
-            }
-            if (pending_total_.bytes < kBatchBytes && pending_total_.nodes < kBatchNodes) {
-                return {};
-            }
-            return settle();
-        }
-        return charge_bytes_or_more(cost, 1, site);
+        if (mode_ != Mode::Tallying) return budget_.charge(cost, site);
+        if (add_to_tally(cost)) return {};
+        return stop_tallying(cost, site);
     }
 
+    // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
+    BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
+                                    std::string_view site);
+
     // The budget's own text operations, charged the same way.
-    BudgetResult<std::string> text(std::string_view s);                           // "text copy"
-    BudgetResult<void> append(std::string& destination, std::string_view piece);  // "text append"
+    BudgetResult<std::string> text(std::string_view s);  // "text copy"
+    BudgetResult<void> append(std::string& destination,
+                              std::string_view piece);  // "text append"
     // Pieces joined into a text of exactly their length, charged at "formatted text".
     BudgetResult<std::string> joined(std::initializer_list<std::string_view> pieces);
 
-    // Charges `count` equal pieces of `bytes` bytes each at `site`, as many single charges.
-    BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
-                                    std::string_view site) {
-        return charge_bytes_or_more(Cost{0, bytes, 0}, count, site);
-    }
-
-    // Charges what was written down; after a refusal nothing is left written down.
-    BudgetResult<void> settle();
-
-    // Runs `work` (which returns a Result) with its charges written down, then settles them:
-    // the result is the work's, or the refusal of a charge made before the result was reached.
+    // Runs `work` (which returns a Result and changes nothing but the budget and the depth
+    // counter, both of which it leaves as it found them on failure) on a tally, as above; its
+    // result, or the result of the second run when the tally ran out of room.
     template <class Work>
-    auto batched(Work&& work) -> decltype(work()) {
-        const bool outer = deferring_;
-        if (!outer) pending_.reserve(kBatchEntries);
-        deferring_ = true;
+    auto on_tally(Work&& work) -> decltype(work()) {
+        if (mode_ != Mode::Direct) return work();  // already inside a conversion
+        start_tally();
         auto result = work();
-        deferring_ = outer;
-        if (outer) return result;
-        if (auto settled = settle(); !settled) {
-            return std::unexpected(error::MhchemError(settled.error()));
-        }
-        return result;
+        if (settle_tally()) return result;
+        mode_ = Mode::PieceByPiece;
+        auto precise = work();
+        mode_ = Mode::Direct;
+        return precise;
     }
 
   private:
-    // The bounds of a batch: beyond them the batch is settled at once.
-    static constexpr std::uint64_t kBatchBytes = 64 * 1024;
-    static constexpr std::uint64_t kBatchNodes = 4 * 1024;
-    static constexpr std::size_t kBatchEntries = 256;
-    // A charge at least this large in any part takes the general path.
-    static constexpr std::uint64_t kSmallPiece = 1024;
-
-    BudgetResult<void> charge_bytes_or_more(const Cost& cost, std::uint64_t count,
-                                            std::string_view site);
-
-    // Consecutive equal charges at one site are written down once, with their number.
-    struct Pending {
-        std::string_view site;
-        Cost cost;
-        std::uint64_t count = 0;
+    enum class Mode {
+        Direct,        // every charge goes to the budget
+        Tallying,      // charges are added up against the room the budget had
+        PieceByPiece,  // the second run of a conversion: every charge goes to the budget
     };
 
-    void forget();
-    void write_down(const Cost& cost, std::uint64_t count, std::string_view site);
-    BudgetResult<void> replay();
+    bool add_to_tally(const Cost& cost) {
+        return !__builtin_add_overflow(tally_.tokens, cost.tokens, &tally_.tokens) &&
+               !__builtin_add_overflow(tally_.bytes, cost.bytes, &tally_.bytes) &&
+               !__builtin_add_overflow(tally_.nodes, cost.nodes, &tally_.nodes) &&
+               tally_.tokens <= room_.tokens && tally_.bytes <= room_.bytes &&
+               tally_.nodes <= room_.nodes;
+    }
+    BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    void start_tally();
+    // Charges the tally; false when the run must be made again piece by piece.
+    bool settle_tally();
 
     ExpansionBudget budget_;
-    bool deferring_ = false;
-    std::vector<Pending> pending_;
-    Cost pending_total_;
-    bool total_overflowed_ = false;  // the sum is not representable: charge piece by piece
+    Mode mode_ = Mode::Direct;
+    Cost room_;
+    Cost tally_;
+    bool out_of_room_ = false;
 };
 
 }  // namespace morva_parser::mhchem

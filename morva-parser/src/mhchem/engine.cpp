@@ -141,7 +141,7 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    return ctx.charges.batched([&]() -> Result<NodeList> {
+    return ctx.charges.on_tally([&]() -> Result<NodeList> {
         MHCHEM_TRY(text, normalise(ctx.charges, input));
         const data::MachineDef* def = ctx.data.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));

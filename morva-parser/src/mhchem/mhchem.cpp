@@ -13,7 +13,7 @@ error::Result<std::string> arg_tokens_with_resources(
     const expansion_budget::ExpansionBudget& budget) {
     if (tokens.empty()) return std::string();
     Charges charges(budget);
-    return charges.batched([&]() -> error::Result<std::string> {
+    return charges.on_tally([&]() -> error::Result<std::string> {
         std::string text;
         const auto& raw = tokens.raw();
         std::size_t position = raw.back().loc.start;
@@ -36,7 +36,7 @@ error::Result<std::string> chem_parse_str_with_resources(
     if (mode != "ce" && mode != "pu") {
         return error::fail("unknown mhchem mode (expected ce|pu): " + std::string(mode));
     }
-    return ctx.charges.batched([&]() -> error::Result<std::string> {
+    return ctx.charges.on_tally([&]() -> error::Result<std::string> {
         MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
         return texify::go_scoped(nodes, false, ctx.depth, ctx.charges, false);
     });
