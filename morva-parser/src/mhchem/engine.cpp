@@ -100,9 +100,8 @@ class Run {
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
-                MHCHEM_TRY(nodes,
-                           actions::apply_resolved(ctx_, machine_.name, buffer_, *hit, action));
-                for (Node& node : nodes) output_.push_back(std::move(node));
+                MHCHEM_TRY_STATUS(
+                    actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
             if (t.task.nextState) {
                 state_ = *t.task.nextState;

@@ -22,6 +22,11 @@ struct Member {
     std::variant<std::string, NodeList> value;
 };
 
+// Member names are mostly the very same literal, so the address is compared first.
+inline bool same_key(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
 struct Node {
     std::variant<std::string, std::vector<Member>> value;
 
@@ -33,7 +38,7 @@ struct Node {
         const auto* list = members();
         if (!list) return nullptr;
         for (const Member& m : *list) {
-            if (m.key == key) return &m;
+            if (same_key(m.key, key)) return &m;
         }
         return nullptr;
     }

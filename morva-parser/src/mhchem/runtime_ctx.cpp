@@ -27,24 +27,29 @@ Result<Node> RuntimeCtx::object() const {
     return Node{std::vector<Member>{}};
 }
 
-Result<Node> RuntimeCtx::typed(std::string_view kind) const {
-    MHCHEM_TRY(node, object());
+Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(nodes());
+    std::vector<Member> list;
+    list.reserve(members);
+    Node node{std::move(list)};
     MHCHEM_TRY_STATUS(member_copy(node, "type_", kind));
-    return std::move(node);
+    return node;
 }
 
 namespace {
 
-Status store_member(Node& object, std::string_view key, std::variant<std::string, NodeList> value) {
+// Stores a member; a key already present keeps its place and takes the new value.
+template <class Value>
+Status store_member(Node& object, std::string_view key, Value&& value) {
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     for (Member& m : *members) {
-        if (m.key == key) {
-            m.value = std::move(value);
+        if (same_key(m.key, key)) {
+            m.value = std::forward<Value>(value);
             return {};
         }
     }
-    members->push_back(Member{key, std::move(value)});
+    members->emplace_back(key, std::forward<Value>(value));
     return {};
 }
 
@@ -64,8 +69,8 @@ Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string 
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY(copy, value_copy(text));
-    return store_member(object, key, std::move(std::get<std::string>(copy.value)));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    return store_member(object, key, std::string(text));
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {

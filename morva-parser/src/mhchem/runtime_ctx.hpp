@@ -40,8 +40,8 @@ struct RuntimeCtx {
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`.
-    Result<Node> typed(std::string_view kind) const;
+    // An object node whose "type_" is `kind`, with room for `members` members in all.
+    Result<Node> typed(std::string_view kind, std::size_t members = 3) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
     // costs its bytes and a node at "mhchem object member", the value as below.
