@@ -3,6 +3,7 @@
 // The machines and patterns of the chemistry engine: the two embedded documents, read and
 // compiled once per process on the first \ce or \pu.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -111,6 +112,16 @@ struct Transition {
 struct State {
     std::string name;
     std::vector<Transition> transitions;
+    // For each first byte of the remaining input (and, at kEmptyInput, for an empty one), the
+    // transitions that can match it, in list order: a pass tries only those.
+    static constexpr std::size_t kEmptyInput = 256;
+    std::array<std::uint16_t, kEmptyInput + 1> candidate_list{};
+    std::vector<std::vector<std::uint16_t>> candidate_lists{};
+
+    const std::vector<std::uint16_t>& candidates(std::string_view input) const {
+        const std::size_t slot = input.empty() ? kEmptyInput : static_cast<unsigned char>(input[0]);
+        return candidate_lists[candidate_list[slot]];
+    }
 };
 
 struct MachineDef {
@@ -121,6 +132,8 @@ struct MachineDef {
 
     // The index of the state's list, or of "*" for a state without one; kNoState for neither.
     std::size_t list_for(std::string_view state) const;
+    // The list of the state "0", where every run starts.
+    std::size_t initial_list = kNoState;
 };
 
 struct NamedRegex {

@@ -1,5 +1,7 @@
 #include "morva-parser/src/mhchem/engine.hpp"
 
+#include <algorithm>
+
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/buffer.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
@@ -68,7 +70,7 @@ class Run {
         : ctx_(ctx), machine_(machine), remaining_(input), last_(input) {}
 
     Result<NodeList> go() {
-        std::size_t list = machine_.list_for(state_);
+        std::size_t list = machine_.initial_list;
         for (;;) {
             if (list == data::kNoState) {
                 return error::fail("no transitions for state " + std::string(state_));
@@ -89,12 +91,17 @@ class Run {
     enum class Outcome { Next, Done };
 
     Result<Outcome> pass(std::size_t list_index) {
-        const auto& transitions = machine_.states[list_index].transitions;
+        const data::State& state = machine_.states[list_index];
+        const auto& transitions = state.transitions;
         if (transitions.empty()) return error::fail("mhchem bug U");
         current_list_ = list_index;
         bool fired = false;
-        for (const data::Transition& t : transitions) {
-            if (!t.may_match(remaining_)) continue;
+        // Only the transitions that can match the input's first byte are tried; the others
+        // would all answer no match.
+        const std::vector<std::uint16_t>* candidates = &state.candidates(remaining_);
+        for (std::size_t k = 0; k < candidates->size(); ++k) {
+            const std::uint16_t index = (*candidates)[k];
+            const data::Transition& t = transitions[index];
             MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
                                                     ctx_.charges));
             if (!hit) continue;
@@ -110,6 +117,14 @@ class Run {
             if (remaining_.empty()) return Outcome::Done;
             if (!t.task.revisit) remaining_ = hit->remainder;
             if (!t.task.toContinue) return Outcome::Next;
+            // The next transitions see the shortened input, which may start with another byte.
+            const auto* next = &state.candidates(remaining_);
+            if (next != candidates) {
+                candidates = next;
+                k = static_cast<std::size_t>(std::upper_bound(next->begin(), next->end(), index) -
+                                             next->begin()) -
+                    1;
+            }
         }
         if (!fired) return error::fail("mhchem bug U");
         return Outcome::Next;
