@@ -44,6 +44,14 @@ std::string_view appended(std::string_view input, const utf8::Decoded& d, std::s
 // charged at "text append" with the bytes it appends; characters of equal length in a row are
 // handed to the charges as one run.
 Result<std::string> normalise(Charges& charges, std::string_view input) {
+    const bool plain = std::all_of(input.begin(), input.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\n';
+    });
+    if (plain) {
+        // Every character is one byte that stands for itself.
+        MHCHEM_TRY_STATUS(charges.charge_bytes(1, input.size(), "text append"));
+        return std::string(input);
+    }
     std::string out;
     out.reserve(input.size());
     std::size_t run_length = 0;
@@ -157,7 +165,7 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
     return ctx.charges.on_tally([&]() -> Result<NodeList> {
         MHCHEM_TRY(text, normalise(ctx.charges, input));
-        const data::MachineDef* def = ctx.data.machine(machine);
+        const data::MachineDef* def = ctx.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));
         return Run(ctx, *def, text).go();
     });

@@ -4,6 +4,7 @@
 // text goes through it and is charged to the parse's budget before it is made, so a runaway
 // notation ends with the budget's message instead of growing without bound.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,13 +29,44 @@ using stack_safety::DepthHandle;
 Result<std::string> joined(const ExpansionBudget& budget,
                            std::initializer_list<std::string_view> pieces);
 
+// The machines of a call, by name. The names come from a few fixed tables, so the last ones
+// asked for are remembered by their address and looked up again without hashing.
+class MachineCache {
+  public:
+    const data::MachineDef* find(const data::MhchemData& data, std::string_view name) {
+        for (const Known& known : known_) {
+            if (known.name == name.data() && known.size == name.size()) return known.machine;
+        }
+        const data::MachineDef* found = data.machine(name);
+        known_[next_] = Known{name.data(), name.size(), found};
+        next_ = (next_ + 1) % known_.size();
+        return found;
+    }
+
+  private:
+    struct Known {
+        const char* name = nullptr;
+        std::size_t size = 0;
+        const data::MachineDef* machine = nullptr;
+    };
+    std::array<Known, 8> known_{};
+    std::size_t next_ = 0;
+};
+
 struct RuntimeCtx {
     const data::MhchemData& data;
     // Extra shares of the parse's handles, held for the length of one call.
     DepthHandle depth;
     ExpansionBudget budget;
-    // Every charge below goes through here, written down in batches while a conversion runs.
+    // Every charge below goes through here, added up on a tally while a conversion runs.
     mutable Charges charges{budget};
+    // The machines looked up during the call.
+    mutable MachineCache machine_cache{};
+
+    // The machine of a name, or null.
+    const data::MachineDef* machine(std::string_view name) const {
+        return machine_cache.find(data, name);
+    }
 
     // One structure node, at "mhchem structure".
     Status nodes() const;
