@@ -128,6 +128,7 @@ const regex::Regex& RE_HALF() {
 
 Status push(NodeList& out, Result<Node> node) {
     if (!node) return std::unexpected(std::move(node).error());
+    if (out.capacity() == 0) out.reserve(4);  // most outputs hold a few nodes
     out.push_back(std::move(*node));
     return {};
 }

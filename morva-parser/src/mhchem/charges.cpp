@@ -26,6 +26,11 @@ BudgetResult<void> Charges::stop_tallying(const Cost& cost, std::string_view sit
     return std::unexpected(expansion_budget::ResourceExceeded{cost, site, tally_, room_, 0});
 }
 
+BudgetResult<void> Charges::charge_elsewhere(const Cost& cost, std::string_view site) {
+    if (mode_ == Mode::Tallying) return stop_tallying(cost, site);
+    return budget_.charge(cost, site);
+}
+
 BudgetResult<void> Charges::charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                          std::string_view site) {
     std::uint64_t total = 0;

@@ -36,9 +36,10 @@ class Charges {
 
     // Charges `cost` at `site`; the refusal is the budget's.
     BudgetResult<void> charge(const Cost& cost, std::string_view site) {
-        if (mode_ != Mode::Tallying) return budget_.charge(cost, site);
-        if (add_to_tally(cost)) return {};
-        return stop_tallying(cost, site);
+        if (mode_ == Mode::Tallying && add_to_tally(cost)) [[likely]] {
+            return {};
+        }
+        return charge_elsewhere(cost, site);
     }
 
     // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
@@ -82,6 +83,8 @@ class Charges {
                tally_.nodes <= room_.nodes;
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    // A charge outside a tally, or the one that does not fit the room.
+    BudgetResult<void> charge_elsewhere(const Cost& cost, std::string_view site);
     void start_tally();
     // Charges the tally; false when the run must be made again piece by piece.
     bool settle_tally();

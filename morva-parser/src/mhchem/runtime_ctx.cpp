@@ -28,28 +28,35 @@ Result<Node> RuntimeCtx::object() const {
 }
 
 Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    constexpr std::string_view kType = "type_";
+    // Charged as `object` and `member_copy` charge; stored directly, as the first member.
     MHCHEM_TRY_STATUS(nodes());
-    std::vector<Member> list;
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kType.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kind.size(), 1}, "mhchem string value"));
+    Node node{std::vector<Member>{}};
+    auto& list = std::get<std::vector<Member>>(node.value);
     list.reserve(members);
-    Node node{std::move(list)};
-    MHCHEM_TRY_STATUS(member_copy(node, "type_", kind));
+    list.emplace_back(kType, std::string(kind));
     return node;
 }
 
 namespace {
 
-// Stores a member; a key already present keeps its place and takes the new value.
-template <class Value>
-Status store_member(Node& object, std::string_view key, Value&& value) {
+// The member `key` of an object, added at the end when it is not there yet; a key already
+// present keeps its place and its value is replaced by the caller.
+Result<std::variant<std::string, NodeList>*> member_slot(Node& object, std::string_view key) {
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     for (Member& m : *members) {
-        if (same_key(m.key, key)) {
-            m.value = std::forward<Value>(value);
-            return {};
-        }
+        if (same_key(m.key, key)) return &m.value;
     }
-    members->emplace_back(key, std::forward<Value>(value));
+    return &members->emplace_back(key).value;
+}
+
+template <class Value>
+Status store_member(Node& object, std::string_view key, Value&& value) {
+    MHCHEM_TRY(slot, member_slot(object, key));
+    *slot = std::forward<Value>(value);
     return {};
 }
 
@@ -70,7 +77,9 @@ Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    return store_member(object, key, std::string(text));
+    MHCHEM_TRY(slot, member_slot(object, key));
+    slot->emplace<std::string>(text);
+    return {};
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {
