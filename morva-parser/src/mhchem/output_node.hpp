@@ -22,9 +22,12 @@ struct Member {
     std::variant<std::string, NodeList> value;
 };
 
-// Member names are mostly the very same literal, so the address is compared first.
+// Member names are short and often the very same literal: the length, the address and the
+// first byte decide most comparisons before the bytes are compared.
 inline bool same_key(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.data() == b.data() || a == b);
+    if (a.size() != b.size()) return false;
+    if (a.data() == b.data() || a.empty()) return true;
+    return a.front() == b.front() && a == b;
 }
 
 struct Node {

@@ -105,7 +105,7 @@ const KindEntry* find_kind(std::string_view type) {
     }();
     if (type.size() >= by_length.size()) return nullptr;
     for (const NamedKind* kind : by_length[type.size()]) {
-        if (kind->type == type) return &kind->entry;
+        if (same_key(kind->type, type)) return &kind->entry;
     }
     return nullptr;
 }
@@ -347,7 +347,9 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
             MHCHEM_TRY_STATUS(charges.append(res, *str));
             continue;
         }
-        if (node.type() == "1st-level escape") escape = true;
+        if (const auto type = node.type(); type && same_key(*type, "1st-level escape")) {
+            escape = true;
+        }
         // Written in place: the charge for appending it follows the node's own charges, as
         // when the node's text is made first and then appended.
         const std::size_t before = res.size();
