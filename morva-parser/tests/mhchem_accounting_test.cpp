@@ -314,6 +314,17 @@ INSTANTIATE_TEST_SUITE_P(
             "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{"
             "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{"
             "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{H2O}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
-            4266, 468, 0x750cf511796d54d3u}));
+            4266, 468, 0x750cf511796d54d3u},
+        // Nesting that just fits the depth limit, and one level more, with repeated species.
+        AccountCase{"ce",
+                    "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{"
+                    "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{H2O + "
+                    "H2O}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+                    2768, 522, 0x9a3d18ca4e72ba07u},
+        AccountCase{"ce",
+                    "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{"
+                    "\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{\\ce{"
+                    "H2O + H2O}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+                    2858, 466, 0x3ef8526813e8d598u}));
 
 }  // namespace mhchem_accounting_test
