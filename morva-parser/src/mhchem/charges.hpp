@@ -32,8 +32,6 @@ class Charges {
   public:
     explicit Charges(ExpansionBudget budget) : budget_(std::move(budget)) {}
 
-    const ExpansionBudget& budget() const { return budget_; }
-
     // Charges `cost` at `site`; the refusal is the budget's.
     BudgetResult<void> charge(const Cost& cost, std::string_view site) {
         if (mode_ == Mode::Tallying && add_to_tally(cost)) [[likely]] {
@@ -53,9 +51,9 @@ class Charges {
     // Pieces joined into a text of exactly their length, charged at "formatted text".
     BudgetResult<std::string> joined(std::initializer_list<std::string_view> pieces);
 
-    // Runs `work` (which returns a Result and changes nothing but the budget and the depth
-    // counter, both of which it leaves as it found them on failure) on a tally, as above; its
-    // result, or the result of the second run when the tally ran out of room.
+    // Runs `work` on a tally, as above: `work` returns a Result and, apart from its charges,
+    // changes nothing that outlives it, so that it can be made twice. The result is the first
+    // run's, or the second run's when the tally ran out of room.
     template <class Work>
     auto on_tally(Work&& work) -> decltype(work()) {
         if (mode_ != Mode::Direct) return work();  // already inside a conversion

@@ -1,5 +1,6 @@
 #include "morva-parser/src/mhchem/texify.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <unordered_map>
@@ -96,10 +97,16 @@ constexpr NamedKind kKinds[] = {
     {" / ", {TexKind::Fixed, "\\,/\\,"}},
 };
 
+constexpr std::size_t kLongestKind = [] {
+    std::size_t longest = 0;
+    for (const NamedKind& kind : kKinds) longest = std::max(longest, kind.type.size());
+    return longest;
+}();
+
 const KindEntry* find_kind(std::string_view type) {
     static const auto by_length = [] {
         // For every length, the kinds whose text has that length.
-        std::array<std::vector<const NamedKind*>, 32> lengths;
+        std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
         for (const NamedKind& kind : kKinds) lengths[kind.type.size()].push_back(&kind);
         return lengths;
     }();
