@@ -268,18 +268,21 @@ MatchResult match_hand_written(HandWritten which, std::string_view input, Charge
     }
 }
 
+// The text of a span of the input.
+std::string_view span_text(std::string_view input, const regex::Span& span) {
+    return std::string_view(input.data() + span.start, span.size());
+}
+
 MatchResult match_table(const regex::Regex& expression, std::string_view input) {
-    const auto m = expression.search(input);
+    const auto m = expression.search_leading(input);
     if (!m) return no_match();
-    const std::string_view remainder = input.substr(m->whole.end);
-    const auto second = m->group(input, 2);
-    if (second && !second->empty()) {
+    const std::string_view remainder(input.data() + m->whole.end, input.size() - m->whole.end);
+    if (m->second && m->second->size() > 0) {
+        const std::string_view first = m->first ? span_text(input, *m->first) : std::string_view();
         return std::optional<PatternHit>(
-            PatternHit{MatchToken::list({m->group(input, 1).value_or(std::string_view()), *second}),
-                       remainder});
+            PatternHit{MatchToken::list({first, span_text(input, *m->second)}), remainder});
     }
-    const std::string_view token =
-        m->group(input, 1).value_or(input.substr(m->whole.start, m->whole.size()));
+    const std::string_view token = span_text(input, m->first ? *m->first : m->whole);
     return std::optional<PatternHit>(PatternHit{MatchToken::text(token), remainder});
 }
 

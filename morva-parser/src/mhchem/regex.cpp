@@ -182,60 +182,39 @@ void Regex::learn_ascii_members(std::string_view pattern) {
     }
 }
 
-Regex::Quick Regex::match_by_hand(std::string_view subject) const {
-    const auto member = [&](std::size_t i) {
-        const auto byte = static_cast<unsigned char>(subject[i]);
-        return byte < 0x80 ? ascii_members_[byte] : std::uint8_t{kAskEngine};
-    };
-    switch (shape_) {
-        case Shape::General:
-            return {};
-        case Shape::EmptyOnly:
-            return {true, subject.empty() ? std::optional<std::size_t>(0) : std::nullopt};
-        case Shape::OneChar: {
-            if (subject.empty()) return {true, std::nullopt};
-            const std::uint8_t first = member(0);
-            if (first == kAskEngine) return {};
-            return {true, first == kMember ? std::optional<std::size_t>(1) : std::nullopt};
-        }
-        case Shape::CharRun: {
-            // Only ASCII characters are members, so the run ends at the first other byte.
-            std::size_t length = 0;
-            while (length < subject.size() && member(length) == kMember) ++length;
-            if (length < subject.size() && static_cast<unsigned char>(subject[length]) < 0x80 &&
-                member(length) == kAskEngine) {
-                return {};
-            }
-            return {true, length > 0 ? std::optional<std::size_t>(length) : std::nullopt};
+int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_end) const {
+    if (from == 0 && shape_ != Shape::General) {
+        const std::size_t length = match_by_hand(subject);
+        if (length == kNoMatch) return -1;
+        if (length != kEngineDecides) {
+            hand_end = length;
+            return 0;
         }
     }
-    return {};
+    if (from > subject.size() || subject.size() - from < min_length_) return -1;
+    if (anchored_ && from > 0) return -1;
+    if (has_first_bytes_ && from == 0) {
+        if (subject.empty()) return -1;
+        const auto byte = static_cast<unsigned char>(subject[0]);
+        if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return -1;
+    }
+    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
+        return -1;
+    }
+    const int rc = code_->match(subject, from, thread_match_data());
+    return rc > 0 ? rc : -1;  // the match data holds every group, so a match counts at least one
 }
 
 std::optional<Captures> Regex::search(std::string_view subject, std::size_t from) const {
-    if (from == 0 && shape_ != Shape::General) {
-        if (const Quick quick = match_by_hand(subject); quick.known) {
-            if (!quick.length) return std::nullopt;
-            Captures captures;
-            captures.whole = {0, *quick.length};
-            return captures;
-        }
-    }
-    if (from > subject.size() || subject.size() - from < min_length_) return std::nullopt;
-    if (anchored_ && from > 0) return std::nullopt;
-    if (has_first_bytes_ && from == 0) {
-        if (subject.empty()) return std::nullopt;
-        const auto byte = static_cast<unsigned char>(subject[0]);
-        if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return std::nullopt;
-    }
-    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
-        return std::nullopt;
-    }
-    pcre2_match_data* data = thread_match_data();
-    const int rc = code_->match(subject, from, data);
+    std::size_t hand_end = 0;
+    const int rc = find(subject, from, hand_end);
     if (rc < 0) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     Captures captures;
+    if (rc == 0) {
+        captures.whole = {0, hand_end};
+        return captures;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(thread_match_data());
     captures.whole = {ovector[0], ovector[1]};
     for (std::uint32_t i = 1; i <= capture_count_; ++i) {
         if (static_cast<int>(i) < rc && ovector[2 * i] != PCRE2_UNSET) {
@@ -243,6 +222,28 @@ std::optional<Captures> Regex::search(std::string_view subject, std::size_t from
         }
     }
     return captures;
+}
+
+std::optional<LeadingMatch> Regex::search_leading_in_engine(std::string_view subject) const {
+    std::size_t hand_end = 0;
+    const int rc = find(subject, 0, hand_end);
+    if (rc < 0) return std::nullopt;
+    LeadingMatch match;
+    if (rc == 0) {
+        match.whole = {0, hand_end};
+        return match;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(thread_match_data());
+    match.whole = {ovector[0], ovector[1]};
+    const auto group = [&](std::uint32_t i) -> std::optional<Span> {
+        if (i > capture_count_ || static_cast<int>(i) >= rc || ovector[2 * i] == PCRE2_UNSET) {
+            return std::nullopt;
+        }
+        return Span{ovector[2 * i], ovector[2 * i + 1]};
+    };
+    match.first = group(1);
+    match.second = group(2);
+    return match;
 }
 
 std::string from_javascript_syntax(std::string_view source) {

@@ -38,6 +38,13 @@ struct Captures {
     }
 };
 
+// The whole of a match and its first two groups, for callers that read no more.
+struct LeadingMatch {
+    Span whole;
+    std::optional<Span> first;
+    std::optional<Span> second;
+};
+
 class Regex {
   public:
     // Compiles an expression in PCRE2 syntax; the error text is the engine's own.
@@ -46,6 +53,17 @@ class Regex {
     // The leftmost match in `subject` at or after `from`, or none (also when the match fails
     // at run time). `subject` must be valid UTF-8; the engine's own texts always are.
     std::optional<Captures> search(std::string_view subject, std::size_t from = 0) const;
+
+    // The same as `search` from the start, with the whole match and the first two groups only.
+    // Hand-matched shapes are answered here, without a call.
+    std::optional<LeadingMatch> search_leading(std::string_view subject) const {
+        if (shape_ != Shape::General) {
+            const std::size_t length = match_by_hand(subject);
+            if (length == kNoMatch) return std::nullopt;
+            if (length != kEngineDecides) return LeadingMatch{{0, length}, {}, {}};
+        }
+        return search_leading_in_engine(subject);
+    }
 
     // A match that starts at the beginning of `subject`.
     std::optional<Captures> match_at_start(std::string_view subject) const {
@@ -66,12 +84,43 @@ class Regex {
 
   private:
     struct Code;
-    // A match of a hand-matched shape: its length, none for no match; or the engine must tell.
-    struct Quick {
-        bool known = false;
-        std::optional<std::size_t> length;
-    };
-    Quick match_by_hand(std::string_view subject) const;
+    // For a hand-matched shape, the length of the match at the start of `subject`, kNoMatch, or
+    // kEngineDecides when the answer depends on what only the engine knows.
+    static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kEngineDecides = static_cast<std::size_t>(-2);
+    std::size_t match_by_hand(std::string_view subject) const {
+        const auto member = [&](std::size_t i) {
+            const auto byte = static_cast<unsigned char>(subject[i]);
+            return byte < 0x80 ? ascii_members_[byte] : std::uint8_t{kAskEngine};
+        };
+        switch (shape_) {
+            case Shape::General:
+                return kEngineDecides;
+            case Shape::EmptyOnly:
+                return subject.empty() ? 0 : kNoMatch;
+            case Shape::OneChar: {
+                if (subject.empty()) return kNoMatch;
+                const std::uint8_t first = member(0);
+                if (first == kAskEngine) return kEngineDecides;
+                return first == kMember ? 1 : kNoMatch;
+            }
+            case Shape::CharRun: {
+                // Only ASCII characters are members, so the run ends at the first other byte.
+                std::size_t length = 0;
+                while (length < subject.size() && member(length) == kMember) ++length;
+                if (length < subject.size() && static_cast<unsigned char>(subject[length]) < 0x80 &&
+                    member(length) == kAskEngine) {
+                    return kEngineDecides;
+                }
+                return length > 0 ? length : kNoMatch;
+            }
+        }
+        return kEngineDecides;
+    }
+    std::optional<LeadingMatch> search_leading_in_engine(std::string_view subject) const;
+    // Looks for a match: -1 for none; 0 for one matched by hand, ending at `hand_end`; else the
+    // engine's count of groups set, with the offsets in the thread's match data.
+    int find(std::string_view subject, std::size_t from, std::size_t& hand_end) const;
     void learn_ascii_members(std::string_view pattern);
 
     std::shared_ptr<const Code> code_;
