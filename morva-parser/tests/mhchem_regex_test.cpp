@@ -84,6 +84,34 @@ TEST(MhchemRegex, HandMatchedShapesAnswerAsTheEngineDoes) {
     }
 }
 
+std::string leading(const std::optional<LeadingMatch>& m) {
+    if (!m) return "none";
+    const auto span = [](const std::optional<Span>& g) {
+        return g ? std::to_string(g->start) + "-" + std::to_string(g->end) : std::string("_");
+    };
+    return span(m->whole) + " " + span(m->first) + " " + span(m->second);
+}
+
+std::string leading(const std::optional<Captures>& m) {
+    if (!m) return "none";
+    return leading(LeadingMatch{m->whole, m->groups[1], m->groups[2]});
+}
+
+TEST(MhchemRegex, LeadingMatchesAreSearchesCutToTwoGroups) {
+    for (const char* pattern : {"^$", "^.", "^[0-9]+", R"(^\s*(\/)\s*)", "^(a)?(b)?c",
+                                R"(^\^([0-9]+|[^\\_]))", "^(x)(y)(z)"}) {
+        const auto expression = Regex::compile(pattern);
+        ASSERT_TRUE(expression) << pattern;
+        for (const std::string& subject :
+             {std::string(), std::string("c"), std::string("abc"), std::string("bc"),
+              std::string(" / s"), std::string("^12+"), std::string("xyz"), std::string("42x")}) {
+            EXPECT_EQ(leading(expression->search_leading(subject)),
+                      leading(expression->search(subject)))
+                << pattern << " on " << subject;
+        }
+    }
+}
+
 TEST(MhchemRegex, ShapesNameTheirFirstBytes) {
     const auto empty = Regex::compile("^$");
     ASSERT_TRUE(empty && empty->first_bytes());
