@@ -33,7 +33,7 @@ LayoutBox lay_formula(std::string_view tex, MathStyle style = MathStyle::Text) {
 }
 
 std::string cd(std::string_view body) {
-    return "\\begin{CD}" + std::string(body) + "\\end{CD}";
+    return std::string("\\begin{CD}").append(body).append("\\end{CD}");
 }
 
 // The box of a one-diagram formula.

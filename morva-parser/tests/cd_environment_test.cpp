@@ -45,7 +45,7 @@ std::string diagram_text(const pn::Array& array) {
 }
 
 std::string cd(std::string_view body) {
-    return "\\begin{CD}" + std::string(body) + "\\end{CD}";
+    return std::string("\\begin{CD}").append(body).append("\\end{CD}");
 }
 
 TEST(CdEnvironment, SquareDiagram) {
@@ -104,7 +104,7 @@ TEST(CdEnvironment, Errors) {
         std::string tex;
         std::string_view message;
     };
-    const std::string deep_label = std::string(40, '{') + "x" + std::string(40, '}');
+    const std::string deep_label = std::string(40, '{').append("x").append(40, '}');
     const Case cases[] = {
         {cd("A @x B"), "Unknown CD directive: @x"},
         {cd(R"(A @\alpha B)"), R"(Unknown CD directive: @\alpha)"},

@@ -15,7 +15,7 @@ namespace {
 using frontend_test::parse_error;
 
 std::string proof(std::string_view body) {
-    return "\\begin{prooftree}" + std::string(body) + "\\end{prooftree}";
+    return std::string("\\begin{prooftree}").append(body).append("\\end{prooftree}");
 }
 
 // A branch as its conclusion's texts, then ":dashed" or ":none" for a line that is not solid,
@@ -23,11 +23,11 @@ std::string proof(std::string_view body) {
 std::string branch_text(const pn::ProofBranch& branch) {
     std::string out = texts(branch.conclusion);
     if (branch.lineStyle != pn::ProofLineStyle::Solid) {
-        out += ":" + std::string(pn::line_style_name(branch.lineStyle));
+        out.append(":").append(pn::line_style_name(branch.lineStyle));
     }
     if (branch.rootAtTop) out += "^";
-    if (branch.leftLabel) out += "<" + texts(*branch.leftLabel);
-    if (branch.rightLabel) out += ">" + texts(*branch.rightLabel);
+    if (branch.leftLabel) out.append("<").append(texts(*branch.leftLabel));
+    if (branch.rightLabel) out.append(">").append(texts(*branch.rightLabel));
     if (branch.premises.empty()) return out;
     out += "(";
     for (std::size_t i = 0; i < branch.premises.size(); ++i) {
