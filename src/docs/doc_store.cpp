@@ -15,34 +15,45 @@ fs::path DocStore::path_for_home(const std::optional<std::string>& home) {
     return fs::path(*home) / ".quillora-desk" / "docs.json";
 }
 
+// Nothing at the end of the path's links: no file, or a link that points nowhere yet (the first
+// save then creates its target).
 static bool nothing_at(const fs::path& path) {
+    const std::optional<fs::path> target = resolve_links(path);
+    if (!target) return false;
     std::error_code error;
-    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+    return fs::symlink_status(*target, error).type() == fs::file_type::not_found;
 }
 
 std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     guard_ = Guard::None;
+    backup_.reset();
+    remove_stale_temporaries(path_);
     if (auto text = read_whole_file(path_)) {
         if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
             if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
             return std::move(parsed->docs);
         }
     }
-    if (!nothing_at(path_)) guard_ = Guard::MoveAsideFirst;
+    // The samples stand in for the user's documents from now on: the file goes aside at once, so
+    // that the window can say where it went before anything is typed.
+    if (!nothing_at(path_)) keep_aside();
     return sample_docs(first_sample_content(fixture));
+}
+
+void DocStore::keep_aside() {
+    backup_ = move_aside(path_, backup_stamp());
+    guard_ = backup_ ? Guard::None : Guard::Blocked;
 }
 
 bool DocStore::save(const std::vector<Doc>& docs) {
     if (guard_ == Guard::Blocked) return false;
     if (guard_ == Guard::MoveAsideFirst) {
-        if (!nothing_at(path_)) {
-            backup_ = move_aside(path_, backup_stamp());
-            if (!backup_) {
-                guard_ = Guard::Blocked;
-                return false;
-            }
+        if (nothing_at(path_)) {
+            guard_ = Guard::None;
+        } else {
+            keep_aside();
+            if (guard_ == Guard::Blocked) return false;
         }
-        guard_ = Guard::None;
     }
     ensure_parent_folder(path_);
     if (!write_file_atomically(path_, serialize_docs(docs))) return false;

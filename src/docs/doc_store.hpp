@@ -20,8 +20,10 @@ class DocStore {
     explicit DocStore(std::filesystem::path path) : path_(std::move(path)) {}
 
     // The stored documents, or the six samples when the file is missing, unreadable, not in
-    // the documents format or empty. A file that exists but gave the samples (or whose texts
-    // needed repair) is kept: the first save moves it aside before writing.
+    // the documents format or empty. A file that exists but gave the samples is moved aside
+    // right away (backup_path() tells where); one whose texts needed repair stays in place until
+    // the first save moves it aside before writing. Temporary files of saves that were cut
+    // short are removed first.
     std::vector<Doc> load(const std::optional<std::string>& fixture);
 
     // Rewrites the whole file. Returns false when nothing was written.
@@ -44,6 +46,9 @@ class DocStore {
     std::function<std::uint64_t()> backup_stamp = wall_clock_ms;
 
   private:
+    // Moves the file on disk aside; when that fails this session never writes it.
+    void keep_aside();
+
     std::filesystem::path path_;
     Guard guard_ = Guard::None;
     std::optional<std::filesystem::path> backup_;
