@@ -44,6 +44,9 @@ class AppState {
     std::vector<std::string> recent;  // most recently activated first
     docs::DocStore store;
     const std::filesystem::path& docs_path() const { return store.path(); }
+    // Where an unreadable docs.json was moved at start-up, while the page still says so: until
+    // the notice is dismissed or a document is edited.
+    std::optional<std::filesystem::path> moved_store;
 
     ui::Entity<editor_view::EditorView> editor;
 
@@ -149,6 +152,10 @@ class AppState {
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
     void open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx);
+    // The notice of the moved store (store_notice.cpp): its text in the interface language, and
+    // its dismissal.
+    std::string store_notice_text() const;
+    void dismiss_store_notice(ui::Context<AppState>& cx);
 
     // --- the toolbar (toolbar.cpp)
     using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
@@ -184,6 +191,7 @@ class AppState {
     ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
+    ui::AnyElement render_store_notice(ui::Context<AppState>& cx) const;
 
     ui::AnyElement render_format_button(std::string hover_name, std::string icon,
                                         std::string tooltip, FormatAction action,

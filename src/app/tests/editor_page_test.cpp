@@ -109,6 +109,37 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     EXPECT_TRUE(h().find_all("e11").empty());
 }
 
+TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
+    const std::string broken = "[{\"id\": truncated";
+    write(docs_path(), broken);
+    open();
+    ASSERT_TRUE(state().moved_store);
+    const std::filesystem::path moved = *state().moved_store;
+    EXPECT_EQ(read(moved), broken);
+    EXPECT_TRUE(h().find("store-notice"));
+    EXPECT_EQ(state().store_notice_text(),
+              "docs.json could not be read. It was moved, unchanged, to " + moved.string());
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.locale = 2;
+        cx.notify();
+    });
+    EXPECT_EQ(state().store_notice_text(),
+              "docs.json を読み込めなかったため、そのまま " + moved.string() + " に移動しました");
+    h().click("notice-close");
+    EXPECT_FALSE(state().moved_store);
+    EXPECT_FALSE(h().find("store-notice"));
+    EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
+
+    // Another start over another unreadable file: the first edit ends the notice.
+    state_ = {};
+    harness_.reset();
+    write(docs_path(), broken);
+    open();
+    EXPECT_TRUE(h().find("store-notice"));
+    with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.insert("x", cx); });
+    EXPECT_FALSE(h().find("store-notice"));
+}
+
 TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
     open();
     const float normal = h().bounds("brand").left();
