@@ -1,7 +1,8 @@
 // Typing in the whole workspace as the user meets it: the page with its sidebar, editor, preview
 // and status bar in a 1280 × 800 window over a docs.json written at run time. Each iteration is
 // one keystroke in the middle of the active document, through the same path as the keyboard,
-// up to its paint and the save after it.
+// up to its paint and the work after it (saves and timers), so the time per iteration is the
+// UI thread's time per keystroke.
 //
 // Counters: latency_p50 / latency_p99 (ms, input to the editor's paint, as benchmark mode
 // measures it), rss_mb and peak_rss_mb (the process's resident memory after the run).
@@ -170,7 +171,9 @@ class Workspace {
         std::filesystem::remove_all(home_, ignored);
     }
 
-    // One letter at the caret, as the keyboard types it, then the frame and the save after it.
+    // One letter at the caret, as the keyboard types it, then the frame and the save after it;
+    // the application's clock moves on by the benchmark mode's 8 ms between keystrokes, so that
+    // its timers run as they would.
     void keystroke() {
         const auto mark = std::chrono::steady_clock::now();
         with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
@@ -178,7 +181,7 @@ class Workspace {
             view.replace_range(view.selection_start(), view.selection_end(), "a", cx);
         });
         app().try_global<BenchState>()->last_input = mark;
-        harness_->run_until_parked();
+        harness_->advance(std::chrono::milliseconds(8));
     }
 
     const std::vector<double>& latencies() { return app().try_global<BenchState>()->latency_ms; }

@@ -1,9 +1,11 @@
 #include "src/base/file_io.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "morva-types/src/format.hpp"
 
@@ -50,14 +53,33 @@ bool ensure_parent_folder(const fs::path& path) {
     return fs::is_directory(parent, error);
 }
 
-static bool write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
+// Writes every part, in as few calls as the system allows.
+static bool write_all(int fd, std::span<const std::string_view> parts) {
+    std::vector<iovec> pending;
+    pending.reserve(std::min<std::size_t>(parts.size(), IOV_MAX));
+    std::size_t next = 0;
+    while (next < parts.size() || !pending.empty()) {
+        while (next < parts.size() && pending.size() < IOV_MAX) {
+            const std::string_view part = parts[next++];
+            if (!part.empty()) pending.push_back({const_cast<char*>(part.data()), part.size()});
+        }
+        if (pending.empty()) break;
+        ssize_t n = ::writev(fd, pending.data(), static_cast<int>(pending.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        content.remove_prefix(static_cast<std::size_t>(n));
+        // Drop what was written, which may end inside a part.
+        std::size_t done = 0;
+        while (done < pending.size() && static_cast<std::size_t>(n) >= pending[done].iov_len) {
+            n -= static_cast<ssize_t>(pending[done].iov_len);
+            ++done;
+        }
+        if (done < pending.size()) {
+            pending[done].iov_base = static_cast<char*>(pending[done].iov_base) + n;
+            pending[done].iov_len -= static_cast<std::size_t>(n);
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
     }
     return true;
 }
@@ -81,6 +103,10 @@ std::optional<fs::path> resolve_links(const fs::path& path) {
 static constexpr std::string_view TEMPORARY_MARK = ".tmp-";
 
 bool write_file_atomically(const fs::path& path, std::string_view content) {
+    return write_file_atomically(path, std::span<const std::string_view>(&content, 1));
+}
+
+bool write_file_atomically(const fs::path& path, std::span<const std::string_view> parts) {
     static std::atomic<unsigned> counter{0};
     // Renaming over a link would replace the link and leave its target behind: the file the
     // user keeps elsewhere would stop receiving what is saved.
@@ -90,7 +116,7 @@ bool write_file_atomically(const fs::path& path, std::string_view content) {
         "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool written = write_all(fd, content) && ::fdatasync(fd) == 0;
+    const bool written = write_all(fd, parts) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), target->c_str()) != 0) {
         ::unlink(temp.c_str());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& 
 // the new file, never a truncated one. A symbolic link is written through: the link stays and
 // its target receives the content.
 bool write_file_atomically(const std::filesystem::path& path, std::string_view content);
+// The same for a content given in consecutive parts, written without joining them first.
+bool write_file_atomically(const std::filesystem::path& path,
+                           std::span<const std::string_view> parts);
 
 // Removes the temporary files that write_file_atomically left beside the file `path` stands for
 // when a process was stopped part way: those whose writing process has ended. A running

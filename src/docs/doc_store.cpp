@@ -1,5 +1,6 @@
 #include "src/docs/doc_store.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "src/base/file_io.hpp"
@@ -56,9 +57,44 @@ bool DocStore::save(const std::vector<Doc>& docs) {
         }
     }
     ensure_parent_folder(path_);
-    if (!write_file_atomically(path_, serialize_docs(docs))) return false;
+    serialize(docs);
+    const std::vector<std::string_view> parts = join_docs(serialized_);
+    if (!write_file_atomically(path_, parts)) return false;
+    last_write_size_ = 0;
+    for (std::string_view part : parts) last_write_size_ += part.size();
     ++writes_;
     return true;
+}
+
+void DocStore::serialize(const std::vector<Doc>& docs) {
+    std::vector<Doc> from;
+    std::vector<std::string> texts;
+    from.reserve(docs.size());
+    texts.reserve(docs.size());
+    // Documents are created at the front and deleted one at a time, so an unchanged document
+    // is at its index of the last save or one further on; `next` follows the last one found.
+    constexpr std::size_t LOOK_AHEAD = 2;
+    std::size_t next = 0;
+    for (const Doc& doc : docs) {
+        const std::size_t end = std::min(next + LOOK_AHEAD, serialized_from_.size());
+        std::size_t found = end;
+        for (std::size_t i = next; i < end; ++i) {
+            if (serialized_from_[i] == doc) {
+                found = i;
+                break;
+            }
+        }
+        if (found < end) {
+            from.push_back(std::move(serialized_from_[found]));
+            texts.push_back(std::move(serialized_[found]));
+            next = found + 1;
+        } else {
+            from.push_back(doc);
+            texts.push_back(serialize_doc(doc));
+        }
+    }
+    serialized_from_ = std::move(from);
+    serialized_ = std::move(texts);
 }
 
 }  // namespace quillora_desk::docs

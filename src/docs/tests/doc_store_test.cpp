@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "morva-types/src/format.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
@@ -182,6 +184,38 @@ TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
         ASSERT_TRUE(store.save({}));
         EXPECT_EQ(read(*store.backup_path()), original);
         std::filesystem::remove_all(data_dir());
+    }
+}
+
+// Saves reuse the text of the documents that did not change; the file must be the same as a
+// whole rewrite after every kind of change, with more parts than one system call takes.
+TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
+    std::vector<Doc> docs;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string n = std::to_string(i);
+        docs.push_back({"doc-" + n, "T" + n, "# T" + n + "\n\"quoted\"", 1, 2});
+    }
+    DocStore store(docs_path());
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { docs[700].content += "typed"; },
+        [&] {
+            docs.insert(docs.begin(), Doc{"doc-new", "Untitled", "", 3, 3});
+        },
+        [&] { docs.erase(docs.begin() + 10); },
+        [&] { docs[0].updated_at = 9; },
+        [&] { docs.erase(docs.begin(), docs.begin() + 3); },
+        [&] { docs.back().title = "Last"; },
+        [&] { docs[5] = docs[6]; },
+        [&] { docs.clear(); },
+        [&] {
+            docs.push_back({"a", "b", "c", 4, 5});
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        ASSERT_TRUE(store.save(docs));
+        EXPECT_EQ(read(docs_path()), serialize_docs(docs)) << "after change " << i;
     }
 }
 
