@@ -127,14 +127,17 @@ Size LayoutEngine::compute_text(ElementData& n, const LayoutInput& in) {
             wrap = 0;
         }
     }
+    if (!in.perform) {
+        // Measuring only: the size, without lines for a width the text may never be drawn at.
+        const TextSystemImpl::Extent extent = text_.measure(n.text, ts.font_size, runs, wrap);
+        return {in.known_w ? *in.known_w : extent.width,
+                in.known_h ? *in.known_h : line_height * static_cast<float>(extent.lines)};
+    }
     auto layout = text_.wrapped(n.text, ts.font_size, runs, wrap);
     float w = in.known_w ? *in.known_w : layout->width;
     float h = in.known_h ? *in.known_h : line_height * static_cast<float>(layout->lines.size());
-    if (in.perform) {
-        n.state.text = layout;
-        n.state.first_baseline =
-            (line_height - layout->ascent - layout->descent) / 2 + layout->ascent;
-    }
+    n.state.text = layout;
+    n.state.first_baseline = (line_height - layout->ascent - layout->descent) / 2 + layout->ascent;
     return {w, h};
 }
 
