@@ -172,6 +172,8 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
         EXPECT_EQ(whole.closest_index_for_x(whole.x_for_index(a) + 0.01f), a);
     }
 
+    // Frames go by in which nothing asks for the line; it is still held, and so are its parts.
+    for (int frame = 0; frame < 3; ++frame) impl.end_frame();
     text.insert(text.find(' ', text.size() / 2), "typed");
     before = impl.shaped_count();
     const ui::ShapedLine edited = shape(text);

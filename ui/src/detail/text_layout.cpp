@@ -349,6 +349,17 @@ float Paragraph::piece_width(std::uint32_t from, std::uint32_t to) const {
     return x_at(trim_end(from, to)) - x_at(from);
 }
 
+std::uint32_t Paragraph::u16_at_x(float x) const {
+    auto it = std::upper_bound(parts.begin(), parts.end(), x,
+                               [](float v, const Part& part) { return v < part.x; });
+    if (it == parts.begin()) return 0;
+    const Part& part = *std::prev(it);
+    const auto& xs = part.shaped->x_of_u16;
+    auto at = std::upper_bound(xs.begin(), xs.end(), x - part.x);
+    const auto local = static_cast<std::uint32_t>(at - xs.begin());
+    return part.u16 + (local == 0 ? 0 : local - 1);
+}
+
 std::vector<GlyphSegment> Paragraph::segments_between(std::uint32_t from, std::uint32_t to) const {
     std::vector<GlyphSegment> out;
     for (std::size_t i = last_at_or_before(parts, &Part::u16, from);
@@ -418,6 +429,17 @@ const std::vector<GlyphSegment>& TextLayout::segments(std::size_t i) const {
         .first->second;
 }
 
+std::vector<GlyphSegment> TextLayout::segments_within(std::size_t i, float left,
+                                                      float right) const {
+    const Line& line = lines[i];
+    const Paragraph& para = *paragraphs[line.paragraph];
+    // A character on each side more, for glyphs that reach beyond their advance.
+    const std::uint32_t from = para.u16_at_x(line.x0 + left);
+    const std::uint32_t to = para.u16_at_x(line.x0 + right) + 2;
+    return para.segments_between(std::clamp(from > 0 ? from - 1 : 0, line.from, line.to),
+                                 std::clamp(to, line.from, line.to));
+}
+
 // ---------------------------------------------------------------- TextSystemImpl
 
 TextSystemImpl::TextSystemImpl() {
@@ -469,6 +491,7 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     }
     refresh_aliases();
     fonts_.clear();
+    held_stretches_.clear();
     stretches_.clear();
     paragraphs_.clear();
     wrapped_.clear();
@@ -610,12 +633,30 @@ std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, flo
 }
 
 std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
-                                                             std::span<const TextRun> runs) {
+                                                             std::span<const TextRun> runs,
+                                                             bool part_of_long) {
     std::string key = layout_key(text, size, runs, -2.f);
     if (auto* hit = stretches_.find(key)) return *hit;
+    // Parts of a long paragraph live as long as a layout holds them, used or not this frame:
+    // the next edit of the paragraph finds them again.
+    if (auto held = held_stretches_.find(key); held != held_stretches_.end()) {
+        if (std::shared_ptr<const ShapedStretch> alive = held->second.lock()) {
+            stretches_.current.emplace(std::move(key), alive);
+            return alive;
+        }
+    }
     std::shared_ptr<const ShapedStretch> shaped = shape(text, size, runs);
+    if (part_of_long) hold(key, shaped);
     stretches_.current.emplace(std::move(key), shaped);
     return shaped;
+}
+
+void TextSystemImpl::hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& s) {
+    held_stretches_[key] = s;
+    // Forget the stretches nobody holds any more once they are as many as the live ones.
+    if (held_stretches_.size() < sweep_held_at_) return;
+    std::erase_if(held_stretches_, [](const auto& entry) { return entry.second.expired(); });
+    sweep_held_at_ = std::max<std::size_t>(1024, 2 * held_stretches_.size());
 }
 
 std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text, float size,
@@ -637,7 +678,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         const PartEnd& end = ends[i];
         const CoveredRuns own = runs_between(covered, byte, end.byte);
         Paragraph::Part part;
-        part.shaped = stretch(text.substr(byte, end.byte - byte), size, own.runs);
+        part.shaped = stretch(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1);
         part.run_ids = own.ids;
         part.u16 = u16;
         part.byte = byte;

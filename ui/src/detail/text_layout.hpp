@@ -100,6 +100,8 @@ struct Paragraph {
     [[nodiscard]] std::uint32_t trim_end(std::uint32_t from, std::uint32_t to) const;
     // Width of UTF-16 units `from` to `to`, without trailing white space.
     [[nodiscard]] float piece_width(std::uint32_t from, std::uint32_t to) const;
+    // The last offset whose x is at or left of `x` (0 when none is), for left-to-right text.
+    [[nodiscard]] std::uint32_t u16_at_x(float x) const;
     // Segments numbered by the caller's runs, in paragraph coordinates.
     [[nodiscard]] std::vector<GlyphSegment> segments_between(std::uint32_t from,
                                                              std::uint32_t to) const;
@@ -131,6 +133,10 @@ struct TextLayout {
 
     // The glyphs of line `i`, made the first time they are asked for (when it is painted).
     [[nodiscard]] const std::vector<GlyphSegment>& segments(std::size_t i) const;
+    // Those of its part between x positions `left` and `right` (line coordinates, from its
+    // start), for a line far wider than what is seen of it; made anew for every call.
+    [[nodiscard]] std::vector<GlyphSegment> segments_within(std::size_t i, float left,
+                                                            float right) const;
 
   private:
     mutable std::unordered_map<std::size_t, std::vector<GlyphSegment>> segments_;
@@ -184,9 +190,10 @@ class TextSystemImpl {
     std::shared_ptr<const Paragraph> paragraph(std::string_view text, float size,
                                                const CoveredRuns& runs);
     std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
-                                                 std::span<const TextRun> runs);
+                                                 std::span<const TextRun> runs, bool part_of_long);
     std::shared_ptr<ShapedStretch> shape(std::string_view text, float size,
                                          std::span<const TextRun> runs);
+    void hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& stretch);
     // Calls on_paragraph(index, paragraph) for each paragraph of the text, in order.
     template <class OnParagraph>
     void for_each_paragraph(std::string_view text, float size, std::span<const TextRun> runs,
@@ -234,6 +241,9 @@ class TextSystemImpl {
     };
 
     Generations<std::shared_ptr<const ShapedStretch>> stretches_;
+    // Parts of long paragraphs by key, for as long as some layout holds them.
+    std::unordered_map<std::string, std::weak_ptr<const ShapedStretch>> held_stretches_;
+    std::size_t sweep_held_at_ = 1024;
     Generations<std::shared_ptr<const Paragraph>> paragraphs_;
     Generations<std::shared_ptr<const TextLayout>> wrapped_;
     Generations<Extent> extents_;

@@ -406,7 +406,14 @@ void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* tex
                 if (ts.text_align == TextAlign::Right) x += b.size.width - line.width;
                 const Paragraph& para = *text.paragraphs[line.paragraph];
                 const float baseline = top + (lh - para.ascent - para.descent) / 2 + para.ascent;
-                paint_segments(p, text.segments(i), line.x0, x, baseline, top, lh, runs);
+                const Bounds& clip = n.state.clip;
+                if (line.width > 2 * clip.size.width + 64) {
+                    // Of a line far wider than the clip only the part inside is drawn.
+                    paint_segments(p, text.segments_within(i, clip.left() - x, clip.right() - x),
+                                   line.x0, x, baseline, top, lh, runs);
+                } else {
+                    paint_segments(p, text.segments(i), line.x0, x, baseline, top, lh, runs);
+                }
             }
             break;
         }
