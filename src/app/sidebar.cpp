@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/sidebar_rows.hpp"
@@ -26,6 +27,15 @@ constexpr float TITLE_SIZE = 14;
 constexpr float TIME_SIZE = 12;
 // Rows built beyond each edge of the list's view, so that a wheel step shows built rows.
 constexpr float OVERSCAN = 400;
+
+// Of a title longer than this, the row shows the beginning only: far more than its width
+// holds, however narrow the characters, and the rest is cut off by the row anyway.
+constexpr std::size_t TITLE_SHOWN_BYTES = 512;
+
+std::string shown_title(const std::string& title) {
+    if (title.size() <= TITLE_SHOWN_BYTES) return title;
+    return title.substr(0, morva_types::utf8::floor_boundary(title, TITLE_SHOWN_BYTES));
+}
 
 // The framework's own line height for a text size: the rows' texts are set at it explicitly, so
 // that every row's height is known before layout.
@@ -225,7 +235,7 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                               .text_color(theme.foreground)
                               .whitespace_nowrap()
                               .overflow_hidden()
-                              .child(ui::text(docs[index].title)))
+                              .child(ui::text(shown_title(docs[index].title))))
                    .child(ui::div()
                               .text_size(TIME_SIZE)
                               .line_height(ui::Length(line_height_at(TIME_SIZE)))
