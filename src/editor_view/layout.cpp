@@ -58,6 +58,66 @@ std::size_t size_class(float size) {
     return 0;
 }
 
+// Lines longer than this are wrapped a window of text at a time, never shaped whole: a pasted
+// log or minified JSON of megabytes costs per edit what the edit touched.
+constexpr std::size_t LONG_LINE = 4096;
+constexpr std::size_t WRAP_WINDOW = 2048;
+
+// The runs of a logical line cut to from..to, found by where each run begins.
+std::vector<ui::TextRun> runs_between(std::span<const ui::TextRun> runs,
+                                      std::span<const std::size_t> starts, std::size_t from,
+                                      std::size_t to) {
+    std::vector<ui::TextRun> out;
+    auto it = std::upper_bound(starts.begin(), starts.end(), from);
+    for (std::size_t i = it == starts.begin() ? 0
+                                              : static_cast<std::size_t>(it - starts.begin()) - 1;
+         i < runs.size() && starts[i] < to; ++i) {
+        const std::size_t a = std::max(starts[i], from), b = std::min(starts[i] + runs[i].len, to);
+        if (a >= b) continue;
+        ui::TextRun piece = runs[i];
+        piece.len = b - a;
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+std::vector<std::size_t> run_starts(std::span<const ui::TextRun> runs) {
+    std::vector<std::size_t> starts;
+    starts.reserve(runs.size());
+    std::size_t at = 0;
+    for (const ui::TextRun& run : runs) {
+        starts.push_back(at);
+        at += run.len;
+    }
+    return starts;
+}
+
+// How many bytes two lines' runs agree on in font, from their starts and from their ends.
+std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
+                                               std::span<const ui::TextRun> b) {
+    std::size_t head = 0, i = 0;
+    while (i < a.size() && i < b.size() && a[i].font == b[i].font) {
+        head += std::min(a[i].len, b[i].len);
+        if (a[i].len != b[i].len) break;
+        ++i;
+    }
+    std::size_t tail = 0, j = 0;
+    while (j < a.size() && j < b.size() && a[a.size() - 1 - j].font == b[b.size() - 1 - j].font) {
+        const std::size_t la = a[a.size() - 1 - j].len, lb = b[b.size() - 1 - j].len;
+        tail += std::min(la, lb);
+        if (la != lb) break;
+        ++j;
+    }
+    return {head, tail};
+}
+
+// What a long line looked like at the last wrap, for wrapping it again after an edit.
+struct EarlierLine {
+    std::string_view text;
+    std::span<const VLine> pieces;  // its pieces, offsets in the earlier text
+    std::size_t start = 0;          // where it began in the earlier text
+};
+
 // Wraps logical lines into pieces.
 class Wrapper {
   public:
@@ -70,29 +130,134 @@ class Wrapper {
               std::vector<VLine>& out) {
         const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
         const float size = font_size_for(spans);
-        const float height = size * LINE_HEIGHT_FACTOR;
-        const auto add = [&](std::size_t from, std::size_t to) {
-            out.push_back({index, s0 + from, s0 + to, y, height, size});
-            y += height;
-        };
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
         if (t.empty() || fits_unshaped(t, size)) {
             add(0, t.size());
             return;
         }
-        const ui::ShapedLine shaped = text_system_.shape_line(t, size, measure_runs(spans));
-        ++cache_.shaped_lines;
-        const float width = shaped.width();
-        std::size_t s = 0;
-        for (std::size_t count = 0; s < t.size() && count < SEGMENT_LIMIT; ++count) {
-            const float xs = shaped.x_for_index(s);
-            std::size_t end = t.size();
-            if (width - xs > wrap_width_) end = segment_end(t, s, xs, shaped);
-            add(s, end);
-            s = end;
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        std::size_t count = 0;
+        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
+                    [](std::size_t) { return false; });
+    }
+
+    // Wraps a long line again after an edit that stayed within it: the pieces before the edit
+    // stay, those after it are taken over (moved) once a new piece ends where an earlier one
+    // did, beyond the edit and beyond any change of fonts the edit caused.
+    void rewrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
+                const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
+                std::vector<VLine>& out) {
+        const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        const std::vector<EditorSpan> earlier_spans = markdown::editor_line_spans(earlier.text);
+        const float size = font_size_for(spans);
+        if (size != font_size_for(earlier_spans)) {
+            wrap(t, s0, index, y, out);
+            return;
         }
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        const auto [font_head, font_tail] = same_fonts(measure_runs(earlier_spans), runs);
+        const std::size_t dirty_from = std::min(changed_from, font_head);
+        const std::size_t dirty_to = std::max(changed_to, t.size() - std::min(font_tail, t.size()));
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(t.size()) -
+                                     static_cast<std::ptrdiff_t>(earlier.text.size());
+
+        // A piece depends on the text up to the end of the piece after it: keep those before
+        // the piece that ends before the change starts.
+        const auto local = [&](const VLine& v) { return v.start - earlier.start; };
+        const auto first_touched = std::lower_bound(
+            earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
+            [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
+        const std::size_t restart =
+            first_touched == earlier.pieces.begin()
+                ? 0
+                : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1;
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
+        for (std::size_t k = 0; k < restart; ++k) {
+            add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
+        }
+        std::size_t count = restart;
+        const auto join_earlier = [&](std::size_t at) {
+            if (at < dirty_to || at >= t.size()) return false;
+            const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
+            const auto same = std::lower_bound(
+                earlier.pieces.begin() + static_cast<std::ptrdiff_t>(restart), earlier.pieces.end(),
+                old_at, [&](const VLine& v, std::size_t o) { return local(v) < o; });
+            if (same == earlier.pieces.end() || local(*same) != old_at) return false;
+            for (auto it = same; it != earlier.pieces.end() && count < SEGMENT_LIMIT;
+                 ++it, ++count) {
+                add(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(local(*it)) + shift),
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->end - earlier.start) +
+                                             shift));
+            }
+            return true;
+        };
+        const std::size_t from =
+            restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
+        pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
+                    join_earlier);
     }
 
   private:
+    // Appends pieces of one logical line, each below the one before.
+    struct Adder {
+        std::vector<VLine>& out;
+        std::size_t index, s0;
+        float& y;
+        float height, size;
+        void operator()(std::size_t from, std::size_t to) const {
+            out.push_back({index, s0 + from, s0 + to, y, height, size});
+            y += height;
+        }
+    };
+
+    // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
+    // known, the line ends or it has SEGMENT_LIMIT pieces. A short line is shaped whole; a long
+    // one a window at a time, each starting where a piece does, as the piece is painted.
+    template <class Done>
+    void pieces_from(std::string_view t, std::span<const ui::TextRun> runs,
+                     std::span<const std::size_t> starts, float size, std::size_t s,
+                     std::size_t& count, const Adder& add, Done&& done) {
+        const std::size_t first_window = t.size() > LONG_LINE ? WRAP_WINDOW : t.size();
+        while (s < t.size() && count < SEGMENT_LIMIT) {
+            std::size_t window = first_window;
+            for (;;) {
+                std::size_t end = t.size();
+                if (t.size() - s > window) {
+                    end = morva_types::utf8::floor_boundary(t, s + window);
+                    if (end <= s) end = s + morva_types::utf8::decode(t, s).len;
+                }
+                const std::string_view part = t.substr(s, end - s);
+                const ui::ShapedLine shaped =
+                    text_system_.shape_line(part, size, runs_between(runs, starts, s, end));
+                ++cache_.shaped_lines;
+                const bool to_line_end = end == t.size();
+                const float width = shaped.width();
+                std::size_t at = 0, made = 0;
+                while (at < part.size() && count < SEGMENT_LIMIT) {
+                    const float xs = shaped.x_for_index(at);
+                    std::size_t piece_end = part.size();
+                    if (width - xs > wrap_width_) {
+                        piece_end = segment_end(part, at, xs, shaped);
+                    } else if (!to_line_end) {
+                        break;  // the piece may go on beyond the window
+                    }
+                    add(s + at, s + piece_end);
+                    ++count;
+                    ++made;
+                    at = piece_end;
+                    if (done(s + at)) return;
+                }
+                // A window that held not even one whole piece is widened.
+                if (made == 0 && !to_line_end) {
+                    window *= 2;
+                    continue;
+                }
+                s += at;
+                break;
+            }
+        }
+    }
+
     // The line's runs with neighbours of one font merged: colours and underlines move no
     // glyph, and fewer runs shape faster.
     std::vector<ui::TextRun> measure_runs(std::span<const EditorSpan> spans) const {
@@ -238,9 +403,20 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
         std::vector<VLine> region;
         float y = first == vlines.end() ? total_height : first->y;
         std::size_t index = first_line;
-        for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, y, region);
-        });
+        const std::string_view changed_line = now.substr(from, new_to - from);
+        if (old_lines == 1 && first != after && changed_line.size() > LONG_LINE &&
+            changed_line.find('\n') == std::string_view::npos) {
+            // An edit within one long line: only the pieces around it are wrapped again.
+            const EarlierLine earlier{
+                before.substr(from, old_to - from),
+                std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)), from};
+            wrapper.rewrap(changed_line, from, index++, y, earlier, prefix - from,
+                           now.size() - suffix - from, region);
+        } else {
+            for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
+                wrapper.wrap(line, start, index++, y, region);
+            });
+        }
         const std::size_t new_lines = index - first_line;
 
         const std::size_t tail_start = head + region.size();
