@@ -63,35 +63,6 @@ std::size_t size_class(float size) {
 constexpr std::size_t LONG_LINE = 4096;
 constexpr std::size_t WRAP_WINDOW = 2048;
 
-// The runs of a logical line cut to from..to, found by where each run begins.
-std::vector<ui::TextRun> runs_between(std::span<const ui::TextRun> runs,
-                                      std::span<const std::size_t> starts, std::size_t from,
-                                      std::size_t to) {
-    std::vector<ui::TextRun> out;
-    auto it = std::upper_bound(starts.begin(), starts.end(), from);
-    for (std::size_t i = it == starts.begin() ? 0
-                                              : static_cast<std::size_t>(it - starts.begin()) - 1;
-         i < runs.size() && starts[i] < to; ++i) {
-        const std::size_t a = std::max(starts[i], from), b = std::min(starts[i] + runs[i].len, to);
-        if (a >= b) continue;
-        ui::TextRun piece = runs[i];
-        piece.len = b - a;
-        out.push_back(std::move(piece));
-    }
-    return out;
-}
-
-std::vector<std::size_t> run_starts(std::span<const ui::TextRun> runs) {
-    std::vector<std::size_t> starts;
-    starts.reserve(runs.size());
-    std::size_t at = 0;
-    for (const ui::TextRun& run : runs) {
-        starts.push_back(at);
-        at += run.len;
-    }
-    return starts;
-}
-
 // How many bytes two lines' runs agree on in font, from their starts and from their ends.
 std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
                                                std::span<const ui::TextRun> b) {
@@ -121,24 +92,20 @@ struct EarlierLine {
 // Wraps logical lines into pieces.
 class Wrapper {
   public:
+    // For the text at `version`; the pieces in the cache are those of its `version`.
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
-            float wrap_width)
-        : cache_(cache), text_system_(text_system), theme_(theme), wrap_width_(wrap_width) {}
+            float wrap_width, std::uint64_t version)
+        : cache_(cache),
+          text_system_(text_system),
+          theme_(theme),
+          wrap_width_(wrap_width),
+          version_(version),
+          earlier_version_(cache.version) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
     void wrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
               std::vector<VLine>& out) {
-        const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
-        const float size = font_size_for(spans);
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
-        if (t.empty() || fits_unshaped(t, size)) {
-            add(0, t.size());
-            return;
-        }
-        const std::vector<ui::TextRun> runs = measure_runs(spans);
-        std::size_t count = 0;
-        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
-                    [](std::size_t) { return false; });
+        wrap(t, markdown::editor_line_spans(t), s0, index, y, out);
     }
 
     // Wraps a long line again after an edit that stayed within it: the pieces before the edit
@@ -147,11 +114,11 @@ class Wrapper {
     void rewrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
                 const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
                 std::vector<VLine>& out) {
-        const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
-        const std::vector<EditorSpan> earlier_spans = markdown::editor_line_spans(earlier.text);
+        std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        const std::vector<EditorSpan> earlier_spans = spans_of(earlier);
         const float size = font_size_for(spans);
         if (size != font_size_for(earlier_spans)) {
-            wrap(t, s0, index, y, out);
+            wrap(t, std::move(spans), s0, index, y, out);
             return;
         }
         const std::vector<ui::TextRun> runs = measure_runs(spans);
@@ -195,9 +162,42 @@ class Wrapper {
             restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
         pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
                     join_earlier);
+        remember(t, s0, std::move(spans));
     }
 
   private:
+    void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
+              float& y, std::vector<VLine>& out) {
+        const float size = font_size_for(spans);
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
+        if (t.empty() || fits_unshaped(t, size)) {
+            add(0, t.size());
+            return;
+        }
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        std::size_t count = 0;
+        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
+                    [](std::size_t) { return false; });
+        remember(t, s0, std::move(spans));
+    }
+
+    // Keeps the colouring of a long line for its next edit and for painting.
+    void remember(std::string_view t, std::size_t s0, std::vector<EditorSpan> spans) {
+        if (t.size() <= LONG_LINE) return;
+        cache_.long_line =
+            LayoutCache::LongLineSpans{version_, s0, s0 + t.size(), std::move(spans)};
+    }
+
+    // The colouring of the line before the edit: remembered, or read again.
+    std::vector<EditorSpan> spans_of(const EarlierLine& earlier) const {
+        const auto& kept = cache_.long_line;
+        if (kept && kept->version == earlier_version_ && kept->start == earlier.start &&
+            kept->end - kept->start == earlier.text.size()) {
+            return kept->spans;
+        }
+        return markdown::editor_line_spans(earlier.text);
+    }
+
     // Appends pieces of one logical line, each below the one before.
     struct Adder {
         std::vector<VLine>& out;
@@ -228,7 +228,7 @@ class Wrapper {
                 }
                 const std::string_view part = t.substr(s, end - s);
                 const ui::ShapedLine shaped =
-                    text_system_.shape_line(part, size, runs_between(runs, starts, s, end));
+                    text_system_.shape_line(part, size, clip_runs(runs, starts, s, end));
                 ++cache_.shaped_lines;
                 const bool to_line_end = end == t.size();
                 const float width = shaped.width();
@@ -330,6 +330,7 @@ class Wrapper {
     ui::TextSystem& text_system_;
     const theme::Theme& theme_;
     float wrap_width_;
+    std::uint64_t version_, earlier_version_;
 };
 
 // Calls f(line text, start offset) for each logical line of text[from, to].
@@ -364,7 +365,7 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
     if (new_key == key) return;
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
     const std::string_view now = *new_text;
-    Wrapper wrapper(*this, text_system, theme, new_wrap_width);
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version);
     shaped_lines = 0;
 
     // Lines kept from the last pass must have been wrapped at exactly this width.
@@ -438,6 +439,7 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
     key = new_key;
     text = new_text;
     wrap_width = new_wrap_width;
+    this->version = version;
 }
 
 std::optional<std::size_t> LayoutCache::piece_containing(std::size_t offset) const {

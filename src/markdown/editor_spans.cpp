@@ -2,6 +2,7 @@
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
+#include "src/markdown/byte_scan.hpp"
 #include "src/markdown/list_marker.hpp"
 #include "src/markdown/next_occurrence.hpp"
 
@@ -57,11 +58,6 @@ bool is_rule_line(std::string_view r) {
     return count > 2;
 }
 
-// The bytes at which inline markup can begin; all else is stepped over at once.
-bool may_open_markup(char c) {
-    return c == '*' || c == '_' || c == '`' || c == '[';
-}
-
 }  // namespace
 
 void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
@@ -75,7 +71,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
 
     while (p < text.size()) {
         // Markup begins with an ASCII byte, which is never part of a longer character.
-        while (p < text.size() && !may_open_markup(text[p])) ++p;
+        p = next_of(text, p, "*_`[");
         if (p >= text.size()) break;
         const char c = text[p];
         const bool double_star = text.substr(p, 2) == "**";

@@ -1,14 +1,10 @@
 #include "src/markdown/inline_spans.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <array>
 #include <cstddef>
 #include <optional>
 
 #include "src/base/text.hpp"
+#include "src/markdown/byte_scan.hpp"
 #include "src/markdown/next_occurrence.hpp"
 
 namespace quillora_desk::markdown {
@@ -29,38 +25,10 @@ bool starts_with_at(std::string_view line, std::size_t pos, std::string_view wha
     return line.size() - pos >= what.size() && line.compare(pos, what.size(), what) == 0;
 }
 
-// The bytes at which a construct can begin; every other byte is plain text, and since all of
-// these are ASCII a run of other bytes never ends inside a character.
-constexpr auto OPENERS = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("$`*~_![")) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
-
-bool is_opener(char c) {
-    return OPENERS[static_cast<unsigned char>(c)];
-}
-
-// The first opener at or after `pos`, or the end of the line. Most lines hold none, so the scan
-// looks at sixteen bytes at a time where the processor allows.
+// The first opener at or after `pos`, or the end of the line: the bytes at which a construct
+// can begin. All are ASCII, so a run of other bytes never ends inside a character.
 std::size_t next_opener(std::string_view line, std::size_t pos) {
-#if defined(__SSE2__)
-    const char* data = line.data();
-    const __m128i marks[] = {_mm_set1_epi8('$'), _mm_set1_epi8('`'), _mm_set1_epi8('*'),
-                             _mm_set1_epi8('~'), _mm_set1_epi8('_'), _mm_set1_epi8('!'),
-                             _mm_set1_epi8('[')};
-    while (pos + 16 <= line.size()) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
-        for (std::size_t k = 1; k < std::size(marks); ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        pos += 16;
-    }
-#endif
-    while (pos < line.size() && !is_opener(line[pos])) ++pos;
-    return pos;
+    return next_of(line, pos, "$`*~_![");
 }
 
 Span make(Span::Kind kind, std::string_view text, std::string_view url = {}) {
