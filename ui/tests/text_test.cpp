@@ -218,6 +218,26 @@ TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
     }
 }
 
+// Measuring at width 0 (the narrowest a text can be) counts its lines without making them.
+TEST(Shaping, MeasuringAtTheNarrowestWidthCountsTheLinesWrappingWouldMake) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    std::string cjk;
+    while (cjk.size() < 24 * 1024) cjk += "\xE4\xB8\xAD";
+    for (const std::string& text :
+         {std::string("two words"), std::string("   lead and  gaps  "), std::string("    "),
+          std::string(""), std::string("one\n\nthree para graphs"), long_paragraph(40 * 1024),
+          cjk}) {
+        ui::TextRun run{text.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+        const std::span<const ui::TextRun> runs(&run, 1);
+        const auto extent = impl.measure(text, 15, runs, 0);
+        const auto laid = impl.wrapped(text, 15, runs, 0);
+        EXPECT_EQ(extent.lines, laid->lines.size()) << text.substr(0, 40);
+        // Far into a long paragraph positions are sums of the parts' widths, rounded to floats.
+        EXPECT_NEAR(extent.width, laid->width, 0.1) << text.substr(0, 40);
+    }
+}
+
 TEST(Shaping, FractionalSizesScaleExactlyAndRunsMayDifferInFont) {
     ui::testing::Harness h;
     auto& ts = h.app().text_system();

@@ -290,6 +290,29 @@ std::size_t last_at_or_before(const std::vector<T>& items, std::uint32_t T::*fie
     return it == items.begin() ? 0 : static_cast<std::size_t>(it - items.begin()) - 1;
 }
 
+// How many lines wrapping a stretch at width 0 gives, as for_each_line below wraps: every
+// piece that has a width is a line, and so is every run of pieces that have none.
+std::size_t lines_at_zero(const ShapedStretch& s) {
+    const auto width = [&](std::uint32_t from, std::uint32_t to) {
+        return s.x_of_u16[s.trim_end(from, to)] - s.x_of_u16[from];
+    };
+    const auto n = static_cast<std::uint32_t>(s.qtext.size());
+    std::size_t lines = 0, next = 0;
+    std::uint32_t from = 0;
+    do {
+        ++lines;
+        if (width(from, n) <= 0) break;
+        while (next < s.breaks.size() && s.breaks[next] <= from) ++next;
+        std::size_t last = next;
+        if (width(from, s.breaks[next]) <= 0) {
+            while (last + 1 < s.breaks.size() && width(from, s.breaks[last + 1]) <= 0) ++last;
+        }
+        from = s.breaks[last];
+        next = last + 1;
+    } while (from < n);
+    return lines;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- ShapedStretch
@@ -623,6 +646,7 @@ std::shared_ptr<ShapedStretch> TextSystemImpl::shape(std::string_view text, floa
             std::max(l->widest_piece, l->x_of_u16[l->trim_end(prev, b)] - l->x_of_u16[prev]);
         prev = b;
     }
+    l->lines_at_zero = lines_at_zero(*l);
     l->segments = l->segments_between(0, n);
     return l;
 }
@@ -674,6 +698,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     // Where a forced cut joins two parts, the piece across it is wider than either half.
     std::vector<std::uint32_t> joints;
     const std::vector<PartEnd> ends = part_ends(text);
+    std::size_t lines = 0;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const PartEnd& end = ends[i];
         const CoveredRuns own = runs_between(covered, byte, end.byte);
@@ -697,11 +722,14 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         p->ascent = std::max(p->ascent, shaped.ascent);
         p->descent = std::max(p->descent, shaped.descent);
         p->widest_piece = std::max(p->widest_piece, shaped.widest_piece);
+        lines += shaped.lines_at_zero;
         p->parts.push_back(std::move(part));
         byte = end.byte;
     }
     p->u16_size = u16;
     p->width = x;
+    // A word cut by a forced joint is one line, not one in each part.
+    p->lines_at_zero = std::max<std::size_t>(1, lines - joints.size());
     for (std::uint32_t joint : joints) {
         auto after = std::upper_bound(p->breaks.begin(), p->breaks.end(), joint);
         const std::uint32_t from = after == p->breaks.begin() ? 0 : *std::prev(after);
@@ -816,6 +844,12 @@ TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size
     Extent out;
     for_each_paragraph(
         text, size, covered.runs, [&](std::uint32_t, const std::shared_ptr<const Paragraph>& para) {
+            if (wrap_width == 0) {
+                // The narrowest measure: every word a line of its own.
+                out.width = std::max(out.width, para->widest_piece);
+                out.lines += para->lines_at_zero;
+                return;
+            }
             for_each_line(*para, wrap_width, [&](std::uint32_t from, std::uint32_t to) {
                 out.width = std::max(out.width, para->piece_width(from, to));
                 ++out.lines;

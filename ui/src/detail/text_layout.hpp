@@ -64,6 +64,7 @@ struct ShapedStretch {
     // UTF-16 offsets where a wrapped line may start, ascending, ending at the size.
     std::vector<std::uint32_t> breaks;
     float widest_piece = 0;  // between two of its breaks (or its start), trailing spaces left out
+    std::size_t lines_at_zero = 1;       // how many lines it has wrapped at width 0
     std::vector<GlyphSegment> segments;  // the whole stretch
     std::unique_ptr<QTextLayout> layout;
 
@@ -93,6 +94,9 @@ struct Paragraph {
     // UTF-16 offsets where a wrapped line may start, ascending, ending at u16_size.
     std::vector<std::uint32_t> breaks;
     float widest_piece = 0;  // the widest stretch between two breaks, trailing spaces left out
+    // How many lines it has wrapped at width 0, which measuring for the narrowest width asks
+    // of every text: a line per word.
+    std::size_t lines_at_zero = 1;
 
     [[nodiscard]] const Part& part_at_u16(std::uint32_t u16) const;
     [[nodiscard]] float x_at(std::uint32_t u16) const;
