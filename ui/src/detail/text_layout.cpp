@@ -290,29 +290,6 @@ std::size_t last_at_or_before(const std::vector<T>& items, std::uint32_t T::*fie
     return it == items.begin() ? 0 : static_cast<std::size_t>(it - items.begin()) - 1;
 }
 
-// How many lines wrapping a stretch at width 0 gives, as for_each_line below wraps: every
-// piece that has a width is a line, and so is every run of pieces that have none.
-std::size_t lines_at_zero(const ShapedStretch& s) {
-    const auto width = [&](std::uint32_t from, std::uint32_t to) {
-        return s.x_of_u16[s.trim_end(from, to)] - s.x_of_u16[from];
-    };
-    const auto n = static_cast<std::uint32_t>(s.qtext.size());
-    std::size_t lines = 0, next = 0;
-    std::uint32_t from = 0;
-    do {
-        ++lines;
-        if (width(from, n) <= 0) break;
-        while (next < s.breaks.size() && s.breaks[next] <= from) ++next;
-        std::size_t last = next;
-        if (width(from, s.breaks[next]) <= 0) {
-            while (last + 1 < s.breaks.size() && width(from, s.breaks[last + 1]) <= 0) ++last;
-        }
-        from = s.breaks[last];
-        next = last + 1;
-    } while (from < n);
-    return lines;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- ShapedStretch
@@ -640,16 +617,91 @@ std::shared_ptr<ShapedStretch> TextSystemImpl::shape(std::string_view text, floa
         l->breaks.push_back(static_cast<std::uint32_t>(p));
     }
     if (l->breaks.empty() || l->breaks.back() != n) l->breaks.push_back(n);
-    std::uint32_t prev = 0;
-    for (std::uint32_t b : l->breaks) {
-        l->widest_piece =
-            std::max(l->widest_piece, l->x_of_u16[l->trim_end(prev, b)] - l->x_of_u16[prev]);
-        prev = b;
-    }
-    l->lines_at_zero = lines_at_zero(*l);
     l->segments = l->segments_between(0, n);
     return l;
 }
+
+namespace {
+
+// Calls f(from, to, x0, width) for each line of the paragraph wrapped at `wrap_width` (not at
+// all when negative): a line ends at the last break that fits (at the first break when none
+// does), or at the paragraph's end when the rest fits. The widths grow with the break, so the
+// last one that fits is found by doubling steps and halving.
+template <class F>
+void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
+    const std::size_t last = para.breaks.size() - 1;
+    std::size_t k = 0;  // breaks before the line's start
+    do {
+        std::size_t end = last;
+        if (wrap_width >= 0 && para.line_width(k, last) > wrap_width) {
+            const auto fits = [&](std::size_t j) { return para.line_width(k, j) <= wrap_width; };
+            end = k;
+            if (fits(k)) {
+                std::size_t step = 1, beyond = last;
+                for (std::size_t probe = k + 1; probe < last; probe = end + step) {
+                    if (!fits(probe)) {
+                        beyond = probe;
+                        break;
+                    }
+                    end = probe;
+                    step *= 2;
+                }
+                while (beyond - end > 1) {
+                    const std::size_t mid = end + (beyond - end) / 2;
+                    if (fits(mid)) {
+                        end = mid;
+                    } else {
+                        beyond = mid;
+                    }
+                }
+            }
+        }
+        f(para.line_start(k), para.breaks[end], para.line_start_x(k), para.line_width(k, end));
+        k = end + 1;
+    } while (k <= last);
+}
+
+// Fills the paragraph's tables of break positions, then its widest piece and its count of lines
+// at width 0, walking the breaks and the parts together.
+void measure_breaks(Paragraph& p) {
+    const std::size_t count = p.breaks.size();
+    p.break_x.resize(count);
+    p.break_end.resize(count);
+    p.break_end_x.resize(count);
+    std::size_t part = 0;
+    const auto x_in_part = [&](std::uint32_t u16) {
+        while (part + 1 < p.parts.size() && p.parts[part + 1].u16 <= u16) ++part;
+        const Paragraph::Part& at = p.parts[part];
+        const auto local = std::min<std::uint32_t>(
+            u16 - at.u16, static_cast<std::uint32_t>(at.shaped->qtext.size()));
+        return at.x + at.shaped->x_of_u16[local];
+    };
+    std::uint32_t previous = 0, previous_end = 0;
+    float previous_end_x = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::uint32_t b = p.breaks[j];
+        const std::uint32_t end = p.trim_end(previous, b);
+        if (end > previous) {
+            p.break_end[j] = end;
+            // The end lies in the break's part or, past the part's start, in an earlier one.
+            p.break_end_x[j] = end >= p.parts[part].u16 ? x_in_part(end) : p.x_at(end);
+        } else {
+            p.break_end[j] = previous_end;  // white space only: the line ends where it did
+            p.break_end_x[j] = previous_end_x;
+        }
+        p.break_x[j] = x_in_part(b);
+        previous = b;
+        previous_end = p.break_end[j];
+        previous_end_x = p.break_end_x[j];
+    }
+    p.widest_piece = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        p.widest_piece = std::max(p.widest_piece, p.line_width(j, j));
+    p.lines_at_zero = 0;
+    for_each_line(p, 0, [&](std::uint32_t, std::uint32_t, float, float) { ++p.lines_at_zero; });
+}
+
+}  // namespace
 
 std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, float size,
                                                       std::span<const TextRun> runs) {
@@ -695,10 +747,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     std::size_t byte = 0;
     std::uint32_t u16 = 0;
     float x = 0;
-    // Where a forced cut joins two parts, the piece across it is wider than either half.
-    std::vector<std::uint32_t> joints;
     const std::vector<PartEnd> ends = part_ends(text);
-    std::size_t lines = 0;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const PartEnd& end = ends[i];
         const CoveredRuns own = runs_between(covered, byte, end.byte);
@@ -714,80 +763,18 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         }
         u16 += static_cast<std::uint32_t>(shaped.qtext.size());
         x += shaped.width;
-        if (end.at_break || i + 1 == ends.size()) {
-            p->breaks.push_back(u16);
-        } else {
-            joints.push_back(u16);
-        }
+        if (end.at_break || i + 1 == ends.size()) p->breaks.push_back(u16);
         p->ascent = std::max(p->ascent, shaped.ascent);
         p->descent = std::max(p->descent, shaped.descent);
-        p->widest_piece = std::max(p->widest_piece, shaped.widest_piece);
-        lines += shaped.lines_at_zero;
         p->parts.push_back(std::move(part));
         byte = end.byte;
     }
     p->u16_size = u16;
     p->width = x;
-    // A word cut by a forced joint is one line, not one in each part.
-    p->lines_at_zero = std::max<std::size_t>(1, lines - joints.size());
-    for (std::uint32_t joint : joints) {
-        auto after = std::upper_bound(p->breaks.begin(), p->breaks.end(), joint);
-        const std::uint32_t from = after == p->breaks.begin() ? 0 : *std::prev(after);
-        const std::uint32_t to = after == p->breaks.end() ? p->u16_size : *after;
-        p->widest_piece = std::max(p->widest_piece, p->piece_width(from, to));
-    }
+    measure_breaks(*p);
     paragraphs_.current.emplace(std::move(key), p);
     return p;
 }
-
-namespace {
-
-// Calls f(from, to) for each line of the paragraph wrapped at `wrap_width` (not at all when
-// negative): a line ends at the last break that fits (at the first break when none does), or
-// at the paragraph's end when the rest fits. The widths grow with the break, so the last one
-// that fits is found by doubling steps and halving.
-template <class F>
-void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
-    const std::vector<std::uint32_t>& breaks = para.breaks;
-    const std::uint32_t n = para.u16_size;
-    std::uint32_t from = 0;
-    std::size_t next = 0;  // the first break after `from`
-    do {
-        std::uint32_t to = n;
-        if (wrap_width >= 0 && para.piece_width(from, n) > wrap_width) {
-            while (next < breaks.size() && breaks[next] <= from) ++next;
-            const auto fits = [&](std::size_t i) {
-                return para.piece_width(from, breaks[i]) <= wrap_width;
-            };
-            std::size_t last_fit = next;
-            if (fits(next)) {
-                std::size_t step = 1, beyond = breaks.size();
-                for (std::size_t probe = next + 1; probe < breaks.size(); probe = last_fit + step) {
-                    if (!fits(probe)) {
-                        beyond = probe;
-                        break;
-                    }
-                    last_fit = probe;
-                    step *= 2;
-                }
-                while (beyond - last_fit > 1) {
-                    const std::size_t mid = last_fit + (beyond - last_fit) / 2;
-                    if (fits(mid)) {
-                        last_fit = mid;
-                    } else {
-                        beyond = mid;
-                    }
-                }
-            }
-            to = breaks[last_fit];
-            next = last_fit + 1;
-        }
-        f(from, to);
-        from = to;
-    } while (from < n);
-}
-
-}  // namespace
 
 template <class OnParagraph>
 void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
@@ -821,12 +808,12 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
             }
             out->min_content_width = std::max(out->min_content_width, para->widest_piece);
             out->max_content_width =
-                std::max(out->max_content_width, para->piece_width(0, para->u16_size));
-            for_each_line(*para, wrap_width, [&](std::uint32_t from, std::uint32_t to) {
-                const float width = para->piece_width(from, to);
-                out->lines.push_back({index, from, to, para->x_at(from), width});
-                out->width = std::max(out->width, width);
-            });
+                std::max(out->max_content_width, para->line_width(0, para->breaks.size() - 1));
+            for_each_line(*para, wrap_width,
+                          [&](std::uint32_t from, std::uint32_t to, float x0, float width) {
+                              out->lines.push_back({index, from, to, x0, width});
+                              out->width = std::max(out->width, width);
+                          });
             out->paragraphs.push_back(std::move(para));
         });
     wrapped_.current.emplace(std::move(key), out);
@@ -850,8 +837,8 @@ TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size
                 out.lines += para->lines_at_zero;
                 return;
             }
-            for_each_line(*para, wrap_width, [&](std::uint32_t from, std::uint32_t to) {
-                out.width = std::max(out.width, para->piece_width(from, to));
+            for_each_line(*para, wrap_width, [&](std::uint32_t, std::uint32_t, float, float width) {
+                out.width = std::max(out.width, width);
                 ++out.lines;
             });
         });

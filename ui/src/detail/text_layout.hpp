@@ -63,8 +63,6 @@ struct ShapedStretch {
     std::vector<RunMetrics> run_metrics;
     // UTF-16 offsets where a wrapped line may start, ascending, ending at the size.
     std::vector<std::uint32_t> breaks;
-    float widest_piece = 0;  // between two of its breaks (or its start), trailing spaces left out
-    std::size_t lines_at_zero = 1;       // how many lines it has wrapped at width 0
     std::vector<GlyphSegment> segments;  // the whole stretch
     std::unique_ptr<QTextLayout> layout;
 
@@ -93,10 +91,27 @@ struct Paragraph {
     std::vector<Part> parts;  // at least one, in text order
     // UTF-16 offsets where a wrapped line may start, ascending, ending at u16_size.
     std::vector<std::uint32_t> breaks;
+    // For each break: its x, and where the text before it ends once the white space before it
+    // is left out (over as many pieces as are white space only), with that end's x. So the
+    // width of a line between two breaks is a subtraction, and wrapping a long paragraph
+    // looks at no character.
+    std::vector<float> break_x;
+    std::vector<std::uint32_t> break_end;
+    std::vector<float> break_end_x;
     float widest_piece = 0;  // the widest stretch between two breaks, trailing spaces left out
     // How many lines it has wrapped at width 0, which measuring for the narrowest width asks
     // of every text: a line per word.
     std::size_t lines_at_zero = 1;
+
+    // Where a line that follows `k` breaks starts (k = 0: the paragraph's start), and its x.
+    [[nodiscard]] std::uint32_t line_start(std::size_t k) const {
+        return k == 0 ? 0 : breaks[k - 1];
+    }
+    [[nodiscard]] float line_start_x(std::size_t k) const { return k == 0 ? 0 : break_x[k - 1]; }
+    // The width of the line from line_start(k) to breaks[j], trailing white space left out.
+    [[nodiscard]] float line_width(std::size_t k, std::size_t j) const {
+        return break_end[j] > line_start(k) ? break_end_x[j] - line_start_x(k) : 0.f;
+    }
 
     [[nodiscard]] const Part& part_at_u16(std::uint32_t u16) const;
     [[nodiscard]] float x_at(std::uint32_t u16) const;
