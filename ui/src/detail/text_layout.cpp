@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui/src/detail/text_digest.hpp"
 #include "ui/src/window.hpp"
 
 namespace ui::detail {
@@ -45,8 +46,11 @@ void append_bytes(std::string& key, const void* p, std::size_t n) {
     key.append(static_cast<const char*>(p), n);
 }
 
-std::string layout_key(std::string_view text, float size, std::span<const TextRun> runs,
-                       float wrap) {
+// Texts longer than this are named by their digest.
+constexpr std::size_t NAMED_BY_DIGEST = 4096;
+
+std::string layout_key(std::string_view text, float size, std::span<const TextRun> runs, float wrap,
+                       const TextDigest* known = nullptr) {
     std::string key;
     key.reserve(text.size() + 24 + runs.size() * 24);
     append_bytes(key, &size, sizeof size);
@@ -59,8 +63,14 @@ std::string layout_key(std::string_view text, float size, std::span<const TextRu
         key += r.font.family;
         key.push_back('\0');
     }
-    key.push_back('\x01');
-    key.append(text);
+    if (text.size() <= NAMED_BY_DIGEST) {
+        key.push_back('\x01');
+        key.append(text);
+    } else {
+        key.push_back('\x02');
+        const TextDigest digest = known ? *known : digest_of(text);
+        append_bytes(key, &digest, sizeof digest);
+    }
     return key;
 }
 
@@ -178,11 +188,25 @@ bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
 
 // The runs of bytes `start` to `end`, keeping the caller's run ids. An empty stretch takes the
 // style of the run it sits in.
-CoveredRuns runs_between(const CoveredRuns& covered, std::size_t start, std::size_t end) {
+// Where a walk over the runs stands: run `run` begins at byte `pos`.
+struct RunCursor {
+    std::size_t run = 0, pos = 0;
+};
+
+// The runs of bytes `start` to `end`, keeping the caller's run ids, looked for from `cursor` on
+// (which moves up to `start`): the parts of a long paragraph walk its runs once. An empty
+// stretch takes the style of the run it sits in.
+CoveredRuns runs_between(const CoveredRuns& covered, std::size_t start, std::size_t end,
+                         RunCursor& cursor) {
+    while (cursor.run + 1 < covered.runs.size() &&
+           cursor.pos + covered.runs[cursor.run].len < start) {
+        cursor.pos += covered.runs[cursor.run].len;
+        ++cursor.run;
+    }
     CoveredRuns out;
-    std::size_t pos = 0;
+    std::size_t pos = cursor.pos;
     std::optional<std::size_t> containing;
-    for (std::size_t r = 0; r < covered.runs.size(); ++r) {
+    for (std::size_t r = cursor.run; r < covered.runs.size(); ++r) {
         std::size_t rs = pos, re = pos + covered.runs[r].len;
         pos = re;
         if (!containing && rs <= start && start <= re) containing = r;
@@ -250,32 +274,55 @@ std::uint32_t hash_before(std::string_view text, std::size_t p) {
     return h;
 }
 
+// The hash of the word that position `p - 1` belongs to, up to and without that byte, as the
+// scan of part_ends has it when it comes to `p`: the bytes since the last spaces, spaces left
+// out.
+std::uint32_t word_hash_before(std::string_view text, std::size_t p) {
+    std::size_t end = p - 1;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::size_t begin = end;
+    while (begin > 0 && text[begin - 1] != ' ') --begin;
+    std::uint32_t word = FNV_BASIS;
+    for (std::size_t i = begin; i < end; ++i) {
+        word = (word ^ static_cast<unsigned char>(text[i])) * FNV_PRIME;
+    }
+    return word;
+}
+
+// The end of the part that begins at `start`; the text's end when none comes before it.
+PartEnd part_end(std::string_view text, std::size_t start) {
+    // No part ends in its first PART_MIN bytes: the scan begins after them.
+    std::size_t p = start + PART_MIN;
+    if (p >= text.size()) return {text.size(), true};
+    std::uint32_t word = word_hash_before(text, p);
+    for (; p < text.size(); ++p) {
+        const auto before = static_cast<unsigned char>(text[p - 1]);
+        const auto here = static_cast<unsigned char>(text[p]);
+        if (before != ' ') word = (word ^ before) * FNV_PRIME;
+        const bool after_spaces = before == ' ' && here != ' ';
+        const std::size_t length = p - start;
+        if (starts_cluster(text, p)) {
+            if (after_spaces && opens_word(here) && ((word & 7) == 0 || length >= PART_SOFT)) {
+                return {p, true};
+            }
+            if (length >= PART_SOFT && ((hash_before(text, p) & 255) == 0 || length >= PART_MAX)) {
+                return {p, false};
+            }
+        }
+        if (after_spaces) word = FNV_BASIS;
+    }
+    return {text.size(), true};
+}
+
 std::vector<PartEnd> part_ends(std::string_view text) {
     std::vector<PartEnd> ends;
+    std::size_t start = 0;
     if (text.size() > LONG_PARAGRAPH) {
-        std::size_t start = 0;
-        std::uint32_t word = FNV_BASIS;  // of the word before the current spaces
-        for (std::size_t p = 1; p < text.size(); ++p) {
-            const auto before = static_cast<unsigned char>(text[p - 1]);
-            const auto here = static_cast<unsigned char>(text[p]);
-            if (before != ' ') word = (word ^ before) * FNV_PRIME;
-            const bool after_spaces = before == ' ' && here != ' ';
-            const std::size_t length = p - start;
-            bool cut = false, at_break = false;
-            if (length >= PART_MIN && starts_cluster(text, p)) {
-                if (after_spaces && opens_word(here)) {
-                    cut = (word & 7) == 0 || length >= PART_SOFT;
-                    at_break = true;
-                }
-                if (!cut && length >= PART_SOFT) {
-                    cut = (hash_before(text, p) & 255) == 0 || length >= PART_MAX;
-                }
-            }
-            if (after_spaces) word = FNV_BASIS;
-            if (cut) {
-                ends.push_back({p, at_break});
-                start = p;
-            }
+        while (true) {
+            const PartEnd end = part_end(text, start);
+            if (end.byte >= text.size()) break;
+            ends.push_back(end);
+            start = end.byte;
         }
     }
     ends.push_back({text.size(), true});
@@ -705,7 +752,7 @@ void measure_breaks(Paragraph& p) {
 
 std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, float size,
                                                       std::span<const TextRun> runs) {
-    return paragraph(text, size, cover(text.size(), runs));
+    return paragraph(text, size, cover(text.size(), runs), nullptr);
 }
 
 std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
@@ -736,8 +783,9 @@ void TextSystemImpl::hold(const std::string& key, const std::shared_ptr<const Sh
 }
 
 std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text, float size,
-                                                           const CoveredRuns& covered) {
-    std::string key = layout_key(text, size, covered.runs, -2.f);
+                                                           const CoveredRuns& covered,
+                                                           const TextDigest* digest) {
+    std::string key = layout_key(text, size, covered.runs, -2.f, digest);
     for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
     if (auto* hit = paragraphs_.find(key)) return *hit;
 
@@ -748,9 +796,10 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     std::uint32_t u16 = 0;
     float x = 0;
     const std::vector<PartEnd> ends = part_ends(text);
+    RunCursor runs_at;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const PartEnd& end = ends[i];
-        const CoveredRuns own = runs_between(covered, byte, end.byte);
+        const CoveredRuns own = runs_between(covered, byte, end.byte, runs_at);
         Paragraph::Part part;
         part.shaped = stretch(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1);
         part.run_ids = own.ids;
@@ -778,14 +827,19 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
 
 template <class OnParagraph>
 void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
-                                        std::span<const TextRun> runs, OnParagraph&& on_paragraph) {
+                                        std::span<const TextRun> runs, const TextDigest* digest,
+                                        OnParagraph&& on_paragraph) {
     const CoveredRuns covered = cover(text.size(), runs);
     std::size_t start = 0;
+    RunCursor runs_at;
     for (std::uint32_t index = 0;; ++index) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        on_paragraph(index, paragraph(text.substr(start, end - start), size,
-                                      runs_between(covered, start, end)));
+        // A text of one paragraph is named by the same digest.
+        const bool whole = start == 0 && end == text.size();
+        on_paragraph(
+            index, paragraph(text.substr(start, end - start), size,
+                             runs_between(covered, start, end, runs_at), whole ? digest : nullptr));
         if (end >= text.size()) break;
         start = end + 1;
     }
@@ -793,15 +847,17 @@ void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
 
 std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text, float size,
                                                           std::span<const TextRun> runs,
-                                                          float wrap_width) {
+                                                          float wrap_width,
+                                                          const TextDigest* digest) {
     if (wrap_width >= 0) wrap_width = std::floor(wrap_width * 64.f) / 64.f;
     const CoveredRuns covered = cover(text.size(), runs);
-    std::string key = layout_key(text, size, covered.runs, wrap_width);
+    std::string key = layout_key(text, size, covered.runs, wrap_width, digest);
     if (auto* hit = wrapped_.find(key)) return *hit;
 
     auto out = std::make_shared<TextLayout>();
     for_each_paragraph(
-        text, size, covered.runs, [&](std::uint32_t index, std::shared_ptr<const Paragraph> para) {
+        text, size, covered.runs, digest,
+        [&](std::uint32_t index, std::shared_ptr<const Paragraph> para) {
             if (index == 0) {
                 out->ascent = para->ascent;
                 out->descent = para->descent;
@@ -821,27 +877,29 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
 }
 
 TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size,
-                                               std::span<const TextRun> runs, float wrap_width) {
+                                               std::span<const TextRun> runs, float wrap_width,
+                                               const TextDigest* digest) {
     if (wrap_width >= 0) wrap_width = std::floor(wrap_width * 64.f) / 64.f;
     const CoveredRuns covered = cover(text.size(), runs);
-    std::string key = layout_key(text, size, covered.runs, wrap_width);
+    std::string key = layout_key(text, size, covered.runs, wrap_width, digest);
     if (auto* hit = extents_.find(key)) return *hit;
     if (auto* laid = wrapped_.find(key)) return {(*laid)->width, (*laid)->lines.size()};
 
     Extent out;
-    for_each_paragraph(
-        text, size, covered.runs, [&](std::uint32_t, const std::shared_ptr<const Paragraph>& para) {
-            if (wrap_width == 0) {
-                // The narrowest measure: every word a line of its own.
-                out.width = std::max(out.width, para->widest_piece);
-                out.lines += para->lines_at_zero;
-                return;
-            }
-            for_each_line(*para, wrap_width, [&](std::uint32_t, std::uint32_t, float, float width) {
-                out.width = std::max(out.width, width);
-                ++out.lines;
-            });
-        });
+    for_each_paragraph(text, size, covered.runs, digest,
+                       [&](std::uint32_t, const std::shared_ptr<const Paragraph>& para) {
+                           if (wrap_width == 0) {
+                               // The narrowest measure: every word a line of its own.
+                               out.width = std::max(out.width, para->widest_piece);
+                               out.lines += para->lines_at_zero;
+                               return;
+                           }
+                           for_each_line(*para, wrap_width,
+                                         [&](std::uint32_t, std::uint32_t, float, float width) {
+                                             out.width = std::max(out.width, width);
+                                             ++out.lines;
+                                         });
+                       });
     extents_.current.emplace(std::move(key), out);
     return out;
 }

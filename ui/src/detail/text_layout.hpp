@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/src/detail/text_digest.hpp"
 #include "ui/src/text_system.hpp"
 
 class QPainter;
@@ -180,10 +181,11 @@ class TextSystemImpl {
     // Runs are taken as given (ids are their indices) after the text is covered.
     [[nodiscard]] std::shared_ptr<const Paragraph> line(std::string_view text, float size,
                                                         std::span<const TextRun> runs);
-    // wrap_width < 0: no wrapping.
+    // wrap_width < 0: no wrapping. A caller that knows the text's digest passes it.
     [[nodiscard]] std::shared_ptr<const TextLayout> wrapped(std::string_view text, float size,
                                                             std::span<const TextRun> runs,
-                                                            float wrap_width);
+                                                            float wrap_width,
+                                                            const TextDigest* digest = nullptr);
     // The size wrapped() would give, without making its lines: for measuring passes, which
     // may wrap a long text at widths (the narrowest of all) at which it is never drawn.
     struct Extent {
@@ -191,7 +193,7 @@ class TextSystemImpl {
         std::size_t lines = 0;
     };
     [[nodiscard]] Extent measure(std::string_view text, float size, std::span<const TextRun> runs,
-                                 float wrap_width);
+                                 float wrap_width, const TextDigest* digest = nullptr);
 
     // Entries not used since the previous call are dropped (large sets of them retired).
     void end_frame();
@@ -207,7 +209,7 @@ class TextSystemImpl {
 
   private:
     std::shared_ptr<const Paragraph> paragraph(std::string_view text, float size,
-                                               const CoveredRuns& runs);
+                                               const CoveredRuns& runs, const TextDigest* digest);
     std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
                                                  std::span<const TextRun> runs, bool part_of_long);
     std::shared_ptr<ShapedStretch> shape(std::string_view text, float size,
@@ -216,7 +218,7 @@ class TextSystemImpl {
     // Calls on_paragraph(index, paragraph) for each paragraph of the text, in order.
     template <class OnParagraph>
     void for_each_paragraph(std::string_view text, float size, std::span<const TextRun> runs,
-                            OnParagraph&& on_paragraph);
+                            const TextDigest* digest, OnParagraph&& on_paragraph);
     void refresh_aliases();
 
     // Entries used this frame and the frame before. A generation that goes out of use is
