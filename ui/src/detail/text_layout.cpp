@@ -46,8 +46,9 @@ void append_bytes(std::string& key, const void* p, std::size_t n) {
     key.append(static_cast<const char*>(p), n);
 }
 
-// Texts longer than this are named by their digest.
-constexpr std::size_t NAMED_BY_DIGEST = 4096;
+// Texts longer than this are named by their digest, which is made faster than a hash table
+// hashes and compares the text.
+constexpr std::size_t NAMED_BY_DIGEST = 256;
 
 std::string layout_key(std::string_view text, float size, std::span<const TextRun> runs, float wrap,
                        const TextDigest* known = nullptr) {
@@ -727,16 +728,26 @@ void measure_breaks(Paragraph& p) {
     float previous_end_x = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const std::uint32_t b = p.breaks[j];
-        const std::uint32_t end = p.trim_end(previous, b);
+        const float x = x_in_part(b);
+        const Paragraph::Part& at = p.parts[part];
+        // White space before the break is looked for in its part, and only when it reaches back
+        // to the part's start in the parts before.
+        std::uint32_t end = previous;
+        if (b > at.u16) {
+            const std::uint32_t from = std::max(previous, at.u16);
+            end = at.u16 + at.shaped->trim_end(from - at.u16, b - at.u16);
+            if (end == at.u16 && previous < at.u16) end = p.trim_end(previous, at.u16);
+        } else if (b > previous) {
+            end = p.trim_end(previous, b);
+        }
         if (end > previous) {
             p.break_end[j] = end;
-            // The end lies in the break's part or, past the part's start, in an earlier one.
-            p.break_end_x[j] = end >= p.parts[part].u16 ? x_in_part(end) : p.x_at(end);
+            p.break_end_x[j] = end >= at.u16 ? x_in_part(end) : p.x_at(end);
         } else {
             p.break_end[j] = previous_end;  // white space only: the line ends where it did
             p.break_end_x[j] = previous_end_x;
         }
-        p.break_x[j] = x_in_part(b);
+        p.break_x[j] = x;
         previous = b;
         previous_end = p.break_end[j];
         previous_end_x = p.break_end_x[j];
@@ -792,6 +803,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     auto p = std::make_shared<Paragraph>();
     p->text.assign(text);
     p->font_size = size;
+    p->breaks.reserve(text.size() / 4 + 1);
     std::size_t byte = 0;
     std::uint32_t u16 = 0;
     float x = 0;
