@@ -338,6 +338,29 @@ std::size_t last_at_or_before(const std::vector<T>& items, std::uint32_t T::*fie
     return it == items.begin() ? 0 : static_cast<std::size_t>(it - items.begin()) - 1;
 }
 
+// A stretch's breaks with their x and the end (and x) of the text before each without the
+// white space before it; 0 where only white space lies between a break and the stretch's start.
+void tabulate_breaks(ShapedStretch& s) {
+    const std::size_t count = s.breaks.size();
+    s.break_x.resize(count);
+    s.break_end.resize(count);
+    s.break_end_x.resize(count);
+    std::uint32_t previous = 0, previous_end = 0;
+    float previous_end_x = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t b = s.breaks[k];
+        const std::uint32_t end = s.trim_end(previous, b);
+        if (end > previous) {
+            previous_end = end;
+            previous_end_x = s.x_of_u16[end];
+        }
+        s.break_x[k] = s.x_of_u16[b];
+        s.break_end[k] = previous_end;
+        s.break_end_x[k] = previous_end_x;
+        previous = b;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- ShapedStretch
@@ -624,6 +647,7 @@ std::shared_ptr<ShapedStretch> TextSystemImpl::shape(std::string_view text, floa
                 l->glyphs.push_back({0.f, l->byte_of_u16[i]});
         }
         l->breaks.push_back(n);
+        tabulate_breaks(*l);
         return l;
     }
 
@@ -665,6 +689,7 @@ std::shared_ptr<ShapedStretch> TextSystemImpl::shape(std::string_view text, floa
         l->breaks.push_back(static_cast<std::uint32_t>(p));
     }
     if (l->breaks.empty() || l->breaks.back() != n) l->breaks.push_back(n);
+    tabulate_breaks(*l);
     l->segments = l->segments_between(0, n);
     return l;
 }
@@ -709,52 +734,12 @@ void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
     } while (k <= last);
 }
 
-// Fills the paragraph's tables of break positions, then its widest piece and its count of lines
-// at width 0, walking the breaks and the parts together.
-void measure_breaks(Paragraph& p) {
-    const std::size_t count = p.breaks.size();
-    p.break_x.resize(count);
-    p.break_end.resize(count);
-    p.break_end_x.resize(count);
-    std::size_t part = 0;
-    const auto x_in_part = [&](std::uint32_t u16) {
-        while (part + 1 < p.parts.size() && p.parts[part + 1].u16 <= u16) ++part;
-        const Paragraph::Part& at = p.parts[part];
-        const auto local = std::min<std::uint32_t>(
-            u16 - at.u16, static_cast<std::uint32_t>(at.shaped->qtext.size()));
-        return at.x + at.shaped->x_of_u16[local];
-    };
-    std::uint32_t previous = 0, previous_end = 0;
-    float previous_end_x = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-        const std::uint32_t b = p.breaks[j];
-        const float x = x_in_part(b);
-        const Paragraph::Part& at = p.parts[part];
-        // White space before the break is looked for in its part, and only when it reaches back
-        // to the part's start in the parts before.
-        std::uint32_t end = previous;
-        if (b > at.u16) {
-            const std::uint32_t from = std::max(previous, at.u16);
-            end = at.u16 + at.shaped->trim_end(from - at.u16, b - at.u16);
-            if (end == at.u16 && previous < at.u16) end = p.trim_end(previous, at.u16);
-        } else if (b > previous) {
-            end = p.trim_end(previous, b);
-        }
-        if (end > previous) {
-            p.break_end[j] = end;
-            p.break_end_x[j] = end >= at.u16 ? x_in_part(end) : p.x_at(end);
-        } else {
-            p.break_end[j] = previous_end;  // white space only: the line ends where it did
-            p.break_end_x[j] = previous_end_x;
-        }
-        p.break_x[j] = x;
-        previous = b;
-        previous_end = p.break_end[j];
-        previous_end_x = p.break_end_x[j];
-    }
+// The widest piece of the paragraph and its count of lines at width 0, from its break tables.
+void measure_pieces(Paragraph& p) {
     p.widest_piece = 0;
-    for (std::size_t j = 0; j < count; ++j)
+    for (std::size_t j = 0; j < p.breaks.size(); ++j) {
         p.widest_piece = std::max(p.widest_piece, p.line_width(j, j));
+    }
     p.lines_at_zero = 0;
     for_each_line(p, 0, [&](std::uint32_t, std::uint32_t, float, float) { ++p.lines_at_zero; });
 }
@@ -803,7 +788,8 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     auto p = std::make_shared<Paragraph>();
     p->text.assign(text);
     p->font_size = size;
-    p->breaks.reserve(text.size() / 4 + 1);
+    for (auto* table : {&p->breaks, &p->break_end}) table->reserve(text.size() / 4 + 1);
+    for (auto* table : {&p->break_x, &p->break_end_x}) table->reserve(text.size() / 4 + 1);
     std::size_t byte = 0;
     std::uint32_t u16 = 0;
     float x = 0;
@@ -818,21 +804,47 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         part.u16 = u16;
         part.byte = byte;
         part.x = x;
-        const ShapedStretch& shaped = *part.shaped;
-        for (std::size_t k = 0; k + 1 < shaped.breaks.size(); ++k) {
-            p->breaks.push_back(u16 + shaped.breaks[k]);
-        }
-        u16 += static_cast<std::uint32_t>(shaped.qtext.size());
-        x += shaped.width;
-        if (end.at_break || i + 1 == ends.size()) p->breaks.push_back(u16);
-        p->ascent = std::max(p->ascent, shaped.ascent);
-        p->descent = std::max(p->descent, shaped.descent);
+        const std::shared_ptr<const ShapedStretch> shaped = part.shaped;
         p->parts.push_back(std::move(part));
+        const bool begins_at_break = i == 0 || ends[i - 1].at_break;
+        const std::size_t own_breaks = shaped->breaks.size() - 1;
+        const bool keeps_end = end.at_break || i + 1 == ends.size();
+        for (std::size_t k = 0; k < own_breaks + (keeps_end ? 1 : 0); ++k) {
+            const std::uint32_t b = u16 + shaped->breaks[k];
+            float end_x;
+            std::uint32_t text_end;
+            if (shaped->break_end[k] > 0) {
+                text_end = u16 + shaped->break_end[k];
+                end_x = x + shaped->break_end_x[k];
+            } else if (begins_at_break) {
+                // White space only since the part's start: the line ends where the last did.
+                text_end = p->break_end.empty() ? 0 : p->break_end.back();
+                end_x = p->break_end_x.empty() ? 0 : p->break_end_x.back();
+            } else {
+                // Past a joint inside a word: the white space may reach into the part before.
+                const std::uint32_t previous = p->breaks.empty() ? 0 : p->breaks.back();
+                text_end = p->trim_end(previous, b);
+                if (text_end > previous) {
+                    end_x = p->x_at(text_end);
+                } else {
+                    text_end = p->break_end.empty() ? 0 : p->break_end.back();
+                    end_x = p->break_end_x.empty() ? 0 : p->break_end_x.back();
+                }
+            }
+            p->breaks.push_back(b);
+            p->break_x.push_back(x + shaped->break_x[k]);
+            p->break_end.push_back(text_end);
+            p->break_end_x.push_back(end_x);
+        }
+        u16 += static_cast<std::uint32_t>(shaped->qtext.size());
+        x += shaped->width;
+        p->ascent = std::max(p->ascent, shaped->ascent);
+        p->descent = std::max(p->descent, shaped->descent);
         byte = end.byte;
     }
     p->u16_size = u16;
     p->width = x;
-    measure_breaks(*p);
+    measure_pieces(*p);
     paragraphs_.current.emplace(std::move(key), p);
     return p;
 }

@@ -64,6 +64,11 @@ struct ShapedStretch {
     std::vector<RunMetrics> run_metrics;
     // UTF-16 offsets where a wrapped line may start, ascending, ending at the size.
     std::vector<std::uint32_t> breaks;
+    // Its breaks' x, and where the text before each ends without the white space before it
+    // (and that end's x); 0 where only white space lies between a break and the start.
+    std::vector<float> break_x;
+    std::vector<std::uint32_t> break_end;
+    std::vector<float> break_end_x;
     std::vector<GlyphSegment> segments;  // the whole stretch
     std::unique_ptr<QTextLayout> layout;
 
