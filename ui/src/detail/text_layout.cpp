@@ -151,23 +151,29 @@ CoveredRuns cover(std::size_t len, std::span<const TextRun> runs) {
 // Asking Qt for the x of every character costs time in proportion to the
 // text for each character. Long left-to-right lines in which every character
 // became one glyph take their positions from the glyphs instead.
-bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
-    const auto n = static_cast<std::uint32_t>(l.qtext.size());
-    if (n < 256) return false;
-    std::uint32_t chars = 0;
+// Text without right-to-left characters (or marks that combine): its glyphs are in the order
+// of its characters.
+bool is_left_to_right(const QString& text) {
+    const auto n = static_cast<std::uint32_t>(text.size());
     for (std::uint32_t i = 0; i < n; ++i) {
-        QChar c = l.qtext.at(i);
+        QChar c = text.at(i);
         if (c.isLowSurrogate()) continue;
-        ++chars;
-        char32_t cp = c.isHighSurrogate() && i + 1 < n
-                          ? QChar::surrogateToUcs4(c, l.qtext.at(i + 1))
-                          : c.unicode();
+        char32_t cp = c.isHighSurrogate() && i + 1 < n ? QChar::surrogateToUcs4(c, text.at(i + 1))
+                                                       : c.unicode();
         auto dir = QChar::direction(cp);
         if (dir == QChar::DirR || dir == QChar::DirAL || dir == QChar::DirRLE ||
             dir == QChar::DirRLO || dir == QChar::DirRLI || dir == QChar::DirAN ||
             dir == QChar::DirNSM)
             return false;
     }
+    return true;
+}
+
+// For left-to-right text only.
+bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
+    const auto n = static_cast<std::uint32_t>(l.qtext.size());
+    std::uint32_t chars = 0;
+    for (std::uint32_t i = 0; i < n; ++i) chars += !l.qtext.at(i).isLowSurrogate();
     std::vector<float> xs;
     xs.reserve(chars);
     for (const QGlyphRun& run : line.glyphRuns()) {
@@ -187,8 +193,56 @@ bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
     return true;
 }
 
-// The runs of bytes `start` to `end`, keeping the caller's run ids. An empty stretch takes the
-// style of the run it sits in.
+// Where glyphs and characters do not pair up (ligatures), left-to-right text is measured a few
+// words at a time: each group's start is asked of the whole line, and the characters inside it
+// of a layout of that group alone, so that no character costs more than its group. A group
+// begins after a space, where shaping has no context to carry over.
+void character_positions_by_words(ShapedStretch& l, const QTextLine& line,
+                                  const QList<QTextLayout::FormatRange>& formats,
+                                  const QFont& font) {
+    constexpr std::uint32_t GROUP = 48;
+    const auto n = static_cast<std::uint32_t>(l.qtext.size());
+    const auto x_of = [](const QTextLine& in, std::uint32_t i) {
+        return static_cast<float>(in.cursorToX(static_cast<int>(i)));
+    };
+    std::uint32_t a = 0;
+    while (a < n) {
+        std::uint32_t b = std::min(n, a + GROUP);
+        while (b < n && !(l.qtext.at(b - 1) == u' ' && l.qtext.at(b) != u' ')) ++b;
+        const float base = x_of(line, a);
+        QTextLayout group(l.qtext.mid(a, b - a), font, const_cast<QPaintDevice*>(pixel_device()));
+        QList<QTextLayout::FormatRange> own;
+        for (const QTextLayout::FormatRange& f : formats) {
+            const auto from = std::max<std::uint32_t>(static_cast<std::uint32_t>(f.start), a);
+            const auto to =
+                std::min<std::uint32_t>(static_cast<std::uint32_t>(f.start + f.length), b);
+            if (from >= to) continue;
+            QTextLayout::FormatRange clipped = f;
+            clipped.start = static_cast<int>(from - a);
+            clipped.length = static_cast<int>(to - from);
+            own.push_back(clipped);
+        }
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setUseDesignMetrics(true);
+        group.setTextOption(option);
+        group.setFormats(own);
+        group.beginLayout();
+        QTextLine sub = group.createLine();
+        if (sub.isValid()) sub.setLineWidth(1e7);
+        group.endLayout();
+        for (std::uint32_t i = a; i < b; ++i) {
+            if (i > a && l.qtext.at(i).isLowSurrogate()) {
+                l.x_of_u16[i] = l.x_of_u16[i - 1];
+                continue;
+            }
+            l.x_of_u16[i] = i == a || !sub.isValid() ? base : base + x_of(sub, i - a);
+        }
+        a = b;
+    }
+    l.x_of_u16[n] = x_of(line, n);
+}
+
 // Where a walk over the runs stands: run `run` begins at byte `pos`.
 struct RunCursor {
     std::size_t run = 0, pos = 0;
@@ -669,7 +723,13 @@ std::shared_ptr<ShapedStretch> TextSystemImpl::shape(std::string_view text, floa
     l->layout->endLayout();
     if (qline.isValid()) {
         l->qt_ascent = static_cast<float>(qline.ascent());
-        if (!character_positions_from_glyphs(*l, qline)) {
+        const bool left_to_right = n >= 128 && is_left_to_right(l->qtext);
+        if (left_to_right && character_positions_from_glyphs(*l, qline)) {
+            // Every character its own glyph.
+        } else if (left_to_right) {
+            character_positions_by_words(*l, qline, formats,
+                                         font(runs.empty() ? Font{} : runs[0].font, size));
+        } else {
             for (std::uint32_t i = 0; i <= n; ++i) {
                 if (i > 0 && i < n && QChar::isLowSurrogate(l->qtext.at(i).unicode())) {
                     l->x_of_u16[i] = l->x_of_u16[i - 1];
