@@ -253,14 +253,13 @@ BENCHMARK(BM_TypeInOneLongLine)
     ->Iterations(static_cast<benchmark::IterationCount>(steps()))
     ->Unit(benchmark::kMillisecond);
 
-// 1 MiB and 10 MiB of 80-character lines, the preview shown.
+// 1 MiB and 10 MiB of 80-character lines, the preview hidden (0) or shown (1).
 void BM_TypeInShortLines(benchmark::State& state) {
     type_into(state, one_document(short_lines(static_cast<std::size_t>(state.range(0)) << 20)),
-              true);
+              state.range(1) != 0);
 }
 BENCHMARK(BM_TypeInShortLines)
-    ->Arg(1)
-    ->Arg(10)
+    ->ArgsProduct({{1, 10}, {0, 1}})
     ->Iterations(static_cast<benchmark::IterationCount>(steps()))
     ->Unit(benchmark::kMillisecond);
 

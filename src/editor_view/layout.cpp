@@ -227,8 +227,9 @@ class Wrapper {
                     if (end <= s) end = s + morva_types::utf8::decode(t, s).len;
                 }
                 const std::string_view part = t.substr(s, end - s);
+                // Wrapping measures each line once; painting shapes (and keeps) what is seen.
                 const ui::ShapedLine shaped =
-                    text_system_.shape_line(part, size, clip_runs(runs, starts, s, end));
+                    text_system_.shape_line_once(part, size, clip_runs(runs, starts, s, end));
                 ++cache_.shaped_lines;
                 const bool to_line_end = end == t.size();
                 const float width = shaped.width();

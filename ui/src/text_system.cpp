@@ -66,6 +66,14 @@ std::string TextSystem::resolve_family(std::string_view family) const {
     return impl_->resolve_family(family).toStdString();
 }
 
+ShapedLine TextSystem::shape_line_once(std::string_view text, float font_size,
+                                       std::span<const TextRun> runs) {
+    ShapedLine line;
+    line.layout_ = impl_->line(text, font_size, runs, detail::Keep::OnlyNow);
+    line.runs_.assign(runs.begin(), runs.end());
+    return line;
+}
+
 ShapedLine TextSystem::shape_line(std::string_view text, float font_size,
                                   std::span<const TextRun> runs) {
     ShapedLine line;

@@ -114,6 +114,10 @@ class TextSystem {
                                         const TextRun& run) {
         return shape_line(text, font_size, std::span<const TextRun>(&run, 1));
     }
+    // Shapes a line that is wanted only now, to measure it: the result is not kept for later
+    // calls (what is already kept is used).
+    [[nodiscard]] ShapedLine shape_line_once(std::string_view text, float font_size,
+                                             std::span<const TextRun> runs);
 
     [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
 

@@ -807,13 +807,13 @@ void measure_pieces(Paragraph& p) {
 }  // namespace
 
 std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, float size,
-                                                      std::span<const TextRun> runs) {
-    return paragraph(text, size, cover(text.size(), runs), nullptr);
+                                                      std::span<const TextRun> runs, Keep keep) {
+    return paragraph(text, size, cover(text.size(), runs), nullptr, keep);
 }
 
 std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
                                                              std::span<const TextRun> runs,
-                                                             bool part_of_long) {
+                                                             bool part_of_long, Keep keep) {
     std::string key = layout_key(text, size, runs, -2.f);
     if (auto* hit = stretches_.find(key)) return *hit;
     // Parts of a long paragraph live as long as a layout holds them, used or not this frame:
@@ -825,6 +825,7 @@ std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view te
         }
     }
     std::shared_ptr<const ShapedStretch> shaped = shape(text, size, runs);
+    if (keep == Keep::OnlyNow) return shaped;
     if (part_of_long) hold(key, shaped);
     stretches_.current.emplace(std::move(key), shaped);
     return shaped;
@@ -840,7 +841,7 @@ void TextSystemImpl::hold(const std::string& key, const std::shared_ptr<const Sh
 
 std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text, float size,
                                                            const CoveredRuns& covered,
-                                                           const TextDigest* digest) {
+                                                           const TextDigest* digest, Keep keep) {
     std::string key = layout_key(text, size, covered.runs, -2.f, digest);
     for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
     if (auto* hit = paragraphs_.find(key)) return *hit;
@@ -859,7 +860,8 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         const PartEnd& end = ends[i];
         const CoveredRuns own = runs_between(covered, byte, end.byte, runs_at);
         Paragraph::Part part;
-        part.shaped = stretch(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1);
+        part.shaped =
+            stretch(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1, keep);
         part.run_ids = own.ids;
         part.u16 = u16;
         part.byte = byte;
@@ -905,7 +907,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     p->u16_size = u16;
     p->width = x;
     measure_pieces(*p);
-    paragraphs_.current.emplace(std::move(key), p);
+    if (keep == Keep::ForLater) paragraphs_.current.emplace(std::move(key), p);
     return p;
 }
 
@@ -921,9 +923,9 @@ void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
         if (end == std::string_view::npos) end = text.size();
         // A text of one paragraph is named by the same digest.
         const bool whole = start == 0 && end == text.size();
-        on_paragraph(
-            index, paragraph(text.substr(start, end - start), size,
-                             runs_between(covered, start, end, runs_at), whole ? digest : nullptr));
+        on_paragraph(index, paragraph(text.substr(start, end - start), size,
+                                      runs_between(covered, start, end, runs_at),
+                                      whole ? digest : nullptr, Keep::ForLater));
         if (end >= text.size()) break;
         start = end + 1;
     }

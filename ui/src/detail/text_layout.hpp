@@ -167,6 +167,10 @@ struct TextLayout {
     mutable std::unordered_map<std::size_t, std::vector<GlyphSegment>> segments_;
 };
 
+// Whether a shaped text is kept in the caches for later calls, or wanted only by the caller (who
+// measures it once: kept, the shapes of a whole document's lines would fill the memory).
+enum class Keep : std::uint8_t { ForLater, OnlyNow };
+
 // Runs that cover a text exactly, with the caller's index of each.
 struct CoveredRuns {
     std::vector<TextRun> runs;
@@ -185,7 +189,8 @@ class TextSystemImpl {
 
     // Runs are taken as given (ids are their indices) after the text is covered.
     [[nodiscard]] std::shared_ptr<const Paragraph> line(std::string_view text, float size,
-                                                        std::span<const TextRun> runs);
+                                                        std::span<const TextRun> runs,
+                                                        Keep keep = Keep::ForLater);
     // wrap_width < 0: no wrapping. A caller that knows the text's digest passes it.
     [[nodiscard]] std::shared_ptr<const TextLayout> wrapped(std::string_view text, float size,
                                                             std::span<const TextRun> runs,
@@ -214,9 +219,11 @@ class TextSystemImpl {
 
   private:
     std::shared_ptr<const Paragraph> paragraph(std::string_view text, float size,
-                                               const CoveredRuns& runs, const TextDigest* digest);
+                                               const CoveredRuns& runs, const TextDigest* digest,
+                                               Keep keep);
     std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
-                                                 std::span<const TextRun> runs, bool part_of_long);
+                                                 std::span<const TextRun> runs, bool part_of_long,
+                                                 Keep keep);
     std::shared_ptr<ShapedStretch> shape(std::string_view text, float size,
                                          std::span<const TextRun> runs);
     void hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& stretch);
