@@ -1,10 +1,12 @@
-// The TeX front end runs for every formula on every preview render: parse cost and the cost of
-// the JSON form that keys the layout's delimiter cache.
+// The TeX front end runs for every formula on every preview render: parse cost, and the cost of
+// the parse tree's compact JSON form.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
+#include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace {
@@ -26,6 +28,41 @@ void BM_Parse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
 }
 BENCHMARK(BM_Parse)->DenseRange(0, 4);
+
+// Formulas written with a text macro and with what it stands for: the difference is the cost
+// of one expansion (the lookup, lexing the replacement text and charging it).
+const std::pair<const char*, const char*> kMacroAndSymbol[] = {
+    {"a\\ne b", "a\\neq b"},
+    {"a\\rarr b", "a\\rightarrow b"},
+    {"a\\image b", "a\\Im b"},
+};
+
+void BM_ParseWithTextMacro(benchmark::State& state) {
+    const std::string formula = kMacroAndSymbol[state.range(0)].first;
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ParseWithTextMacro)->DenseRange(0, 2);
+
+void BM_ParseWithWhatTheMacroStandsFor(benchmark::State& state) {
+    const std::string formula = kMacroAndSymbol[state.range(0)].second;
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ParseWithWhatTheMacroStandsFor)->DenseRange(0, 2);
+
+// The making of the built-in macro table, done once per process before the first formula.
+void BM_BuildBuiltinMacros(benchmark::State& state) {
+    for (auto _ : state) {
+        auto map = morva_parser::macro_expander::build_builtin_macros();
+        benchmark::DoNotOptimize(map);
+    }
+}
+BENCHMARK(BM_BuildBuiltinMacros);
 
 void BM_ParseLong(benchmark::State& state) {
     std::string formula;

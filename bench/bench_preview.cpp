@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -36,13 +37,22 @@ const std::string& fixture() {
 // The visible height the page passes on a 1280 × 800 window.
 constexpr float VISIBLE = 730;
 
+// A scroller at a fraction of the blocks' estimated height, where the editor's scroll fraction
+// puts it.
+ui::ScrollHandle scrolled_to(const markdown::Blocks& blocks, float fraction) {
+    float total = 0;
+    for (const markdown::Block& block : blocks) total += preview::estimate_height(block);
+    ui::ScrollHandle scroll;
+    scroll.set_offset({0, -fraction * std::max(total - VISIBLE, 0.0f)});
+    return scroll;
+}
+
 struct PreviewPane {
     markdown::SharedBlocks blocks;
-    float fraction = 0;
     ui::ScrollHandle scroll{};
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
         return preview::render_blocks(blocks, theme::Theme::light(), window.text_system(), nullptr,
-                                      scroll, preview::Windowing{fraction, VISIBLE});
+                                      scroll, VISIBLE);
     }
 };
 
@@ -93,11 +103,10 @@ void BM_RenderVisibleBlocks(benchmark::State& state) {
     const auto blocks = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(fixture()));
     const float fraction = static_cast<float>(state.range(0)) / 100;
     ui::TextSystem& text = harness().app().text_system();
-    ui::ScrollHandle scroll;
+    const ui::ScrollHandle scroll = scrolled_to(*blocks, fraction);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(preview::render_blocks(blocks, theme::Theme::light(), text,
-                                                        nullptr, scroll,
-                                                        preview::Windowing{fraction, VISIBLE}));
+        benchmark::DoNotOptimize(
+            preview::render_blocks(blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
     }
 }
 BENCHMARK(BM_RenderVisibleBlocks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -105,8 +114,9 @@ BENCHMARK(BM_RenderVisibleBlocks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond
 // A whole frame of the preview pane: elements, layout and painting.
 void BM_PreviewFrame(benchmark::State& state) {
     const float fraction = static_cast<float>(state.range(0)) / 100;
-    pane().update(harness().app(),
-                  [&](PreviewPane& p, ui::Context<PreviewPane>&) { p.fraction = fraction; });
+    pane().update(harness().app(), [&](PreviewPane& p, ui::Context<PreviewPane>&) {
+        p.scroll.set_offset(scrolled_to(*p.blocks, fraction).offset());
+    });
     harness().draw(true);
     for (auto _ : state) harness().draw(true);
 }
@@ -180,11 +190,10 @@ void BM_RenderScrollDocument(benchmark::State& state) {
     const auto blocks =
         std::make_shared<const markdown::Blocks>(markdown::parse_blocks(bench_document()));
     ui::TextSystem& text = harness().app().text_system();
-    ui::ScrollHandle scroll;
+    const ui::ScrollHandle scroll = scrolled_to(*blocks, 0.5f);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(preview::render_blocks(blocks, theme::Theme::light(), text,
-                                                        nullptr, scroll,
-                                                        preview::Windowing{0.5f, VISIBLE}));
+        benchmark::DoNotOptimize(
+            preview::render_blocks(blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
     }
 }
 BENCHMARK(BM_RenderScrollDocument)->Unit(benchmark::kMillisecond);

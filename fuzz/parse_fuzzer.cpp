@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     auto result = morva_parser::parser::parse(source);
     if (result) {
-        // The JSON writer is the layout's cache key; walk every tree it can be given.
+        // The JSON writer takes every tree the parser can give.
         std::string json;
         morva_parser::parse_node::serialize_list(*result, json);
         if (json.empty()) __builtin_trap();

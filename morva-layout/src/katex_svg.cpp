@@ -265,15 +265,4 @@ std::optional<std::string_view> named_path_text(std::string_view name) {
     return it->text;
 }
 
-PathCommands scaled_path(const PathCommands& commands, double factor) {
-    PathCommands out = commands;
-    for (PathCommand& command : out) {
-        command.for_each_point([factor](double& x, double& y) {
-            x *= factor;
-            y *= factor;
-        });
-    }
-    return out;
-}
-
 }  // namespace morva_layout::katex_svg

@@ -172,6 +172,7 @@ class Walker {
     static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y, double s,
                             Color color, bool fill) {
         DisplayItem::Path p{commands, x, y, color, fill};
+        if (s == 1.0) return p;
         for (PathCommand& c : p.commands) {
             c.for_each_point([s](double& px, double& py) {
                 px *= s;
@@ -185,112 +186,128 @@ class Walker {
         return DisplayItem::Glyph{std::string(font.name()), x, y, s, color, codepoint};
     }
 
+    // Draws what the box draws itself and queues its children, each kind by its own rule.
     void visit(const Visit& v) {
-        const LayoutBox& b = *v.box;
-        const double x = v.x;
-        const double y = v.y;
-        const double s = v.scale;
         scratch_.clear();
         Sequence kids{scratch_, waiting_};
-
-        std::visit(
-            [&](const auto& c) {
-                using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, BoxContent::HBox>) {
-                    double cursor = x;
-                    for (const LayoutBox& child : c.children) {
-                        kids.push_back(Visit{&child, cursor, y, s});
-                        cursor += s * child.width;
-                    }
-                } else if constexpr (std::is_same_v<T, BoxContent::VBox>) {
-                    double cursor = y - s * b.height;
-                    for (const VBoxChild& entry : c.children) {
-                        if (const auto* k = std::get_if<VBoxChild::Kern>(&entry.value)) {
-                            cursor += s * k->amount;
-                        } else {
-                            const auto& e = std::get<VBoxChild::Box>(entry.value);
-                            cursor += s * e.box.height;
-                            kids.push_back(Visit{&e.box, x + s * e.shift, cursor, s});
-                            cursor += s * e.box.depth;
-                        }
-                    }
-                } else if constexpr (std::is_same_v<T, BoxContent::Glyph>) {
-                    output(glyph(c.font, x, y, s, b.color, c.codepoint), c.font);
-                } else if constexpr (std::is_same_v<T, BoxContent::GlyphRun>) {
-                    for (const auto& g : c.glyphs) {
-                        output(glyph(g.font, x + s * g.x, y, s, b.color, g.codepoint), g.font);
-                    }
-                } else if constexpr (std::is_same_v<T, BoxContent::Rule>) {
-                    output(line(x, y - s * (c.raise + c.thickness / 2), s * b.width,
-                                s * c.thickness, b.color));
-                } else if constexpr (std::is_same_v<T, BoxContent::Kern> ||
-                                     std::is_same_v<T, BoxContent::Empty>) {
-                    // white space
-                } else if constexpr (std::is_same_v<T, BoxContent::Fraction>) {
-                    const double fn = c.numerator_scale;
-                    const double fd = c.denominator_scale;
-                    kids.push_back(Visit{c.numerator.get(),
-                                         x + (s * b.width - s * fn * c.numerator->width) / 2,
-                                         y - s * c.numerator_shift, s * fn});
-                    kids.push_back(Visit{c.denominator.get(),
-                                         x + (s * b.width - s * fd * c.denominator->width) / 2,
-                                         y + s * c.denominator_shift, s * fd});
-                    if (c.bar_thickness > 0) {
-                        kids.push_back(WaitingItem::line(x, y - AXIS_HEIGHT * s, s * b.width,
-                                                         s * c.bar_thickness, b.color));
-                    }
-                } else if constexpr (std::is_same_v<T, BoxContent::SupSub>) {
-                    visit_supsub(c, b, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::OpLimits>) {
-                    visit_op_limits(c, b, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::Accent>) {
-                    visit_accent(c, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::LeftRight>) {
-                    kids.push_back(Visit{c.left.get(), x, y, s});
-                    kids.push_back(Visit{c.body.get(), x + s * c.left->width, y, s});
-                    kids.push_back(
-                        Visit{c.right.get(), x + s * (c.left->width + c.body->width), y, s});
-                } else if constexpr (std::is_same_v<T, BoxContent::Radical>) {
-                    visit_radical(c, b, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::Grid>) {
-                    visit_grid(c, b, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::Path>) {
-                    output(path(c.commands, x, y, s, b.color, c.fill));
-                } else if constexpr (std::is_same_v<T, BoxContent::PathWithBox>) {
-                    output(path(c.commands, x, y, s, b.color, false));
-                    kids.push_back(Visit{c.inner.get(), x, y, s});
-                } else if constexpr (std::is_same_v<T, BoxContent::Framed>) {
-                    visit_framed(c, b, x, y, s, kids);
-                } else if constexpr (std::is_same_v<T, BoxContent::Raised>) {
-                    kids.push_back(Visit{c.inner.get(), x, y - s * c.shift, s});
-                } else if constexpr (std::is_same_v<T, BoxContent::Scaled>) {
-                    kids.push_back(Visit{c.inner.get(), x, y, s * c.factor});
-                } else if constexpr (std::is_same_v<T, BoxContent::OverRule>) {
-                    kids.push_back(Visit{c.inner.get(), x, y, s});
-                    kids.push_back(WaitingItem::line(x, y - s * (c.inner->height + c.gap),
-                                                     s * b.width, s * c.thickness, b.color));
-                } else if constexpr (std::is_same_v<T, BoxContent::UnderRule>) {
-                    kids.push_back(Visit{c.inner.get(), x, y, s});
-                    kids.push_back(WaitingItem::line(x, y + s * (c.inner->depth + c.gap),
-                                                     s * b.width, s * c.thickness, b.color));
-                } else if constexpr (std::is_same_v<T, BoxContent::Placed>) {
-                    const double top = y - s * b.height;
-                    for (const auto& child : c.children) {
-                        kids.push_back(Visit{&child.box, x + s * child.x, top + s * child.y, s});
-                    }
-                    for (const auto& rule : c.rules) {
-                        kids.push_back(WaitingItem::line(x + s * rule.x, top + s * rule.y,
-                                                         s * rule.width, s * rule.thickness,
-                                                         b.color, rule.dashed));
-                    }
-                }
-            },
-            b.content.value);
+        std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
         push_sequence(kids);
     }
 
-    static void visit_supsub(const BoxContent::SupSub& c, const LayoutBox& b, double x, double y,
-                             double s, Sequence& kids) {
+    static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+        double cursor = at.x;
+        for (const LayoutBox& child : c.children) {
+            kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            cursor += at.scale * child.width;
+        }
+    }
+
+    static void place(const BoxContent::VBox& c, const Visit& at, Sequence& kids) {
+        const double s = at.scale;
+        double cursor = at.y - s * at.box->height;
+        for (const VBoxChild& entry : c.children) {
+            if (const auto* k = std::get_if<VBoxChild::Kern>(&entry.value)) {
+                cursor += s * k->amount;
+            } else {
+                const auto& e = std::get<VBoxChild::Box>(entry.value);
+                cursor += s * e.box.height;
+                kids.push_back(Visit{&e.box, at.x + s * e.shift, cursor, s});
+                cursor += s * e.box.depth;
+            }
+        }
+    }
+
+    void place(const BoxContent::Glyph& c, const Visit& at, Sequence&) {
+        output(glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint), c.font);
+    }
+
+    void place(const BoxContent::GlyphRun& c, const Visit& at, Sequence&) {
+        for (const auto& g : c.glyphs) {
+            output(glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint),
+                   g.font);
+        }
+    }
+
+    void place(const BoxContent::Rule& c, const Visit& at, Sequence&) {
+        const double s = at.scale;
+        output(line(at.x, at.y - s * (c.raise + c.thickness / 2), s * at.box->width,
+                    s * c.thickness, at.box->color));
+    }
+
+    // White space.
+    static void place(const BoxContent::Kern&, const Visit&, Sequence&) {}
+    static void place(const BoxContent::Empty&, const Visit&, Sequence&) {}
+
+    static void place(const BoxContent::Fraction& c, const Visit& at, Sequence& kids) {
+        const LayoutBox& b = *at.box;
+        const double x = at.x, y = at.y, s = at.scale;
+        const double fn = c.numerator_scale;
+        const double fd = c.denominator_scale;
+        kids.push_back(Visit{c.numerator.get(), x + (s * b.width - s * fn * c.numerator->width) / 2,
+                             y - s * c.numerator_shift, s * fn});
+        kids.push_back(Visit{c.denominator.get(),
+                             x + (s * b.width - s * fd * c.denominator->width) / 2,
+                             y + s * c.denominator_shift, s * fd});
+        if (c.bar_thickness > 0) {
+            kids.push_back(WaitingItem::line(x, y - AXIS_HEIGHT * s, s * b.width,
+                                             s * c.bar_thickness, b.color));
+        }
+    }
+
+    static void place(const BoxContent::LeftRight& c, const Visit& at, Sequence& kids) {
+        const double s = at.scale;
+        kids.push_back(Visit{c.left.get(), at.x, at.y, s});
+        kids.push_back(Visit{c.body.get(), at.x + s * c.left->width, at.y, s});
+        kids.push_back(Visit{c.right.get(), at.x + s * (c.left->width + c.body->width), at.y, s});
+    }
+
+    void place(const BoxContent::Path& c, const Visit& at, Sequence&) {
+        output(path(c.commands, at.x, at.y, at.scale, at.box->color, c.fill));
+    }
+
+    void place(const BoxContent::PathWithBox& c, const Visit& at, Sequence& kids) {
+        output(path(c.commands, at.x, at.y, at.scale, at.box->color, false));
+        kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale});
+    }
+
+    static void place(const BoxContent::Raised& c, const Visit& at, Sequence& kids) {
+        kids.push_back(Visit{c.inner.get(), at.x, at.y - at.scale * c.shift, at.scale});
+    }
+
+    static void place(const BoxContent::Scaled& c, const Visit& at, Sequence& kids) {
+        kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale * c.factor});
+    }
+
+    static void place(const BoxContent::OverRule& c, const Visit& at, Sequence& kids) {
+        const double s = at.scale;
+        kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
+        kids.push_back(WaitingItem::line(at.x, at.y - s * (c.inner->height + c.gap),
+                                         s * at.box->width, s * c.thickness, at.box->color));
+    }
+
+    static void place(const BoxContent::UnderRule& c, const Visit& at, Sequence& kids) {
+        const double s = at.scale;
+        kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
+        kids.push_back(WaitingItem::line(at.x, at.y + s * (c.inner->depth + c.gap),
+                                         s * at.box->width, s * c.thickness, at.box->color));
+    }
+
+    // Children and rules are placed from the box's top edge.
+    static void place(const BoxContent::Placed& c, const Visit& at, Sequence& kids) {
+        const double s = at.scale;
+        const double top = at.y - s * at.box->height;
+        for (const auto& child : c.children) {
+            kids.push_back(Visit{&child.box, at.x + s * child.x, top + s * child.y, s});
+        }
+        for (const auto& rule : c.rules) {
+            kids.push_back(WaitingItem::line(at.x + s * rule.x, top + s * rule.y, s * rule.width,
+                                             s * rule.thickness, at.box->color, rule.dashed));
+        }
+    }
+
+    static void place(const BoxContent::SupSub& c, const Visit& at, Sequence& kids) {
+        const LayoutBox& b = *at.box;
+        const double x = at.x, y = at.y, s = at.scale;
         if (c.centred) {
             kids.push_back(Visit{c.base.get(), x + s * (b.width - c.base->width) / 2, y, s});
             if (c.sup) {
@@ -316,8 +333,9 @@ class Walker {
         }
     }
 
-    static void visit_op_limits(const BoxContent::OpLimits& c, const LayoutBox& b, double x,
-                                double y, double s, Sequence& kids) {
+    static void place(const BoxContent::OpLimits& c, const Visit& at, Sequence& kids) {
+        const LayoutBox& b = *at.box;
+        const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
         kids.push_back(Visit{&base, x + s * (b.width - base.width) / 2, y + s * c.base_shift, s});
         if (c.upper) {
@@ -336,8 +354,8 @@ class Walker {
         }
     }
 
-    static void visit_accent(const BoxContent::Accent& c, double x, double y, double s,
-                             Sequence& kids) {
+    static void place(const BoxContent::Accent& c, const Visit& at, Sequence& kids) {
+        const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
         const LayoutBox& accent = *c.accent;
         kids.push_back(Visit{&base, x, y, s});
@@ -353,8 +371,9 @@ class Walker {
         kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
     }
 
-    static void visit_radical(const BoxContent::Radical& c, const LayoutBox& b, double x, double y,
-                              double s, Sequence& kids) {
+    static void place(const BoxContent::Radical& c, const Visit& at, Sequence& kids) {
+        const LayoutBox& b = *at.box;
+        const double x = at.x, y = at.y, s = at.scale;
         const double H = b.height;
         const double D = b.depth;
         const double W = b.width;
@@ -379,8 +398,9 @@ class Walker {
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
-    void visit_framed(const BoxContent::Framed& c, const LayoutBox& b, double x, double y, double s,
-                      Sequence& kids) {
+    void place(const BoxContent::Framed& c, const Visit& at, Sequence& kids) {
+        const LayoutBox& b = *at.box;
+        const double x = at.x, y = at.y, s = at.scale;
         const double top = y - s * b.height;
         const double total = s * (b.height + b.depth);
         if (c.background) output(rect(*c.background, x, top, s * b.width, total));
@@ -394,9 +414,17 @@ class Walker {
         kids.push_back(Visit{c.inner.get(), x + s * (c.padding + c.border_thickness), y, s});
     }
 
-    void visit_grid(const BoxContent::Grid& grid, const LayoutBox& b, double x, double y, double s,
-                    Sequence& kids) {
+    // A grid draws its rules at once and queues its cells and tags.
+    void place(const BoxContent::Grid& grid, const Visit& at, Sequence& kids) {
         const BoxContent::GridData& g = *grid.data;
+        check_grid(g);
+        const std::vector<double> tops = row_tops(g, at);
+        draw_row_rules(g, at, tops);
+        draw_column_rules(g, at, tops.front());
+        place_cells(g, at, tops, kids);
+    }
+
+    static void check_grid(const BoxContent::GridData& g) {
         const std::size_t nrows = g.rows.size();
         const std::size_t ncols = g.col_widths.size();
         if (g.row_heights.size() != nrows || g.row_depths.size() != nrows) {
@@ -406,61 +434,90 @@ class Walker {
         for (const auto& row : g.rows) {
             if (row.size() > ncols) broken_grid("a row holds more cells than columns");
         }
+    }
 
+    // The top edge of every row, then the bottom edge of the last.
+    static std::vector<double> row_tops(const BoxContent::GridData& g, const Visit& at) {
+        const std::size_t nrows = g.rows.size();
+        const double s = at.scale;
         std::vector<double> tops(nrows + 1);
-        tops[0] = y - s * g.top;
+        tops[0] = at.y - s * g.top;
         for (std::size_t r = 0; r < nrows; ++r) {
             tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
         }
+        return tops;
+    }
 
+    // The horizontal rules at the row boundaries; several at one boundary are stacked a rule
+    // and a gap apart, downwards at the top edge and upwards elsewhere.
+    void draw_row_rules(const BoxContent::GridData& g, const Visit& at,
+                        const std::vector<double>& tops) {
+        const double s = at.scale;
         const double t = g.rule_thickness;
         const double pitch = s * t + s * g.double_rule_gap;
-        for (std::size_t r = 0; r < g.row_lines.size() && r <= nrows; ++r) {
+        for (std::size_t r = 0; r < g.row_lines.size() && r <= g.rows.size(); ++r) {
             const auto& dashes = g.row_lines[r];
             const std::size_t n = dashes.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const double ly = r == 0 ? tops[0] + static_cast<double>(k) * pitch
                                          : tops[r] - static_cast<double>(n - 1 - k) * pitch;
-                output(line(x, ly, s * g.body_width, s * t, b.color, dashes[k]));
+                output(line(at.x, ly, s * g.body_width, s * t, at.box->color, dashes[k]));
             }
         }
+    }
 
+    // The vertical rules at the column boundaries: 0 solid, 1 dashed, anything else none.
+    void draw_column_rules(const BoxContent::GridData& g, const Visit& at, double top) {
+        const LayoutBox& b = *at.box;
+        const double s = at.scale;
+        const double t = g.rule_thickness;
         const double total = b.height + b.depth;
         for (std::size_t i = 0; i < g.col_lines.size(); ++i) {
             const std::uint8_t kind = g.col_lines[i];
             if (kind != 0 && kind != 1) continue;
-            double centre;
-            if (i == 0) {
-                centre = x;
-            } else if (i == ncols) {
-                centre = x + s * g.body_width;
-            } else {
-                double offset = g.left_pad;
-                for (std::size_t c = 0; c < i; ++c) offset += g.col_widths[c];
-                for (std::size_t c = 0; c + 1 < i; ++c) offset += gap_at(g, c);
-                offset += gap_at(g, i - 1) / 2;
-                centre = x + s * offset;
-            }
-            const double left = centre - s * t / 2;
+            const double left = column_boundary(g, i, at) - s * t / 2;
             if (kind == 0) {
-                output(rect(b.color, left, tops[0], s * t, s * total));
-                continue;
-            }
-            const double dash = 8 * t;
-            if (!(dash > 0) || !std::isfinite(total / dash)) continue;
-            const double count = std::ceil(total / dash);
-            // A dashed rule is never longer than the grid, so the count stays small for any
-            // grid the layout makes; the cap guards the loop against absurd sizes.
-            const std::size_t dashes =
-                count > 0 ? static_cast<std::size_t>(std::min(count, 100000.0)) : 0;
-            for (std::size_t k = 0; k < dashes; ++k) {
-                const double start = dash * static_cast<double>(k);
-                output(rect(b.color, left, tops[0] + s * start, s * t,
-                            s * std::min(4 * t, std::max(total - start, 0.0))));
+                output(rect(b.color, left, top, s * t, s * total));
+            } else {
+                draw_dashed_column_rule(left, top, t, total, s, b.color);
             }
         }
+    }
 
-        for (std::size_t r = 0; r < nrows; ++r) {
+    // Where the rule at column boundary `i` is centred: the grid's edges, or the middle of the
+    // gap between two columns.
+    static double column_boundary(const BoxContent::GridData& g, std::size_t i, const Visit& at) {
+        if (i == 0) return at.x;
+        if (i == g.col_widths.size()) return at.x + at.scale * g.body_width;
+        double offset = g.left_pad;
+        for (std::size_t c = 0; c < i; ++c) offset += g.col_widths[c];
+        for (std::size_t c = 0; c + 1 < i; ++c) offset += gap_at(g, c);
+        offset += gap_at(g, i - 1) / 2;
+        return at.x + at.scale * offset;
+    }
+
+    // Dashes 4 rule thicknesses long, starting every 8, down the grid's full height `total`.
+    void draw_dashed_column_rule(double left, double top, double t, double total, double s,
+                                 Color color) {
+        const double dash = 8 * t;
+        if (!(dash > 0) || !std::isfinite(total / dash)) return;
+        const double count = std::ceil(total / dash);
+        // A dashed rule is never longer than the grid, so the count stays small for any
+        // grid the layout makes; the cap guards the loop against absurd sizes.
+        const std::size_t dashes =
+            count > 0 ? static_cast<std::size_t>(std::min(count, 100000.0)) : 0;
+        for (std::size_t k = 0; k < dashes; ++k) {
+            const double start = dash * static_cast<double>(k);
+            output(rect(color, left, top + s * start, s * t,
+                        s * std::min(4 * t, std::max(total - start, 0.0))));
+        }
+    }
+
+    // Cells are aligned in their columns on their row's baseline; tags sit right of the body.
+    static void place_cells(const BoxContent::GridData& g, const Visit& at,
+                            const std::vector<double>& tops, Sequence& kids) {
+        const double x = at.x, s = at.scale;
+        for (std::size_t r = 0; r < g.rows.size(); ++r) {
             const double baseline = tops[r] + s * g.row_heights[r];
             double cursor = x + s * g.left_pad;
             const auto& row = g.rows[r];
@@ -505,12 +562,21 @@ class Walker {
             ink_.add(r->x, r->y);
             ink_.add(r->x + r->width, r->y + r->height);
         } else if (const auto* p = item.as<DisplayItem::Path>()) {
+            // A stretchy shape has hundreds of points, all known to be finite: their own bounds
+            // first, then two corners.
+            InkBounds near;
             for (const PathCommand& c : p->commands) {
-                c.for_each_point([&](double px, double py) {
+                c.for_each_point([&near](double px, double py) {
                     if (std::abs(px) > FAR_PATH_POINT || std::abs(py) > FAR_PATH_POINT) return;
-                    ink_.add(p->x + px, p->y + py);
+                    near.left = std::min(near.left, px);
+                    near.right = std::max(near.right, px);
+                    near.top = std::min(near.top, py);
+                    near.bottom = std::max(near.bottom, py);
                 });
             }
+            if (near.empty()) return;
+            ink_.add(p->x + near.left, p->y + near.top);
+            ink_.add(p->x + near.right, p->y + near.bottom);
         }
     }
 

@@ -1,5 +1,7 @@
 // Delimiters of a target height and the boxes that hold them.
 
+#include "morva-layout/src/engine/delimiter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +79,65 @@ TEST(Delimiters, VerticalBarsRoundUpToWholePieces) {
     for (const auto& c : path) {
         c.for_each_point(
             [](double x, double y) { EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)); });
+    }
+}
+
+TEST(Delimiters, BracesAtATargetOfFour) {
+    const LayoutBox brace = make_stretchy_delim("\\{", text_options(), 4.0);
+    const auto* raised = brace.as<BoxContent::Raised>();
+    ASSERT_NE(raised, nullptr);
+    EXPECT_NEAR(raised->inner->height, 4.0, 1e-9);  // the stack's height S
+    EXPECT_NEAR(brace.height, 2.25, 1e-9);
+    EXPECT_NEAR(brace.depth, 1.75, 1e-9);
+    EXPECT_NEAR(brace.width, 0.88889, 1e-9);
+    // Angle brackets stay glyphs however tall the target.
+    EXPECT_TRUE(make_stretchy_delim("<", text_options(), 4.0).is<BoxContent::Glyph>());
+    EXPECT_TRUE(make_stretchy_delim("\\rangle", text_options(), 4.0).is<BoxContent::Glyph>());
+}
+
+// A target between the largest glyph (3.00003) and the two end pieces (3.6 for parentheses)
+// is met by the end pieces alone: the box is as tall as the drawn path, not as the target. (The
+// outline of a parenthesis itself runs 0.018 em below its end pieces.)
+TEST(Delimiters, TallPathsStayInsideTheirBox) {
+    for (const char* name :
+         {"(", ")", "[", "]", "\\lfloor", "\\rfloor", "\\lceil", "\\rceil", "\\lparen"}) {
+        for (const double target : {3.1, 3.3, 3.59, 3.61, 4.5, 9.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(target));
+            const LayoutBox box = make_stretchy_delim(name, text_options(), target);
+            const auto* raised = box.as<BoxContent::Raised>();
+            ASSERT_NE(raised, nullptr);
+            double top = 0.0;
+            double bottom = -1e9;
+            for (const auto& c : raised->inner->as<BoxContent::Path>()->commands) {
+                c.for_each_point([&](double, double y) {
+                    top = std::min(top, y - raised->shift);
+                    bottom = std::max(bottom, y - raised->shift);
+                });
+            }
+            EXPECT_GE(top, -box.height - 1e-9);
+            EXPECT_LE(bottom, box.depth + 0.0181);
+            EXPECT_GE(box.height + box.depth, target - 1e-9);
+            // Centred on the axis, as the glyphs are.
+            EXPECT_NEAR((box.height - box.depth) / 2, 0.25, 1e-9);
+        }
+    }
+    const LayoutBox paren = make_stretchy_delim("(", text_options(), 3.3);
+    EXPECT_NEAR(paren.height + paren.depth, 3.60004, 1e-9);
+}
+
+// \big| and its kin: the bars of the whole number of pieces reaching the size's height, then
+// enlarged by 1.2 about a centre 0.3 above the baseline.
+TEST(Delimiters, EnlargedBars) {
+    const LayoutBox big = only_child(lay(math(pn::DelimSizing{1, "mord", "|"})));
+    ASSERT_TRUE(big.is<BoxContent::Path>());
+    EXPECT_NEAR(big.height, 1.020012, 1e-9);
+    EXPECT_NEAR(big.depth, 0.420012, 1e-9);
+    EXPECT_NEAR(big.height + big.depth, 1.2 * 1.20002, 1e-9);
+    const LayoutBox Big = only_child(lay(math(pn::DelimSizing{2, "mord", "\\|"})));
+    EXPECT_NEAR(Big.height + Big.depth, 1.2 * 3 * 0.60001, 1e-9);
+    EXPECT_DOUBLE_EQ(Big.width, 0.556);
+    for (const LayoutBox* bar : {&big, &Big}) {
+        EXPECT_NEAR((bar->height - bar->depth) / 2, 0.3, 1e-9);
     }
 }
 

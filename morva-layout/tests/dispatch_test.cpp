@@ -1,5 +1,7 @@
 // The rules of the simple node kinds, and the promise that every kind lays out.
 
+#include "morva-layout/src/engine/dispatch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,6 +223,37 @@ TEST(NodeDispatch, EveryKindLaysOutInEveryStyle) {
         const auto list = morva_layout::to_display::to_display_list(box);
         EXPECT_FALSE(list.items.empty()) << s;
     }
+}
+
+// The families fill the table: every kind has a routine except those that draw nothing. A kind
+// missing here is a family whose registration did not reach the table.
+TEST(NodeDispatch, OnlyTheKindsThatDrawNothingLackARoutine) {
+    const auto& routines = morva_layout::engine::layout_routines();
+    std::string without_routine;
+    for (std::size_t i = 0; i < pn::kNodeKindCount; ++i) {
+        const auto kind = static_cast<pn::NodeKind>(i);
+        if (routines.has_routine(kind)) continue;
+        if (!without_routine.empty()) without_routine += ' ';
+        without_routine += pn::kind_type_name(kind);
+    }
+    EXPECT_EQ(without_routine,
+              "accent-token color-token size leftright-right environment cr infix internal url "
+              "raw nonumber includegraphics cdlabel cdlabelparent cdArrow");
+}
+
+LayoutBox first_ordgroup_routine(const pn::OrdGroup&, const ScopedOptions&) {
+    return LayoutBox{};
+}
+LayoutBox second_ordgroup_routine(const pn::OrdGroup&, const ScopedOptions&) {
+    return LayoutBox{};
+}
+
+// Two families claiming one kind is a fault of the program, found when the table is built.
+TEST(NodeDispatchDeathTest, TwoRoutinesForOneKindEndTheProgram) {
+    morva_layout::engine::LayoutRoutines routines;
+    routines.add<first_ordgroup_routine>();
+    EXPECT_DEATH(routines.add<second_ordgroup_routine>(),
+                 "two layout routines for the node kind ordgroup");
 }
 
 }  // namespace

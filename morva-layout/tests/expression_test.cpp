@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 
 namespace layout_test {

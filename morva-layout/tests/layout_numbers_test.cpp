@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva-layout/src/engine/spacing.hpp"
+#include "morva-layout/src/engine/units.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
 

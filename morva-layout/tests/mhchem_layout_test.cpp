@@ -22,14 +22,21 @@ TEST(MhchemLayout, QuantityLaysOut) {
     EXPECT_GT(list.width, 0.0);
 }
 
-TEST(MhchemLayout, FormulaLaysOut) {
-    GTEST_SKIP() << "waits for \\mathrm, \\vphantom and \\smash";
-    const auto list = typeset(R"(\ce{H2O})");
-    EXPECT_FALSE(list.items.empty());
+// The TeX that chemistry writes uses many commands (\mathrm, \vphantom, \smash, \xrightarrow,
+// \mathchoice, \raisebox, \mkern, text-mode math): every typical formula must typeset.
+TEST(MhchemLayout, FormulasLayOut) {
+    for (std::string_view tex :
+         {R"(\ce{H2O})", R"(\ce{CO2 + H2O -> H2CO3})", R"(\ce{SO4^2-})", R"(\ce{Fe^{3+}})",
+          R"(\ce{A ->[H2O] B})", R"(\ce{1/2 H2O})", R"(\ce{A\bond{~}B})", R"(\ce{K_{eq}})",
+          R"(\ce{2H2 + O2 <=> 2H2O})", R"(\ce{Zn^2+ + 2e- -> Zn (s)})", R"(\pu{1.5e3 m/s})",
+          R"(\pu{20 °C})"}) {
+        const auto list = typeset(tex);
+        EXPECT_FALSE(list.items.empty()) << tex;
+        EXPECT_GT(list.width, 0.0) << tex;
+    }
 }
 
 TEST(MhchemLayout, EscapesSplitMatrixCells) {
-    GTEST_SKIP() << "waits for \\begin{matrix} (and \\mathrm)";
     const auto nodes = morva_parser::parser::parse(R"(\begin{matrix}\ce{A & B}\end{matrix})");
     ASSERT_TRUE(nodes) << nodes.error().message;
     ASSERT_EQ(nodes->size(), 1u);

@@ -1,5 +1,7 @@
 // Script placement, limits and operator bases.
 
+#include "morva-layout/src/engine/scripts.hpp"
+
 #include <gtest/gtest.h>
 
 #include "morva-layout/tests/node_builder.hpp"

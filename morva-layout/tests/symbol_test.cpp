@@ -1,6 +1,8 @@
 // Characters, fonts and metrics of symbol nodes, and the fallbacks for characters no KaTeX
 // font holds.
 
+#include "morva-layout/src/engine/symbol.hpp"
+
 #include <gtest/gtest.h>
 
 #include "morva-layout/tests/node_builder.hpp"

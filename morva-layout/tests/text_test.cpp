@@ -1,10 +1,14 @@
 // Text runs, font commands, fixed spaces and units.
 
+#include "morva-layout/src/engine/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "morva-layout/src/engine/spacing.hpp"
+#include "morva-layout/src/engine/units.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 
 namespace layout_test {

@@ -1,8 +1,10 @@
 #include "morva-lexer/src/lexer.hpp"
 
-#include "morva-lexer/src/utf8.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_lexer::lexer {
+
+namespace utf8 = morva_types::utf8;
 
 namespace {
 

@@ -4,11 +4,8 @@
 // macros or converting chemistry asks the budget first, so that no input can make one parse
 // consume unbounded memory or time.
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +13,7 @@
 #include <string_view>
 
 #include "morva-parser/src/error.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::expansion_budget {
 
@@ -63,8 +61,8 @@ class Counter {
     bool write_str(std::string_view s) { return add(s.size()); }
     bool write_char(char32_t c) { return add(c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4); }
     template <class... Args>
-    bool write_fmt(fmt::string_view format, const Args&... args) {
-        return add(fmt::formatted_size(fmt::runtime(format), args...));
+    bool write_fmt(std::string_view format, const Args&... args) {
+        return add(morva_types::text::formatted_size(format, args...));
     }
     std::optional<std::uint64_t> count() const { return count_; }
 
@@ -98,21 +96,19 @@ class ExpansionBudget {
     // Measures the formatted text, charges its length at "formatted text", then formats it into
     // a text allocated once with exactly that size.
     template <class... Args>
-    BudgetResult<std::string> format(fmt::format_string<Args...> f, Args&&... args) const {
+    BudgetResult<std::string> format(std::string_view pattern, const Args&... args) const {
         std::optional<Cost> cost;
-        const fmt::string_view format_text = f;
-        const std::string_view literal(format_text.data(), format_text.size());
-        if (sizeof...(Args) == 0 && literal.find_first_of("{}") == std::string_view::npos) {
-            cost = Cost{0, literal.size(), 0};
+        if (sizeof...(Args) == 0 && pattern.find_first_of("{}") == std::string_view::npos) {
+            cost = Cost{0, pattern.size(), 0};
         } else {
             Counter counter;
-            counter.write_fmt(format_text, args...);
+            counter.write_fmt(pattern, args...);
             if (counter.count()) cost = Cost{0, *counter.count(), 0};
         }
         if (auto r = charge(cost, "formatted text"); !r) return std::unexpected(r.error());
         std::string out;
         out.reserve(cost->bytes);
-        fmt::format_to(std::back_inserter(out), f, std::forward<Args>(args)...);
+        morva_types::text::format_to(out, pattern, args...);
         return out;
     }
 

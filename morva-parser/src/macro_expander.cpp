@@ -79,49 +79,77 @@ Status MacroExpander::count_expansion() {
     return {};
 }
 
-Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
+const StackTokens* MacroExpander::fixed_expansion(const StoredMacro& macro) {
     if (const auto* text = std::get_if<TextBody>(&macro.body)) {
-        const std::size_t n = text_parameter_count(text->text);
-        MORVA_TRY(args, consume_args(n));
-        return templates::expand({std::string_view(text->text), n}, std::move(args), budget);
+        return text->num_args == 0 ? &text->tokens : nullptr;
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
-        if (tokens->num_args > 0) {
-            MORVA_TRY(args, consume_args(tokens->num_args));
-            return templates::expand({&tokens->tokens, tokens->num_args}, std::move(args), budget);
-        }
-        if (auto charged = budget.charge(macro.cost, "token macro body"); !charged) {
-            return std::unexpected(charged.error().to_parse_error());
-        }
-        return tokens->tokens;
+        return tokens->num_args == 0 ? &tokens->tokens : nullptr;
+    }
+    return nullptr;
+}
+
+// A body without parameters is copied straight onto the stack once it is paid for: a text as a
+// template would charge it, a token list at its stored cost.
+Status MacroExpander::push_fixed_expansion(const StoredMacro& macro, const StackTokens& tokens) {
+    const auto* text = std::get_if<TextBody>(&macro.body);
+    const auto charged = text ? budget.charge(text->literal_cost, "macro replacement")
+                              : budget.charge(macro.cost, "token macro body");
+    if (!charged) return std::unexpected(charged.error().to_parse_error());
+    stack.insert(stack.end(), tokens.raw().begin(), tokens.raw().end());
+    return {};
+}
+
+Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
+    if (const auto* text = std::get_if<TextBody>(&macro.body)) {
+        MORVA_TRY(args, consume_args(text->num_args));
+        return templates::expand({std::string_view(text->text), text->num_args}, std::move(args),
+                                 budget);
+    }
+    if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
+        MORVA_TRY(args, consume_args(tokens->num_args));
+        return templates::expand({&tokens->tokens, tokens->num_args}, std::move(args), budget);
     }
     return std::get<FunctionBody>(macro.body).function(*this);
+}
+
+bool MacroExpander::expands(std::string_view name, const StoredMacro& macro) const {
+    // A single character names a macro only while its catcode makes it one: with the standard
+    // list "~" expands and "%" does not.
+    if (std::holds_alternative<FunctionBody>(macro.body) || name.size() != 1) return true;
+    const auto code = lexer.catcode(static_cast<unsigned char>(name[0]));
+    return !code || *code == kCatcodeActive || *code == 0;
+}
+
+Status MacroExpander::push_expansion(const StoredMacro& macro) {
+    MORVA_TRY_STATUS(count_expansion());
+    if (const StackTokens* fixed = fixed_expansion(macro)) {
+        return push_fixed_expansion(macro, *fixed);
+    }
+    MORVA_TRY(expansion, expand_macro(macro));
+    push_tokens(std::move(expansion));
+    return {};
 }
 
 Result<bool> MacroExpander::expand_once() {
     const Token& top = future();
     if (top.noexpand) return false;
-    // Held for the whole expansion: a text body is lexed in place.
+    // Held for the whole expansion: a native may redefine its own name.
     const SharedMacro macro = macros.get_shared(top.text);
-    if (!macro) return false;
-    const bool native = std::holds_alternative<FunctionBody>(macro->body);
-    if (!native && top.text.size() == 1) {
-        const auto code = lexer.catcode(static_cast<unsigned char>(top.text[0]));
-        if (code && *code != kCatcodeActive && *code != 0) return false;
-    }
-    MORVA_TRY_STATUS(count_expansion());
+    if (!macro || !expands(top.text, *macro)) return false;
     stack.pop_back();
-    MORVA_TRY(expansion, expand_macro(*macro));
-    push_tokens(std::move(expansion));
+    MORVA_TRY_STATUS(push_expansion(*macro));
     return true;
 }
 
 Result<Token> MacroExpander::expand_next_token() {
-    // Most tokens come straight from the lexer and name no macro: they bypass the stack.
+    // Most tokens come straight from the lexer and name no macro: they bypass the stack. One
+    // that does is expanded at once with the definition found here.
     if (stack.empty()) {
         Token token = lexer.lex();
-        if (!macros.has(token.text)) return token;
-        stack.push_back(std::move(token));
+        const SharedMacro macro = macros.get_shared(token.text);
+        if (!macro || !expands(token.text, *macro)) return token;
+        MORVA_TRY_STATUS(push_expansion(*macro));
     }
     for (;;) {
         MORVA_TRY(expanded, expand_once());

@@ -127,6 +127,14 @@ class MacroExpander {
 
   private:
     Status count_expansion();
+    // Whether a token of this name, defined as `macro`, expands.
+    bool expands(std::string_view name, const StoredMacro& macro) const;
+    // Counts, pays for and pushes the expansion of a macro whose token is off the stack.
+    Status push_expansion(const StoredMacro& macro);
+    // The tokens a body without parameters always expands to; null for other bodies.
+    static const StackTokens* fixed_expansion(const StoredMacro& macro);
+    Status push_fixed_expansion(const StoredMacro& macro, const StackTokens& tokens);
+    // The expansion of a body with parameters, or of a native macro.
     Result<StackTokens> expand_macro(const StoredMacro& macro);
 };
 

@@ -1,6 +1,6 @@
-// The compact JSON form of the parse tree. The layout keys its delimiter cache with this text,
-// so the output is fixed to the byte: key order, which absent values are left out and which are
-// written as null, and the number format.
+// The compact JSON form of the parse tree, fixed to the byte (key order, which absent values are
+// left out and which are written as null, the number format), so that equal trees always give
+// equal texts.
 
 #include <charconv>
 #include <cmath>

@@ -1,16 +1,15 @@
 #include "morva-parser/src/parser.hpp"
 
-#include <fmt/format.h>
-
-#include "morva-lexer/src/utf8.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/text_util.hpp"
 #include "morva-parser/src/unicode_sup_sub.hpp"
+#include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::parser {
 
 using namespace parse_node;
-namespace utf8 = morva_lexer::utf8;
+namespace utf8 = morva_types::utf8;
 
 namespace {
 
@@ -122,8 +121,8 @@ Result<Token> Parser::fetch() {
 Status Parser::expect(std::string_view text, bool consume_it) {
     MORVA_TRY(token, peek());
     if (token->text != text) {
-        return error::fail_at(fmt::format("Expected '{}', got '{}'", text, token->text),
-                              token->loc);
+        return error::fail_at(
+            morva_types::text::format("Expected '{}', got '{}'", text, token->text), token->loc);
     }
     if (consume_it) consume();
     return {};
@@ -287,7 +286,8 @@ Result<ParseNode> Parser::handle_sup_subscript(std::string_view name) {
         script = std::move(second);
     }
     if (!script) {
-        return error::fail_at(fmt::format("Expected group after '{}'", symbol.text), symbol.loc);
+        return error::fail_at(morva_types::text::format("Expected group after '{}'", symbol.text),
+                              symbol.loc);
     }
     return std::move(*script);
 }

@@ -172,8 +172,7 @@ class Parser {
                                                           std::size_t index, bool optional,
                                                           bool sqrt_index_absent);
     Result<std::optional<ParseNode>> parse_primitive_argument(std::string_view func,
-                                                              const functions::FunctionSpec& spec,
-                                                              const std::string& arg_name);
+                                                              const functions::FunctionSpec& spec);
     Result<std::optional<ParseNode>> parse_color_argument(bool optional);
     Result<std::optional<ParseNode>> parse_url_argument(bool optional);
     Result<ParseNode> scripts_from_unicode(std::string_view first_text, bool subscript);

@@ -1,16 +1,14 @@
 // Groups, commands and their typed arguments.
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cmath>
 
-#include "morva-lexer/src/utf8.hpp"
 #include "morva-parser/src/argument_patterns.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::parser {
 
@@ -30,6 +28,13 @@ bool is_unit(std::string_view unit) {
         if (u == unit) return true;
     }
     return false;
+}
+
+// Tokens that end the surrounding group, row or cell, or the input: they can never be the
+// argument of a script or command, though the symbol table knows "}" and "&" by code point.
+bool ends_enclosing_material(std::string_view text) {
+    return text_is(text, "}") || text_is(text, "&") || text_is(text, "\\\\") ||
+           text_is(text, "EOF");
 }
 
 bool takes_delimiter(std::string_view func, const FunctionSpec& spec) {
@@ -80,6 +85,7 @@ Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name,
             SourceLocation{start, end}));
     }
 
+    if (name != "atom" && ends_enclosing_material(first_text)) return std::optional<ParseNode>();
     MORVA_TRY(function, parse_function(break_on, name));
     if (function) return std::move(function);
     MORVA_TRY(symbol, parse_symbol_inner());
@@ -87,7 +93,8 @@ Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name,
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
     const std::string_view text = first->text;
     if (text.starts_with('\\') && text != "\\limits" && text != "\\nolimits") {
-        return error::fail_at(fmt::format("Undefined control sequence: {}", text), first->loc);
+        return error::fail_at(morva_types::text::format("Undefined control sequence: {}", text),
+                              first->loc);
     }
     return std::optional<ParseNode>();
 }
@@ -100,16 +107,19 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     const Token token = take_lookahead();
 
     if (name && *name != "atom" && !spec->allowed_in_argument) {
-        return error::fail_at(
-            fmt::format("Got function '{}' with no arguments as {}", token.text, *name), token.loc);
+        return error::fail_at(morva_types::text::format("Got function '{}' with no arguments as {}",
+                                                        token.text, *name),
+                              token.loc);
     }
     if (mode == Mode::Text && !spec->allowed_in_text) {
-        return error::fail_at(fmt::format("Can't use function '{}' in text mode", token.text),
-                              token.loc);
+        return error::fail_at(
+            morva_types::text::format("Can't use function '{}' in text mode", token.text),
+            token.loc);
     }
     if (mode == Mode::Math && !spec->allowed_in_math) {
-        return error::fail_at(fmt::format("Can't use function '{}' in math mode", token.text),
-                              token.loc);
+        return error::fail_at(
+            morva_types::text::format("Can't use function '{}' in math mode", token.text),
+            token.loc);
     }
     if (token.text == "\\hspace") {
         expander.consume_spaces();
@@ -181,7 +191,7 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
         }
         case ArgType::Primitive: {
             if (optional) return error::fail("A primitive argument cannot be optional");
-            return parse_primitive_argument(func, spec, fmt::format("argument to '{}'", func));
+            return parse_primitive_argument(func, spec);
         }
         case ArgType::Original:
             break;
@@ -190,22 +200,26 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
 }
 
 Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_view func,
-                                                                  const FunctionSpec& spec,
-                                                                  const std::string& arg_name) {
+                                                                  const FunctionSpec& spec) {
+    // The description names the argument in messages; a delimiter, the usual case of \left and
+    // \right, needs it only when it fails.
+    const auto describe = [func] { return morva_types::text::format("argument to '{}'", func); };
     if (takes_delimiter(func, spec)) {
         MORVA_TRY(delimiter, fetch());
         if (delimiter.text != "{" && delimiter.text != "\\begingroup") {
             MORVA_TRY(symbol, parse_symbol_inner());
             if (!symbol) {
-                return error::fail_at(fmt::format("Expected delimiter as {}", arg_name),
-                                      delimiter.loc);
+                return error::fail_at(
+                    morva_types::text::format("Expected delimiter as {}", describe()),
+                    delimiter.loc);
             }
             return std::move(symbol);
         }
     }
+    const std::string arg_name = describe();
     MORVA_ENTER_DEPTH(guard, depth);
     MORVA_TRY(group, parse_group_impl(arg_name, std::nullopt, true));
-    if (!group) return error::fail(fmt::format("Expected group as {}", arg_name));
+    if (!group) return error::fail(morva_types::text::format("Expected group as {}", arg_name));
     return std::move(group);
 }
 
@@ -214,7 +228,7 @@ Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {
     if (!arg) return std::optional<ParseNode>();
     std::string color(text_util::trim_unicode_white_space(arg->text));
     if (!argument_patterns::is_color(color)) {
-        return error::fail_at(fmt::format("Invalid color: '{}'", color), arg->loc);
+        return error::fail_at(morva_types::text::format("Invalid color: '{}'", color), arg->loc);
     }
     if (argument_patterns::is_bare_hex_color(color)) color.insert(color.begin(), '#');
     return std::optional<ParseNode>(ParseNode(mode, ColorToken{std::move(color)}));
@@ -235,7 +249,7 @@ Result<ParseNode> Parser::call_function(std::string_view name, NodeList args,
                                         BreakOn break_on) {
     const FunctionSpec* spec = functions::FUNCTIONS.find(name);
     if (!spec || !spec->handler) {
-        return error::fail(fmt::format("No function handler for {}", name));
+        return error::fail(morva_types::text::format("No function handler for {}", name));
     }
     functions::FunctionContext context{
         std::string(name), std::move(token),
@@ -288,7 +302,8 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
             consume();
         }
         if (!any) {
-            return error::fail_at(fmt::format("Invalid {}: '{}'", "size", first.text), first.loc);
+            return error::fail_at(morva_types::text::format("Invalid {}: '{}'", "size", first.text),
+                                  first.loc);
         }
         arg = Token(std::move(text), SourceLocation{first.loc.start, last.end});
     } else {
@@ -312,10 +327,11 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
         number = number_text::parse_decimal(digits).value_or(0.0);
     }
     if (!value || !std::isfinite(*number)) {
-        return error::fail_at(fmt::format("Invalid size: '{}'", arg->text), arg->loc);
+        return error::fail_at(morva_types::text::format("Invalid size: '{}'", arg->text), arg->loc);
     }
     if (!is_unit(value->unit)) {
-        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), arg->loc);
+        return error::fail_at(morva_types::text::format("Invalid unit: '{}'", value->unit),
+                              arg->loc);
     }
     return std::optional<ParseNode>(
         ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "morva-font/src/symbols.hpp"
-#include "morva-lexer/src/utf8.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::parser {
 
 using namespace parse_node;
 using morva_font::symbols::Group;
 using morva_lexer::token::text_is;
-namespace utf8 = morva_lexer::utf8;
+namespace utf8 = morva_types::utf8;
 
 namespace {
 
@@ -131,11 +131,15 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
         const bool star = rest.starts_with('*');
         if (star) rest.remove_prefix(1);
         // A closed token starts and ends with its delimiter; one that ran to the end of the
-        // formula without meeting it again is refused like one with no body at all.
+        // formula without meeting it again is refused.
         const std::size_t delimiter = rest.empty() ? 0 : utf8::decode(rest, 0).len;
-        if (rest.size() < 2 * delimiter || delimiter == 0 ||
-            rest.substr(rest.size() - delimiter) != rest.substr(0, delimiter)) {
+        if (delimiter == 0 || rest.size() == delimiter) {
             return error::fail_at("\\verb assertion failed", token.loc);
+        }
+        if (rest.size() < 2 * delimiter ||
+            rest.substr(rest.size() - delimiter) != rest.substr(0, delimiter)) {
+            return error::fail_at("\\verb ended by end of line instead of matching delimiter",
+                                  token.loc);
         }
         std::string body(rest.substr(delimiter, rest.size() - 2 * delimiter));
         return std::optional<ParseNode>(

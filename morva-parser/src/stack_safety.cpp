@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "morva-lexer/src/utf8.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::stack_safety {
 
@@ -40,7 +40,7 @@ std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t text_weight(std::string_view text) {
-    const std::uint64_t n = morva_lexer::utf8::char_count(text);
+    const std::uint64_t n = morva_types::utf8::char_count(text);
     return n == 0 ? 1 : n;
 }
 

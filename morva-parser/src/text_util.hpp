@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "morva-lexer/src/utf8.hpp"
+#include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::text_util {
 
@@ -15,8 +15,8 @@ inline bool is_unicode_white_space(char32_t c) {
 }
 
 // The last character of a non-empty text; a stray byte is a character of its own.
-inline morva_lexer::utf8::Decoded last_char(std::string_view text) {
-    namespace utf8 = morva_lexer::utf8;
+inline morva_types::utf8::Decoded last_char(std::string_view text) {
+    namespace utf8 = morva_types::utf8;
     for (std::size_t len = 2; len <= 4 && len <= text.size(); ++len) {
         const std::size_t pos = text.size() - len;
         if ((static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) continue;
@@ -29,7 +29,7 @@ inline morva_lexer::utf8::Decoded last_char(std::string_view text) {
 
 // Removes leading and trailing Unicode white space.
 inline std::string_view trim_unicode_white_space(std::string_view text) {
-    namespace utf8 = morva_lexer::utf8;
+    namespace utf8 = morva_types::utf8;
     while (!text.empty()) {
         const utf8::Decoded d = utf8::decode(text, 0);
         if (!is_unicode_white_space(d.cp)) break;
@@ -46,7 +46,7 @@ inline std::string_view trim_unicode_white_space(std::string_view text) {
 // The text with every byte that is not part of valid UTF-8 replaced by U+FFFD, so that node
 // texts handed to the layout are always well formed.
 inline std::string valid_utf8(std::string text) {
-    namespace utf8 = morva_lexer::utf8;
+    namespace utf8 = morva_types::utf8;
     std::size_t i = 0;
     while (i < text.size()) {
         const utf8::Decoded d = utf8::decode(text, i);

@@ -64,7 +64,7 @@ TEST(ParserEntry, ErrorsCarryTheOffendingSpan) {
         {"\\(", "Can't use function '\\(' in math mode", SourceLocation{0, 2}},
         {"x^\\above 1pt", "Got function '\\above' with no arguments as superscript",
          SourceLocation{2, 8}},
-        {"\\sqrt x", "No function handler for \\sqrt", std::nullopt},
+        {"\\sqrt", "Expected group as argument to '\\sqrt'", std::nullopt},
     });
 }
 
@@ -112,6 +112,26 @@ TEST(ParserScripts, SuperscriptsSubscriptsAndPrimes) {
         {"x^", "Expected group after '^'", SourceLocation{1, 2}},
         {"x_ ", "Expected group after '_'", SourceLocation{1, 2}},
     });
+}
+
+// A closing brace, an alignment character, a row break or the end of the input after a script
+// sign leaves the script without its argument; none of them is read as the script itself.
+TEST(ParserScripts, ScriptWithoutArgumentIsRefused) {
+    expect_errors({
+        {"x^}", "Expected group after '^'", SourceLocation{1, 2}},
+        {"{a^}b}", "Expected group after '^'", SourceLocation{2, 3}},
+        {"{1^}", "Expected group after '^'", SourceLocation{2, 3}},
+        {"x^&", "Expected group after '^'", SourceLocation{1, 2}},
+        {"x_\\\\", "Expected group after '_'", SourceLocation{1, 2}},
+        {"{x_}", "Expected group after '_'", SourceLocation{2, 3}},
+        {"x^", "Expected group after '^'", SourceLocation{1, 2}},
+        {"\\mathrel}", "Expected group as argument to '\\mathrel'", std::nullopt},
+    });
+    const auto empty = parse("x^{}");
+    ASSERT_TRUE(empty);
+    const SupSub* s = empty->front().as<SupSub>();
+    ASSERT_TRUE(s && s->sup);
+    EXPECT_TRUE(s->sup->as<OrdGroup>()->body.empty());
 }
 
 TEST(ParserScripts, UnicodeScriptCharacters) {
@@ -234,7 +254,10 @@ TEST(ParserSymbols, Verbatim) {
     expect_errors({
         {"\\verb", "\\verb assertion failed", SourceLocation{0, 5}},
         {"\\verb*|", "\\verb assertion failed", SourceLocation{0, 7}},
-        {"\\verb|abc", "\\verb assertion failed", SourceLocation{0, 9}},
+        {"\\verb|abc", "\\verb ended by end of line instead of matching delimiter",
+         SourceLocation{0, 9}},
+        {"\\verb\xC3\xA9z", "\\verb ended by end of line instead of matching delimiter",
+         SourceLocation{0, 8}},
     });
 }
 

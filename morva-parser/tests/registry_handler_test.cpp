@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/parser.hpp"
 
@@ -43,6 +44,9 @@ TEST(RegistryHandlers, UnwrittenCommandsFailCleanlyThroughTheParser) {
         // are read as commands.
         if (name.starts_with("\\\\") && name.size() > 2) continue;
         if (name == "\\end" || name == "\\right") continue;
+        // A built-in macro of the same name (\quad, \newline) expands before the command is
+        // looked up.
+        if (macro_expander::BUILTINS.find(name)) continue;
 
         std::string input(name);
         for (std::size_t i = 0; i < spec.num_args; ++i) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva-parser/src/functions/genfrac.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 
 namespace morva_parser::functions {
@@ -60,7 +61,7 @@ std::string describe(const FunctionSpec& spec) {
     if (spec.infix) flags.push_back("infix");
     if (spec.primitive) flags.push_back("primitive");
     std::ostringstream out;
-    out << handler_name(spec.handler_id) << '\t' << spec.node_type << '\t' << spec.num_args << '\t'
+    out << spec.handler_name << '\t' << spec.node_type << '\t' << spec.num_args << '\t'
         << spec.num_optional_args << '\t' << join(types) << '\t' << join(flags);
     return out.str();
 }
@@ -136,11 +137,18 @@ TEST(RegistryTable, AwkwardNamesAreExact) {
     for (const char* name : absent) EXPECT_FALSE(FUNCTIONS.contains(name)) << name;
 }
 
-TEST(RegistryTable, EveryRecordHasItsBoundHandler) {
+// The records that name one handler call one function: a family cannot bind a name to
+// another family's handler, nor leave one of its rows on the stand-in while another row of
+// the same handler has the function.
+TEST(RegistryTable, RecordsOfOneHandlerShareItsFunction) {
+    std::map<std::string_view, FunctionHandler> bound;
     for (const auto& [name, spec] : FUNCTIONS) {
         ASSERT_NE(spec.handler, nullptr) << name;
-        EXPECT_EQ(spec.handler, handler_for(spec.handler_id)) << name;
+        auto [it, inserted] = bound.emplace(spec.handler_name, spec.handler);
+        EXPECT_EQ(it->second, spec.handler) << name << " of " << spec.handler_name;
     }
+    EXPECT_EQ(bound.size(), 71u);
+    EXPECT_EQ(bound.at("genfrac::handle_genfrac"), &genfrac::handle_genfrac);
 }
 
 TEST(RegistryTable, LaterDefinitionReplacesEarlier) {

@@ -33,6 +33,25 @@ FieldSpec parse_spec(std::string_view spec) {
     return out;
 }
 
+// What a replacement field holds: an optional argument index, then ':' and a spec.
+struct Field {
+    std::optional<std::size_t> index;  // "{1}" names its argument; "{}" takes the next one
+    FieldSpec spec;
+};
+
+Field parse_field(std::string_view inside) {
+    Field field;
+    const std::size_t colon = inside.find(':');
+    const std::string_view index = inside.substr(0, colon);
+    if (!index.empty()) {
+        std::size_t n = 0;
+        auto [ptr, ec] = std::from_chars(index.data(), index.data() + index.size(), n);
+        if (ec == std::errc() && ptr == index.data() + index.size()) field.index = n;
+    }
+    if (colon != std::string_view::npos) field.spec = parse_spec(inside.substr(colon + 1));
+    return field;
+}
+
 // Where formatted text goes: a string, or a counter of the bytes it would take.
 struct CountingSink {
     std::size_t size = 0;
@@ -114,9 +133,9 @@ void format_with(Out& out, std::string_view pattern, const FormatArg* args, std:
             out.append(pattern.substr(i));
             return;
         }
-        std::string_view inside = pattern.substr(i + 1, close - i - 1);
-        const FieldSpec spec = inside.starts_with(':') ? parse_spec(inside.substr(1)) : FieldSpec{};
-        if (next < count) append_arg(out, args[next++], spec);
+        const Field field = parse_field(pattern.substr(i + 1, close - i - 1));
+        const std::size_t index = field.index.value_or(next++);
+        if (index < count) append_arg(out, args[index], field.spec);
         i = close;
     }
 }

@@ -3,8 +3,10 @@
 // A small text formatter for messages and diagnostics: `format("Expected '{}', got '{}'", a, b)`.
 // Replacement fields are "{}" (text, characters, booleans, integers, floating point in its
 // shortest round-trip form), "{:.Nf}" (fixed with N decimals), "{:0N}" and "{:N}" (integers
-// padded to width N with zeros or spaces); "{{" and "}}" are literal braces. A field without an
-// argument, or an argument without a field, is a programming error and is left out.
+// padded to width N with zeros or spaces); "{{" and "}}" are literal braces. A field may name
+// its argument by index, "{0}" or "{1:.2f}", so that one argument can be written twice; a field
+// without an index takes the argument after the one the previous unnamed field took. A field
+// without an argument, or an argument without a field, is a programming error and is left out.
 
 #include <concepts>
 #include <cstddef>
@@ -70,7 +72,8 @@ std::string format(std::string_view pattern, const Args&... args) {
 template <typename... Args>
 std::size_t formatted_size(std::string_view pattern, const Args&... args) {
     if constexpr (sizeof...(Args) == 0) {
-        return formatted_size(pattern, nullptr, 0);
+        // Typed, or the call would pick this template again with a null text argument.
+        return formatted_size(pattern, static_cast<const FormatArg*>(nullptr), 0);
     } else {
         const FormatArg erased[] = {FormatArg(args)...};
         return formatted_size(pattern, erased, sizeof...(Args));

@@ -31,22 +31,6 @@ struct PathCommand {
     }
     static constexpr PathCommand close() { return {}; }
 
-    // Number of points the kind carries: 1, 1, 3, 2, 0.
-    constexpr int point_count() const {
-        switch (kind) {
-            case Kind::MoveTo:
-            case Kind::LineTo:
-                return 1;
-            case Kind::CubicTo:
-                return 3;
-            case Kind::QuadTo:
-                return 2;
-            case Kind::Close:
-                return 0;
-        }
-        return 0;
-    }
-
     // Calls f(x, y) with a reference to each point the kind carries, control points first.
     template <class F>
     constexpr void for_each_point(F&& f) {

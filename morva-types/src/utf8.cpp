@@ -71,7 +71,7 @@ std::size_t ill_formed_length(std::string_view text, std::size_t pos) {
     return rule.length == 0 ? 1 : matching_prefix(text, pos, rule);
 }
 
-Decoded decode(std::string_view text, std::size_t pos) {
+Decoded decode_non_ascii(std::string_view text, std::size_t pos) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + pos;
     switch (sequence_length(text, pos)) {
         case 1:

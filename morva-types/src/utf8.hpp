@@ -38,9 +38,17 @@ struct Decoded {
     std::size_t len;  // bytes consumed, 1 to 4; never past the end of the text
 };
 
+// `decode` of a character that does not start with an ASCII byte.
+Decoded decode_non_ascii(std::string_view text, std::size_t pos);
+
 // Decodes the character at `pos` (which must be inside `text`). A byte that starts no
-// well-formed sequence is a character of its own: U+FFFD, one byte.
-Decoded decode(std::string_view text, std::size_t pos);
+// well-formed sequence is a character of its own: U+FFFD, one byte. The lexer asks for every
+// character of a formula, most of them ASCII, so that case costs no call.
+inline Decoded decode(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) return {byte, 1};
+    return decode_non_ascii(text, pos);
+}
 
 // Bytes that `append` writes for `cp`.
 inline constexpr std::size_t encoded_length(char32_t cp) {

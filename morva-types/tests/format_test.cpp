@@ -23,8 +23,18 @@ TEST(Format, FixedDecimalsAndPaddedIntegers) {
     EXPECT_EQ(fixed(-0.004, 2), "-0.00");
 }
 
+TEST(Format, IndexedFieldsRepeatAndReorderArguments) {
+    EXPECT_EQ(format("v{0} h{1} v{0}", 12, -3), "v12 h-3 v12");
+    EXPECT_EQ(format("{1}{0}", "a", "b"), "ba");
+    EXPECT_EQ(format("{1:.1f} {0:03}", 7, 3.14159), "3.1 007");
+    EXPECT_EQ(formatted_size("M{1} {0} {1}", 5, 145), format("M{1} {0} {1}", 5, 145).size());
+    // An index past the arguments writes nothing, as a field without an argument does.
+    EXPECT_EQ(format("[{2}]", 1), "[]");
+}
+
 TEST(Format, SizeMatchesTheTextWithoutWritingIt) {
     EXPECT_EQ(formatted_size("Cost {{ tokens: {} }}", 12345),
               format("Cost {{ tokens: {} }}", 12345).size());
     EXPECT_EQ(formatted_size("{:.1f}", 2.25), 3u);
+    EXPECT_EQ(formatted_size("plain {{}}"), 8u);
 }

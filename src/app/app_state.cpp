@@ -61,22 +61,32 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
     }
 }
 
-TextField& AppState::field(FieldKind kind, std::size_t digit) {
+// The field of a kind, for the const and the mutable state alike.
+template <class State>
+static auto& field_of(State& state, FieldKind kind, std::size_t digit) {
     switch (kind) {
         case FieldKind::Search:
-            return search_field;
+            return state.search_field;
         case FieldKind::Email:
-            return email_field;
+            return state.email_field;
         case FieldKind::CodeDigit:
-            return code_fields[std::min<std::size_t>(digit, 5)];
+            return state.code_fields[std::min<std::size_t>(digit, 5)];
         case FieldKind::Username:
-            return username_field;
+            return state.username_field;
         case FieldKind::Passphrase:
-            return passphrase_field;
+            return state.passphrase_field;
         case FieldKind::PassphraseConfirm:
-            return confirm_field;
+            return state.confirm_field;
     }
-    return search_field;
+    return state.search_field;
+}
+
+TextField& AppState::field(FieldKind kind, std::size_t digit) {
+    return field_of(*this, kind, digit);
+}
+
+const TextField& AppState::field(FieldKind kind, std::size_t digit) const {
+    return field_of(*this, kind, digit);
 }
 
 std::string AppState::title_from_text(std::string_view text) {
@@ -90,7 +100,10 @@ std::string AppState::title_from_text(std::string_view text) {
 
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {
     if (const auto* changed = std::get_if<EditorEvent::Changed>(&event.value)) {
-        if (!active || *active >= docs.size()) return;
+        if (!active || *active >= docs.size()) {
+            if (!changed->text->empty()) adopt_orphan_text(*changed->text, cx);
+            return;
+        }
         docs::Doc& doc = docs[*active];
         doc.content = *changed->text;
         doc.title = title_from_text(doc.content);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "src/app/format_action.hpp"
+#include "src/app/search_index.hpp"
 #include "src/app/state_types.hpp"
 #include "src/base/clock.hpp"
 #include "src/base/text_counts.hpp"
@@ -99,6 +100,22 @@ class AppState {
 
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
+    const TextField& field(FieldKind kind, std::size_t digit = 0) const;
+
+    // --- form fields (form_fields.cpp)
+    // The element of one single-line field: its text with a caret at the cursor, or the
+    // placeholder; masked for the passphrase fields. A click focuses it; keys go to
+    // on_field_key.
+    ui::AnyElement field_el(ui::Context<AppState>& cx,
+                            const std::optional<ui::FocusHandle>& focused, FieldKind kind,
+                            std::size_t digit, std::string placeholder, float height,
+                            float font_size, FieldLayout layout) const;
+    void on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDownEvent& event,
+                      ui::Window& window, ui::Context<AppState>& cx);
+    void focus_field(FieldKind kind, std::size_t digit, ui::Window& window,
+                     ui::Context<AppState>& cx);
+    // Enter in a field, and the continue, enable and lock buttons.
+    void submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx);
 
     // --- operations on the documents (documents.cpp; the editor's events in app_state.cpp)
     void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
@@ -145,6 +162,34 @@ class AppState {
     // The root render (root_view.cpp).
     ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
 
+    // --- the landing page (landing_page.cpp)
+    ui::AnyElement render_landing(ui::Window& window, ui::Context<AppState>& cx) const;
+    // The landing page's language button and the settings menu's languages row.
+    void toggle_lang_menu(ui::Context<AppState>& cx);
+    void get_started(ui::Context<AppState>& cx);
+
+    // --- the sign-in screen (auth_screen.cpp)
+    ui::AnyElement render_auth(const std::optional<ui::FocusHandle>& focused,
+                               ui::Context<AppState>& cx) const;
+    void submit_email(ui::Window& window, ui::Context<AppState>& cx);
+    void submit_code(ui::Window& window, ui::Context<AppState>& cx);
+    void change_email(ui::Context<AppState>& cx);
+    void google_sign_in(ui::Context<AppState>& cx);
+
+    // --- the layer over the editor page (overlays.cpp): the settings menu (settings_menu.cpp)
+    // and the one dialog (search_palette.cpp, switcher.cpp, share_dialog.cpp, e2ee_dialog.cpp,
+    // delete_dialog.cpp, lightbox.cpp)
+    ui::AnyElement render_overlays(const std::optional<ui::FocusHandle>& focused,
+                                   ui::Context<AppState>& cx);
+    // Clears the dialog and gives the editor the focus back.
+    void close_overlay(ui::Window& window, ui::Context<AppState>& cx);
+    void close_settings_menu(ui::Context<AppState>& cx);
+    void logout(ui::Context<AppState>& cx);
+    // A row of the search palette or the switcher: shows that document and closes.
+    void open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
+    void publish(ui::Window& window, ui::Context<AppState>& cx);
+    void submit_e2ee(ui::Window& window, ui::Context<AppState>& cx);
+
     // --- the root view's content and window keys (root_view.cpp)
     ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
     void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
@@ -189,7 +234,30 @@ class AppState {
     // Writes a waiting change now, then rests after a large write.
     void write_and_rest(ui::Context<AppState>& cx);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
-    ui::AnyElement render_landing_placeholder() const;
+    // Text typed while no document is active becomes a new document, so that it is kept.
+    void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
+    void focus_editor(ui::Window& window, ui::Context<AppState>& cx);
+    void submit_passphrase();
+
+    // The steps of the sign-in screen and the layer over the editor page.
+    ui::AnyElement render_email_step(const std::optional<ui::FocusHandle>& focused,
+                                     ui::Context<AppState>& cx) const;
+    ui::AnyElement render_code_step(const std::optional<ui::FocusHandle>& focused,
+                                    ui::Context<AppState>& cx) const;
+    ui::AnyElement render_settings_menu(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_language_submenu(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_overlay(const Overlay& shown,
+                                  const std::optional<ui::FocusHandle>& focused,
+                                  ui::Context<AppState>& cx);
+    ui::AnyElement render_search(const std::optional<ui::FocusHandle>& focused,
+                                 ui::Context<AppState>& cx);
+    ui::AnyElement render_switcher(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_share(const std::optional<ui::FocusHandle>& focused,
+                                ui::Context<AppState>& cx) const;
+    ui::AnyElement render_e2ee(const std::optional<ui::FocusHandle>& focused,
+                               ui::Context<AppState>& cx) const;
+    ui::AnyElement render_delete(std::size_t index, ui::Context<AppState>& cx) const;
+    ui::AnyElement render_lightbox(const Overlay::Lightbox& image, ui::Context<AppState>& cx) const;
 
     // The steps of the editor page.
     ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
@@ -207,6 +275,10 @@ class AppState {
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+    // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
+    SearchIndex search_index_;
+    // The palette's list: which of its rows are in sight.
+    ui::ScrollHandle search_scroll_;
     // The parse behind block_cache and the text it was made from, for parsing the next
     // version around its edit only.
     std::shared_ptr<const markdown::ParsedSource> parsed_;

@@ -32,6 +32,15 @@ void scroll_one_step(AppState& state, ui::Context<AppState>& cx) {
     });
 }
 
+// Preview scroll: the preview pane alone, as the wheel over it does, a step further towards
+// the document's end each time, so that the run goes from its top to its end.
+void scroll_preview_one_step(AppState& state, std::size_t step, std::size_t steps,
+                             ui::Context<AppState>& cx) {
+    const float fraction = static_cast<float>(step + 1) / static_cast<float>(steps);
+    state.preview_scroll.set_offset({0, -fraction * state.preview_scroll.max_offset().height});
+    cx.notify();
+}
+
 }  // namespace
 
 void AppState::bench_task(ui::Context<AppState>& cx) {
@@ -44,10 +53,17 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
           for (std::size_t step = 0; step < bench->steps; ++step) {
               const Instant mark = std::chrono::steady_clock::now();
               const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
-                  if (kind == BenchKind::Typing)
-                      type_one_letter(state, scx);
-                  else
-                      scroll_one_step(state, scx);
+                  switch (kind) {
+                      case BenchKind::Typing:
+                          type_one_letter(state, scx);
+                          break;
+                      case BenchKind::Scroll:
+                          scroll_one_step(state, scx);
+                          break;
+                      case BenchKind::PreviewScroll:
+                          scroll_preview_one_step(state, step, bench->steps, scx);
+                          break;
+                  }
               });
               if (!alive) break;
               bench = app.try_global<BenchState>();

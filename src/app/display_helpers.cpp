@@ -54,4 +54,10 @@ std::string format_time(std::uint64_t milliseconds) {
         "{} {}", MONTHS.substr(static_cast<std::size_t>(then->tm_mon) * 3, 3), then->tm_mday);
 }
 
+bool window_buttons_inside(const ui::TitlebarOptions& titlebar, Platform platform) {
+    if (platform != Platform::MacOS || !titlebar.appears_transparent) return false;
+    const std::optional<ui::Point>& at = titlebar.traffic_light_position;
+    return !at || (at->x >= 0 && at->y >= 0);
+}
+
 }  // namespace quillora_desk::app

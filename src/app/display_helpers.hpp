@@ -1,5 +1,6 @@
 // The display helpers of the screens: the hover callback that records which element the
-// pointer is over, the logo chooser and the short date-or-time text of the document list.
+// pointer is over, the logo chooser, the short date-or-time text of the document list, and
+// where the window's own buttons are.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/base/platform.hpp"
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::app {
@@ -25,5 +27,12 @@ std::string logo_for(std::string_view name, float scale);
 
 // "HH:MM" for a time on the current local day, else the English month and day ("Mar 5").
 std::string format_time(std::uint64_t milliseconds);
+
+// Whether the window's buttons are drawn inside the window, over its content, where a screen
+// has to leave them room. Only the Mac does so, under a transparent title bar and with the
+// buttons placed within the window (screenshot mode moves them out of it); on Linux the window
+// manager draws them in its decorations, outside the window, and the options are only recorded.
+bool window_buttons_inside(const ui::TitlebarOptions& titlebar,
+                           Platform platform = host_platform());
 
 }  // namespace quillora_desk::app

@@ -83,14 +83,35 @@ void AppState::load_into_editor(std::string content, ui::Window& window,
     });
 }
 
-void AppState::create_doc(ui::Window& window, ui::Context<AppState>& cx) {
+void AppState::focus_editor(ui::Window& window, ui::Context<AppState>& cx) {
+    editor.update(
+        cx, [&](EditorView& view, ui::Context<EditorView>&) { window.focus(view.focus_handle); });
+}
+
+// A new document at the front of the list, active.
+static void insert_front(std::vector<docs::Doc>& docs, std::vector<std::string>& recent,
+                         std::string title, std::string content) {
     const std::uint64_t now = wall_clock_ms();
-    docs.insert(docs.begin(), docs::Doc{morva_types::text::format("doc-{}", now), "Untitled", "",
-                                        wall_clock_ms(), wall_clock_ms()});
-    active = 0;
+    docs.insert(docs.begin(), docs::Doc{morva_types::text::format("doc-{}", now), std::move(title),
+                                        std::move(content), now, now});
     recent.insert(recent.begin(), docs.front().id);
+}
+
+void AppState::create_doc(ui::Window& window, ui::Context<AppState>& cx) {
+    insert_front(docs, recent, "Untitled", "");
+    active = 0;
     load_into_editor({}, window, cx);
     persist();
+    cx.notify();
+}
+
+void AppState::adopt_orphan_text(std::string text, ui::Context<AppState>& cx) {
+    std::string title = title_from_text(text);
+    insert_front(docs, recent, std::move(title), std::move(text));
+    active = 0;
+    sync = SyncStatus::Syncing;
+    persist();
+    schedule_synced(cx);
     cx.notify();
 }
 
@@ -109,11 +130,15 @@ void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<App
     if (index < docs.size()) {
         docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(index));
         if (docs.empty()) {
+            // The editor stays where the focus left it; what is typed next becomes a document.
             active.reset();
+            editor.update(cx, [](EditorView& view, ui::Context<EditorView>&) {
+                view.set_text(std::string());
+            });
         } else {
             active = std::min(index, docs.size() - 1);
+            load_into_editor(docs[*active].content, window, cx);
         }
-        load_into_editor(active ? docs[*active].content : std::string(), window, cx);
         persist();
     }
     overlay.reset();
@@ -122,28 +147,9 @@ void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<App
 
 std::vector<std::size_t> AppState::search_results(const std::vector<docs::Doc>& docs,
                                                   std::string_view query) {
-    std::vector<std::size_t> out;
-    if (text::trim(query).empty()) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(20, docs.size()); ++i) out.push_back(i);
-        return out;
-    }
-    std::vector<std::pair<int, std::size_t>> scored;
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        const std::string title = text::to_lower(docs[i].title);
-        int score = 0;
-        if (title == query)
-            score = 20;
-        else if (title.starts_with(query))
-            score = 15;
-        else if (title.find(query) != std::string::npos)
-            score = 10;
-        if (text::to_lower(docs[i].content).find(query) != std::string::npos) score += 1;
-        if (score > 0) scored.emplace_back(score, i);
-    }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [score, index] : scored) out.push_back(index);
-    return out;
+    SearchIndex index;
+    index.refresh(docs);
+    return index.results(query);
 }
 
 }  // namespace quillora_desk::app

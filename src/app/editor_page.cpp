@@ -66,7 +66,9 @@ void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
     search_field.text.clear();
     search_field.cursor = 0;
     search_selected = 0;
-    window.focus(search_field.focus);
+    search_scroll_.set_offset({0, 0});
+    // Elsewhere the palette is not drawn: its field would take the keys from the screen's own.
+    if (route == Route::Editor) window.focus(search_field.focus);
     cx.notify();
 }
 

@@ -1,5 +1,6 @@
 // The editor page's panes: the editor on the left and, while it is shown, the preview on the
 // right with its full-window button.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/base/bench_state.hpp"
 #include "src/preview/preview.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -17,6 +19,18 @@ namespace {
 
 // The toolbar and the status bar take this much of the window's height from the preview.
 constexpr float PREVIEW_CHROME_HEIGHT = 70;
+
+// An empty canvas painted after the preview, the pane's last child.
+ui::AnyElement preview_painted_probe() {
+    return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                      [](ui::Bounds, ui::Window&, ui::App& app) {
+                          if (auto* bench = app.try_global<BenchState>())
+                              bench->sample_paint(std::chrono::steady_clock::now(),
+                                                  PaintSite::Preview);
+                      })
+        .absolute()
+        .size(ui::Length(0.f));
+}
 
 }  // namespace
 
@@ -62,27 +76,31 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
             weak.update(
                 app, [&](AppState& s, ui::Context<AppState>& c) { s.open_lightbox(src, alt, c); });
         });
-    ui::AnyElement preview = preview::render_blocks(
-        current_blocks(cx), theme, window.text_system(), std::move(open_image), preview_scroll,
-        preview::Windowing{scroll_ratio, viewport.height - PREVIEW_CHROME_HEIGHT});
+    ui::AnyElement preview = preview::render_blocks(current_blocks(cx), theme, window.text_system(),
+                                                    std::move(open_image), preview_scroll,
+                                                    viewport.height - PREVIEW_CHROME_HEIGHT);
 
-    return ui::div()
-        .name("preview-pane")
-        .relative()
-        .flex_1()
-        .min_w(ui::Length(0.f))
-        .overflow_hidden()
-        // The full-window button floats over the editor pane, 8 px left of the divider and 8 px
-        // below the top, in the window's top layer.
-        .child(ui::div()
-                   .absolute()
-                   .top(ui::Length(0.f))
-                   .left(ui::Length(0.f))
-                   .child(ui::anchored()
-                              .anchor(ui::Corner::TopRight)
-                              .offset({-8, 8})
-                              .child(std::move(full))))
-        .child(std::move(preview));
+    ui::Div pane = ui::div()
+                       .name("preview-pane")
+                       .relative()
+                       .flex_1()
+                       .min_w(ui::Length(0.f))
+                       .overflow_hidden()
+                       // The full-window button floats over the editor pane, 8 px left of the
+                       // divider and 8 px below the top, in the window's top layer.
+                       .child(ui::div()
+                                  .absolute()
+                                  .top(ui::Length(0.f))
+                                  .left(ui::Length(0.f))
+                                  .child(ui::anchored()
+                                             .anchor(ui::Corner::TopRight)
+                                             .offset({-8, 8})
+                                             .child(std::move(full))))
+                       .child(std::move(preview));
+    // The preview-scroll benchmark takes its latencies once the preview is painted.
+    const BenchState* bench = cx.try_global<BenchState>();
+    if (bench && bench->kind == BenchKind::PreviewScroll) pane.child(preview_painted_probe());
+    return pane;
 }
 
 }  // namespace quillora_desk::app

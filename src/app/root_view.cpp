@@ -8,7 +8,6 @@
 #include "src/app/app_state.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/trace.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 
 namespace quillora_desk::app {
@@ -48,38 +47,30 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     cx.set_global(theme::ThemeGlobal{theme});
 
-    return ui::div()
-        .id("root")
-        .size_full()
-        .bg(theme.background)
-        .text_color(theme.foreground)
-        .on_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
-                                    ui::Context<AppState>& c) { state.on_key_down(event, w, c); }))
-        .child(render_route(window, cx));
-}
-
-// Until the landing page is drawn: its headline, centred.
-ui::AnyElement AppState::render_landing_placeholder() const {
-    return ui::div().size_full().flex().items_center().justify_center().child(
-        ui::text(std::string(i18n::t(locale, "landing.headline"))));
+    ui::Div root = ui::div()
+                       .id("root")
+                       .size_full()
+                       .bg(theme.background)
+                       .text_color(theme.foreground)
+                       .on_key_down(cx.listener(
+                           [](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
+                              ui::Context<AppState>& c) { state.on_key_down(event, w, c); }))
+                       .child(render_route(window, cx));
+    // The menus and dialogs of the editor page are drawn over it and nowhere else.
+    if (route == Route::Editor) root.child(render_overlays(window.focused(), cx));
+    return root;
 }
 
 ui::AnyElement AppState::render_route(ui::Window& window, ui::Context<AppState>& cx) {
     switch (route) {
         case Route::Landing:
-            return render_landing_placeholder();
-        // The sign-in screen and the dialogs over the editor page are drawn by their own
-        // builders; until those exist these layers stay empty.
+            return render_landing(window, cx);
         case Route::Auth:
-            return ui::div().size_full();
+            return render_auth(window.focused(), cx);
         case Route::Editor:
             break;
     }
-    return ui::div()
-        .size_full()
-        .relative()
-        .child(render_editor_page(window, cx))
-        .child(ui::div().absolute().top(ui::Length(0.f)).left(ui::Length(0.f)).name("overlays"));
+    return render_editor_page(window, cx);
 }
 
 // Runs after the focused element's own key handlers; never stops a key.
@@ -112,7 +103,7 @@ void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
         return;
     }
     if (key == "escape") {
-        overlay.reset();
+        close_overlay(window, cx);
         lang_menu_open = false;
         settings_open = false;
         fullscreen = false;

@@ -12,13 +12,14 @@
 #include "src/app/sidebar_rows.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
+#include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
 
 namespace {
 
-// Room on the header's left for the window's title-bar buttons.
+// Room on the header's left for the window's title-bar buttons, where they are inside the window.
 constexpr float HEADER_LEFT_FOR_WINDOW_BUTTONS = 78;
 
 constexpr float ROW_PADDING = 8;
@@ -100,6 +101,8 @@ ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState
 ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                                                ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
+    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
+    const float header_left = room_for_buttons ? HEADER_LEFT_FOR_WINDOW_BUTTONS : 12.f;
     ui::Div header = ui::div()
                          .flex()
                          .flex_row()
@@ -109,7 +112,7 @@ ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                          .border_color(theme.border)
                          .py(ui::Length(4.f))
                          .pr(ui::Length(12.f))
-                         .pl(ui::Length(shots ? 12.f : HEADER_LEFT_FOR_WINDOW_BUTTONS));
+                         .pl(ui::Length(header_left));
     header.child(ui::div()
                      .name("brand")
                      .flex()
@@ -157,7 +160,7 @@ ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
                    .min_w(ui::Length(0.f))
                    .whitespace_nowrap()
                    .child(ui::text(std::string(i18n::t(locale, "sidebar.search")))))
-        .child(widgets::kbd("⌘K", theme));
+        .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Search)), theme));
 }
 
 ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<AppState>& cx) const {

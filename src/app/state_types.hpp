@@ -28,6 +28,14 @@ enum class FieldKind : std::uint8_t {
     PassphraseConfirm = 5,
 };
 
+// How a form field is laid out: 48 wide instead of its parent's width, in "JetBrains Mono"
+// instead of the interface font, its content centred instead of starting at the left.
+struct FieldLayout {
+    bool fixed_width = false;
+    bool monospace = false;
+    bool centred = false;
+};
+
 struct TextField {
     std::string text;
     ui::FocusHandle focus;

@@ -9,13 +9,22 @@
 namespace quillora_desk {
 
 std::string_view bench_kind_name(BenchKind kind) {
-    return kind == BenchKind::Typing ? "Typing" : "Scroll";
+    switch (kind) {
+        case BenchKind::Typing:
+            return "Typing";
+        case BenchKind::Scroll:
+            return "Scroll";
+        case BenchKind::PreviewScroll:
+            return "PreviewScroll";
+    }
+    return {};
 }
 
 std::optional<BenchKind> bench_kind_from(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     if (*value == "typing") return BenchKind::Typing;
     if (*value == "scroll") return BenchKind::Scroll;
+    if (*value == "preview-scroll") return BenchKind::PreviewScroll;
     return std::nullopt;
 }
 
@@ -30,8 +39,10 @@ void BenchState::sample_frame(Instant now) {
     last_frame = now;
 }
 
-void BenchState::sample_paint(Instant now) {
-    if (!started || !last_input) return;
+void BenchState::sample_paint(Instant now, PaintSite site) {
+    const PaintSite shows_steps =
+        kind == BenchKind::PreviewScroll ? PaintSite::Preview : PaintSite::Editor;
+    if (site != shows_steps || !started || !last_input) return;
     latency_ms.push_back(elapsed_ms(*last_input, now));
     last_input.reset();
 }

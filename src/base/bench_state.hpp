@@ -12,12 +12,18 @@
 
 namespace quillora_desk {
 
-enum class BenchKind { Typing, Scroll };
+// Typing and Scroll drive the editor; PreviewScroll scrolls the preview pane by itself through
+// the document, from its top to its end.
+enum class BenchKind { Typing, Scroll, PreviewScroll };
 
-std::string_view bench_kind_name(BenchKind kind);  // "Typing" or "Scroll"
+std::string_view bench_kind_name(BenchKind kind);  // "Typing", "Scroll" or "PreviewScroll"
 
-// QUILLORA_BENCH's exact, case-sensitive values "typing" and "scroll"; anything else is off.
+// QUILLORA_BENCH's exact, case-sensitive values "typing", "scroll" and "preview-scroll";
+// anything else is off.
 std::optional<BenchKind> bench_kind_from(const std::optional<std::string>& value);
+
+// The paint that shows what a step changed, where its latency is taken.
+enum class PaintSite { Editor, Preview };
 
 // The application global of benchmark mode.
 struct BenchState {
@@ -33,8 +39,9 @@ struct BenchState {
 
     // Root render: one frame interval per frame after the first once sampling has started.
     void sample_frame(Instant now);
-    // Editor paint: the latency from the pending input, which it consumes.
-    void sample_paint(Instant now);
+    // The latency from the pending input, which it consumes: at the editor's paint, or at the
+    // preview's in the preview-scroll run (the editor's paint then takes nothing).
+    void sample_paint(Instant now, PaintSite site = PaintSite::Editor);
 
     std::string report() const;
 };

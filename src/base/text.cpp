@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <QString>
+
 #include "morva-types/src/utf8.hpp"
 
 namespace quillora_desk::text {
@@ -78,6 +80,13 @@ std::string to_lower(std::string_view text) {
         pos += decoded.len;
     }
     return out;
+}
+
+std::string to_upper(std::string_view text) {
+    // Qt's upper-casing applies the special cases of the full mapping that utf8proc lacks.
+    const QString upper =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper();
+    return upper.toStdString();
 }
 
 }  // namespace quillora_desk::text

@@ -1,5 +1,5 @@
 // Text helpers of the application that sit on top of the shared UTF-8 codec
-// (morva-types/src/utf8.hpp): the Unicode White_Space property, trimming by it, and lower-casing.
+// (morva-types/src/utf8.hpp): the Unicode White_Space property, trimming by it, and case mapping.
 #pragma once
 
 #include <string>
@@ -25,5 +25,10 @@ inline std::string_view trim(std::string_view text) {
 
 // Lower-cases by code point (Unicode simple lower-case mapping); ill-formed bytes become U+FFFD.
 std::string to_lower(std::string_view text);
+
+// Upper-cases with the full Unicode mapping, in which one character may become several ("ß"
+// becomes "SS"); characters without case, such as Chinese and Japanese, stay as they are.
+// Ill-formed bytes become U+FFFD.
+std::string to_upper(std::string_view text);
 
 }  // namespace quillora_desk::text

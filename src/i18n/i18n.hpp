@@ -22,6 +22,9 @@ struct LocaleGlobal {
     std::uint8_t locale = 0;
 };
 
+// The names of the three languages in the language menus, by locale; never translated.
+inline constexpr std::array<std::string_view, 3> LANGUAGE_NAMES = {"English", "中文", "日本語"};
+
 // Sorted by key, byte order.
 extern const std::span<const TranslationRow> TRANSLATIONS;
 

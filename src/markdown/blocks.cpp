@@ -48,6 +48,14 @@ bool is_math_fence(std::string_view line) {
     return trim(line) == "$$";
 }
 
+// A line that is one display formula by itself, "$$…$$": the TeX between the two pairs. The
+// front end strips such a pair too, so this gives the formula that a fenced block of the same
+// TeX gives.
+std::optional<std::string_view> one_line_display_math(std::string_view t) {
+    if (t.size() < 4 || !t.starts_with("$$") || !t.ends_with("$$")) return std::nullopt;
+    return trim(t.substr(2, t.size() - 4));
+}
+
 // Three or more of one of "-", "*", "_" once whitespace is removed.
 bool is_rule(std::string_view t) {
     char mark = 0;
@@ -121,6 +129,9 @@ class BlockParser {
             quote();
         } else if (auto marker = list_marker(t)) {
             list(*marker);
+        } else if (auto source = one_line_display_math(t)) {
+            blocks_.push_back(Block::Math{std::string(*source)});
+            ++i_;
         } else {
             paragraph();
         }
@@ -209,7 +220,8 @@ class BlockParser {
         const std::string_view s = trim_end(line);
         const std::string_view t = trim_start(s);
         return t.empty() || t.front() == '#' || t.front() == '>' || opens_fence(t) ||
-               list_marker(t).has_value() || t == "$$" || is_table_separator(s) || is_rule(t);
+               list_marker(t).has_value() || t == "$$" || one_line_display_math(t).has_value() ||
+               is_table_separator(s) || is_rule(t);
     }
 
     // Takes its first line whatever it holds, so the main loop always moves on.

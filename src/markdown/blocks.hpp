@@ -45,7 +45,8 @@ struct Block {
         std::vector<std::string> lines;
         friend bool operator==(const Code&, const Code&) = default;
     };
-    // One display formula: the lines between the "$$" fences joined with "\n".
+    // One display formula: the lines between the "$$" fences joined with "\n", or the TeX of a
+    // line "$$…$$" that stands alone.
     struct Math {
         std::string source;
         friend bool operator==(const Math&, const Math&) = default;

@@ -25,6 +25,11 @@ bool finite_bounds(const ui::Bounds& b) {
            std::isfinite(b.size.height);
 }
 
+ui::Hsla to_hsla(const morva_types::color::Color& c) {
+    const auto unit = [](float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); };
+    return ui::Hsla::from_rgba({unit(c.r), unit(c.g), unit(c.b), unit(c.a)});
+}
+
 bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
            b.top() < a.bottom();
@@ -50,7 +55,7 @@ class Planner {
                                {5 * size, 6 * size}};
         if (!overlaps(reach, visible_)) return;
         if (!face_has_glyph(g.font, cp)) return;
-        ops_.push_back({GlyphOp{font_for(g.font), cp, size, baseline}});
+        ops_.push_back({GlyphOp{font_for(g.font), cp, size, baseline}, std::nullopt});
     }
 
     // A rule is centred on its y; it is at least one pixel thick.
@@ -85,7 +90,9 @@ class Planner {
 
     void rect(const DisplayItem::Rect& r) {
         if (!finite({r.x, r.y, r.width, r.height})) return;
-        quad(origin_.x + r.x * em_, origin_.y + r.y * em_, r.width * em_, r.height * em_);
+        std::optional<ui::Hsla> own;
+        if (r.color != morva_types::color::BLACK) own = to_hsla(r.color);
+        quad(origin_.x + r.x * em_, origin_.y + r.y * em_, r.width * em_, r.height * em_, own);
     }
 
     void path(const DisplayItem::Path& p) {
@@ -120,7 +127,7 @@ class Planner {
         const ui::Bounds reach{{b.origin.x - grow, b.origin.y - grow},
                                {b.size.width + 2 * grow, b.size.height + 2 * grow}};
         if (!finite_bounds(reach) || !overlaps_or_touches(reach)) return;
-        ops_.push_back({std::move(*built)});
+        ops_.push_back({std::move(*built), std::nullopt});
     }
 
     std::vector<PaintOp> take() { return std::move(ops_); }
@@ -136,12 +143,12 @@ class Planner {
                b.top() <= visible_.bottom() && visible_.top() <= b.bottom();
     }
 
-    void quad(double x, double y, double w, double h) {
+    void quad(double x, double y, double w, double h, std::optional<ui::Hsla> own = {}) {
         const ui::Bounds b{{static_cast<float>(x), static_cast<float>(y)},
                            {static_cast<float>(w), static_cast<float>(h)}};
         if (!finite_bounds(b) || b.size.width <= 0 || b.size.height <= 0) return;
         if (!overlaps(b, visible_)) return;
-        ops_.push_back({b});
+        ops_.push_back({b, own});
     }
 
     double em_;
@@ -181,7 +188,7 @@ void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::H
     const ui::Bounds visible{{0, 0}, window.viewport_size()};
     for (const PaintOp& op : plan_paint(items, em, origin, visible)) {
         if (const auto* quad = std::get_if<ui::Bounds>(&op.value)) {
-            window.paint_quad(ui::fill(*quad, color));
+            window.paint_quad(ui::fill(*quad, op.own_color.value_or(color)));
         } else if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
             window.paint_glyph(glyph->font, glyph->code_point, glyph->size, glyph->baseline, color);
         } else {

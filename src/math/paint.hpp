@@ -1,6 +1,7 @@
 // The painting of a formula's display list into a window with the KaTeX fonts.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -21,6 +22,9 @@ struct GlyphOp {
 };
 struct PaintOp {
     std::variant<ui::Bounds, GlyphOp, ui::Path> value;  // a filled quad, a glyph or a path
+    // A rectangle the formula gave a colour of its own (the background of \colorbox and its
+    // kin) keeps that colour: painted in the text colour it would hide what it lies under.
+    std::optional<ui::Hsla> own_color;
 };
 
 // The drawing operations for `items` with em point (0, 0) at `origin`, `em` pixels per em.
@@ -30,8 +34,8 @@ struct PaintOp {
 std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui::Point origin,
                                 ui::Bounds visible);
 
-// Paints `items` in one colour (the colours stored in the items are not used), within the
-// window's viewport.
+// Paints `items` in one colour (the colours stored in the items are not used, but for the
+// rectangles of a colour of their own), within the window's viewport.
 void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::Hsla color,
            ui::Window& window, ui::App& app);
 

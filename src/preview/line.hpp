@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,17 +34,18 @@ struct LineStyle {
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
-    // Measures the spaces that end a text piece of a wrapping row; none leaves them out.
+    // Shapes the text pieces of a wrapping row to give them their sizes; without it the layout
+    // measures them, and the white space after a piece takes no room.
     ui::TextSystem* text_system = nullptr;
 };
 
-// One line of spans: a styled text, or a wrapping row of text pieces, formula canvases and
-// image chips when the line holds formulas or images.
+// One line of spans: a styled text, or, when the line holds formulas or images, a row of
+// pieces (row_pieces.hpp) that wraps between words as typeset text does.
 ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
                            const theme::Theme& theme, BodyMetrics metrics);
 
 // The spans' texts joined, with one run per non-empty span.
-std::pair<std::string, std::vector<ui::TextRun>> runs_for(const markdown::Spans& spans,
+std::pair<std::string, std::vector<ui::TextRun>> runs_for(std::span<const markdown::Span> spans,
                                                           const LineStyle& style,
                                                           const theme::Theme& theme);
 
@@ -52,7 +54,7 @@ ui::AnyElement block_image(const std::string& url, const std::string& alt, Image
 
 // A canvas `size` big that paints `formula` in `color` at `em` px per em, its top-left corner
 // `offset_y` px below the canvas's top.
-ui::AnyElement formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
-                              float offset_y, ui::Hsla color);
+ui::Canvas formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
+                          float offset_y, ui::Hsla color);
 
 }  // namespace quillora_desk::preview

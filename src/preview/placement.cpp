@@ -71,13 +71,22 @@ float estimate_height(const Block& block) {
 
 namespace {
 
-WindowRange range_over(const std::vector<float>& heights, Windowing windowing) {
+// The part of the margins between two blocks that their gap shares.
+float shared_margin(const Block& above, const Block& below) {
+    return std::min(block_margins(above).bottom, block_margins(below).top);
+}
+
+WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
+                       Windowing windowing) {
     const std::size_t n = heights.size();
     float total = 0;
     for (const float h : heights) total += h;
 
-    const float fraction = std::isfinite(windowing.fraction) ? windowing.fraction : 0;
-    const float offset = fraction * std::max(total - windowing.visible_height, 0.0f);
+    // Beyond the end of the column, the view shows its last part.
+    const float offset =
+        std::isfinite(windowing.offset)
+            ? std::clamp(windowing.offset, 0.0f, std::max(total - windowing.visible_height, 0.0f))
+            : 0;
     const float from = offset - OVERSCAN;
     const float to = offset + windowing.visible_height + OVERSCAN;
 
@@ -90,7 +99,14 @@ WindowRange range_over(const std::vector<float>& heights, Windowing windowing) {
     }
     range.first = i;
     range.top_spacer = start;
-    for (; i < n && start <= to; ++i) start += heights[i];
+    // Each estimate holds both margins of its block, but built blocks share the margin between
+    // them: built, they take less room than their estimates. Whether the built ones reach the
+    // end of the window is reckoned with the margins shared, so that they fill the view.
+    float reach = start;
+    for (const Block* previous = nullptr; i < n && reach <= to; previous = &blocks[i], ++i) {
+        reach += heights[i] - (previous ? shared_margin(*previous, blocks[i]) : 0);
+        start += heights[i];
+    }
     range.last = i;
     range.bottom_spacer = std::max(total - start, 0.0f);
     return range;
@@ -126,7 +142,7 @@ std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
 
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
     if (!windowing || blocks.size() <= WINDOWING_THRESHOLD) return {0, blocks.size(), 0, 0};
-    return range_over(estimate_all(blocks), *windowing);
+    return range_over(blocks, estimate_all(blocks), *windowing);
 }
 
 // The page hands over the same parsed list frame after frame, and a list never changes once
@@ -143,7 +159,7 @@ WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> wi
         heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
         estimated = blocks;
     }
-    return range_over(heights, *windowing);
+    return range_over(*blocks, heights, *windowing);
 }
 
 }  // namespace quillora_desk::preview

@@ -10,9 +10,10 @@
 
 namespace quillora_desk::preview {
 
-// The editor's scroll fraction (0..1) and the height the preview is seen in, in px.
+// The part of the column the preview shows, in px: how far down the column its top is, and
+// its height.
 struct Windowing {
-    float fraction = 0;
+    float offset = 0;
     float visible_height = 0;
 };
 

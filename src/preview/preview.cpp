@@ -1,6 +1,7 @@
 // The preview's element tree: the scroller, the centred column and one body per block kind.
 #include "src/preview/preview.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "src/base/text.hpp"
@@ -18,6 +19,7 @@ using markdown::Spans;
 namespace {
 
 constexpr float DISPLAY_EM = BODY_SIZE * MATH_SCALE;
+constexpr ui::Edges<float> SCROLLER_PADDING{40, 32, 64, 32};
 
 class BlockRenderer {
   public:
@@ -138,8 +140,18 @@ class BlockRenderer {
         SharedFormula formula = FormulaCache::shared().get(m.source, true);
         const ui::Size size{formula->width * DISPLAY_EM + 2,
                             (formula->height + formula->depth) * DISPLAY_EM};
-        return ui::div().name("math").w_full().flex().flex_row().justify_center().child(
-            formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground));
+        // Centred by the equal room on either side, which shrinks to nothing when the formula
+        // is wider than the column: a wide formula then starts at the column's left edge
+        // instead of losing both of its ends.
+        const auto side = [] { return ui::div().flex_1().min_w(ui::Length(0.f)); };
+        return ui::div()
+            .name("math")
+            .w_full()
+            .flex()
+            .flex_row()
+            .child(side())
+            .child(formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground))
+            .child(side());
     }
 
     ui::AnyElement body(const Block::Rule&) {
@@ -180,6 +192,13 @@ BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& t
     return {x.ascent(), x.descent(), &text_system};
 }
 
+// How far down the column the top of the view is: the scroller's own position, whether the
+// editor or the wheel put it there. Up to the first block built, the column is laid out by the
+// estimates, so this is the offset among them too.
+float scrolled_into_column(const ui::ScrollHandle& scroll) {
+    return std::max(-scroll.offset().y - SCROLLER_PADDING.top, 0.0f);
+}
+
 ui::AnyElement spacer(float height) {
     return ui::div().name("spacer").w_full().h(ui::Length(height));
 }
@@ -188,11 +207,13 @@ ui::AnyElement spacer(float height) {
 
 ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
                              ui::TextSystem& text_system, ImageCallback on_image,
-                             const ui::ScrollHandle& scroll, std::optional<Windowing> windowing) {
+                             const ui::ScrollHandle& scroll, std::optional<float> visible_height) {
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
     FormulaCache::shared().next_frame();
     const BodyMetrics metrics = measure_body_font(text_system, theme);
+    std::optional<Windowing> windowing;
+    if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
     const WindowRange range = window_range(shared, windowing);
     BlockRenderer renderer(theme, metrics, std::move(on_image));
 
@@ -217,10 +238,10 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         .track_scroll(scroll)
         .size_full()
         .overflow_y_scroll()
-        .pt(ui::Length(40.f))
-        .pr(ui::Length(32.f))
-        .pb(ui::Length(64.f))
-        .pl(ui::Length(32.f))
+        .pt(ui::Length(SCROLLER_PADDING.top))
+        .pr(ui::Length(SCROLLER_PADDING.right))
+        .pb(ui::Length(SCROLLER_PADDING.bottom))
+        .pl(ui::Length(SCROLLER_PADDING.left))
         .child(ui::div()
                    .w_full()
                    .flex()

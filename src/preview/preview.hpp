@@ -13,11 +13,12 @@
 
 namespace quillora_desk::preview {
 
-// The scroller is bound to `scroll`, whose offset the workspace sets to follow the editor. The
-// list is shared, not copied: the page hands over its cached parse on every frame, and the
-// elements keep nothing of it beyond the frame.
+// The scroller is bound to `scroll`, whose offset the workspace sets to follow the editor and
+// the wheel moves. Given the height the preview is seen in, a long document builds only the
+// blocks near where `scroll` stands. The list is shared, not copied: the page hands over its
+// cached parse on every frame, and the elements keep nothing of it beyond the frame.
 ui::AnyElement render_blocks(markdown::SharedBlocks blocks, const theme::Theme& theme,
                              ui::TextSystem& text_system, ImageCallback on_image,
-                             const ui::ScrollHandle& scroll, std::optional<Windowing> windowing);
+                             const ui::ScrollHandle& scroll, std::optional<float> visible_height);
 
 }  // namespace quillora_desk::preview

@@ -10,8 +10,10 @@
 namespace quillora_desk::widgets {
 
 inline constexpr std::string_view UI_FONT = ".SystemUIFont";
+inline constexpr std::string_view MONO_FONT = "JetBrains Mono";
 
-// A key-cap chip such as "⌘K"; the font family is inherited.
+// A key-cap chip such as "Ctrl K" (key_hints.hpp names the window keys); the font family is
+// inherited.
 ui::AnyElement kbd(std::string text, const theme::Theme& theme);
 ui::AnyElement label(std::string text, const theme::Theme& theme);
 // Attaches no handler: callers add the id and the click.

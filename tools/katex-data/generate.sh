@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Regenerates the math engine's tables and the KaTeX font files from the published katex
 # package:
-#   extract.js      the symbol table and glyph metrics of morva-font
-#   extract_svg.js  the SVG path texts of the stretchy shapes in morva-layout
-#   assets/fonts/   the .ttf fonts, copied unchanged
+#   extract.js         the symbol table and glyph metrics of morva-font
+#   extract_svg.js     the SVG path texts of the stretchy shapes in morva-layout
+#   extract_macros.js  the built-in text macros of morva-parser
+#   assets/fonts/      the .ttf fonts, copied unchanged
 #
 #   tools/katex-data/generate.sh
 #
@@ -31,6 +32,14 @@ trap 'rm -rf "$work"' EXIT
 
 node "$tools/extract.js" "$work/node_modules" "$repo"
 node "$tools/extract_svg.js" "$work/node_modules" "$repo"
+node "$tools/extract_macros.js" "$work/node_modules" "$repo"
+# The tables are checked in as the tree's formatter lays them out.
+(
+    cd "$repo"
+    clang-format-14 -i morva-font/src/symbols_data.cpp morva-font/src/metrics_data.cpp \
+        morva-layout/src/katex_svg_data.cpp \
+        morva-parser/src/macro_expander/builtin_text_macros_data.cpp
+)
 
 fonts="$work/node_modules/katex/dist/fonts"
 mkdir -p "$repo/assets/fonts"

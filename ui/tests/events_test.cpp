@@ -236,6 +236,7 @@ struct Focusable {
     ui::FocusHandle a, b, detached;
     std::vector<std::string> keys;
     bool stop_in_a = false;
+    bool show_b = true;
 
     explicit Focusable(ui::Context<Focusable>& cx)
         : a(cx.focus_handle()), b(cx.focus_handle()), detached(cx.focus_handle()) {}
@@ -256,7 +257,10 @@ struct Focusable {
                        .id("panel")
                        .on_key_down(log("panel"))
                        .child(div().id("a").track_focus(a).on_key_down(log("a")))
-                       .child(div().id("b").track_focus(b).on_key_down(log("b"))));
+                       .when(show_b, [&](ui::Div&& d) -> ui::Div&& {
+                           return std::move(d).child(
+                               div().id("b").track_focus(b).on_key_down(log("b")));
+                       }));
     }
 };
 
@@ -282,6 +286,44 @@ TEST(Focus, KeysTravelFromTheFocusedElementToTheRoot) {
     EXPECT_EQ(view.read(h.app()).keys,
               (std::vector<std::string>{"root:x", "a:y", "panel:y", "root:y", "b:z", "panel:z",
                                         "root:z", "root:w", "a:v"}));
+}
+
+TEST(Focus, OnlyAnElementOfTheCurrentFrameHoldsIt) {
+    ui::testing::Harness h;
+    auto view =
+        h.open<Focusable>({200, 200}, [](ui::Context<Focusable>& cx) { return Focusable(cx); });
+    auto update = [&](auto f) {
+        view.update(h.app(), [&](Focusable& s, ui::Context<Focusable>& cx) {
+            f(s);
+            cx.notify();
+        });
+        h.run_until_parked();
+    };
+    h.window().focus(view.read(h.app()).b);
+    h.run_until_parked();
+    EXPECT_TRUE(view.read(h.app()).b.is_focused(h.window()));
+
+    // The element goes from the frame: so does the focus, and keys go to the root alone.
+    update([](Focusable& s) { s.show_b = false; });
+    EXPECT_FALSE(h.window().focused());
+    h.key("x");
+    update([](Focusable& s) { s.show_b = true; });
+    EXPECT_FALSE(h.window().focused()) << "coming back does not bring the focus back";
+
+    // A handle focused for an element that the next frame draws keeps the focus.
+    update([&](Focusable& s) {
+        s.show_b = false;
+        h.window().focus(s.b);
+        s.show_b = true;
+    });
+    EXPECT_TRUE(view.read(h.app()).b.is_focused(h.window()));
+    h.key("y");
+    // One that no frame draws loses it at the next frame.
+    h.window().focus(view.read(h.app()).detached);
+    h.run_until_parked();
+    EXPECT_FALSE(h.window().focused());
+    EXPECT_EQ(view.read(h.app()).keys,
+              (std::vector<std::string>{"root:x", "b:y", "panel:y", "root:y"}));
 }
 
 struct KeyCase {

@@ -47,6 +47,31 @@ TEST(Quads, BackgroundBorderRadiusAndAlpha) {
     EXPECT_TRUE(near(f.rgba(10, 50), 0.5f, 0.5f, 0.5f));
 }
 
+// A rule thinner than a pixel whose edges fall between pixels (a fraction bar at a fractional
+// position) still shows, blended, wherever it lies.
+TEST(Quads, RulesThinnerThanAPixelNeverVanish) {
+    ui::testing::Harness h;
+    ui_test::open_tree(h, {100, 100}, [] {
+        return div()
+            .size_full()
+            .bg(ui::white())
+            .child(ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                              [](ui::Bounds, ui::Window& w, ui::App&) {
+                                  for (int k = 0; k < 10; ++k) {
+                                      const float y = 5.f + 9.f * k + 0.1f * k;
+                                      w.paint_quad(ui::fill({{10, y}, {80, 0.7f}}, ui::black()));
+                                  }
+                              }));
+    });
+    auto f = h.render();
+    for (int k = 0; k < 10; ++k) {
+        const float y = 5.f + 9.f * k + 0.1f * k;
+        const int row = static_cast<int>(y);
+        const float darkest = std::min(f.rgba(50, row).r, f.rgba(50, row + 1).r);
+        EXPECT_LT(darkest, 0.8f) << "rule at y " << y;
+    }
+}
+
 TEST(Paths, FillStrokeAndRejectNonFinitePoints) {
     ui::testing::Harness h;
     ui_test::open_tree(h, {100, 100}, [] {

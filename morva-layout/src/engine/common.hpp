@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the layout routines.
+// What every layout routine uses: the names of the box and option types, the two entries
+// through which a routine lays its children out, and small helpers.
 
 #include <cmath>
 #include <cstdint>
@@ -8,10 +9,45 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "morva-font/src/font_id.hpp"
 #include "morva-font/src/metrics.hpp"
-#include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/layout_box.hpp"
+#include "morva-layout/src/layout_options.hpp"
+#include "morva-layout/src/scoped_options.hpp"
+#include "morva-parser/src/parse_node.hpp"
 #include "morva-types/src/math_style.hpp"
+#include "morva-types/src/mode.hpp"
+#include "morva-types/src/utf8.hpp"
+
+namespace morva_layout::engine {
+
+using layout_box::BoxContent;
+using layout_box::Color;
+using layout_box::FontId;
+using layout_box::LayoutBox;
+using layout_box::PathCommand;
+using layout_options::LayoutOptions;
+using morva_parser::parse_node::Measurement;
+using morva_parser::parse_node::NodeList;
+using morva_parser::parse_node::ParseNode;
+using morva_types::Mode;
+using morva_types::math_style::MathStyle;
+using scoped_options::FallbackGlyphMap;
+using scoped_options::FallbackGlyphMetrics;
+using scoped_options::LazyDelimiterCache;
+using scoped_options::ScopedOptions;
+using PathCommands = std::vector<PathCommand>;
+
+// Lays one node out by the routine its kind has (dispatch.cpp).
+LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options);
+
+// A list of nodes as one horizontal list with inter-atom spacing (when `spacing` is set), or,
+// when it holds line breaks, as a vertical stack of such lines (expression.cpp).
+LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing);
+
+}  // namespace morva_layout::engine
 
 namespace morva_layout::engine::detail {
 
@@ -67,19 +103,16 @@ inline std::int64_t saturating_ceil(double v) {
     return std::isnan(v) ? 0 : saturating_round(std::ceil(v));
 }
 
-// The first UTF-8 character of the text; U+FFFD for a malformed sequence, none for "".
-std::optional<std::uint32_t> first_char(std::string_view text);
+// The first character of the text; U+FFFD for a byte that starts no well-formed sequence,
+// none for "".
+inline std::optional<std::uint32_t> first_char(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    return morva_types::utf8::decode(text, 0).cp;
+}
 
 // Metrics of a glyph in a font, none when the font's table lacks it.
 inline std::optional<CharMetrics> metrics_of(FontId font, std::uint32_t codepoint) {
     return morva_font::metrics::get_char_metrics(font, codepoint);
 }
-
-// What layout_font gives for an ordgroup holding `body`, without building the group.
-LayoutBox layout_font_list(std::string_view font_name, const NodeList& body,
-                           const ScopedOptions& options);
-
-// Kinds whose own layout is still to come lay their content out plainly.
-LayoutBox layout_pending_kind(const ParseNode& node, const ScopedOptions& options);
 
 }  // namespace morva_layout::engine::detail

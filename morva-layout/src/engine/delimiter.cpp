@@ -1,21 +1,23 @@
-// Delimiters of a target height: font glyphs of growing size, stacked brace pieces, tall
-// bracket paths and vertical bars.
+// Delimiters of a target height or a fixed size: font glyphs of growing size, stacked brace
+// pieces, tall bracket paths and vertical bars.
 
-#include <fmt/format.h>
+#include "morva-layout/src/engine/delimiter.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
 using namespace detail;
-namespace pn = morva_parser::parse_node;
-
 namespace {
 
 constexpr double PIECE_OVERLAP = 0.008;
@@ -71,6 +73,7 @@ enum class TallShape : std::uint8_t {
     LCeil,
     RCeil
 };
+constexpr std::size_t TALL_SHAPE_COUNT = 8;
 
 struct TallDelim {
     TallShape shape;
@@ -95,37 +98,37 @@ std::optional<TallDelim> tall_delim(std::string_view n) {
 std::string tall_path_text(TallShape shape, std::int64_t h) {
     switch (shape) {
         case TallShape::LBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v1759 h347 v-84 H403z "
                 "M403 1759 V0 H319 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::RBrack:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v1759 H0 v84 H347z "
                 "M347 1759 V0 H263 V1759 v{0} v1759 h84z",
                 h);
         case TallShape::LFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1715 h263 v84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::RFloor:
-            return fmt::format(
+            return morva_types::text::format(
                 "M319 602 V0 H403 V602 v{0} v1799 H0 v-84 H319z M319 602 V0 H403 V602 v{0} "
                 "v1715 H319z",
                 h);
         case TallShape::LCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M403 1759 V84 H666 V0 H319 V1759 v{0} v602 h84z M403 1759 V0 H319 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::RCeil:
-            return fmt::format(
+            return morva_types::text::format(
                 "M347 1759 V0 H0 V84 H263 V1759 v{0} v602 h84z M347 1759 V0 h-84 V1759 v{0} "
                 "v602 h84z",
                 h);
         case TallShape::LParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
                 "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0,{0}"
                 "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
@@ -135,7 +138,7 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
                 "-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z",
                 h + 84, h + 92);
         case TallShape::RParen:
-            return fmt::format(
+            return morva_types::text::format(
                 "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
                 "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
                 "454c0,28,1.7,43,3.3,45l0,{0}c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c"
@@ -151,11 +154,105 @@ std::string tall_path_text(TallShape shape, std::int64_t h) {
 
 // One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
 std::string bar_outline(std::int64_t c, std::int64_t left) {
-    return fmt::format(
+    return morva_types::text::format(
         "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
         "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
         "v585 h43z",
         c, left, -c, left + 43);
+}
+
+std::string single_bar_text(std::int64_t c) {
+    return bar_outline(c, 145);
+}
+
+std::string double_bar_text(std::int64_t c) {
+    return bar_outline(c, 145) + ' ' + bar_outline(c, 367);
+}
+
+template <TallShape shape>
+std::string tall_text(std::int64_t h) {
+    return tall_path_text(shape, h);
+}
+
+using OutlineText = std::string (*)(std::int64_t stretch);
+
+// An outline that stretches by a whole number of path units, as a function of that number. Each
+// coordinate of the outline text is affine in it with a whole coefficient (it is written in whole
+// multiples, and the commands after it are relative), so two parses made once give the outline
+// for every stretch by arithmetic instead of a text to format and parse per delimiter.
+class StretchedOutline {
+  public:
+    explicit StretchedOutline(OutlineText text) : text_(text) {
+        base_ = katex_svg::parse_svg_path(text_(0));
+        slope_ = katex_svg::parse_svg_path(text_(1000));
+        usable_ = !base_.empty() && slope_.size() == base_.size();
+        for (std::size_t i = 0; usable_ && i < base_.size(); ++i) {
+            usable_ = slope_[i].kind == base_[i].kind;
+            for_each_field(slope_[i], base_[i], [](double& s, double b) {
+                s = static_cast<double>(saturating_round((s - b) / 1000));
+            });
+        }
+        // The arithmetic must give what the text gives; otherwise the text is parsed each time.
+        usable_ = usable_ && matches_text(1234);
+    }
+
+    // The outline stretched by `stretch`, in path units.
+    PathCommands at(std::int64_t stretch) const {
+        if (!usable_) return katex_svg::parse_svg_path(text_(stretch));
+        PathCommands out = base_;
+        const double k = static_cast<double>(stretch);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            for_each_field(out[i], slope_[i], [k](double& o, double s) { o += s * k; });
+        }
+        return out;
+    }
+
+  private:
+    bool matches_text(std::int64_t stretch) const {
+        const PathCommands computed = at(stretch);
+        const PathCommands parsed = katex_svg::parse_svg_path(text_(stretch));
+        if (computed.size() != parsed.size()) return false;
+        bool same = true;
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+            PathCommand c = computed[i];
+            same = same && c.kind == parsed[i].kind;
+            for_each_field(c, parsed[i], [&same](double& a, double b) {
+                same = same && std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+            });
+        }
+        return same;
+    }
+
+    template <class F>
+    static void for_each_field(PathCommand& a, const PathCommand& b, F f) {
+        f(a.x1, b.x1);
+        f(a.y1, b.y1);
+        f(a.x2, b.x2);
+        f(a.y2, b.y2);
+        f(a.x, b.x);
+        f(a.y, b.y);
+    }
+
+    OutlineText text_;
+    PathCommands base_;
+    PathCommands slope_;
+    bool usable_ = false;
+};
+
+// The outlines are built once, under the once-guard of function-local statics.
+PathCommands tall_outline(TallShape shape, std::int64_t h) {
+    static const auto OUTLINES = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<StretchedOutline, sizeof...(I)>{
+            StretchedOutline(&tall_text<static_cast<TallShape>(I)>)...};
+    }
+    (std::make_index_sequence<TALL_SHAPE_COUNT>{});
+    return OUTLINES[static_cast<std::size_t>(shape)].at(h);
+}
+
+PathCommands bar_outlines(bool double_bar, std::int64_t c) {
+    static const StretchedOutline SINGLE(&single_bar_text);
+    static const StretchedOutline DOUBLE(&double_bar_text);
+    return (double_bar ? DOUBLE : SINGLE).at(c);
 }
 
 double piece_extent(std::uint32_t codepoint) {
@@ -211,12 +308,15 @@ LayoutBox stacked_brace(const StackPieces& pieces, const ScopedOptions& options,
                     std::max(total / 2 - a, 0.0), options.color);
 }
 
-LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double T,
+// The path is never shorter than its two end pieces, so a target between the largest glyph and
+// the ends' total is met by the ends alone; the box, its raise and the path's placement use that
+// true height, or the drawn ends would stick out of the box.
+LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, double target,
                           const LayoutBox& fallback) {
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
-    const std::int64_t h = saturating_round(std::max(T - ends, 0.0) * 1000);
-    PathCommands commands =
-        scale_svg_path_to_em(katex_svg::parse_svg_path(tall_path_text(tall.shape, h)));
+    const double T = std::max(target, ends);
+    const std::int64_t h = saturating_round((T - ends) * 1000);
+    PathCommands commands = scale_svg_path_to_em(tall_outline(tall.shape, h));
     if (commands.empty()) return fallback;
     for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
     LayoutBox path =
@@ -264,13 +364,8 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     }
     const std::int64_t c = saturating_round((X - 2 * p) * 1000);
     const std::int64_t v = saturating_round(X * 1000);
-    std::string text = bar_outline(c, 145);
-    if (double_bar) {
-        text += ' ';
-        text += bar_outline(c, 367);
-    }
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(katex_svg::parse_svg_path(text)), v, height, depth);
+        scale_svg_path_to_em(bar_outlines(double_bar, c)), v, height, depth);
     return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,
                     depth, options.color);
 }
@@ -308,11 +403,12 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
     return glyph;
 }
 
-LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& options) {
+LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
+                           const ScopedOptions& options) {
     constexpr std::array<double, 5> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
-    const std::size_t size = std::min<std::size_t>(node.size, 4);
+    const std::size_t size = std::min<std::size_t>(delim_size, 4);
     const double height = HEIGHTS[size];
-    const std::string_view name = canonical_name(node.delim);
+    const std::string_view name = canonical_name(delim);
     if (name.empty() || name == ".") return null_delimiter();
     if (is_single_bar(name)) return make_vert_delim_box(false, true, options, height);
     if (is_double_bar(name)) return make_vert_delim_box(true, true, options, height);
@@ -322,7 +418,7 @@ LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& o
                                                  FontId::Size2Regular, FontId::Size3Regular,
                                                  FontId::Size4Regular};
     // Sizes past 4 are as tall as size 4 but take their glyph from the first size font.
-    const FontId font = node.size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
+    const FontId font = delim_size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
     if (const auto m = metrics_of(font, c)) {
         return glyph_box(c, font, m->width, m->height, m->depth, options.color);
     }

@@ -1,10 +1,14 @@
-// Lists of nodes: lines, atom classes, binary-operator demotion and inter-atom spacing.
+// Lists of nodes: lines, atom classes, binary-operator demotion and inter-atom spacing; and
+// groups, which are laid out as lists.
+
+#include "morva-layout/src/engine/expression.hpp"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/hbox.hpp"
 
 namespace morva_layout::engine {
@@ -233,3 +237,20 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
 }  // namespace
 
 }  // namespace morva_layout::engine
+
+namespace morva_layout::engine::expression {
+
+namespace {
+
+LayoutBox layout_ordgroup(const morva_parser::parse_node::OrdGroup& node,
+                          const ScopedOptions& options) {
+    return detail::layout_list(node.body, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_ordgroup>();
+}
+
+}  // namespace morva_layout::engine::expression

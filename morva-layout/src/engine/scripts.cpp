@@ -1,10 +1,16 @@
 // Sub- and superscripts (TeX's rule 18), limits of big operators (rule 13a) and the operators
 // themselves.
 
+#include "morva-layout/src/engine/scripts.hpp"
+
 #include <algorithm>
 
 #include "morva-font/src/symbols.hpp"
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/engine/font.hpp"
+#include "morva-layout/src/engine/operatorname.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 
 namespace morva_layout::engine {
 
@@ -280,3 +286,24 @@ LayoutBox layout_op_with_limits(const ParseNode& base_node, const ParseNode* upp
 }
 
 }  // namespace morva_layout::engine
+
+namespace morva_layout::engine::scripts {
+
+namespace {
+
+namespace pn = morva_parser::parse_node;
+
+LayoutBox layout_supsub_node(const pn::SupSub& node, const ScopedOptions& options) {
+    if (node.base && should_use_op_limits(*node.base, options.style)) {
+        return layout_op_with_limits(*node.base, node.sup.get(), node.sub.get(), options);
+    }
+    return layout_supsub(node.base.get(), node.sup.get(), node.sub.get(), options, std::nullopt);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_supsub_node>();
+}
+
+}  // namespace morva_layout::engine::scripts

@@ -1,12 +1,16 @@
 // Symbol nodes to glyph boxes: character, font and metrics, with fallbacks for characters that
 // no KaTeX font holds.
 
+#include "morva-layout/src/engine/symbol.hpp"
+
 #include <algorithm>
 #include <array>
 
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-font/src/symbols.hpp"
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/delimiter.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/hbox.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 
@@ -15,41 +19,6 @@ namespace morva_layout::engine {
 using namespace detail;
 using morva_font::symbols::get_symbol;
 using morva_font::symbols::NO_CODEPOINT;
-
-namespace detail {
-
-std::optional<std::uint32_t> first_char(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) return b0;
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    if (text.size() < length) return 0xFFFD;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    constexpr std::array<std::uint32_t, 5> MIN_FOR_LENGTH{0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0xFFFD;
-    }
-    return cp;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -136,6 +105,19 @@ LayoutBox measured_by(const ScopedOptions& options) {
     placed.children.push_back({std::move(small), 0.2358313, 0.2826416});
     placed.rules = {composed_rule(0.06, 0.55), composed_rule(0.06, 0.78)};
     return make_box(std::move(placed), 0.98, 0.56, 0.3, options.color);
+}
+
+// A circle through four cubic curves, starting at its rightmost point.
+PathCommands circle(double cx, double cy, double r) {
+    const double k = 0.5523 * r;
+    return {
+        PathCommand::move_to(cx + r, cy),
+        PathCommand::cubic_to(cx + r, cy - k, cx + k, cy - r, cx, cy - r),
+        PathCommand::cubic_to(cx - k, cy - r, cx - r, cy - k, cx - r, cy),
+        PathCommand::cubic_to(cx - r, cy + k, cx - k, cy + r, cx, cy + r),
+        PathCommand::cubic_to(cx + k, cy + r, cx + r, cy + k, cx + r, cy),
+        PathCommand::close(),
+    };
 }
 
 }  // namespace
@@ -300,4 +282,48 @@ std::optional<double> first_glyph_italic(const LayoutBox& box) {
     return std::nullopt;
 }
 
+LayoutBox layout_imageof_origof(bool image, const ScopedOptions& options) {
+    constexpr double CX = 0.1125;
+    constexpr double CY = -0.2625;
+    const auto disc = [&](bool filled) {
+        return make_box(BoxContent::Path{circle(CX, CY, filled ? 0.1125 : 0.09375), filled}, 0.225,
+                        0.375, 0.0, options.color);
+    };
+    std::vector<LayoutBox> children;
+    children.push_back(disc(image));
+    children.push_back(make_box(BoxContent::Rule{0.04, 0.2425}, 0.25, 0.375, 0.0, options.color));
+    children.push_back(disc(!image));
+    return make_box(BoxContent::HBox{std::move(children)}, 0.7, 0.375, 0.0);
+}
+
 }  // namespace morva_layout::engine
+
+namespace morva_layout::engine::symbol {
+
+namespace {
+
+namespace pn = morva_parser::parse_node;
+
+LayoutBox layout_atom(const pn::Atom& node, Mode mode, const ScopedOptions& options) {
+    return layout_symbol(node.text, mode, options);
+}
+LayoutBox layout_mathord(const pn::MathOrd& node, Mode mode, const ScopedOptions& options) {
+    return layout_symbol(node.text, mode, options);
+}
+LayoutBox layout_textord(const pn::TextOrd& node, Mode mode, const ScopedOptions& options) {
+    return layout_symbol(node.text, mode, options);
+}
+LayoutBox layout_op_token(const pn::OpToken& node, Mode mode, const ScopedOptions& options) {
+    return layout_symbol(node.text, mode, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_atom>();
+    routines.add<layout_mathord>();
+    routines.add<layout_textord>();
+    routines.add<layout_op_token>();
+}
+
+}  // namespace morva_layout::engine::symbol

@@ -1,9 +1,8 @@
 #include "morva-parser/src/functions/genfrac.hpp"
 
-#include <fmt/format.h>
-
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::genfrac {
 
@@ -47,7 +46,8 @@ ParseNode wrap(Mode mode, ParseNode fraction, std::optional<StyleStr> style) {
 std::optional<ParseError> missing_arguments(const FunctionContext& context, const Args& args,
                                             std::size_t needed) {
     if (args.size() >= needed) return std::nullopt;
-    return ParseError::msg(fmt::format("No function handler for {}", context.func_name));
+    return ParseError::msg(
+        morva_types::text::format("No function handler for {}", context.func_name));
 }
 
 // The delimiter text of a \genfrac argument: an atom, or a group holding exactly one atom, of
@@ -134,6 +134,23 @@ HandlerResult handle_abovefrac(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode,
                      GenFrac{false, std::move(args[0]), std::move(args[2]), has_bar_line,
                              std::nullopt, std::nullopt, std::move(bar_size)});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"genfrac::handle_genfrac", &handle_genfrac}, "genfrac", 2, 0, kUntyped,
+           kArgument | kMath,
+           {"\\cfrac", "\\dfrac", "\\frac", "\\tfrac", "\\dbinom", "\\binom", "\\tbinom",
+            "\\\\atopfrac", "\\\\bracefrac", "\\\\brackfrac"});
+    define(map, {"genfrac::handle_genfrac_full", &handle_genfrac_full}, "genfrac", 6, 0,
+           types({A::Math, A::Math, A::Size, A::Text, A::Math, A::Math}), kArgument | kMath,
+           {"\\genfrac"});
+    define(map, {"genfrac::handle_infix", &handle_infix}, "infix", 0, 0, kUntyped, kMath | kInfix,
+           {"\\over", "\\choose", "\\atop", "\\brace", "\\brack"});
+    define(map, {"genfrac::handle_above_infix", &handle_above_infix}, "infix", 1, 0,
+           types({A::Size}), kMath | kInfix, {"\\above"});
+    define(map, {"genfrac::handle_abovefrac", &handle_abovefrac}, "genfrac", 3, 0,
+           types({A::Math, A::Size, A::Math}), kMath, {"\\\\abovefrac"});
 }
 
 }  // namespace morva_parser::functions::genfrac

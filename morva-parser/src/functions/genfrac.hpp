@@ -4,16 +4,12 @@
 // operators \over, \choose, \atop, \brace, \brack, \above, and the internal commands that the
 // parser calls in place of an infix operator.
 
-#include <optional>
-#include <vector>
-
 #include "morva-parser/src/functions/registry.hpp"
 
 namespace morva_parser::functions::genfrac {
 
-using Args = std::vector<ParseNode>;
-using OptArgs = std::vector<std::optional<ParseNode>>;
-using HandlerResult = std::expected<ParseNode, ParseError>;
+// Adds the family's rows to FUNCTIONS.
+void register_functions(FunctionMap& map);
 
 // \frac \dfrac \tfrac \cfrac \binom \dbinom \tbinom \\atopfrac \\bracefrac \\brackfrac
 HandlerResult handle_genfrac(FunctionContext& context, Args args, OptArgs optional_args);

@@ -56,85 +56,10 @@ using FunctionHandler =
     std::expected<ParseNode, ParseError> (*)(FunctionContext& context, std::vector<ParseNode> args,
                                              std::vector<std::optional<ParseNode>> optional_args);
 
-// The command families' handlers, one per distinct handler of the table. The
-// initialiser binds each to its function (see `handler_for`); a handler that is
-// not written yet is bound to `missing_handler`.
-enum class HandlerId : std::uint8_t {
-    genfrac_genfrac,
-    genfrac_genfrac_full,
-    genfrac_infix,
-    genfrac_above_infix,
-    genfrac_abovefrac,
-    sqrt_sqrt,
-    op_op_symbol_limits,
-    op_op_text_nolimits,
-    op_op_text_limits,
-    op_op_symbol_nolimits,
-    op_mathop,
-    accent_accent,
-    accent_text_accent,
-    accent_accent_under,
-    font_font,
-    font_boldsymbol,
-    font_emph,
-    font_old_font,
-    color_textcolor,
-    color_color,
-    color_colorbox,
-    color_fcolorbox,
-    sizing_sizing,
-    delimsizing_delimsizing,
-    left_right_left,
-    left_right_right,
-    left_right_middle,
-    spacing_spacing,
-    spacing_hspace,
-    styling_styling,
-    overline_overline,
-    overline_underline,
-    kern_kern,
-    phantom_phantom,
-    phantom_vphantom,
-    phantom_smash,
-    text_text,
-    cr_cr,
-    relax_relax,
-    environment_begin_end,
-    environment_hline,
-    mclass_mclass,
-    mclass_stackrel,
-    mclass_binrel,
-    operatorname_operatorname,
-    horiz_brace_horiz_brace,
-    arrow_arrow,
-    enclose_fbox,
-    enclose_cancel,
-    enclose_angl,
-    rule_rule,
-    href_href,
-    href_url,
-    hbox_hbox,
-    lap_lap,
-    raisebox_raisebox,
-    vcenter_vcenter,
-    pmb_pmb,
-    mathchoice_mathchoice,
-    def_prefix,
-    def_def,
-    def_let,
-    def_futurelet,
-    htmlmathml_htmlmathml,
-    htmlmathml_htmlstyle,
-    char_cmd_at_char,
-    math_math_switch,
-    math_math_close,
-    tag_tag,
-    nonumber_nonumber,
-    bussproofs_fcenter,
-};
-
-inline constexpr std::size_t kHandlerCount =
-    static_cast<std::size_t>(HandlerId::bussproofs_fcenter) + 1;
+// The parts of a handler's signature, for the families' declarations.
+using Args = std::vector<ParseNode>;
+using OptArgs = std::vector<std::optional<ParseNode>>;
+using HandlerResult = std::expected<ParseNode, ParseError>;
 
 // The registry record of one command.
 struct FunctionSpec {
@@ -142,7 +67,9 @@ struct FunctionSpec {
     // with "sqrt" and "delimsizing".
     std::string_view node_type;
     FunctionHandler handler = nullptr;
-    HandlerId handler_id{};
+    // The handler's qualified name below `morva_parser::functions`, such as
+    // "genfrac::handle_genfrac": what the records of one handler have in common.
+    std::string_view handler_name;
     std::size_t num_args = 0;
     std::size_t num_optional_args = 0;
     // One entry per argument, optional ones first, in reading order; absent
@@ -164,13 +91,6 @@ using FunctionMap = std::unordered_map<std::string_view, FunctionSpec>;
 void define_function_full(FunctionMap& map, std::initializer_list<std::string_view> names,
                           const FunctionSpec& spec);
 
-// The bound function of a handler, `missing_handler` while it is not written.
-FunctionHandler handler_for(HandlerId id);
-
-// The handler's qualified name below `morva_parser::functions`, such as
-// "genfrac::handle_genfrac".
-std::string_view handler_name(HandlerId id);
-
 // Stands in for a handler that does not exist yet: fails with
 // "No function handler for {}" naming the command.
 std::expected<ParseNode, ParseError> missing_handler(
@@ -190,5 +110,43 @@ class FunctionTable {
 };
 
 inline constexpr FunctionTable FUNCTIONS{};
+
+// ---- Writing a family's rows ----
+//
+// A command family is the file pair functions/<family>.{hpp,cpp} in namespace
+// `morva_parser::functions::<family>`. Its .cpp defines, at the start of a line,
+//
+//     void register_functions(FunctionMap& map) { define(map, ...); ... }
+//
+// and the build adds the family to the initialiser of FUNCTIONS; nothing else is edited.
+
+// A row's handler: its qualified name below `morva_parser::functions` and the function, which
+// is the stand-in until the family writes it.
+struct NamedHandler {
+    std::string_view name;
+    FunctionHandler function = &missing_handler;
+};
+
+// The flags of a row, combined with `|`.
+enum FunctionFlag : unsigned {
+    kArgument = 1u << 0,
+    kText = 1u << 1,
+    kMath = 1u << 2,
+    kInfix = 1u << 3,
+    kPrimitive = 1u << 4,
+};
+
+// A row that declares no argument types.
+inline constexpr std::nullopt_t kUntyped = std::nullopt;
+
+inline std::optional<std::vector<ArgType>> types(std::initializer_list<ArgType> list) {
+    return std::vector<ArgType>(list);
+}
+
+// One row of the command table: the record under each of `names`.
+void define(FunctionMap& map, NamedHandler handler, std::string_view node_type,
+            std::size_t num_args, std::size_t num_optional_args,
+            std::optional<std::vector<ArgType>> arg_types, unsigned flags,
+            std::initializer_list<std::string_view> names);
 
 }  // namespace morva_parser::functions

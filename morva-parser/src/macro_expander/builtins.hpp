@@ -3,8 +3,11 @@
 // The process-wide built-in macros: the text macros of BUILTIN_TEXT_MACROS, then the native
 // macros, loaded once into a scratch expander whose definitions become BUILTINS.
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <variant>
 
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
 
@@ -15,16 +18,29 @@ struct BuiltinTextMacro {
     std::string_view text;  // the replacement text
 };
 
+// The rows of the generated table (builtin_text_macros_data.cpp), in table order.
+inline constexpr std::size_t TEXT_MACRO_COUNT = 262;
+extern const std::array<BuiltinTextMacro, TEXT_MACRO_COUNT> TEXT_MACRO_ROWS;
+
 // In table order; a later row of the same name replaces an earlier one.
 extern const std::span<const BuiltinTextMacro> BUILTIN_TEXT_MACROS;
 
+// One entry of a registration sequence: mostly a native function, but a few entries of the
+// sequence are replacement texts that must replace a text row loaded before them.
 struct NativeMacro {
     std::string_view name;
-    MacroFunction function;
+    std::variant<MacroFunction, std::string_view> body;
 };
 
 // The native macros in registration order, each replacing a text macro of the same name.
 extern const std::span<const NativeMacro> FUNCTION_MACROS;
 extern const std::span<const NativeMacro> MHCHEM_MACROS;
+
+// The first bytes of the names of BUILTINS.
+const FirstBytes& builtin_first_bytes();
+
+// Loads the tables into a fresh map. BUILTINS is made by one call, on first use; the benchmarks
+// call it to time the making.
+MacroMap build_builtin_macros();
 
 }  // namespace morva_parser::macro_expander

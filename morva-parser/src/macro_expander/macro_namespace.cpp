@@ -1,11 +1,24 @@
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
 
-#include <fmt/format.h>
-
 #include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/number_text.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
+
+TextBody::TextBody(std::string replacement)
+    : text(std::move(replacement)), num_args(text_parameter_count(text)) {
+    if (num_args > 0) return;
+    std::vector<morva_lexer::token::Token> reading;
+    morva_lexer::lexer::Lexer lexer(text);
+    for (auto span = lexer.next_span(); !span.eof; span = lexer.next_span()) {
+        reading.emplace_back(std::string(span.text), span.loc());
+        literal_cost.bytes += span.text.size();
+    }
+    literal_cost.tokens = reading.size();
+    tokens = StackTokens::from_reading(morva_lexer::token::ReadingTokens(std::move(reading)));
+}
 
 std::optional<Cost> body_cost(const MacroBody& body) {
     const auto* tokens = std::get_if<TokensBody>(&body);
@@ -22,12 +35,23 @@ SharedMacro make_macro(MacroBody body) {
     return std::make_shared<const StoredMacro>(StoredMacro{cost, std::move(body)});
 }
 
+MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
+    if (builtins_ && builtins_ == &macro_expander::builtins()) {
+        builtin_first_bytes_ = &builtin_first_bytes();
+    }
+}
+
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
     // Asked for every token; most parses define nothing, and an empty map still hashes the name.
-    if (!current_.empty()) {
+    if (!current_.empty() &&
+        (name.empty() || current_first_bytes_[static_cast<unsigned char>(name.front())])) {
         if (auto it = current_.find(name); it != current_.end()) return it->second;
     }
     if (builtins_ && !builtins_->empty()) {
+        if (builtin_first_bytes_ && !name.empty() &&
+            !(*builtin_first_bytes_)[static_cast<unsigned char>(name.front())]) {
+            return nullptr;
+        }
         if (auto it = builtins_->find(name); it != builtins_->end()) return it->second;
     }
     return nullptr;
@@ -47,6 +71,7 @@ void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
     if (it != current_.end()) {
         it->second = std::move(macro);
     } else {
+        note_first_byte(name);
         current_.emplace(std::string(name), std::move(macro));
     }
 }
@@ -60,6 +85,7 @@ void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
     if (auto it = current_.find(name); it != current_.end()) {
         it->second = std::move(macro);
     } else {
+        note_first_byte(name);
         current_.emplace(std::string(name), std::move(macro));
     }
 }
@@ -90,12 +116,12 @@ error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exist
 
     const bool defined = expander.is_defined(name);
     if (!defined && !nonexists_ok) {
-        return error::fail(
-            fmt::format("\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand",
-                        name, name));
+        return error::fail(morva_types::text::format(
+            "\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand", name,
+            name));
     }
     if (defined && !exists_ok) {
-        return error::fail(fmt::format(
+        return error::fail(morva_types::text::format(
             "\\newcommand{{{}}} attempting to redefine {}; use \\renewcommand", name, name));
     }
 

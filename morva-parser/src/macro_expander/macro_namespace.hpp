@@ -4,6 +4,7 @@
 // live in the current map; the process-wide built-in macros are consulted behind it, so they are
 // never copied per parse and a parse can shadow but never alter them.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,9 +30,18 @@ using morva_lexer::token::StackTokens;
 // order.
 using MacroFunction = error::Result<StackTokens> (*)(MacroExpander& expander);
 
-// A replacement text, lexed at every expansion; may hold "#1".."#9" and "##".
+// A replacement text; may hold "#1".."#9" and "##". What an expansion needs of the text is
+// found once, when the body is made: a text with parameters is lexed as a template at every
+// expansion, one without them always gives the same tokens, which are kept.
 struct TextBody {
+    explicit TextBody(std::string replacement);
+
     std::string text;
+    std::size_t num_args = 0;
+    // For a text without parameters: its tokens in stack order, and what one expansion of them
+    // costs (their count and text bytes, as a template would charge them).
+    StackTokens tokens;
+    Cost literal_cost;
 };
 // A token list in stack order with its parameter count.
 struct TokensBody {
@@ -64,9 +74,13 @@ struct NameHash {
 };
 using MacroMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
 
+// Which bytes the names of a map start with: most tokens of a formula start none of them and are
+// refused without hashing.
+using FirstBytes = std::array<bool, 256>;
+
 class MacroNamespace {
   public:
-    explicit MacroNamespace(const MacroMap* builtins = nullptr) : builtins_(builtins) {}
+    explicit MacroNamespace(const MacroMap* builtins = nullptr);
 
     // The current definition, then the built-in one; null when there is none.
     SharedMacro get_shared(std::string_view name) const;
@@ -93,6 +107,10 @@ class MacroNamespace {
   private:
     using UndoMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
 
+    void note_first_byte(std::string_view name) {
+        if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
+    }
+
     // What one open group saved: name -> previous entry (null: there was none).
     struct SavedGroup {
         std::size_t level;  // the group's nesting level, 1 for the outermost
@@ -104,7 +122,11 @@ class MacroNamespace {
     std::vector<SavedGroup> undo_;
     std::size_t open_groups_ = 0;
     MacroMap current_;
+    // Which bytes the names defined during the parse start with, so that the many tokens that
+    // start none of them are refused without hashing. A byte stays set when its names go.
+    FirstBytes current_first_bytes_{};
     const MacroMap* builtins_ = nullptr;
+    const FirstBytes* builtin_first_bytes_ = nullptr;  // known for the process-wide table only
 };
 
 // The common body of \newcommand (exists_ok false, nonexists_ok true), \renewcommand (true,

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/tests/temp_home.hpp"
@@ -45,10 +46,11 @@ class AppStateTest : public testing::TempHome {
         TempHome::TearDown();
     }
 
-    ui::Entity<AppState> open() {
+    ui::Entity<AppState> open(std::optional<BenchKind> bench = std::nullopt) {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<Assets>());
         harness_->app().set_global(ThemeGlobal{Theme::light()});
         harness_->app().set_global(LocaleGlobal{0});
+        if (bench) harness_->app().set_global(BenchState(*bench));
         return harness_->open<AppState>(
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
     }
@@ -245,18 +247,29 @@ TEST_F(AppStateTest, TitleRule) {
         EXPECT_EQ(AppState::title_from_text(text), title) << text;
 }
 
-TEST_F(AppStateTest, WithoutAnActiveDocumentTypingChangesNothing) {
+TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocument) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
         while (!s.docs.empty()) s.delete_doc(0, harness_->window(), cx);
     });
     EXPECT_FALSE(state_of(state).active);
-    const std::string stored = read(docs_path());
-    EXPECT_EQ(stored, "[]");
+    EXPECT_EQ(state_of(state).editor.read(app()).text(), "");
+    EXPECT_EQ(read(docs_path()), "[]");
     harness_->advance(1000ms);
-    type(state, "lost?");
-    EXPECT_EQ(read(docs_path()), stored);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+
+    type(state, "# Kept\nafter all");
+    const AppState& s = state_of(state);
+    ASSERT_EQ(s.docs.size(), 1u);
+    EXPECT_EQ(s.active, 0u);
+    EXPECT_EQ(s.docs[0].title, "Kept");
+    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all");
+    EXPECT_EQ(s.recent.front(), s.docs[0].id);
+    EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs, s.docs);
+    // The next keystroke goes into that document like any other.
+    type(state, "!");
+    EXPECT_EQ(s.docs.size(), 1u);
+    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all!");
 }
 
 TEST_F(AppStateTest, CreateActivateAndDelete) {
@@ -304,6 +317,42 @@ TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
     });
     EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
     EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+}
+
+// The preview-scroll run moves the preview alone, from the top of the document to its end,
+// takes a latency at each paint of the preview, and reports.
+TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
+    auto state = open(BenchKind::PreviewScroll);
+    std::string long_text;
+    for (int i = 0; i < 600; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.editor.update(
+            cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
+        cx.notify();
+    });
+    harness_->advance(500ms);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            harness_->advance(8ms);
+            harness_->run_until_parked();
+        }
+    };
+    steps(120);
+    const float halfway = state_of(state).preview_scroll.offset().y;
+    EXPECT_LT(halfway, -1000);
+    EXPECT_EQ(state_of(state).editor.read(app()).scroll_y, 0);
+    EXPECT_EQ(state_of(state).scroll_ratio, 0);
+
+    steps(120);
+    harness_->advance(120ms);
+    // At the end, give or take what the blocks built last took beyond their estimates.
+    const ui::ScrollHandle& preview = state_of(state).preview_scroll;
+    EXPECT_LT(preview.offset().y, halfway);
+    EXPECT_LT(preview.offset().y, -(preview.max_offset().height - 730));
+    const BenchState* bench = app().try_global<BenchState>();
+    ASSERT_TRUE(bench);
+    EXPECT_GE(bench->latency_ms.size(), 239u);
+    EXPECT_TRUE(harness_->quit_requested());
 }
 
 TEST_F(AppStateTest, SearchRanking) {

@@ -5,6 +5,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/math/formula.hpp"
+#include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
@@ -91,6 +92,9 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
     EXPECT_EQ(state().active, 0u) << "the delete button's click is its own";
 
+    h().click("e22");  // the dialog covers the page until it is cancelled
+    h().run_until_parked();
+    EXPECT_FALSE(state().overlay);
     h().click("e11", 2);
     h().run_until_parked();
     EXPECT_EQ(state().active, 2u);
@@ -178,7 +182,43 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     EXPECT_FALSE(h().find("store-notice"));
 }
 
-TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
+TEST(DisplayHelpers, KeyHintsNameTheKeysOfThePlatformsKeyboard) {
+    using widgets::KeyHint;
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search, Platform::Linux), "Ctrl K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher, Platform::Linux), "Alt Tab");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search, Platform::MacOS), "⌘K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher, Platform::MacOS), "⌥ Tab");
+#ifdef __linux__
+    EXPECT_EQ(widgets::key_hint(KeyHint::Search), "Ctrl K");
+    EXPECT_EQ(widgets::key_hint(KeyHint::Switcher), "Alt Tab");
+#endif
+}
+
+// The buttons are inside the window only on the Mac, under the transparent title bar that
+// start-up asks for, at a place inside the window.
+TEST(DisplayHelpers, WindowButtonsAreInsideOnlyUnderAMacsTransparentTitleBar) {
+    ui::TitlebarOptions recorded;
+    recorded.appears_transparent = true;
+    recorded.traffic_light_position = ui::Point{12, 13.5f};
+    EXPECT_TRUE(window_buttons_inside(recorded, Platform::MacOS));
+    EXPECT_FALSE(window_buttons_inside(recorded, Platform::Linux));
+
+    ui::TitlebarOptions platform_default = recorded;
+    platform_default.traffic_light_position.reset();
+    EXPECT_TRUE(window_buttons_inside(platform_default, Platform::MacOS));
+
+    ui::TitlebarOptions screenshots = recorded;
+    screenshots.traffic_light_position = ui::Point{-200, -200};
+    EXPECT_FALSE(window_buttons_inside(screenshots, Platform::MacOS));
+
+    ui::TitlebarOptions opaque = recorded;
+    opaque.appears_transparent = false;
+    EXPECT_FALSE(window_buttons_inside(opaque, Platform::MacOS));
+}
+
+// On Linux the window manager draws the buttons outside the window: the sidebar's header
+// keeps no room for them, in screenshot mode or not.
+TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) {
     open();
     const float normal = h().bounds("brand").left();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
@@ -186,7 +226,11 @@ TEST_F(EditorPageTest, ScreenshotModeNeedsNoRoomForTheWindowButtons) {
         cx.notify();
     });
     h().draw(true);
-    EXPECT_FLOAT_EQ(normal, 78);
+    const float expected = window_buttons_inside(h().window().titlebar()) ? 78 : 12;
+    EXPECT_FLOAT_EQ(normal, expected);
+    if (host_platform() == Platform::Linux) {
+        EXPECT_FLOAT_EQ(normal, 12);
+    }
     EXPECT_FLOAT_EQ(h().bounds("brand").left(), 12);
 }
 
@@ -200,6 +244,7 @@ TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialo
     EXPECT_EQ(state().search_field.text, "");
     EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
 
+    h().key("escape");  // the palette covers the page until it is closed
     with_state([](AppState& s, ui::Context<AppState>&) { s.e2ee_error = "old"; });
     h().click("e15");
     h().run_until_parked();
@@ -287,6 +332,34 @@ TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {
         EXPECT_FLOAT_EQ(state().scroll_ratio, fraction);
         EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, -fraction * max);
     }
+}
+
+// Long documents build only the blocks near the view, wherever the view is: where the editor's
+// scrolling puts the preview, and where the wheel over the preview alone moves it.
+TEST_F(EditorPageTest, ThePreviewBuildsWhatItShowsWhicheverWayItIsScrolled) {
+    open(true);
+    std::string long_text;
+    for (int i = 0; i < 2000; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
+    load(long_text, 0, 0);
+    const ui::Bounds pane = h().bounds("preview-pane");
+    const auto expect_pane_filled = [&](const char* how) {
+        const auto paragraphs = h().find_all("paragraph");
+        ASSERT_FALSE(paragraphs.empty()) << how;
+        EXPECT_LE(paragraphs.front().bounds.top(), pane.top()) << how;
+        EXPECT_GE(paragraphs.back().bounds.bottom(), pane.bottom()) << how;
+    };
+    with_editor([](EditorView&, ui::Context<EditorView>& cx) {
+        cx.emit(EditorEvent{EditorEvent::Scrolled{0.5f}});
+    });
+    h().draw(true);
+    expect_pane_filled("by the editor");
+
+    const float offset = state().preview_scroll.offset().y;
+    h().scroll(pane.center(), ui::ScrollDelta::pixels({0, -30000}));
+    h().draw();
+    EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, offset - 30000);
+    EXPECT_FLOAT_EQ(state().scroll_ratio, 0.5f) << "the editor stays where it was";
+    expect_pane_filled("by the wheel");
 }
 
 }  // namespace

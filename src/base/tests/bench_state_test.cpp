@@ -65,6 +65,27 @@ TEST(BenchState, SamplesOnlyAfterStartAndConsumesThePendingInput) {
     EXPECT_EQ(elapsed_ms(at(5), t0), 0.0);
 }
 
+// The preview-scroll run changes only what the preview shows: its latency is the preview's
+// paint, which the editor's paint before it does not take.
+TEST(BenchState, PreviewScrollSamplesThePreviewsPaint) {
+    BenchState state(BenchKind::PreviewScroll);
+    EXPECT_EQ(state.steps, 240u);
+    EXPECT_EQ(bench_kind_name(state.kind), "PreviewScroll");
+    state.started = true;
+    const Instant t0 = std::chrono::steady_clock::now();
+    state.last_input = t0;
+    state.sample_paint(t0 + std::chrono::milliseconds(3));
+    EXPECT_TRUE(state.latency_ms.empty());
+    state.sample_paint(t0 + std::chrono::milliseconds(7), PaintSite::Preview);
+    EXPECT_EQ(state.latency_ms, std::vector<double>{7.0});
+
+    BenchState typing(BenchKind::Typing);
+    typing.started = true;
+    typing.last_input = t0;
+    typing.sample_paint(t0 + std::chrono::milliseconds(2), PaintSite::Preview);
+    EXPECT_TRUE(typing.latency_ms.empty()) << "the editor's runs take the editor's paint";
+}
+
 TEST(BenchDocument, TenThousandSections) {
     const std::string doc = bench_document();
     EXPECT_TRUE(

@@ -101,7 +101,8 @@ TEST(ProcessSwitches, PresentWhenSetEvenEmptyButNotWhenIllFormedUtf8) {
 TEST(BenchSwitch, ExactLowerCaseWords) {
     EXPECT_EQ(bench_kind_from("typing"), BenchKind::Typing);
     EXPECT_EQ(bench_kind_from("scroll"), BenchKind::Scroll);
-    for (const char* other : {"Typing", "typing ", "", "SCROLL", "1"}) {
+    EXPECT_EQ(bench_kind_from("preview-scroll"), BenchKind::PreviewScroll);
+    for (const char* other : {"Typing", "typing ", "", "SCROLL", "1", "preview"}) {
         EXPECT_EQ(bench_kind_from(std::string(other)), std::nullopt) << other;
     }
     EXPECT_EQ(bench_kind_from(std::nullopt), std::nullopt);

@@ -33,6 +33,11 @@ TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
         {"math fence with spaces", "  $$  \nx\n$$", "math [x]"},
         {"math fence last", "text\n\n$$", "para {T[text]} | math []"},
         {"unclosed math", "$$\nx\n", "math [x\n]"},
+        {"one-line math", "$$\\sum_{i=1}^{n} i$$", "math [\\sum_{i=1}^{n} i]"},
+        {"one-line math trimmed, between paragraph lines", "p\n  $$ x $$  \nq",
+         "para {T[p]} | math [x] | para {T[q]}"},
+        {"four dollars", "$$$$", "math []"},
+        {"one-line math in a list item stays text", "- $$x$$", "list - {T[$]M[x]T[$]}"},
         // Headings.
         {"heading 1", "# word", "heading 1 T[word]"},
         {"heading 6 trimmed", "######   deep  ", "heading 6 T[deep]"},
@@ -85,6 +90,18 @@ TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
     for (const auto& c : cases) EXPECT_EQ(describe(parse_blocks(c.source)), c.blocks) << c.name;
 }
 
+// The "KaTeX notes" sample writes its formula on one line; it is the same display formula as the
+// fenced form.
+TEST(MarkdownBlocks, AOneLineFormulaIsTheFencedOne) {
+    const std::string tex = "\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}";
+    const Blocks one_line = parse_blocks("# KaTeX notes\n\n$$" + tex + "$$\n");
+    const Blocks fenced = parse_blocks("# KaTeX notes\n\n$$\n" + tex + "\n$$\n");
+    ASSERT_EQ(one_line.size(), 2u);
+    ASSERT_TRUE(one_line[1].is<Block::Math>());
+    EXPECT_EQ(one_line[1].as<Block::Math>()->source, tex);
+    EXPECT_EQ(one_line, fenced);
+}
+
 TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
     const Blocks blocks = parse_blocks("# t\n\n| a |\n|---|\n| **b** |\n\n```\nx\n```");
     Blocks copy = blocks;
@@ -124,6 +141,7 @@ TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
         {"t\n\n```\ncode\n```\n\n# h\n\np", "t\n\n``\ncode\n```\n\n# h\n\np"},    // a fence breaks
         {"x\n\n```\n# not a heading\n\ny", "x\n\n```\n# not a heading\n```\ny"},  // and closes
         {"$$\na\n$$\n\np", "$$\na\n\np"},           // an unclosed formula runs to the end
+        {"p\n$$a$$\nq", "p\n$$a$\nq"},              // a one-line formula loses its end
         {"| a |\nb\n\nc", "| a |\n|---|\nb\n\nc"},  // a separator makes a table
         {"- a\n- b\n\n- c", "- a\n- b\n- c"},       // lists join
         {"p\n", "p\n\n"},                           // at the end

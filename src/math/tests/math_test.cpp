@@ -186,6 +186,25 @@ TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
     EXPECT_EQ(glyphs, 5);  // a, b, +, x, 2; the fraction bar is a rule
 }
 
+// A box's background is painted in its own colour and before its content, so that the content
+// shows on it; every other rectangle and the content take the caller's colour.
+TEST(MathEmbedding, BackgroundsKeepTheirColourUnderTheirContent) {
+    const Formula f = parse("\\colorbox{yellow}{x}\\rule{1em}{1em}", false);
+    const auto ops = plan_paint(f.list.items, 20, {10, 10}, SCREEN);
+    std::vector<const PaintOp*> quads;
+    std::size_t first_glyph = ops.size();
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (std::holds_alternative<ui::Bounds>(ops[i].value)) quads.push_back(&ops[i]);
+        if (std::holds_alternative<GlyphOp>(ops[i].value)) first_glyph = std::min(first_glyph, i);
+    }
+    ASSERT_EQ(quads.size(), 2u);
+    ASSERT_TRUE(quads[0]->own_color);
+    EXPECT_EQ(quads[0]->own_color->to_rgba().b, 0.0f);
+    EXPECT_GT(quads[0]->own_color->to_rgba().r, 0.99f);
+    EXPECT_LT(quads[0] - ops.data(), static_cast<std::ptrdiff_t>(first_glyph));
+    EXPECT_FALSE(quads[1]->own_color) << "a plain rule takes the text colour";
+}
+
 TEST(MathEmbedding, NothingToPlanForAnEmptyList) {
     EXPECT_TRUE(plan({}).empty());
 }

@@ -61,7 +61,7 @@ TEST(PreviewLayout, MarginsCollapseToTheLargerOne) {
 TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
     // Rules are estimated 91 px each.
     const Blocks four_hundred(400, Block::Rule{});
-    const WindowRange whole = window_range(four_hundred, Windowing{0.5f, 730});
+    const WindowRange whole = window_range(four_hundred, Windowing{20000, 730});
     EXPECT_EQ(whole.first, 0u);
     EXPECT_EQ(whole.last, 400u);
     EXPECT_EQ(whole.top_spacer, 0);
@@ -72,41 +72,51 @@ TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
     // Without the windowing input every block is built.
     EXPECT_EQ(window_range(blocks, std::nullopt).last, 1000u);
 
+    // Built, rules share the 45 px between them: the first takes its 91, every further one 46.
+    const auto built_end = [](const WindowRange& r, std::size_t last) {
+        return r.top_spacer + 91 + 46 * static_cast<float>(last - r.first - 1);
+    };
     const WindowRange top = window_range(blocks, Windowing{0, 730});
     EXPECT_EQ(top.first, 0u);
-    // Blocks starting at or before 730 + 300 px: 0..11 (block 11 starts at 1001).
-    EXPECT_EQ(top.last, 12u);
+    // The blocks built until they reach 730 + 300 px: 0..21 (block 21 ends at 1057).
+    EXPECT_EQ(top.last, 22u);
     EXPECT_EQ(top.top_spacer, 0);
-    EXPECT_FLOAT_EQ(top.bottom_spacer, total - 12 * 91);
+    EXPECT_FLOAT_EQ(top.bottom_spacer, total - 22 * 91);
 
-    const WindowRange middle = window_range(blocks, Windowing{0.5f, 730});
     const float offset = 0.5f * (total - 730);
-    // The first block whose end reaches offset − 300, and the first that starts past the view.
+    const WindowRange middle = window_range(blocks, Windowing{offset, 730});
+    // The first block whose end reaches offset − 300, and the last one needed to reach past
+    // the view and its overscan.
     const auto first = static_cast<std::size_t>((offset - 300) / 91);
     EXPECT_EQ(middle.first, first);
     EXPECT_FLOAT_EQ(middle.top_spacer, static_cast<float>(first) * 91);
-    EXPECT_GT(static_cast<float>(middle.last) * 91, offset + 730 + 300);
-    EXPECT_LE(static_cast<float>(middle.last - 1) * 91, offset + 730 + 300);
+    EXPECT_GT(built_end(middle, middle.last), offset + 730 + 300);
+    EXPECT_LE(built_end(middle, middle.last - 1), offset + 730 + 300);
     EXPECT_NEAR(middle.top_spacer + static_cast<float>(middle.last - middle.first) * 91 +
                     middle.bottom_spacer,
                 total, 0.5f);
 
-    const WindowRange bottom = window_range(blocks, Windowing{1, 730});
+    const WindowRange bottom = window_range(blocks, Windowing{total - 730, 730});
     EXPECT_EQ(bottom.last, 1000u);
     EXPECT_EQ(bottom.bottom_spacer, 0);
+    // Scrolled past the estimated end (the blocks laid out ran longer than their estimates):
+    // the last blocks are built, not none.
+    const WindowRange past = window_range(blocks, Windowing{total * 2, 730});
+    EXPECT_EQ(past.first, bottom.first);
+    EXPECT_EQ(past.last, 1000u);
 }
 
 TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
     auto rules = std::make_shared<const Blocks>(1000, Block::Rule{});
-    const WindowRange first = window_range(SharedBlocks(rules), Windowing{0.5f, 730});
-    EXPECT_EQ(first.first, window_range(*rules, Windowing{0.5f, 730}).first);
-    EXPECT_EQ(window_range(SharedBlocks(rules), Windowing{0.5f, 730}).first, first.first);
+    const WindowRange first = window_range(SharedBlocks(rules), Windowing{20000, 730});
+    EXPECT_EQ(first.first, window_range(*rules, Windowing{20000, 730}).first);
+    EXPECT_EQ(window_range(SharedBlocks(rules), Windowing{20000, 730}).first, first.first);
     // A different list, quite possibly at the freed list's address: estimated on its own.
     rules.reset();
     auto code = std::make_shared<const Blocks>(2000, Block::Code{std::nullopt, {"a", "b"}});
-    EXPECT_EQ(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first,
-              window_range(*code, Windowing{0.5f, 730}).first);
-    EXPECT_NE(window_range(SharedBlocks(code), Windowing{0.5f, 730}).first, first.first);
+    EXPECT_EQ(window_range(SharedBlocks(code), Windowing{20000, 730}).first,
+              window_range(*code, Windowing{20000, 730}).first);
+    EXPECT_NE(window_range(SharedBlocks(code), Windowing{20000, 730}).first, first.first);
 }
 
 // The parse after an edit shares most blocks with the one before; those keep their
@@ -119,16 +129,16 @@ TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
     after.erase(after.find("paragraph 500"), 30);
     const markdown::ParsedSource old_parse = markdown::parse_source(before);
     auto old_blocks = std::make_shared<const Blocks>(old_parse.blocks);
-    (void)window_range(SharedBlocks(old_blocks), Windowing{0.5f, 730});
+    (void)window_range(SharedBlocks(old_blocks), Windowing{20000, 730});
     auto new_blocks =
         std::make_shared<const Blocks>(markdown::reparse_source(old_parse, before, after).blocks);
-    for (const float fraction : {0.0f, 0.3f, 0.5f, 0.8f, 1.0f}) {
-        const WindowRange shared = window_range(SharedBlocks(new_blocks), Windowing{fraction, 730});
-        const WindowRange fresh = window_range(*new_blocks, Windowing{fraction, 730});
-        EXPECT_EQ(shared.first, fresh.first) << fraction;
-        EXPECT_EQ(shared.last, fresh.last) << fraction;
-        EXPECT_FLOAT_EQ(shared.top_spacer, fresh.top_spacer) << fraction;
-        EXPECT_FLOAT_EQ(shared.bottom_spacer, fresh.bottom_spacer) << fraction;
+    for (const float offset : {0.0f, 10000.0f, 20000.0f, 30000.0f, 40000.0f}) {
+        const WindowRange shared = window_range(SharedBlocks(new_blocks), Windowing{offset, 730});
+        const WindowRange fresh = window_range(*new_blocks, Windowing{offset, 730});
+        EXPECT_EQ(shared.first, fresh.first) << offset;
+        EXPECT_EQ(shared.last, fresh.last) << offset;
+        EXPECT_FLOAT_EQ(shared.top_spacer, fresh.top_spacer) << offset;
+        EXPECT_FLOAT_EQ(shared.bottom_spacer, fresh.bottom_spacer) << offset;
     }
 }
 

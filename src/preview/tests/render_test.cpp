@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "src/markdown/blocks.hpp"
 #include "src/preview/preview.hpp"
@@ -23,7 +25,7 @@ struct Clicked {
 // A window showing the preview of one Markdown text, the way the editor page embeds it.
 struct PreviewHost {
     std::string source;
-    std::optional<Windowing> windowing;
+    std::optional<float> visible_height;
     std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
     ui::ScrollHandle scroll{};
 
@@ -36,17 +38,18 @@ struct PreviewHost {
             });
         return ui::div().size_full().child(render_blocks(
             std::make_shared<const Blocks>(markdown::parse_blocks(source)), theme::Theme::light(),
-            window.text_system(), on_image, scroll, windowing));
+            window.text_system(), on_image, scroll, visible_height));
     }
 };
 
 class PreviewRender : public ::testing::Test {
   protected:
-    ui::Entity<PreviewHost> open(std::string source, std::optional<Windowing> windowing = {}) {
+    ui::Entity<PreviewHost> open(std::string source, std::optional<float> visible_height = {},
+                                 ui::Size window = {800, 2000}) {
         harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
         testing::register_embedded_fonts(harness_->app());
-        auto host = harness_->open<PreviewHost>({800, 2000}, [&](ui::Context<PreviewHost>&) {
-            return PreviewHost{std::move(source), windowing};
+        auto host = harness_->open<PreviewHost>(window, [&](ui::Context<PreviewHost>&) {
+            return PreviewHost{std::move(source), visible_height};
         });
         harness_->draw(true);
         return host;
@@ -123,6 +126,21 @@ TEST_F(PreviewRender, SizesFormulaCanvasesFromTheirDisplayLists) {
     EXPECT_NEAR(canvases[2].bounds.center().x, h().bounds("preview-column").center().x, 0.5);
 }
 
+// Centring a formula wider than the column would cut off both of its ends.
+TEST_F(PreviewRender, ADisplayFormulaWiderThanTheColumnStartsAtItsLeftEdge) {
+    const std::string wide(300, 'x');
+    const float em = 15 * 1.21f;
+    ASSERT_GT(math::parse(wide, true).width * em, 3000);
+    open("$$\n" + wide + "\n$$\n\n$$\nx\n$$");
+    const ui::Bounds column = h().bounds("preview-column");
+    ASSERT_FLOAT_EQ(column.size.width, 600);
+    const auto canvases = h().find_all("formula");
+    ASSERT_EQ(canvases.size(), 2u);
+    EXPECT_GT(canvases[0].bounds.size.width, 3000);
+    EXPECT_FLOAT_EQ(canvases[0].bounds.left(), column.left());
+    EXPECT_NEAR(canvases[1].bounds.center().x, column.center().x, 0.5);
+}
+
 TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
     open("$$\n\\nosuchcommand\n$$\n\ntext $\\nosuch$ more");
     const auto canvases = h().find_all("formula");
@@ -130,6 +148,41 @@ TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
     EXPECT_FLOAT_EQ(canvases[0].bounds.size.width, 2);
     EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 0);
     EXPECT_FLOAT_EQ(canvases[1].bounds.size.width, 0);
+}
+
+// A paragraph with formulas wraps between words and formulas as typeset text does: every line
+// starts at the row's left edge with a word or a formula, and a line ends only where the next
+// piece would not fit (the room a space takes aside).
+TEST_F(PreviewRender, AParagraphWithFormulasWrapsBetweenWords) {
+    open(
+        "Long: the sum $a+b$ sits in a paragraph whose words run on well past the width of the "
+        "column, so that it has to wrap twice, and $c^2$ comes again before $\\nosuch$ the end "
+        "of it all, with a few more words and $x$ to fill the last line of it.");
+    const ui::Bounds row = h().bounds("paragraph");
+    std::vector<ui::Bounds> pieces;
+    for (const char* name : {"piece", "formula"}) {
+        for (const auto& found : h().find_all(name)) pieces.push_back(found.bounds);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const ui::Bounds& a, const ui::Bounds& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    std::vector<std::vector<ui::Bounds>> lines;
+    for (const ui::Bounds& piece : pieces) {
+        if (lines.empty() || piece.top() != lines.back().front().top()) lines.emplace_back();
+        lines.back().push_back(piece);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    constexpr float SPACE_ROOM = 5;  // more than a space of the body font
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(lines[i].front().top(), row.top() + 27 * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(lines[i].front().left(), row.left()) << "line " << i;
+        EXPECT_LE(lines[i].back().right(), row.right() + 0.01f) << "line " << i;
+        if (i + 1 < lines.size()) {
+            const float free = row.right() - lines[i].back().right();
+            EXPECT_LT(free, lines[i + 1].front().size.width + SPACE_ROOM) << "line " << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(row.size.height, 81);
 }
 
 TEST_F(PreviewRender, CollapsesMarginsBetweenBlocks) {
@@ -159,14 +212,44 @@ TEST_F(PreviewRender, ABlockImageIsClickableAndAnInlineOneIsAChip) {
 TEST_F(PreviewRender, WindowsDocumentsOfMoreThanFourHundredBlocks) {
     std::string four_hundred;
     for (int i = 0; i < 400; ++i) four_hundred += "---\n";
-    open(four_hundred, Windowing{0, 730});
+    open(four_hundred, 730.f);
     EXPECT_EQ(h().find_all("rule").size(), 400u);
     EXPECT_FALSE(h().find("spacer"));
 
-    open(four_hundred + "---\n", Windowing{0, 730});
-    EXPECT_EQ(h().find_all("rule").size(), 12u);
+    open(four_hundred + "---\n", 730.f);
+    EXPECT_EQ(h().find_all("rule").size(), 22u);
     ASSERT_EQ(h().find_all("spacer").size(), 1u);  // below only, at the top of the document
-    EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 12) * 91.f);
+    EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 22) * 91.f);
+}
+
+// The preview scrolled by the wheel alone, far from where the editor stands: what it shows is
+// built, and spacers stand in only for blocks out of sight.
+TEST_F(PreviewRender, ScrolledByItselfItBuildsTheBlocksInView) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "Paragraph " + std::to_string(i) + "\n\n";
+    auto host = open(text, 730.f, {800, 800});
+    const ui::ScrollHandle scroll = host.read(h().app()).scroll;
+    const float max = scroll.max_offset().height;
+    ASSERT_GT(max, 100000);
+    const auto expect_view_built = [&](const char* where) {
+        const auto paragraphs = h().find_all("paragraph");
+        ASSERT_FALSE(paragraphs.empty()) << where;
+        EXPECT_LE(paragraphs.front().bounds.top(), 0) << where;
+        EXPECT_GE(paragraphs.back().bounds.bottom(), 800) << where;
+        EXPECT_LT(paragraphs.size(), 100u) << where;
+    };
+    for (const float down : {40000.f, 33333.f, -50000.f}) {
+        const float before = scroll.offset().y;
+        h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -down}));
+        h().draw();
+        ASSERT_FLOAT_EQ(scroll.offset().y, before - down);
+        expect_view_built("after the wheel");
+    }
+    // The last part of the document, at the end of the scroller's range.
+    h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -1e6f}));
+    h().draw();
+    h().draw(true);
+    expect_view_built("at the end");
 }
 
 }  // namespace

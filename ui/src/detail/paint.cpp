@@ -38,12 +38,42 @@ bool finite(const Bounds& b) {
     return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width) &&
            std::isfinite(b.size.height);
 }
+// Whether every edge of `r` lies on a device pixel's edge.
+bool on_pixel_grid(const QRectF& r, qreal ratio) {
+    const auto whole = [ratio](qreal v) {
+        return std::abs(v * ratio - std::round(v * ratio)) < 1e-3;
+    };
+    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
+// A rectangle whose edges fall between pixels is blended at its edges, as a GPU's coverage
+// would: filled without blending, its edges are rounded to pixels, and a rule thinner than a
+// pixel (a fraction bar, a radical's bar, a frame) can vanish. Rectangles on the pixel grid,
+// the interface's, are filled as they are.
+class EdgeBlending {
+  public:
+    EdgeBlending(QPainter& p, const QRectF& r)
+        : p_(p), was_(p.testRenderHint(QPainter::Antialiasing)) {
+        if (!was_ && !on_pixel_grid(r, p.device() ? p.device()->devicePixelRatioF() : 1.0)) {
+            p_.setRenderHint(QPainter::Antialiasing, true);
+        }
+    }
+    ~EdgeBlending() { p_.setRenderHint(QPainter::Antialiasing, was_); }
+    EdgeBlending(const EdgeBlending&) = delete;
+    EdgeBlending& operator=(const EdgeBlending&) = delete;
+
+  private:
+    QPainter& p_;
+    bool was_;
+};
+
 }  // namespace
 
 void paint_quad(QPainter& p, const Quad& q) {
     if (!finite(q.bounds)) return;
     QRectF rect = to_qrect(q.bounds);
     if (rect.width() <= 0 || rect.height() <= 0) return;
+    const EdgeBlending blending(p, rect);
     const auto& bw = q.border_widths;
     bool has_border = !q.border_color.is_transparent() &&
                       (bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0);

@@ -262,6 +262,9 @@ void WindowState::draw() {
     build(frame_->root, nullptr, &frame_->styles.front(), 0x9e37, false);
     frame_->order.insert(frame_->order.end(), deferred_order_.begin(), deferred_order_.end());
     deferred_order_.clear();
+    // Only an element of this frame holds the focus: a handle whose element is not drawn
+    // would take keys that nothing on screen receives.
+    if (focused && !focused_element()) focused = {};
 
     LayoutEngine engine(app_, app_.text());
     engine.layout_root(*frame_->root.data(), viewport);
@@ -463,18 +466,18 @@ std::vector<ElementData*> WindowState::hit_chain(Point p) const {
     return chain;
 }
 
+ElementData* WindowState::focused_element() const {
+    if (!frame_ || !focused) return nullptr;
+    for (ElementData* n : frame_->order) {
+        if (n->focus && n->focus == focused) return n;
+    }
+    return nullptr;
+}
+
 std::vector<ElementData*> WindowState::focus_chain() const {
     std::vector<ElementData*> chain;
     if (!frame_) return chain;
-    ElementData* target = nullptr;
-    if (focused) {
-        for (ElementData* n : frame_->order) {
-            if (n->focus && n->focus == focused) {
-                target = n;
-                break;
-            }
-        }
-    }
+    ElementData* target = focused_element();
     if (!target) {
         chain.push_back(frame_->root.data());
         return chain;

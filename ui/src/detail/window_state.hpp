@@ -128,6 +128,10 @@ class WindowState {
     void paint_node(ElementData& n, const Style& style, const Hsla* text_color_override);
     void update_hover(bool dispatch);
     void update_cursor();
+    // The element of the current frame that tracks the focused handle, if one does.
+    [[nodiscard]] ElementData* focused_element() const;
+    // Keys go from the focused element up to the root; to the root alone when no element
+    // of the frame has the focus.
     [[nodiscard]] std::vector<ElementData*> focus_chain() const;
     [[nodiscard]] int count_click(MouseButton button, Point position);
     void begin_dispatch();

@@ -83,6 +83,11 @@ Window& Harness::window() {
     return *impl_->window;
 }
 
+void Harness::resize(int width, int height) {
+    impl_->window->state().on_resize(width, height);
+    run_until_parked();
+}
+
 void Harness::draw(bool force) {
     if (!impl_->window) return;
     auto& s = impl_->window->state();
@@ -107,14 +112,35 @@ int Harness::frames_drawn() const {
     return impl_->window ? impl_->window->state().frames_drawn() : 0;
 }
 
+namespace {
+
+void append_texts(const detail::ElementData& n, std::string& out) {
+    if (n.kind == detail::ElementKind::Text || n.kind == detail::ElementKind::StyledText)
+        out += n.text;
+    if (n.style.display == Display::None) return;
+    for (const AnyElement& child : n.children) {
+        if (child.data()) append_texts(*child.data(), out);
+    }
+}
+
+Found found(const detail::ElementData& n) {
+    Found out{n.state.bounds, n.id, n.name, n.state.hovered, {}, {}, {}};
+    append_texts(n, out.text);
+    if (n.kind == detail::ElementKind::Svg || n.kind == detail::ElementKind::Img)
+        out.source = n.text;
+    if (n.state.text_style) out.text_style = *n.state.text_style;
+    return out;
+}
+
+}  // namespace
+
 std::vector<Found> Harness::find_all(std::string_view id_or_name) const {
     std::vector<Found> out;
     if (!impl_->window) return out;
     const detail::Frame* f = impl_->window->state().frame();
     if (!f) return out;
     for (const detail::ElementData* n : f->order) {
-        if (n->id == id_or_name || n->name == id_or_name)
-            out.push_back({n->state.bounds, n->id, n->name, n->state.hovered});
+        if (n->id == id_or_name || n->name == id_or_name) out.push_back(found(*n));
     }
     return out;
 }

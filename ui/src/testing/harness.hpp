@@ -49,6 +49,9 @@ struct Found {
     std::string id;
     std::string name;
     bool hovered = false;
+    std::string text;    // the texts of the element and its descendants, in tree order
+    std::string source;  // an SVG's or an image's asset path or source
+    TextStyle text_style;
 };
 
 class Harness {
@@ -73,6 +76,8 @@ class Harness {
     void open_window(Size size, const std::function<AnyView(Window&, App&)>& build_root,
                      TitlebarOptions titlebar = {});
     [[nodiscard]] Window& window();
+    // Resizes the window as the user would (whole pixels) and draws the next frame.
+    void resize(int width, int height);
 
     // Draws a frame now when one was requested (or always, with force).
     void draw(bool force = false);

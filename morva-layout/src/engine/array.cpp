@@ -1,0 +1,310 @@
+// Arrays: the body of the array-family environments (matrix, cases, aligned ...), and the node
+// kind that arrays and commutative diagrams share. An array is one grid box centred on the math
+// axis: cells aligned in columns, rows kept apart by struts, the jot and row gaps, vertical and
+// horizontal rules, and each row's equation tag in a column of its own on the right.
+
+#include "morva-layout/src/engine/array.hpp"
+
+#include <algorithm>
+
+#include "morva-layout/src/engine/cd.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/engine/grid_metrics.hpp"
+#include "morva-layout/src/engine/units.hpp"
+#include "morva-layout/src/hbox.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+using GridData = BoxContent::GridData;
+
+// Baselines of consecutive rows are 12 pt apart times the stretch; a row's strut reaches 70%
+// of that above its baseline and 30% below.
+constexpr double BASELINE_SKIP = 1.2;
+constexpr double STRUT_HEIGHT = 0.7;
+constexpr double STRUT_DEPTH = 0.3;
+// Extra depth of every row but the last in the alignments (3 pt).
+constexpr double JOT = 0.3;
+// The space one more rule at a row boundary takes: a rule and the gap above it.
+constexpr double RULE_PITCH = 0.04 + 0.2;
+// TeX's largest dimension, \maxdimen, at 10 pt per em. Stretch factors and row gaps beyond it
+// are no sizes anyone means, and would add up to infinity over a few rows.
+constexpr double MAX_LENGTH = 1638.4;
+
+// The most dashes all the dashed vertical rules of one grid may take; the display draws a
+// dash every 8 rule thicknesses down the grid's height.
+constexpr double MAX_DASHES = 100000;
+constexpr double DASH_PITCH = 8 * 0.04;
+
+constexpr std::uint8_t SOLID_RULE = 0;
+constexpr std::uint8_t DASHED_RULE = 1;
+constexpr std::uint8_t NO_RULE = 2;
+
+// Within ±\maxdimen; NaN, which no parse gives, as 0.
+double clamp_length(double length) {
+    if (std::isnan(length)) return 0.0;
+    return std::clamp(length, -MAX_LENGTH, MAX_LENGTH);
+}
+
+struct Column {
+    std::uint8_t align = 'c';
+    double pregap = 0.0;
+    double postgap = 0.0;
+};
+
+// The columns as the column entries describe them, and the rule at each column boundary.
+struct ColumnPlan {
+    std::vector<Column> columns;
+    std::vector<std::uint8_t> lines;  // boundary i lies before column i
+};
+
+// LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thin
+// space scaled down for small matrices, 5 pt otherwise.
+double column_space(const std::optional<std::string>& type, const ScopedOptions& options) {
+    if (type == "align" || type == "alignat") return 0.0;
+    if (type == "small") {
+        return constants(options.style).quad * 5.0 / 18.0 * 0.7 / size_multiplier(options.style);
+    }
+    return 0.5;
+}
+
+// The k-th align entry describes column k; a separator marks the boundary after the columns
+// described before it. Columns without an entry are centred.
+ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, std::size_t count,
+                        double space) {
+    ColumnPlan plan;
+    plan.columns.assign(count, Column{'c', space, space});
+    plan.lines.assign(count + 1, NO_RULE);
+    if (!cols) return plan;
+    std::size_t k = 0;
+    for (const pn::AlignSpec& entry : *cols) {
+        const std::string_view text = entry.align ? std::string_view(*entry.align) : "";
+        if (entry.type == pn::AlignType::Separator) {
+            if (k > count) continue;
+            plan.lines[k] = text == "|" ? SOLID_RULE : text == ":" ? DASHED_RULE : NO_RULE;
+            continue;
+        }
+        if (k < count) {
+            Column& column = plan.columns[k];
+            column.align = text.empty() ? 'c' : static_cast<std::uint8_t>(text.front());
+            column.pregap = entry.pregap.value_or(space);
+            column.postgap = entry.postgap.value_or(space);
+        }
+        ++k;
+    }
+    return plan;
+}
+
+MathStyle math_style_of(pn::StyleStr style) {
+    switch (style) {
+        case pn::StyleStr::Display:
+            return MathStyle::Display;
+        case pn::StyleStr::Text:
+            return MathStyle::Text;
+        case pn::StyleStr::Script:
+            return MathStyle::Script;
+        case pn::StyleStr::Scriptscript:
+            return MathStyle::ScriptScript;
+    }
+    return MathStyle::Text;
+}
+
+// A list is never less than 0 high or deep; a lone box that is gets a list around it.
+LayoutBox as_list(LayoutBox box) {
+    if (box.height >= 0 && box.depth >= 0) return box;
+    std::vector<LayoutBox> children;
+    children.push_back(std::move(box));
+    return hbox::make_hbox(std::move(children));
+}
+
+// Nodes as one expression. Most cells hold a single node, which has no neighbours to space
+// from: it is laid out on its own, without a list of one box around it.
+LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options) {
+    if (nodes.size() == 1 && !nodes.front().is<pn::Cr>()) {
+        return as_list(layout_node(nodes.front(), options));
+    }
+    return layout_list(nodes, options);
+}
+
+// One cell as one expression: an ordgroup's children, or the cell itself. The cells the
+// environments make, a styling node around one ordgroup, are laid out as the group's children
+// in the cell's style directly: the box the styling node would give, without the list holding
+// a single list that every cell would otherwise build, measure and walk.
+LayoutBox layout_cell(const ParseNode& cell, const ScopedOptions& options) {
+    if (const auto* group = cell.as<pn::OrdGroup>()) return layout_cell_nodes(group->body, options);
+    if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
+        if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
+            const MathStyle style = math_style_of(styling->style);
+            LayoutBox box = layout_cell_nodes(group->body, options.with_style(style));
+            return scale_box(std::move(box),
+                             size_multiplier(style) / size_multiplier(options.style),
+                             options.color);
+        }
+    }
+    return as_list(layout_node(cell, options));
+}
+
+// Every row with one cell per column, short rows padded with empty cells.
+std::vector<std::vector<LayoutBox>> layout_cells(const pn::Array& node, std::size_t count,
+                                                 const ScopedOptions& options) {
+    std::vector<std::vector<LayoutBox>> rows;
+    rows.reserve(node.body.size());
+    for (const NodeList& row : node.body) {
+        std::vector<LayoutBox> cells;
+        cells.reserve(count);
+        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, options));
+        cells.resize(count);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+std::size_t widest_row(const pn::Array& node) {
+    std::size_t widest = 0;
+    for (const NodeList& row : node.body) widest = std::max(widest, row.size());
+    return widest;
+}
+
+// The jot, the row gaps given after "\\", and the room that stacked rules take.
+void space_rows(const pn::Array& node, double skip, const ScopedOptions& options,
+                GridMetrics& metrics) {
+    const std::size_t rows = metrics.row_heights.size();
+    if (node.addJot.value_or(false) && rows >= 2) {
+        for (std::size_t r = 0; r + 1 < rows; ++r) metrics.row_depths[r] += JOT;
+    }
+    for (std::size_t r = 0; r < std::min(rows, node.rowGaps.size()); ++r) {
+        if (!node.rowGaps[r]) continue;
+        const double gap = clamp_length(measurement_to_em(*node.rowGaps[r], options.style));
+        if (gap > 0) {
+            metrics.row_depths[r] = std::max(metrics.row_depths[r], STRUT_DEPTH * skip + gap);
+        }
+    }
+    const auto& rules = node.hLinesBeforeRow;
+    const auto extra = [&](std::size_t boundary) {
+        const std::size_t p = boundary < rules.size() ? rules[boundary].size() : 0;
+        return p >= 2 ? static_cast<double>(p - 1) * RULE_PITCH : 0.0;
+    };
+    metrics.row_heights[0] += extra(0);
+    for (std::size_t r = 0; r < rows; ++r) metrics.row_depths[r] += extra(r + 1);
+}
+
+// One rule list per row boundary: missing ones empty, extra ones dropped.
+std::vector<std::vector<bool>> row_rules(const pn::Array& node, std::size_t rows) {
+    std::vector<std::vector<bool>> lines(rows + 1);
+    for (std::size_t b = 0; b < std::min(lines.size(), node.hLinesBeforeRow.size()); ++b) {
+        lines[b] = node.hLinesBeforeRow[b];
+    }
+    return lines;
+}
+
+// Explicit tags, one per row, in text style at least; none unless every row has an entry.
+std::vector<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
+                                                         const ScopedOptions& options) {
+    std::vector<layout_box::OptOwned<LayoutBox>> tags;
+    if (!node.tags || node.tags->size() != node.body.size()) return tags;
+    const MathStyle style = ms::text_at_least(options.style);
+    const double factor = size_multiplier(style) / size_multiplier(options.style);
+    const ScopedOptions tag_options = options.with_style(style);
+    tags.resize(node.body.size());
+    for (std::size_t r = 0; r < node.tags->size(); ++r) {
+        const auto* tag = std::get_if<pn::ArrayTag::Explicit>(&(*node.tags)[r].value);
+        if (!tag || tag->body.empty()) continue;
+        tags[r] = scale_box(layout_list(tag->body, tag_options), factor, options.color);
+    }
+    return tags;
+}
+
+void place_tags(GridData& grid, std::vector<layout_box::OptOwned<LayoutBox>> tags) {
+    for (const auto& tag : tags) {
+        if (tag) grid.tag_width = std::max(grid.tag_width, tag->width);
+    }
+    if (grid.tag_width > 0) grid.tag_gap = grid.tag_width > 2 ? 1.0 : 1.1;
+    grid.tags = std::move(tags);
+}
+
+void set_columns(GridData& grid, const ColumnPlan& plan, bool hskip) {
+    const std::size_t count = plan.columns.size();
+    grid.col_aligns.reserve(count);
+    for (const Column& column : plan.columns) grid.col_aligns.push_back(column.align);
+    for (std::size_t c = 0; c + 1 < count; ++c) {
+        grid.col_gaps.push_back(plan.columns[c].postgap + plan.columns[c + 1].pregap);
+    }
+    if (hskip && count > 0) {
+        grid.left_pad = plan.columns.front().pregap;
+        grid.right_pad = plan.columns.back().postgap;
+    }
+    grid.col_lines = plan.lines;
+}
+
+// A grid so tall, or with so many dashed rules, that its dashes would run into the hundreds
+// of thousands draws those rules solid: the same lines, in a handful of rectangles instead of
+// more items than a display list can hold.
+void bound_dashes(std::vector<std::uint8_t>& lines, double total_height) {
+    const double dashed = static_cast<double>(std::count(lines.begin(), lines.end(), DASHED_RULE));
+    if (dashed == 0 || dashed * std::ceil(total_height / DASH_PITCH) <= MAX_DASHES) return;
+    std::replace(lines.begin(), lines.end(), DASHED_RULE, SOLID_RULE);
+}
+
+double sum(const std::vector<double>& values) {
+    double total = 0.0;
+    for (double v : values) total += v;
+    return total;
+}
+
+}  // namespace
+
+LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
+    if (node.body.empty()) return layout_box::empty_box();
+    const std::size_t count = widest_row(node);
+    const ColumnPlan plan =
+        plan_columns(node.cols, count, column_space(node.colSeparationType, options));
+
+    const double skip = clamp_length(node.arraystretch * BASELINE_SKIP);
+    std::vector<std::vector<LayoutBox>> rows = layout_cells(node, count, options);
+    GridMetrics metrics =
+        GridMetrics::measure(rows, count, STRUT_HEIGHT * skip, STRUT_DEPTH * skip);
+    space_rows(node, skip, options, metrics);
+
+    layout_box::Owned<GridData> grid{GridData{}};
+    set_columns(*grid, plan, node.hskipBeforeAndAfter.value_or(false));
+    grid->row_lines = row_rules(node, rows.size());
+    grid->body_width =
+        grid->left_pad + sum(metrics.col_widths) + sum(grid->col_gaps) + grid->right_pad;
+    place_tags(*grid, layout_tags(node, options));
+
+    const double total = sum(metrics.row_heights) + sum(metrics.row_depths);
+    bound_dashes(grid->col_lines, total);
+    const double height = total / 2 + AXIS_HEIGHT;
+    const double width = grid->body_width + grid->tag_gap + grid->tag_width;
+    grid->top = height;
+    grid->rows = std::move(rows);
+    grid->col_widths = std::move(metrics.col_widths);
+    grid->row_heights = std::move(metrics.row_heights);
+    grid->row_depths = std::move(metrics.row_depths);
+    return make_box(BoxContent::Grid{std::move(grid)}, width, height, total - height,
+                    options.color);
+}
+
+}  // namespace morva_layout::engine
+
+namespace morva_layout::engine::array {
+
+namespace {
+
+namespace pn = morva_parser::parse_node;
+
+LayoutBox layout_array_node(const pn::Array& node, const ScopedOptions& options) {
+    return node.isCD.value_or(false) ? layout_cd(node, options) : layout_array(node, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_array_node>();
+}
+
+}  // namespace morva_layout::engine::array

@@ -1,0 +1,67 @@
+// Braces and brackets over or under a base: the three-piece braces and the two-piece brackets,
+// stretched to the base and set 2.5 rule thicknesses away from it. A label in a script over an
+// \overbrace or under an \underbrace is placed by the script layout.
+
+#include "morva-layout/src/engine/horiz_brace.hpp"
+
+#include <algorithm>
+
+#include "morva-layout/src/engine/accent.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/katex_svg.hpp"
+
+namespace morva_layout::engine {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace horiz_brace {
+
+namespace {
+
+constexpr double DEFAULT_MIN_WIDTH = 0.5;
+
+// "\overbracket" and "\underbracket" draw brackets, every other label a brace; over or under
+// follows the flag alone.
+std::string_view shape_name(std::string_view label, bool over) {
+    while (label.starts_with('\\')) label.remove_prefix(1);
+    const bool bracket = label.size() > 6 && label.ends_with("bracket");
+    if (bracket) return over ? "overbracket" : "underbracket";
+    return over ? "overbrace" : "underbrace";
+}
+
+LayoutBox layout_horiz_brace_node(const pn::HorizBrace& node, const ScopedOptions& options) {
+    return layout_horiz_brace(*node.base, node.isOver, node.label, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_horiz_brace_node>();
+}
+
+}  // namespace horiz_brace
+
+LayoutBox layout_horiz_brace(const ParseNode& base_node, bool over, std::string_view label,
+                             const ScopedOptions& options) {
+    LayoutBox base = layout_node(base_node, options);
+    const std::string_view shape = horiz_brace::shape_name(label, over);
+    const auto image = katex_svg::katex_image_data(shape);
+    const double width =
+        std::max(base.width, image ? image->min_width : horiz_brace::DEFAULT_MIN_WIDTH);
+
+    PathCommands commands;
+    double height = 0.0;
+    if (auto path = katex_svg::katex_stretchy_path(shape, width)) {
+        commands = std::move(path->commands);
+        height = path->height;
+    }
+    shift_path_down(commands, height / 2);
+    LayoutBox brace =
+        make_box(BoxContent::Path{std::move(commands), true}, width, 0, height, options.color);
+    base = widen_base(std::move(base), width);
+    const double gap = 2.5 * constants(options.style).defaultRuleThickness;
+    return compose_stretchy(std::move(base), std::move(brace), !over, options.color, gap);
+}
+
+}  // namespace morva_layout::engine

@@ -1,0 +1,24 @@
+// \mathord, \mathbin ... \mathinner: content laid out as a list; the class only changes the
+// spaces around it.
+
+#include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
+
+namespace morva_layout::engine::mclass {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+LayoutBox layout_mclass(const pn::MClass& node, const ScopedOptions& options) {
+    return layout_list(node.body, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_mclass>();
+}
+
+}  // namespace morva_layout::engine::mclass

@@ -1,0 +1,40 @@
+// \displaystyle, \textstyle, \scriptstyle, \scriptscriptstyle: content in another style.
+
+#include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
+
+namespace morva_layout::engine::styling {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+MathStyle style_of(pn::StyleStr style) {
+    switch (style) {
+        case pn::StyleStr::Display:
+            return MathStyle::Display;
+        case pn::StyleStr::Text:
+            return MathStyle::Text;
+        case pn::StyleStr::Script:
+            return MathStyle::Script;
+        case pn::StyleStr::Scriptscript:
+            return MathStyle::ScriptScript;
+    }
+    return MathStyle::Text;
+}
+
+LayoutBox layout_styling(const pn::Styling& node, const ScopedOptions& options) {
+    const MathStyle style = style_of(node.style);
+    LayoutBox box = layout_list(node.body, options.with_style(style));
+    return scale_box(std::move(box), size_multiplier(style) / size_multiplier(options.style),
+                     options.color);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_styling>();
+}
+
+}  // namespace morva_layout::engine::styling

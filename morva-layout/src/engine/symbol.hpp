@@ -1,0 +1,28 @@
+#pragma once
+
+// Symbol nodes to glyph boxes: the character, its font and metrics, and the fallbacks for
+// characters that no KaTeX font holds.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "morva-layout/src/engine/common.hpp"
+
+namespace morva_layout::engine {
+
+std::uint32_t resolve_symbol_char(std::string_view text, Mode mode);
+FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mode);
+double missing_glyph_width_em(std::uint32_t codepoint);
+FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, MathStyle style,
+                                                    const FallbackGlyphMap* map);
+LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options);
+// The white circle, fitted into a 0.77778 × 0.675 cell; none for every other symbol.
+std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
+                                                        const ScopedOptions& options, FontId font);
+// The italic correction of the first glyph of a box, looking into horizontal lists.
+std::optional<double> first_glyph_italic(const LayoutBox& box);
+// \imageof (`image` set) and \origof: a filled and an open circle joined by a bar.
+LayoutBox layout_imageof_origof(bool image, const ScopedOptions& options);
+
+}  // namespace morva_layout::engine

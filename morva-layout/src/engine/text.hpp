@@ -1,0 +1,16 @@
+#pragma once
+
+// Text inside formulas: set without inter-atom spacing, its neighbouring glyphs of one colour
+// merged into glyph runs.
+
+#include <vector>
+
+#include "morva-layout/src/engine/common.hpp"
+
+namespace morva_layout::engine {
+
+LayoutBox layout_text(const NodeList& nodes, const ScopedOptions& options);
+// Merges neighbouring glyphs of colour `color` into glyph runs, `spacing` em apart.
+LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spacing);
+
+}  // namespace morva_layout::engine

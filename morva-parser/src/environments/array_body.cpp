@@ -1,0 +1,184 @@
+#include "morva-parser/src/environments/array_body.hpp"
+
+#include <utility>
+
+#include "morva-parser/src/environments/array_stretch.hpp"
+#include "morva-parser/src/environments/row_tags.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
+
+namespace morva_parser::environments {
+
+using namespace parse_node;
+using parser::Parser;
+
+namespace {
+
+// The body's \cr: the text macro "\\\relax", which ends a row as "\\" does and leaves a \relax
+// that the reader of the next row's rules skips. Made once: a definition is never changed, so
+// every array can share it.
+const macro_expander::SharedMacro& row_end_macro() {
+    static const macro_expander::SharedMacro macro =
+        macro_expander::make_macro(macro_expander::TextBody("\\\\\\relax"));
+    return macro;
+}
+
+// What the body reader collects, row by row.
+struct Rows {
+    std::vector<NodeList> body;
+    std::vector<std::optional<Measurement>> gaps;
+    std::vector<ArrayTag> tags;
+    std::vector<std::vector<bool>> hlines;
+    NodeList row;  // the cells of the row being read
+};
+
+// One cell's nodes, read under a level of the depth guard. A multi-row cell stops in front of
+// "\\"; a single-row cell runs to \end, so that "\\" in it is read as a line break.
+error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
+    MORVA_ENTER_DEPTH(guard, parser.depth);
+    return parser.parse_expression_impl(false, single_row ? "\\end" : "\\\\");
+}
+
+// Appends the cell to the row: a styling node of the cell style around an ordgroup of the
+// cell's nodes, built in place.
+void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style) {
+    if (!style) {
+        row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
+        return;
+    }
+    Styling& styling = *row.emplace_back(mode, Styling{*style, NodeList()}).as<Styling>();
+    styling.body.reserve(1);
+    styling.body.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
+}
+
+// The optional [size] right after "\\": none when a space separates them, or when what is
+// there is no size.
+error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
+    if (parser.expander.future().text == " ") return std::optional<Measurement>();
+    MORVA_TRY(group, parser.parse_size_group(true));
+    if (group) {
+        if (const auto* size = group->as<Size>()) return std::optional<Measurement>(size->value);
+    }
+    return std::optional<Measurement>();
+}
+
+// Ends the row being read: its tag is taken off its last cell, and it joins the body.
+error::Status end_row(Rows& rows, bool auto_tag) {
+    MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row, auto_tag));
+    rows.tags.push_back(std::move(tag));
+    // The row is gathered in one scratch list that keeps its room from row to row; each row of
+    // the body gets a list of exactly its own size.
+    NodeList& scratch = rows.row;
+    rows.body.emplace_back(std::make_move_iterator(scratch.begin()),
+                           std::make_move_iterator(scratch.end()));
+    scratch.clear();
+    return {};
+}
+
+// Whether the cell holds nothing. Script-style cells never count as empty, so a trailing "\\"
+// keeps its empty row in small matrices and subarrays.
+bool is_empty_cell(const ParseNode& cell, std::optional<StyleStr> style) {
+    const ParseNode* group = &cell;
+    if (style) {
+        if (*style != StyleStr::Display && *style != StyleStr::Text) return false;
+        const auto* styling = cell.as<Styling>();
+        if (!styling || styling->body.empty()) return false;
+        group = &styling->body.front();
+    }
+    const auto* ordgroup = group->as<OrdGroup>();
+    return ordgroup && ordgroup->body.empty();
+}
+
+// A "\\" right before \end opens a row that holds one empty cell; that row is dropped, unless
+// it is the body's only row and the environment keeps it. A last row with more cells keeps
+// them: "c &" before \end is a row whose second cell is empty, not a row to throw away.
+void drop_trailing_empty_row(Rows& rows, const ArrayConfig& config, std::optional<StyleStr> style) {
+    const NodeList& last = rows.body.back();
+    if (last.size() != 1 || !is_empty_cell(last.front(), style)) return;
+    if (rows.body.size() == 1 && config.empty_single_row) return;
+    rows.body.pop_back();
+    rows.tags.pop_back();
+}
+
+ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double stretch) {
+    Array array;
+    array.body = std::move(rows.body);
+    array.rowGaps = std::move(rows.gaps);
+    array.hLinesBeforeRow = std::move(rows.hlines);
+    array.cols = std::move(config.cols);
+    array.colSeparationType = std::move(config.col_separation_type);
+    array.hskipBeforeAndAfter = config.hskip_before_and_after;
+    array.addJot = config.add_jot;
+    array.arraystretch = stretch;
+    array.tags = number_rows(std::move(rows.tags), config.auto_tag, parser.equation_number);
+    array.leqno = config.leqno;
+    return ParseNode(parser.mode, std::move(array));
+}
+
+}  // namespace
+
+error::Result<std::vector<bool>> get_hlines(Parser& parser) {
+    std::vector<bool> lines;
+    MORVA_TRY_STATUS(parser.consume_spaces());
+    MORVA_TRY(first, parser.fetch());
+    if (first.text == "\\relax") {
+        parser.consume();
+        MORVA_TRY_STATUS(parser.consume_spaces());
+    }
+    for (;;) {
+        MORVA_TRY(next, parser.fetch());
+        if (next.text != "\\hline" && next.text != "\\hdashline") return lines;
+        lines.push_back(next.text == "\\hdashline");
+        parser.consume();
+        MORVA_TRY_STATUS(parser.consume_spaces());
+    }
+}
+
+error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
+                                     std::optional<StyleStr> cell_style) {
+    // The array group holds the body's \cr; the cell group is renewed after every cell, so
+    // that what one cell defines does not reach the next.
+    Parser::MacroGroup array_group(parser);
+    if (!config.single_row) parser.expander.macros.set_shared("\\cr", row_end_macro());
+    const double stretch = config.arraystretch.has_value()
+                               ? *config.arraystretch
+                               : arraystretch_from_macro(parser.expander.macros);
+    std::optional<Parser::MacroGroup> cell_group(std::in_place, parser);
+
+    Rows rows;
+    MORVA_TRY(first_rules, get_hlines(parser));
+    rows.hlines.push_back(std::move(first_rules));
+    for (;;) {
+        MORVA_TRY(nodes, read_cell(parser, config.single_row));
+        cell_group.reset();
+        cell_group.emplace(parser);
+        add_cell(rows.row, parser.mode, std::move(nodes), cell_style);
+
+        MORVA_TRY(next, parser.fetch());
+        if (next.text == "&") {
+            if (config.max_num_cols && rows.row.size() >= *config.max_num_cols) {
+                return error::fail("Too many tab characters: &");
+            }
+            parser.consume();
+        } else if (next.text == "\\\\") {
+            parser.consume();
+            MORVA_TRY(gap, read_row_gap(parser));
+            rows.gaps.push_back(std::move(gap));
+            MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
+            MORVA_TRY(rules, get_hlines(parser));
+            rows.hlines.push_back(std::move(rules));
+        } else if (next.text == "\\end") {
+            MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
+            drop_trailing_empty_row(rows, config, cell_style);
+            if (rows.hlines.size() <= rows.body.size()) rows.hlines.emplace_back();
+            break;
+        } else {
+            return error::fail(morva_types::text::format(
+                "Expected & or \\\\ or \\cr or \\end, got '{}'", next.text));
+        }
+    }
+    cell_group.reset();
+    return make_array_node(parser, std::move(rows), std::move(config), stretch);
+}
+
+}  // namespace morva_parser::environments

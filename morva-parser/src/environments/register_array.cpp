@@ -1,0 +1,27 @@
+#include "morva-parser/src/environments/register_array.hpp"
+
+#include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/columns.hpp"
+
+namespace morva_parser::environments::register_array {
+
+using namespace parse_node;
+
+std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vector<ParseNode> args,
+                                                  std::vector<std::optional<ParseNode>>) {
+    if (args.empty()) return std::unexpected(ParseError::msg("Invalid column alignment for array"));
+    MORVA_TRY(columns, read_columns(args.front(), kArrayColumns));
+    ArrayConfig config;
+    // A row may hold as many cells as there are entries, separators included.
+    config.max_num_cols = columns.size();
+    config.cols = std::move(columns);
+    config.hskip_before_and_after = true;
+    const StyleStr style = context.env_name == "darray" ? StyleStr::Display : StyleStr::Text;
+    return parse_array(context.parser, std::move(config), style);
+}
+
+void register_environments(EnvironmentMap& map) {
+    define_environment(map, {"array", "darray"}, EnvSpec{&handle_array, 1, 0});
+}
+
+}  // namespace morva_parser::environments::register_array

@@ -1,0 +1,30 @@
+#include "morva-parser/src/environments/register_cases.hpp"
+
+#include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/array_frame.hpp"
+#include "morva-parser/src/environments/columns.hpp"
+
+namespace morva_parser::environments::register_cases {
+
+using namespace parse_node;
+
+std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vector<ParseNode>,
+                                                  std::vector<std::optional<ParseNode>>) {
+    const std::string_view name = context.env_name;
+    ArrayConfig config;
+    config.arraystretch = 1.2;
+    // A quad between the value and its condition.
+    config.cols = std::vector<AlignSpec>{align_entry("l", 0.0, 1.0), align_entry("l", 0.0, 0.0)};
+    const bool display = name.starts_with('d');
+    MORVA_TRY(array, parse_array(context.parser, std::move(config),
+                                 display ? StyleStr::Display : StyleStr::Text));
+    const bool right = name.find('r') != std::string_view::npos;
+    return frame_in_delimiters(context.mode, std::move(array), right ? "." : "\\{",
+                               right ? "\\}" : ".");
+}
+
+void register_environments(EnvironmentMap& map) {
+    define_environment(map, {"cases", "dcases", "rcases", "drcases"}, EnvSpec{&handle_cases, 0, 0});
+}
+
+}  // namespace morva_parser::environments::register_cases

@@ -1,0 +1,23 @@
+#include "morva-parser/src/environments/register_equation.hpp"
+
+#include "morva-parser/src/environments/array_body.hpp"
+
+namespace morva_parser::environments::register_equation {
+
+using namespace parse_node;
+
+std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::vector<ParseNode>,
+                                                     std::vector<std::optional<ParseNode>>) {
+    ArrayConfig config;
+    config.max_num_cols = 1;
+    config.single_row = true;
+    config.empty_single_row = true;
+    config.auto_tag = context.env_name == "equation";
+    return parse_array(context.parser, std::move(config), StyleStr::Display);
+}
+
+void register_environments(EnvironmentMap& map) {
+    define_environment(map, {"equation", "equation*"}, EnvSpec{&handle_equation, 0, 0});
+}
+
+}  // namespace morva_parser::environments::register_equation

@@ -1,0 +1,25 @@
+#include "morva-parser/src/environments/register_gathered.hpp"
+
+#include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/columns.hpp"
+
+namespace morva_parser::environments::register_gathered {
+
+using namespace parse_node;
+
+std::expected<ParseNode, ParseError> handle_gathered(EnvContext& context, std::vector<ParseNode>,
+                                                     std::vector<std::optional<ParseNode>>) {
+    ArrayConfig config;
+    config.cols = std::vector<AlignSpec>{align_entry("c")};
+    config.col_separation_type = "gather";
+    config.empty_single_row = true;
+    config.auto_tag = context.env_name == "gather";
+    config.add_jot = true;
+    return parse_array(context.parser, std::move(config), StyleStr::Display);
+}
+
+void register_environments(EnvironmentMap& map) {
+    define_environment(map, {"gathered", "gather", "gather*"}, EnvSpec{&handle_gathered, 0, 0});
+}
+
+}  // namespace morva_parser::environments::register_gathered

@@ -1,0 +1,40 @@
+#include "morva-parser/src/environments/register_subarray.hpp"
+
+#include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/columns.hpp"
+
+namespace morva_parser::environments::register_subarray {
+
+using namespace parse_node;
+
+namespace {
+
+constexpr std::string_view kOneColumn = "{subarray} can contain only one column";
+
+}  // namespace
+
+std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
+                                                     std::vector<ParseNode> args,
+                                                     std::vector<std::optional<ParseNode>>) {
+    if (args.empty()) {
+        return std::unexpected(ParseError::msg("Invalid column alignment for subarray"));
+    }
+    MORVA_TRY(columns, read_columns(args.front(), kSubarrayColumns));
+    if (columns.size() > 1) return std::unexpected(ParseError::msg(std::string(kOneColumn)));
+    ArrayConfig config;
+    config.arraystretch = 0.5;
+    config.cols = std::move(columns);
+    config.hskip_before_and_after = false;
+    MORVA_TRY(node, parse_array(context.parser, std::move(config), StyleStr::Script));
+    const Array& array = *node.as<Array>();
+    if (!array.body.empty() && array.body.front().size() > 1) {
+        return std::unexpected(ParseError::msg(std::string(kOneColumn)));
+    }
+    return std::move(node);
+}
+
+void register_environments(EnvironmentMap& map) {
+    define_environment(map, {"subarray"}, EnvSpec{&handle_subarray, 1, 0});
+}
+
+}  // namespace morva_parser::environments::register_subarray

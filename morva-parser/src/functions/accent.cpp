@@ -1,0 +1,101 @@
+#include "morva-parser/src/functions/accent.hpp"
+
+#include <string_view>
+
+#include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::accent {
+
+using namespace parse_node;
+
+namespace {
+
+struct AccentFlags {
+    bool stretchy;
+    bool shifty;
+};
+
+// The glyph accents keep their size and follow the slant of the base; the wide accents stretch
+// and still follow it; the arrows, groups and segments stretch over the whole base.
+AccentFlags flags_of(std::string_view name) {
+    static constexpr std::string_view GLYPH_ACCENTS[] = {
+        "\\acute", "\\grave", "\\ddot", "\\tilde",    "\\bar",   "\\breve",  "\\check",
+        "\\hat",   "\\vec",   "\\dot",  "\\mathring", "\\dddot", "\\ddddot",
+    };
+    for (std::string_view glyph : GLYPH_ACCENTS) {
+        if (name == glyph) return {false, true};
+    }
+    if (name == "\\widehat" || name == "\\widetilde" || name == "\\widecheck") return {true, true};
+    return {true, false};
+}
+
+// The argument taken as one node: the only element of a one-element group, or itself.
+ParseNode as_one_node(ParseNode arg) {
+    if (auto* group = arg.as<OrdGroup>(); group && group->body.size() == 1) {
+        ParseNode only = std::move(group->body.front());
+        return only;
+    }
+    return arg;
+}
+
+}  // namespace
+
+HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
+    const AccentFlags flags = flags_of(context.func_name);
+    ParseNode base = as_one_node(take_argument(args, 0, context.func_name));
+    return ParseNode(context.parser.mode, Accent{std::move(context.func_name), flags.stretchy,
+                                                 flags.shifty, std::move(base)});
+}
+
+HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
+    // Text mode whatever the parser's mode: the layout sets these as text accents.
+    ParseNode base = take_argument(args, 0, context.func_name);
+    return ParseNode(Mode::Text,
+                     Accent{std::move(context.func_name), false, true, std::move(base)});
+}
+
+HandlerResult handle_accent_under(FunctionContext& context, Args args, OptArgs) {
+    ParseNode base = take_argument(args, 0, context.func_name);
+    return ParseNode(context.parser.mode,
+                     AccentUnder{std::move(context.func_name), true, false, std::move(base)});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"accent::handle_accent", &handle_accent}, "accent", 1, 0, kUntyped, kMath,
+           {"\\acute",
+            "\\grave",
+            "\\ddot",
+            "\\tilde",
+            "\\bar",
+            "\\breve",
+            "\\check",
+            "\\hat",
+            "\\vec",
+            "\\dot",
+            "\\mathring",
+            "\\dddot",
+            "\\ddddot",
+            "\\widecheck",
+            "\\widehat",
+            "\\widetilde",
+            "\\overrightarrow",
+            "\\overleftarrow",
+            "\\Overrightarrow",
+            "\\overleftrightarrow",
+            "\\overgroup",
+            "\\overlinesegment",
+            "\\overleftharpoon",
+            "\\overrightharpoon"});
+    define(map, {"accent::handle_text_accent", &handle_text_accent}, "accent", 1, 0,
+           types({A::Primitive}), kText | kMath,
+           {"\\'", "\\`", "\\^", "\\~", "\\=", "\\u", "\\.", "\\\"", "\\c", "\\r", "\\H", "\\v",
+            "\\textcircled"});
+    define(map, {"accent::handle_accent_under", &handle_accent_under}, "accentUnder", 1, 0,
+           kUntyped, kMath,
+           {"\\underleftarrow", "\\underrightarrow", "\\underleftrightarrow", "\\undergroup",
+            "\\underlinesegment", "\\utilde"});
+}
+
+}  // namespace morva_parser::functions::accent

@@ -1,0 +1,29 @@
+#include "morva-parser/src/functions/arrow.hpp"
+
+#include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::arrow {
+
+using namespace parse_node;
+
+HandlerResult handle_arrow(FunctionContext& context, Args args, OptArgs optional_args) {
+    ParseNode above = take_argument(args, 0, context.func_name);
+    OptNode below(take_optional(optional_args, 0));
+    return ParseNode(context.parser.mode,
+                     XArrow{std::move(context.func_name), std::move(above), std::move(below)});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"arrow::handle_arrow", &handle_arrow}, "xArrow", 1, 1, kUntyped, kMath,
+           {"\\xleftarrow",        "\\xrightarrow",        "\\xLeftarrow",
+            "\\xRightarrow",       "\\xleftrightarrow",    "\\xLeftrightarrow",
+            "\\xhookleftarrow",    "\\xhookrightarrow",    "\\xmapsto",
+            "\\xrightharpoondown", "\\xrightharpoonup",    "\\xleftharpoondown",
+            "\\xleftharpoonup",    "\\xrightleftharpoons", "\\xleftrightharpoons",
+            "\\xlongequal",        "\\xtwoheadrightarrow", "\\xtwoheadleftarrow",
+            "\\xtofrom",           "\\xrightleftarrows",   "\\xrightequilibrium",
+            "\\xleftequilibrium"});
+}
+
+}  // namespace morva_parser::functions::arrow

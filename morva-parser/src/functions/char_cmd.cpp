@@ -1,0 +1,49 @@
+#include "morva-parser/src/functions/char_cmd.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/number_text.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
+
+namespace morva_parser::functions::char_cmd {
+
+using namespace parse_node;
+
+namespace {
+
+// The texts of the symbols in the argument, in order; other nodes add nothing.
+std::string joined_symbol_text(const NodeList& nodes) {
+    std::string text;
+    for (const ParseNode& node : nodes) {
+        if (const std::string* t = node_args::symbol_text(node)) text += *t;
+    }
+    return text;
+}
+
+}  // namespace
+
+HandlerResult handle_at_char(FunctionContext& context, Args args, OptArgs) {
+    const std::string digits = joined_symbol_text(node_args::as_list(node_args::take(args, 0)));
+    const std::optional<std::uint64_t> number = number_text::parse_unsigned(digits);
+    if (!number || *number > std::numeric_limits<std::uint32_t>::max()) {
+        return error::fail(
+            morva_types::text::format("\\@char has non-numeric argument {}", digits));
+    }
+    const auto code = static_cast<char32_t>(*number);
+    if (!morva_types::utf8::is_scalar_value(code)) {
+        return error::fail(
+            morva_types::text::format("\\@char with invalid code point {}", *number));
+    }
+    return ParseNode(context.parser.mode, TextOrd{morva_types::utf8::encode(code)});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"char_cmd::handle_at_char", &handle_at_char}, "textord", 1, 0, kUntyped,
+           kText | kMath, {"\\@char"});
+}
+
+}  // namespace morva_parser::functions::char_cmd

@@ -1,0 +1,106 @@
+#include "morva-parser/src/functions/environment.hpp"
+
+#include "morva-parser/src/environments/registry.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
+
+namespace morva_parser::functions::environment {
+
+using namespace parse_node;
+using environments::ENVIRONMENTS;
+using environments::EnvSpec;
+
+namespace {
+
+// The characters of the name group, which may hold only character nodes.
+error::Result<std::string> environment_name(const ParseNode& arg) {
+    const auto* group = arg.as<OrdGroup>();
+    if (!group) return error::fail("Invalid environment name");
+    std::string name;
+    for (const ParseNode& child : group->body) {
+        if (const auto* atom = child.as<Atom>()) {
+            name += atom->text;
+        } else if (const auto* mathord = child.as<MathOrd>()) {
+            name += mathord->text;
+        } else if (const auto* textord = child.as<TextOrd>()) {
+            name += textord->text;
+        } else {
+            return error::fail(morva_types::text::format(
+                "Invalid environment name character: \"{}\"", child.type_name()));
+        }
+    }
+    return name;
+}
+
+// Whether no more input follows, so that an argument the environment needs is missing.
+bool at_end_of_input(parser::Parser& parser) {
+    if (parser.next_token) return parser.next_token->is_eof();
+    parser.expander.consume_spaces();
+    return parser.expander.future().is_eof();
+}
+
+error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& spec,
+                                       std::string_view name) {
+    NodeList args;
+    for (std::size_t i = 0; i < spec.num_args; ++i) {
+        std::optional<ParseNode> arg;
+        if (!at_end_of_input(parser)) {
+            MORVA_TRY(group, parser.parse_argument_group(false, std::nullopt));
+            arg = std::move(group);
+        }
+        if (!arg) {
+            return error::fail(
+                morva_types::text::format("Expected argument to \\begin{{{}}}", name));
+        }
+        args.push_back(std::move(*arg));
+    }
+    return args;
+}
+
+// The name of the \end{...} that must close the body.
+error::Result<std::string> read_end(parser::Parser& parser) {
+    MORVA_TRY_STATUS(parser.expect("\\end", false));
+    MORVA_TRY(end, parser.parse_function(std::nullopt, std::nullopt));
+    const auto* closing = end ? end->as<Environment>() : nullptr;
+    if (!closing) return error::fail("Expected \\end after environment body");
+    return closing->name;
+}
+
+HandlerResult begin_environment(FunctionContext& context, std::string name) {
+    parser::Parser& parser = context.parser;
+    const EnvSpec* spec = ENVIRONMENTS.find(name);
+    if (!spec) return error::fail(morva_types::text::format("No such environment: {}", name));
+    MORVA_TRY(args, read_arguments(parser, *spec, name));
+    environments::EnvContext env{name, parser, parser.mode};
+    MORVA_TRY(node, spec->handler(env, std::move(args), {}));
+    MORVA_TRY(end_name, read_end(parser));
+    if (end_name != name) {
+        return error::fail(morva_types::text::format(
+            "Mismatch: \\begin{{{}}} matched by \\end{{{}}}", name, end_name));
+    }
+    return std::move(node);
+}
+
+}  // namespace
+
+HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs) {
+    if (args.empty()) return error::fail("Invalid environment name");
+    MORVA_TRY(name, environment_name(args.front()));
+    if (context.func_name == "\\begin") return begin_environment(context, std::move(name));
+    return ParseNode(context.parser.mode, Environment{std::move(name), std::move(args.front())});
+}
+
+HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {
+    return error::fail(
+        morva_types::text::format("{} valid only within array environment", context.func_name));
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"environment::handle_begin_end", &handle_begin_end}, "environment", 1, 0,
+           types({A::Text}), kArgument | kText | kMath, {"\\begin", "\\end"});
+    define(map, {"environment::handle_hline", &handle_hline}, "text", 0, 0, kUntyped, kText | kMath,
+           {"\\hline", "\\hdashline"});
+}
+
+}  // namespace morva_parser::functions::environment

@@ -1,0 +1,69 @@
+#include "morva-parser/src/functions/font.hpp"
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::font {
+
+using namespace parse_node;
+
+namespace {
+
+// The command a short alias stands for.
+std::string_view canonical_font_command(std::string_view name) {
+    if (name == "\\Bbb") return "\\mathbb";
+    if (name == "\\bold") return "\\mathbf";
+    if (name == "\\frak") return "\\mathfrak";
+    return name;
+}
+
+std::string without_backslash(std::string_view name) {
+    if (name.starts_with('\\')) name.remove_prefix(1);
+    return std::string(name);
+}
+
+}  // namespace
+
+HandlerResult handle_font(FunctionContext& context, Args args, OptArgs) {
+    std::string font = without_backslash(canonical_font_command(context.func_name));
+    return ParseNode(context.parser.mode,
+                     Font{std::move(font), node_args::as_one_node(node_args::take(args, 0))});
+}
+
+HandlerResult handle_boldsymbol(FunctionContext& context, Args args, OptArgs) {
+    const Mode mode = context.parser.mode;
+    NodeList body;
+    body.emplace_back(mode, Font{"boldsymbol", node_args::take(args, 0)});
+    return ParseNode(mode, MClass{"mord", std::move(body), false});
+}
+
+HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
+    // \rm -> mathrm, \cal -> mathcal
+    std::string font = "math" + without_backslash(context.func_name);
+    parser::Parser& parser = context.parser;
+    MORVA_TRY(body, parser.parse_expression(true, node_args::enclosing_break(context)));
+    const Mode mode = parser.mode;
+    return ParseNode(
+        mode, Font{std::move(font), ParseNode(mode, OrdGroup{std::move(body), std::nullopt})});
+}
+
+HandlerResult handle_emph(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode,
+                     Text{node_args::as_list(node_args::take(args, 0)), context.func_name});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(
+        map, {"font::handle_font", &handle_font}, "font", 1, 0, kUntyped, kArgument | kMath,
+        {"\\mathrm", "\\mathit", "\\mathbf", "\\mathnormal", "\\mathsfit", "\\mathbb", "\\mathcal",
+         "\\mathfrak", "\\mathscr", "\\mathsf", "\\mathtt", "\\Bbb", "\\bold", "\\frak"});
+    define(map, {"font::handle_boldsymbol", &handle_boldsymbol}, "mclass", 1, 0, kUntyped, kMath,
+           {"\\boldsymbol", "\\bm"});
+    define(map, {"font::handle_emph", &handle_emph}, "text", 1, 0, types({A::Text}), kText | kMath,
+           {"\\emph"});
+    define(map, {"font::handle_old_font", &handle_old_font}, "font", 0, 0, kUntyped, kText | kMath,
+           {"\\rm", "\\sf", "\\tt", "\\bf", "\\it", "\\cal"});
+}
+
+}  // namespace morva_parser::functions::font

@@ -1,0 +1,20 @@
+#include "morva-parser/src/functions/hbox.hpp"
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::hbox {
+
+using namespace parse_node;
+
+HandlerResult handle_hbox(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode, HBox{node_args::as_list(node_args::take(args, 0))});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"hbox::handle_hbox", &handle_hbox}, "hbox", 1, 0, types({A::Text}),
+           kText | kMath | kPrimitive, {"\\hbox"});
+}
+
+}  // namespace morva_parser::functions::hbox

@@ -1,0 +1,22 @@
+#include "morva-parser/src/functions/horiz_brace.hpp"
+
+#include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::horiz_brace {
+
+using namespace parse_node;
+
+HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
+    ParseNode base = take_argument(args, 0, context.func_name);
+    const bool over = context.func_name.starts_with("\\over");
+    return ParseNode(context.parser.mode,
+                     HorizBrace{std::move(context.func_name), over, std::move(base)});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"horiz_brace::handle_horiz_brace", &handle_horiz_brace}, "horizBrace", 1, 0,
+           kUntyped, kMath, {"\\overbrace", "\\underbrace", "\\overbracket", "\\underbracket"});
+}
+
+}  // namespace morva_parser::functions::horiz_brace

@@ -1,0 +1,55 @@
+#include "morva-parser/src/functions/href.hpp"
+
+#include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/utf8.hpp"
+
+namespace morva_parser::functions::href {
+
+using namespace parse_node;
+
+namespace {
+
+ParseError expected_url() {
+    return ParseError::msg("Expected URL");
+}
+
+// One text-mode character per character of the address, each as written: "~" stays a tilde
+// and "%" a percent sign rather than becoming a space or a comment.
+NodeList address_characters(std::string_view url) {
+    NodeList characters;
+    for (std::size_t pos = 0; pos < url.size();) {
+        const std::size_t len = morva_types::utf8::decode(url, pos).len;
+        characters.push_back(ParseNode(Mode::Text, TextOrd{std::string(url.substr(pos, len))}));
+        pos += len;
+    }
+    return characters;
+}
+
+}  // namespace
+
+HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
+    auto* url = args[0].as<Url>();
+    if (!url) return std::unexpected(expected_url());
+    return ParseNode(context.parser.mode,
+                     Href{std::move(url->url), argument_shapes::as_list(std::move(args[1]))});
+}
+
+HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
+    auto* url = args.front().as<Url>();
+    if (!url) return std::unexpected(expected_url());
+    NodeList body;
+    body.push_back(ParseNode(context.parser.mode,
+                             Text{address_characters(url->url), std::string("\\texttt")}));
+    return ParseNode(context.parser.mode, Href{std::move(url->url), std::move(body)});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"href::handle_href", &handle_href}, "href", 2, 0, types({A::Url, A::Original}),
+           kText | kMath, {"\\href"});
+    define(map, {"href::handle_url", &handle_url}, "href", 1, 0, types({A::Url}), kText | kMath,
+           {"\\url"});
+}
+
+}  // namespace morva_parser::functions::href

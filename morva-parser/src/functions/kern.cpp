@@ -1,0 +1,23 @@
+#include "morva-parser/src/functions/kern.hpp"
+
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::kern {
+
+using namespace parse_node;
+
+// The unit is not checked against the command (TeX wants mu for \mkern and \mskip only): the
+// layout converts whatever was written.
+HandlerResult handle_kern(FunctionContext& context, Args args, OptArgs) {
+    Measurement dimension{0.0, "em"};
+    if (const auto* size = args.front().as<Size>()) dimension = size->value;
+    return ParseNode(context.parser.mode, Kern{std::move(dimension)});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"kern::handle_kern", &handle_kern}, "kern", 1, 0, types({A::Size}),
+           kArgument | kText | kMath, {"\\kern", "\\mkern", "\\hskip", "\\mskip"});
+}
+
+}  // namespace morva_parser::functions::kern

@@ -1,0 +1,37 @@
+#include "morva-parser/src/functions/math.hpp"
+
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
+
+namespace morva_parser::functions::math {
+
+using namespace parse_node;
+
+HandlerResult handle_math_switch(FunctionContext& context, Args, OptArgs) {
+    parser::Parser& parser = context.parser;
+    const Mode outer = parser.mode;
+    const std::string_view closer = context.func_name == "\\(" ? "\\)" : "$";
+    // The scope puts the outer mode back however the body ends; the closer is read while the
+    // math mode still holds, as the body's last token.
+    auto body = [&]() -> error::Result<NodeList> {
+        parser::Parser::ModeScope math_mode(parser, Mode::Math);
+        MORVA_TRY(list, parser.parse_expression(false, closer));
+        MORVA_TRY_STATUS(parser.expect(closer, true));
+        return std::move(list);
+    }();
+    if (!body) return std::unexpected(std::move(body).error());
+    return ParseNode(outer, Styling{StyleStr::Text, std::move(*body)});
+}
+
+HandlerResult handle_math_close(FunctionContext& context, Args, OptArgs) {
+    return error::fail(morva_types::text::format("Mismatched {}", context.func_name));
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"math::handle_math_switch", &handle_math_switch}, "styling", 0, 0, kUntyped, kText,
+           {"\\(", "$"});
+    define(map, {"math::handle_math_close", &handle_math_close}, "text", 0, 0, kUntyped, kText,
+           {"\\)", "\\]"});
+}
+
+}  // namespace morva_parser::functions::math

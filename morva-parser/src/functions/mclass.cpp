@@ -1,0 +1,78 @@
+#include "morva-parser/src/functions/mclass.hpp"
+
+#include <algorithm>
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::mclass {
+
+using namespace parse_node;
+using node_args::as_list;
+using node_args::take;
+
+namespace {
+
+bool is_character_box(const NodeList& body) {
+    return body.size() == 1 && node_args::symbol_text(body.front()) != nullptr;
+}
+
+NodeList list_of(ParseNode node) {
+    NodeList list;
+    list.push_back(std::move(node));
+    return list;
+}
+
+}  // namespace
+
+HandlerResult handle_mclass(FunctionContext& context, Args args, OptArgs) {
+    // \mathbin -> mbin, \mathclose -> mclose
+    std::string_view name = context.func_name;
+    name.remove_prefix(std::min<std::size_t>(5, name.size()));
+    std::string mclass = "m";
+    mclass += name;
+    NodeList body = as_list(take(args, 0));
+    const bool character_box = is_character_box(body);
+    return ParseNode(context.parser.mode,
+                     MClass{std::move(mclass), std::move(body), character_box});
+}
+
+// The base becomes an operator with limits, so that the shifted material sits above or below
+// it; \overset and \underset keep the class of their base, \stackrel is always a relation.
+HandlerResult handle_stackrel(FunctionContext& context, Args args, OptArgs) {
+    const Mode mode = context.parser.mode;
+    const std::string_view name = context.func_name;
+    ParseNode shifted = take(args, 0);
+    ParseNode base = take(args, 1);
+    std::string mclass = name == "\\stackrel" ? "mrel" : node_args::binrel_class(base);
+
+    Op op;
+    op.limits = true;
+    op.alwaysHandleSupSub = true;
+    op.suppressBaseShift = name != "\\stackrel";
+    op.body = as_list(std::move(base));
+
+    SupSub supsub;
+    supsub.base.emplace(ParseNode(mode, std::move(op)));
+    (name == "\\underset" ? supsub.sub : supsub.sup).emplace(std::move(shifted));
+    return ParseNode(mode,
+                     MClass{std::move(mclass), list_of(ParseNode(mode, std::move(supsub))), false});
+}
+
+HandlerResult handle_binrel(FunctionContext& context, Args args, OptArgs) {
+    std::string mclass = node_args::binrel_class(take(args, 0));
+    return ParseNode(context.parser.mode, MClass{std::move(mclass), as_list(take(args, 1)), false});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"mclass::handle_mclass", &handle_mclass}, "mclass", 1, 0, kUntyped,
+           kMath | kPrimitive,
+           {"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct",
+            "\\mathinner"});
+    define(map, {"mclass::handle_stackrel", &handle_stackrel}, "mclass", 2, 0, kUntyped, kMath,
+           {"\\stackrel", "\\overset", "\\underset"});
+    define(map, {"mclass::handle_binrel", &handle_binrel}, "mclass", 2, 0, kUntyped, kMath,
+           {"\\@binrel"});
+}
+
+}  // namespace morva_parser::functions::mclass

@@ -1,0 +1,104 @@
+#include "morva-parser/src/functions/op.hpp"
+
+#include <array>
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::op {
+
+using namespace parse_node;
+
+namespace {
+
+struct OperatorChar {
+    std::string_view character;
+    std::string_view command;
+};
+
+// The operator characters and the commands they are written as.
+constexpr std::array<OperatorChar, 18> kOperatorChars = {{
+    {"\u220F", "\\prod"},
+    {"\u2210", "\\coprod"},
+    {"\u2211", "\\sum"},
+    {"\u22C0", "\\bigwedge"},
+    {"\u22C1", "\\bigvee"},
+    {"\u22C2", "\\bigcap"},
+    {"\u22C3", "\\bigcup"},
+    {"\u2A00", "\\bigodot"},
+    {"\u2A01", "\\bigoplus"},
+    {"\u2A02", "\\bigotimes"},
+    {"\u2A04", "\\biguplus"},
+    {"\u2A06", "\\bigsqcup"},
+    {"\u222B", "\\int"},
+    {"\u222C", "\\iint"},
+    {"\u222D", "\\iiint"},
+    {"\u222E", "\\oint"},
+    {"\u222F", "\\oiint"},
+    {"\u2230", "\\oiiint"},
+}};
+
+std::string command_of(std::string_view name) {
+    for (const OperatorChar& entry : kOperatorChars) {
+        if (entry.character == name) return std::string(entry.command);
+    }
+    return std::string(name);
+}
+
+ParseNode named_operator(const FunctionContext& context, bool limits, bool symbol) {
+    Op op;
+    op.limits = limits;
+    op.symbol = symbol;
+    op.name = symbol ? command_of(context.func_name) : context.func_name;
+    return ParseNode(context.parser.mode, std::move(op));
+}
+
+}  // namespace
+
+HandlerResult handle_op_symbol_limits(FunctionContext& context, Args, OptArgs) {
+    return named_operator(context, true, true);
+}
+
+HandlerResult handle_op_symbol_nolimits(FunctionContext& context, Args, OptArgs) {
+    return named_operator(context, false, true);
+}
+
+HandlerResult handle_op_text_limits(FunctionContext& context, Args, OptArgs) {
+    return named_operator(context, true, false);
+}
+
+HandlerResult handle_op_text_nolimits(FunctionContext& context, Args, OptArgs) {
+    return named_operator(context, false, false);
+}
+
+HandlerResult handle_mathop(FunctionContext& context, Args args, OptArgs) {
+    Op op;
+    op.body = node_args::as_list(node_args::take(args, 0));
+    return ParseNode(context.parser.mode, std::move(op));
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"op::handle_op_symbol_limits", &handle_op_symbol_limits}, "op", 0, 0, kUntyped,
+           kMath,
+           {"\\coprod",   "\\bigvee",   "\\bigwedge", "\\biguplus",  "\\bigcap",   "\\bigcup",
+            "\\intop",    "\\prod",     "\\sum",      "\\bigotimes", "\\bigoplus", "\\bigodot",
+            "\\bigsqcup", "\\smallint", "\u220F",     "\u2210",      "\u2211",     "\u22C0",
+            "\u22C1",     "\u22C2",     "\u22C3",     "\u2A00",      "\u2A01",     "\u2A02",
+            "\u2A04",     "\u2A06"});
+    define(map, {"op::handle_op_text_nolimits", &handle_op_text_nolimits}, "op", 0, 0, kUntyped,
+           kMath,
+           {"\\arcsin", "\\arccos", "\\arctan", "\\arctg", "\\arcctg", "\\arg",  "\\ch",  "\\cos",
+            "\\cosec",  "\\cosh",   "\\cot",    "\\cotg",  "\\coth",   "\\csc",  "\\ctg", "\\cth",
+            "\\deg",    "\\dim",    "\\exp",    "\\hom",   "\\ker",    "\\lg",   "\\ln",  "\\log",
+            "\\sec",    "\\sin",    "\\sinh",   "\\sh",    "\\tan",    "\\tanh", "\\tg",  "\\th"});
+    define(map, {"op::handle_op_text_limits", &handle_op_text_limits}, "op", 0, 0, kUntyped, kMath,
+           {"\\det", "\\gcd", "\\inf", "\\lim", "\\max", "\\min", "\\Pr", "\\sup"});
+    define(map, {"op::handle_op_symbol_nolimits", &handle_op_symbol_nolimits}, "op", 0, 0, kUntyped,
+           kArgument | kMath,
+           {"\\int", "\\iint", "\\iiint", "\\oint", "\\oiint", "\\oiiint", "\u222B", "\u222C",
+            "\u222D", "\u222E", "\u222F", "\u2230"});
+    define(map, {"op::handle_mathop", &handle_mathop}, "op", 1, 0, kUntyped, kMath | kPrimitive,
+           {"\\mathop"});
+}
+
+}  // namespace morva_parser::functions::op

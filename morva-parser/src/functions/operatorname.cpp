@@ -1,0 +1,21 @@
+#include "morva-parser/src/functions/operatorname.hpp"
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::operatorname {
+
+using namespace parse_node;
+
+HandlerResult handle_operatorname(FunctionContext& context, Args args, OptArgs) {
+    const bool with_limits = context.func_name == "\\operatornamewithlimits";
+    return ParseNode(context.parser.mode, OperatorName{node_args::as_list(node_args::take(args, 0)),
+                                                       with_limits, false, false});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"operatorname::handle_operatorname", &handle_operatorname}, "operatorname", 1, 0,
+           kUntyped, kMath, {"\\operatorname@", "\\operatornamewithlimits"});
+}
+
+}  // namespace morva_parser::functions::operatorname

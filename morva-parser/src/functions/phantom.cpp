@@ -1,0 +1,62 @@
+#include "morva-parser/src/functions/phantom.hpp"
+
+#include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::phantom {
+
+using namespace parse_node;
+
+namespace {
+
+struct SmashFlags {
+    bool height = true;
+    bool depth = true;
+};
+
+// The letters of \smash's optional argument: "t" smashes the height, "b" the depth; anything
+// else in the group smashes neither. Without a group both are smashed.
+SmashFlags smash_flags(const std::optional<ParseNode>& letters) {
+    const auto* group = letters ? letters->as<OrdGroup>() : nullptr;
+    if (!group) return {};
+    SmashFlags flags{false, false};
+    for (const ParseNode& node : group->body) {
+        const std::optional<std::string_view> text = argument_shapes::symbol_text(node);
+        if (text == "t") {
+            flags.height = true;
+        } else if (text == "b") {
+            flags.depth = true;
+        } else {
+            return {false, false};
+        }
+    }
+    return flags;
+}
+
+}  // namespace
+
+HandlerResult handle_phantom(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode,
+                     Phantom{argument_shapes::as_list(std::move(args.front()))});
+}
+
+HandlerResult handle_vphantom(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode, VPhantom{std::move(args.front())});
+}
+
+HandlerResult handle_smash(FunctionContext& context, Args args, OptArgs optional_args) {
+    const SmashFlags flags = smash_flags(optional_args.front());
+    return ParseNode(context.parser.mode,
+                     Smash{std::move(args.front()), flags.height, flags.depth});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"phantom::handle_phantom", &handle_phantom}, "phantom", 1, 0, kUntyped,
+           kArgument | kText | kMath, {"\\phantom"});
+    define(map, {"phantom::handle_vphantom", &handle_vphantom}, "vphantom", 1, 0, kUntyped,
+           kArgument | kText | kMath, {"\\vphantom"});
+    define(map, {"phantom::handle_smash", &handle_smash}, "smash", 1, 1, kUntyped,
+           kArgument | kText | kMath, {"\\smash"});
+}
+
+}  // namespace morva_parser::functions::phantom

@@ -1,0 +1,18 @@
+#include "morva-parser/src/functions/relax.hpp"
+
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::relax {
+
+using namespace parse_node;
+
+HandlerResult handle_relax(FunctionContext& context, Args, OptArgs) {
+    return ParseNode(context.parser.mode, Internal{});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"relax::handle_relax", &handle_relax}, "internal", 0, 0, kUntyped,
+           kArgument | kText | kMath, {"\\relax"});
+}
+
+}  // namespace morva_parser::functions::relax

@@ -1,0 +1,20 @@
+#include "morva-parser/src/functions/sqrt.hpp"
+
+#include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::sqrt {
+
+using namespace parse_node;
+
+HandlerResult handle_sqrt(FunctionContext& context, Args args, OptArgs optional_args) {
+    ParseNode radicand = take_argument(args, 0, context.func_name);
+    OptNode index(take_optional(optional_args, 0));
+    return ParseNode(context.parser.mode, Sqrt{std::move(radicand), std::move(index)});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"sqrt::handle_sqrt", &handle_sqrt}, "sqrt", 1, 1, kUntyped, kMath, {"\\sqrt"});
+}
+
+}  // namespace morva_parser::functions::sqrt

@@ -1,0 +1,34 @@
+#include "morva-parser/src/functions/styling.hpp"
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::styling {
+
+using namespace parse_node;
+
+namespace {
+
+StyleStr style_of(std::string_view name) {
+    if (name == "\\displaystyle") return StyleStr::Display;
+    if (name == "\\scriptstyle") return StyleStr::Script;
+    if (name == "\\scriptscriptstyle") return StyleStr::Scriptscript;
+    return StyleStr::Text;
+}
+
+}  // namespace
+
+// Stopping at an infix operator makes {\displaystyle a \over b} style the numerator only.
+HandlerResult handle_styling(FunctionContext& context, Args, OptArgs) {
+    parser::Parser& parser = context.parser;
+    MORVA_TRY(body, parser.parse_expression(true, node_args::enclosing_break(context)));
+    return ParseNode(parser.mode, Styling{style_of(context.func_name), std::move(body)});
+}
+
+void register_functions(FunctionMap& map) {
+    define(map, {"styling::handle_styling", &handle_styling}, "styling", 0, 0, kUntyped,
+           kArgument | kText | kMath,
+           {"\\displaystyle", "\\textstyle", "\\scriptstyle", "\\scriptscriptstyle"});
+}
+
+}  // namespace morva_parser::functions::styling

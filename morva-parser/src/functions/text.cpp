@@ -1,0 +1,24 @@
+#include "morva-parser/src/functions/text.hpp"
+
+#include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::text {
+
+using namespace parse_node;
+
+// What each command name means for the font is the layout's business; the node keeps the name.
+HandlerResult handle_text(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode,
+                     Text{node_args::as_list(node_args::take(args, 0)), context.func_name});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"text::handle_text", &handle_text}, "text", 1, 0, types({A::Text}),
+           kArgument | kText | kMath,
+           {"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textit",
+            "\\textmd", "\\textup", "\\textsl", "\\textsc"});
+}
+
+}  // namespace morva_parser::functions::text

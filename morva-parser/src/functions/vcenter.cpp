@@ -1,0 +1,19 @@
+#include "morva-parser/src/functions/vcenter.hpp"
+
+#include "morva-parser/src/parser.hpp"
+
+namespace morva_parser::functions::vcenter {
+
+using namespace parse_node;
+
+HandlerResult handle_vcenter(FunctionContext& context, Args args, OptArgs) {
+    return ParseNode(context.parser.mode, VCenter{std::move(args.front())});
+}
+
+void register_functions(FunctionMap& map) {
+    using A = ArgType;
+    define(map, {"vcenter::handle_vcenter", &handle_vcenter}, "vcenter", 1, 0, types({A::Original}),
+           kMath, {"\\vcenter"});
+}
+
+}  // namespace morva_parser::functions::vcenter

@@ -1,0 +1,69 @@
+// \begin and \end: the environment registry and the checks that frame every environment.
+
+#include <gtest/gtest.h>
+
+#include "morva-parser/src/environments/registry.hpp"
+#include "morva-parser/tests/frontend_test_support.hpp"
+
+namespace morva_parser::environments {
+namespace {
+
+using frontend_test::parse_error;
+
+TEST(EnvironmentRegistry, HoldsTheThirtyFourEnvironmentsWithTheirArgumentCounts) {
+    struct Row {
+        std::string_view name;
+        std::size_t num_args;
+    };
+    const Row rows[] = {
+        {"array", 1},     {"darray", 1},    {"matrix", 0},      {"pmatrix", 0},   {"bmatrix", 0},
+        {"Bmatrix", 0},   {"vmatrix", 0},   {"Vmatrix", 0},     {"matrix*", 0},   {"pmatrix*", 0},
+        {"bmatrix*", 0},  {"Bmatrix*", 0},  {"vmatrix*", 0},    {"Vmatrix*", 0},  {"cases", 0},
+        {"dcases", 0},    {"rcases", 0},    {"drcases", 0},     {"align", 0},     {"align*", 0},
+        {"aligned", 0},   {"split", 0},     {"gathered", 0},    {"gather", 0},    {"gather*", 0},
+        {"equation", 0},  {"equation*", 0}, {"smallmatrix", 0}, {"alignat", 1},   {"alignat*", 1},
+        {"alignedat", 1}, {"subarray", 1},  {"CD", 0},          {"prooftree", 0},
+    };
+    EXPECT_EQ(ENVIRONMENTS.size(), std::size(rows));
+    for (const Row& row : rows) {
+        const EnvSpec* spec = ENVIRONMENTS.find(row.name);
+        ASSERT_NE(spec, nullptr) << row.name;
+        EXPECT_EQ(spec->num_args, row.num_args) << row.name;
+    }
+}
+
+// \begin...\end gives exactly the node of the environment's handler.
+TEST(BeginEnd, YieldsTheNodeOfTheEnvironmentsHandler) {
+    auto nodes = parser::parse(R"(\begin{matrix}a\end{matrix})");
+    ASSERT_TRUE(nodes) << nodes.error().message;
+    ASSERT_EQ(nodes->size(), 1u);
+    EXPECT_TRUE(nodes->front().is<parse_node::Array>()) << nodes->front().type_name();
+}
+
+TEST(BeginEnd, Errors) {
+    struct Case {
+        std::string_view tex;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {R"(\begin{foo})", "No such environment: foo"},
+        {R"(\begin{Matrix}a\end{Matrix})", "No such environment: Matrix"},
+        {R"(\begin{matrix}a\end{pmatrix})", R"(Mismatch: \begin{matrix} matched by \end{pmatrix})"},
+        {R"(\begin{array})", R"(Expected argument to \begin{array})"},
+        {R"(\begin{matrix}a)", R"(Expected & or \\ or \cr or \end, got 'EOF')"},
+        {R"(\begin{matrix}a})", R"(Expected & or \\ or \cr or \end, got '}')"},
+        {R"(\begin{p matrix})", R"(Invalid environment name character: "spacing")"},
+        {R"(\hline)", R"(\hline valid only within array environment)"},
+        {R"(\begin{matrix}a\hdashline b\end{matrix})",
+         R"(\hdashline valid only within array environment)"},
+        // Environments whose readers are still to come fail before reading their bodies.
+        {R"(\begin{CD}A @>>> B\end{CD})", "No environment handler for CD"},
+        {R"(\begin{prooftree}\AxiomC{A}\end{prooftree})", "No environment handler for prooftree"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_error(c.tex).message, c.message) << c.tex;
+    }
+}
+
+}  // namespace
+}  // namespace morva_parser::environments

@@ -1,0 +1,42 @@
+// The delete confirmation: names the document at the carried position and removes it on
+// confirmation. Its backdrop does not close it.
+#include <string>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+#include "src/app/overlay_frames.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/theme/theme.hpp"
+
+namespace quillora_desk::app {
+
+ui::AnyElement AppState::render_delete(std::size_t index, ui::Context<AppState>& cx) const {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    // The list may have changed since the dialog opened: a position past its end names nothing.
+    const std::string_view title = index < docs.size() ? std::string_view(docs[index].title) : "";
+    ui::Div panel =
+        frames::dialog_panel(theme, 420, 8)
+            .name("delete-dialog")
+            .child(frames::dialog_title(t("delete.title")))
+            .child(ui::div()
+                       .name("delete-description")
+                       .text_size(14)
+                       .text_color(theme.muted_foreground)
+                       .child(ui::text(i18n::t_args(locale, "delete.description", "title", title))))
+            .child(frames::button_row()
+                       .mt(ui::Length(8.f))
+                       .child(frames::dialog_button("e22", t("delete.cancel"), theme, false)
+                                  .on_click(cx.listener(
+                                      [](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                         ui::Context<AppState>& c) { s.close_overlay(w, c); })))
+                       .child(frames::dialog_button("e23", t("delete.confirm"), theme, true)
+                                  .on_click(
+                                      cx.listener([index](AppState& s, const ui::ClickEvent&,
+                                                          ui::Window& w, ui::Context<AppState>& c) {
+                                          s.delete_doc(index, w, c);
+                                      }))));
+    return frames::dialog_frame(frames::backdrop(dark), std::move(panel));
+}
+
+}  // namespace quillora_desk::app

@@ -1,0 +1,144 @@
+// The search palette: a query field over the ranked documents, each with its title, the time
+// of its last change and a snippet around the first match.
+//
+// Every result is in the list, but only the rows near the part of it in sight are built, with
+// spacers of the same height standing in for the others: a query that matches a thousand
+// documents then costs a frame the few rows that show. Rows have fixed line heights, so that
+// the height of each is known before it is laid out.
+#include <string>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+#include "src/app/display_helpers.hpp"
+#include "src/app/overlay_frames.hpp"
+#include "src/base/text.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/theme/theme.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+
+namespace {
+
+constexpr float ROW_PADDING_Y = 10;
+constexpr float TITLE_LINE = 20;
+constexpr float SNIPPET_LINE = 16;
+constexpr float COLUMN_GAP = 2;
+// Rows built beyond each end of the part in sight, so that a scroll step finds them ready.
+constexpr float BUILT_BEYOND_SIGHT = frames::PALETTE_LIST_MAX_HEIGHT;
+
+float row_height(bool with_snippet) {
+    return 2 * ROW_PADDING_Y + TITLE_LINE + (with_snippet ? COLUMN_GAP + SNIPPET_LINE : 0);
+}
+
+ui::AnyElement spacer(float height) {
+    return ui::div().h(ui::Length(height)).flex_shrink_0();
+}
+
+// The title, the time and (for search results) the snippet of one row.
+ui::AnyElement row_texts(const docs::Doc& doc, std::string snippet, const theme::Theme& theme) {
+    ui::Div column = ui::div().flex().flex_col().flex_1().min_w(ui::Length(0.f)).gap(COLUMN_GAP);
+    column.child(ui::div()
+                     .h(ui::Length(TITLE_LINE))
+                     .line_height(ui::Length(TITLE_LINE))
+                     .flex()
+                     .flex_row()
+                     .items_baseline()
+                     .gap(8)
+                     .child(ui::div()
+                                .flex_1()
+                                .min_w(ui::Length(0.f))
+                                .text_size(14)
+                                .font_weight(500)
+                                .whitespace_nowrap()
+                                .overflow_hidden()
+                                .child(ui::text(doc.title)))
+                     .child(ui::div()
+                                .flex_shrink_0()
+                                .text_size(11)
+                                .text_color(theme.muted_foreground)
+                                .whitespace_nowrap()
+                                .child(ui::text(format_time(doc.updated_at)))));
+    if (!snippet.empty()) {
+        column.child(ui::div()
+                         .name("search-snippet")
+                         .h(ui::Length(SNIPPET_LINE))
+                         .line_height(ui::Length(SNIPPET_LINE))
+                         .text_size(12)
+                         .text_color(theme.muted_foreground)
+                         .whitespace_nowrap()
+                         .overflow_hidden()
+                         .child(ui::text(std::move(snippet))));
+    }
+    return column;
+}
+
+}  // namespace
+
+ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& focused,
+                                       ui::Context<AppState>& cx) {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const std::string query = text::to_lower(search_field.text);
+    search_index_.refresh(docs);
+    const std::vector<std::size_t> results = search_index_.results(query);
+
+    const float sight_top = -search_scroll_.offset().y - BUILT_BEYOND_SIGHT;
+    const float sight_bottom =
+        -search_scroll_.offset().y + frames::PALETTE_LIST_MAX_HEIGHT + BUILT_BEYOND_SIGHT;
+    ui::Div list = frames::palette_list("search-scroll").track_scroll(search_scroll_);
+    float y = 0;       // top of row k within the list's content
+    float hidden = 0;  // height of the rows not built since the last built one
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const std::size_t d = results[k];
+        std::string snippet =
+            search_snippet(docs[d].content, search_index_.entry(d).lower_content, query);
+        const float height = row_height(!snippet.empty());
+        const bool in_sight = y + height > sight_top && y < sight_bottom;
+        y += height;
+        if (!in_sight) {
+            hidden += height;
+            continue;
+        }
+        if (hidden > 0) list.child(spacer(std::exchange(hidden, 0.f)));
+        list.child(
+            frames::palette_row(theme, k == search_selected)
+                .id("e25")
+                .on_click(cx.listener([d](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                          ui::Context<AppState>& c) { s.open_result(d, w, c); }))
+                .child(widgets::icon("file-text", 16, theme.muted_foreground))
+                .child(row_texts(docs[d], std::move(snippet), theme)));
+    }
+    if (hidden > 0) list.child(spacer(hidden));
+
+    ui::Div header =
+        frames::palette_header(theme)
+            .child(widgets::icon("search", 16, theme.muted_foreground))
+            .child(ui::div()
+                       .flex_1()
+                       .min_w(ui::Length(0.f))
+                       .child(field_el(cx, focused, FieldKind::Search, 0,
+                                       std::string(i18n::t(locale, "search.placeholder")), 40, 14,
+                                       {})))
+            .child(widgets::kbd("ESC", theme));
+    ui::Div backdrop =
+        frames::backdrop(dark)
+            .id("e26")
+            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                     ui::Context<AppState>& c) { s.close_overlay(w, c); }))
+            .child(ui::div().size_full());
+    return frames::palette_frame(std::move(backdrop),
+                                 frames::palette_panel(theme, true)
+                                     .name("search-palette")
+                                     .font_family(std::string(widgets::UI_FONT))
+                                     .text_color(theme.foreground)
+                                     .child(std::move(header))
+                                     .child(std::move(list)),
+                                 viewport);
+}
+
+void AppState::open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    set_active(index, window, cx);
+    close_overlay(window, cx);
+}
+
+}  // namespace quillora_desk::app

@@ -1,0 +1,74 @@
+// The document switcher of Alt and Tab: the first ten documents in list order.
+#include <string>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+#include "src/app/display_helpers.hpp"
+#include "src/app/overlay_frames.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/theme/theme.hpp"
+#include "src/widgets/key_hints.hpp"
+#include "src/widgets/widgets.hpp"
+
+namespace quillora_desk::app {
+
+namespace {
+
+constexpr std::size_t SWITCHER_ROWS = 10;
+
+}  // namespace
+
+ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
+    const theme::Theme theme = theme::Theme::for_dark(dark);
+    ui::Div list = frames::palette_list("switcher-scroll");
+    for (std::size_t k = 0; k < std::min(SWITCHER_ROWS, docs.size()); ++k) {
+        const docs::Doc& doc = docs[k];
+        list.child(
+            frames::palette_row(theme, k == switcher_selected)
+                .id("e27")
+                .on_click(cx.listener([k](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                          ui::Context<AppState>& c) { s.open_result(k, w, c); }))
+                .child(widgets::icon("file-text", 16, theme.muted_foreground))
+                .child(ui::div()
+                           .flex_1()
+                           .min_w(ui::Length(0.f))
+                           .flex()
+                           .flex_row()
+                           .items_baseline()
+                           .gap(8)
+                           .child(ui::div()
+                                      .flex_1()
+                                      .min_w(ui::Length(0.f))
+                                      .text_size(14)
+                                      .font_weight(500)
+                                      .whitespace_nowrap()
+                                      .overflow_hidden()
+                                      .child(ui::text(doc.title)))
+                           .child(ui::div()
+                                      .flex_shrink_0()
+                                      .text_size(11)
+                                      .text_color(theme.muted_foreground)
+                                      .whitespace_nowrap()
+                                      .child(ui::text(format_time(doc.updated_at))))));
+    }
+    ui::Div header =
+        frames::palette_header(theme)
+            .child(ui::div()
+                       .text_size(14)
+                       .text_color(theme.muted_foreground)
+                       .whitespace_nowrap()
+                       .child(ui::text(std::string(i18n::t(locale, "switcher.title")))))
+            .child(ui::div().flex_1())
+            .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Switcher)), theme));
+    // No handler on the backdrop: the switcher closes by Escape or a row.
+    return frames::palette_frame(frames::backdrop(dark).child(ui::div().size_full()),
+                                 frames::palette_panel(theme, false)
+                                     .name("switcher")
+                                     .font_family(std::string(widgets::UI_FONT))
+                                     .text_color(theme.foreground)
+                                     .child(std::move(header))
+                                     .child(std::move(list)),
+                                 viewport);
+}
+
+}  // namespace quillora_desk::app

@@ -1,0 +1,150 @@
+// The sign-in screen: its two steps, the countdown, the divider and the notice.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "src/app/tests/page_test_support.hpp"
+#include "src/base/text.hpp"
+
+namespace quillora_desk::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AuthScreenTest : public testing::PageTest {
+  protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        open();
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.route = Route::Auth;
+            h().window().focus(s.email_field.focus);
+            cx.notify();
+        });
+    }
+    void click(std::string_view id) {
+        h().click(id);
+        h().run_until_parked();
+    }
+    std::string text_of(std::string_view id_or_name) {
+        const auto found = h().find(id_or_name);
+        return found ? found->text : "<not drawn>";
+    }
+    void set_email(std::string text) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.email_field.text = std::move(text);
+            s.email_field.cursor = s.email_field.text.size();
+            cx.notify();
+        });
+    }
+};
+
+TEST_F(AuthScreenTest, AnAtSignAnywhereOpensTheCodeStepWithTheCountdownAndTheFirstBoxFocused) {
+    EXPECT_EQ(text_of("auth-title"), "Get started");
+    EXPECT_EQ(text_of("auth-or"), "OR");
+    for (const char* refused : {"", "no at sign", "ada.quillora.app"}) {
+        set_email(refused);
+        click("auth-submit");
+        EXPECT_FALSE(state().code_step) << refused;
+        EXPECT_TRUE(h().find("field-email")) << refused;
+    }
+    set_email("@");
+    click("auth-submit");
+    EXPECT_TRUE(state().code_step);
+    EXPECT_EQ(state().countdown, 60u);
+    EXPECT_TRUE(state().code_fields[0].focus.is_focused(h().window()));
+    EXPECT_EQ(text_of("auth-subtitle"), "We sent a 6-digit code to @");
+    EXPECT_EQ(text_of("auth-resend"), "Resend in 60s");
+
+    // Typing fills the focused box and leaves the focus there; Enter in the e-mail field
+    // moves on like the button.
+    h().type("12");
+    EXPECT_EQ(state().code_fields[0].text, "12");
+    EXPECT_TRUE(state().code_fields[0].focus.is_focused(h().window()));
+    click("auth-back");
+    EXPECT_FALSE(state().code_step);
+    h().click("field-email");
+    h().key("enter");
+    h().run_until_parked();
+    EXPECT_TRUE(state().code_step);
+    EXPECT_EQ(state().code_fields[0].text, "12") << "nothing resets the boxes";
+}
+
+TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
+    set_email("");
+    h().key("ctrl-k");
+    h().type("a@b");
+    h().run_until_parked();
+    EXPECT_TRUE(state().overlay) << "kept for the editor page";
+    EXPECT_EQ(state().email_field.text, "a@b");
+}
+
+TEST_F(AuthScreenTest, SixBytesInTheBoxesOpenTheEditorHoweverSpread) {
+    set_email("ada@quillora.app");
+    click("auth-submit");
+    struct Case {
+        std::array<const char*, 6> boxes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{"1", "2", "3", "4", "5", ""}, false},
+        {{"12", "3", "4", "5", "67", ""}, false},
+        {{"12", "3", "4", "5", "", ""}, false},
+        {{"é", "1", "2", "3", "4", ""}, true},  // two bytes in one letter
+        {{"12", "3", "4", "5", "6", ""}, true},
+        {{"1", "2", "3", "4", "5", "6"}, true},
+    };
+    for (const Case& c : cases) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.route = Route::Auth;
+            s.overlay = Overlay{Overlay::Share{}};
+            for (std::size_t i = 0; i < 6; ++i) s.code_fields[i].text = c.boxes[i];
+            cx.notify();
+        });
+        click("auth-code-submit");
+        EXPECT_EQ(state().route == Route::Editor, c.opens) << c.boxes[0] << c.boxes[4];
+        EXPECT_EQ(!state().overlay, c.opens);
+    }
+    EXPECT_TRUE(editor().focus_handle.is_focused(h().window())) << "the editor takes the keys";
+    EXPECT_TRUE(state().code_step) << "the screen reopens on the code step";
+}
+
+TEST_F(AuthScreenTest, TheCountdownFallsOncePerSecondToResendCodeWithoutLeadingZeros) {
+    click("auth-submit");
+    h().advance(51'000ms);
+    EXPECT_EQ(text_of("auth-resend"), "Resend in 9s");
+    h().advance(8'000ms);
+    EXPECT_EQ(text_of("auth-resend"), "Resend in 1s");
+    h().advance(1'000ms);
+    EXPECT_EQ(text_of("auth-resend"), "Resend code");
+    EXPECT_TRUE(h().find("auth-resend")->id.empty()) << "the resend text is no button";
+}
+
+TEST_F(AuthScreenTest, GoogleShowsOneNoticeThatStaysOnBothSteps) {
+    click("auth-google");
+    click("auth-google");
+    EXPECT_EQ(h().find_all("auth-notice").size(), 1u);
+    EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
+    click("auth-submit");
+    EXPECT_TRUE(state().code_step);
+    EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
+}
+
+TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsButNotTheNotice) {
+    for (std::uint8_t locale : {1, 2}) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.locale = locale;
+            s.code_step = false;
+            s.notice = "Google OAuth opens in the browser";
+            cx.notify();
+        });
+        h().draw(true);
+        EXPECT_EQ(text_of("auth-title"), i18n::t(locale, "auth.title"));
+        EXPECT_EQ(text_of("auth-or"), text::to_upper(i18n::t(locale, "auth.or")));
+        EXPECT_NE(text_of("auth-google").find(i18n::t(locale, "auth.google")), std::string::npos);
+        EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::app

@@ -1,0 +1,98 @@
+#include "src/preview/row_pieces.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "src/markdown/blocks.hpp"
+#include "src/markdown/tests/markdown_test_support.hpp"
+
+namespace quillora_desk::preview {
+namespace {
+
+using markdown::Block;
+using markdown::Span;
+using markdown::Spans;
+
+std::string describe(const std::vector<Spans>& pieces) {
+    std::string out;
+    for (const Spans& piece : pieces) {
+        if (!out.empty()) out += " | ";
+        out += markdown::testing::describe(piece);
+    }
+    return out;
+}
+
+std::string joined_text(const Spans& spans) {
+    std::string out;
+    for (const Span& span : spans) out += span.text;
+    return out;
+}
+
+// Nothing of the line is lost or doubled, and no piece but the first starts with white space,
+// so no line of a wrapped row can start with one.
+void expect_sound_cut(const Spans& line, const std::vector<Spans>& pieces) {
+    std::string text;
+    std::size_t formulas = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_FALSE(pieces[i].empty());
+        if (i > 0) {
+            ASSERT_FALSE(pieces[i].front().text.empty());
+            EXPECT_FALSE(is_break_space(pieces[i].front().text.front()))
+                << "piece " << i << " of " << joined_text(line);
+        }
+        for (const Span& span : pieces[i]) formulas += span.kind == Span::Math;
+        text += joined_text(pieces[i]);
+    }
+    EXPECT_EQ(text, joined_text(line));
+    std::size_t line_formulas = 0;
+    for (const Span& span : line) line_formulas += span.kind == Span::Math;
+    EXPECT_EQ(formulas, line_formulas);
+}
+
+TEST(RowPieces, WordsKeepTheSpacesAfterThemAndWhatTouchesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Long: the sum $a+b$ sits in a paragraph",
+         "T[Long: ] | T[the ] | T[sum ] | M[a+b]T[ ] | T[sits ] | T[in ] | T[a ] | T[paragraph]"},
+        {"a $x^2$ b", "T[a ] | M[x^2]T[ ] | T[b]"},
+        // A word that runs across spans is one piece.
+        {"foo**bar** baz $x$", "T[foo]B[bar]T[ ] | T[baz ] | M[x]"},
+        // Punctuation that touches a formula stays on its line.
+        {"($x$), then", "T[(]M[x]T[), ] | T[then]"},
+        {"$a$ and $b$", "M[a]T[ ] | T[and ] | M[b]"},
+        // The line's indentation goes with its first word.
+        {"   lead $x$", "T[   lead ] | M[x]"},
+        {"a  \tb $x$", "T[a  \t] | T[b ] | M[x]"},
+        {"a\u00a0b $x$", "T[a\u00a0b ] | M[x]"},
+        {"see ![cat](c.png) here", "T[see ] | G[cat](c.png)T[ ] | T[here]"},
+        {"`a b` $x$", "C[a ] | C[b]T[ ] | M[x]"},
+    };
+    for (const auto& [source, expected] : cases) {
+        const Spans line = markdown::parse_inline(source);
+        const std::vector<Spans> pieces = cut_into_pieces(line);
+        EXPECT_EQ(describe(pieces), expected) << source;
+        expect_sound_cut(line, pieces);
+    }
+}
+
+TEST(RowPieces, EveryLineOfTheLargeFixtureIsCutSoundly) {
+    std::ifstream in(std::string(QUILLORA_SOURCE_DIR) + "/fixtures/large.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    std::size_t lines = 0;
+    for (const Block& block : markdown::parse_blocks(text.str())) {
+        const auto* paragraph = block.as<Block::Paragraph>();
+        if (!paragraph) continue;
+        for (const Spans& line : paragraph->lines) {
+            expect_sound_cut(line, cut_into_pieces(line));
+            ++lines;
+        }
+    }
+    EXPECT_GT(lines, 100u);
+}
+
+}  // namespace
+}  // namespace quillora_desk::preview
