@@ -252,5 +252,30 @@ TEST_F(PreviewRender, ScrolledByItselfItBuildsTheBlocksInView) {
     expect_view_built("at the end");
 }
 
+// One paragraph of 5,000 lines: wherever the view stands, only the lines in and near it are
+// built, and the view is full.
+TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "Line " + std::to_string(i) + " of the paragraph\n";
+    auto host = open(text, 730.f, {800, 800});
+    const ui::ScrollHandle scroll = host.read(h().app()).scroll;
+    ASSERT_GT(scroll.max_offset().height, 100000);
+    const auto expect_view_built = [&](const char* where) {
+        const auto paragraph = h().find("paragraph");
+        ASSERT_TRUE(paragraph) << where;
+        EXPECT_LT(paragraph->bounds.size.height, 100 * 27) << where;  // of 5,000 lines
+        // Filled to the scroller's padding: 40 px above, 64 px below.
+        EXPECT_LE(paragraph->bounds.top(), 40) << where;
+        EXPECT_GE(paragraph->bounds.bottom(), 800 - 64) << where;
+    };
+    expect_view_built("at the top");
+    for (const float down : {60000.f, -20000.f, 1e6f}) {
+        h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -down}));
+        h().draw();
+        h().draw(true);
+        expect_view_built("after the wheel");
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview
