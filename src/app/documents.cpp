@@ -56,9 +56,11 @@ void AppState::write_and_rest(ui::Context<AppState>& cx) {
     pending_save_.resting = true;
     cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
           co_await app.timer(rest);
+          // The changes of the rest wait for the next frame too: a write that the end of a rest
+          // made at once would often fall between a keystroke and its paint.
           weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
               state.pending_save_.resting = false;
-              state.write_and_rest(scx);
+              if (state.pending_save_.changed) state.save_after_frame(scx);
           });
       }).detach();
 }
