@@ -2,6 +2,7 @@
 #include "src/preview/placement.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -93,10 +94,27 @@ float shared_margin(const Block& above, const Block& below) {
     return std::min(block_margins(above).bottom, block_margins(below).top);
 }
 
-// The lines of a block cut by the window, or nothing when the block is built whole.
-std::optional<std::vector<float>> cut_lines(const Block& block, float height) {
-    if (height <= LONG_BLOCK_HEIGHT) return std::nullopt;
-    return long_block_lines(block);
+// The lines of a block cut by the window, or nothing when the block is built whole. The long
+// blocks at the window's two edges stay there from frame to frame and from edit to edit (an
+// edit makes a new block of the edited one only): their lines are estimated once. The blocks
+// are held, so that no other block can take their place in memory.
+const std::vector<float>* cut_lines(const Block& block, float height) {
+    if (height <= LONG_BLOCK_HEIGHT) return nullptr;
+    struct Estimated {
+        Block block;
+        std::optional<std::vector<float>> lines;
+    };
+    thread_local std::array<std::optional<Estimated>, 2> recent;
+    thread_local std::size_t next = 0;
+    for (auto& entry : recent) {
+        if (entry && &entry->block.value() == &block.value()) {
+            return entry->lines ? &*entry->lines : nullptr;
+        }
+    }
+    auto& entry = recent[next];
+    next = (next + 1) % recent.size();
+    entry = Estimated{block, long_block_lines(block)};
+    return entry->lines ? &*entry->lines : nullptr;
 }
 
 WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
