@@ -43,6 +43,7 @@ float estimated_lines(const std::vector<Spans>& lines) {
 }  // namespace
 
 float block_gap(const Block& block, const Block* previous) {
+    if (const auto* p = block.as<Block::Paragraph>(); p && p->continued) return 0;
     if (!previous) return block_margins(block).top;
     return std::max(block_margins(*previous).bottom, block_margins(block).top);
 }
@@ -187,9 +188,15 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
     return range;
 }
 
-bool any_long(const std::vector<float>& heights) {
-    return std::any_of(heights.begin(), heights.end(),
-                       [](float h) { return h > LONG_BLOCK_HEIGHT; });
+// Whether a block, or a paragraph made of parts, is long.
+bool any_long(const Blocks& blocks, const std::vector<float>& heights) {
+    float paragraph = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto* p = blocks[i].as<Block::Paragraph>();
+        paragraph = p && p->continued ? paragraph + heights[i] : heights[i];
+        if (paragraph > LONG_BLOCK_HEIGHT) return true;
+    }
+    return false;
 }
 
 std::vector<float> estimate_all(const Blocks& blocks) {
@@ -223,7 +230,7 @@ std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
     if (!windowing) return {0, blocks.size(), 0, 0};
     const std::vector<float> heights = estimate_all(blocks);
-    if (blocks.size() <= WINDOWING_THRESHOLD && !any_long(heights)) {
+    if (blocks.size() <= WINDOWING_THRESHOLD && !any_long(blocks, heights)) {
         return {0, blocks.size(), 0, 0};
     }
     return range_over(blocks, heights, *windowing);
@@ -243,7 +250,7 @@ WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> wi
         static const Blocks NONE;
         heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
         estimated = blocks;
-        has_long = any_long(heights);
+        has_long = any_long(*blocks, heights);
     }
     if (n <= WINDOWING_THRESHOLD && !has_long) return {0, n, 0, 0};
     return range_over(*blocks, heights, *windowing);

@@ -67,7 +67,8 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Paragraph& p) {
-        if (p.lines.size() == 1 && p.lines[0].size() == 1 && p.lines[0][0].kind == Span::Image) {
+        if (!p.continued && p.lines.size() == 1 && p.lines[0].size() == 1 &&
+            p.lines[0][0].kind == Span::Image) {
             const Span& image = p.lines[0][0];
             return block_image(image.url, image.text, on_image_);
         }

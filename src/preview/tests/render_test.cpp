@@ -261,12 +261,17 @@ TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
     const ui::ScrollHandle scroll = host.read(h().app()).scroll;
     ASSERT_GT(scroll.max_offset().height, 100000);
     const auto expect_view_built = [&](const char* where) {
-        const auto paragraph = h().find("paragraph");
-        ASSERT_TRUE(paragraph) << where;
-        EXPECT_LT(paragraph->bounds.size.height, 100 * 27) << where;  // of 5,000 lines
+        // The paragraph is built in parts, which stand one under the other.
+        const auto parts = h().find_all("paragraph");
+        ASSERT_FALSE(parts.empty()) << where;
+        // Parts of at most a few hundred lines, those near the view, of 5,000 lines.
+        EXPECT_LT(parts.back().bounds.bottom() - parts.front().bounds.top(), 1000 * 27) << where;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            EXPECT_FLOAT_EQ(parts[i].bounds.top(), parts[i - 1].bounds.bottom()) << where;
+        }
         // Filled to the scroller's padding: 40 px above, 64 px below.
-        EXPECT_LE(paragraph->bounds.top(), 40) << where;
-        EXPECT_GE(paragraph->bounds.bottom(), 800 - 64) << where;
+        EXPECT_LE(parts.front().bounds.top(), 40) << where;
+        EXPECT_GE(parts.back().bounds.bottom(), 800 - 64) << where;
     };
     expect_view_built("at the top");
     for (const float down : {60000.f, -20000.f, 1e6f}) {
