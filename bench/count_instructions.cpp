@@ -29,14 +29,17 @@ void run_all_stages(const quillora_bench::Formula& f, const LayoutOptions& optio
     if (!parsed) return;
     auto box = morva_layout::engine::layout(*parsed, options);
     auto list = morva_layout::to_display::to_display_list(box);
-    asm volatile("" : : "r"(list.data()) : "memory");
+    asm volatile("" : : "r"(list.items.data()) : "memory");
 }
 
 }  // namespace
 
+// Arguments: ITERATIONS [NAME_FILTER [profile]]. With "profile" the counts are not dumped per
+// formula: one callgrind profile covers the whole run, for callgrind_annotate.
 int main(int argc, char** argv) {
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 20;
     const std::string only = argc > 2 ? argv[2] : "";
+    const bool one_profile = argc > 3 && std::string(argv[3]) == "profile";
     for (const quillora_bench::Formula& f : quillora_bench::kEngineCorpus) {
         const std::string name = std::string(f.family) + "/" + f.name;
         if (!only.empty() && name.find(only) == std::string::npos) continue;
@@ -53,12 +56,14 @@ int main(int argc, char** argv) {
             asm volatile("" : : "r"(&parsed) : "memory");
         }
         CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT((name + " parse").c_str());
+        const std::string parse_label = name + " parse";
+        if (!one_profile) CALLGRIND_DUMP_STATS_AT(parse_label.c_str());
 
         CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < iterations; ++i) run_all_stages(f, options);
         CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT((name + " all").c_str());
+        const std::string all_label = name + " all";
+        if (!one_profile) CALLGRIND_DUMP_STATS_AT(all_label.c_str());
     }
     return 0;
 }

@@ -14,7 +14,7 @@ valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --compress-string
   --callgrind-out-file="$out/cg" "$build/bench/count_instructions" "$iterations" "$filter" \
   >"$out/list" 2>/dev/null
 printf '%-48s %12s %12s\n' formula parse all
-for dump in $(ls "$out"/cg.* | sort -t. -k2 -n); do
+for dump in $(ls "$out"/cg.* | awk -F. '{ print $NF, $0 }' | sort -n | cut -d" " -f2); do
   desc=$(sed -n 's/^desc: Trigger: Client Request: //p' "$dump")
   total=$(sed -n 's/^totals: //p' "$dump")
   echo "$desc $total"
