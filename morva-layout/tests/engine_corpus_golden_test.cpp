@@ -50,7 +50,7 @@ const quillora_bench::Formula kFaultyInputs[] = {
     {"edge", "text_accents", "\\text{caf\\'e na\\\"ive}", false},
     {"edge", "verb", "\\verb|a^b| + \\verb*+x y+", false},
     {"edge", "def_with_parameters", "\\def\\p#1#2{#1^{#2}} \\p{x}{n} + \\p ab", false},
-    {"edge", "newcommand", "\\newcommand{\\Reals}{\\mathbb{R}} x \\in \\Reals", false},
+    {"edge", "newcommand", "\\newcommand{\\myset}{\\mathbb{R}} x \\in \\myset", false},
     {"edge", "comments_and_space", "a % comment\n + \\ b~c", false},
     {"edge", "dollars", "$$ x $$", true},
     {"edge", "tag", "x = y \\tag{1}", true},
