@@ -2,12 +2,13 @@
 # Instructions per run of each corpus formula, parse alone and through parse + layout + display
 # list, counted by callgrind (repeatable on a loaded machine, unlike timings).
 #   bench/count_instructions.sh BUILD_DIR [ITERATIONS] [NAME_FILTER]
-# BUILD_DIR is a tree configured with -DQUILLORA_BUILD_BENCH=ON (make bench builds build/bench).
+# BUILD_DIR is a tree configured with -DQUILLORA_BUILD_BENCH=ON (make bench builds build/bench),
+# or any folder holding a bench/count_instructions kept from an earlier build, to compare with.
 set -euo pipefail
 build=${1:?build directory}
 iterations=${2:-20}
 filter=${3:-}
-cmake --build "$build" --target count_instructions >/dev/null
+if [ -f "$build/build.ninja" ]; then cmake --build "$build" --target count_instructions >/dev/null; fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --compress-strings=no \

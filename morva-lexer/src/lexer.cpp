@@ -135,11 +135,7 @@ Span Lexer::lex_verb(std::size_t start) {
 
 Token Lexer::lex() {
     const Span span = next_span();
-    // Built in place: the text is copied once, not copied and then moved into the token.
-    Token token;
-    token.text.assign(span.text);
-    token.loc = span.loc();
-    return token;
+    return Token(span.text, span.loc());
 }
 
 }  // namespace morva_lexer::lexer

@@ -38,7 +38,7 @@ class Lexer {
 
     // The next span; advances. Allocates nothing.
     Span next_span();
-    // The next span as an owned token with both flags clear.
+    // The next span as a token (its text a view of the input) with both flags clear.
     Token lex();
 
     // The character at the current position, or none at the end; does not move.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,8 +26,11 @@ inline bool text_is(std::string_view text, const char (&fixed)[N]) {
     return text.size() == N - 1 && __builtin_memcmp(text.data(), fixed, N - 1) == 0;
 }
 
+// A token's text is a view, so that tokens move and copy as a few words: it points into the
+// formula's text, into static text (the built-in macros, fixed texts such as "EOF"), or into
+// the text arena of the parse that made it (TextArena). A token never outlives its parse.
 struct Token {
-    std::string text;
+    std::string_view text;
     SourceLocation loc;
     // Set by \noexpand: the expander hands the token on without expanding it.
     bool noexpand = false;
@@ -33,7 +38,11 @@ struct Token {
     bool treat_as_relax = false;
 
     Token() = default;
-    Token(std::string text_, SourceLocation loc_) : text(std::move(text_)), loc(loc_) {}
+    Token(std::string_view text_, SourceLocation loc_) : text(text_), loc(loc_) {}
+    // An owned string would die before the token: its text goes into a TextArena first.
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> Token(Owned&&, SourceLocation)
+    = delete;
 
     bool is_eof() const { return is("EOF"); }
     template <std::size_t N>
@@ -41,6 +50,20 @@ struct Token {
         return text_is(text, fixed);
     }
     friend bool operator==(const Token&, const Token&) = default;
+};
+
+// Texts made during a parse (by native macros, by chemistry, by joining tokens) that tokens
+// point into. Each text keeps its place until the arena goes.
+class TextArena {
+  public:
+    std::string_view keep(std::string text) {
+        texts_.push_back(std::move(text));
+        return texts_.back();
+    }
+    std::string_view keep(std::string_view text) { return keep(std::string(text)); }
+
+  private:
+    std::deque<std::string> texts_;
 };
 
 class ReadingTokens;
