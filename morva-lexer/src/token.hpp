@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -127,11 +128,11 @@ class ReadingTokens {
     std::vector<Token> tokens_;
 };
 
+// The orders are turned in place: a token is a few words, so no second list is needed.
 inline StackTokens StackTokens::from_reading(ReadingTokens list) {
-    std::vector<Token> v = std::move(list).take();
-    std::vector<Token> reversed(std::make_move_iterator(v.rbegin()),
-                                std::make_move_iterator(v.rend()));
-    return StackTokens(std::move(reversed));
+    std::vector<Token> tokens = std::move(list).take();
+    std::reverse(tokens.begin(), tokens.end());
+    return StackTokens(std::move(tokens));
 }
 
 inline ReadingTokens StackTokens::to_reading() const& {
@@ -139,10 +140,10 @@ inline ReadingTokens StackTokens::to_reading() const& {
 }
 
 inline ReadingTokens StackTokens::to_reading() && {
-    std::vector<Token> reversed(std::make_move_iterator(tokens_.rbegin()),
-                                std::make_move_iterator(tokens_.rend()));
+    std::vector<Token> tokens = std::move(tokens_);
     tokens_.clear();
-    return ReadingTokens(std::move(reversed));
+    std::reverse(tokens.begin(), tokens.end());
+    return ReadingTokens(std::move(tokens));
 }
 
 }  // namespace morva_lexer::token
