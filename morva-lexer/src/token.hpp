@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,13 +58,14 @@ struct Token {
 class TextArena {
   public:
     std::string_view keep(std::string text) {
-        texts_.push_back(std::move(text));
-        return texts_.back();
+        texts_.push_front(std::move(text));
+        return texts_.front();
     }
     std::string_view keep(std::string_view text) { return keep(std::string(text)); }
 
   private:
-    std::deque<std::string> texts_;
+    // A list, not a deque: most parses make no text, and an empty list allocates nothing.
+    std::forward_list<std::string> texts_;
 };
 
 class ReadingTokens;
