@@ -30,8 +30,21 @@ inline bool text_is(std::string_view text, const char (&fixed)[N]) {
 // A token's text is a view, so that tokens move and copy as a few words: it points into the
 // formula's text, into static text (the built-in macros, fixed texts such as "EOF"), or into
 // the text arena of the parse that made it (TextArena). A token never outlives its parse.
+// Made or assigned from an owned string, which would die before the token, it does not compile.
+struct TokenText : std::string_view {
+    constexpr TokenText() = default;
+    constexpr TokenText(std::string_view text) : std::string_view(text) {}  // NOLINT: implicit
+    constexpr TokenText(const char* text) : std::string_view(text) {}       // NOLINT: implicit
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> TokenText(Owned&&)
+    = delete;
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> TokenText& operator=(Owned&&) =
+        delete;
+};
+
 struct Token {
-    std::string_view text;
+    TokenText text;
     SourceLocation loc;
     // Set by \noexpand: the expander hands the token on without expanding it.
     bool noexpand = false;
