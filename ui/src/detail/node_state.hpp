@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 
+#include "ui/src/detail/text_digest.hpp"
 #include "ui/src/geometry.hpp"
 #include "ui/src/style.hpp"
 
@@ -36,6 +38,8 @@ struct NodeState {
     bool hovered = false;
     bool in_deferred_layer = false;
     std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
+    // The digest of a long text element's text, made once a frame for all its measurements.
+    std::optional<TextDigest> text_digest;
     std::array<MeasureEntry, 4> measures{};
     unsigned measure_next = 0;
 };
