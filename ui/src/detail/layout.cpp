@@ -39,6 +39,27 @@ std::uint64_t input_key(const LayoutInput& in) {
     return h;
 }
 
+// The layout of `n`'s subtree is that of `previous`, an element of the previous frame with the
+// same fingerprint laid out under the same input: the subtrees have the same shape.
+void take_layout_over(ElementData& n, const ElementData& previous) {
+    NodeState& to = n.state;
+    const NodeState& from = previous.state;
+    to.performed_input = from.performed_input;
+    to.performed_size = from.performed_size;
+    to.text = from.text;
+    to.first_baseline = from.first_baseline;
+    to.content_size = from.content_size;
+    // The children of a hidden element are never laid out.
+    if (n.style.display == Display::None) return;
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+        ElementData& child = *n.children[i].data();
+        const ElementData& before = *previous.children[i].data();
+        child.state.offset = before.state.offset;
+        child.state.size = before.state.size;
+        take_layout_over(child, before);
+    }
+}
+
 }  // namespace
 
 void LayoutEngine::layout_root(ElementData& root, Size size) {
@@ -61,8 +82,18 @@ void LayoutEngine::layout_root(ElementData& root, Size size) {
 }
 
 Size LayoutEngine::compute(ElementData& n, const LayoutInput& in) {
-    if (in.perform) return compute_uncached(n, in);
     std::uint64_t key = input_key(in);
+    if (in.perform) {
+        const ElementData* previous = n.state.previous;
+        if (previous && previous->state.performed_input == key) {
+            take_layout_over(n, *previous);
+            return n.state.performed_size;
+        }
+        const Size s = compute_uncached(n, in);
+        n.state.performed_input = key;
+        n.state.performed_size = s;
+        return s;
+    }
     for (const auto& e : n.state.measures) {
         if (e.used && e.input == key) return e.result;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "ui/src/geometry.hpp"
 #include "ui/src/style.hpp"
@@ -23,10 +24,15 @@ struct MeasureEntry {
 
 struct NodeState {
     ElementData* parent = nullptr;
-    const TextStyle* text_style = nullptr;  // in force at this element
-    std::uint64_t key = 0;                  // identity across frames
-    std::uint64_t view_id = 0;              // entity drawn here, when a view's root
-    Point offset;                           // border box, relative to the parent's border box
+    const TextStyle* text_style = nullptr;     // in force at this element
+    std::uint64_t text_style_fingerprint = 0;  // of the text style in force
+    std::uint64_t fingerprint = 0;             // of what the subtree's layout depends on
+    // The element at the same place in the previous frame, while this frame is laid out, when
+    // its subtree has the same fingerprint: its layout is this one's.
+    const ElementData* previous = nullptr;
+    std::uint64_t key = 0;      // identity across frames
+    std::uint64_t view_id = 0;  // entity drawn here, when a view's root
+    Point offset;               // border box, relative to the parent's border box
     Size size;
     Bounds bounds;        // border box in window coordinates
     Bounds clip;          // visible part, in window coordinates
@@ -38,6 +44,9 @@ struct NodeState {
     std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
     std::array<MeasureEntry, 4> measures{};
     unsigned measure_next = 0;
+    // The input of the latest layout that placed the children, and the size it gave.
+    std::optional<std::uint64_t> performed_input;
+    Size performed_size;
 };
 
 }  // namespace ui::detail

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/element.hpp"
 #include "ui/src/events.hpp"
 #include "ui/src/input_handler.hpp"
@@ -120,8 +121,19 @@ class WindowState {
     [[nodiscard]] std::vector<ElementData*> hit_chain(Point p) const;
 
   private:
-    void build(AnyElement& slot, ElementData* parent, const TextStyle* inherited, std::uint64_t key,
-               bool deferred);
+    // Where an element is built: its parent, the text style it inherits, its key, whether it is
+    // in an anchored layer, and the element at its place in the previous frame.
+    struct BuildContext {
+        ElementData* parent = nullptr;
+        const TextStyle* text_style = nullptr;
+        std::uint64_t text_style_fingerprint = 0;
+        std::uint64_t key = 0;
+        bool deferred = false;
+        const ElementData* previous = nullptr;
+    };
+    void build(AnyElement& slot, const BuildContext& context);
+    void build_children(ElementData& n, const BuildContext& context, Fingerprint& fingerprint);
+    static void adopt_previous_measures(ElementData& n, const ElementData* previous);
     void place(ElementData& n, Point parent_origin, Bounds clip);
     void place_anchored(ElementData& n, Point flow_position);
     void paint_tree(ElementData& n, const Hsla* text_color_override);
@@ -153,6 +165,7 @@ class WindowState {
     QPainter* painter_ = nullptr;
     bool dirty_ = true;
     int frames_drawn_ = 0;
+    std::uint64_t fonts_measured_ = 0;  // the font epoch of the current frame's layout
     std::unordered_set<EntityId> accessed_, accessed_next_;
 
     std::unique_ptr<InputHandler> input_handler_, next_input_handler_;

@@ -1,0 +1,56 @@
+#pragma once
+// Fingerprints of elements: 64-bit digests of everything that a subtree's layout depends on (its
+// kinds, styles, texts and the text style it inherits). A frame whose subtree has the fingerprint
+// of the previous frame's subtree at the same place takes that subtree's layout over instead of
+// computing it again.
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/src/style.hpp"
+#include "ui/src/text_system.hpp"
+
+namespace ui::detail {
+
+struct ElementData;
+
+class Fingerprint {
+  public:
+    explicit Fingerprint(std::uint64_t seed = 0x6a09e667f3bcc909ULL) : h_(seed) {}
+
+    Fingerprint& add(std::uint64_t v) {
+        // A multiply-xorshift round: cheap, and every input bit reaches every output bit.
+        h_ = (h_ ^ v) * 0x9fb21c651e98df25ULL;
+        h_ ^= h_ >> 29;
+        return *this;
+    }
+    Fingerprint& add(float v);
+    Fingerprint& add(std::string_view s);
+    Fingerprint& add(Length l) { return add(static_cast<std::uint64_t>(l.kind)).add(l.value); }
+    Fingerprint& add(Hsla c) { return add(c.h).add(c.s).add(c.l).add(c.a); }
+    template <class T>
+    Fingerprint& add(const Edges<T>& e) {
+        return add(e.top).add(e.right).add(e.bottom).add(e.left);
+    }
+    template <class E>
+    requires std::is_enum_v<E> Fingerprint& add(E e) { return add(static_cast<std::uint64_t>(e)); }
+    template <class T>
+    Fingerprint& add(const std::optional<T>& v) {
+        if (!v) return add(std::uint64_t{0x5eed});
+        return add(std::uint64_t{1}).add(*v);
+    }
+
+    [[nodiscard]] std::uint64_t value() const { return h_; }
+
+  private:
+    std::uint64_t h_;
+};
+
+// The text properties an element sets, over the fingerprint of those it inherits.
+[[nodiscard]] std::uint64_t text_refinement_fingerprint(std::uint64_t inherited,
+                                                        const TextStyleRefinement& r);
+
+// The element's own part: kind, style, text, runs and anchoring, without its children.
+[[nodiscard]] Fingerprint own_fingerprint(const ElementData& n);
+
+}  // namespace ui::detail
