@@ -95,6 +95,14 @@ const ChangeCase kChangeCases[] = {
                                 .child(div().id("rest").flex_1().child("text that wraps here")));
      },
      {"outer", "half", "rest"}},
+    {"relative_padding_follows_the_parent_width",
+     [](int step) {
+         return div()
+             .w(step == 0 ? 300.f : 200.f)
+             .child(
+                 div().id("padded").w(100).pl(ui::relative(0.2f)).child(div().id("inner").h(10)));
+     },
+     {"padded", "inner"}},
     {"keyed_children_swap_places",
      [](int step) {
          auto a = div().id("a").h(10);

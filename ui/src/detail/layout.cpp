@@ -27,12 +27,29 @@ std::uint64_t bits(const std::optional<float>& f) {
     return f ? bits(*f) : 0xFFFFFFFFFFULL;
 }
 
-std::uint64_t input_key(const LayoutInput& in) {
+bool is_relative(const Length& l) {
+    return l.kind == Length::Kind::Relative;
+}
+
+// The parent's size is the basis of the element's own relative lengths only (its children's are
+// of its own content box): where it has none on an axis, the parent's size there does not change
+// its layout, and the element keeps its layout when only the parent's size changed.
+bool sized_by_parent_width(const Style& s) {
+    return is_relative(s.width) || is_relative(s.min_width) || is_relative(s.max_width) ||
+           is_relative(s.padding.top) || is_relative(s.padding.right) ||
+           is_relative(s.padding.bottom) || is_relative(s.padding.left);
+}
+
+bool sized_by_parent_height(const Style& s) {
+    return is_relative(s.height) || is_relative(s.min_height) || is_relative(s.max_height);
+}
+
+std::uint64_t input_key(const ElementData& n, const LayoutInput& in) {
     std::uint64_t h = 1469598103934665603ULL;
     h = mix(h, bits(in.known_w));
     h = mix(h, bits(in.known_h));
-    h = mix(h, bits(in.parent_w));
-    h = mix(h, bits(in.parent_h));
+    if (sized_by_parent_width(n.style)) h = mix(h, bits(in.parent_w));
+    if (sized_by_parent_height(n.style)) h = mix(h, bits(in.parent_h));
     h = mix(h, static_cast<std::uint64_t>(in.avail_w.kind) << 32 | bits(in.avail_w.value));
     h = mix(h, static_cast<std::uint64_t>(in.avail_h.kind) << 32 | bits(in.avail_h.value));
     h = mix(h, static_cast<std::uint64_t>(in.content_axis + 1));
@@ -82,7 +99,7 @@ void LayoutEngine::layout_root(ElementData& root, Size size) {
 }
 
 Size LayoutEngine::compute(ElementData& n, const LayoutInput& in) {
-    std::uint64_t key = input_key(in);
+    const std::uint64_t key = input_key(n, in);
     if (in.perform) {
         const ElementData* previous = n.state.previous;
         if (previous && previous->state.performed_input == key) {
