@@ -42,7 +42,10 @@ struct NodeState {
     bool hovered = false;
     bool in_deferred_layer = false;
     std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
-    std::array<MeasureEntry, 4> measures{};
+    // A text or container inside flex rows and columns is measured under about ten different
+    // inputs in one frame (min- and max-content, at the sizes its ancestors try): room for all of
+    // them keeps the next frame from measuring it again.
+    std::array<MeasureEntry, 12> measures{};
     unsigned measure_next = 0;
     // The input of the latest layout that placed the children, and the size it gave.
     std::optional<std::uint64_t> performed_input;
