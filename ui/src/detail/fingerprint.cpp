@@ -1,17 +1,10 @@
 #include "ui/src/detail/fingerprint.hpp"
 
-#include <cstring>
 #include <functional>
 
 #include "ui/src/element.hpp"
 
 namespace ui::detail {
-
-Fingerprint& Fingerprint::add(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return add(static_cast<std::uint64_t>(bits));
-}
 
 Fingerprint& Fingerprint::add(std::string_view s) {
     return add(static_cast<std::uint64_t>(s.size()))
@@ -20,23 +13,34 @@ Fingerprint& Fingerprint::add(std::string_view s) {
 
 namespace {
 
-void add_corners(Fingerprint& f, const Corners& c) {
-    f.add(c.top_left).add(c.top_right).add(c.bottom_right).add(c.bottom_left);
+// The style's closed choices, a byte each, in one word.
+std::uint64_t choices(const Style& s) {
+    const auto byte = [](auto e, int at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(e)) << (8 * at);
+    };
+    const auto chosen = [](const auto& o) {
+        return o ? static_cast<unsigned char>(1 + static_cast<unsigned char>(*o)) : 0;
+    };
+    return byte(s.display, 0) | byte(s.flex_direction, 1) | byte(s.flex_wrap, 2) |
+           byte(s.align_items, 3) | byte(chosen(s.align_self), 4) | byte(s.justify_content, 5) |
+           byte(s.position, 6) | byte(s.object_fit, 7);
 }
 
 void add_style(Fingerprint& f, const Style& s) {
-    f.add(s.display).add(s.flex_direction).add(s.flex_wrap).add(s.align_items).add(s.align_self);
-    f.add(s.justify_content).add(s.flex_grow).add(s.flex_shrink).add(s.flex_basis);
-    f.add(s.gap.width).add(s.gap.height);
+    f.add(choices(s));
+    f.add(static_cast<std::uint32_t>(s.overflow_x) | static_cast<std::uint32_t>(s.overflow_y) << 8 |
+              static_cast<std::uint32_t>(s.cursor ? 1 + static_cast<int>(*s.cursor) : 0) << 16,
+          static_cast<std::uint32_t>(s.box_shadow.size()));
+    f.add(s.flex_grow, s.flex_shrink).add(s.flex_basis).add(s.gap.width, s.gap.height);
     f.add(s.width).add(s.height).add(s.min_width).add(s.min_height).add(s.max_width);
     f.add(s.max_height).add(s.margin).add(s.padding).add(s.border_widths).add(s.border_color);
-    add_corners(f, s.corner_radii);
-    f.add(s.background).add(static_cast<std::uint64_t>(s.box_shadow.size()));
+    f.add(s.corner_radii.top_left, s.corner_radii.top_right);
+    f.add(s.corner_radii.bottom_right, s.corner_radii.bottom_left);
+    f.add(s.background);
     for (const BoxShadow& b : s.box_shadow) {
-        f.add(b.color).add(b.offset.x).add(b.offset.y).add(b.blur_radius).add(b.spread_radius);
+        f.add(b.color).add(b.offset.x, b.offset.y).add(b.blur_radius, b.spread_radius);
     }
-    f.add(s.position).add(s.inset).add(s.overflow_x).add(s.overflow_y).add(s.cursor);
-    f.add(s.object_fit);
+    f.add(s.inset);
 }
 
 void add_runs(Fingerprint& f, const std::vector<TextRun>& runs) {

@@ -5,6 +5,7 @@
 // computing it again.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ui/src/style.hpp"
@@ -24,12 +25,17 @@ class Fingerprint {
         h_ ^= h_ >> 29;
         return *this;
     }
-    Fingerprint& add(float v);
+    // Two 32-bit halves in one round.
+    Fingerprint& add(std::uint32_t low, std::uint32_t high) {
+        return add(static_cast<std::uint64_t>(high) << 32 | low);
+    }
+    Fingerprint& add(float v) { return add(bits(v), 0x7f4a7c15u); }
+    Fingerprint& add(float a, float b) { return add(bits(a), bits(b)); }
     Fingerprint& add(std::string_view s);
-    Fingerprint& add(Length l) { return add(static_cast<std::uint64_t>(l.kind)).add(l.value); }
-    Fingerprint& add(Hsla c) { return add(c.h).add(c.s).add(c.l).add(c.a); }
-    template <class T>
-    Fingerprint& add(const Edges<T>& e) {
+    Fingerprint& add(Length l) { return add(bits(l.value), static_cast<std::uint32_t>(l.kind)); }
+    Fingerprint& add(Hsla c) { return add(c.h, c.s).add(c.l, c.a); }
+    Fingerprint& add(const Edges<float>& e) { return add(e.top, e.right).add(e.bottom, e.left); }
+    Fingerprint& add(const Edges<Length>& e) {
         return add(e.top).add(e.right).add(e.bottom).add(e.left);
     }
     template <class E>
@@ -41,6 +47,12 @@ class Fingerprint {
     }
 
     [[nodiscard]] std::uint64_t value() const { return h_; }
+
+    [[nodiscard]] static std::uint32_t bits(float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
 
   private:
     std::uint64_t h_;

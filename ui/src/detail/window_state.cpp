@@ -226,8 +226,10 @@ void WindowState::build_children(ElementData& n, const BuildContext& context,
 void WindowState::adopt_previous_measures(ElementData& n, const ElementData* previous) {
     if (!previous || previous->state.fingerprint != n.state.fingerprint) return;
     n.state.previous = previous;
-    n.state.measures = previous->state.measures;
-    n.state.measure_next = previous->state.measure_next;
+    const NodeState& before = previous->state;
+    const std::size_t used = std::min<std::size_t>(before.measure_next, before.measures.size());
+    std::copy_n(before.measures.begin(), used, n.state.measures.begin());
+    n.state.measure_next = before.measure_next;
 }
 
 void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
