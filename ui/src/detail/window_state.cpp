@@ -370,7 +370,6 @@ void WindowState::draw() {
     accessed_ = accessed_next_;
     app_.drawing_window = previous_drawing;
     ++frames_drawn_;
-    old.reset();
     app_.text().end_frame();
     app_.release_retired_text();
     app_.end_update();
@@ -383,16 +382,19 @@ void WindowState::draw() {
                                                    Qt::ImSurroundingText);
         }
     }
+    // The previous frame's elements are let go once this frame is on the screen.
+    old.reset();
 }
 
 void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
     if (n.style.display == Display::None || n.kind == ElementKind::Anchored) return;
     const Style* style = &n.style;
-    Style hovered;
+    // Only a hovered element with hover looks needs a style of its own for this frame.
+    std::optional<Style> hovered;
     if (n.state.hovered && n.hover_style) {
-        hovered = n.style;
-        n.hover_style(StyleRef(hovered));
-        style = &hovered;
+        hovered.emplace(n.style);
+        n.hover_style(StyleRef(*hovered));
+        style = &*hovered;
     }
     Hsla own_override;
     if (n.style.text.color) text_color_override = nullptr;
