@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "morva-parser/src/mhchem/mhchem.hpp"
@@ -36,6 +37,27 @@ void BM_ChemToTex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChemToTex)->DenseRange(0, 4);
+
+// A conversion whose budget runs out at its last charge: it is made a second time charging
+// piece by piece, so that the refusal reads as single charges would have it.
+void BM_ChemToTexRefused(benchmark::State& state) {
+    const Notation& n = kNotations[state.range(0)];
+    using morva_parser::expansion_budget::Cost;
+    using morva_parser::expansion_budget::ExpansionBudget;
+    // What the conversion costs, and so how much room leaves its last byte out.
+    const ExpansionBudget probe;
+    (void)morva_parser::mhchem::chem_parse_str_with_resources(
+        n.text, n.mode, morva_parser::stack_safety::make_depth_state(), probe);
+    const std::uint64_t room = probe.used().bytes - 1;
+    for (auto _ : state) {
+        const ExpansionBudget budget;
+        (void)budget.charge(Cost{0, budget.limits().bytes - room, 0}, "bench");
+        auto tex = morva_parser::mhchem::chem_parse_str_with_resources(
+            n.text, n.mode, morva_parser::stack_safety::make_depth_state(), budget);
+        benchmark::DoNotOptimize(tex);
+    }
+}
+BENCHMARK(BM_ChemToTexRefused)->Arg(0)->Arg(3);
 
 // The whole parse of the macro call. Until the commands that chemistry's TeX uses exist, the
 // parse stops at the first of them, after the expansion.

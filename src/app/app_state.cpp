@@ -27,6 +27,7 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
       dark(dark_theme),
       locale(locale_index) {
     docs = store.load(env::value("QUILLORA_FIXTURE"));
+    moved_store = store.backup_path();
     const BenchState* bench = cx.try_global<BenchState>();
     if (bench && bench->kind == BenchKind::Scroll) docs.front().content = bench_document();
     active = 0;
@@ -107,6 +108,7 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
         doc.content = *changed->text;
         doc.title = title_from_text(doc.content);
         doc.updated_at = wall_clock_ms();
+        moved_store.reset();
         sync = SyncStatus::Syncing;
         save_after_frame(cx);
         schedule_synced(cx);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,8 +46,13 @@ class AppState {
     std::vector<std::string> recent;  // most recently activated first
     docs::DocStore store;
     const std::filesystem::path& docs_path() const { return store.path(); }
+    // Where an unreadable docs.json was moved at start-up, while the page still says so: until
+    // the notice is dismissed or a document is edited.
+    std::optional<std::filesystem::path> moved_store;
 
     ui::Entity<editor_view::EditorView> editor;
+    // The sidebar's document list, which builds only the rows in view.
+    ui::ScrollHandle sidebar_scroll;
 
     // --- preview
     ui::ScrollHandle preview_scroll;
@@ -128,8 +134,12 @@ class AppState {
     bool persist();
     // The write after a text change: once, after the next frame has been painted, so that it
     // never sits between a keystroke and its paint; the changes made before that frame share
-    // the one write.
+    // the one write. After a write of a large store the next one waits a while (see
+    // rest_after_write), so that writing takes only a small share of the time while typing.
     void save_after_frame(ui::Context<AppState>& cx);
+    // How long the changes after a write of `bytes` wait before the next: nothing for stores
+    // of up to a mebibyte, then in proportion to the size.
+    static std::chrono::milliseconds rest_after_write(std::size_t bytes);
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
@@ -194,6 +204,10 @@ class AppState {
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
     void open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx);
+    // The notice of the moved store (store_notice.cpp): its text in the interface language, and
+    // its dismissal.
+    std::string store_notice_text() const;
+    void dismiss_store_notice(ui::Context<AppState>& cx);
 
     // --- the toolbar (toolbar.cpp)
     using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
@@ -217,6 +231,8 @@ class AppState {
 
   private:
     void record_save(bool ok);
+    // Writes a waiting change now, then rests after a large write.
+    void write_and_rest(ui::Context<AppState>& cx);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
     // Text typed while no document is active becomes a new document, so that it is kept.
     void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
@@ -247,11 +263,12 @@ class AppState {
     ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
     ui::AnyElement render_sidebar_header(ui::Window& window, ui::Context<AppState>& cx) const;
     ui::AnyElement render_search_box(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_document_list(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_document_list(ui::Window& window, ui::Context<AppState>& cx) const;
     ui::AnyElement render_document_row(std::size_t index, ui::Context<AppState>& cx) const;
     ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
+    ui::AnyElement render_store_notice(ui::Context<AppState>& cx) const;
 
     ui::AnyElement render_format_button(std::string hover_name, std::string icon,
                                         std::string tooltip, FormatAction action,
@@ -273,13 +290,16 @@ class AppState {
     struct PendingSave {
         bool changed = false;  // the documents changed since the last write
         bool queued = false;   // a write waits for the next frame
+        bool resting = false;  // a large write was made; changes wait for the rest to end
         PendingSave() = default;
         PendingSave(PendingSave&& other) noexcept
             : changed(std::exchange(other.changed, false)),
-              queued(std::exchange(other.queued, false)) {}
+              queued(std::exchange(other.queued, false)),
+              resting(std::exchange(other.resting, false)) {}
         PendingSave& operator=(PendingSave&& other) noexcept {
             changed = std::exchange(other.changed, false);
             queued = std::exchange(other.queued, false);
+            resting = std::exchange(other.resting, false);
             return *this;
         }
     };

@@ -24,20 +24,45 @@ bool AppState::persist() {
     return ok;
 }
 
+std::chrono::milliseconds AppState::rest_after_write(std::size_t bytes) {
+    constexpr std::size_t SMALL = std::size_t{1} << 20;
+    // Some four times what the write itself takes at about 256 MiB a second, flushing to disk
+    // included: while the typing goes on, writing takes about a fifth of the time.
+    constexpr std::size_t BYTES_PER_MS = (std::size_t{64} << 20) / 1000;
+    if (bytes <= SMALL) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(bytes / BYTES_PER_MS);
+}
+
 void AppState::save_after_frame(ui::Context<AppState>& cx) {
     pending_save_.changed = true;
-    if (pending_save_.queued) return;
+    if (pending_save_.queued || pending_save_.resting) return;
     pending_save_.queued = true;
     cx.after_next_frame([weak = cx.weak_entity()](ui::App& app) {
         weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
             state.pending_save_.queued = false;
-            // A write since the change (activation, creation, the save shortcut) took it along.
-            if (!state.pending_save_.changed) return;
-            const SyncStatus before = state.sync;
-            state.persist();
-            if (state.sync != before) scx.notify();
+            state.write_and_rest(scx);
         });
     });
+}
+
+void AppState::write_and_rest(ui::Context<AppState>& cx) {
+    // A write since the change (activation, creation, the save shortcut) took it along.
+    if (!pending_save_.changed) return;
+    const SyncStatus before = sync;
+    persist();
+    if (sync != before) cx.notify();
+    const std::chrono::milliseconds rest = rest_after_write(store.last_write_size());
+    if (rest.count() == 0) return;
+    pending_save_.resting = true;
+    cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          co_await app.timer(rest);
+          // The changes of the rest wait for the next frame too: a write that the end of a rest
+          // made at once would often fall between a keystroke and its paint.
+          weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
+              state.pending_save_.resting = false;
+              if (state.pending_save_.changed) state.save_after_frame(scx);
+          });
+      }).detach();
 }
 
 AppState::~AppState() {

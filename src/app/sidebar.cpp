@@ -1,11 +1,15 @@
 // The editor page's sidebar: the brand and the new-document button, the search box and the
 // document list.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/sidebar_rows.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
@@ -18,7 +22,51 @@ namespace {
 // Room on the header's left for the window's title-bar buttons, where they are inside the window.
 constexpr float HEADER_LEFT_FOR_WINDOW_BUTTONS = 78;
 
+constexpr float ROW_PADDING = 8;
+constexpr float ROW_GAP = 2;
+constexpr float TITLE_SIZE = 14;
+constexpr float TIME_SIZE = 12;
+// Rows built beyond each edge of the list's view, so that a wheel step shows built rows.
+constexpr float OVERSCAN = 400;
+
+// Of a title longer than this, the row shows the beginning only: far more than its width
+// holds, however narrow the characters, and the rest is cut off by the row anyway.
+constexpr std::size_t TITLE_SHOWN_BYTES = 512;
+
+std::string shown_title(const std::string& title) {
+    if (title.size() <= TITLE_SHOWN_BYTES) return title;
+    return title.substr(0, morva_types::utf8::floor_boundary(title, TITLE_SHOWN_BYTES));
+}
+
+// The framework's own line height for a text size: the rows' texts are set at it explicitly, so
+// that every row's height is known before layout.
+float line_height_at(float size) {
+    ui::TextStyle style;
+    style.font_size = size;
+    return style.line_height_px();
+}
+
+// The title over the time, between the padding; the icon and the delete button are lower.
+float row_height() {
+    return 2 * ROW_PADDING + line_height_at(TITLE_SIZE) + line_height_at(TIME_SIZE);
+}
+
 }  // namespace
+
+DocumentRows document_rows(std::size_t count, float offset, float visible) {
+    const float pitch = row_height() + ROW_GAP;
+    const auto row_at = [&](float y) {
+        const float row = std::floor(std::max(y, 0.0f) / pitch);
+        return std::min(count, static_cast<std::size_t>(std::min(row, 1e9f)));
+    };
+    DocumentRows rows;
+    rows.first = row_at(offset - OVERSCAN);
+    rows.last = std::max(rows.first, std::min(count, row_at(offset + visible + OVERSCAN) + 1));
+    // The list's gap also stands between a spacer and its neighbouring row.
+    if (rows.first > 0) rows.above = static_cast<float>(rows.first) * pitch - ROW_GAP;
+    if (rows.last < count) rows.below = static_cast<float>(count - rows.last) * pitch - ROW_GAP;
+    return rows;
+}
 
 ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
@@ -43,10 +91,11 @@ ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState
                    .child(ui::div().px(ui::Length(12.f)).child(render_search_box(cx)))
                    .child(ui::div()
                               .id("doc-scroll")
+                              .track_scroll(sidebar_scroll)
                               .flex_1()
                               .min_h(ui::Length(0.f))
                               .overflow_y_scroll()
-                              .child(render_document_list(cx))));
+                              .child(render_document_list(window, cx))));
 }
 
 ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
@@ -114,12 +163,12 @@ ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
         .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Search)), theme));
 }
 
-ui::AnyElement AppState::render_document_list(ui::Context<AppState>& cx) const {
+ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     ui::Div list = ui::div()
                        .flex()
                        .flex_col()
-                       .gap(2)
+                       .gap(ROW_GAP)
                        .pt(ui::Length(0.f))
                        .px(ui::Length(12.f))
                        .pb(ui::Length(12.f));
@@ -134,7 +183,20 @@ ui::AnyElement AppState::render_document_list(ui::Context<AppState>& cx) const {
                        .text_color(theme.muted_foreground)
                        .child(ui::text(std::string(i18n::t(locale, "sidebar.noDocuments")))));
     }
-    for (std::size_t i = 0; i < docs.size(); ++i) list.child(render_document_row(i, cx));
+    // Only the rows in view are built; spacers of the others' height keep the list as tall and
+    // every row where it would be. Before the first layout the window's height stands in for
+    // the view's.
+    const float visible = sidebar_scroll.bounds().size.height > 0
+                              ? sidebar_scroll.bounds().size.height
+                              : window.viewport_size().height;
+    const DocumentRows rows = document_rows(docs.size(), -sidebar_scroll.offset().y, visible);
+    if (rows.above > 0) list.child(ui::div().name("rows-above").h(ui::Length(rows.above)));
+    for (std::size_t i = rows.first; i < rows.last; ++i) {
+        // A row keeps its own identity as the view moves, so that hovering follows the document.
+        list.child(
+            ui::div().id(morva_types::text::format("row-{}", i)).child(render_document_row(i, cx)));
+    }
+    if (rows.below > 0) list.child(ui::div().name("rows-below").h(ui::Length(rows.below)));
     return list;
 }
 
@@ -151,7 +213,7 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                       .flex()
                       .flex_row()
                       .items_center()
-                      .p(ui::Length(8.f))
+                      .p(ui::Length(ROW_PADDING))
                       .gap(8)
                       .rounded(theme.radius - 2)
                       .cursor_pointer()
@@ -170,14 +232,16 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                    .flex_1()
                    .min_w(ui::Length(0.f))
                    .child(ui::div()
-                              .text_size(14)
+                              .text_size(TITLE_SIZE)
+                              .line_height(ui::Length(line_height_at(TITLE_SIZE)))
                               .font_weight(500)
                               .text_color(theme.foreground)
                               .whitespace_nowrap()
                               .overflow_hidden()
-                              .child(ui::text(docs[index].title)))
+                              .child(ui::text(shown_title(docs[index].title))))
                    .child(ui::div()
-                              .text_size(12)
+                              .text_size(TIME_SIZE)
+                              .line_height(ui::Length(line_height_at(TIME_SIZE)))
                               .text_color(theme.muted_foreground)
                               .whitespace_nowrap()
                               .child(ui::text(format_time(docs[index].updated_at)))));

@@ -84,12 +84,14 @@ double number_or(const std::optional<std::string>& value, double fallback) {
     return parse_decimal(*value).value_or(fallback);
 }
 
-// Sizes the window system cannot honour (not finite, zero or negative) take the default;
-// huge ones are capped so that a typo cannot ask for a window of absurd size.
+// Sizes no window can have (not finite, or less than one point: zero, negative and fractions
+// such as 0.5 alike) take the default; huge ones are capped so that a typo cannot ask for a
+// window of absurd size.
 static float window_length(const std::optional<std::string>& value, float fallback) {
+    constexpr double SMALLEST = 1.0, LARGEST = 16384.0;
     const double parsed = number_or(value, fallback);
-    if (!std::isfinite(parsed) || parsed <= 0) return fallback;
-    return static_cast<float>(std::fmin(parsed, 16384.0));
+    if (!std::isfinite(parsed) || parsed < SMALLEST) return fallback;
+    return static_cast<float>(std::fmin(parsed, LARGEST));
 }
 
 WindowSwitches read_window_switches(const Lookup& lookup) {

@@ -1,13 +1,20 @@
 #include "src/base/file_io.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <system_error>
+#include <vector>
 
 #include "morva-types/src/format.hpp"
 
@@ -46,31 +53,119 @@ bool ensure_parent_folder(const fs::path& path) {
     return fs::is_directory(parent, error);
 }
 
-static bool write_all(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
+// Writes every part, in as few calls as the system allows.
+static bool write_all(int fd, std::span<const std::string_view> parts) {
+    std::vector<iovec> pending;
+    pending.reserve(std::min<std::size_t>(parts.size(), IOV_MAX));
+    std::size_t next = 0;
+    while (next < parts.size() || !pending.empty()) {
+        while (next < parts.size() && pending.size() < IOV_MAX) {
+            const std::string_view part = parts[next++];
+            if (!part.empty()) pending.push_back({const_cast<char*>(part.data()), part.size()});
+        }
+        if (pending.empty()) break;
+        ssize_t n = ::writev(fd, pending.data(), static_cast<int>(pending.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        content.remove_prefix(static_cast<std::size_t>(n));
+        // Drop what was written, which may end inside a part.
+        std::size_t done = 0;
+        while (done < pending.size() && static_cast<std::size_t>(n) >= pending[done].iov_len) {
+            n -= static_cast<ssize_t>(pending[done].iov_len);
+            ++done;
+        }
+        if (done < pending.size()) {
+            pending[done].iov_base = static_cast<char*>(pending[done].iov_base) + n;
+            pending[done].iov_len -= static_cast<std::size_t>(n);
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
     }
     return true;
 }
 
+std::optional<fs::path> resolve_links(const fs::path& path) {
+    // The kernel gives up on chains longer than this too.
+    constexpr int MAX_LINKS = 40;
+    fs::path current = path;
+    for (int hop = 0; hop <= MAX_LINKS; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (status.type() != fs::file_type::symlink) return current;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) return std::nullopt;
+        // A relative target is relative to the folder that holds the link.
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+static constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+
 bool write_file_atomically(const fs::path& path, std::string_view content) {
+    return write_file_atomically(path, std::span<const std::string_view>(&content, 1));
+}
+
+bool write_file_atomically(const fs::path& path, std::span<const std::string_view> parts) {
     static std::atomic<unsigned> counter{0};
-    const fs::path temp = fs::path(path).concat(morva_types::text::format(
-        ".tmp-{}-{}", static_cast<long>(::getpid()), counter.fetch_add(1)));
+    // Renaming over a link would replace the link and leave its target behind: the file the
+    // user keeps elsewhere would stop receiving what is saved.
+    const std::optional<fs::path> target = resolve_links(path);
+    if (!target) return false;
+    const fs::path temp = fs::path(*target).concat(morva_types::text::format(
+        "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool written = write_all(fd, content) && ::fdatasync(fd) == 0;
+    const bool written = write_all(fd, parts) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || ::rename(temp.c_str(), target->c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+// The writer's process id in a temporary file's name "<file>.tmp-<pid>-<n>", or nothing when
+// the name is not of that form.
+static std::optional<pid_t> writer_of(std::string_view name, std::string_view file) {
+    if (!name.starts_with(file)) return std::nullopt;
+    name.remove_prefix(file.size());
+    if (!name.starts_with(TEMPORARY_MARK)) return std::nullopt;
+    name.remove_prefix(TEMPORARY_MARK.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return std::nullopt;
+    const std::string_view count = name.substr(dash + 1);
+    if (!std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    long pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (error != std::errc() || end != name.data() + dash) return std::nullopt;
+    // 0 and negative numbers would name process groups, not a process.
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+static bool is_running(pid_t pid) {
+    // Signal 0 only asks: a process that exists but belongs to someone else answers EPERM.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+std::size_t remove_stale_temporaries(const fs::path& path) {
+    const std::optional<fs::path> target = resolve_links(path);
+    if (!target) return 0;
+    const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+    const std::string file = target->filename().string();
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<pid_t> writer = writer_of(it->path().filename().string(), file);
+        if (!writer || (*writer != ::getpid() && is_running(*writer))) continue;
+        std::error_code ignored;
+        if (it->symlink_status(ignored).type() != fs::file_type::regular) continue;
+        if (fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 // Renames without replacing: renameat2 where the file system supports it, else a hard link
@@ -93,7 +188,10 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
     return true;
 }
 
-std::optional<fs::path> move_aside(const fs::path& path, std::uint64_t stamp) {
+std::optional<fs::path> move_aside(const fs::path& link_or_file, std::uint64_t stamp) {
+    const std::optional<fs::path> resolved = resolve_links(link_or_file);
+    if (!resolved) return std::nullopt;
+    const fs::path& path = *resolved;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         fs::path target = path;
         target += attempt == 1 ? morva_types::text::format(".broken-{}", stamp)

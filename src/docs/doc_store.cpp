@@ -1,5 +1,6 @@
 #include "src/docs/doc_store.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "src/base/file_io.hpp"
@@ -15,39 +16,85 @@ fs::path DocStore::path_for_home(const std::optional<std::string>& home) {
     return fs::path(*home) / ".quillora-desk" / "docs.json";
 }
 
+// Nothing at the end of the path's links: no file, or a link that points nowhere yet (the first
+// save then creates its target).
 static bool nothing_at(const fs::path& path) {
+    const std::optional<fs::path> target = resolve_links(path);
+    if (!target) return false;
     std::error_code error;
-    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+    return fs::symlink_status(*target, error).type() == fs::file_type::not_found;
 }
 
 std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     guard_ = Guard::None;
+    backup_.reset();
+    remove_stale_temporaries(path_);
     if (auto text = read_whole_file(path_)) {
         if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
             if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
             return std::move(parsed->docs);
         }
     }
-    if (!nothing_at(path_)) guard_ = Guard::MoveAsideFirst;
+    // The samples stand in for the user's documents from now on: the file goes aside at once, so
+    // that the window can say where it went before anything is typed.
+    if (!nothing_at(path_)) keep_aside();
     return sample_docs(first_sample_content(fixture));
+}
+
+void DocStore::keep_aside() {
+    backup_ = move_aside(path_, backup_stamp());
+    guard_ = backup_ ? Guard::None : Guard::Blocked;
 }
 
 bool DocStore::save(const std::vector<Doc>& docs) {
     if (guard_ == Guard::Blocked) return false;
     if (guard_ == Guard::MoveAsideFirst) {
-        if (!nothing_at(path_)) {
-            backup_ = move_aside(path_, backup_stamp());
-            if (!backup_) {
-                guard_ = Guard::Blocked;
-                return false;
-            }
+        if (nothing_at(path_)) {
+            guard_ = Guard::None;
+        } else {
+            keep_aside();
+            if (guard_ == Guard::Blocked) return false;
         }
-        guard_ = Guard::None;
     }
     ensure_parent_folder(path_);
-    if (!write_file_atomically(path_, serialize_docs(docs))) return false;
+    serialize(docs);
+    const std::vector<std::string_view> parts = join_docs(serialized_);
+    if (!write_file_atomically(path_, parts)) return false;
+    last_write_size_ = 0;
+    for (std::string_view part : parts) last_write_size_ += part.size();
     ++writes_;
     return true;
+}
+
+void DocStore::serialize(const std::vector<Doc>& docs) {
+    std::vector<Doc> from;
+    std::vector<std::string> texts;
+    from.reserve(docs.size());
+    texts.reserve(docs.size());
+    // Documents are created at the front and deleted one at a time, so an unchanged document
+    // is at its index of the last save or one further on; `next` follows the last one found.
+    constexpr std::size_t LOOK_AHEAD = 2;
+    std::size_t next = 0;
+    for (const Doc& doc : docs) {
+        const std::size_t end = std::min(next + LOOK_AHEAD, serialized_from_.size());
+        std::size_t found = end;
+        for (std::size_t i = next; i < end; ++i) {
+            if (serialized_from_[i] == doc) {
+                found = i;
+                break;
+            }
+        }
+        if (found < end) {
+            from.push_back(std::move(serialized_from_[found]));
+            texts.push_back(std::move(serialized_[found]));
+            next = found + 1;
+        } else {
+            from.push_back(doc);
+            texts.push_back(serialize_doc(doc));
+        }
+    }
+    serialized_from_ = std::move(from);
+    serialized_ = std::move(texts);
 }
 
 }  // namespace quillora_desk::docs

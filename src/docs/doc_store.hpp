@@ -20,14 +20,17 @@ class DocStore {
     explicit DocStore(std::filesystem::path path) : path_(std::move(path)) {}
 
     // The stored documents, or the six samples when the file is missing, unreadable, not in
-    // the documents format or empty. A file that exists but gave the samples (or whose texts
-    // needed repair) is kept: the first save moves it aside before writing.
+    // the documents format or empty. A file that exists but gave the samples is moved aside
+    // right away (backup_path() tells where); one whose texts needed repair stays in place until
+    // the first save moves it aside before writing. Temporary files of saves that were cut
+    // short are removed first.
     std::vector<Doc> load(const std::optional<std::string>& fixture);
 
     // Rewrites the whole file. Returns false when nothing was written.
     bool save(const std::vector<Doc>& docs);
-    // How many saves wrote the file so far.
+    // How many saves wrote the file so far, and the size of the latest.
     std::uint64_t writes() const { return writes_; }
+    std::size_t last_write_size() const { return last_write_size_; }
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -44,10 +47,21 @@ class DocStore {
     std::function<std::uint64_t()> backup_stamp = wall_clock_ms;
 
   private:
+    // Moves the file on disk aside; when that fails this session never writes it.
+    void keep_aside();
+    // Brings the serialised documents up to date with `docs`.
+    void serialize(const std::vector<Doc>& docs);
+
     std::filesystem::path path_;
     Guard guard_ = Guard::None;
     std::optional<std::filesystem::path> backup_;
     std::uint64_t writes_ = 0;
+    std::size_t last_write_size_ = 0;
+    // The documents of the last save and the text of each in the file: a save serialises again
+    // only the documents that changed since, so that a keystroke among thousands of documents
+    // costs what it changed and the writing of the file.
+    std::vector<Doc> serialized_from_;
+    std::vector<std::string> serialized_;
 };
 
 }  // namespace quillora_desk::docs

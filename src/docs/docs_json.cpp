@@ -104,27 +104,43 @@ void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-std::string serialize_docs(const std::vector<Doc>& docs) {
-    if (docs.empty()) return "[]";
-    std::size_t size = 2;
-    for (const Doc& doc : docs) size += doc.id.size() + doc.title.size() + doc.content.size() + 128;
+std::string serialize_doc(const Doc& doc) {
     std::string out;
-    out.reserve(size + size / 8);
-    out.append("[\n");
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        const Doc& doc = docs[i];
-        out.append("  {\n    \"id\": ");
-        append_json_string(out, doc.id);
-        out.append(",\n    \"title\": ");
-        append_json_string(out, doc.title);
-        out.append(",\n    \"content\": ");
-        append_json_string(out, doc.content);
-        morva_types::text::format_to(out,
-                                     ",\n    \"created_at\": {},\n    \"updated_at\": {}\n  }}",
-                                     doc.created_at, doc.updated_at);
-        out.append(i + 1 < docs.size() ? ",\n" : "\n");
+    out.reserve(doc.id.size() + doc.title.size() + doc.content.size() + 128);
+    out.append("  {\n    \"id\": ");
+    append_json_string(out, doc.id);
+    out.append(",\n    \"title\": ");
+    append_json_string(out, doc.title);
+    out.append(",\n    \"content\": ");
+    append_json_string(out, doc.content);
+    morva_types::text::format_to(out, ",\n    \"created_at\": {},\n    \"updated_at\": {}\n  }}",
+                                 doc.created_at, doc.updated_at);
+    return out;
+}
+
+std::vector<std::string_view> join_docs(std::span<const std::string> serialized) {
+    if (serialized.empty()) return {"[]"};
+    std::vector<std::string_view> parts;
+    parts.reserve(2 * serialized.size() + 1);
+    parts.push_back("[\n");
+    for (std::size_t i = 0; i < serialized.size(); ++i) {
+        parts.push_back(serialized[i]);
+        parts.push_back(i + 1 < serialized.size() ? ",\n" : "\n]");
     }
-    out.push_back(']');
+    return parts;
+}
+
+std::string serialize_docs(const std::vector<Doc>& docs) {
+    std::vector<std::string> serialized;
+    serialized.reserve(docs.size());
+    std::size_t size = 0;
+    for (const Doc& doc : docs) {
+        serialized.push_back(serialize_doc(doc));
+        size += serialized.back().size() + 2;
+    }
+    std::string out;
+    out.reserve(size + 2);
+    for (std::string_view part : join_docs(serialized)) out.append(part);
     return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ namespace quillora_desk::docs {
 // The pretty-printed array that persist writes: two-space indents, members in the order
 // id, title, content, created_at, updated_at, and no line feed after the closing bracket.
 std::string serialize_docs(const std::vector<Doc>& docs);
+
+// One document of that array, from the two spaces before its opening brace to its closing brace.
+std::string serialize_doc(const Doc& doc);
+// The whole file text in parts: the array around documents serialised one by one.
+std::vector<std::string_view> join_docs(std::span<const std::string> serialized);
 
 struct ParsedDocs {
     std::vector<Doc> docs;

@@ -67,6 +67,7 @@ Settings parse_settings(const std::optional<std::string>& text, bool fallback_da
 Settings read_settings(const std::optional<std::string>& home, bool fallback_dark) {
     if (!home) return parse_settings(std::nullopt, fallback_dark);
     const auto path = std::filesystem::path(*home) / ".quillora-desk" / "settings.json";
+    remove_stale_temporaries(path);
     return parse_settings(read_whole_file(path), fallback_dark);
 }
 

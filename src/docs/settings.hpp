@@ -24,6 +24,7 @@ std::string_view locale_code(std::uint8_t locale);
 Settings parse_settings(const std::optional<std::string>& text, bool fallback_dark);
 
 // Reads HOME/.quillora-desk/settings.json; without a usable HOME there is nothing to read.
+// Start-up's read: it also removes the temporary files of writes that were cut short.
 Settings read_settings(const std::optional<std::string>& home, bool fallback_dark);
 
 // The one-line file text, e.g. {"dark":true,"locale":"zh"}.
@@ -32,7 +33,7 @@ std::string settings_text(const Settings& settings);
 // settings.json in the folder of the documents file.
 std::filesystem::path settings_path_beside(const std::filesystem::path& docs_path);
 
-// Creates the folder when missing and replaces the file atomically.
+// Creates the folder when missing and replaces the file atomically (through a symbolic link).
 bool write_settings(const std::filesystem::path& path, const Settings& settings);
 
 }  // namespace quillora_desk::docs

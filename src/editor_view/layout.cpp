@@ -58,41 +58,207 @@ std::size_t size_class(float size) {
     return 0;
 }
 
+// Lines longer than this are wrapped a window of text at a time, never shaped whole: a pasted
+// log or minified JSON of megabytes costs per edit what the edit touched.
+constexpr std::size_t LONG_LINE = 4096;
+constexpr std::size_t WRAP_WINDOW = 2048;
+
+// How many bytes two lines' runs agree on in font, from their starts and from their ends.
+std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
+                                               std::span<const ui::TextRun> b) {
+    std::size_t head = 0, i = 0;
+    while (i < a.size() && i < b.size() && a[i].font == b[i].font) {
+        head += std::min(a[i].len, b[i].len);
+        if (a[i].len != b[i].len) break;
+        ++i;
+    }
+    std::size_t tail = 0, j = 0;
+    while (j < a.size() && j < b.size() && a[a.size() - 1 - j].font == b[b.size() - 1 - j].font) {
+        const std::size_t la = a[a.size() - 1 - j].len, lb = b[b.size() - 1 - j].len;
+        tail += std::min(la, lb);
+        if (la != lb) break;
+        ++j;
+    }
+    return {head, tail};
+}
+
+// What a long line looked like at the last wrap, for wrapping it again after an edit.
+struct EarlierLine {
+    std::string_view text;
+    std::span<const VLine> pieces;  // its pieces, offsets in the earlier text
+    std::size_t start = 0;          // where it began in the earlier text
+};
+
 // Wraps logical lines into pieces.
 class Wrapper {
   public:
+    // For the text at `version`; the pieces in the cache are those of its `version`.
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
-            float wrap_width)
-        : cache_(cache), text_system_(text_system), theme_(theme), wrap_width_(wrap_width) {}
+            float wrap_width, std::uint64_t version)
+        : cache_(cache),
+          text_system_(text_system),
+          theme_(theme),
+          wrap_width_(wrap_width),
+          version_(version),
+          earlier_version_(cache.version) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
     void wrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
               std::vector<VLine>& out) {
-        const std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        wrap(t, markdown::editor_line_spans(t), s0, index, y, out);
+    }
+
+    // Wraps a long line again after an edit that stayed within it: the pieces before the edit
+    // stay, those after it are taken over (moved) once a new piece ends where an earlier one
+    // did, beyond the edit and beyond any change of fonts the edit caused.
+    void rewrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
+                const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
+                std::vector<VLine>& out) {
+        std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        const std::vector<EditorSpan> earlier_spans = spans_of(earlier);
         const float size = font_size_for(spans);
-        const float height = size * LINE_HEIGHT_FACTOR;
-        const auto add = [&](std::size_t from, std::size_t to) {
-            out.push_back({index, s0 + from, s0 + to, y, height, size});
-            y += height;
+        if (size != font_size_for(earlier_spans)) {
+            wrap(t, std::move(spans), s0, index, y, out);
+            return;
+        }
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        const auto [font_head, font_tail] = same_fonts(measure_runs(earlier_spans), runs);
+        const std::size_t dirty_from = std::min(changed_from, font_head);
+        const std::size_t dirty_to = std::max(changed_to, t.size() - std::min(font_tail, t.size()));
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(t.size()) -
+                                     static_cast<std::ptrdiff_t>(earlier.text.size());
+
+        // A piece depends on the text up to the end of the piece after it: keep those before
+        // the piece that ends before the change starts.
+        const auto local = [&](const VLine& v) { return v.start - earlier.start; };
+        const auto first_touched = std::lower_bound(
+            earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
+            [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
+        const std::size_t restart =
+            first_touched == earlier.pieces.begin()
+                ? 0
+                : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1;
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
+        for (std::size_t k = 0; k < restart; ++k) {
+            add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
+        }
+        std::size_t count = restart;
+        const auto join_earlier = [&](std::size_t at) {
+            if (at < dirty_to || at >= t.size()) return false;
+            const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
+            const auto same = std::lower_bound(
+                earlier.pieces.begin() + static_cast<std::ptrdiff_t>(restart), earlier.pieces.end(),
+                old_at, [&](const VLine& v, std::size_t o) { return local(v) < o; });
+            if (same == earlier.pieces.end() || local(*same) != old_at) return false;
+            for (auto it = same; it != earlier.pieces.end() && count < SEGMENT_LIMIT;
+                 ++it, ++count) {
+                add(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(local(*it)) + shift),
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->end - earlier.start) +
+                                             shift));
+            }
+            return true;
         };
+        const std::size_t from =
+            restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
+        pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
+                    join_earlier);
+        remember(t, s0, std::move(spans));
+    }
+
+  private:
+    void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
+              float& y, std::vector<VLine>& out) {
+        const float size = font_size_for(spans);
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
         if (t.empty() || fits_unshaped(t, size)) {
             add(0, t.size());
             return;
         }
-        const ui::ShapedLine shaped = text_system_.shape_line(t, size, measure_runs(spans));
-        ++cache_.shaped_lines;
-        const float width = shaped.width();
-        std::size_t s = 0;
-        for (std::size_t count = 0; s < t.size() && count < SEGMENT_LIMIT; ++count) {
-            const float xs = shaped.x_for_index(s);
-            std::size_t end = t.size();
-            if (width - xs > wrap_width_) end = segment_end(t, s, xs, shaped);
-            add(s, end);
-            s = end;
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        std::size_t count = 0;
+        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
+                    [](std::size_t) { return false; });
+        remember(t, s0, std::move(spans));
+    }
+
+    // Keeps the colouring of a long line for its next edit and for painting.
+    void remember(std::string_view t, std::size_t s0, std::vector<EditorSpan> spans) {
+        if (t.size() <= LONG_LINE) return;
+        cache_.long_line =
+            LayoutCache::LongLineSpans{version_, s0, s0 + t.size(), std::move(spans)};
+    }
+
+    // The colouring of the line before the edit: remembered, or read again.
+    std::vector<EditorSpan> spans_of(const EarlierLine& earlier) const {
+        const auto& kept = cache_.long_line;
+        if (kept && kept->version == earlier_version_ && kept->start == earlier.start &&
+            kept->end - kept->start == earlier.text.size()) {
+            return kept->spans;
+        }
+        return markdown::editor_line_spans(earlier.text);
+    }
+
+    // Appends pieces of one logical line, each below the one before.
+    struct Adder {
+        std::vector<VLine>& out;
+        std::size_t index, s0;
+        float& y;
+        float height, size;
+        void operator()(std::size_t from, std::size_t to) const {
+            out.push_back({index, s0 + from, s0 + to, y, height, size});
+            y += height;
+        }
+    };
+
+    // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
+    // known, the line ends or it has SEGMENT_LIMIT pieces. A short line is shaped whole; a long
+    // one a window at a time, each starting where a piece does, as the piece is painted.
+    template <class Done>
+    void pieces_from(std::string_view t, std::span<const ui::TextRun> runs,
+                     std::span<const std::size_t> starts, float size, std::size_t s,
+                     std::size_t& count, const Adder& add, Done&& done) {
+        const std::size_t first_window = t.size() > LONG_LINE ? WRAP_WINDOW : t.size();
+        while (s < t.size() && count < SEGMENT_LIMIT) {
+            std::size_t window = first_window;
+            for (;;) {
+                std::size_t end = t.size();
+                if (t.size() - s > window) {
+                    end = morva_types::utf8::floor_boundary(t, s + window);
+                    if (end <= s) end = s + morva_types::utf8::decode(t, s).len;
+                }
+                const std::string_view part = t.substr(s, end - s);
+                // Wrapping measures each line once; painting shapes (and keeps) what is seen.
+                const ui::ShapedLine shaped =
+                    text_system_.shape_line_once(part, size, clip_runs(runs, starts, s, end));
+                ++cache_.shaped_lines;
+                const bool to_line_end = end == t.size();
+                const float width = shaped.width();
+                std::size_t at = 0, made = 0;
+                while (at < part.size() && count < SEGMENT_LIMIT) {
+                    const float xs = shaped.x_for_index(at);
+                    std::size_t piece_end = part.size();
+                    if (width - xs > wrap_width_) {
+                        piece_end = segment_end(part, at, xs, shaped);
+                    } else if (!to_line_end) {
+                        break;  // the piece may go on beyond the window
+                    }
+                    add(s + at, s + piece_end);
+                    ++count;
+                    ++made;
+                    at = piece_end;
+                    if (done(s + at)) return;
+                }
+                // A window that held not even one whole piece is widened.
+                if (made == 0 && !to_line_end) {
+                    window *= 2;
+                    continue;
+                }
+                s += at;
+                break;
+            }
         }
     }
 
-  private:
     // The line's runs with neighbours of one font merged: colours and underlines move no
     // glyph, and fewer runs shape faster.
     std::vector<ui::TextRun> measure_runs(std::span<const EditorSpan> spans) const {
@@ -165,6 +331,7 @@ class Wrapper {
     ui::TextSystem& text_system_;
     const theme::Theme& theme_;
     float wrap_width_;
+    std::uint64_t version_, earlier_version_;
 };
 
 // Calls f(line text, start offset) for each logical line of text[from, to].
@@ -199,7 +366,7 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
     if (new_key == key) return;
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
     const std::string_view now = *new_text;
-    Wrapper wrapper(*this, text_system, theme, new_wrap_width);
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version);
     shaped_lines = 0;
 
     // Lines kept from the last pass must have been wrapped at exactly this width.
@@ -238,9 +405,20 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
         std::vector<VLine> region;
         float y = first == vlines.end() ? total_height : first->y;
         std::size_t index = first_line;
-        for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, y, region);
-        });
+        const std::string_view changed_line = now.substr(from, new_to - from);
+        if (old_lines == 1 && first != after && changed_line.size() > LONG_LINE &&
+            changed_line.find('\n') == std::string_view::npos) {
+            // An edit within one long line: only the pieces around it are wrapped again.
+            const EarlierLine earlier{
+                before.substr(from, old_to - from),
+                std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)), from};
+            wrapper.rewrap(changed_line, from, index++, y, earlier, prefix - from,
+                           now.size() - suffix - from, region);
+        } else {
+            for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
+                wrapper.wrap(line, start, index++, y, region);
+            });
+        }
         const std::size_t new_lines = index - first_line;
 
         const std::size_t tail_start = head + region.size();
@@ -262,6 +440,7 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
     key = new_key;
     text = new_text;
     wrap_width = new_wrap_width;
+    this->version = version;
 }
 
 std::optional<std::size_t> LayoutCache::piece_containing(std::size_t offset) const {

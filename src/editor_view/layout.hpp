@@ -58,10 +58,36 @@ struct VLine {
     friend bool operator==(const VLine&, const VLine&) = default;
 };
 
+// The text runs of a logical line with that line's byte range, and where each run begins.
+struct LineRuns {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<ui::TextRun> runs;
+    std::vector<std::size_t> run_starts;  // filled for long lines, whose pieces clip by them
+};
+
 struct LayoutCache {
     std::vector<VLine> vlines;  // in text order, so also in increasing y
     std::uint64_t key = std::numeric_limits<std::uint64_t>::max();
     float total_height = 0;
+    std::uint64_t version = 0;  // of the text the pieces were made for
+
+    // The colouring of the last long line wrapped, for the version it was made at: the next
+    // edit of that line starts from it, and painting takes it rather than reading the line
+    // again on every frame.
+    struct LongLineSpans {
+        std::uint64_t version = 0;
+        std::size_t start = 0, end = 0;
+        std::vector<markdown::EditorSpan> spans;
+    };
+    std::optional<LongLineSpans> long_line;
+    // The runs painting made of it, in the palette they were made in.
+    struct PaintedRuns {
+        std::uint64_t version = 0;
+        bool dark = false;
+        LineRuns runs;
+    };
+    std::optional<PaintedRuns> painted_long_line;
 
     // What the pieces were made from: an edit then re-wraps only the logical lines it touched.
     SharedText text;

@@ -20,7 +20,25 @@ LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme
     const std::size_t end = after == std::string_view::npos ? text.size() : after;
     const std::vector<EditorSpan> spans =
         markdown::editor_line_spans(text.substr(start, end - start));
-    return {start, end, editor_runs(spans, theme)};
+    return {start, end, editor_runs(spans, theme), {}};
+}
+
+const LineRuns& line_runs(LayoutCache& layout, std::uint64_t version, std::string_view text,
+                          std::size_t offset, const theme::Theme& theme, LineRuns& scratch) {
+    const auto& spans = layout.long_line;
+    if (!spans || spans->version != version || offset < spans->start || offset > spans->end ||
+        spans->end > text.size()) {
+        scratch = line_runs(text, offset, theme);
+        return scratch;
+    }
+    auto& painted = layout.painted_long_line;
+    if (!painted || painted->version != version || painted->dark != theme.is_dark ||
+        painted->runs.start != spans->start) {
+        LineRuns runs{spans->start, spans->end, editor_runs(spans->spans, theme), {}};
+        runs.run_starts = run_starts(runs.runs);
+        painted = LayoutCache::PaintedRuns{version, theme.is_dark, std::move(runs)};
+    }
+    return painted->runs;
 }
 
 PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns& runs,
@@ -28,7 +46,9 @@ PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns
     const std::size_t start = std::clamp(floor_boundary(text, piece.start), runs.start, runs.end);
     const std::size_t end = std::clamp(floor_boundary(text, piece.end), start, runs.end);
     const std::vector<ui::TextRun> clipped =
-        clip_runs(runs.runs, start - runs.start, end - runs.start);
+        runs.run_starts.empty()
+            ? clip_runs(runs.runs, start - runs.start, end - runs.start)
+            : clip_runs(runs.runs, runs.run_starts, start - runs.start, end - runs.start);
     return {text_system.shape_line(text.substr(start, end - start), piece.size, clipped), start};
 }
 
@@ -81,21 +101,22 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& 
     }
     const theme::Theme theme = current_theme(app);
     const float x0 = geometry(bounds).x0;
-    const LayoutCache& layout = *view.layout;
+    LayoutCache& layout = *view.layout;
     const std::string& text = view.text();
 
     // Only the pieces in view are shaped; their runs are made once per logical line.
     const auto [first, last] =
         layout.pieces_between(view.scroll_y, view.scroll_y + bounds.size.height);
-    LineRuns runs;
+    LineRuns scratch;
+    const LineRuns* runs = nullptr;
     std::optional<std::size_t> runs_line;
     for (std::size_t i = first; i < last; ++i) {
         const VLine& piece = layout.vlines[i];
         if (runs_line != piece.line) {
-            runs = line_runs(text, piece.start, theme);
+            runs = &line_runs(layout, view.version, text, piece.start, theme, scratch);
             runs_line = piece.line;
         }
-        const PieceShape shape = shape_piece(text, piece, runs, window.text_system());
+        const PieceShape shape = shape_piece(text, piece, *runs, window.text_system());
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
         paint_piece(view, piece, shape, x0, top, theme, window);
     }

@@ -86,4 +86,33 @@ std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_
     return out;
 }
 
+std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs,
+                                   std::span<const std::size_t> starts, std::size_t from,
+                                   std::size_t to) {
+    std::vector<ui::TextRun> out;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), from);
+    std::size_t i =
+        after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1;
+    for (; i < runs.size() && starts[i] < to; ++i) {
+        const std::size_t a = std::max(starts[i], from);
+        const std::size_t b = std::min(starts[i] + runs[i].len, to);
+        if (a >= b) continue;
+        ui::TextRun piece = runs[i];
+        piece.len = b - a;
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+std::vector<std::size_t> run_starts(std::span<const ui::TextRun> runs) {
+    std::vector<std::size_t> starts;
+    starts.reserve(runs.size());
+    std::size_t at = 0;
+    for (const ui::TextRun& run : runs) {
+        starts.push_back(at);
+        at += run.len;
+    }
+    return starts;
+}
+
 }  // namespace quillora_desk::editor_view

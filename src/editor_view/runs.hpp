@@ -20,5 +20,11 @@ std::vector<ui::TextRun> editor_runs(std::span<const markdown::EditorSpan> spans
 // The runs of a logical line cut to its byte range from..to.
 std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_t from,
                                    std::size_t to);
+// The same, given where each run begins (run_starts), without walking the runs before `from`:
+// for pieces far into a long line.
+std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs,
+                                   std::span<const std::size_t> starts, std::size_t from,
+                                   std::size_t to);
+std::vector<std::size_t> run_starts(std::span<const ui::TextRun> runs);
 
 }  // namespace quillora_desk::editor_view

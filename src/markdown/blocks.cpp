@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
@@ -227,11 +228,35 @@ class BlockParser {
     // Takes its first line whatever it holds, so the main loop always moves on.
     void paragraph() {
         Block::Paragraph block;
+        block.continued = continues_paragraph();
         do {
             block.lines.push_back(parse_inline(trim_end(lines_[i_])));
             ++i_;
-        } while (i_ < lines_.size() && !interrupts_paragraph(lines_[i_]));
+        } while (i_ < lines_.size() && !interrupts_paragraph(lines_[i_]) &&
+                 !part_ends(block.lines.size()));
         blocks_.push_back(std::move(block));
+    }
+
+  public:
+    // Whether a paragraph that starts at line i_ carries on a part of a paragraph: a paragraph
+    // ended right above it, at a line that does not end paragraphs, which only a part's end does.
+    bool continues_paragraph() const {
+        return !placed_.empty() && placed_.back().end == i_ && i_ < lines_.size() &&
+               blocks_.back().is<Block::Paragraph>() && !interrupts_paragraph(lines_[i_]);
+    }
+
+  private:
+    // Whether a part of `count` lines of a paragraph that goes on at line i_ ends there: after a
+    // line whose digest is a multiple of PART_SPREAD, or at the longest part. The next part must
+    // start as a paragraph would, never as a table's header row, and the choice looks at no line
+    // after i_, as a paragraph's own end does not.
+    bool part_ends(std::size_t count) const {
+        static constexpr std::size_t PART_MIN = 32, PART_SPREAD = 32, PART_MAX = 256;
+        if (count < PART_MIN) return false;
+        if (count < PART_MAX && std::hash<std::string_view>{}(lines_[i_ - 1]) % PART_SPREAD != 0) {
+            return false;
+        }
+        return lines_[i_].find('|') == std::string_view::npos;
     }
 
     const std::vector<std::string_view>& lines_;
@@ -311,6 +336,7 @@ ParsedSource reparse_source(const ParsedSource& before, std::string_view before_
     // In the same tail, the earlier parse takes over at a line where its main loop stood too:
     // between the end of one block and the start of the next.
     std::size_t resume = before.blocks.size();
+    BlockParser parser(lines, restart, out);
     const auto hand_over = [&](std::size_t line) {
         if (line < same_tail) return false;
         const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
@@ -319,10 +345,17 @@ ParsedSource reparse_source(const ParsedSource& before, std::string_view before_
                                  [&](const BlockLines& b) { return b.start < old_line; });
         const std::size_t previous_end = next == before.lines.begin() ? 0 : std::prev(next)->end;
         if (previous_end > old_line) return false;
-        resume = static_cast<std::size_t>(next - before.lines.begin());
+        const auto at = static_cast<std::size_t>(next - before.lines.begin());
+        // The block taken over carries on a paragraph part exactly when the new parse ends in
+        // one there.
+        if (at < before.blocks.size()) {
+            const auto* p = before.blocks[at].as<Block::Paragraph>();
+            if ((p && p->continued) != parser.continues_paragraph()) return false;
+        }
+        resume = at;
         return true;
     };
-    BlockParser(lines, restart, out).run(hand_over);
+    parser.run(hand_over);
     for (std::size_t k = resume; k < before.blocks.size(); ++k) {
         out.blocks.push_back(before.blocks[k]);
         const BlockLines& b = before.lines[k];

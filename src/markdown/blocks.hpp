@@ -26,6 +26,11 @@ struct Block {
     // One span list per source line.
     struct Paragraph {
         std::vector<Spans> lines;
+        // A long paragraph is parsed in parts of some tens of lines, cut where its lines' content
+        // says (so that the cuts stay put when lines are added or removed far away): an edit then
+        // parses again only the part it touched. A part that carries on the one before it has no
+        // space above it.
+        bool continued = false;
         friend bool operator==(const Paragraph&, const Paragraph&) = default;
     };
     struct List {

@@ -2,7 +2,9 @@
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
+#include "src/markdown/byte_scan.hpp"
 #include "src/markdown/list_marker.hpp"
+#include "src/markdown/next_occurrence.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -64,12 +66,17 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
     std::size_t p = 0;
     std::size_t t = 0;
     const auto flush_base = [&] { push_span(spans, p - t, base, level); };
+    NextOccurrence double_stars(text, "**"), backticks(text, "`"), stars(text, "*"),
+        underscores(text, "_"), link_middles(text, "]("), closing(text, ")");
 
     while (p < text.size()) {
+        // Markup begins with an ASCII byte, which is never part of a longer character.
+        p = next_of(text, p, "*_`[");
+        if (p >= text.size()) break;
         const char c = text[p];
         const bool double_star = text.substr(p, 2) == "**";
         if (double_star) {
-            if (const std::size_t f = text.find("**", p + 2); f != none) {
+            if (const std::size_t f = double_stars.from(p + 2); f != none) {
                 flush_base();
                 push_span(spans, 2, EditorStyle::Mark);
                 push_span(spans, f - (p + 2), EditorStyle::Bold);
@@ -79,7 +86,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
             }
         }
         if (c == '`') {
-            if (const std::size_t f = text.find('`', p + 1); f != none) {
+            if (const std::size_t f = backticks.from(p + 1); f != none) {
                 flush_base();
                 push_span(spans, 1, EditorStyle::Mark);
                 push_span(spans, f - (p + 1), EditorStyle::Code);
@@ -90,7 +97,8 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
         }
         if ((c == '*' || c == '_') && !double_star) {
             // The first closer is taken; right after the opener it makes no span.
-            if (const std::size_t f = text.find(c, p + 1); f != none && f > p + 1) {
+            NextOccurrence& closers = c == '*' ? stars : underscores;
+            if (const std::size_t f = closers.from(p + 1); f != none && f > p + 1) {
                 flush_base();
                 push_span(spans, 1, EditorStyle::Mark);
                 push_span(spans, f - (p + 1), EditorStyle::Italic);
@@ -100,8 +108,8 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
             }
         }
         if (c == '[') {
-            const std::size_t g = text.find("](", p);
-            const std::size_t h = g == none ? none : text.find(')', g + 2);
+            const std::size_t g = link_middles.from(p);
+            const std::size_t h = g == none ? none : closing.from(g + 2);
             if (h != none) {
                 flush_base();
                 push_span(spans, 1, EditorStyle::Mark);
@@ -113,7 +121,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
                 continue;
             }
         }
-        p += utf8::decode(text, p).len;  // a stray byte is a character of its own
+        ++p;
     }
     p = text.size();
     flush_base();

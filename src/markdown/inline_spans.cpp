@@ -1,14 +1,11 @@
 #include "src/markdown/inline_spans.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <array>
 #include <cstddef>
 #include <optional>
 
 #include "src/base/text.hpp"
+#include "src/markdown/byte_scan.hpp"
+#include "src/markdown/next_occurrence.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -28,92 +25,76 @@ bool starts_with_at(std::string_view line, std::size_t pos, std::string_view wha
     return line.size() - pos >= what.size() && line.compare(pos, what.size(), what) == 0;
 }
 
-// The bytes at which a construct can begin; every other byte is plain text, and since all of
-// these are ASCII a run of other bytes never ends inside a character.
-constexpr auto OPENERS = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("$`*~_![")) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
-
-bool is_opener(char c) {
-    return OPENERS[static_cast<unsigned char>(c)];
-}
-
-// The first opener at or after `pos`, or the end of the line. Most lines hold none, so the scan
-// looks at sixteen bytes at a time where the processor allows.
+// The first opener at or after `pos`, or the end of the line: the bytes at which a construct
+// can begin. All are ASCII, so a run of other bytes never ends inside a character.
 std::size_t next_opener(std::string_view line, std::size_t pos) {
-#if defined(__SSE2__)
-    const char* data = line.data();
-    const __m128i marks[] = {_mm_set1_epi8('$'), _mm_set1_epi8('`'), _mm_set1_epi8('*'),
-                             _mm_set1_epi8('~'), _mm_set1_epi8('_'), _mm_set1_epi8('!'),
-                             _mm_set1_epi8('[')};
-    while (pos + 16 <= line.size()) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
-        for (std::size_t k = 1; k < std::size(marks); ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        pos += 16;
-    }
-#endif
-    while (pos < line.size() && !is_opener(line[pos])) ++pos;
-    return pos;
+    return next_of(line, pos, "$`*~_![");
 }
 
 Span make(Span::Kind kind, std::string_view text, std::string_view url = {}) {
     return Span{kind, std::string(text), std::string(url)};
 }
 
-// Opener `open` at pos, closer `close` searched after it; an empty body is allowed.
-std::optional<Match> delimited(std::string_view line, std::size_t pos, std::string_view open,
-                               std::string_view close, Span::Kind kind) {
-    const std::size_t body = pos + open.size();
-    const std::size_t closer = line.find(close, body);
-    if (closer == npos) return std::nullopt;
-    return Match{make(kind, line.substr(body, closer - body)), closer + close.size()};
-}
+class InlineParser {
+  public:
+    explicit InlineParser(std::string_view line) : line_(line) {}
 
-// "[text](url)" with the opener of `open_len` bytes at pos; the first "](" and the first ")"
-// after it are taken, without balancing.
-std::optional<Match> bracketed(std::string_view line, std::size_t pos, std::size_t open_len,
-                               Span::Kind kind) {
-    const std::size_t middle = line.find("](", pos);
-    if (middle == npos) return std::nullopt;
-    const std::size_t close = line.find(')', middle + 2);
-    if (close == npos) return std::nullopt;
-    const std::size_t text_at = pos + open_len;
-    return Match{make(kind, line.substr(text_at, middle - text_at),
-                      line.substr(middle + 2, close - middle - 2)),
-                 close + 1};
-}
+    std::optional<Match> match_at(std::size_t pos) {
+        const char c = line_[pos];
+        if (c == '$') {
+            // "$$" inside a line is no formula: the first "$" is plain and the second is tried
+            // next.
+            if (starts_with_at(line_, pos, "$$")) return std::nullopt;
+            return delimited(pos, 1, dollars_, Span::Math);
+        }
+        if (c == '`') return delimited(pos, 1, backticks_, Span::Code);
+        if (starts_with_at(line_, pos, "**")) {
+            if (auto bold = delimited(pos, 2, double_stars_, Span::Bold)) return bold;
+        }
+        if (starts_with_at(line_, pos, "~~")) {
+            if (auto strike = delimited(pos, 2, tildes_, Span::Strike)) return strike;
+        }
+        if ((c == '*' || c == '_') && !starts_with_at(line_, pos, "**")) {
+            const std::size_t closer = (c == '*' ? stars_ : underscores_).from(pos + 1);
+            if (closer != npos && closer > pos + 1)
+                return Match{make(Span::Italic, line_.substr(pos + 1, closer - pos - 1)),
+                             closer + 1};
+        }
+        if (starts_with_at(line_, pos, "![")) {
+            if (auto image = bracketed(pos, 2, Span::Image)) return image;
+        }
+        if (c == '[') return bracketed(pos, 1, Span::Link);
+        return std::nullopt;
+    }
 
-std::optional<Match> match_at(std::string_view line, std::size_t pos) {
-    const char c = line[pos];
-    if (c == '$') {
-        // "$$" inside a line is no formula: the first "$" is plain and the second is tried next.
-        if (starts_with_at(line, pos, "$$")) return std::nullopt;
-        return delimited(line, pos, "$", "$", Span::Math);
+  private:
+    // Opener of `open_len` bytes at pos, closer searched after it; an empty body is allowed.
+    std::optional<Match> delimited(std::size_t pos, std::size_t open_len, NextOccurrence& closers,
+                                   Span::Kind kind) {
+        const std::size_t body = pos + open_len;
+        const std::size_t closer = closers.from(body);
+        if (closer == npos) return std::nullopt;
+        return Match{make(kind, line_.substr(body, closer - body)), closer + open_len};
     }
-    if (c == '`') return delimited(line, pos, "`", "`", Span::Code);
-    if (starts_with_at(line, pos, "**")) {
-        if (auto bold = delimited(line, pos, "**", "**", Span::Bold)) return bold;
+
+    // "[text](url)" with the opener of `open_len` bytes at pos; the first "](" and the first ")"
+    // after it are taken, without balancing.
+    std::optional<Match> bracketed(std::size_t pos, std::size_t open_len, Span::Kind kind) {
+        const std::size_t middle = link_middles_.from(pos);
+        if (middle == npos) return std::nullopt;
+        const std::size_t close = parens_.from(middle + 2);
+        if (close == npos) return std::nullopt;
+        const std::size_t text_at = pos + open_len;
+        return Match{make(kind, line_.substr(text_at, middle - text_at),
+                          line_.substr(middle + 2, close - middle - 2)),
+                     close + 1};
     }
-    if (starts_with_at(line, pos, "~~")) {
-        if (auto strike = delimited(line, pos, "~~", "~~", Span::Strike)) return strike;
-    }
-    if ((c == '*' || c == '_') && !starts_with_at(line, pos, "**")) {
-        const std::size_t closer = line.find(c, pos + 1);
-        if (closer != npos && closer > pos + 1)
-            return Match{make(Span::Italic, line.substr(pos + 1, closer - pos - 1)), closer + 1};
-    }
-    if (starts_with_at(line, pos, "![")) {
-        if (auto image = bracketed(line, pos, 2, Span::Image)) return image;
-    }
-    if (c == '[') return bracketed(line, pos, 1, Span::Link);
-    return std::nullopt;
-}
+
+    std::string_view line_;
+    NextOccurrence dollars_{line_, "$"}, backticks_{line_, "`"}, double_stars_{line_, "**"},
+        tildes_{line_, "~~"}, stars_{line_, "*"}, underscores_{line_, "_"},
+        link_middles_{line_, "]("}, parens_{line_, ")"};
+};
 
 }  // namespace
 
@@ -125,9 +106,10 @@ Spans parse_inline(std::string_view line) {
         if (until > plain_from)
             spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
     };
+    InlineParser parser(line);
     pos = next_opener(line, pos);
     while (pos < line.size()) {
-        if (auto m = match_at(line, pos)) {
+        if (auto m = parser.match_at(pos)) {
             flush_plain(pos);
             spans.push_back(std::move(m->span));
             pos = plain_from = m->end;

@@ -2,6 +2,7 @@
 #include "src/preview/placement.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,7 @@ float estimated_lines(const std::vector<Spans>& lines) {
 }  // namespace
 
 float block_gap(const Block& block, const Block* previous) {
+    if (const auto* p = block.as<Block::Paragraph>(); p && p->continued) return 0;
     if (!previous) return block_margins(block).top;
     return std::max(block_margins(*previous).bottom, block_margins(block).top);
 }
@@ -69,11 +71,51 @@ float estimate_height(const Block& block) {
     return text_lines(static_cast<float>(table.rows.size() + 1));
 }
 
+std::optional<std::vector<float>> long_block_lines(const Block& block) {
+    const std::vector<Spans>* lines = nullptr;
+    if (const auto* p = block.as<Block::Paragraph>()) lines = &p->lines;
+    if (const auto* l = block.as<Block::List>()) lines = &l->items;
+    if (const auto* q = block.as<Block::Quote>()) lines = &q->lines;
+    if (!lines) return std::nullopt;
+    std::vector<float> heights(lines->size());
+    const Margins m = block_margins(block);
+    float height = m.top + m.bottom;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        heights[i] = BODY_LINE_HEIGHT * estimated_lines((*lines)[i]);
+        height += heights[i];
+    }
+    if (height <= LONG_BLOCK_HEIGHT) return std::nullopt;
+    return heights;
+}
+
 namespace {
 
 // The part of the margins between two blocks that their gap shares.
 float shared_margin(const Block& above, const Block& below) {
     return std::min(block_margins(above).bottom, block_margins(below).top);
+}
+
+// The lines of a block cut by the window, or nothing when the block is built whole. The long
+// blocks at the window's two edges stay there from frame to frame and from edit to edit (an
+// edit makes a new block of the edited one only): their lines are estimated once. The blocks
+// are held, so that no other block can take their place in memory.
+const std::vector<float>* cut_lines(const Block& block, float height) {
+    if (height <= LONG_BLOCK_HEIGHT) return nullptr;
+    struct Estimated {
+        Block block;
+        std::optional<std::vector<float>> lines;
+    };
+    thread_local std::array<std::optional<Estimated>, 2> recent;
+    thread_local std::size_t next = 0;
+    for (auto& entry : recent) {
+        if (entry && &entry->block.value() == &block.value()) {
+            return entry->lines ? &*entry->lines : nullptr;
+        }
+    }
+    auto& entry = recent[next];
+    next = (next + 1) % recent.size();
+    entry = Estimated{block, long_block_lines(block)};
+    return entry->lines ? &*entry->lines : nullptr;
 }
 
 WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
@@ -99,17 +141,62 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
     }
     range.first = i;
     range.top_spacer = start;
+    // A long first block is built from its first line that reaches the window; the spacer
+    // stands in for its lines above (and its top margin).
+    float cut_above = 0;
+    if (i < n) {
+        if (const auto lines = cut_lines(blocks[i], heights[i])) {
+            float y = start + block_margins(blocks[i]).top;
+            std::size_t k = 0;
+            while (k + 1 < lines->size() && y + (*lines)[k] < from) y += (*lines)[k++];
+            if (k > 0) {
+                range.first_line = k;
+                range.top_spacer = y;
+                cut_above = y - start;
+            }
+        }
+    }
     // Each estimate holds both margins of its block, but built blocks share the margin between
     // them: built, they take less room than their estimates. Whether the built ones reach the
     // end of the window is reckoned with the margins shared, so that they fill the view.
-    float reach = start;
+    const std::size_t first = i;
+    float reach = range.top_spacer;
+    float lines_top = reach;  // where the lines of the last block taken begin, so reckoned
     for (const Block* previous = nullptr; i < n && reach <= to; previous = &blocks[i], ++i) {
-        reach += heights[i] - (previous ? shared_margin(*previous, blocks[i]) : 0);
+        const float shared = previous ? shared_margin(*previous, blocks[i]) : 0;
+        const bool cut = i == first && range.first_line > 0;
+        lines_top = cut ? reach : reach - shared + block_margins(blocks[i]).top;
+        reach += heights[i] - (cut ? cut_above : 0) - shared;
         start += heights[i];
     }
     range.last = i;
     range.bottom_spacer = std::max(total - start, 0.0f);
+    if (i == first) return range;
+
+    // A long last block stops after its first line below the window; the spacer stands in for
+    // the lines after it.
+    const std::size_t last = i - 1;
+    const auto lines = cut_lines(blocks[last], heights[last]);
+    if (!lines) return range;
+    std::size_t k = last == first ? range.first_line : 0;
+    for (float y = lines_top; k < lines->size() && y <= to; ++k) y += (*lines)[k];
+    if (k >= lines->size()) return range;
+    range.end_line = k;
+    float built = start - heights[last] + block_margins(blocks[last]).top;
+    for (std::size_t j = 0; j < k; ++j) built += (*lines)[j];
+    range.bottom_spacer = std::max(total - built, 0.0f);
     return range;
+}
+
+// Whether a block, or a paragraph made of parts, is long.
+bool any_long(const Blocks& blocks, const std::vector<float>& heights) {
+    float paragraph = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto* p = blocks[i].as<Block::Paragraph>();
+        paragraph = p && p->continued ? paragraph + heights[i] : heights[i];
+        if (paragraph > LONG_BLOCK_HEIGHT) return true;
+    }
+    return false;
 }
 
 std::vector<float> estimate_all(const Blocks& blocks) {
@@ -141,8 +228,12 @@ std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
 }  // namespace
 
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
-    if (!windowing || blocks.size() <= WINDOWING_THRESHOLD) return {0, blocks.size(), 0, 0};
-    return range_over(blocks, estimate_all(blocks), *windowing);
+    if (!windowing) return {0, blocks.size(), 0, 0};
+    const std::vector<float> heights = estimate_all(blocks);
+    if (blocks.size() <= WINDOWING_THRESHOLD && !any_long(blocks, heights)) {
+        return {0, blocks.size(), 0, 0};
+    }
+    return range_over(blocks, heights, *windowing);
 }
 
 // The page hands over the same parsed list frame after frame, and a list never changes once
@@ -151,14 +242,17 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
 // estimates of the blocks it shares with it.
 WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing) {
     const std::size_t n = blocks ? blocks->size() : 0;
-    if (!windowing || n <= WINDOWING_THRESHOLD) return {0, n, 0, 0};
+    if (!windowing || n == 0) return {0, n, 0, 0};
     thread_local SharedBlocks estimated;
     thread_local std::vector<float> heights;
+    thread_local bool has_long = false;
     if (estimated != blocks) {
         static const Blocks NONE;
         heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
         estimated = blocks;
+        has_long = any_long(*blocks, heights);
     }
+    if (n <= WINDOWING_THRESHOLD && !has_long) return {0, n, 0, 0};
     return range_over(*blocks, heights, *windowing);
 }
 

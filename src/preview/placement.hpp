@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "src/markdown/blocks.hpp"
 #include "src/preview/typography.hpp"
@@ -20,6 +22,10 @@ struct Windowing {
 // Documents of more blocks than this render only the blocks near the visible part.
 inline constexpr std::size_t WINDOWING_THRESHOLD = 400;
 inline constexpr float OVERSCAN = 300;
+// A block estimated taller than this is long: a document that holds one (or a paragraph whose
+// parts are that tall together) is windowed however few its blocks, and a long paragraph, list or
+// quote is built only from its lines near the view.
+inline constexpr float LONG_BLOCK_HEIGHT = WINDOWING_THRESHOLD * BODY_LINE_HEIGHT;
 
 // The space above block `index` when `previous` was the block rendered before it (none for the
 // first block of the document or of a window): the larger of the two margins that meet.
@@ -28,12 +34,27 @@ float block_gap(const markdown::Block& block, const markdown::Block* previous);
 // The estimated rendered height in px, margins included.
 float estimate_height(const markdown::Block& block);
 
-// The blocks to build: [first, last), with spacers standing in for the rest.
+// The estimated heights of the lines of a long paragraph, list (one per item) or quote, without
+// its margins; nothing for other blocks, which are built whole.
+std::optional<std::vector<float>> long_block_lines(const markdown::Block& block);
+
+// The blocks to build: [first, last), with spacers standing in for the rest. A long block at an
+// edge of the window may be cut: block `first` is built from its line `first_line` on, and block
+// `last - 1` up to (not including) its line `end_line`.
 struct WindowRange {
+    static constexpr std::size_t ALL_LINES = static_cast<std::size_t>(-1);
+
     std::size_t first = 0;
     std::size_t last = 0;
     float top_spacer = 0;
     float bottom_spacer = 0;
+    std::size_t first_line = 0;
+    std::size_t end_line = ALL_LINES;
+
+    // The lines of block `index` to build.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> lines_of(std::size_t index) const {
+        return {index == first ? first_line : 0, index + 1 == last ? end_line : ALL_LINES};
+    }
 };
 WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing> windowing);
 // The same for a shared list, whose estimates are kept while the list lives.

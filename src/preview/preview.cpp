@@ -2,6 +2,7 @@
 #include "src/preview/preview.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "src/base/text.hpp"
@@ -26,11 +27,19 @@ class BlockRenderer {
     BlockRenderer(const theme::Theme& theme, BodyMetrics metrics, ImageCallback on_image)
         : theme_(theme), metrics_(metrics), on_image_(std::move(on_image)) {}
 
-    ui::AnyElement render(const Block& block) {
+    // `lines`: the lines (a list's items) of a long block that the window takes.
+    ui::AnyElement render(const Block& block, std::pair<std::size_t, std::size_t> lines) {
+        lines_ = lines;
         return std::visit([&](const auto& b) { return body(b); }, block.value());
     }
 
   private:
+    // The taken part of a block's lines, as indices.
+    std::pair<std::size_t, std::size_t> taken(std::size_t count) const {
+        const std::size_t end = std::min(lines_.second, count);
+        return {std::min(lines_.first, end), end};
+    }
+
     LineStyle body_style(float weight = 400) const {
         LineStyle style;
         style.color = theme_.foreground;
@@ -58,18 +67,21 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Paragraph& p) {
-        if (p.lines.size() == 1 && p.lines[0].size() == 1 && p.lines[0][0].kind == Span::Image) {
+        if (!p.continued && p.lines.size() == 1 && p.lines[0].size() == 1 &&
+            p.lines[0][0].kind == Span::Image) {
             const Span& image = p.lines[0][0];
             return block_image(image.url, image.text, on_image_);
         }
         ui::Div column = ui::div().name("paragraph").flex().flex_col();
-        for (const Spans& spans : p.lines) column.child(line(spans, body_style()));
+        const auto [from, to] = taken(p.lines.size());
+        for (std::size_t i = from; i < to; ++i) column.child(line(p.lines[i], body_style()));
         return column;
     }
 
     ui::AnyElement body(const Block::List& l) {
         ui::Div column = ui::div().name("list").flex().flex_col();
-        for (std::size_t i = 0; i < l.items.size(); ++i) {
+        const auto [from, to] = taken(l.items.size());
+        for (std::size_t i = from; i < to; ++i) {
             // Numbers wrap around like the unsigned counter they are.
             const std::string marker =
                 l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
@@ -94,9 +106,16 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Quote& q) {
-        std::vector<Spans> lines = q.lines;
-        if (!lines.empty() && !lines.front().empty()) lines.front().front().text.insert(0, "“");
-        if (!lines.empty() && !lines.back().empty()) lines.back().back().text += "”";
+        const auto [from, to] = taken(q.lines.size());
+        // The marks go on the quote's first and last lines, where the window takes them.
+        std::vector<Spans> lines(q.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                                 q.lines.begin() + static_cast<std::ptrdiff_t>(to));
+        if (from == 0 && !lines.empty() && !lines.front().empty()) {
+            lines.front().front().text.insert(0, "“");
+        }
+        if (to == q.lines.size() && !lines.empty() && !lines.back().empty()) {
+            lines.back().back().text += "”";
+        }
         LineStyle style = body_style(500);
         style.italic = true;
         ui::Div column = ui::div()
@@ -181,6 +200,7 @@ class BlockRenderer {
     const theme::Theme& theme_;
     BodyMetrics metrics_;
     ImageCallback on_image_;
+    std::pair<std::size_t, std::size_t> lines_{0, WindowRange::ALL_LINES};
 };
 
 BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& theme) {
@@ -224,11 +244,12 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
     for (std::size_t i = range.first; i < range.last; ++i) {
         const Block& block = blocks[i];
         // The first block of the document sits at the top; the first of a later window keeps
-        // its own top margin.
-        const float gap = i == 0 ? 0 : block_gap(block, previous);
+        // its own top margin, unless the window cuts it, when the margin is in the spacer.
+        const auto lines = range.lines_of(i);
+        const float gap = i == 0 || lines.first > 0 ? 0 : block_gap(block, previous);
         ui::Div wrapper = ui::div().w_full();
         if (gap > 0) wrapper.mt(ui::Length(gap));
-        column.child(std::move(wrapper).child(renderer.render(block)));
+        column.child(std::move(wrapper).child(renderer.render(block, lines)));
         previous = &block;
     }
     if (range.bottom_spacer > 0) column.child(spacer(range.bottom_spacer));

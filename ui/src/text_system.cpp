@@ -30,26 +30,17 @@ std::string_view ShapedLine::text() const {
 
 std::span<const ShapedGlyph> ShapedLine::glyphs() const {
     if (!layout_) return {};
-    return layout_->glyphs;
+    return layout_->glyphs();
 }
 
 float ShapedLine::x_for_index(std::size_t byte_index) const {
     if (!layout_) return 0.f;
-    const auto& g = layout_->glyphs;
-    auto it =
-        std::lower_bound(g.begin(), g.end(), byte_index,
-                         [](const ShapedGlyph& glyph, std::size_t i) { return glyph.index < i; });
-    return it == g.end() ? layout_->width : it->x;
+    return layout_->x_for_byte(byte_index);
 }
 
 std::size_t ShapedLine::closest_index_for_x(float x) const {
     if (!layout_) return 0;
-    const auto& g = layout_->glyphs;
-    for (std::size_t i = 0; i < g.size(); ++i) {
-        float next = i + 1 < g.size() ? g[i + 1].x : layout_->width;
-        if (x < (g[i].x + next) / 2) return g[i].index;
-    }
-    return layout_->text.size();
+    return layout_->closest_byte_for_x(x);
 }
 
 void ShapedLine::paint(Point origin, float line_height, Window& window) const {
@@ -58,8 +49,8 @@ void ShapedLine::paint(Point origin, float line_height, Window& window) const {
     if (!painter) return;
     float baseline =
         origin.y + (line_height - layout_->ascent - layout_->descent) / 2 + layout_->ascent;
-    detail::paint_segments(*painter, *layout_, layout_->segments, 0.f, origin.x, baseline, origin.y,
-                           line_height, runs_);
+    detail::paint_segments(*painter, layout_->segments_between(0, layout_->u16_size), 0.f, origin.x,
+                           baseline, origin.y, line_height, runs_);
 }
 
 std::expected<void, std::string> TextSystem::add_fonts(
@@ -73,6 +64,14 @@ std::vector<std::string> TextSystem::all_font_names() const {
 
 std::string TextSystem::resolve_family(std::string_view family) const {
     return impl_->resolve_family(family).toStdString();
+}
+
+ShapedLine TextSystem::shape_line_once(std::string_view text, float font_size,
+                                       std::span<const TextRun> runs) {
+    ShapedLine line;
+    line.layout_ = impl_->line(text, font_size, runs, detail::Keep::OnlyNow);
+    line.runs_.assign(runs.begin(), runs.end());
+    return line;
 }
 
 ShapedLine TextSystem::shape_line(std::string_view text, float font_size,

@@ -3,7 +3,8 @@
 // shaped from runs (font and decoration per byte range) into a ShapedLine
 // that knows its width, ascent, descent and the x position of every character.
 // Shaped text is cached by content, size and fonts, so shaping the same line
-// again (in this frame or the next) costs a lookup.
+// again (in this frame or the next) costs a lookup; a long line is shaped in
+// parts, and an edit shapes again only the part it changed.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace ui {
 
 class Window;
 namespace detail {
-struct LineLayout;
+struct Paragraph;
 class TextSystemImpl;
 }  // namespace detail
 
@@ -89,7 +90,7 @@ class ShapedLine {
   private:
     friend class TextSystem;
     friend class detail::TextSystemImpl;
-    std::shared_ptr<const detail::LineLayout> layout_;
+    std::shared_ptr<const detail::Paragraph> layout_;
     std::vector<TextRun> runs_;  // colours and decorations, applied when painting
 };
 
@@ -113,6 +114,10 @@ class TextSystem {
                                         const TextRun& run) {
         return shape_line(text, font_size, std::span<const TextRun>(&run, 1));
     }
+    // Shapes a line that is wanted only now, to measure it: the result is not kept for later
+    // calls (what is already kept is used).
+    [[nodiscard]] ShapedLine shape_line_once(std::string_view text, float font_size,
+                                             std::span<const TextRun> runs);
 
     [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
 

@@ -127,6 +127,117 @@ TEST(Shaping, LongLinesPlaceCharactersLikeShortOnes) {
     }
 }
 
+// Words of varied length (ligatures included), `bytes` long, on one line.
+std::string long_paragraph(std::size_t bytes) {
+    static const char* words[] = {"office", "flow", "a",     "reflected", "typesetting", "of",
+                                  "fjord",  "long", "lines", "stay",      "quick"};
+    std::string text;
+    std::uint32_t pick = 1;
+    while (text.size() < bytes) {
+        pick = pick * 1103515245u + 12345u;
+        text += std::string(words[(pick >> 16) % 11]) + " ";
+    }
+    return text;
+}
+
+// A long line is shaped in parts; an edit shapes again only the part it falls in, and the
+// characters stand where shaping their neighbourhood alone puts them.
+TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    auto& impl = ts.impl();
+    auto shape = [&](std::string_view t) {
+        ui::TextRun run{t.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+        return ts.shape_line(t, 15, run);
+    };
+    std::string text = long_paragraph(64 * 1024);
+    auto before = impl.shaped_count();
+    const ui::ShapedLine whole = shape(text);
+    const auto parts = impl.shaped_count() - before;
+    EXPECT_GT(parts, 16u);
+    EXPECT_LT(parts, 128u);
+    EXPECT_EQ(whole.glyphs().size(), text.size());
+    EXPECT_EQ(whole.text(), text);
+    float last = -1;
+    for (const ui::ShapedGlyph& g : whole.glyphs()) {
+        ASSERT_GE(g.x, last);
+        last = g.x;
+    }
+    EXPECT_FLOAT_EQ(whole.x_for_index(text.size()), whole.width());
+    for (std::size_t at : {1000u, 20000u, 40001u, 60000u}) {
+        const std::size_t a = text.find(' ', at) + 1, b = text.find(' ', a + 40) + 1;
+        EXPECT_NEAR(whole.x_for_index(b) - whole.x_for_index(a),
+                    shape(std::string_view(text).substr(a, b - a)).width(), 0.05)
+            << at;
+        EXPECT_EQ(whole.closest_index_for_x(whole.x_for_index(a) + 0.01f), a);
+    }
+
+    // Frames go by in which nothing asks for the line; it is still held, and so are its parts.
+    for (int frame = 0; frame < 3; ++frame) impl.end_frame();
+    text.insert(text.find(' ', text.size() / 2), "typed");
+    before = impl.shaped_count();
+    const ui::ShapedLine edited = shape(text);
+    EXPECT_LE(impl.shaped_count() - before, 2u);
+    EXPECT_EQ(edited.glyphs().size(), text.size());
+    EXPECT_GT(edited.width(), whole.width());
+}
+
+// Wrapped, a long paragraph's lines are what greedy breaking gives: each ends at a break,
+// fits, and the next word would not have fitted; text without spaces is cut into parts too.
+TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    const std::string cjk_char = "\xE4\xB8\xAD";  // 中
+    std::string cjk;
+    while (cjk.size() < 24 * 1024) cjk += cjk_char;
+    for (const std::string& text : {long_paragraph(48 * 1024), cjk}) {
+        ui::TextRun run{text.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+        const float wrap = 300;
+        const auto layout = impl.wrapped(text, 15, std::span<const ui::TextRun>(&run, 1), wrap);
+        ASSERT_EQ(layout->paragraphs.size(), 1u);
+        const ui::detail::Paragraph& para = *layout->paragraphs[0];
+        EXPECT_GT(para.parts.size(), 4u);
+        ASSERT_GT(layout->lines.size(), 50u);
+        std::uint32_t from = 0;
+        for (std::size_t i = 0; i < layout->lines.size(); ++i) {
+            const auto& line = layout->lines[i];
+            ASSERT_EQ(line.from, from) << i;
+            EXPECT_LE(line.width, wrap) << i;
+            EXPECT_TRUE(std::binary_search(para.breaks.begin(), para.breaks.end(), line.to)) << i;
+            if (line.to < para.u16_size) {
+                const auto next = std::upper_bound(para.breaks.begin(), para.breaks.end(), line.to);
+                ASSERT_NE(next, para.breaks.end());
+                EXPECT_GT(para.piece_width(line.from, *next), wrap) << i;
+            }
+            from = line.to;
+        }
+        EXPECT_EQ(from, para.u16_size);
+        const auto extent = impl.measure(text, 15, std::span<const ui::TextRun>(&run, 1), wrap);
+        EXPECT_EQ(extent.lines, layout->lines.size());
+        EXPECT_FLOAT_EQ(extent.width, layout->width);
+    }
+}
+
+// Measuring at width 0 (the narrowest a text can be) counts its lines without making them.
+TEST(Shaping, MeasuringAtTheNarrowestWidthCountsTheLinesWrappingWouldMake) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    std::string cjk;
+    while (cjk.size() < 24 * 1024) cjk += "\xE4\xB8\xAD";
+    for (const std::string& text :
+         {std::string("two words"), std::string("   lead and  gaps  "), std::string("    "),
+          std::string(""), std::string("one\n\nthree para graphs"), long_paragraph(40 * 1024),
+          cjk}) {
+        ui::TextRun run{text.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+        const std::span<const ui::TextRun> runs(&run, 1);
+        const auto extent = impl.measure(text, 15, runs, 0);
+        const auto laid = impl.wrapped(text, 15, runs, 0);
+        EXPECT_EQ(extent.lines, laid->lines.size()) << text.substr(0, 40);
+        // Far into a long paragraph positions are sums of the parts' widths, rounded to floats.
+        EXPECT_NEAR(extent.width, laid->width, 0.1) << text.substr(0, 40);
+    }
+}
+
 TEST(Shaping, FractionalSizesScaleExactlyAndRunsMayDifferInFont) {
     ui::testing::Harness h;
     auto& ts = h.app().text_system();

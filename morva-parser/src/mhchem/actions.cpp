@@ -128,12 +128,17 @@ const regex::Regex& RE_HALF() {
 
 Status push(NodeList& out, Result<Node> node) {
     if (!node) return std::unexpected(std::move(node).error());
+    if (out.capacity() == 0) out.reserve(4);  // most outputs hold a few nodes
     out.push_back(std::move(*node));
     return {};
 }
 
 Status push_all(NodeList& out, Result<NodeList> nodes) {
     if (!nodes) return std::unexpected(std::move(nodes).error());
+    if (out.empty()) {
+        out = std::move(*nodes);
+        return {};
+    }
     for (Node& node : *nodes) out.push_back(std::move(node));
     return {};
 }
@@ -178,13 +183,6 @@ Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
     return out;
 }
 
-Result<NodeList> one(Result<Node> node) {
-    if (!node) return std::unexpected(std::move(node).error());
-    NodeList out;
-    out.push_back(std::move(*node));
-    return out;
-}
-
 Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     MHCHEM_TRY(text, token_string(ctx, token));
     std::string_view m = text.view();
@@ -221,21 +219,22 @@ Status append_braced(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::st
 
 // Takes `field` out and, when it was present, clears the buffer and outputs node `kind` with
 // the text as `p1`.
-Result<NodeList> flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field,
-                             std::string_view kind) {
-    if (!buffer[field]) return NodeList{};
+Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::string_view kind,
+                   NodeList& out) {
+    if (!buffer[field]) return {};
     std::string text = *buffer.take(field);
     buffer.clear_all();
     MHCHEM_TRY(node, ctx.typed(kind));
     MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(text)));
-    return one(std::move(node));
+    return push(out, std::move(node));
 }
 
-Result<NodeList> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind,
-                                   std::string_view key, std::string_view value) {
+// Node `kind` with the one member `key`, a copy of `value`.
+Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std::string_view key,
+                               std::string_view value) {
     MHCHEM_TRY(node, ctx.typed(kind));
     MHCHEM_TRY_STATUS(ctx.member_copy(node, key, value));
-    return one(std::move(node));
+    return std::move(node);
 }
 
 }  // namespace
@@ -250,6 +249,13 @@ ResolvedAction resolve_action(std::string_view machine, std::string_view action)
     return {};
 }
 
+Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                                const PatternHit& hit, const data::ActionSpec& action) {
+    NodeList out;
+    MHCHEM_TRY_STATUS(apply_into(ctx, machine, buffer, hit, action, out));
+    return out;
+}
+
 Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
                        const PatternHit& hit, const data::ActionSpec& action) {
     data::ActionSpec resolved = action;
@@ -257,8 +263,8 @@ Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& 
     return apply_resolved(ctx, machine, buffer, hit, resolved);
 }
 
-Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
-                                const PatternHit& hit, const data::ActionSpec& action) {
+Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                  const PatternHit& hit, const data::ActionSpec& action, NodeList& out) {
     const ResolvedAction& what = action.resolved;
     const MatchToken& token = hit.token;
     switch (what.kind) {
@@ -266,92 +272,94 @@ Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine,
             break;
         case ActionKind::Append:
             MHCHEM_TRY_STATUS(cat(ctx, buffer, what.field, token));
-            return NodeList{};
+            return {};
         case ActionKind::Replace: {
             MHCHEM_TRY(text, owned_token(ctx, token));
             buffer[what.field] = std::move(text);
-            return NodeList{};
+            return {};
         }
         case ActionKind::Copy: {
             MHCHEM_TRY(text, token_string(ctx, token));
-            return one(text_value(ctx, std::move(text)));
+            return push(out, text_value(ctx, std::move(text)));
         }
         case ActionKind::Rm:
-            return generic_kind_node(ctx, "rm", "p1", first_part(token).value_or(""));
+            return push(out, generic_kind_node(ctx, "rm", "p1", first_part(token).value_or("")));
         case ActionKind::RunMachine: {
             MHCHEM_TRY(text, token_string(ctx, token));
-            return go_machine(ctx, text.view(), what.name);
+            return push_all(out, go_machine(ctx, text.view(), what.name));
         }
         case ActionKind::BracedText:
-            return braced_run(ctx, token, "text");
+            return push_all(out, braced_run(ctx, token, "text"));
         case ActionKind::Bond:
-            return generic_kind_node(
-                ctx, "bond", "kind_",
-                action.option_text().value_or(first_part(token).value_or("-")));
+            return push(out, generic_kind_node(
+                                 ctx, "bond", "kind_",
+                                 action.option_text().value_or(first_part(token).value_or("-"))));
         case ActionKind::Operator:
-            return generic_kind_node(ctx, "operator", "kind_",
-                                     action.option_text().value_or(first_part(token).value_or("")));
+            return push(out, generic_kind_node(
+                                 ctx, "operator", "kind_",
+                                 action.option_text().value_or(first_part(token).value_or(""))));
         case ActionKind::Insert:
-            return one(ctx.typed(action.option_text().value_or("")));
+            return push(out, ctx.typed(action.option_text().value_or("")));
         case ActionKind::InsertP1:
-            return one(
-                node_p1(ctx, action.option_text().value_or(""), first_part(token).value_or("")));
+            return push(out, node_p1(ctx, action.option_text().value_or(""),
+                                     first_part(token).value_or("")));
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(token, "insert+p1+p2", "insert+p1+p2 short"));
             MHCHEM_TRY(node, node_p1(ctx, action.option_text().value_or(""), parts.first));
             MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
-            return one(std::move(node));
+            return push(out, std::move(node));
         }
         case ActionKind::Color0Output:
-            return generic_kind_node(ctx, "color0", "color", first_part(token).value_or(""));
+            return push(out,
+                        generic_kind_node(ctx, "color0", "color", first_part(token).value_or("")));
         case ActionKind::Half:
-            return half(ctx, token);
+            return push_all(out, half(ctx, token));
 
         case ActionKind::CeOutput: {
             std::optional<int> entity_follows;
             const double* number = action.option ? action.option->as_number() : nullptr;
             if (number) entity_follows = static_cast<int>(*number);
-            return ce_output(ctx, buffer, entity_follows);
+            return push_all(out, ce_output(ctx, buffer, entity_follows));
         }
         case ActionKind::CeOAfterD:
-            return ce_o_after_d(ctx, buffer, token);
+            return push_all(out, ce_o_after_d(ctx, buffer, token));
         case ActionKind::CeAfterOD: {
             const bool* flag = action.option ? action.option->as_bool() : nullptr;
-            return ce_after_od(ctx, buffer, token, flag && *flag);
+            return push_all(out, ce_after_od(ctx, buffer, token, flag && *flag));
         }
         case ActionKind::CeChargeOrBond:
-            return ce_charge_or_bond(ctx, buffer, token);
+            return push_all(out, ce_charge_or_bond(ctx, buffer, token));
         case ActionKind::CeComma:
-            return ce_comma(ctx, buffer.parenthesisLevel, token);
+            return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, token));
         case ActionKind::CeDKv: {
             MHCHEM_TRY(text, owned_token(ctx, token));
             MHCHEM_TRY(kind, ctx.text("kv"));
             buffer[Field::d] = std::move(text);
             buffer[Field::dType] = std::move(kind);
-            return NodeList{};
+            return {};
         }
         case ActionKind::CeAToO:
             buffer[Field::o] = buffer.take(Field::a);
-            return NodeList{};
+            return {};
         case ActionKind::SetSb:
             buffer.sb = what.flag;
-            return NodeList{};
+            return {};
         case ActionKind::SetBeginsWithBond:
             buffer.beginsWithBond = what.flag;
-            return NodeList{};
+            return {};
         case ActionKind::ParenthesisUp:
             ++buffer.parenthesisLevel;
-            return NodeList{};
+            return {};
         case ActionKind::ParenthesisDown:
             --buffer.parenthesisLevel;
-            return NodeList{};
+            return {};
         case ActionKind::FracOutput: {
             MHCHEM_TRY(parts, pair_of(token, "frac-output", "frac-output len"));
-            return one(node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
+            return push(out, node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
         }
         case ActionKind::TwoArgOutput: {
             MHCHEM_TRY(parts, pair_of(token, "two-arg output", "two-arg len"));
-            return one(node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
+            return push(out, node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
         }
         case ActionKind::CeColorOutput:
         case ActionKind::PqBdColorOutput: {
@@ -362,43 +370,44 @@ Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine,
             MHCHEM_TRY_STATUS(ctx.member_copy(node, "color1", parts.first));
             MHCHEM_TRY(inner, go_machine(ctx, parts.second, ce ? "ce" : machine));
             MHCHEM_TRY_STATUS(ctx.member_list(node, "color2", std::move(inner)));
-            return one(std::move(node));
+            return push(out, std::move(node));
         }
         case ActionKind::OxidationOutput:
-            return braced_run(ctx, token, "oxidation");
+            return push_all(out, braced_run(ctx, token, "oxidation"));
         case ActionKind::StateOfAggregation: {
             MHCHEM_TRY(text, token_string(ctx, token));
             MHCHEM_TRY(node, ctx.typed(what.name));
             MHCHEM_TRY(inner, go_machine(ctx, text.view(), "o"));
             MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(inner)));
-            return one(std::move(node));
+            return push(out, std::move(node));
         }
         case ActionKind::RomanNumeral:
-            return generic_kind_node(ctx, "roman numeral", "p1", first_part(token).value_or(""));
+            return push(
+                out, generic_kind_node(ctx, "roman numeral", "p1", first_part(token).value_or("")));
         case ActionKind::TextOutput:
-            return flush_field(ctx, buffer, Field::text_, "text");
+            return flush_field(ctx, buffer, Field::text_, "text", out);
         case ActionKind::TexMathOutput:
-            return flush_field(ctx, buffer, Field::o, "tex-math");
+            return flush_field(ctx, buffer, Field::o, "tex-math", out);
         case ActionKind::TightOperator:
             MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::o, "{", token));
-            return NodeList{};
+            return {};
         case ActionKind::FixedNode:
-            return one(ctx.typed(what.name));
+            return push(out, ctx.typed(what.name));
         case ActionKind::PowerMinusOne:
             MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::rm, "^{", token));
-            return NodeList{};
+            return {};
         case ActionKind::PuOutput:
-            return pu_output(ctx, buffer);
+            return push_all(out, pu_output(ctx, buffer));
         case ActionKind::PuEnumber:
-            return pu_enumber(ctx, token);
+            return push_all(out, pu_enumber(ctx, token));
         case ActionKind::PuNumberPow:
-            return pu_number_pow(ctx, token);
+            return push_all(out, pu_number_pow(ctx, token));
         case ActionKind::Pu2Output:
-            return pu2_output(ctx, buffer);
+            return push_all(out, pu2_output(ctx, buffer));
         case ActionKind::Pu99Out0:
-            return pu99_out(ctx, buffer, DigitsSide::BeforeMarker);
+            return push_all(out, pu99_out(ctx, buffer, DigitsSide::BeforeMarker));
         case ActionKind::Pu99OutO:
-            return pu99_out(ctx, buffer, DigitsSide::AfterMarker);
+            return push_all(out, pu99_out(ctx, buffer, DigitsSide::AfterMarker));
     }
     return error::fail("mhchem bug A: " + std::string(machine) + " / " + action.type_);
 }

@@ -28,6 +28,9 @@ Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& 
 // The same for an action whose meaning was resolved when the data was loaded.
 Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
                                 const PatternHit& hit, const data::ActionSpec& action);
+// The same, appending the action's nodes to `out`.
+Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
+                  const PatternHit& hit, const data::ActionSpec& action, NodeList& out);
 
 // ---- Text operations shared by the actions. ----
 

@@ -18,7 +18,7 @@ struct Probe {
 };
 
 Result<Probe> probe(const RuntimeCtx& ctx, std::string_view pattern, std::string_view text) {
-    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, pattern, text, ctx.budget));
+    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, pattern, text, ctx.charges));
     return Probe{hit.has_value(), hit.has_value() && hit->remainder.empty()};
 }
 
@@ -47,7 +47,7 @@ Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
-    MHCHEM_TRY(arrow, ctx.typed("arrow"));
+    MHCHEM_TRY(arrow, ctx.typed("arrow", 4));
     MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
     MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rd", std::move(above)));
     MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rq", std::move(below)));
@@ -107,7 +107,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     const bool oxidation = kind && *kind == "oxidation";
     constexpr std::string_view kMachines[] = {"a", "bd", "pq", "o", "pq", "bd"};
     constexpr std::string_view kKeys[] = {"a", "b", "p", "o", "q", "d"};
-    MHCHEM_TRY(node, ctx.typed("chemfive"));
+    MHCHEM_TRY(node, ctx.typed("chemfive", 8));
     std::optional<std::string> texts[6];
     for (int i = 0; i < 6; ++i) texts[i] = buffer.take(kParts[i]);
     for (int i = 0; i < 6; ++i) {

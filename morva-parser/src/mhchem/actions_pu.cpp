@@ -13,7 +13,7 @@ using engine::go_machine;
 
 // The text inside braces that enclose all of `text`; none otherwise.
 Result<std::optional<std::string_view>> braced_whole(const RuntimeCtx& ctx, std::string_view text) {
-    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, "{(...)}", text, ctx.budget));
+    MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, "{(...)}", text, ctx.charges));
     if (!hit || !hit->remainder.empty()) return std::optional<std::string_view>();
     return std::optional<std::string_view>(hit->token.as_text()->view());
 }

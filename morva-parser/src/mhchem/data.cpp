@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "morva-parser/src/mhchem/embedded_documents.hpp"
@@ -107,7 +108,7 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back({std::move(*pattern), {}, {}, std::move(*task)});
+            state.transitions.push_back({std::move(*pattern), {}, {}, true, std::move(*task)});
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));
@@ -115,19 +116,46 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
     return machine;
 }
 
+// Groups the transitions of a state by the first byte of the input they can match.
+void list_candidates(State& state) {
+    std::map<std::vector<std::uint16_t>, std::uint16_t> lists;
+    for (std::size_t slot = 0; slot <= State::kEmptyInput; ++slot) {
+        std::vector<std::uint16_t> list;
+        const char byte = static_cast<char>(slot);
+        const std::string_view input =
+            slot == State::kEmptyInput ? std::string_view() : std::string_view(&byte, 1);
+        for (std::size_t i = 0; i < state.transitions.size(); ++i) {
+            if (state.transitions[i].may_match(input))
+                list.push_back(static_cast<std::uint16_t>(i));
+        }
+        const auto [it, added] =
+            lists.emplace(std::move(list), static_cast<std::uint16_t>(lists.size()));
+        if (added) state.candidate_lists.push_back(it->first);
+        state.candidate_list[slot] = it->second;
+    }
+}
+
 // Works out once what every transition's pattern, next state and actions stand for.
 void resolve_machine(MachineDef& machine, const MhchemData& data) {
+    const expansion_budget::ExpansionBudget no_charges;
     for (State& state : machine.states) {
         for (Transition& transition : state.transitions) {
             transition.matcher = data.resolve_pattern(transition.pattern);
             transition.first_bytes = patterns::first_bytes(data, transition.matcher);
+            // Matching keeps no state and charges nothing for the empty text, so its answer
+            // there is the same on every call.
+            const auto on_empty = patterns::match_pattern(data, transition.matcher,
+                                                          transition.pattern, "", no_charges);
+            transition.may_match_empty = !on_empty || on_empty->has_value();
             Task& task = transition.task;
             if (task.nextState) task.next_list = machine.list_for(*task.nextState);
             for (ActionSpec& action : task.action_) {
                 action.resolved = actions::resolve_action(machine.name, action.type_);
             }
         }
+        list_candidates(state);
     }
+    machine.initial_list = machine.list_for("0");
 }
 
 std::expected<void, std::string> read_patterns(std::string_view document, MhchemData& data) {

@@ -3,6 +3,7 @@
 // The machines and patterns of the chemistry engine: the two embedded documents, read and
 // compiled once per process on the first \ce or \pu.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -96,10 +97,13 @@ struct Transition {
     // The bytes a match of the pattern can start with; none when any may. Lets a pass skip,
     // without calling the matcher, the many transitions whose first character is wrong.
     std::optional<regex::Regex::ByteSet> first_bytes;
+    // Whether the pattern matches the empty text (or fails on it), found once on loading.
+    bool may_match_empty = true;
     Task task;
 
     bool may_match(std::string_view input) const {
-        if (!first_bytes || input.empty()) return true;
+        if (input.empty()) return may_match_empty;
+        if (!first_bytes) return true;
         const auto byte = static_cast<unsigned char>(input[0]);
         return ((*first_bytes)[byte >> 6] >> (byte & 63)) & 1;
     }
@@ -108,6 +112,16 @@ struct Transition {
 struct State {
     std::string name;
     std::vector<Transition> transitions;
+    // For each first byte of the remaining input (and, at kEmptyInput, for an empty one), the
+    // transitions that can match it, in list order: a pass tries only those.
+    static constexpr std::size_t kEmptyInput = 256;
+    std::array<std::uint16_t, kEmptyInput + 1> candidate_list{};
+    std::vector<std::vector<std::uint16_t>> candidate_lists{};
+
+    const std::vector<std::uint16_t>& candidates(std::string_view input) const {
+        const std::size_t slot = input.empty() ? kEmptyInput : static_cast<unsigned char>(input[0]);
+        return candidate_lists[candidate_list[slot]];
+    }
 };
 
 struct MachineDef {
@@ -118,6 +132,8 @@ struct MachineDef {
 
     // The index of the state's list, or of "*" for a state without one; kNoState for neither.
     std::size_t list_for(std::string_view state) const;
+    // The list of the state "0", where every run starts.
+    std::size_t initial_list = kNoState;
 };
 
 struct NamedRegex {

@@ -1,5 +1,7 @@
 #include "morva-parser/src/mhchem/engine.hpp"
 
+#include <algorithm>
+
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/buffer.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
@@ -9,7 +11,6 @@ namespace morva_parser::mhchem::engine {
 
 namespace {
 
-using expansion_budget::Cost;
 namespace utf8 = morva_types::utf8;
 
 constexpr int kWatchdog = 10;
@@ -40,24 +41,35 @@ std::string_view appended(std::string_view input, const utf8::Decoded& d, std::s
 
 // Line feeds become blanks, dashes hyphens and the ellipsis three full stops; a byte that is
 // no UTF-8 becomes U+FFFD, so the expressions always see well-formed text. Each character is
-// charged at "text append" with the bytes it appends. The whole length is charged in one step
-// when it fits, which leaves the account as the character-by-character charges would; when it
-// does not, the characters are charged one by one to refuse at the same place.
-Result<std::string> normalise(const ExpansionBudget& budget, std::string_view input) {
+// charged at "text append" with the bytes it appends; characters of equal length in a row are
+// handed to the charges as one run.
+Result<std::string> normalise(Charges& charges, std::string_view input) {
+    const bool plain = std::all_of(input.begin(), input.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\n';
+    });
+    if (plain) {
+        // Every character is one byte that stands for itself.
+        MHCHEM_TRY_STATUS(charges.charge_bytes(1, input.size(), "text append"));
+        return std::string(input);
+    }
     std::string out;
     out.reserve(input.size());
+    std::size_t run_length = 0;
+    std::uint64_t run_count = 0;
     for (std::size_t pos = 0; pos < input.size();) {
         const utf8::Decoded d = utf8::decode(input, pos);
-        out += appended(input, d, pos);
+        const std::string_view piece = appended(input, d, pos);
+        out += piece;
         pos += d.len;
+        if (piece.size() != run_length && run_count > 0) {
+            MHCHEM_TRY_STATUS(charges.charge_bytes(run_length, run_count, "text append"));
+            run_count = 0;
+        }
+        run_length = piece.size();
+        ++run_count;
     }
-    if (budget.charge(Cost{0, out.size(), 0}, "text append")) return out;
-    for (std::size_t pos = 0; pos < input.size();) {
-        const utf8::Decoded d = utf8::decode(input, pos);
-        MHCHEM_TRY_STATUS(budget.charge(Cost{0, appended(input, d, pos).size(), 0}, "text append"));
-        pos += d.len;
-    }
-    return out;  // not reached: the whole length did not fit
+    MHCHEM_TRY_STATUS(charges.charge_bytes(run_length, run_count, "text append"));
+    return out;
 }
 
 class Run {
@@ -66,7 +78,7 @@ class Run {
         : ctx_(ctx), machine_(machine), remaining_(input), last_(input) {}
 
     Result<NodeList> go() {
-        std::size_t list = machine_.list_for(state_);
+        std::size_t list = machine_.initial_list;
         for (;;) {
             if (list == data::kNoState) {
                 return error::fail("no transitions for state " + std::string(state_));
@@ -87,20 +99,24 @@ class Run {
     enum class Outcome { Next, Done };
 
     Result<Outcome> pass(std::size_t list_index) {
-        const auto& transitions = machine_.states[list_index].transitions;
+        const data::State& state = machine_.states[list_index];
+        const auto& transitions = state.transitions;
         if (transitions.empty()) return error::fail("mhchem bug U");
         current_list_ = list_index;
         bool fired = false;
-        for (const data::Transition& t : transitions) {
-            if (!t.may_match(remaining_)) continue;
+        // Only the transitions that can match the input's first byte are tried; the others
+        // would all answer no match.
+        const std::vector<std::uint16_t>* candidates = &state.candidates(remaining_);
+        for (std::size_t k = 0; k < candidates->size(); ++k) {
+            const std::uint16_t index = (*candidates)[k];
+            const data::Transition& t = transitions[index];
             MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
-                                                    ctx_.budget));
+                                                    ctx_.charges));
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
-                MHCHEM_TRY(nodes,
-                           actions::apply_resolved(ctx_, machine_.name, buffer_, *hit, action));
-                for (Node& node : nodes) output_.push_back(std::move(node));
+                MHCHEM_TRY_STATUS(
+                    actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
             if (t.task.nextState) {
                 state_ = *t.task.nextState;
@@ -109,6 +125,14 @@ class Run {
             if (remaining_.empty()) return Outcome::Done;
             if (!t.task.revisit) remaining_ = hit->remainder;
             if (!t.task.toContinue) return Outcome::Next;
+            // The next transitions see the shortened input, which may start with another byte.
+            const auto* next = &state.candidates(remaining_);
+            if (next != candidates) {
+                candidates = next;
+                k = static_cast<std::size_t>(std::upper_bound(next->begin(), next->end(), index) -
+                                             next->begin()) -
+                    1;
+            }
         }
         if (!fired) return error::fail("mhchem bug U");
         return Outcome::Next;
@@ -139,10 +163,12 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    MHCHEM_TRY(text, normalise(ctx.budget, input));
-    const data::MachineDef* def = ctx.data.machine(machine);
-    if (!def) return error::fail("unknown state machine " + std::string(machine));
-    return Run(ctx, *def, text).go();
+    return ctx.charges.on_tally([&]() -> Result<NodeList> {
+        MHCHEM_TRY(text, normalise(ctx.charges, input));
+        const data::MachineDef* def = ctx.machine(machine);
+        if (!def) return error::fail("unknown state machine " + std::string(machine));
+        return Run(ctx, *def, text).go();
+    });
 }
 
 }  // namespace morva_parser::mhchem::engine

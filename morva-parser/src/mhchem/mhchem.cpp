@@ -11,19 +11,22 @@ namespace morva_parser::mhchem {
 error::Result<std::string> arg_tokens_with_resources(
     const morva_lexer::token::StackTokens& tokens,
     const expansion_budget::ExpansionBudget& budget) {
-    std::string text;
-    if (tokens.empty()) return text;
-    const auto& raw = tokens.raw();
-    std::size_t position = raw.back().loc.start;
-    for (auto it = raw.rbegin(); it != raw.rend(); ++it) {
-        if (it->loc.start > position) {
-            MHCHEM_TRY_STATUS(budget.append(text, " "));
-            position = it->loc.start;
+    if (tokens.empty()) return std::string();
+    Charges charges(budget);
+    return charges.on_tally([&]() -> error::Result<std::string> {
+        std::string text;
+        const auto& raw = tokens.raw();
+        std::size_t position = raw.back().loc.start;
+        for (auto it = raw.rbegin(); it != raw.rend(); ++it) {
+            if (it->loc.start > position) {
+                MHCHEM_TRY_STATUS(charges.append(text, " "));
+                position = it->loc.start;
+            }
+            MHCHEM_TRY_STATUS(charges.append(text, it->text));
+            if (__builtin_add_overflow(position, it->text.size(), &position)) position = SIZE_MAX;
         }
-        MHCHEM_TRY_STATUS(budget.append(text, it->text));
-        if (__builtin_add_overflow(position, it->text.size(), &position)) position = SIZE_MAX;
-    }
-    return text;
+        return text;
+    });
 }
 
 error::Result<std::string> chem_parse_str_with_resources(
@@ -33,8 +36,10 @@ error::Result<std::string> chem_parse_str_with_resources(
     if (mode != "ce" && mode != "pu") {
         return error::fail("unknown mhchem mode (expected ce|pu): " + std::string(mode));
     }
-    MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
-    return texify::go_scoped(nodes, false, ctx.depth, ctx.budget, false);
+    return ctx.charges.on_tally([&]() -> error::Result<std::string> {
+        MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
+        return texify::go_scoped(nodes, false, ctx.depth, ctx.charges, false);
+    });
 }
 
 }  // namespace morva_parser::mhchem

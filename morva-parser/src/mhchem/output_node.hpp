@@ -22,6 +22,14 @@ struct Member {
     std::variant<std::string, NodeList> value;
 };
 
+// Member names are short and often the very same literal: the length, the address and the
+// first byte decide most comparisons before the bytes are compared.
+inline bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.data() == b.data() || a.empty()) return true;
+    return a.front() == b.front() && a == b;
+}
+
 struct Node {
     std::variant<std::string, std::vector<Member>> value;
 
@@ -33,7 +41,7 @@ struct Node {
         const auto* list = members();
         if (!list) return nullptr;
         for (const Member& m : *list) {
-            if (m.key == key) return &m;
+            if (same_key(m.key, key)) return &m;
         }
         return nullptr;
     }

@@ -206,10 +206,10 @@ MatchResult text_hit(std::string_view input, std::size_t length) {
         PatternHit{MatchToken::text(input.substr(0, length)), input.substr(length)});
 }
 
-MatchResult match_amount(std::string_view input, const ExpansionBudget& budget) {
+MatchResult match_amount(std::string_view input, Charges& charges) {
     if (const auto m = re_amount_main().match_at_start(input)) return text_hit(input, m->whole.end);
     auto dollars =
-        find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false, budget);
+        find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false, charges);
     if (!dollars || !*dollars) return dollars;
     const std::string_view text = (*dollars)->token.as_text()->view();
     const auto whole = re_amount_dollar().match_at_start(text);
@@ -224,9 +224,9 @@ MatchResult match_formula(std::string_view input) {
     return no_match();
 }
 
-MatchResult match_state_of_aggregation(std::string_view input, const ExpansionBudget& budget) {
+MatchResult match_state_of_aggregation(std::string_view input, Charges& charges) {
     const GroupSpec open{kNone, Delimiter(&re_agg_open()), ")", Delimiter(kNone)};
-    auto group = find_observe_groups(input, open, {}, false, budget);
+    auto group = find_observe_groups(input, open, {}, false, charges);
     if (!group) return group;
     if (*group && re_soa_remainder().match_at_start((*group)->remainder)) return group;
     if (const auto m = re_soa_alt().match_at_start(input)) return text_hit(input, m->whole.end);
@@ -247,19 +247,18 @@ MatchResult match_parts(std::string_view input, const regex::Regex& expression, 
         PatternHit{MatchToken::list(std::move(parts)), input.substr(m->whole.end)});
 }
 
-MatchResult match_hand_written(HandWritten which, std::string_view input,
-                               const ExpansionBudget& budget) {
+MatchResult match_hand_written(HandWritten which, std::string_view input, Charges& charges) {
     if (is_group_matcher(which)) {
         const GroupMatcher matcher = group_matcher(which);
-        return find_observe_groups(input, matcher.first, matcher.second, matcher.combine, budget);
+        return find_observe_groups(input, matcher.first, matcher.second, matcher.combine, charges);
     }
     switch (which) {
         case HandWritten::Amount:
-            return match_amount(input, budget);
+            return match_amount(input, charges);
         case HandWritten::Formula:
             return match_formula(input);
         case HandWritten::StateOfAggregation:
-            return match_state_of_aggregation(input, budget);
+            return match_state_of_aggregation(input, charges);
         case HandWritten::NegativePower:
             return match_parts(input, re_neg_pow(), 3, false);
         case HandWritten::Scientific:
@@ -269,18 +268,21 @@ MatchResult match_hand_written(HandWritten which, std::string_view input,
     }
 }
 
+// The text of a span of the input.
+std::string_view span_text(std::string_view input, const regex::Span& span) {
+    return std::string_view(input.data() + span.start, span.size());
+}
+
 MatchResult match_table(const regex::Regex& expression, std::string_view input) {
-    const auto m = expression.search(input);
+    const auto m = expression.search_leading(input);
     if (!m) return no_match();
-    const std::string_view remainder = input.substr(m->whole.end);
-    const auto second = m->group(input, 2);
-    if (second && !second->empty()) {
+    const std::string_view remainder(input.data() + m->whole.end, input.size() - m->whole.end);
+    if (m->second && m->second->size() > 0) {
+        const std::string_view first = m->first ? span_text(input, *m->first) : std::string_view();
         return std::optional<PatternHit>(
-            PatternHit{MatchToken::list({m->group(input, 1).value_or(std::string_view()), *second}),
-                       remainder});
+            PatternHit{MatchToken::list({first, span_text(input, *m->second)}), remainder});
     }
-    const std::string_view token =
-        m->group(input, 1).value_or(input.substr(m->whole.start, m->whole.size()));
+    const std::string_view token = span_text(input, m->first ? *m->first : m->whole);
     return std::optional<PatternHit>(PatternHit{MatchToken::text(token), remainder});
 }
 
@@ -298,7 +300,7 @@ std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& de
 
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
                                 const std::optional<GroupSpec>& second, bool combine,
-                                const ExpansionBudget& budget) {
+                                Charges& charges) {
     auto group = find_group(input, first);
     if (!group) return std::unexpected(std::move(group).error());
     if (!*group) return no_match();
@@ -313,17 +315,23 @@ MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
         return std::optional<PatternHit>(
             PatternHit{MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder});
     }
-    MHCHEM_TRY(joined_text, joined(budget, {(*group)->text, (*next)->text}));
+    MHCHEM_TRY(joined_text, charges.joined({(*group)->text, (*next)->text}));
     return std::optional<PatternHit>(
         PatternHit{MatchToken{MatchToken::Text{std::move(joined_text)}}, (*next)->remainder});
 }
 
+MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
+                                const std::optional<GroupSpec>& second, bool combine,
+                                const ExpansionBudget& budget) {
+    Charges charges(budget);
+    return find_observe_groups(input, first, second, combine, charges);
+}
+
 MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
-                          std::string_view name, std::string_view input,
-                          const ExpansionBudget& budget) {
+                          std::string_view name, std::string_view input, Charges& charges) {
     switch (ref.kind) {
         case data::PatternRef::Kind::HandWritten:
-            return match_hand_written(ref.hand, input, budget);
+            return match_hand_written(ref.hand, input, charges);
         case data::PatternRef::Kind::Table:
             return match_table(data.table[ref.table_index].regex, input);
         case data::PatternRef::Kind::Unknown:
@@ -378,9 +386,22 @@ std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,
     }
 }
 
+MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
+                          std::string_view name, std::string_view input,
+                          const ExpansionBudget& budget) {
+    Charges charges(budget);
+    return match_pattern(data, ref, name, input, charges);
+}
+
+MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
+                          std::string_view input, Charges& charges) {
+    return match_pattern(data, data.resolve_pattern(name), name, input, charges);
+}
+
 MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
                           std::string_view input, const ExpansionBudget& budget) {
-    return match_pattern(data, data.resolve_pattern(name), name, input, budget);
+    Charges charges(budget);
+    return match_pattern(data, name, input, charges);
 }
 
 }  // namespace morva_parser::mhchem::patterns

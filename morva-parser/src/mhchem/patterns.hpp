@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/charges.hpp"
 #include "morva-parser/src/mhchem/data.hpp"
 #include "morva-parser/src/mhchem/error.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
@@ -70,14 +71,21 @@ struct GroupSpec {
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
                                 const std::optional<GroupSpec>& second, bool combine,
                                 const ExpansionBudget& budget);
+MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
+                                const std::optional<GroupSpec>& second, bool combine,
+                                Charges& charges);
 
 // The pattern called `name` at the start of `input`.
 MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
                           std::string_view input, const ExpansionBudget& budget);
+MatchResult match_pattern(const data::MhchemData& data, std::string_view name,
+                          std::string_view input, Charges& charges);
 // The same for a pattern already looked up.
 MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
                           std::string_view name, std::string_view input,
                           const ExpansionBudget& budget);
+MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
+                          std::string_view name, std::string_view input, Charges& charges);
 
 // The bytes a match of the pattern can start with, when that is known.
 std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,

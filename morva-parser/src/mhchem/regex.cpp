@@ -72,7 +72,16 @@ bool is_hex(char c) {
 
 struct Regex::Code {
     pcre2_code* code = nullptr;
+    bool jit = false;  // compiled to machine code: matched through the engine's fast entry
     ~Code() { pcre2_code_free(code); }
+
+    int match(std::string_view subject, std::size_t from, pcre2_match_data* data) const {
+        const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+        if (jit)
+            return pcre2_jit_match(code, text, subject.size(), from, 0, data, limits_context());
+        return pcre2_match(code, text, subject.size(), from, PCRE2_NO_UTF_CHECK, data,
+                           limits_context());
+    }
 };
 
 std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
@@ -81,10 +90,11 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
     if (!compiled) return std::unexpected(error);
     // Matching through compiled machine code costs a fraction of the interpreter's set-up on
     // every call; where the engine has no JIT the interpreter runs, with the same results.
-    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+    const bool jit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
     Regex regex;
     auto holder = std::make_shared<Code>();
     holder->code = compiled;
+    holder->jit = jit;
     regex.code_ = holder;
     pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &regex.capture_count_);
     if (regex.capture_count_ > kMaxGroups) return std::unexpected("too many capture groups");
@@ -123,23 +133,88 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
             pcre2_code_free(loose);
         }
     }
+    regex.learn_ascii_members(pattern);
+    std::uint32_t last_type = 0;
+    pcre2_pattern_info(compiled, PCRE2_INFO_LASTCODETYPE, &last_type);
+    if (last_type == 1) {
+        std::uint32_t unit = 0;
+        pcre2_pattern_info(compiled, PCRE2_INFO_LASTCODEUNIT, &unit);
+        // A letter might be required in either case by a caseless part of the expression;
+        // other bytes have no case.
+        const bool letter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
+        if (unit < 0x100 && !letter) regex.required_byte_ = static_cast<char>(unit);
+    }
     return regex;
 }
 
-std::optional<Captures> Regex::search(std::string_view subject, std::size_t from) const {
-    if (from > subject.size() || subject.size() - from < min_length_) return std::nullopt;
-    if (anchored_ && from > 0) return std::nullopt;
-    if (has_first_bytes_ && from == 0) {
-        if (subject.empty()) return std::nullopt;
-        const auto byte = static_cast<unsigned char>(subject[0]);
-        if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return std::nullopt;
+void Regex::learn_ascii_members(std::string_view pattern) {
+    Shape shape = capture_count_ == 0 ? shape_of(pattern) : Shape::General;
+    // A run is matched by hand only when no character outside ASCII can be a member, which the
+    // engine's own set of first bytes proves.
+    const bool ascii_only = has_first_bytes_ && first_bytes_[2] == 0 && first_bytes_[3] == 0;
+    if (shape == Shape::CharRun && (!ascii_only || atom_is_dot(pattern))) shape = Shape::General;
+    if (shape == Shape::OneChar || shape == Shape::CharRun) {
+        pcre2_match_data* data = thread_match_data();
+        for (std::size_t byte = 0; byte < ascii_members_.size(); ++byte) {
+            const char c = static_cast<char>(byte);
+            const int rc = code_->match(std::string_view(&c, 1), 0, data);
+            if (rc >= 0 && pcre2_get_ovector_pointer(data)[1] == 1) {
+                ascii_members_[byte] = kMember;
+            } else {
+                ascii_members_[byte] = rc == PCRE2_ERROR_NOMATCH ? kNotMember : kAskEngine;
+            }
+        }
+        // Whether "." takes a line feed or a carriage return depends on the newline convention
+        // and, for CR LF, on the next character: the engine decides those.
+        if (atom_is_dot(pattern)) ascii_members_['\n'] = ascii_members_['\r'] = kAskEngine;
     }
-    pcre2_match_data* data = thread_match_data();
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                               subject.size(), from, PCRE2_NO_UTF_CHECK, data, limits_context());
+    shape_ = shape;
+    if (shape == Shape::EmptyOnly) shape_first_bytes_ = ByteSet{};
+    if (shape == Shape::OneChar) {
+        // Any byte beyond ASCII may start a member; of ASCII, the members and those the engine
+        // decides.
+        ByteSet set{0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}};
+        for (std::size_t byte = 0; byte < ascii_members_.size(); ++byte) {
+            if (ascii_members_[byte] != kNotMember)
+                set[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        }
+        shape_first_bytes_ = set;
+    }
+}
+
+int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_end) const {
+    if (from == 0 && shape_ != Shape::General) {
+        const std::size_t length = match_by_hand(subject);
+        if (length == kNoMatch) return -1;
+        if (length != kEngineDecides) {
+            hand_end = length;
+            return 0;
+        }
+    }
+    if (from > subject.size() || subject.size() - from < min_length_) return -1;
+    if (anchored_ && from > 0) return -1;
+    if (has_first_bytes_ && from == 0) {
+        if (subject.empty()) return -1;
+        const auto byte = static_cast<unsigned char>(subject[0]);
+        if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return -1;
+    }
+    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
+        return -1;
+    }
+    const int rc = code_->match(subject, from, thread_match_data());
+    return rc > 0 ? rc : -1;  // the match data holds every group, so a match counts at least one
+}
+
+std::optional<Captures> Regex::search(std::string_view subject, std::size_t from) const {
+    std::size_t hand_end = 0;
+    const int rc = find(subject, from, hand_end);
     if (rc < 0) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     Captures captures;
+    if (rc == 0) {
+        captures.whole = {0, hand_end};
+        return captures;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(thread_match_data());
     captures.whole = {ovector[0], ovector[1]};
     for (std::uint32_t i = 1; i <= capture_count_; ++i) {
         if (static_cast<int>(i) < rc && ovector[2 * i] != PCRE2_UNSET) {
@@ -147,6 +222,28 @@ std::optional<Captures> Regex::search(std::string_view subject, std::size_t from
         }
     }
     return captures;
+}
+
+std::optional<LeadingMatch> Regex::search_leading_in_engine(std::string_view subject) const {
+    std::size_t hand_end = 0;
+    const int rc = find(subject, 0, hand_end);
+    if (rc < 0) return std::nullopt;
+    LeadingMatch match;
+    if (rc == 0) {
+        match.whole = {0, hand_end};
+        return match;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(thread_match_data());
+    match.whole = {ovector[0], ovector[1]};
+    const auto group = [&](std::uint32_t i) -> std::optional<Span> {
+        if (i > capture_count_ || static_cast<int>(i) >= rc || ovector[2 * i] == PCRE2_UNSET) {
+            return std::nullopt;
+        }
+        return Span{ovector[2 * i], ovector[2 * i + 1]};
+    };
+    match.first = group(1);
+    match.second = group(2);
+    return match;
 }
 
 std::string from_javascript_syntax(std::string_view source) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "morva-parser/src/mhchem/regex_shape.hpp"
+
 namespace morva_parser::mhchem::regex {
 
 // The most capture groups any of the engine's expressions has.
@@ -36,6 +38,13 @@ struct Captures {
     }
 };
 
+// The whole of a match and its first two groups, for callers that read no more.
+struct LeadingMatch {
+    Span whole;
+    std::optional<Span> first;
+    std::optional<Span> second;
+};
+
 class Regex {
   public:
     // Compiles an expression in PCRE2 syntax; the error text is the engine's own.
@@ -44,6 +53,17 @@ class Regex {
     // The leftmost match in `subject` at or after `from`, or none (also when the match fails
     // at run time). `subject` must be valid UTF-8; the engine's own texts always are.
     std::optional<Captures> search(std::string_view subject, std::size_t from = 0) const;
+
+    // The same as `search` from the start, with the whole match and the first two groups only.
+    // Hand-matched shapes are answered here, without a call.
+    std::optional<LeadingMatch> search_leading(std::string_view subject) const {
+        if (shape_ != Shape::General) {
+            const std::size_t length = match_by_hand(subject);
+            if (length == kNoMatch) return std::nullopt;
+            if (length != kEngineDecides) return LeadingMatch{{0, length}, {}, {}};
+        }
+        return search_leading_in_engine(subject);
+    }
 
     // A match that starts at the beginning of `subject`.
     std::optional<Captures> match_at_start(std::string_view subject) const {
@@ -54,17 +74,66 @@ class Regex {
 
     std::uint32_t capture_count() const { return capture_count_; }
 
-    // The bytes a match can start with (bit b of word b / 64), when the engine can tell.
+    // The bytes that a match in a text that is not empty can start with (bit b of word b / 64),
+    // when that is known: from the engine, or from a hand-matched shape ("^$" has none).
     using ByteSet = std::array<std::uint64_t, 4>;
     std::optional<ByteSet> first_bytes() const {
-        if (!has_first_bytes_) return std::nullopt;
-        return first_bytes_;
+        if (has_first_bytes_) return first_bytes_;
+        return shape_first_bytes_;
     }
 
   private:
     struct Code;
+    // For a hand-matched shape, the length of the match at the start of `subject`, kNoMatch, or
+    // kEngineDecides when the answer depends on what only the engine knows.
+    static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kEngineDecides = static_cast<std::size_t>(-2);
+    std::size_t match_by_hand(std::string_view subject) const {
+        const auto member = [&](std::size_t i) {
+            const auto byte = static_cast<unsigned char>(subject[i]);
+            return byte < 0x80 ? ascii_members_[byte] : std::uint8_t{kAskEngine};
+        };
+        switch (shape_) {
+            case Shape::General:
+                return kEngineDecides;
+            case Shape::EmptyOnly:
+                return subject.empty() ? 0 : kNoMatch;
+            case Shape::OneChar: {
+                if (subject.empty()) return kNoMatch;
+                const std::uint8_t first = member(0);
+                if (first == kAskEngine) return kEngineDecides;
+                return first == kMember ? 1 : kNoMatch;
+            }
+            case Shape::CharRun: {
+                // Only ASCII characters are members, so the run ends at the first other byte.
+                std::size_t length = 0;
+                while (length < subject.size() && member(length) == kMember) ++length;
+                if (length < subject.size() && static_cast<unsigned char>(subject[length]) < 0x80 &&
+                    member(length) == kAskEngine) {
+                    return kEngineDecides;
+                }
+                return length > 0 ? length : kNoMatch;
+            }
+        }
+        return kEngineDecides;
+    }
+    std::optional<LeadingMatch> search_leading_in_engine(std::string_view subject) const;
+    // Looks for a match: -1 for none; 0 for one matched by hand, ending at `hand_end`; else the
+    // engine's count of groups set, with the offsets in the thread's match data.
+    int find(std::string_view subject, std::size_t from, std::size_t& hand_end) const;
+    void learn_ascii_members(std::string_view pattern);
+
     std::shared_ptr<const Code> code_;
     std::uint32_t capture_count_ = 0;
+    // For a hand-matched shape, what the engine answers for each ASCII character alone:
+    // kNotMember, kMember, or kAskEngine where the answer may depend on what follows.
+    enum : std::uint8_t { kNotMember, kMember, kAskEngine };
+    Shape shape_ = Shape::General;
+    std::array<std::uint8_t, 128> ascii_members_{};
+    std::optional<ByteSet> shape_first_bytes_;
+    // A byte that every match contains, when the engine names one: a text without it is
+    // passed over without a call into the engine.
+    std::optional<char> required_byte_;
     // What a match must start with, when the engine can tell: a cheap test that spares the
     // call into the engine for the many transitions whose first character is wrong.
     std::size_t min_length_ = 0;

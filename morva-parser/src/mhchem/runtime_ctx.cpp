@@ -18,7 +18,7 @@ Result<std::string> joined(const ExpansionBudget& budget,
 }
 
 Status RuntimeCtx::nodes() const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, 0, 1}, "mhchem structure"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, 0, 1}, "mhchem structure"));
     return {};
 }
 
@@ -27,45 +27,59 @@ Result<Node> RuntimeCtx::object() const {
     return Node{std::vector<Member>{}};
 }
 
-Result<Node> RuntimeCtx::typed(std::string_view kind) const {
-    MHCHEM_TRY(node, object());
-    MHCHEM_TRY_STATUS(member_copy(node, "type_", kind));
-    return std::move(node);
+Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    constexpr std::string_view kType = "type_";
+    // Charged as `object` and `member_copy` charge; stored directly, as the first member.
+    MHCHEM_TRY_STATUS(nodes());
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kType.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kind.size(), 1}, "mhchem string value"));
+    Node node{std::vector<Member>{}};
+    auto& list = std::get<std::vector<Member>>(node.value);
+    list.reserve(members);
+    list.emplace_back(kType, std::string(kind));
+    return node;
 }
 
 namespace {
 
-Status store_member(Node& object, std::string_view key, std::variant<std::string, NodeList> value) {
+// The member `key` of an object, added at the end when it is not there yet; a key already
+// present keeps its place and its value is replaced by the caller.
+Result<std::variant<std::string, NodeList>*> member_slot(Node& object, std::string_view key) {
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     for (Member& m : *members) {
-        if (m.key == key) {
-            m.value = std::move(value);
-            return {};
-        }
+        if (same_key(m.key, key)) return &m.value;
     }
-    members->push_back(Member{key, std::move(value)});
+    return &members->emplace_back(key).value;
+}
+
+template <class Value>
+Status store_member(Node& object, std::string_view key, Value&& value) {
+    MHCHEM_TRY(slot, member_slot(object, key));
+    *slot = std::forward<Value>(value);
     return {};
 }
 
 }  // namespace
 
 Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
     return store_member(object, key, std::move(list));
 }
 
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
     return store_member(object, key, std::move(text));
 }
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY(copy, value_copy(text));
-    return store_member(object, key, std::move(std::get<std::string>(copy.value)));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY(slot, member_slot(object, key));
+    slot->emplace<std::string>(text);
+    return {};
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {
@@ -74,18 +88,23 @@ Result<Node> RuntimeCtx::value_owned(std::string text) const {
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
-    MHCHEM_TRY_STATUS(budget.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
     return Node{std::string(text)};
 }
 
 Result<std::string> RuntimeCtx::text(std::string_view s) const {
-    MHCHEM_TRY(copy, budget.text(s));
+    MHCHEM_TRY(copy, charges.text(s));
     return std::move(copy);
 }
 
 Status RuntimeCtx::append(std::string& out, std::string_view s) const {
-    MHCHEM_TRY_STATUS(budget.append(out, s));
+    MHCHEM_TRY_STATUS(charges.append(out, s));
     return {};
+}
+
+Result<std::string> RuntimeCtx::join(std::initializer_list<std::string_view> pieces) const {
+    MHCHEM_TRY(text, charges.joined(pieces));
+    return std::move(text);
 }
 
 }  // namespace morva_parser::mhchem

@@ -4,11 +4,13 @@
 // text goes through it and is charged to the parse's budget before it is made, so a runaway
 // notation ends with the budget's message instead of growing without bound.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/charges.hpp"
 #include "morva-parser/src/mhchem/data.hpp"
 #include "morva-parser/src/mhchem/error.hpp"
 #include "morva-parser/src/mhchem/output_node.hpp"
@@ -27,18 +29,51 @@ using stack_safety::DepthHandle;
 Result<std::string> joined(const ExpansionBudget& budget,
                            std::initializer_list<std::string_view> pieces);
 
+// The machines of a call, by name. The names come from a few fixed tables, so the last ones
+// asked for are remembered by their address and looked up again without hashing.
+class MachineCache {
+  public:
+    const data::MachineDef* find(const data::MhchemData& data, std::string_view name) {
+        for (const Known& known : known_) {
+            if (known.name == name.data() && known.size == name.size()) return known.machine;
+        }
+        const data::MachineDef* found = data.machine(name);
+        known_[next_] = Known{name.data(), name.size(), found};
+        next_ = (next_ + 1) % known_.size();
+        return found;
+    }
+
+  private:
+    struct Known {
+        const char* name = nullptr;
+        std::size_t size = 0;
+        const data::MachineDef* machine = nullptr;
+    };
+    std::array<Known, 8> known_{};
+    std::size_t next_ = 0;
+};
+
 struct RuntimeCtx {
     const data::MhchemData& data;
     // Extra shares of the parse's handles, held for the length of one call.
     DepthHandle depth;
     ExpansionBudget budget;
+    // Every charge below goes through here, added up on a tally while a conversion runs.
+    mutable Charges charges{budget};
+    // The machines looked up during the call.
+    mutable MachineCache machine_cache{};
+
+    // The machine of a name, or null.
+    const data::MachineDef* machine(std::string_view name) const {
+        return machine_cache.find(data, name);
+    }
 
     // One structure node, at "mhchem structure".
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`.
-    Result<Node> typed(std::string_view kind) const;
+    // An object node whose "type_" is `kind`, with room for `members` members in all.
+    Result<Node> typed(std::string_view kind, std::size_t members = 3) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
     // costs its bytes and a node at "mhchem object member", the value as below.
@@ -55,9 +90,8 @@ struct RuntimeCtx {
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;         // "text copy"
     Status append(std::string& out, std::string_view s) const;  // "text append"
-    Result<std::string> join(std::initializer_list<std::string_view> pieces) const {
-        return joined(budget, pieces);  // "formatted text"
-    }
+    Result<std::string> join(
+        std::initializer_list<std::string_view> pieces) const;  // "formatted text"
 };
 
 }  // namespace morva_parser::mhchem

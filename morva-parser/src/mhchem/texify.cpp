@@ -1,7 +1,10 @@
 #include "morva-parser/src/mhchem/texify.hpp"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <unordered_map>
+#include <vector>
 
 #include "morva-parser/src/mhchem/runtime_ctx.hpp"
 #include "morva-types/src/utf8.hpp"
@@ -11,6 +14,7 @@ namespace morva_parser::mhchem::texify {
 namespace {
 
 using error::MhchemError;
+using expansion_budget::Cost;
 using Text = Result<std::string>;
 
 enum class TexKind {
@@ -42,52 +46,75 @@ struct KindEntry {
     std::string_view fixed;  // the TeX of a kind without members
 };
 
-const std::unordered_map<std::string_view, KindEntry>& node_kinds() {
-    static const std::unordered_map<std::string_view, KindEntry> kinds = {
-        {"chemfive", {TexKind::Chemfive, {}}},
-        {"arrow", {TexKind::Arrow, {}}},
-        {"rm", {TexKind::Mathrm, {}}},
-        {"roman numeral", {TexKind::Mathrm, {}}},
-        {"text", {TexKind::Text, {}}},
-        {"tex-math", {TexKind::TrailingSpace, {}}},
-        {"1st-level escape", {TexKind::TrailingSpace, {}}},
-        {"state of aggregation", {TexKind::StateOfAggregation, {}}},
-        {"state of aggregation subscript", {TexKind::StateOfAggregationSubscript, {}}},
-        {"frac", {TexKind::Frac, {}}},
-        {"pu-frac", {TexKind::PuFrac, {}}},
-        {"frac-ce", {TexKind::FracCe, {}}},
-        {"overset", {TexKind::Overset, {}}},
-        {"underset", {TexKind::Underset, {}}},
-        {"underbrace", {TexKind::Underbrace, {}}},
-        {"color", {TexKind::Color, {}}},
-        {"color0", {TexKind::Color0, {}}},
-        {"bond", {TexKind::Bond, {}}},
-        {"operator", {TexKind::Operator, {}}},
-        {"comma enumeration L", {TexKind::CommaL, {}}},
-        {"comma enumeration M", {TexKind::CommaM, {}}},
-        {"comma enumeration S", {TexKind::CommaS, {}}},
-        {"entitySkip", {TexKind::Fixed, "~"}},
-        {"pu-space-1", {TexKind::Fixed, "~"}},
-        {"pu-space-2", {TexKind::Fixed, "\\mkern3mu "}},
-        {"1000 separator", {TexKind::Fixed, "\\mkern2mu "}},
-        {"commaDecimal", {TexKind::Fixed, "{,}"}},
-        {"hyphen", {TexKind::Fixed, "\\text{-}"}},
-        {"addition compound", {TexKind::Fixed, "\\,{\\cdot}\\,"}},
-        {"electron dot", {TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "}},
-        {"KV x", {TexKind::Fixed, "{\\times}"}},
-        {"prime", {TexKind::Fixed, "\\prime "}},
-        {"cdot", {TexKind::Fixed, "\\cdot "}},
-        {"tight cdot", {TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "}},
-        {"times", {TexKind::Fixed, "\\times "}},
-        {"circa", {TexKind::Fixed, "{\\sim}"}},
-        {"ellipsis", {TexKind::Fixed, "\\ldots "}},
-        {"space", {TexKind::Fixed, " "}},
-        {"^", {TexKind::Fixed, "\\uparrow "}},
-        {"v", {TexKind::Fixed, "\\downarrow "}},
-        {"/", {TexKind::Fixed, "/"}},
-        {" / ", {TexKind::Fixed, "\\,/\\,"}},
-    };
-    return kinds;
+struct NamedKind {
+    std::string_view type;
+    KindEntry entry;
+};
+
+// Every kind, by the text of its "type_"; looked up by length first, as few kinds share one.
+constexpr NamedKind kKinds[] = {
+    {"chemfive", {TexKind::Chemfive, {}}},
+    {"arrow", {TexKind::Arrow, {}}},
+    {"rm", {TexKind::Mathrm, {}}},
+    {"roman numeral", {TexKind::Mathrm, {}}},
+    {"text", {TexKind::Text, {}}},
+    {"tex-math", {TexKind::TrailingSpace, {}}},
+    {"1st-level escape", {TexKind::TrailingSpace, {}}},
+    {"state of aggregation", {TexKind::StateOfAggregation, {}}},
+    {"state of aggregation subscript", {TexKind::StateOfAggregationSubscript, {}}},
+    {"frac", {TexKind::Frac, {}}},
+    {"pu-frac", {TexKind::PuFrac, {}}},
+    {"frac-ce", {TexKind::FracCe, {}}},
+    {"overset", {TexKind::Overset, {}}},
+    {"underset", {TexKind::Underset, {}}},
+    {"underbrace", {TexKind::Underbrace, {}}},
+    {"color", {TexKind::Color, {}}},
+    {"color0", {TexKind::Color0, {}}},
+    {"bond", {TexKind::Bond, {}}},
+    {"operator", {TexKind::Operator, {}}},
+    {"comma enumeration L", {TexKind::CommaL, {}}},
+    {"comma enumeration M", {TexKind::CommaM, {}}},
+    {"comma enumeration S", {TexKind::CommaS, {}}},
+    {"entitySkip", {TexKind::Fixed, "~"}},
+    {"pu-space-1", {TexKind::Fixed, "~"}},
+    {"pu-space-2", {TexKind::Fixed, "\\mkern3mu "}},
+    {"1000 separator", {TexKind::Fixed, "\\mkern2mu "}},
+    {"commaDecimal", {TexKind::Fixed, "{,}"}},
+    {"hyphen", {TexKind::Fixed, "\\text{-}"}},
+    {"addition compound", {TexKind::Fixed, "\\,{\\cdot}\\,"}},
+    {"electron dot", {TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "}},
+    {"KV x", {TexKind::Fixed, "{\\times}"}},
+    {"prime", {TexKind::Fixed, "\\prime "}},
+    {"cdot", {TexKind::Fixed, "\\cdot "}},
+    {"tight cdot", {TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "}},
+    {"times", {TexKind::Fixed, "\\times "}},
+    {"circa", {TexKind::Fixed, "{\\sim}"}},
+    {"ellipsis", {TexKind::Fixed, "\\ldots "}},
+    {"space", {TexKind::Fixed, " "}},
+    {"^", {TexKind::Fixed, "\\uparrow "}},
+    {"v", {TexKind::Fixed, "\\downarrow "}},
+    {"/", {TexKind::Fixed, "/"}},
+    {" / ", {TexKind::Fixed, "\\,/\\,"}},
+};
+
+constexpr std::size_t kLongestKind = [] {
+    std::size_t longest = 0;
+    for (const NamedKind& kind : kKinds) longest = std::max(longest, kind.type.size());
+    return longest;
+}();
+
+const KindEntry* find_kind(std::string_view type) {
+    static const auto by_length = [] {
+        // For every length, the kinds whose text has that length.
+        std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
+        for (const NamedKind& kind : kKinds) lengths[kind.type.size()].push_back(&kind);
+        return lengths;
+    }();
+    if (type.size() >= by_length.size()) return nullptr;
+    for (const NamedKind* kind : by_length[type.size()]) {
+        if (same_key(kind->type, type)) return &kind->entry;
+    }
+    return nullptr;
 }
 
 // The first 64 characters of a text, for messages that quote input.
@@ -99,13 +126,14 @@ std::string_view first_64_chars(std::string_view text) {
     return text.substr(0, std::min(pos, text.size()));
 }
 
-// Writes one node; the budget and depth of the call are at hand for every kind.
+// Writes one node at the end of a text, charging what writing it as a text of its own would
+// charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
   public:
-    NodeWriter(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget)
-        : node_(node), depth_(depth), budget_(budget) {}
+    NodeWriter(const Node& node, const DepthHandle& depth, Charges& charges, std::string& out)
+        : node_(node), depth_(depth), charges_(charges), out_(out) {}
 
-    Text write(const KindEntry& entry) {
+    error::Status write(const KindEntry& entry) {
         switch (entry.kind) {
             case TexKind::Fixed:
                 return fixed(entry.fixed);
@@ -114,11 +142,11 @@ class NodeWriter {
             case TexKind::Arrow:
                 return arrow();
             case TexKind::Mathrm:
-                return join({"\\mathrm{", text("p1"), "}"});
+                return put({"\\mathrm{", text("p1"), "}"});
             case TexKind::Text:
                 return text_node();
             case TexKind::TrailingSpace:
-                return join({text("p1"), " "});
+                return put({text("p1"), " "});
             case TexKind::StateOfAggregation:
                 return prefixed_list("\\mskip2mu ", "p1");
             case TexKind::StateOfAggregationSubscript:
@@ -140,10 +168,10 @@ class NodeWriter {
                 return two_lists("\\underbrace{", "}_{", "}");
             case TexKind::Color: {
                 MHCHEM_TRY(body, inner("color2"));
-                return join({"{\\color{", text("color1"), "}{", body, "}}"});
+                return put({"{\\color{", text("color1"), "}{", body, "}}"});
             }
             case TexKind::Color0:
-                return join({"\\color{", text("color"), "}"});
+                return put({"\\color{", text("color"), "}"});
             case TexKind::Bond: {
                 const auto tex = get_bond(text("kind_"));
                 if (!tex) return error::fail("Unknown bond");
@@ -155,136 +183,157 @@ class NodeWriter {
                 return fixed(*tex);
             }
             case TexKind::CommaL:
-                return join({"{", text("p1"), "}\\mkern6mu "});
+                return put({"{", text("p1"), "}\\mkern6mu "});
             case TexKind::CommaM:
-                return join({"{", text("p1"), "}\\mkern3mu "});
+                return put({"{", text("p1"), "}\\mkern3mu "});
             case TexKind::CommaS:
-                return join({"{", text("p1"), "}\\mkern1mu "});
+                return put({"{", text("p1"), "}\\mkern1mu "});
         }
         return error::fail("mhchem bug T");
     }
 
   private:
     std::string_view text(std::string_view key) const { return node_.text(key).value_or(""); }
-    Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, budget_); }
-    Text fixed(std::string_view tex) const {
-        MHCHEM_TRY(copy, budget_.text(tex));
-        return std::move(copy);
-    }
-    Text join(std::initializer_list<std::string_view> pieces) const {
-        return joined(budget_, pieces);
-    }
-    // Appends a text made from pieces, charged as one formatted text.
-    error::Status add(std::string& out, std::initializer_list<std::string_view> pieces) const {
-        MHCHEM_TRY(piece, joined(budget_, pieces));
-        out += piece;
+    Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, charges_); }
+
+    // ---- Pieces of the output, each charged as the text operation that makes it. ----
+
+    error::Status charge(std::uint64_t bytes, std::string_view site) const {
+        MHCHEM_TRY_STATUS(charges_.charge(Cost{0, bytes, 0}, site));
         return {};
     }
-    error::Status add(std::string& out, std::string_view piece) const {
-        MHCHEM_TRY_STATUS(budget_.append(out, piece));
+    // A fixed text, copied ("text copy").
+    error::Status fixed(std::string_view tex) const {
+        MHCHEM_TRY_STATUS(charge(tex.size(), "text copy"));
+        out_ += tex;
+        return {};
+    }
+    // Pieces formatted into one text ("formatted text").
+    error::Status put(std::initializer_list<std::string_view> pieces) const {
+        std::uint64_t total = 0;
+        for (const std::string_view piece : pieces) total += piece.size();
+        MHCHEM_TRY_STATUS(charge(total, "formatted text"));
+        out_.reserve(out_.size() + total);
+        for (const std::string_view piece : pieces) out_ += piece;
+        return {};
+    }
+    // A piece appended to the text ("text append").
+    error::Status append(std::string_view piece) const {
+        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
+        out_ += piece;
+        return {};
+    }
+    // Appends a text, braced first when it begins with a sign so that the sign is no binary
+    // operator.
+    error::Status append_signed_braced(std::string_view text) const {
+        if (!text.starts_with('+') && !text.starts_with('-')) return append(text);
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "formatted text"));
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "text append"));
+        out_ += '{';
+        out_ += text;
+        out_ += '}';
         return {};
     }
 
-    Text prefixed_list(std::string_view prefix, std::string_view key) const {
+    error::Status prefixed_list(std::string_view prefix, std::string_view key) const {
         MHCHEM_TRY(body, inner(key));
-        return join({prefix, body});
+        return put({prefix, body});
     }
-    Text two_lists(std::string_view open, std::string_view middle, std::string_view close) const {
+    error::Status two_lists(std::string_view open, std::string_view middle,
+                            std::string_view close) const {
         MHCHEM_TRY(p1, inner("p1"));
         MHCHEM_TRY(p2, inner("p2"));
-        return join({open, p1, middle, p2, close});
+        return put({open, p1, middle, p2, close});
     }
-    Text choice_fraction(std::string_view p1, std::string_view p2) const {
-        MHCHEM_TRY(c, join({"\\frac{", p1, "}{", p2, "}"}));
-        return join({"\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}"});
+    error::Status choice_fraction(std::string_view p1, std::string_view p2) const {
+        MHCHEM_TRY(c, charges_.joined({"\\frac{", p1, "}{", p2, "}"}));
+        return put({"\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}"});
     }
 
-    Text arrow() const {
+    error::Status arrow() const {
         MHCHEM_TRY(name, get_arrow(text("r")));
         MHCHEM_TRY(below, inner("rq"));
         MHCHEM_TRY(above, inner("rd"));
-        std::string out;
-        MHCHEM_TRY_STATUS(add(out, {"\\x", name}));
-        if (!below.empty()) MHCHEM_TRY_STATUS(add(out, {"[{", below, "}]"}));
-        if (above.empty()) {
-            MHCHEM_TRY_STATUS(add(out, "{}"));
-        } else {
-            MHCHEM_TRY_STATUS(add(out, {"{", above, "}"}));
-        }
-        return out;
+        MHCHEM_TRY_STATUS(put({"\\x", name}));
+        if (!below.empty()) MHCHEM_TRY_STATUS(put({"[{", below, "}]"}));
+        if (above.empty()) return append("{}");
+        return put({"{", above, "}"});
     }
 
     // Text with a script is set upright in math, its blanks as ties and its hyphens as text.
-    Text text_node() const {
+    error::Status text_node() const {
         const std::string_view p1 = text("p1");
-        if (p1.find_first_of("^_") == std::string_view::npos) return join({"\\text{", p1, "}"});
+        if (p1.find_first_of("^_") == std::string_view::npos) return put({"\\text{", p1, "}"});
         std::string t;
         std::size_t run = 0;
         for (std::size_t i = 0; i <= p1.size(); ++i) {
             if (i < p1.size() && p1[i] != ' ' && p1[i] != '-') continue;
-            MHCHEM_TRY_STATUS(add(t, p1.substr(run, i - run)));
-            if (i < p1.size()) MHCHEM_TRY_STATUS(add(t, p1[i] == ' ' ? "~" : "\\text{-}"));
+            MHCHEM_TRY_STATUS(charges_.append(t, p1.substr(run, i - run)));
+            if (i < p1.size())
+                MHCHEM_TRY_STATUS(charges_.append(t, p1[i] == ' ' ? "~" : "\\text{-}"));
             run = i + 1;
         }
-        return join({"\\mathrm{", t, "}"});
+        return put({"\\mathrm{", t, "}"});
     }
 
     // An amount, left scripts, the element and right scripts, each set so that scripts line
     // up across a formula whatever their neighbours' heights.
-    Text chemfive() const {
+    error::Status chemfive() const {
         MHCHEM_TRY(a, inner("a"));
         MHCHEM_TRY(b, inner("b"));
         MHCHEM_TRY(p, inner("p"));
         MHCHEM_TRY(o, inner("o"));
         MHCHEM_TRY(q, inner("q"));
         MHCHEM_TRY(d, inner("d"));
-        std::string out;
         if (!a.empty()) {
-            MHCHEM_TRY(amount, signed_braced(std::move(a)));
-            MHCHEM_TRY_STATUS(add(out, amount));
-            MHCHEM_TRY_STATUS(add(out, "\\,"));
+            MHCHEM_TRY_STATUS(append_signed_braced(a));
+            MHCHEM_TRY_STATUS(append("\\,"));
         }
         if (!b.empty() || !p.empty()) {
-            MHCHEM_TRY_STATUS(add(out, "{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(add(out, {"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
-            MHCHEM_TRY_STATUS(add(out, "{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(add(out, {"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
-            MHCHEM_TRY_STATUS(add(out, {"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
+            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
+            MHCHEM_TRY_STATUS(put({"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
+            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
+            MHCHEM_TRY_STATUS(put({"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
+            MHCHEM_TRY_STATUS(put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
         }
-        if (!o.empty()) {
-            MHCHEM_TRY(element, signed_braced(std::move(o)));
-            MHCHEM_TRY_STATUS(add(out, element));
-        }
+        if (!o.empty()) MHCHEM_TRY_STATUS(append_signed_braced(o));
         const std::string_view kind = text("dType");
         if (kind == "kv") {
-            if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(add(out, "{\\vphantom{X}}"));
-            if (!d.empty()) MHCHEM_TRY_STATUS(add(out, {"^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(add(out, {"_{\\smash[t]{", q, "}}"}));
+            if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
+            if (!d.empty()) MHCHEM_TRY_STATUS(put({"^{", d, "}"}));
+            if (!q.empty()) MHCHEM_TRY_STATUS(put({"_{\\smash[t]{", q, "}}"}));
         } else if (kind == "oxidation") {
-            if (!d.empty()) MHCHEM_TRY_STATUS(add(out, {"{\\vphantom{X}}^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(add(out, {"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
+            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
+            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
         } else {
-            if (!q.empty()) MHCHEM_TRY_STATUS(add(out, {"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-            if (!d.empty()) MHCHEM_TRY_STATUS(add(out, {"{\\vphantom{X}}^{", d, "}"}));
+            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
+            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
         }
-        return out;
-    }
-
-    // A text that begins with a sign, braced so the sign is no binary operator.
-    Text signed_braced(std::string text) const {
-        if (!text.starts_with('+') && !text.starts_with('-')) return text;
-        return join({"{", text, "}"});
+        return {};
     }
 
     const Node& node_;
     const DepthHandle& depth_;
-    const ExpansionBudget& budget_;
+    Charges& charges_;
+    std::string& out_;
 };
+
+// Appends the TeX of one node to `out`, charged as `go2` charges it.
+error::Status write_node(const Node& node, const DepthHandle& depth, Charges& charges,
+                         std::string& out) {
+    const auto type = node.type();
+    if (!type) return error::fail("texify: missing type_");
+    const KindEntry* entry = find_kind(*type);
+    if (!entry) {
+        return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
+    }
+    return NodeWriter(node, depth, charges, out).write(*entry);
+}
 
 }  // namespace
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
-                              const ExpansionBudget& budget, bool guard) {
+                              Charges& charges, bool guard) {
     if (nodes.empty()) {
         // As for an empty machine run: the level would be given straight back.
         if (guard && depth->depth() >= depth->limit()) {
@@ -301,34 +350,55 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
     std::string res;
     bool escape = false;
     for (const Node& node : nodes) {
-        if (const std::string* s = node.string()) {
-            MHCHEM_TRY_STATUS(budget.append(res, *s));
+        if (const std::string* str = node.string()) {
+            MHCHEM_TRY_STATUS(charges.append(res, *str));
             continue;
         }
-        if (node.type() == "1st-level escape") escape = true;
-        MHCHEM_TRY(tex, go2(node, depth, budget));
-        MHCHEM_TRY_STATUS(budget.append(res, tex));
+        if (const auto type = node.type(); type && same_key(*type, "1st-level escape")) {
+            escape = true;
+        }
+        // Written in place: the charge for appending it follows the node's own charges, as
+        // when the node's text is made first and then appended.
+        const std::size_t before = res.size();
+        MHCHEM_TRY_STATUS(write_node(node, depth, charges, res));
+        MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() - before, 0}, "text append"));
     }
-    if (!inner && !escape && !res.empty()) return joined(budget, {"{", res, "}"});
+    if (!inner && !escape && !res.empty()) {
+        MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 2, 0}, "formatted text"));
+        res.insert(res.begin(), '{');
+        res += '}';
+    }
     return res;
 }
 
+Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                              const ExpansionBudget& budget, bool guard) {
+    Charges charges(budget);
+    return go_scoped(nodes, inner, depth, charges, guard);
+}
+
+Result<std::string> go2(const Node& node, const DepthHandle& depth, Charges& charges) {
+    std::string out;
+    MHCHEM_TRY_STATUS(write_node(node, depth, charges, out));
+    return out;
+}
+
 Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget) {
-    const auto type = node.type();
-    if (!type) return error::fail("texify: missing type_");
-    const auto& kinds = node_kinds();
-    const auto it = kinds.find(*type);
-    if (it == kinds.end()) {
-        return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
-    }
-    return NodeWriter(node, depth, budget).write(it->second);
+    Charges charges(budget);
+    return go2(node, depth, charges);
+}
+
+Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
+                              Charges& charges) {
+    static const NodeList kEmpty;
+    const NodeList* list = node.list(member);
+    return go_scoped(list ? *list : kEmpty, true, depth, charges, true);
 }
 
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               const ExpansionBudget& budget) {
-    static const NodeList kEmpty;
-    const NodeList* list = node.list(member);
-    return go_scoped(list ? *list : kEmpty, true, depth, budget, true);
+    Charges charges(budget);
+    return arr_inner(node, member, depth, charges);
 }
 
 std::optional<std::string_view> get_operator(std::string_view kind) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/charges.hpp"
 #include "morva-parser/src/mhchem/error.hpp"
 #include "morva-parser/src/mhchem/output_node.hpp"
 #include "morva-parser/src/stack_safety.hpp"
@@ -22,13 +23,19 @@ using stack_safety::DepthHandle;
 // A list of nodes. `inner`: no outer braces; `guard`: the call takes a level of the depth
 // counter. Outer braces are added around a non-empty text unless a "1st-level escape" node is
 // in the list.
+// Each function charges the budget directly, or through the conversion's `Charges`.
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               const ExpansionBudget& budget, bool guard);
+Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                              Charges& charges, bool guard);
 // One node.
 Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget);
+Result<std::string> go2(const Node& node, const DepthHandle& depth, Charges& charges);
 // The list under `member`, written inner and guarded; the empty list when it is no list.
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               const ExpansionBudget& budget);
+Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
+                              Charges& charges);
 
 std::optional<std::string_view> get_operator(std::string_view kind);
 std::optional<std::string_view> get_bond(std::string_view kind);

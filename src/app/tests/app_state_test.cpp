@@ -189,6 +189,39 @@ TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[1].content, typed);
 }
 
+TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
+    EXPECT_EQ(AppState::rest_after_write(1 << 20), 0ms);
+    EXPECT_EQ(AppState::rest_after_write(20 << 20), 312ms);
+    std::vector<Doc> large = sample_docs(std::string(WELCOME_TEXT));
+    large[1].content.assign(3 << 20, 'x');
+    write(docs_path(), serialize_docs(large));
+    auto state = open();
+    const AppState& s = state_of(state);
+    const auto rest = AppState::rest_after_write(serialize_docs(large).size());
+    ASSERT_GT(rest, 10ms);
+
+    type(state, "a");
+    EXPECT_EQ(s.store.writes(), 1u) << "the first change is written after its frame";
+    type(state, "b");
+    type(state, "c");
+    EXPECT_EQ(s.store.writes(), 1u) << "the changes during the rest wait for it to end";
+    harness_->advance(rest);
+    EXPECT_EQ(s.store.writes(), 2u);
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc# Quillora"));
+    harness_->advance(rest);
+    EXPECT_EQ(s.store.writes(), 2u) << "no change, no write";
+
+    // A change in a rest is written when the state goes.
+    type(state, "d");
+    type(state, "e");
+    const std::uint64_t before = s.store.writes();
+    type(state, "f");
+    EXPECT_EQ(s.store.writes(), before);
+    state = {};
+    harness_.reset();
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abcdef# Quillora"));
+}
+
 TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
     write(docs_path(), "[{\"id\": truncated");
     auto state = open();

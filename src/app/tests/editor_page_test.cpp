@@ -101,6 +101,44 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     EXPECT_EQ(editor().text(), state().docs[2].content);
 }
 
+TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
+    open();
+    const std::vector<ui::testing::Found> all = h().find_all("e11");
+    ASSERT_EQ(all.size(), 6u);
+    const float top = all[0].bounds.top();
+    const float pitch = all[1].bounds.top() - top;
+    const float gap = pitch - all[0].bounds.size.height;
+
+    constexpr std::size_t COUNT = 5000;
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        const docs::Doc first = s.docs.front();
+        s.docs.assign(COUNT, first);
+        cx.notify();
+    });
+    EXPECT_LT(h().find_all("e11").size(), 60u);
+    // The list is as tall as all its rows would make it.
+    const float view = h().bounds("doc-scroll").size.height;
+    EXPECT_NEAR(state().sidebar_scroll.max_offset().height + view,
+                COUNT * pitch - gap + 12 /* bottom padding */, 0.5f);
+
+    // Scrolled to the middle, each row built is where it would be in the whole list, and
+    // hovering it shows its own delete button.
+    const ui::Bounds list = h().bounds("doc-scroll");
+    h().scroll({list.left() + 20, list.top() + 20}, ui::ScrollDelta::pixels({0, -150'000}));
+    const float offset = state().sidebar_scroll.offset().y;
+    ASSERT_NEAR(offset, -150'000, 0.5f);
+    const std::size_t middle = static_cast<std::size_t>(150'000 / pitch) + 3;
+    const std::string name = "row-" + std::to_string(middle);
+    ASSERT_TRUE(h().find(name));
+    EXPECT_NEAR(h().bounds(name).top(), top + static_cast<float>(middle) * pitch + offset, 0.25f);
+    h().hover(name);
+    EXPECT_EQ(state().hovered, "doc-" + std::to_string(middle));
+    const auto buttons = h().find_all("e12");
+    ASSERT_EQ(buttons.size(), 1u) << "the active row is out of view";
+    EXPECT_GE(buttons[0].bounds.top(), h().bounds(name).top());
+    EXPECT_LE(buttons[0].bounds.bottom(), h().bounds(name).bottom());
+}
+
 TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     open();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
@@ -111,6 +149,37 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     h().draw(true);
     EXPECT_TRUE(h().find("no-documents"));
     EXPECT_TRUE(h().find_all("e11").empty());
+}
+
+TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
+    const std::string broken = "[{\"id\": truncated";
+    write(docs_path(), broken);
+    open();
+    ASSERT_TRUE(state().moved_store);
+    const std::filesystem::path moved = *state().moved_store;
+    EXPECT_EQ(read(moved), broken);
+    EXPECT_TRUE(h().find("store-notice"));
+    EXPECT_EQ(state().store_notice_text(),
+              "docs.json could not be read. It was moved, unchanged, to " + moved.string());
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.locale = 2;
+        cx.notify();
+    });
+    EXPECT_EQ(state().store_notice_text(),
+              "docs.json を読み込めなかったため、そのまま " + moved.string() + " に移動しました");
+    h().click("notice-close");
+    EXPECT_FALSE(state().moved_store);
+    EXPECT_FALSE(h().find("store-notice"));
+    EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
+
+    // Another start over another unreadable file: the first edit ends the notice.
+    state_ = {};
+    harness_.reset();
+    write(docs_path(), broken);
+    open();
+    EXPECT_TRUE(h().find("store-notice"));
+    with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.insert("x", cx); });
+    EXPECT_FALSE(h().find("store-notice"));
 }
 
 TEST(DisplayHelpers, KeyHintsNameTheKeysOfThePlatformsKeyboard) {

@@ -145,6 +145,15 @@ TEST_F(StartupTest, ScrollBenchmarkHonoursGeometryListsMathFontsAndWritesNoDocum
     EXPECT_FALSE(std::filesystem::exists(docs_path())) << "scrolling changes no document";
 }
 
+TEST_F(StartupTest, WindowSizesBelowOnePointOpenTheDefaultWindow) {
+    const ProgramRun r =
+        run({{"QUILLORA_BENCH", "scroll"}, {"QUILLORA_W", "0.5"}, {"QUILLORA_H", "1e-30"}}, 60s);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+    ASSERT_EQ(r.lines.size(), 2u) << ::testing::PrintToString(r.lines);
+    EXPECT_TRUE(r.lines[0].ends_with(" viewport=1280x800")) << r.lines[0];
+}
+
 TEST_F(StartupTest, WithoutSwitchesOnlyTheFirstFrameLineIsWritten) {
     const ProgramRun r = run({}, 3s);
     EXPECT_TRUE(r.timed_out) << "the program keeps running";

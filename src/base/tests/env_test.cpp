@@ -67,6 +67,10 @@ TEST(WindowSwitches, SizesAndButtonPlacement) {
         {{{"QUILLORA_W", "letters"}}, 1280, 800, standard, false},
         {{{"QUILLORA_W", "1000.5"}, {"QUILLORA_H", " 700"}}, 1000.5f, 800, standard, false},
         {{{"QUILLORA_W", "-5"}, {"QUILLORA_H", "inf"}}, 1280, 800, standard, false},
+        // No window is less than a point wide or high.
+        {{{"QUILLORA_W", "0.5"}, {"QUILLORA_H", "1e-30"}}, 1280, 800, standard, false},
+        {{{"QUILLORA_W", "0"}, {"QUILLORA_H", "0.999"}}, 1280, 800, standard, false},
+        {{{"QUILLORA_W", "1"}, {"QUILLORA_H", "1e30"}}, 1, 16384, standard, false},
         {{{"QUILLORA_TL_Y", "20"}}, 1280, 800, std::array<float, 2>{12, 20}, false},
         {{{"QUILLORA_TL_Y", "x"}}, 1280, 800, standard, false},
         {{{"QUILLORA_TL_DEFAULT", ""}, {"QUILLORA_TL_Y", "20"}}, 1280, 800, std::nullopt, false},

@@ -1,10 +1,15 @@
 #include "src/docs/doc_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "morva-types/src/format.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
+#include "src/docs/settings.hpp"
 #include "src/docs/tests/temp_home.hpp"
 
 namespace quillora_desk::docs {
@@ -167,15 +172,50 @@ TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
         store.backup_stamp = [] { return 7; };
         const auto docs = store.load(std::nullopt);
         EXPECT_EQ(docs.size(), 6u);
-        EXPECT_EQ(read(docs_path()), original) << "loading never writes";
-        ASSERT_TRUE(store.save(docs));
+        // Loading only renames: the window can name the file before anything is typed.
         ASSERT_TRUE(store.backup_path());
+        EXPECT_EQ(*store.backup_path(), data_dir() / "docs.json.broken-7");
+        EXPECT_EQ(read(*store.backup_path()), original);
+        EXPECT_FALSE(std::filesystem::exists(docs_path()));
+        ASSERT_TRUE(store.save(docs));
         EXPECT_EQ(read(*store.backup_path()), original);
         EXPECT_EQ(read(docs_path()), serialize_docs(docs));
         // Later saves replace only docs.json.
         ASSERT_TRUE(store.save({}));
         EXPECT_EQ(read(*store.backup_path()), original);
         std::filesystem::remove_all(data_dir());
+    }
+}
+
+// Saves reuse the text of the documents that did not change; the file must be the same as a
+// whole rewrite after every kind of change, with more parts than one system call takes.
+TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
+    std::vector<Doc> docs;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string n = std::to_string(i);
+        docs.push_back({"doc-" + n, "T" + n, "# T" + n + "\n\"quoted\"", 1, 2});
+    }
+    DocStore store(docs_path());
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { docs[700].content += "typed"; },
+        [&] {
+            docs.insert(docs.begin(), Doc{"doc-new", "Untitled", "", 3, 3});
+        },
+        [&] { docs.erase(docs.begin() + 10); },
+        [&] { docs[0].updated_at = 9; },
+        [&] { docs.erase(docs.begin(), docs.begin() + 3); },
+        [&] { docs.back().title = "Last"; },
+        [&] { docs[5] = docs[6]; },
+        [&] { docs.clear(); },
+        [&] {
+            docs.push_back({"a", "b", "c", 4, 5});
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        ASSERT_TRUE(store.save(docs));
+        EXPECT_EQ(read(docs_path()), serialize_docs(docs)) << "after change " << i;
     }
 }
 
@@ -227,6 +267,113 @@ TEST_F(DocStoreTest, UnreadablePathGivesSamplesAndFailedWritesReportFailure) {
     DocStore nowhere(home_ / "file" / "docs.json");
     write(home_ / "file", "a file, not a folder");
     EXPECT_FALSE(nowhere.save({}));
+}
+
+// A store kept elsewhere and linked into the data folder, by an absolute or a relative link.
+TEST_F(DocStoreTest, SavesWriteThroughSymbolicLinks) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = home_ / "synced" / "docs.json";
+    const std::vector<Doc> before = {{"doc-1", "Kept", "# Kept\n", 1, 2}};
+    for (const fs::path& link_text : {elsewhere, fs::path("../synced/docs.json")}) {
+        write(elsewhere, serialize_docs(before));
+        fs::create_directories(data_dir());
+        fs::create_symlink(link_text, docs_path());
+        DocStore store(docs_path());
+        ASSERT_EQ(store.load(std::nullopt), before);
+        std::vector<Doc> edited = before;
+        edited[0].content = "# Kept\n\nedited";
+        ASSERT_TRUE(store.save(edited));
+        EXPECT_TRUE(fs::is_symlink(docs_path())) << link_text;
+        EXPECT_EQ(fs::read_symlink(docs_path()), link_text);
+        EXPECT_EQ(read(elsewhere), serialize_docs(edited));
+        // No temporary file is left beside the link or the target.
+        EXPECT_EQ(std::distance(fs::directory_iterator(data_dir()), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), {}), 1);
+        fs::remove_all(data_dir());
+        fs::remove_all(elsewhere.parent_path());
+    }
+
+    // A link to a file that does not exist yet: the first save creates the target.
+    fs::create_directories(elsewhere.parent_path());
+    fs::create_directories(data_dir());
+    fs::create_symlink(elsewhere, docs_path());
+    DocStore fresh(docs_path());
+    EXPECT_EQ(fresh.load(std::nullopt).size(), 6u);
+    EXPECT_FALSE(fresh.backup_path()) << "nothing was there to move aside";
+    ASSERT_TRUE(fresh.save(before));
+    EXPECT_TRUE(fs::is_symlink(docs_path()));
+    EXPECT_EQ(read(elsewhere), serialize_docs(before));
+
+    // A broken target is moved aside beside itself; the link stays and receives the next save.
+    write(elsewhere, "not json");
+    DocStore broken(docs_path());
+    broken.backup_stamp = [] { return 5; };
+    EXPECT_EQ(broken.load(std::nullopt).size(), 6u);
+    EXPECT_EQ(broken.backup_path(), elsewhere.parent_path() / "docs.json.broken-5");
+    EXPECT_EQ(read(elsewhere.parent_path() / "docs.json.broken-5"), "not json");
+    ASSERT_TRUE(broken.save(before));
+    EXPECT_TRUE(fs::is_symlink(docs_path()));
+    EXPECT_EQ(read(elsewhere), serialize_docs(before));
+
+    // A loop of links is never replaced by a file.
+    fs::remove(docs_path());
+    fs::create_symlink("docs.json", docs_path());
+    DocStore loop(docs_path());
+    EXPECT_EQ(loop.load(std::nullopt).size(), 6u);
+    EXPECT_FALSE(loop.save(before));
+    EXPECT_TRUE(fs::is_symlink(docs_path()));
+}
+
+TEST_F(DocStoreTest, SettingsAreWrittenThroughASymbolicLink) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = home_ / "dotfiles" / "settings.json";
+    write(elsewhere, "{}");
+    fs::create_directories(data_dir());
+    fs::create_symlink(elsewhere, data_dir() / "settings.json");
+    ASSERT_TRUE(write_settings(data_dir() / "settings.json", Settings{true, 2}));
+    EXPECT_TRUE(fs::is_symlink(data_dir() / "settings.json"));
+    EXPECT_EQ(read(elsewhere), R"({"dark":true,"locale":"ja"})");
+}
+
+// The process id of a process that has ended.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(DocStoreTest, LoadingRemovesTheTemporaryFilesOfEndedWritersOnly) {
+    namespace fs = std::filesystem;
+    const pid_t ended = ended_process();
+    const auto temp = [&](std::string_view file, long pid, int n) {
+        return data_dir() / morva_types::text::format("{}.tmp-{}-{}", file, pid, n);
+    };
+    const std::vector<Doc> stored = {{"doc-1", "A", "# A", 1, 1}};
+    write(docs_path(), serialize_docs(stored));
+    const fs::path stale = temp("docs.json", ended, 3);
+    const fs::path stale_settings = temp("settings.json", ended, 0);
+    const fs::path own = temp("docs.json", ::getpid(), 9);  // a predecessor with this process's id
+    const fs::path running = temp("docs.json", ::getppid(), 2);
+    const fs::path unlike = data_dir() / morva_types::text::format("docs.json.tmp-{}-x", ended);
+    const fs::path other_file = temp("notes.json", ended, 1);
+    const fs::path folder = temp("docs.json", ended, 4);
+    for (const fs::path& p : {stale, stale_settings, own, running, unlike, other_file})
+        write(p, "[{\"id\":");
+    fs::create_directories(folder);
+
+    DocStore store(docs_path());
+    EXPECT_EQ(store.load(std::nullopt), stored);
+    (void)read_settings(home_.string(), false);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale_settings));
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(running)) << "a running writer's file is never touched";
+    EXPECT_TRUE(fs::exists(unlike));
+    EXPECT_TRUE(fs::exists(other_file));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(read(docs_path()), serialize_docs(stored));
 }
 
 TEST_F(DocStoreTest, PathWithoutHomeIsRelative) {

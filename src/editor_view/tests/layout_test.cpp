@@ -164,6 +164,43 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
     }
 }
 
+// A line of tens of kilobytes is wrapped a window at a time, and an edit inside it wraps only
+// the pieces around it, also when it changes fonts far from itself (an opening "*" that
+// finds its closer much later): the pieces always equal those of a fresh layout.
+TEST_F(EditorLayout, EditsInALongLineReWrapItsNeighbourhoodLikeAFreshLayout) {
+    const std::vector<std::string> pieces = {
+        "plain words ", "\xC3\xA9t\xC3\xA9 ",        "**bold** ", "a-b-c ", "`code` ", "*",
+        "[l](u) ",      "\xE4\xB8\xAD\xE6\x96\x87 ", "_"};
+    std::mt19937 random(11);
+    std::string line;
+    while (line.size() < 40'000) line += pieces[random() % pieces.size()];
+    std::string text = "# Title\n" + line + "\nshort line\n";
+    const float width = 420;
+    LayoutCache kept = laid_out(text, width);
+    EXPECT_GE(kept.shaped_lines, 15u) << "shaped a window at a time";
+    std::size_t plain_edits = 0, plain_shaped = 0;
+    for (std::uint64_t version = 1; version <= 120; ++version) {
+        const std::size_t line_end = text.find('\n', 8);
+        std::size_t a = 8 + random() % (line_end - 8);
+        while ((static_cast<unsigned char>(text[a]) & 0xC0) == 0x80) ++a;
+        std::size_t b = std::min(line_end, a + random() % 4);
+        while ((static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
+        const bool plain = version % 2 == 0;
+        const std::string inserted = plain ? "xy" : pieces[random() % pieces.size()];
+        text = text.substr(0, a) + inserted + text.substr(b);
+        kept.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        if (plain && b == a) {
+            ++plain_edits;
+            plain_shaped += kept.shaped_lines;
+        }
+        const LayoutCache fresh = laid_out(text, width, version);
+        ASSERT_EQ(kept.vlines, fresh.vlines) << "after edit " << version;
+        ASSERT_EQ(kept.total_height, fresh.total_height);
+    }
+    ASSERT_GT(plain_edits, 10u);
+    EXPECT_LE(plain_shaped, plain_edits * 3) << "a few windows per keystroke";
+}
+
 TEST_F(EditorLayout, AnEditShapesOnlyTheLineItChanged) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += "word " + std::string(120, 'x') + "\nshort line\n";

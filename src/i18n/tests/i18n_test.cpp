@@ -5,8 +5,8 @@
 namespace quillora_desk::i18n {
 namespace {
 
-TEST(Translations, OneHundredThirtySevenSortedUniqueKeysWithAllThreeTexts) {
-    ASSERT_EQ(i18n::TRANSLATIONS.size(), 137u);
+TEST(Translations, OneHundredThirtyEightSortedUniqueKeysWithAllThreeTexts) {
+    ASSERT_EQ(i18n::TRANSLATIONS.size(), 138u);
     for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
         const auto& row = i18n::TRANSLATIONS[i];
         if (i > 0) {
@@ -37,6 +37,8 @@ TEST(Translations, PlaceholdersAreReplacedOnceAndOnlyByName) {
     EXPECT_EQ(i18n::t_args(0, "share.publishAs", "user", "x"), "Publishing as @{username}");
     EXPECT_EQ(i18n::t_args(2, "share.publishAs", "username", "ada"), "@ada として公開");
     EXPECT_EQ(i18n::t_args(0, "missing.{k}", "k", "v"), "missing.v");
+    EXPECT_EQ(i18n::t_args(1, "editor.storeMovedAside", "path", "/h/docs.json.broken-1"),
+              "无法读取 docs.json，已将其原样移至 /h/docs.json.broken-1");
 }
 
 }  // namespace

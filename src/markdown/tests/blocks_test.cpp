@@ -167,6 +167,54 @@ TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
     EXPECT_FALSE(shared(50));
 }
 
+// A paragraph of 2,000 lines is parsed in parts, and an edit inside it parses again only the
+// parts around it; whatever the edit, the result is that of a parse from scratch.
+TEST(MarkdownReparse, ALongParagraphIsParsedAgainOnlyAroundAnEdit) {
+    std::string before;
+    for (int i = 0; i < 2000; ++i) before += "line " + std::to_string(i * 7919 % 2003) + " of it\n";
+    const ParsedSource old_parse = parse_source(before);
+    ASSERT_GT(old_parse.blocks.size(), 10u);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < old_parse.blocks.size(); ++i) {
+        const auto* p = old_parse.blocks[i].as<Block::Paragraph>();
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->continued, i > 0) << i;
+        EXPECT_LE(p->lines.size(), 256u) << i;
+        lines += p->lines.size();
+    }
+    EXPECT_EQ(lines, 2000u);
+
+    std::string after = before;
+    after.insert(after.find("line 1000 "), "x");
+    const ParsedSource parse = reparse_source(old_parse, before, after);
+    ASSERT_EQ(parse.blocks, parse_source(after).blocks);
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < parse.blocks.size() && i < old_parse.blocks.size(); ++i) {
+        shared += &parse.blocks[i].value() == &old_parse.blocks[i].value();
+    }
+    EXPECT_GE(shared + 2, parse.blocks.size());
+
+    const std::string middle = "line 1000 ";
+    const std::pair<const char*, const char*> edits[] = {
+        {"\n", "\n\n"},       // a blank line splits the paragraph
+        {"\n", "\n| a |\n"},  // a line that could head a table
+        {"\n", "\n|---|\n"},  // a separator, which ends the paragraph
+        {"\n", "\n# h\n"},    // a heading
+        {"\n", ""},           // two lines join
+        {"\n", "\n#tag\n"},   // a line that ends the paragraph and starts another
+    };
+    for (const auto& [from, to] : edits) {
+        for (const std::size_t at : {before.find(middle), before.find("line 1 "), std::size_t{0}}) {
+            std::string edited = before;
+            const std::size_t pos = edited.find(from, at);
+            edited.replace(pos, std::string_view(from).size(), to);
+            expect_reparse_equals_parse(before, edited);
+            expect_reparse_equals_parse(edited, before);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
     const char* const pieces[] = {
         "\n",   "\n\n",   "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",

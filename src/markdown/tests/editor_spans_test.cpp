@@ -82,6 +82,16 @@ TEST(EditorSyntax, ClassifiesEachKindOfLine) {
         {"####### seven", "Plain 13"},
         {"# ", "Marker 1, Mark 1"},
         {"\xE3\x80\x80# Title $x$", "Plain 3, Marker 1, Mark 1, Heading1 9"},
+        // Closers found once serve every opener before them, and only those.
+        {"*a* *b* *c", "Mark 1, Italic 1, Mark 1, Plain 1, Mark 1, Italic 1, Mark 1, Plain 3"},
+        {"**a** **b** **", "Mark 2, Bold 1, Mark 2, Plain 1, Mark 2, Bold 1, Mark 2, Plain 3"},
+        {"`a` `b` `", "Mark 1, Code 1, Mark 1, Plain 1, Mark 1, Code 1, Mark 1, Plain 2"},
+        {"[a](b) [c](d)",
+         "Mark 1, LinkText 1, Mark 2, LinkUrl 1, Mark 1, Plain 1, Mark 1, LinkText 1, Mark 2, "
+         "LinkUrl 1, Mark 1"},
+        {"[a [b](c) [d", "Mark 1, LinkText 4, Mark 2, LinkUrl 1, Mark 1, Plain 3"},
+        {"[[[[](x", "Plain 7"},
+        {"_ _ _a_", "Mark 1, Italic 1, Mark 1, Plain 1, Mark 1, Italic 1, Mark 1"},
     };
     for (const Case& c : cases) {
         const std::vector<EditorSpan> spans = editor_line_spans(c.line);

@@ -54,6 +54,12 @@ TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
         // "$$" inside a line is no display formula.
         {"$$x$", "T[$]M[x]"},
         {"$$a$$", "T[$]M[a]T[$]"},
+        // Closers found once serve every opener before them, and only those.
+        {"[a [b [c](d) [e", "L[a [b [c](d)T[ [e]"},
+        {"$a$ $b$ $c", "M[a]T[ ]M[b]T[ $c]"},
+        {"**a** **b** **", "B[a]T[ ]B[b]T[ **]"},
+        {"[[[[](x ![y](z)", "L[[[[](x ![y](z)"},
+        {"[[[[](x", "T[[[[[](x]"},
         // Multi-byte text passes through whole.
         {"é *ü* 数", "T[é ]I[ü]T[ 数]"},
     };

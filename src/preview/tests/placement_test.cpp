@@ -106,6 +106,56 @@ TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
     EXPECT_EQ(past.last, 1000u);
 }
 
+// A paragraph of 3,000 one-line lines (27 px each) between two rules: windowed though the
+// document has three blocks, and cut to the lines near the view.
+TEST(PreviewLayout, ALongParagraphIsBuiltOnlyFromItsLinesNearTheView) {
+    Block::Paragraph long_paragraph;
+    for (int i = 0; i < 3000; ++i) long_paragraph.lines.push_back({Span{Span::Text, "line", {}}});
+    const Blocks blocks{Block::Rule{}, Block{long_paragraph}, Block::Rule{}};
+    const float paragraph_height = 18.75f + 3000 * 27 + 18.75f;
+    const float total = 91 + paragraph_height + 91;
+    ASSERT_TRUE(long_block_lines(blocks[1]));
+    EXPECT_EQ(long_block_lines(blocks[1])->size(), 3000u);
+    EXPECT_FALSE(long_block_lines(paragraph("short")));
+
+    struct Case {
+        const char* name;
+        float offset;
+        std::size_t first, last, first_line, end_line;
+    };
+    // At the top: the rule and the paragraph's first lines, to 730 + 300 px (the paragraph's
+    // lines begin at 91 − 45 + 45 = 91 when built after the rule, sharing 18.75 px: 91 + 0).
+    // In the middle: lines from offset − 300 to offset + 1030, counted in estimates.
+    const float middle = 40000;
+    const auto line_at = [](float y) { return static_cast<std::size_t>((y - 91 - 18.75f) / 27); };
+    const Case cases[] = {
+        {"top", 0, 0, 2, 0, 0},
+        {"middle", middle, 1, 2, line_at(middle - 300), 0},
+        {"bottom", total - 730, 1, 3, line_at(total - 730 - 300), WindowRange::ALL_LINES},
+    };
+    for (const Case& c : cases) {
+        const WindowRange r = window_range(blocks, Windowing{c.offset, 730});
+        EXPECT_EQ(r.first, c.first) << c.name;
+        EXPECT_EQ(r.last, c.last) << c.name;
+        EXPECT_EQ(r.first_line, c.first_line) << c.name;
+        if (c.end_line == WindowRange::ALL_LINES) {
+            EXPECT_EQ(r.end_line, WindowRange::ALL_LINES) << c.name;
+            continue;
+        }
+        // The built lines reach past the view and its overscan, and no further than a line.
+        const float lines_top = c.first_line > 0 ? r.top_spacer : 91 + 18.75f;
+        const float built_end = lines_top + 27 * static_cast<float>(r.end_line - r.first_line);
+        EXPECT_GT(built_end, c.offset + 730 + 300) << c.name;
+        EXPECT_LE(built_end - 27, c.offset + 730 + 300) << c.name;
+        // Spacers and built lines add up to the whole column.
+        EXPECT_NEAR(r.top_spacer + 27 * static_cast<float>(r.end_line - r.first_line) +
+                        r.bottom_spacer + (c.first_line > 0 ? 0 : 91 + 18.75f),
+                    total, 0.5f)
+            << c.name;
+        EXPECT_EQ(r.lines_of(1), std::make_pair(r.first_line, r.end_line)) << c.name;
+    }
+}
+
 TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
     auto rules = std::make_shared<const Blocks>(1000, Block::Rule{});
     const WindowRange first = window_range(SharedBlocks(rules), Windowing{20000, 730});

@@ -252,5 +252,35 @@ TEST_F(PreviewRender, ScrolledByItselfItBuildsTheBlocksInView) {
     expect_view_built("at the end");
 }
 
+// One paragraph of 5,000 lines: wherever the view stands, only the lines in and near it are
+// built, and the view is full.
+TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "Line " + std::to_string(i) + " of the paragraph\n";
+    auto host = open(text, 730.f, {800, 800});
+    const ui::ScrollHandle scroll = host.read(h().app()).scroll;
+    ASSERT_GT(scroll.max_offset().height, 100000);
+    const auto expect_view_built = [&](const char* where) {
+        // The paragraph is built in parts, which stand one under the other.
+        const auto parts = h().find_all("paragraph");
+        ASSERT_FALSE(parts.empty()) << where;
+        // Parts of at most a few hundred lines, those near the view, of 5,000 lines.
+        EXPECT_LT(parts.back().bounds.bottom() - parts.front().bounds.top(), 1000 * 27) << where;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            EXPECT_FLOAT_EQ(parts[i].bounds.top(), parts[i - 1].bounds.bottom()) << where;
+        }
+        // Filled to the scroller's padding: 40 px above, 64 px below.
+        EXPECT_LE(parts.front().bounds.top(), 40) << where;
+        EXPECT_GE(parts.back().bounds.bottom(), 800 - 64) << where;
+    };
+    expect_view_built("at the top");
+    for (const float down : {60000.f, -20000.f, 1e6f}) {
+        h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -down}));
+        h().draw();
+        h().draw(true);
+        expect_view_built("after the wheel");
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "ui/src/detail/text_digest.hpp"
 #include "ui/src/geometry.hpp"
 #include "ui/src/style.hpp"
 
@@ -42,6 +43,8 @@ struct NodeState {
     bool hovered = false;
     bool in_deferred_layer = false;
     std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
+    // The digest of a long text element's text, made once a frame for all its measurements.
+    std::optional<TextDigest> text_digest;
     // A text or container inside flex rows and columns is measured under about ten different
     // inputs in one frame (min- and max-content, at the sizes its ancestors try): room for all of
     // them keeps the next frame from measuring it again.

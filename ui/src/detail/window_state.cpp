@@ -443,17 +443,36 @@ void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* tex
                 single.color = color;
                 runs = std::span<const TextRun>(&single, 1);
             }
-            float lh = ts.line_height_px();
-            float top = b.origin.y;
-            for (const auto& line : n.state.text->lines) {
+            const TextLayout& text = *n.state.text;
+            const float lh = ts.line_height_px();
+            // Only the lines inside the clip are painted (and get their glyphs): a long text
+            // shows a few of its many lines.
+            std::size_t first = 0, last = text.lines.size();
+            if (lh > 0) {
+                const float above = (n.state.clip.top() - b.origin.y) / lh;
+                const float below = (n.state.clip.bottom() - b.origin.y) / lh;
+                first = static_cast<std::size_t>(
+                    std::clamp(std::floor(above), 0.f, static_cast<float>(last)));
+                last = static_cast<std::size_t>(std::clamp(
+                    std::ceil(below) + 1, static_cast<float>(first), static_cast<float>(last)));
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                const TextLayout::Line& line = text.lines[i];
+                const float top = b.origin.y + lh * static_cast<float>(i);
+                if (!(top < n.state.clip.bottom() && top + lh > n.state.clip.top())) continue;
                 float x = b.origin.x;
                 if (ts.text_align == TextAlign::Center) x += (b.size.width - line.width) / 2;
                 if (ts.text_align == TextAlign::Right) x += b.size.width - line.width;
-                const LineLayout& para = *line.paragraph;
-                float baseline = top + (lh - para.ascent - para.descent) / 2 + para.ascent;
-                if (top < n.state.clip.bottom() && top + lh > n.state.clip.top())
-                    paint_segments(p, para, line.segments, line.x0, x, baseline, top, lh, runs);
-                top += lh;
+                const Paragraph& para = *text.paragraphs[line.paragraph];
+                const float baseline = top + (lh - para.ascent - para.descent) / 2 + para.ascent;
+                const Bounds& clip = n.state.clip;
+                if (line.width > 2 * clip.size.width + 64) {
+                    // Of a line far wider than the clip only the part inside is drawn.
+                    paint_segments(p, text.segments_within(i, clip.left() - x, clip.right() - x),
+                                   line.x0, x, baseline, top, lh, runs);
+                } else {
+                    paint_segments(p, text.segments(i), line.x0, x, baseline, top, lh, runs);
+                }
             }
             break;
         }

@@ -1,0 +1,97 @@
+#pragma once
+
+// The chemistry engine's charges to the parse's budget. A conversion makes hundreds of small
+// charges (a node here, a few bytes there), and each charge of the budget takes its lock. So a
+// conversion first runs on a tally: it reads once how much room the budget has left, adds every
+// charge to its tally, and makes the whole tally one charge when it is done. Nothing else uses
+// the budget while a conversion runs, so as long as the tally fits the room, every single charge
+// would have been accepted and the account ends exactly where they would have left it.
+//
+// When a charge would take the tally past the room, the single charges would have been refused
+// right there. The tally run stops at that charge, before anything is allocated for it, and the
+// conversion runs once more charging the budget piece by piece, which refuses the same charge
+// with the budget's own message and leaves the account as it should be. So the refusals, their
+// messages and the account are those of charging each piece at once; only the lock is taken
+// three times per conversion instead of once per piece.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/mhchem/error.hpp"
+
+namespace morva_parser::mhchem {
+
+using expansion_budget::BudgetResult;
+using expansion_budget::Cost;
+using expansion_budget::ExpansionBudget;
+
+class Charges {
+  public:
+    explicit Charges(ExpansionBudget budget) : budget_(std::move(budget)) {}
+
+    // Charges `cost` at `site`; the refusal is the budget's.
+    BudgetResult<void> charge(const Cost& cost, std::string_view site) {
+        if (mode_ == Mode::Tallying && add_to_tally(cost)) [[likely]] {
+            return {};
+        }
+        return charge_elsewhere(cost, site);
+    }
+
+    // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
+    BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
+                                    std::string_view site);
+
+    // The budget's own text operations, charged the same way.
+    BudgetResult<std::string> text(std::string_view s);  // "text copy"
+    BudgetResult<void> append(std::string& destination,
+                              std::string_view piece);  // "text append"
+    // Pieces joined into a text of exactly their length, charged at "formatted text".
+    BudgetResult<std::string> joined(std::initializer_list<std::string_view> pieces);
+
+    // Runs `work` on a tally, as above: `work` returns a Result and, apart from its charges,
+    // changes nothing that outlives it, so that it can be made twice. The result is the first
+    // run's, or the second run's when the tally ran out of room.
+    template <class Work>
+    auto on_tally(Work&& work) -> decltype(work()) {
+        if (mode_ != Mode::Direct) return work();  // already inside a conversion
+        start_tally();
+        auto result = work();
+        if (settle_tally()) return result;
+        mode_ = Mode::PieceByPiece;
+        auto precise = work();
+        mode_ = Mode::Direct;
+        return precise;
+    }
+
+  private:
+    enum class Mode {
+        Direct,        // every charge goes to the budget
+        Tallying,      // charges are added up against the room the budget had
+        PieceByPiece,  // the second run of a conversion: every charge goes to the budget
+    };
+
+    bool add_to_tally(const Cost& cost) {
+        return !__builtin_add_overflow(tally_.tokens, cost.tokens, &tally_.tokens) &&
+               !__builtin_add_overflow(tally_.bytes, cost.bytes, &tally_.bytes) &&
+               !__builtin_add_overflow(tally_.nodes, cost.nodes, &tally_.nodes) &&
+               tally_.tokens <= room_.tokens && tally_.bytes <= room_.bytes &&
+               tally_.nodes <= room_.nodes;
+    }
+    BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    // A charge outside a tally, or the one that does not fit the room.
+    BudgetResult<void> charge_elsewhere(const Cost& cost, std::string_view site);
+    void start_tally();
+    // Charges the tally; false when the run must be made again piece by piece.
+    bool settle_tally();
+
+    ExpansionBudget budget_;
+    Mode mode_ = Mode::Direct;
+    Cost room_;
+    Cost tally_;
+    bool out_of_room_ = false;
+};
+
+}  // namespace morva_parser::mhchem

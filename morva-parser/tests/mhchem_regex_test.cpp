@@ -1,0 +1,131 @@
+// The expressions matched by hand: which texts get a shape, and that every shape answers as the
+// engine does for the same expression written so that the engine matches it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morva-parser/src/mhchem/regex.hpp"
+
+namespace mhchem_regex_test {
+
+using namespace morva_parser::mhchem::regex;
+
+struct ShapeCase {
+    const char* pattern;
+    Shape shape;
+};
+
+class MhchemRegexShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(MhchemRegexShape, IsTakenOnlyFromAPlainText) {
+    EXPECT_EQ(shape_of(GetParam().pattern), GetParam().shape) << GetParam().pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MhchemRegexShape,
+    testing::Values(ShapeCase{"^$", Shape::EmptyOnly}, ShapeCase{"^.", Shape::OneChar},
+                    ShapeCase{R"(^\s)", Shape::OneChar}, ShapeCase{"^[a-z]", Shape::OneChar},
+                    ShapeCase{R"(^[#\x{2261}])", Shape::OneChar},
+                    ShapeCase{R"(^\+)", Shape::OneChar}, ShapeCase{"^x", Shape::OneChar},
+                    ShapeCase{"^[]a]", Shape::OneChar}, ShapeCase{"^[0-9]+", Shape::CharRun},
+                    ShapeCase{"^$x", Shape::General}, ShapeCase{"^x$", Shape::General},
+                    ShapeCase{"^[0-9]+?", Shape::General}, ShapeCase{"^[a-z]{2}", Shape::General},
+                    ShapeCase{"^(a)", Shape::General}, ShapeCase{R"(^\b)", Shape::General},
+                    ShapeCase{R"(^\Qa)", Shape::General}, ShapeCase{"^[[:alpha:]]", Shape::General},
+                    ShapeCase{"^[a", Shape::General}, ShapeCase{"^ab", Shape::General},
+                    ShapeCase{".", Shape::General}, ShapeCase{"^\xC3\xA9", Shape::General}));
+
+// The first match in `subject` as "start-end", or "none".
+std::string found(const Regex& expression, std::string_view subject) {
+    const auto m = expression.search(subject);
+    if (!m) return "none";
+    return std::to_string(m->whole.start) + "-" + std::to_string(m->whole.end);
+}
+
+std::vector<std::string> subjects() {
+    std::vector<std::string> out = {"",    "\r\n", "\n",  "\xC3\xA9",  "\u2261",       "\u00A0x",
+                                    "12a", "IVXL", "a\n", "9\xC3\xA9", "\u2261\u2261", ",;,"};
+    for (int byte = 0; byte < 0x80; ++byte) {
+        for (const char* tail : {"", "a", "1", "\n"}) {
+            out.push_back(std::string(1, static_cast<char>(byte)) + tail);
+        }
+    }
+    return out;
+}
+
+TEST(MhchemRegex, HandMatchedShapesAnswerAsTheEngineDoes) {
+    // Each pattern next to the same expression in a group, which the engine matches itself.
+    const std::vector<std::pair<std::string, std::string>> twins = {
+        {"^$", "^(?:)$"},
+        {"^.", "^(?:.)"},
+        {R"(^\s)", R"(^(?:\s))"},
+        {R"(^\d)", R"(^(?:\d))"},
+        {"^[a-z]", "^(?:[a-z])"},
+        {"^[^a]", "^(?:[^a])"},
+        {R"(^[#\x{2261}])", R"(^(?:[#\x{2261}]))"},
+        {R"(^[\/~|])", R"(^(?:[\/~|]))"},
+        {R"(^\+)", R"(^(?:\+))"},
+        {"^-", "^(?:-)"},
+        {"^'", "^(?:')"},
+        {"^[0-9]+", "^(?:[0-9])+"},
+        {"^[IVX]+", "^(?:[IVX])+"},
+        {R"(^\s+)", R"(^(?:\s)+)"},
+    };
+    for (const auto& [pattern, twin] : twins) {
+        const auto quick = Regex::compile(pattern);
+        const auto engine = Regex::compile(twin);
+        ASSERT_TRUE(quick && engine) << pattern;
+        for (const std::string& subject : subjects()) {
+            EXPECT_EQ(found(*quick, subject), found(*engine, subject))
+                << pattern << " on " << testing::PrintToString(subject);
+        }
+    }
+}
+
+std::string leading(const std::optional<LeadingMatch>& m) {
+    if (!m) return "none";
+    const auto span = [](const std::optional<Span>& g) {
+        return g ? std::to_string(g->start) + "-" + std::to_string(g->end) : std::string("_");
+    };
+    return span(m->whole) + " " + span(m->first) + " " + span(m->second);
+}
+
+std::string leading(const std::optional<Captures>& m) {
+    if (!m) return "none";
+    return leading(LeadingMatch{m->whole, m->groups[1], m->groups[2]});
+}
+
+TEST(MhchemRegex, LeadingMatchesAreSearchesCutToTwoGroups) {
+    for (const char* pattern : {"^$", "^.", "^[0-9]+", R"(^\s*(\/)\s*)", "^(a)?(b)?c",
+                                R"(^\^([0-9]+|[^\\_]))", "^(x)(y)(z)"}) {
+        const auto expression = Regex::compile(pattern);
+        ASSERT_TRUE(expression) << pattern;
+        for (const std::string& subject :
+             {std::string(), std::string("c"), std::string("abc"), std::string("bc"),
+              std::string(" / s"), std::string("^12+"), std::string("xyz"), std::string("42x")}) {
+            EXPECT_EQ(leading(expression->search_leading(subject)),
+                      leading(expression->search(subject)))
+                << pattern << " on " << subject;
+        }
+    }
+}
+
+TEST(MhchemRegex, ShapesNameTheirFirstBytes) {
+    const auto empty = Regex::compile("^$");
+    ASSERT_TRUE(empty && empty->first_bytes());
+    EXPECT_EQ(*empty->first_bytes(), (Regex::ByteSet{0, 0, 0, 0}));  // no text that is not empty
+
+    const auto space = Regex::compile(R"(^\s)");
+    ASSERT_TRUE(space && space->first_bytes());
+    const auto has = [&](unsigned char byte) {
+        return ((*space->first_bytes())[byte >> 6] >> (byte & 63)) & 1;
+    };
+    EXPECT_TRUE(has(' '));
+    EXPECT_TRUE(has('\t'));
+    EXPECT_FALSE(has('a'));
+    EXPECT_TRUE(has(0xC2));  // a character beyond ASCII may be a blank
+}
+
+}  // namespace mhchem_regex_test
