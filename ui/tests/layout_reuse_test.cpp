@@ -74,6 +74,16 @@ const ChangeCase kChangeCases[] = {
              .child(div().id("same").w(50).h(5));
      },
      {"para", "after", "same"}},
+    {"long_text_changed_in_its_middle",
+     [](int step) {
+         std::string text;
+         for (int i = 0; i < 1200; ++i) text += i >= 600 && step == 1 ? "WWWW " : "word ";
+         return div()
+             .w(200)
+             .child(div().id("long").child(ui::text(text)))
+             .child(div().id("below").h(10));
+     },
+     {"long", "below"}},
     {"inherited_font_size_reaches_unchanged_text",
      [](int step) {
          return div()

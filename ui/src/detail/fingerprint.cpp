@@ -69,12 +69,18 @@ std::uint64_t text_refinement_fingerprint(std::uint64_t inherited, const TextSty
     return f.value();
 }
 
-Fingerprint own_fingerprint(const ElementData& n) {
+Fingerprint own_fingerprint(ElementData& n) {
     Fingerprint f;
     f.add(n.kind);
     add_style(f, n.style);
     f.add(n.state.text_style_fingerprint);
-    f.add(std::string_view(n.text));
+    if (n.text.size() > kDigestedTextSize) {
+        if (!n.state.text_digest) n.state.text_digest = digest_of(n.text);
+        const TextDigest& d = *n.state.text_digest;
+        f.add(d.size).add(d.low).add(d.high);
+    } else {
+        f.add(std::string_view(n.text));
+    }
     add_runs(f, n.runs);
     const AnchoredOptions& a = n.anchored;
     f.add(static_cast<std::uint64_t>(a.position.has_value()));

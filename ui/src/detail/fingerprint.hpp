@@ -15,6 +15,10 @@ namespace ui::detail {
 
 struct ElementData;
 
+// Texts longer than this are named by their digest (made once a frame, for the fingerprint and
+// every measurement alike) rather than hashed or compared whole.
+inline constexpr std::size_t kDigestedTextSize = 4096;
+
 class Fingerprint {
   public:
     explicit Fingerprint(std::uint64_t seed = 0x6a09e667f3bcc909ULL) : h_(seed) {}
@@ -62,7 +66,8 @@ class Fingerprint {
 [[nodiscard]] std::uint64_t text_refinement_fingerprint(std::uint64_t inherited,
                                                         const TextStyleRefinement& r);
 
-// The element's own part: kind, style, text, runs and anchoring, without its children.
-[[nodiscard]] Fingerprint own_fingerprint(const ElementData& n);
+// The element's own part: kind, style, text, runs and anchoring, without its children. A long
+// text's digest is made here, in the element's state.
+[[nodiscard]] Fingerprint own_fingerprint(ElementData& n);
 
 }  // namespace ui::detail

@@ -5,6 +5,7 @@
 
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/container_layout.hpp"
+#include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/detail/lengths.hpp"
 #include "ui/src/detail/text_layout.hpp"
 
@@ -177,7 +178,7 @@ Size LayoutEngine::compute_text(ElementData& n, const LayoutInput& in) {
     }
     // A long text is measured several times a frame: its digest is made once.
     const TextDigest* digest = nullptr;
-    if (n.text.size() > 4096) {
+    if (n.text.size() > kDigestedTextSize) {
         if (!n.state.text_digest) n.state.text_digest = digest_of(n.text);
         digest = &*n.state.text_digest;
     }
