@@ -39,15 +39,22 @@ class QtWindow final : public QWindow {
     ~QtWindow() override;
 
     // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
-    void present(const QImage& frame);
+    // Where the store still holds the previous frame, only the rows that differ from it are
+    // copied and flushed; `whole` copies and flushes everything.
+    void present(const QImage& frame, bool whole = false);
 
   protected:
     bool event(QEvent* e) override;
     void exposeEvent(QExposeEvent* e) override;
 
   private:
+    // The bands of whole window rows in which `frame` differs from `shown`, top to bottom.
+    static std::vector<QRect> changed_bands(const QImage& frame, const QImage& shown);
+    static void copy_bands(const QImage& frame, QImage& shown, const std::vector<QRect>& bands);
+
     WindowState& state_;
     std::unique_ptr<QBackingStore> store_;
+    bool store_current_ = false;  // the store's image is the last frame presented
 };
 
 struct Frame {
