@@ -168,10 +168,11 @@ void WindowState::build(AnyElement& slot, const BuildContext& context) {
     n.state.text_style = inherited;
     n.state.text_style_fingerprint = text_fingerprint;
     Fingerprint fingerprint = own_fingerprint(n);
-    if (n.style.display != Display::None) {
-        frame_->order.push_back(&n);
-        build_children(n, context, fingerprint);
-    }
+    n.state.fingerprint = fingerprint.value();
+    // A hidden element is neither laid out nor painted, nor are its children built.
+    if (n.style.display == Display::None) return;
+    frame_->order.push_back(&n);
+    build_children(n, context, fingerprint);
     n.state.fingerprint = fingerprint.value();
     adopt_previous_measures(n, context.previous);
 }
