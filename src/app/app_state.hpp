@@ -279,12 +279,11 @@ class AppState {
     SearchIndex search_index_;
     // The palette's list: which of its rows are in sight.
     ui::ScrollHandle search_scroll_;
-    // The parse behind block_cache and the text it was made from, for parsing the next
-    // version around its edit only.
+    // The parse behind block_cache, for parsing the next version around its edit only.
     std::shared_ptr<const markdown::ParsedSource> parsed_;
-    editor_view::SharedText parsed_text_;
-    // The status bar's counts, carried from frame to frame.
+    // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter_;
+    std::uint64_t status_version_ = 0;
 
     // Moving hands the flags over, so that only the state that lives on writes at the end.
     struct PendingSave {

@@ -18,16 +18,16 @@ markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
     const EditorView& view = editor.read(cx);
     if (block_cache && block_cache->first == view.version) return block_cache->second;
     // An edit changes a few blocks: the parse of the text before it supplies the others.
-    const editor_view::SharedText text = view.shared_text();
+    const std::optional<text::TextChange> change =
+        parsed_ && block_cache ? view.change_since(block_cache->first) : std::nullopt;
     auto parsed = std::make_shared<const markdown::ParsedSource>(
-        parsed_ && parsed_text_ ? markdown::reparse_source(*parsed_, *parsed_text_, *text)
-                                : markdown::parse_source(*text));
+        change ? markdown::reparse_source(*parsed_, *change, view.text())
+               : markdown::parse_source(view.text()));
     if (block_cache) {
         // What the edit replaced is freed once this frame is painted.
         ui::App(cx.impl()).defer([retired = std::move(parsed_)](ui::App&) {});
     }
     parsed_ = parsed;
-    parsed_text_ = text;
     block_cache.emplace(view.version, markdown::SharedBlocks(parsed, &parsed->blocks));
     return block_cache->second;
 }

@@ -141,19 +141,35 @@ std::size_t shared_words(std::initializer_list<const Piece*> pieces) {
 
 TextCounts TextCounter::count(std::string_view text) {
     if (counted_ && text == text_) return counts_;
-    if (!counted_ || !valid_) {
-        text_.assign(text);
-        counts_ = count_text(text);
-        valid_ = utf8::is_valid(text);
-        counted_ = true;
-        return counts_;
+    if (!counted_ || !valid_) return count_whole(text);
+    const std::size_t head = common_prefix(text_, text);
+    return count_change(text, head,
+                        common_suffix(text_, text, std::min(text_.size(), text.size()) - head));
+}
+
+TextCounts TextCounter::count(std::string_view text, const std::optional<TextChange>& change) {
+    if (!change) return count(text);
+    if (!counted_ || !valid_ || change->end_before() > text_.size() ||
+        text_.size() - change->removed + change->inserted != text.size()) {
+        return count_whole(text);
     }
+    if (change->changes_nothing()) return counts_;
+    return count_change(text, change->offset, text_.size() - change->end_before());
+}
+
+TextCounts TextCounter::count_whole(std::string_view text) {
+    text_.assign(text);
+    counts_ = count_text(text);
+    valid_ = utf8::is_valid(text);
+    counted_ = true;
+    return counts_;
+}
+
+TextCounts TextCounter::count_change(std::string_view text, std::size_t head, std::size_t tail) {
     // Both texts as a common head, a middle that differs and a common tail, cut where both
     // have a character boundary, so that head and tail hold whole characters in either.
     const std::string_view old_text = text_;
     const std::size_t n = old_text.size(), m = text.size();
-    std::size_t head = common_prefix(old_text, text);
-    std::size_t tail = common_suffix(old_text, text, std::min(n, m) - head);
     const auto continues = [](std::string_view t, std::size_t pos) {
         return pos < t.size() && is_continuation(static_cast<unsigned char>(t[pos]));
     };
@@ -162,8 +178,7 @@ TextCounts TextCounter::count(std::string_view text) {
     const std::string_view inserted = text.substr(head, m - tail - head);
     if (!utf8::is_valid(inserted)) {
         // Counted whole from now on, the way count_text treats broken sequences.
-        counted_ = false;
-        return count(text);
+        return count_whole(text);
     }
 
     const Piece before = piece_of(old_text, 0, head, false);

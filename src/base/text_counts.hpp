@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "src/base/text_diff.hpp"
 
 namespace quillora_desk::text {
 
@@ -20,8 +23,15 @@ TextCounts count_text(std::string_view text);
 class TextCounter {
   public:
     TextCounts count(std::string_view text);
+    // The same, told how the text changed since the text counted last: nothing is compared.
+    // Without a change, or with one that does not fit the text counted last, as count(text).
+    TextCounts count(std::string_view text, const std::optional<TextChange>& change);
 
   private:
+    TextCounts count_whole(std::string_view text);
+    // The text counted last and `text` agree on their first `head` and last `tail` bytes.
+    TextCounts count_change(std::string_view text, std::size_t head, std::size_t tail);
+
     std::string text_;  // the text counted last
     TextCounts counts_;
     bool counted_ = false;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/base/text_diff.hpp"
 #include "src/markdown/inline_spans.hpp"
 #include "src/markdown/list_marker.hpp"
 
@@ -108,6 +109,7 @@ Blocks parse_blocks(std::string_view source);
 struct BlockLines {
     std::size_t start = 0;  // its first line
     std::size_t end = 0;    // one past its last; the parser looked at line `end` as well
+    std::size_t from = 0;   // the byte its first line starts at
 };
 
 // A parse that knows where its blocks lie, so that an edited text can be parsed again only
@@ -125,6 +127,10 @@ ParsedSource parse_source(std::string_view source);
 // after them, and stops as soon as it reaches a line in the unchanged tail where the earlier
 // parse was also between blocks, whose remaining blocks are then kept too.
 ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source);
+// The same, told how the text changed: nothing is compared, and only the lines around the change
+// are read.
+ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& change,
                             std::string_view source);
 
 }  // namespace quillora_desk::markdown

@@ -85,6 +85,7 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
     };
     std::string text;
     TextCounter counter;
+    TextCounter told;  // told each edit instead of comparing
     for (int step = 0; step < 600; ++step) {
         // Replace a run of whole characters by up to three pieces.
         std::size_t from = text.empty() ? 0 : next(static_cast<std::uint32_t>(text.size() + 1));
@@ -100,6 +101,10 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
         const TextCounts got = counter.count(text);
         ASSERT_EQ(got.words, expected.words) << "step " << step << ": " << text;
         ASSERT_EQ(got.chars, expected.chars) << "step " << step << ": " << text;
+        const TextCounts from_change =
+            told.count(text, TextChange{from, to - from, inserted.size(), 0});
+        ASSERT_EQ(from_change.words, expected.words) << "step " << step << ": " << text;
+        ASSERT_EQ(from_change.chars, expected.chars) << "step " << step << ": " << text;
     }
 }
 

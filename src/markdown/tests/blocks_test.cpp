@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "src/markdown/tests/markdown_test_support.hpp"
 
 namespace quillora_desk::markdown {
@@ -118,9 +121,12 @@ TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
 
 // A parse of an edited text that starts from the parse before must equal a parse from
 // scratch, whatever the edit does to the blocks around it.
-void expect_reparse_equals_parse(const std::string& before, const std::string& after) {
+// When told the edit, the reparse reads no text but the new one.
+void expect_reparse_equals_parse(const std::string& before, const std::string& after,
+                                 const std::optional<text::TextChange>& told = std::nullopt) {
     const ParsedSource from_scratch = parse_source(after);
-    const ParsedSource again = reparse_source(parse_source(before), before, after);
+    const ParsedSource again = told ? reparse_source(parse_source(before), *told, after)
+                                    : reparse_source(parse_source(before), before, after);
     ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks)) << "before:\n"
                                                                      << before << "\nafter:\n"
                                                                      << after;
@@ -130,6 +136,7 @@ void expect_reparse_equals_parse(const std::string& before, const std::string& a
     for (std::size_t i = 0; i < again.lines.size(); ++i) {
         ASSERT_EQ(again.lines[i].start, from_scratch.lines[i].start) << i;
         ASSERT_EQ(again.lines[i].end, from_scratch.lines[i].end) << i;
+        ASSERT_EQ(again.lines[i].from, from_scratch.lines[i].from) << i;
     }
 }
 
@@ -235,6 +242,16 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
         for (std::size_t k = next(3); k > 0; --k) inserted += pieces[next(std::size(pieces))];
         edited.replace(from, to - from, inserted);
         expect_reparse_equals_parse(text, edited);
+        // The editor's edits may replace bytes by the same bytes: the change is then wider than
+        // what differs.
+        const auto breaks = [](std::string_view t) {
+            return static_cast<std::ptrdiff_t>(std::count(t.begin(), t.end(), '\n'));
+        };
+        expect_reparse_equals_parse(
+            text, edited,
+            text::TextChange{
+                from, to - from, inserted.size(),
+                breaks(inserted) - breaks(std::string_view(text).substr(from, to - from))});
         if (HasFatalFailure()) return;
         text = std::move(edited);
     }
