@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,12 @@ class AppState {
     static std::chrono::milliseconds rest_after_write(std::size_t bytes);
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
+    // Stores that took more than this at their latest write are written on another thread:
+    // serialising and flushing megabytes would stall typing. The change is then written from a
+    // copy of the documents taken when its write begins.
+    static constexpr std::size_t BACKGROUND_WRITE_FROM = std::size_t{1} << 20;
+    // Waits for a write running on another thread, if any, and takes its outcome.
+    void settle_write();
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
@@ -233,6 +240,14 @@ class AppState {
     void record_save(bool ok);
     // Writes a waiting change now, then rests after a large write.
     void write_and_rest(ui::Context<AppState>& cx);
+    // Starts writing the documents on another thread, and looks every WRITE_POLL whether it is
+    // done.
+    void write_in_background(ui::Context<AppState>& cx);
+    static constexpr std::chrono::milliseconds WRITE_POLL{4};
+    // Whether no write runs any more; the outcome of one that ended is taken, then the rest.
+    bool poll_background_write(ui::Context<AppState>& cx);
+    // The rest after the latest write; the changes made until its end are written then.
+    void rest_after_last_write(ui::Context<AppState>& cx);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
     // Text typed while no document is active becomes a new document, so that it is kept.
     void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
@@ -303,6 +318,8 @@ class AppState {
         }
     };
     PendingSave pending_save_;
+    // The write running on another thread, which hands the prepared save back.
+    std::future<docs::PreparedSave> writing_;
 };
 
 }  // namespace quillora_desk::app

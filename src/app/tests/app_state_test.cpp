@@ -206,6 +206,8 @@ TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
     type(state, "c");
     EXPECT_EQ(s.store.writes(), 1u) << "the changes during the rest wait for it to end";
     harness_->advance(rest);
+    // A store this large is written on another thread.
+    with_state(state, [](AppState& st, ui::Context<AppState>&) { st.settle_write(); });
     EXPECT_EQ(s.store.writes(), 2u);
     EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc# Quillora"));
     harness_->advance(rest);
