@@ -135,20 +135,24 @@ class AppState {
     bool persist();
     // The write after a text change: once, after the next frame has been painted, so that it
     // never sits between a keystroke and its paint; the changes made before that frame share
-    // the one write. After a write of a large store the next one waits a while (see
-    // rest_after_write), so that writing takes only a small share of the time while typing.
+    // the one write. A large store is written on another thread (see BACKGROUND_WRITE_FROM), and
+    // the next write waits a while after it (see rest_after_write), so that writing takes only
+    // a small share of the machine while typing.
     void save_after_frame(ui::Context<AppState>& cx);
     // How long the changes after a write of `bytes` wait before the next: nothing for stores
     // of up to a mebibyte, then in proportion to the size.
     static std::chrono::milliseconds rest_after_write(std::size_t bytes);
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
-    // Stores that took more than this at their latest write are written on another thread:
+    // Stores that took more than this at their latest write or load are written on another
+    // thread:
     // serialising and flushing megabytes would stall typing. The change is then written from a
     // copy of the documents taken when its write begins.
     static constexpr std::size_t BACKGROUND_WRITE_FROM = std::size_t{1} << 20;
-    // Waits for a write running on another thread, if any, and takes its outcome.
+    // Waits for a write running on another thread, if any, and takes its outcome. The state
+    // looks every WRITE_POLL whether one has ended; the rest after it begins then.
     void settle_write();
+    static constexpr std::chrono::milliseconds WRITE_POLL{4};
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
@@ -243,7 +247,6 @@ class AppState {
     // Starts writing the documents on another thread, and looks every WRITE_POLL whether it is
     // done.
     void write_in_background(ui::Context<AppState>& cx);
-    static constexpr std::chrono::milliseconds WRITE_POLL{4};
     // Whether no write runs any more; the outcome of one that ended is taken, then the rest.
     bool poll_background_write(ui::Context<AppState>& cx);
     // The rest after the latest write; the changes made until its end are written then.

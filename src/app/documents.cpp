@@ -50,7 +50,7 @@ void AppState::save_after_frame(ui::Context<AppState>& cx) {
 void AppState::write_and_rest(ui::Context<AppState>& cx) {
     // A write since the change (activation, creation, the save shortcut) took it along.
     if (!pending_save_.changed || writing_.valid()) return;
-    if (store.last_write_size() > BACKGROUND_WRITE_FROM) {
+    if (std::max(store.last_write_size(), store.loaded_size()) > BACKGROUND_WRITE_FROM) {
         write_in_background(cx);
         return;
     }

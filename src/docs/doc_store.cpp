@@ -29,7 +29,9 @@ std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     guard_ = Guard::None;
     backup_.reset();
     remove_stale_temporaries(path_);
+    loaded_size_ = 0;
     if (auto text = read_whole_file(path_)) {
+        loaded_size_ = text->size();
         if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
             if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
             return std::move(parsed->docs);

@@ -55,6 +55,8 @@ class DocStore {
     // How many saves wrote the file so far, and the size of the latest.
     std::uint64_t writes() const { return writes_; }
     std::size_t last_write_size() const { return last_write_size_; }
+    // The size of the file load read, documents or not.
+    std::size_t loaded_size() const { return loaded_size_; }
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -79,6 +81,7 @@ class DocStore {
     std::optional<std::filesystem::path> backup_;
     std::uint64_t writes_ = 0;
     std::size_t last_write_size_ = 0;
+    std::size_t loaded_size_ = 0;
     // The documents of the last save and the text of each in the file: a save serialises again
     // only the documents that changed since, so that a keystroke among thousands of documents
     // costs what it changed and the writing of the file.
