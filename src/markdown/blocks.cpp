@@ -8,6 +8,7 @@
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
+#include "src/markdown/long_lines.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -121,6 +122,11 @@ std::optional<std::size_t> heading_level(std::string_view t) {
     return hashes;
 }
 
+// A line of a paragraph or quote, in pieces when it is very long.
+void add_lines(std::vector<Spans>& lines, Spans spans) {
+    for (Spans& piece : cut_long_line(std::move(spans))) lines.push_back(std::move(piece));
+}
+
 // Parses lines into blocks from a given line on. The main loop looks at nothing but the lines
 // from where it stands, so two parses standing at equal lines go on alike.
 class BlockParser {
@@ -224,7 +230,7 @@ class BlockParser {
         for (; lines_.has(i_); ++i_) {
             const std::string_view u = trim_start(lines_[i_]);
             if (u.empty() || u.front() != '>') break;
-            block.lines.push_back(parse_inline(trim_start(u.substr(1))));
+            add_lines(block.lines, parse_inline(trim_start(u.substr(1))));
         }
         blocks_.push_back(std::move(block));
     }
@@ -265,7 +271,7 @@ class BlockParser {
         Block::Paragraph block;
         block.continued = continues_paragraph();
         do {
-            block.lines.push_back(parse_inline(trim_end(lines_[i_])));
+            add_lines(block.lines, parse_inline(trim_end(lines_[i_])));
             ++i_;
         } while (lines_.has(i_) && !interrupts_paragraph(lines_[i_]) &&
                  !part_ends(block.lines.size()));

@@ -24,7 +24,7 @@ struct Block {
         Spans spans;
         friend bool operator==(const Heading&, const Heading&) = default;
     };
-    // One span list per source line.
+    // One span list per source line, or per piece of a very long one (long_lines.hpp).
     struct Paragraph {
         std::vector<Spans> lines;
         // A long paragraph is parsed in parts of some tens of lines, cut where its lines' content
@@ -40,7 +40,7 @@ struct Block {
         std::vector<Spans> items;
         friend bool operator==(const List&, const List&) = default;
     };
-    // The ">" markers removed.
+    // The ">" markers removed; very long lines in pieces, as in paragraphs.
     struct Quote {
         std::vector<Spans> lines;
         friend bool operator==(const Quote&, const Quote&) = default;
