@@ -1,6 +1,8 @@
 #include "src/markdown/long_lines.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,10 +15,6 @@ namespace {
 // One in sixteen of the places where a cut may fall after PIECE_MIN_BYTES takes it: pieces end
 // a few words after that length.
 constexpr std::uint32_t CUT_SPREAD = 16;
-
-bool is_cut_space(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // Whether a piece may end after the white space at `at` in `text`: by the eight bytes before it.
 bool cut_falls_after(std::string_view text, std::size_t at) {
@@ -62,26 +60,44 @@ class Cutter {
     void cut_span(const Span& span) {
         const std::string_view text = span.text;
         std::size_t from = 0;
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const std::size_t length = bytes_ + at + 1 - from;
-            bool cut = false;
-            if (length >= PIECE_MIN_BYTES && is_cut_space(text[at])) {
-                cut = length >= PIECE_MAX_BYTES || cut_falls_after(text, at);
-            } else if (length >= PIECE_MAX_BYTES + PIECE_MIN_BYTES) {
-                // Nothing to cut after: between two characters.
-                cut = at + 1 == text.size() ||
-                      !morva_types::utf8::is_continuation(static_cast<unsigned char>(text[at + 1]));
-            }
-            if (!cut) continue;
+        while (true) {
+            const std::optional<std::size_t> cut = next_cut(text, from);
+            if (!cut) break;
             piece_.push_back(
-                Span{span.kind, std::string(text.substr(from, at + 1 - from)), span.url});
+                Span{span.kind, std::string(text.substr(from, *cut - from)), span.url});
             end_piece();
-            from = at + 1;
+            from = *cut;
         }
         if (from < text.size()) {
             bytes_ += text.size() - from;
             piece_.push_back(Span{span.kind, std::string(text.substr(from)), span.url});
         }
+    }
+
+    // Where in `text` the piece that holds bytes_ bytes and then text[from, …) ends, if it does.
+    std::optional<std::size_t> next_cut(std::string_view text, std::size_t from) const {
+        // From the first byte at which the piece would hold PIECE_MIN_BYTES on.
+        const std::size_t have = bytes_;
+        const auto length_at = [&](std::size_t at) { return have + at + 1 - from; };
+        std::size_t at = from + (PIECE_MIN_BYTES > have ? PIECE_MIN_BYTES - have : 0);
+        if (at > 0) --at;
+        at = std::max(at, from);
+        for (; at < text.size(); ++at) {
+            at = text.find_first_of(" \t", at);
+            const std::size_t limit = PIECE_MAX_BYTES + PIECE_MIN_BYTES;
+            if (at == std::string_view::npos || length_at(at) >= limit) {
+                // Nothing to cut after within reach: between two characters.
+                std::size_t hard = from + (limit > have ? limit - have : 1) - 1;
+                if (hard >= text.size()) return std::nullopt;
+                while (hard + 1 < text.size() && morva_types::utf8::is_continuation(
+                                                     static_cast<unsigned char>(text[hard + 1]))) {
+                    ++hard;
+                }
+                return hard + 1;
+            }
+            if (length_at(at) >= PIECE_MAX_BYTES || cut_falls_after(text, at)) return at + 1;
+        }
+        return std::nullopt;
     }
 
     void end_piece() {
