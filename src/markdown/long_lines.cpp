@@ -12,9 +12,10 @@ namespace quillora_desk::markdown {
 
 namespace {
 
-// One in sixteen of the places where a cut may fall after PIECE_MIN_BYTES takes it: pieces end
-// a few words after that length.
-constexpr std::uint32_t CUT_SPREAD = 16;
+// One in this many of the places where a cut may fall takes it: in prose a few thousand words
+// apart, far more than a piece's least length, so that after an edit the cuts of the new text
+// meet those of the old at the first place that takes one.
+constexpr std::uint32_t CUT_SPREAD = 1024;
 
 // Whether a piece may end after the white space at `at` in `text`: by the eight bytes before it.
 bool cut_falls_after(std::string_view text, std::size_t at) {
@@ -22,7 +23,7 @@ bool cut_falls_after(std::string_view text, std::size_t at) {
     for (std::size_t i = at >= 8 ? at - 8 : 0; i <= at; ++i) {
         digest = (digest ^ static_cast<unsigned char>(text[i])) * 16777619u;
     }
-    return (digest >> 8) % CUT_SPREAD == 0;
+    return (digest >> 16) % CUT_SPREAD == 0;
 }
 
 bool splits(const Span& span) {

@@ -9,11 +9,13 @@
 
 namespace quillora_desk::markdown {
 
-// Lines of more bytes than this are cut into pieces.
-inline constexpr std::size_t LONG_LINE_BYTES = 4096;
-// A piece runs at least this long before a cut may end it, and is cut at the most after this.
+// Lines of more bytes than this are cut into pieces. Each piece starts a line of its own in the
+// preview: pieces of some eighty lines of text keep such breaks rare.
+inline constexpr std::size_t LONG_LINE_BYTES = 8192;
+// A piece runs at least this long before a cut may end it, and ends at the first white space
+// once it runs this long.
 inline constexpr std::size_t PIECE_MIN_BYTES = 2048;
-inline constexpr std::size_t PIECE_MAX_BYTES = 8192;
+inline constexpr std::size_t PIECE_MAX_BYTES = 16384;
 
 // The spans of one line in pieces: the line itself when it is no longer than LONG_LINE_BYTES,
 // else pieces cut after white space. Where a piece ends depends only on the bytes just before

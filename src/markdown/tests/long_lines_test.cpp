@@ -12,9 +12,13 @@ namespace {
 
 std::string words(std::size_t bytes, unsigned seed) {
     std::string text;
-    while (text.size() < bytes) {
+    const auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
-        text += std::string(2 + (seed >> 28), static_cast<char>('a' + (seed >> 8) % 26)) + ' ';
+        return seed >> 8;
+    };
+    while (text.size() < bytes) {
+        for (unsigned n = 2 + next() % 8; n > 0; --n) text += static_cast<char>('a' + next() % 26);
+        text += ' ';
     }
     text.resize(bytes);
     return text;
@@ -44,7 +48,7 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
     ASSERT_GT(pieces.size(), 200'000 / PIECE_MAX_BYTES);
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         EXPECT_GE(bytes_of(pieces[i]), PIECE_MIN_BYTES) << i;
-        EXPECT_LE(bytes_of(pieces[i]), PIECE_MAX_BYTES) << i;
+        EXPECT_LE(bytes_of(pieces[i]), PIECE_MAX_BYTES + 16) << i << ": up to the next space";
         EXPECT_EQ(pieces[i].back().text.back(), ' ') << i;
     }
 
@@ -66,7 +70,7 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
 
 TEST(LongLines, TextWithoutWhiteSpaceIsCutBetweenCharacters) {
     std::string text;
-    while (text.size() < 50'000) text += "\xC3\xA9{\"k\":1},";
+    while (text.size() < 100'000) text += "\xC3\xA9{\"k\":1},";
     const std::vector<Spans> pieces = cut_long_line(parse_inline(text));
     EXPECT_EQ(joined(pieces), text);
     ASSERT_GT(pieces.size(), 3u);
