@@ -5,7 +5,7 @@ CMAKE   := cmake -G Ninja -Wno-dev
 RELEASE := $(BUILD)/release
 ASAN    := $(BUILD)/sanitize
 
-.PHONY: all setup setup-run run test format-check sanitize fuzz bench clean
+.PHONY: all setup setup-run run test dev format-check sanitize fuzz bench clean
 
 all: test
 
@@ -31,6 +31,14 @@ format-check: setup
 test: setup format-check $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE)
 	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
+
+# The suite from a developer build: each source compiled on its own with the common headers
+# precompiled, so that touching one source rebuilds its library and test program in seconds.
+DEV := $(BUILD)/dev
+dev: setup
+	@[ -f $(DEV)/build.ninja ] || $(CMAKE) -S . -B $(DEV) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_UNITY_BUILD=OFF >/dev/null
+	@cmake --build $(DEV)
+	cd $(DEV) && ctest --output-on-failure -j$(JOBS)
 
 # The test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup

@@ -113,6 +113,27 @@ const Formula kCorpus[] = {
      "\\\\ x_{17} &= a + b \\\\ x_{18} &= a + b \\\\ x_{19} &= a + b \\\\ x_{20} &= a + "
      "b\\end{aligned}",
      true},
+    // A commutative square, and a proof tree of 15 inferences (8 unary over axioms, 7 binary).
+    {"display_cd_square", "\\begin{CD}A @>f>> B\\\\ @VgVV @VVhV\\\\ C @>>k> D\\end{CD}", true},
+    {"display_prooftree_15",
+     "\\begin{prooftree}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
+     "\\end{prooftree}",
+     true},
 };
 
 LayoutOptions options_for(const Formula& f) {

@@ -9,7 +9,9 @@
 # GoogleTest, Qt, the engine's node and box types) and into the inline code they bring, which
 # every file instantiates and optimises again. Compiling a target's sources in batches, one
 # translation unit per batch, pays for that once per batch. Sources must therefore not define
-# two internal names alike within one target. Turn it off for quick rebuilds of single files.
+# two internal names alike within one target. Batches make a clean build fast but an edit slow
+# (touching one file compiles its whole batch again), so developer builds (`make dev`) turn them
+# off and precompile the common headers of each target instead.
 option(QUILLORA_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(QUILLORA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a batched build")
 
@@ -21,10 +23,30 @@ function(quillora_unity_build target)
   endif()
 endfunction()
 
-# quillora_add_library(<target> [DEPS <targets...>])
+# The headers that nearly every source of the tree includes, compiled once per target when the
+# sources are compiled one by one.
+set(QUILLORA_COMMON_PCH <algorithm> <array> <cstddef> <cstdint> <expected> <memory> <optional>
+    <string> <string_view> <utility> <variant> <vector>)
+
+# quillora_precompile(<target> <headers...>)
+function(quillora_precompile target)
+  set(headers ${QUILLORA_COMMON_PCH})
+  foreach(header ${ARGN})
+    if(header MATCHES "^<")
+      list(APPEND headers ${header})
+    else()
+      list(APPEND headers "${PROJECT_SOURCE_DIR}/${header}")
+    endif()
+  endforeach()
+  if(NOT QUILLORA_UNITY_BUILD)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
+# quillora_add_library(<target> [DEPS <targets...>] [PCH <headers...>])
 # A static library from every .cpp/.S below ./src.
 function(quillora_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.S)
   if(NOT sources)
@@ -37,16 +59,17 @@ function(quillora_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  quillora_precompile(${target} ${ARG_PCH})
   quillora_unity_build(${target})
 endfunction()
 
-# quillora_add_tests(<target> [DEPS <targets...>] [ENV <VAR=value...>])
+# quillora_add_tests(<target> [DEPS <targets...>] [ENV <VAR=value...>] [PCH <headers...>])
 # One GoogleTest executable from every .cpp in ./tests, registered with ctest.
 function(quillora_add_tests target)
   if(NOT QUILLORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -57,8 +80,11 @@ function(quillora_add_tests target)
   target_compile_definitions(${target} PRIVATE
     QUILLORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILLORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  quillora_precompile(${target} <gtest/gtest.h> ${ARG_PCH})
   quillora_unity_build(${target})
-  gtest_discover_tests(${target}
+  # The tests are listed when ctest runs, not after each link, so that a rebuild does not start
+  # every test program it relinks.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" TIMEOUT 300)
 endfunction()

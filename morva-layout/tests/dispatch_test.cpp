@@ -238,7 +238,7 @@ TEST(NodeDispatch, OnlyTheKindsThatDrawNothingLackARoutine) {
     }
     EXPECT_EQ(without_routine,
               "accent-token color-token size leftright-right environment cr infix internal url "
-              "raw nonumber includegraphics cdlabel cdlabelparent cdArrow");
+              "raw nonumber includegraphics cdlabel cdlabelparent");
 }
 
 LayoutBox first_ordgroup_routine(const pn::OrdGroup&, const ScopedOptions&) {

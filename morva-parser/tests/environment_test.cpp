@@ -56,9 +56,10 @@ TEST(BeginEnd, Errors) {
         {R"(\hline)", R"(\hline valid only within array environment)"},
         {R"(\begin{matrix}a\hdashline b\end{matrix})",
          R"(\hdashline valid only within array environment)"},
-        // Environments whose readers are still to come fail before reading their bodies.
-        {R"(\begin{CD}A @>>> B\end{CD})", "No environment handler for CD"},
-        {R"(\begin{prooftree}\AxiomC{A}\end{prooftree})", "No environment handler for prooftree"},
+        // The diagram and proof-tree readers report their bodies' errors.
+        {R"(\begin{CD}A @x B\end{CD})", "Unknown CD directive: @x"},
+        {R"(\begin{prooftree}\AxiomC{A}\AxiomC{B}\end{prooftree})",
+         "prooftree ended with 2 proof stack item(s), expected 1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_error(c.tex).message, c.message) << c.tex;

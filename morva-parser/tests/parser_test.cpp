@@ -365,10 +365,10 @@ TEST(ParserArguments, Sizes) {
     EXPECT_EQ(read_args(" x", size), "error: Invalid size: 'x'");
     EXPECT_EQ(read_args("{12}", size), "error: Invalid size: '12'");
     // A magnitude that overflows a double is refused instead of flowing on as infinity.
-    EXPECT_EQ(read_args("{" + std::string(309, '9') + "pt}", size),
-              "error: Invalid size: '" + std::string(309, '9') + "pt'");
+    EXPECT_EQ(read_args(std::string("{").append(309, '9').append("pt}"), size),
+              std::string("error: Invalid size: '").append(309, '9').append("pt'"));
     EXPECT_EQ(read_args(std::string(400, '9') + "em", size),
-              "error: Invalid size: '" + std::string(400, '9') + "em'");
+              std::string("error: Invalid size: '").append(400, '9').append("em'"));
     // An optional size is read only in brackets, and an empty one is not replaced.
     const FunctionSpec optional = spec_of({ArgType::Size}, 1);
     EXPECT_EQ(read_args("x", optional), "none");

@@ -18,7 +18,7 @@ LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme
     const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
     const std::size_t after = text.find('\n', o);
     const std::size_t end = after == std::string_view::npos ? text.size() : after;
-    const std::vector<EditorSpan> spans =
+    const std::vector<markdown::EditorSpan> spans =
         markdown::editor_line_spans(text.substr(start, end - start));
     return {start, end, editor_runs(spans, theme), {}};
 }

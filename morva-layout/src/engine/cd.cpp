@@ -1,14 +1,179 @@
-// Commutative diagrams (the CD environment). Their arrows and labels are still to come: a
-// diagram is laid out as a plain array, and its arrow nodes draw nothing.
+// Commutative diagrams (the CD environment): a grid whose rows alternate between objects with
+// horizontal arrows and vertical arrows alone. The grid is measured with every arrow at its
+// natural size; then the vertical arrows are drawn as tall as their rows and the horizontal
+// ones centred in their columns.
 
 #include "morva-layout/src/engine/cd.hpp"
 
-#include "morva-layout/src/engine/array.hpp"
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/engine/grid_metrics.hpp"
+
+namespace morva_layout::engine::cd {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+using GridData = BoxContent::GridData;
+using Cells = std::vector<std::vector<LayoutBox>>;
+
+// A baseline skip of three x-heights (0.431 each): a row reaches 70% of it above its baseline
+// and 30% below.
+constexpr double ROW_MIN_HEIGHT = 0.7 * 3 * 0.431;
+constexpr double ROW_MIN_DEPTH = 0.3 * 3 * 0.431;
+// Extra depth of every row but the last.
+constexpr double ROW_JOT = 0.3;
+constexpr double COLUMN_GAP = 0.5;
+constexpr std::uint8_t NO_RULE = 2;
+
+bool label_shows(const pn::OptNode& label) {
+    if (!label) return false;
+    const auto* group = label->as<pn::OrdGroup>();
+    return !group || !group->body.empty();
+}
+
+std::size_t column_count(const pn::Array& node) {
+    std::size_t count = 0;
+    for (const NodeList& row : node.body) count = std::max(count, row.size());
+    return count;
+}
+
+// Unlabelled diagrams, and narrow ones whose only labels are on horizontal arrows, draw their
+// unlabelled horizontal arrows in the tight form.
+bool is_compact(const pn::Array& node, std::size_t columns) {
+    bool vertical_labels = false;
+    bool horizontal_labels = false;
+    for (const NodeList& row : node.body) {
+        for (const ParseNode& cell : row) {
+            const auto* arrow = cell.as<pn::CdArrow>();
+            if (!arrow || !(label_shows(arrow->label_above) || label_shows(arrow->label_below))) {
+                continue;
+            }
+            if (arrow->direction == "up" || arrow->direction == "down") vertical_labels = true;
+            if (arrow->direction == "left" || arrow->direction == "right") horizontal_labels = true;
+        }
+    }
+    return !vertical_labels && (!horizontal_labels || columns < 4);
+}
+
+// What the cells of one diagram share while it is laid out.
+struct Diagram {
+    const ScopedOptions& options;
+    bool compact = false;
+    CdArrowImages images;
+};
+
+LayoutBox layout_arrow(const pn::CdArrow& arrow, Diagram& diagram, double length,
+                       double min_width) {
+    return layout_cd_arrow(arrow.direction, arrow.label_above.get(), arrow.label_below.get(),
+                           diagram.compact, diagram.options, length, min_width, diagram.images);
+}
+
+LayoutBox layout_cell(const ParseNode& cell, Diagram& diagram) {
+    if (const auto* group = cell.as<pn::OrdGroup>()) {
+        return layout_expression(group->body, diagram.options, false);
+    }
+    if (const auto* arrow = cell.as<pn::CdArrow>()) return layout_arrow(*arrow, diagram, 0, 0);
+    return layout_node(cell, diagram.options);
+}
+
+Cells layout_cells(const pn::Array& node, std::size_t columns, Diagram& diagram) {
+    Cells rows;
+    rows.reserve(node.body.size());
+    for (const NodeList& row : node.body) {
+        std::vector<LayoutBox> cells;
+        cells.reserve(columns);
+        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, diagram));
+        cells.resize(columns);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+bool is_horizontal(const pn::CdArrow& arrow) {
+    return arrow.direction == "right" || arrow.direction == "left" || arrow.direction == "horiz_eq";
+}
+
+// Vertical arrows (odd rows, even columns) are drawn as tall as their rows; horizontal arrows
+// (even rows, odd columns) are centred in their columns. Rows keep their measured sizes.
+void fit_arrows(const pn::Array& node, Diagram& diagram, const GridMetrics& measured,
+                std::vector<double>& widths, Cells& rows) {
+    for (std::size_t r = 0; r < node.body.size(); ++r) {
+        const NodeList& row = node.body[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const auto* arrow = row[c].as<pn::CdArrow>();
+            if (!arrow) continue;
+            LayoutBox& cell = rows[r][c];
+            if (r % 2 == 1 && c % 2 == 0) {
+                const double length = measured.row_heights[r] + measured.row_depths[r];
+                cell = layout_arrow(*arrow, diagram, length, widths[c]);
+            } else if (r % 2 == 0 && c % 2 == 1 && is_horizontal(*arrow)) {
+                cell = layout_arrow(*arrow, diagram, cell.width, measured.col_widths[c]);
+            } else {
+                continue;
+            }
+            widths[c] = std::max(widths[c], cell.width);
+        }
+    }
+}
+
+double sum(const std::vector<double>& values) {
+    double total = 0.0;
+    for (double v : values) total += v;
+    return total;
+}
+
+LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
+    if (node.body.empty()) return layout_box::empty_box();
+    const std::size_t columns = column_count(node);
+    Diagram diagram{options, is_compact(node, columns), {}};
+    Cells rows = layout_cells(node, columns, diagram);
+    GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
+    std::vector<double> widths = metrics.col_widths;
+    fit_arrows(node, diagram, metrics, widths, rows);
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) metrics.row_depths[r] += ROW_JOT;
+
+    layout_box::Owned<GridData> grid{GridData{}};
+    grid->col_aligns.assign(columns, 'c');
+    grid->col_gaps.assign(columns > 0 ? columns - 1 : 0, COLUMN_GAP);
+    grid->col_lines.assign(columns + 1, NO_RULE);
+    grid->row_lines.resize(rows.size() + 1);
+    grid->body_width = sum(widths) + sum(grid->col_gaps);
+    const double total = sum(metrics.row_heights) + sum(metrics.row_depths);
+    const double height = total / 2 + AXIS_HEIGHT;
+    grid->top = height;
+    grid->rows = std::move(rows);
+    grid->col_widths = std::move(widths);
+    grid->row_heights = std::move(metrics.row_heights);
+    grid->row_depths = std::move(metrics.row_depths);
+    const double width = grid->body_width;
+    return make_box(BoxContent::Grid{std::move(grid)}, width, height, total - height,
+                    options.color);
+}
+
+// An arrow outside a diagram grid: at its natural size, not in the tight form.
+LayoutBox layout_lone_arrow(const pn::CdArrow& arrow, const ScopedOptions& options) {
+    return layout_cd_arrow(arrow.direction, arrow.label_above.get(), arrow.label_below.get(), false,
+                           options, 0, 0);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_lone_arrow>();
+}
+
+}  // namespace morva_layout::engine::cd
 
 namespace morva_layout::engine {
 
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options) {
-    return layout_array(node, options);
+    return cd::layout_diagram(node, options);
 }
 
 }  // namespace morva_layout::engine

@@ -1,11 +1,80 @@
 #pragma once
 
-// Commutative diagrams: the arrays of the CD environment.
+// Commutative diagrams: the grid of a CD environment and its arrows.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/katex_svg.hpp"
 
 namespace morva_layout::engine {
 
+// The diagram as one grid box centred on the math axis. Every arrow is laid out twice: on its
+// own to measure the grid, then again to the height of its row or the width of its column.
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options);
+
+// The arrow images one diagram has cut to length, for the arrows of the same kind and length
+// that follow: a diagram draws a few arrows again and again (each of them twice), and cutting an
+// image to length is most of an arrow's cost. Lives for one diagram's layout.
+class CdArrowImages {
+  public:
+    // The stretchy image `name` drawn `length` wide; none when it is not in the table.
+    std::optional<katex_svg::StretchyPath> horizontal(std::string_view name, double length);
+    // The diagram's arrow image turned to point down or up, `length` long.
+    std::optional<katex_svg::VerticalArrow> vertical(bool down, double length);
+
+  private:
+    // Enough for the arrows of any diagram people draw; past it, images are cut afresh.
+    static constexpr std::size_t CAPACITY = 16;
+    struct Horizontal {
+        std::string_view name;
+        double length;
+        std::optional<katex_svg::StretchyPath> path;
+    };
+    struct Vertical {
+        bool down;
+        double length;
+        std::optional<katex_svg::VerticalArrow> arrow;
+    };
+    std::vector<Horizontal> horizontal_;
+    std::vector<Vertical> vertical_;
+};
+
+// One arrow of a diagram, its labels absent when null. A `length` of 0 asks for the arrow's
+// natural length; the result is at least `min_width` wide, the arrow centred in it. `compact`
+// is the diagram's choice of the tight form of unlabelled horizontal arrows.
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width);
+// The same, taking the images from those the diagram has cut already.
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width, CdArrowImages& images);
+
+// A label beside a vertical arrow: laid out one style smaller, scaled to the current size.
+LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options);
+
+// A vertical arrow `length` long drawn from the diagram's horizontal arrow image.
+LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, double length);
+
+// A vertical arrow at least `length` long stacked from the glyphs of the Size1 font: a head, a
+// shaft of whole tail pieces and a tail.
+LayoutBox cd_stacked_vert_arrow_box(bool down, const ScopedOptions& options, double length);
+
+// The sizes of the stacked arrow's head and tail pieces.
+struct StackedArrowPieces {
+    detail::CharMetrics head;
+    detail::CharMetrics tail;
+};
+
+// Looks a code point up in a font's metric table.
+using GlyphMetricsLookup = std::optional<detail::CharMetrics> (*)(std::uint32_t codepoint);
+
+// The pieces of an arrow pointing down or up, from `lookup` (the Size1-Regular table in the
+// layout). A table without the arrow heads is a fault of the program, which then ends.
+StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup);
 
 }  // namespace morva_layout::engine

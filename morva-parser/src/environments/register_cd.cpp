@@ -1,12 +1,212 @@
-// CD: commutative diagrams. The body reader is still to come: the environment stands in with
-// `missing_handler`, which fails with "No environment handler for CD" before reading the body.
+#include "morva-parser/src/environments/register_cd.hpp"
 
-#include "morva-parser/src/environments/registry.hpp"
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "morva-parser/src/parser.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments::register_cd {
 
+namespace {
+
+namespace pn = parse_node;
+using morva_lexer::token::Token;
+using Row = std::vector<Token>;
+
+// What the character after "@" makes.
+struct Directive {
+    std::string_view text;
+    std::string_view direction;
+    bool labelled;  // two labels follow, each closed by the directive's own character
+};
+
+constexpr Directive DIRECTIVES[] = {
+    {">", "right", true},     {"<", "left", true},     {"A", "up", true},    {"V", "down", true},
+    {"=", "horiz_eq", false}, {"|", "vert_eq", false}, {".", "none", false},
+};
+
+const Directive* find_directive(std::string_view text) {
+    for (const Directive& directive : DIRECTIVES) {
+        if (directive.text == text) return &directive;
+    }
+    return nullptr;
+}
+
+bool is_space(const Token& token) {
+    return token.is(" ");
+}
+
+bool ends_row(const Token& token) {
+    return token.is("\\\\") || token.is("\\cr");
+}
+
+// The raw tokens up to the \end of the body (or the end of the input), left where they are.
+std::vector<Token> collect_body(parser::Parser& parser) {
+    // A lookahead the parser holds is the body's first token: it goes back to be read raw.
+    if (parser.next_token) {
+        parser.expander.push_token(std::move(*parser.next_token));
+        parser.next_token.reset();
+    }
+    std::vector<Token> tokens;
+    for (;;) {
+        const Token& next = parser.expander.future();
+        if (next.is("\\end") || next.is_eof()) return tokens;
+        tokens.push_back(parser.expander.pop_token());
+    }
+}
+
+// The rows between the separators. A row is kept unless it is the empty remainder after the
+// last separator; rows of nothing but spaces are dropped.
+std::vector<Row> split_rows(std::vector<Token> tokens) {
+    std::vector<Row> rows;
+    Row current;
+    for (Token& token : tokens) {
+        if (ends_row(token)) {
+            rows.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(std::move(token));
+        }
+    }
+    if (!current.empty()) rows.push_back(std::move(current));
+    std::erase_if(rows,
+                  [](const Row& row) { return std::all_of(row.begin(), row.end(), is_space); });
+    return rows;
+}
+
+// The index of the first token at or after `from` with the text, or the row's end.
+std::size_t find_text(const Row& row, std::size_t from, std::string_view text) {
+    while (from < row.size() && row[from].text != text) ++from;
+    return from;
+}
+
+// A label: the run up to the next `closing` character, which is consumed; a run that reaches
+// the end of the row ends there.
+error::Result<ParseNode> read_label(parser::Parser& parser, const Row& row, std::size_t& next,
+                                    std::string_view closing) {
+    const std::size_t end = find_text(row, next, closing);
+    auto label = cd_parse_tokens(parser, std::span(row).subspan(next, end - next));
+    next = std::min(end + 1, row.size());
+    return label;
+}
+
+// The arrow whose "@" is at `at`; returns the index of the token after it.
+error::Result<std::size_t> read_arrow(parser::Parser& parser, const Row& row, std::size_t at,
+                                      pn::NodeList& items) {
+    if (at + 1 == row.size()) return error::fail("Unexpected end of CD row after @");
+    const std::string& text = row[at + 1].text;
+    const Directive* directive = find_directive(text);
+    if (!directive)
+        return error::fail(morva_types::text::format("Unknown CD directive: @{}", text));
+    const pn::Mode mode = parser.mode;
+    pn::CdArrow arrow{std::string(directive->direction), std::nullopt, std::nullopt};
+    std::size_t next = at + 2;
+    if (directive->labelled) {
+        MORVA_TRY(above, read_label(parser, row, next, directive->text));
+        MORVA_TRY(below, read_label(parser, row, next, directive->text));
+        arrow.label_above = std::move(above);
+        arrow.label_below = std::move(below);
+    }
+    items.emplace_back(mode, std::move(arrow));
+    return next;
+}
+
+// The arrows and objects of a row, left to right.
+error::Result<pn::NodeList> read_row(parser::Parser& parser, const Row& row) {
+    pn::NodeList items;
+    std::size_t at = 0;
+    while (at < row.size()) {
+        if (is_space(row[at])) {
+            ++at;
+        } else if (row[at].is("@")) {
+            MORVA_TRY(next, read_arrow(parser, row, at, items));
+            at = next;
+        } else {
+            const std::size_t end = find_text(row, at, "@");
+            MORVA_TRY(cell, cd_parse_tokens(parser, std::span(row).subspan(at, end - at)));
+            items.push_back(std::move(cell));
+            at = end;
+        }
+    }
+    return items;
+}
+
+bool is_empty_cell(const ParseNode& node) {
+    const auto* group = node.as<pn::OrdGroup>();
+    return group && group->body.empty();
+}
+
+// A row of vertical arrows and empty cells only: the arrows stand in every other column, with
+// one empty cell between neighbours, so that they line up under the objects above them.
+void shape_arrow_row(pn::NodeList& items, pn::Mode mode) {
+    const bool has_arrow = std::any_of(items.begin(), items.end(),
+                                       [](const ParseNode& n) { return n.is<pn::CdArrow>(); });
+    const bool only_arrows = std::all_of(items.begin(), items.end(), [](const ParseNode& n) {
+        return n.is<pn::CdArrow>() || is_empty_cell(n);
+    });
+    if (!has_arrow || !only_arrows) return;
+    pn::NodeList spaced;
+    for (ParseNode& item : items) {
+        if (!item.is<pn::CdArrow>()) continue;
+        if (!spaced.empty()) spaced.emplace_back(mode, pn::OrdGroup{{}, std::nullopt});
+        spaced.push_back(std::move(item));
+    }
+    items = std::move(spaced);
+}
+
+pn::Array diagram_array() {
+    pn::Array array;
+    array.hLinesBeforeRow.emplace_back();
+    array.colSeparationType = "CD";
+    array.arraystretch = 1.0;
+    array.hskipBeforeAndAfter = false;
+    array.isCD = true;
+    return array;
+}
+
+}  // namespace
+
+std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<ParseNode>,
+                                               std::vector<std::optional<ParseNode>>) {
+    parser::Parser& parser = context.parser;
+    pn::Array array = diagram_array();
+    for (const Row& row : split_rows(collect_body(parser))) {
+        MORVA_TRY(items, read_row(parser, row));
+        shape_arrow_row(items, parser.mode);
+        if (items.empty()) continue;
+        array.body.push_back(std::move(items));
+        array.rowGaps.emplace_back();
+        array.hLinesBeforeRow.emplace_back();
+    }
+    if (array.body.empty()) {
+        array.body.emplace_back();
+        array.hLinesBeforeRow.emplace_back();
+    }
+    return ParseNode(context.mode, std::move(array));
+}
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"CD"}, EnvSpec{&missing_handler, 0, 0});
+    define_environment(map, {"CD"}, EnvSpec{&handle_cd, 0, 0});
 }
 
 }  // namespace morva_parser::environments::register_cd
+
+namespace morva_parser::environments {
+
+error::Result<ParseNode> cd_parse_tokens(parser::Parser& parser,
+                                         std::span<const morva_lexer::token::Token> tokens) {
+    parse_node::NodeList body;
+    if (!std::all_of(tokens.begin(), tokens.end(), register_cd::is_space)) {
+        // The parser reads a list from its back.
+        std::vector<morva_lexer::token::Token> stack(tokens.rbegin(), tokens.rend());
+        MORVA_TRY(nodes, parser.subparse(morva_lexer::token::StackTokens(std::move(stack))));
+        body = std::move(nodes);
+    }
+    return ParseNode(parser.mode, parse_node::OrdGroup{std::move(body), std::nullopt});
+}
+
+}  // namespace morva_parser::environments

@@ -1,13 +1,273 @@
-// prooftree: proof trees in the bussproofs notation. The body reader is still to come: the
-// environment stands in with `missing_handler`, which fails with "No environment handler for
-// prooftree" before reading the body.
+#include "morva-parser/src/environments/register_prooftree.hpp"
 
-#include "morva-parser/src/environments/registry.hpp"
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "morva-parser/src/parser.hpp"
+#include "morva-parser/src/stack_safety.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments::register_prooftree {
 
+namespace {
+
+struct Inference {
+    std::string_view name;
+    std::size_t premises;
+};
+
+constexpr Inference INFERENCES[] = {
+    {"\\UnaryInfC", 1},      {"\\UnaryInf", 1},      {"\\UIC", 1},
+    {"\\BinaryInfC", 2},     {"\\BinaryInf", 2},     {"\\BIC", 2},
+    {"\\TrinaryInfC", 3},    {"\\TrinaryInf", 3},    {"\\TIC", 3},
+    {"\\QuaternaryInfC", 4}, {"\\QuaternaryInf", 4}, {"\\QuinaryInfC", 5},
+    {"\\QuinaryInf", 5},
+};
+
+}  // namespace
+
+}  // namespace morva_parser::environments::register_prooftree
+
+namespace morva_parser::environments {
+
+std::optional<std::size_t> proof_command_arity(std::string_view command) {
+    for (const auto& inference : register_prooftree::INFERENCES) {
+        if (inference.name == command) return inference.premises;
+    }
+    return std::nullopt;
+}
+
+error::Result<parse_node::NodeList> parse_prooftree_arg(parser::Parser& parser,
+                                                        std::string_view command) {
+    const auto missing = [command] {
+        return error::fail(morva_types::text::format("Expected argument for {}", command));
+    };
+    // The end of the input or of the body cannot be an argument: say what is missing rather
+    // than how reading the \end as one failed.
+    parser.expander.consume_spaces();
+    const morva_lexer::token::Token& next = parser.expander.future();
+    if (next.is_eof() || next.is("\\end")) return missing();
+    MORVA_TRY(group, parser.parse_argument_group(false, std::nullopt));
+    if (!group) return missing();
+    if (auto* ordgroup = group->as<parse_node::OrdGroup>()) return std::move(ordgroup->body);
+    parse_node::NodeList single;
+    single.push_back(std::move(*group));
+    return single;
+}
+
+}  // namespace morva_parser::environments
+
+namespace morva_parser::environments::register_prooftree {
+
+namespace {
+
+namespace pn = parse_node;
+using pn::ProofBranch;
+using pn::ProofLineStyle;
+
+// What a body command other than an inference does.
+enum class Action : std::uint8_t {
+    Axiom,
+    LeftLabel,
+    RightLabel,
+    LineStyle,        // for the next inference
+    AlwaysLineStyle,  // for the next inference and, by default, every later one
+    RootAtTop,        // for the next inference
+    AlwaysRootAtTop,  // for the next inference and, by default, every later one
+};
+
+struct BodyCommand {
+    std::string_view name;
+    Action action;
+    ProofLineStyle style = ProofLineStyle::Solid;
+    bool root_at_top = false;
+};
+
+constexpr BodyCommand BODY_COMMANDS[] = {
+    {"\\AxiomC", Action::Axiom},
+    {"\\AXC", Action::Axiom},
+    {"\\Axiom", Action::Axiom},
+    {"\\LeftLabel", Action::LeftLabel},
+    {"\\LL", Action::LeftLabel},
+    {"\\RightLabel", Action::RightLabel},
+    {"\\RL", Action::RightLabel},
+    {"\\noLine", Action::LineStyle, ProofLineStyle::None},
+    {"\\singleLine", Action::LineStyle, ProofLineStyle::Solid},
+    {"\\solidLine", Action::LineStyle, ProofLineStyle::Solid},
+    {"\\dashedLine", Action::LineStyle, ProofLineStyle::Dashed},
+    {"\\rootAtTop", Action::RootAtTop, ProofLineStyle::Solid, true},
+    {"\\rootAtBottom", Action::RootAtTop, ProofLineStyle::Solid, false},
+    {"\\alwaysNoLine", Action::AlwaysLineStyle, ProofLineStyle::None},
+    {"\\alwaysSingleLine", Action::AlwaysLineStyle, ProofLineStyle::Solid},
+    {"\\alwaysSolidLine", Action::AlwaysLineStyle, ProofLineStyle::Solid},
+    {"\\alwaysDashedLine", Action::AlwaysLineStyle, ProofLineStyle::Dashed},
+    {"\\alwaysRootAtTop", Action::AlwaysRootAtTop, ProofLineStyle::Solid, true},
+    {"\\alwaysRootAtBottom", Action::AlwaysRootAtTop, ProofLineStyle::Solid, false},
+};
+
+const BodyCommand* find_body_command(std::string_view name) {
+    for (const BodyCommand& command : BODY_COMMANDS) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
+std::uint64_t nesting_depth(const pn::NodeList& nodes) {
+    return stack_safety::analyze_nodes(nodes).depth;
+}
+
+// The proof stack and the settings waiting for the next inference.
+class ProofBuilder {
+  public:
+    explicit ProofBuilder(parser::Parser& parser) : parser_(parser) {}
+
+    error::Status apply(std::string_view command) {
+        if (const auto premises = proof_command_arity(command)) return infer(command, *premises);
+        const BodyCommand* body_command = find_body_command(command);
+        if (!body_command) {
+            return error::fail(morva_types::text::format(
+                "{} valid only as a supported bussproofs command within prooftree", command));
+        }
+        return apply(*body_command);
+    }
+
+    error::Result<ParseNode> finish() {
+        const bool labels_pending = left_label_ || right_label_;
+        if (stack_.size() == 1 && !labels_pending) {
+            return ParseNode(parser_.mode, pn::ProofTree{std::move(stack_.front().branch)});
+        }
+        if (stack_.size() == 1) {
+            return error::fail(
+                "prooftree has a \\LeftLabel or \\RightLabel without a following inference "
+                "command");
+        }
+        return error::fail(morva_types::text::format(
+            "prooftree ended with {} proof stack item(s), expected 1", stack_.size()));
+    }
+
+  private:
+    // A branch and the nesting it brings, kept so that an inference measures only its direct
+    // premises rather than walking their subtrees again.
+    struct Entry {
+        ProofBranch branch;
+        std::uint64_t weight = 0;
+    };
+
+    error::Status apply(const BodyCommand& command) {
+        switch (command.action) {
+            case Action::Axiom:
+                return axiom(command.name);
+            case Action::LeftLabel:
+                return read_label(command.name, left_label_);
+            case Action::RightLabel:
+                return read_label(command.name, right_label_);
+            case Action::AlwaysLineStyle:
+                default_line_style_ = command.style;
+                [[fallthrough]];
+            case Action::LineStyle:
+                line_style_ = command.style;
+                return {};
+            case Action::AlwaysRootAtTop:
+                default_root_at_top_ = command.root_at_top;
+                [[fallthrough]];
+            case Action::RootAtTop:
+                root_at_top_ = command.root_at_top;
+                return {};
+        }
+        return {};
+    }
+
+    error::Status read_label(std::string_view command, std::optional<pn::NodeList>& label) {
+        MORVA_TRY(nodes, parse_prooftree_arg(parser_, command));
+        label = std::move(nodes);
+        return {};
+    }
+
+    error::Status axiom(std::string_view command) {
+        MORVA_TRY(conclusion, parse_prooftree_arg(parser_, command));
+        const std::uint64_t weight = saturating_add(nesting_depth(conclusion), 1);
+        MORVA_TRY_STATUS(check_depth(weight));
+        ProofBranch branch;
+        branch.conclusion = std::move(conclusion);
+        branch.lineStyle = ProofLineStyle::None;
+        stack_.push_back(Entry{std::move(branch), weight});
+        return {};
+    }
+
+    error::Status infer(std::string_view command, std::size_t premises) {
+        if (stack_.size() < premises) {
+            return error::fail(morva_types::text::format(
+                "{} needs {} premise(s), but only {} available", command, premises, stack_.size()));
+        }
+        MORVA_TRY(conclusion, parse_prooftree_arg(parser_, command));
+        const auto first = stack_.end() - static_cast<std::ptrdiff_t>(premises);
+        std::uint64_t deepest = nesting_depth(conclusion);
+        for (const auto& label : {&left_label_, &right_label_}) {
+            if (*label) deepest = std::max(deepest, nesting_depth(**label));
+        }
+        for (auto it = first; it != stack_.end(); ++it) deepest = std::max(deepest, it->weight);
+        const std::uint64_t weight = saturating_add(deepest, 1);
+        MORVA_TRY_STATUS(check_depth(weight));
+
+        ProofBranch branch;
+        branch.conclusion = std::move(conclusion);
+        for (auto it = first; it != stack_.end(); ++it) {
+            branch.premises.push_back(std::move(it->branch));
+        }
+        stack_.erase(first, stack_.end());
+        branch.leftLabel = std::exchange(left_label_, std::nullopt);
+        branch.rightLabel = std::exchange(right_label_, std::nullopt);
+        branch.lineStyle = std::exchange(line_style_, default_line_style_);
+        branch.rootAtTop = std::exchange(root_at_top_, default_root_at_top_);
+        stack_.push_back(Entry{std::move(branch), weight});
+        return {};
+    }
+
+    // A tree nested deeper than the parse may recurse would exhaust the layout, which walks
+    // it recursively.
+    error::Status check_depth(std::uint64_t weight) const {
+        const stack_safety::DepthState& depth = *parser_.depth;
+        if (saturating_add(depth.depth(), weight) > depth.limit()) {
+            return error::fail(stack_safety::kRecursionLimitMessage);
+        }
+        return {};
+    }
+
+    parser::Parser& parser_;
+    std::vector<Entry> stack_;
+    std::optional<pn::NodeList> left_label_;
+    std::optional<pn::NodeList> right_label_;
+    ProofLineStyle line_style_ = ProofLineStyle::Solid;
+    ProofLineStyle default_line_style_ = ProofLineStyle::Solid;
+    bool root_at_top_ = false;
+    bool default_root_at_top_ = false;
+};
+
+}  // namespace
+
+std::expected<ParseNode, ParseError> handle_prooftree(EnvContext& context, std::vector<ParseNode>,
+                                                      std::vector<std::optional<ParseNode>>) {
+    parser::Parser& parser = context.parser;
+    ProofBuilder builder(parser);
+    for (;;) {
+        MORVA_TRY_STATUS(parser.consume_spaces());
+        MORVA_TRY(token, parser.fetch());
+        // The \end stays for \begin to check.
+        if (token.is("\\end")) return builder.finish();
+        parser.consume();
+        MORVA_TRY_STATUS(builder.apply(token.text));
+    }
+}
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"prooftree"}, EnvSpec{&missing_handler, 0, 0});
+    define_environment(map, {"prooftree"}, EnvSpec{&handle_prooftree, 0, 0});
 }
 
 }  // namespace morva_parser::environments::register_prooftree

@@ -1,12 +1,16 @@
 #include "morva-parser/src/functions/bussproofs.hpp"
 
+#include "morva-parser/src/parser.hpp"
+
 namespace morva_parser::functions::bussproofs {
 
-// The handler is not written yet. Each row names its handler and stands in with
-// `missing_handler`: the commands are read with their arguments, then fail with
-// "No function handler for {}".
+HandlerResult handle_fcenter(FunctionContext& context, Args, OptArgs) {
+    return ParseNode(context.parser.mode,
+                     parse_node::Atom{parse_node::AtomFamily::Rel, "\\Rightarrow"});
+}
+
 void register_functions(FunctionMap& map) {
-    define(map, {"bussproofs::handle_fcenter"}, "internal", 0, 0, kUntyped,
+    define(map, {"bussproofs::handle_fcenter", &handle_fcenter}, "internal", 0, 0, kUntyped,
            kArgument | kText | kMath, {"\\fCenter"});
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "morva-types/src/format.hpp"
 #include "src/markdown/tests/markdown_test_support.hpp"
 
 namespace quillora_desk::markdown {
@@ -161,9 +162,11 @@ TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
 
 TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
     std::string before;
-    for (int i = 0; i < 100; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
+    for (int i = 0; i < 100; ++i) before += morva_types::text::format("paragraph {}\n\n", i);
     std::string after = before;
-    after.insert(after.find("paragraph 50") + 9, "s");
+    const std::size_t fiftieth = after.find("paragraph 50");
+    ASSERT_NE(fiftieth, std::string::npos);
+    after.insert(fiftieth + 9, 1, 's');
     const ParsedSource old_parse = parse_source(before);
     const ParsedSource parse = reparse_source(old_parse, before, after);
     ASSERT_EQ(parse.blocks, parse_source(after).blocks);

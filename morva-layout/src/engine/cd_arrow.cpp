@@ -1,0 +1,409 @@
+// The arrows of commutative diagrams. Horizontal arrows are stretchy images with their labels
+// over and under them, like extensible arrows; vertical arrows are the horizontal image turned
+// a quarter when they carry labels, and stacks of font glyphs when they do not, with the labels
+// beside them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "morva-layout/src/engine/cd.hpp"
+#include "morva-layout/src/engine/delimiter.hpp"
+#include "morva-layout/src/hbox.hpp"
+#include "morva-layout/src/katex_svg.hpp"
+
+namespace morva_layout::engine::cd_arrow {
+
+using namespace detail;
+namespace pn = morva_parser::parse_node;
+
+namespace {
+
+// Each label of a horizontal arrow is given this much room beyond its width, in its own size.
+constexpr double LABEL_PADDING = 0.7;
+constexpr double LABEL_GAP = 0.111;
+// The gap under the one label of a tight arrow.
+constexpr double TIGHT_LOWER_GAP = 0.025;
+// The tight form pulls its label in by this much on each side.
+constexpr double TIGHT_LABEL_INSET = 0.1;
+// Points of an arrow image this close to its centre line belong to the shaft.
+constexpr double SHAFT_HALF_THICKNESS = 0.021;
+constexpr double MIN_LABELLED_VERTICAL = 1.8;
+constexpr double MIN_STACKED_VERTICAL = 1.0;
+constexpr double SIDE_LABEL_GAP = 0.11;
+// The shaft of a stacked arrow, and how far each piece reaches into the next.
+constexpr double SHAFT_LEFT = 0.312;
+constexpr double SHAFT_RIGHT = 0.355;
+constexpr double SHAFT_EXTRA = 0.016;
+constexpr double PIECE_OVERLAP = 0.008;
+constexpr double PIECE_SHIFT = -0.0875;
+// The tail piece of the Size1 font, should its table ever lack it.
+constexpr detail::CharMetrics TAIL_FALLBACK{-0.00099, 0.601, 0.0, 0.0, 0.66667};
+
+constexpr std::uint32_t DOWN_ARROW = 0x2193;
+constexpr std::uint32_t UP_ARROW = 0x2191;
+constexpr std::uint32_t ARROW_TAIL = 0x23D0;
+
+bool is_horizontal(std::string_view direction) {
+    return direction == "right" || direction == "left" || direction == "horiz_eq";
+}
+
+std::string_view image_of(std::string_view direction) {
+    if (direction == "right") return "\\cdrightarrow";
+    if (direction == "left") return "\\cdleftarrow";
+    return "\\cdlongequal";
+}
+
+bool is_empty_label(const ParseNode& label) {
+    const auto* group = label.as<pn::OrdGroup>();
+    return group && group->body.empty();
+}
+
+// A label that is present and not an empty group.
+bool shows(const ParseNode* label) {
+    return label && !is_empty_label(*label);
+}
+
+// A length the shapes can be drawn at: finite, at least 0, at most the widest shape.
+double drawable(double length) {
+    return katex_svg::drawable_width(length);
+}
+
+LayoutBox path_box(PathCommands commands, double width, double height, double depth, Color color) {
+    return make_box(BoxContent::Path{std::move(commands), true}, width, height, depth, color);
+}
+
+// The box centred in `min_width`, when that is wider.
+LayoutBox centre_in(LayoutBox box, double min_width) {
+    if (!(min_width > box.width + 1e-6)) return box;
+    const double spare = min_width - box.width;
+    const double left = spare / 2;
+    const double height = box.height;
+    const double depth = box.depth;
+    std::vector<LayoutBox> children;
+    if (left > 0) children.push_back(layout_box::kern_box(left));
+    children.push_back(std::move(box));
+    if (spare - left > 0) children.push_back(layout_box::kern_box(spare - left));
+    LayoutBox list = hbox::make_hbox(std::move(children));
+    list.width = min_width;
+    list.height = height;
+    list.depth = depth;
+    return list;
+}
+
+// A rightward or leftward image with its shaft made half as thick.
+void thin_shaft(PathCommands& commands) {
+    for (PathCommand& command : commands) {
+        command.for_each_point([](double&, double& y) {
+            if (std::abs(y) <= SHAFT_HALF_THICKNESS) y /= 2;
+        });
+    }
+}
+
+// The labels over and under a horizontal arrow, in superscript and subscript style, with the
+// factors that bring them to the arrow's size.
+struct OverUnder {
+    layout_box::OptOwned<LayoutBox> upper;
+    layout_box::OptOwned<LayoutBox> lower;
+    double upper_scale = 1.0;
+    double lower_scale = 1.0;
+};
+
+OverUnder layout_over_under(const ParseNode* above, const ParseNode* below, bool tight,
+                            const ScopedOptions& options) {
+    const MathStyle upper_style = ms::sup(options.style);
+    const MathStyle lower_style = ms::sub(options.style);
+    OverUnder labels;
+    labels.upper_scale = size_multiplier(upper_style) / size_multiplier(options.style);
+    labels.lower_scale = size_multiplier(lower_style) / size_multiplier(options.style);
+    if (above) {
+        LayoutBox label = layout_node(*above, options.with_style(upper_style));
+        if (tight && shows(above)) {
+            std::vector<LayoutBox> inset;
+            inset.push_back(layout_box::kern_box(-TIGHT_LABEL_INSET));
+            inset.push_back(std::move(label));
+            inset.push_back(layout_box::kern_box(TIGHT_LABEL_INSET));
+            label = hbox::make_hbox(std::move(inset));
+        }
+        labels.upper = std::move(label);
+    }
+    if (below) labels.lower = layout_node(*below, options.with_style(lower_style));
+    return labels;
+}
+
+// Long enough for the image and for each label with some room on either side.
+double natural_length(std::string_view image, const OverUnder& labels) {
+    double length = katex_svg::katex_image_data(image).value_or(katex_svg::ImageData{}).min_width;
+    if (labels.upper) {
+        length = std::max(length, labels.upper_scale * (labels.upper->width + LABEL_PADDING));
+    }
+    if (labels.lower) {
+        length = std::max(length, labels.lower_scale * (labels.lower->width + LABEL_PADDING));
+    }
+    return drawable(length);
+}
+
+LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_above,
+                            const ParseNode* label_below, bool compact,
+                            const ScopedOptions& options, double length, double min_width,
+                            CdArrowImages* images) {
+    // An empty label below does not keep an arrow from the tight form: the arrows a diagram
+    // writes as "@>>>" carry two empty labels.
+    const bool tight = compact && direction != "horiz_eq" && !shows(label_below);
+    OverUnder labels = layout_over_under(label_above, label_below, tight, options);
+    const std::string_view image = image_of(direction);
+    double L = drawable(length);
+    if (!(L > 0)) L = natural_length(image, labels);
+    katex_svg::StretchyPath shape =
+        (images ? images->horizontal(image, L) : katex_svg::katex_stretchy_path(image, L))
+            .value_or(katex_svg::StretchyPath{});
+    if (tight) thin_shaft(shape.commands);
+    const double h = shape.height;
+
+    const double a = labels.upper_scale;
+    const double b = labels.lower_scale;
+    const double upper_gap = tight ? -constants(options.style).defaultRuleThickness : LABEL_GAP;
+    const double lower_gap = tight ? TIGHT_LOWER_GAP : LABEL_GAP;
+    double height = AXIS_HEIGHT + h / 2 + upper_gap;
+    if (const auto& upper = labels.upper) {
+        height += a * upper->height + (upper->depth > AXIS_HEIGHT ? a * upper->depth : 0.0);
+    }
+    double depth = std::max(h / 2 - AXIS_HEIGHT, 0.0);
+    if (const auto& lower = labels.lower) depth += lower_gap + b * (lower->height + lower->depth);
+
+    LayoutBox arrow = path_box(std::move(shape.commands), L, h / 2, h / 2, options.color);
+    LayoutBox box = make_box(
+        BoxContent::OpLimits{std::move(arrow), std::move(labels.upper), std::move(labels.lower),
+                             -AXIS_HEIGHT, upper_gap, lower_gap, 0.0, a, b},
+        L, height, depth, options.color);
+    return centre_in(std::move(box), min_width);
+}
+
+// A side label as tall and deep as the arrow, centred on it vertically.
+LayoutBox side_label(const ParseNode& label, const LayoutBox& arrow, const ScopedOptions& options) {
+    LayoutBox box = cd_side_label_scaled(label, options);
+    const double shift = ((arrow.height - arrow.depth) - (box.height - box.depth)) / 2;
+    const double width = box.width;
+    return make_box(BoxContent::Raised{std::move(box), shift}, width, arrow.height, arrow.depth,
+                    options.color);
+}
+
+// The arrow between its labels, the whole centred in `min_width`.
+LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
+                           std::optional<LayoutBox> right, double min_width) {
+    const double height = arrow.height;
+    const double depth = arrow.depth;
+    const bool left_shows = left && left->width > 0;
+    const bool right_shows = right && right->width > 0;
+    std::vector<LayoutBox> middle;
+    double content = arrow.width;
+    if (left_shows || right_shows) {
+        if (left) {
+            content += left->width;
+            middle.push_back(std::move(*left));
+        }
+        if (left_shows) {
+            content += SIDE_LABEL_GAP;
+            middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+        }
+        middle.push_back(std::move(arrow));
+        if (right_shows) {
+            content += SIDE_LABEL_GAP;
+            middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+        }
+        if (right) {
+            content += right->width;
+            middle.push_back(std::move(*right));
+        }
+    } else {
+        middle.push_back(std::move(arrow));
+    }
+    const double width = std::max(min_width, content);
+    const double p = (width - content) / 2;
+    std::vector<LayoutBox> children;
+    children.reserve(middle.size() + 2);
+    children.push_back(layout_box::kern_box(p));
+    for (LayoutBox& child : middle) children.push_back(std::move(child));
+    children.push_back(layout_box::kern_box(width - content - p));
+    LayoutBox list = hbox::make_hbox(std::move(children));
+    list.width = width;
+    list.height = height;
+    list.depth = depth;
+    return list;
+}
+
+LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length);
+
+LayoutBox rotated_arrow(bool down, const ScopedOptions& options, double length,
+                        CdArrowImages* images) {
+    const double L = drawable(length);
+    auto arrow = images ? images->vertical(down, L)
+                        : katex_svg::katex_cd_vert_arrow_from_rightarrow(down, L, AXIS_HEIGHT);
+    // The image is always in the table; without it the glyph stack stands in.
+    if (!arrow) return stacked_arrow(down, options, L);
+    const double depth = std::max(L / 2 - AXIS_HEIGHT, 0.0);
+    return path_box(std::move(arrow->commands), arrow->thickness, L - depth, depth, options.color);
+}
+
+LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, const ScopedOptions& options, double length,
+                          double min_width, CdArrowImages* images) {
+    const double L = drawable(length);
+    LayoutBox arrow;
+    if (direction == "vert_eq") {
+        arrow = L > 0
+                    ? make_vert_delim_box(true, false, options, std::max(L, MIN_LABELLED_VERTICAL))
+                    : make_stretchy_delim("\\Vert", options, MIN_LABELLED_VERTICAL);
+    } else {
+        const bool down = direction == "down";
+        if (shows(label_above) || shows(label_below)) {
+            arrow = rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL), images);
+        } else {
+            arrow = stacked_arrow(
+                down, options, L > 0 ? std::max(L, MIN_STACKED_VERTICAL) : MIN_LABELLED_VERTICAL);
+        }
+    }
+    std::optional<LayoutBox> left;
+    if (label_above) left = side_label(*label_above, arrow, options);
+    std::optional<LayoutBox> right;
+    if (label_below) right = side_label(*label_below, arrow, options);
+    return with_side_labels(std::move(arrow), std::move(left), std::move(right), min_width);
+}
+
+std::optional<detail::CharMetrics> size1_metrics(std::uint32_t codepoint) {
+    return metrics_of(FontId::Size1Regular, codepoint);
+}
+
+LayoutBox size1_glyph(std::uint32_t codepoint, const detail::CharMetrics& m, Color color) {
+    return glyph_box(codepoint, FontId::Size1Regular, m.width, m.height, m.depth, color);
+}
+
+LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length) {
+    const auto [head, tail] = stacked_arrow_pieces(down, &size1_metrics);
+    const double piece = tail.height + tail.depth;
+    const double least = head.height + head.depth + piece;
+    const double pieces =
+        std::max(std::floor((std::max(drawable(length), least) - least) / piece), 0.0);
+    const double shaft_height = pieces * piece + SHAFT_EXTRA;
+    const double total = least + pieces * piece;
+
+    const std::uint32_t head_char = down ? DOWN_ARROW : UP_ARROW;
+    LayoutBox head_box = size1_glyph(head_char, head, options.color);
+    LayoutBox tail_box = size1_glyph(ARROW_TAIL, tail, options.color);
+    LayoutBox shaft = path_box(
+        {
+            PathCommand::move_to(SHAFT_LEFT, -shaft_height),
+            PathCommand::line_to(SHAFT_RIGHT, -shaft_height),
+            PathCommand::line_to(SHAFT_RIGHT, 0.0),
+            PathCommand::line_to(SHAFT_LEFT, 0.0),
+            PathCommand::close(),
+        },
+        tail.width, shaft_height, 0.0, options.color);
+    LayoutBox top = down ? std::move(tail_box) : std::move(head_box);
+    LayoutBox bottom = down ? std::move(head_box) : std::move(tail_box);
+
+    const double widest = std::max({top.width, shaft.width, bottom.width});
+    const auto entry = [widest](LayoutBox box) {
+        const double shift = (widest - box.width) / 2 + PIECE_SHIFT;
+        return layout_box::VBoxChild::make_box(std::move(box), shift);
+    };
+    std::vector<layout_box::VBoxChild> stack;
+    stack.reserve(5);
+    stack.push_back(entry(std::move(top)));
+    stack.push_back(layout_box::VBoxChild::make_kern(-PIECE_OVERLAP));
+    stack.push_back(entry(std::move(shaft)));
+    stack.push_back(layout_box::VBoxChild::make_kern(-PIECE_OVERLAP));
+    stack.push_back(entry(std::move(bottom)));
+    const double depth = std::max(total / 2 - AXIS_HEIGHT, 0.0);
+    return make_box(BoxContent::VBox{std::move(stack)}, widest, total - depth, depth,
+                    options.color);
+}
+
+LayoutBox arrow_box(std::string_view direction, const ParseNode* label_above,
+                    const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                    double length, double min_width, CdArrowImages* images) {
+    if (is_horizontal(direction)) {
+        return layout_horizontal(direction, label_above, label_below, compact, options, length,
+                                 min_width, images);
+    }
+    if (direction == "up" || direction == "down" || direction == "vert_eq") {
+        return layout_vertical(direction, label_above, label_below, options, length, min_width,
+                               images);
+    }
+    return layout_box::empty_box();
+}
+
+}  // namespace
+
+}  // namespace morva_layout::engine::cd_arrow
+
+namespace morva_layout::engine {
+
+using namespace detail;
+
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width) {
+    return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
+                               min_width, nullptr);
+}
+
+LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
+                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
+                          double length, double min_width, CdArrowImages& images) {
+    return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
+                               min_width, &images);
+}
+
+LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options) {
+    const MathStyle smaller = ms::sup(options.style);
+    const double f = size_multiplier(smaller) / size_multiplier(options.style);
+    LayoutBox box = layout_node(label, options.with_style(smaller));
+    if (!(std::abs(f - 1.0) >= 1e-6)) return box;
+    const double w = box.width * f;
+    const double h = box.height * f;
+    const double d = box.depth * f;
+    return make_box(BoxContent::Scaled{std::move(box), f}, w, h, d, options.color);
+}
+
+LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
+    return cd_arrow::rotated_arrow(down, options, length, nullptr);
+}
+
+StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
+    const auto head = lookup(down ? cd_arrow::DOWN_ARROW : cd_arrow::UP_ARROW);
+    if (!head) {
+        std::fprintf(stderr, "KaTeX Size1 stacked-arrow glyph\n");
+        std::abort();
+    }
+    return StackedArrowPieces{*head,
+                              lookup(cd_arrow::ARROW_TAIL).value_or(cd_arrow::TAIL_FALLBACK)};
+}
+
+LayoutBox cd_stacked_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
+    return cd_arrow::stacked_arrow(down, options, length);
+}
+
+std::optional<katex_svg::StretchyPath> CdArrowImages::horizontal(std::string_view name,
+                                                                 double length) {
+    for (const Horizontal& entry : horizontal_) {
+        if (entry.name == name && entry.length == length) return entry.path;
+    }
+    auto path = katex_svg::katex_stretchy_path(name, length);
+    if (horizontal_.size() < CAPACITY) horizontal_.push_back(Horizontal{name, length, path});
+    return path;
+}
+
+std::optional<katex_svg::VerticalArrow> CdArrowImages::vertical(bool down, double length) {
+    for (const Vertical& entry : vertical_) {
+        if (entry.down == down && entry.length == length) return entry.arrow;
+    }
+    auto arrow = katex_svg::katex_cd_vert_arrow_from_rightarrow(down, length, AXIS_HEIGHT);
+    if (vertical_.size() < CAPACITY) vertical_.push_back(Vertical{down, length, arrow});
+    return arrow;
+}
+
+}  // namespace morva_layout::engine
