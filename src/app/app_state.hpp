@@ -18,6 +18,7 @@
 #include "src/app/search_index.hpp"
 #include "src/app/state_types.hpp"
 #include "src/base/clock.hpp"
+#include "src/base/release_worker.hpp"
 #include "src/base/text_counts.hpp"
 #include "src/docs/doc.hpp"
 #include "src/docs/doc_store.hpp"
@@ -299,6 +300,8 @@ class AppState {
     ui::ScrollHandle search_scroll_;
     // The parse behind block_cache, for parsing the next version around its edit only.
     std::shared_ptr<const markdown::ParsedSource> parsed_;
+    // Lets go of the parses that edits replaced.
+    std::shared_ptr<ReleaseWorker> release_worker_ = std::make_shared<ReleaseWorker>();
     // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter_;
     std::uint64_t status_version_ = 0;

@@ -24,8 +24,11 @@ markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
         change ? markdown::reparse_source(*parsed_, *change, view.text())
                : markdown::parse_source(view.text()));
     if (block_cache) {
-        // What the edit replaced is freed once this frame is painted.
-        ui::App(cx.impl()).defer([retired = std::move(parsed_)](ui::App&) {});
+        // What the edit replaced is let go once this frame is painted, on another thread: a long
+        // document's parse holds tens of thousands of blocks.
+        ui::App(cx.impl()).defer(
+            [retired = std::shared_ptr<const void>(std::move(parsed_)),
+             worker = release_worker_](ui::App&) mutable { worker->release(std::move(retired)); });
     }
     parsed_ = parsed;
     block_cache.emplace(view.version, markdown::SharedBlocks(parsed, &parsed->blocks));
