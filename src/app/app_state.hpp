@@ -211,6 +211,9 @@ class AppState {
     ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
     // The blocks of the editor's text, parsed again only when its edit version changed.
     markdown::SharedBlocks current_blocks(const ui::App& cx);
+    // How the latest blocks came from those before them (the preview carries its estimates
+    // over); a fresh parse counts as all new.
+    markdown::BlockEdit current_block_edit() const;
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
     void ask_delete(std::size_t index, ui::Context<AppState>& cx);
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
@@ -299,7 +302,7 @@ class AppState {
     // The palette's list: which of its rows are in sight.
     ui::ScrollHandle search_scroll_;
     // The parse behind block_cache, for parsing the next version around its edit only.
-    std::shared_ptr<const markdown::ParsedSource> parsed_;
+    std::shared_ptr<markdown::ParsedSource> parsed_;
     // Lets go of the parses that edits replaced.
     std::shared_ptr<ReleaseWorker> release_worker_ = std::make_shared<ReleaseWorker>();
     // The status bar's counts, carried from frame to frame, and the editor's version they are of.

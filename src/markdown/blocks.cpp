@@ -1,6 +1,7 @@
 #include "src/markdown/blocks.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,11 @@
 namespace quillora_desk::markdown {
 
 namespace {
+
+std::uint64_t next_parse_id() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 using text::trim;
 using text::trim_end;
@@ -322,6 +328,7 @@ Blocks parse_blocks(std::string_view source) {
 ParsedSource parse_source(std::string_view source) {
     SourceLines lines(source, 0, 0);
     ParsedSource out;
+    out.id = next_parse_id();
     // Documents run about one block for every two lines of some tens of bytes; reserving
     // spares the regrowth.
     out.blocks.reserve(source.size() / 64 + 1);
@@ -333,7 +340,6 @@ ParsedSource parse_source(std::string_view source) {
 
 ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
                             std::string_view source) {
-    if (before_source == source) return before;
     return reparse_source(before, text::change_between(before_source, source), source);
 }
 
@@ -362,7 +368,21 @@ std::size_t line_start(std::string_view source, std::size_t line, std::size_t fr
 
 ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& change,
                             std::string_view source) {
-    if (change.changes_nothing()) return before;
+    ParsedSource copy = before;
+    return reparse_source(std::move(copy), change, source);
+}
+
+ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
+                            std::string_view source) {
+    ParsedSource out;
+    out.id = next_parse_id();
+    if (change.changes_nothing()) {
+        out.blocks = std::move(before.blocks);
+        out.lines = std::move(before.lines);
+        out.line_count = before.line_count;
+        out.edit = BlockEdit{before.id, out.id, 0, 0, 0};
+        return out;
+    }
     // The bytes before the change are the same in both texts, and so are the lines that end
     // (line feed included) before it; the first line that may differ is the one holding it.
     const std::size_t head = std::min(change.offset, source.size());
@@ -378,15 +398,8 @@ ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& 
         std::partition_point(before.lines.begin(), before.lines.end(),
                              [&](const BlockLines& b) { return b.end < same_head; }) -
         before.lines.begin());
-    ParsedSource out;
     out.line_count =
         static_cast<std::size_t>(static_cast<std::ptrdiff_t>(before.line_count) + change.breaks);
-    out.blocks.reserve(before.blocks.size() + 16);
-    out.lines.reserve(before.lines.size() + 16);
-    out.blocks.assign(before.blocks.begin(),
-                      before.blocks.begin() + static_cast<std::ptrdiff_t>(kept));
-    out.lines.assign(before.lines.begin(),
-                     before.lines.begin() + static_cast<std::ptrdiff_t>(kept));
     const std::size_t restart = kept == 0 ? 0 : before.lines[kept - 1].end;
     const std::size_t restart_at = kept == 0 ? 0
                                              : line_start(source, before.lines[kept - 1].start,
@@ -394,13 +407,19 @@ ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& 
 
     // In the unchanged tail (the lines whose line feed before them lies after the change), the
     // earlier parse takes over at a line where its main loop stood too: between the end of one
-    // block and the start of the next.
+    // block and the start of the next. The new blocks are parsed into a list of their own.
     const std::ptrdiff_t shift = change.breaks;
     const std::ptrdiff_t moved =
         static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
     std::size_t resume = before.blocks.size();
+    ParsedSource parsed;
+    if (kept > 0) {
+        // What a paragraph part's start asks of the block before it.
+        parsed.blocks.push_back(before.blocks[kept - 1]);
+        parsed.lines.push_back(before.lines[kept - 1]);
+    }
     SourceLines lines(source, restart, restart_at);
-    BlockParser parser(lines, restart, out);
+    BlockParser parser(lines, restart, parsed);
     const auto hand_over = [&](std::size_t line) {
         if (line == 0 || lines.offset(line) <= change.end_after()) return false;
         const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
@@ -420,14 +439,34 @@ ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& 
         return true;
     };
     parser.run(hand_over);
-    for (std::size_t k = resume; k < before.blocks.size(); ++k) {
-        out.blocks.push_back(before.blocks[k]);
-        const BlockLines& b = before.lines[k];
-        out.lines.push_back(
-            {static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift),
-             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift),
-             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.from) + moved)});
+    resume = std::max(resume, kept);
+    const std::size_t lead = kept > 0 ? 1 : 0;
+    const std::size_t inserted = parsed.blocks.size() - lead;
+
+    // The earlier list with blocks kept..resume replaced by the new ones, the tail's places moved.
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    const auto first = static_cast<std::ptrdiff_t>(kept);
+    out.blocks.erase(out.blocks.begin() + first,
+                     out.blocks.begin() + static_cast<std::ptrdiff_t>(resume));
+    out.lines.erase(out.lines.begin() + first,
+                    out.lines.begin() + static_cast<std::ptrdiff_t>(resume));
+    out.blocks.insert(
+        out.blocks.begin() + first,
+        std::make_move_iterator(parsed.blocks.begin() + static_cast<std::ptrdiff_t>(lead)),
+        std::make_move_iterator(parsed.blocks.end()));
+    out.lines.insert(out.lines.begin() + first,
+                     parsed.lines.begin() + static_cast<std::ptrdiff_t>(lead), parsed.lines.end());
+    if (shift != 0 || moved != 0) {
+        for (std::size_t k = kept + inserted; k < out.lines.size(); ++k) {
+            BlockLines& b = out.lines[k];
+            b.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift);
+            b.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift);
+            b.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.from) + moved);
+        }
     }
+    out.edit = BlockEdit{before.id, out.id, kept, resume - kept, inserted};
+    before = ParsedSource{};
     return out;
 }
 

@@ -114,10 +114,25 @@ struct BlockLines {
 
 // A parse that knows where its blocks lie, so that an edited text can be parsed again only
 // around the edit.
+// How a list of blocks came from an earlier one: the earlier list (by its id) with `removed`
+// blocks from `first` on replaced by `inserted` new ones. Those who keep something per block of
+// the earlier list carry it over without looking at the blocks.
+struct BlockEdit {
+    std::uint64_t from = 0;  // the id of the earlier list
+    std::uint64_t id = 0;    // the id of this list
+    std::size_t first = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
 struct ParsedSource {
     Blocks blocks;
     std::vector<BlockLines> lines;  // one entry per block
     std::size_t line_count = 0;     // of the source
+    // Unique to each parse.
+    std::uint64_t id = 0;
+    // For a parse made from an earlier one, how its blocks came from that one's.
+    std::optional<BlockEdit> edit;
 };
 
 ParsedSource parse_source(std::string_view source);
@@ -131,6 +146,10 @@ ParsedSource reparse_source(const ParsedSource& before, std::string_view before_
 // The same, told how the text changed: nothing is compared, and only the lines around the change
 // are read.
 ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& change,
+                            std::string_view source);
+// The same, taking the earlier parse's blocks instead of sharing them: nothing is done per block
+// that the change leaves alone. `before` is left empty.
+ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
                             std::string_view source);
 
 }  // namespace quillora_desk::markdown

@@ -126,8 +126,20 @@ TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
 void expect_reparse_equals_parse(const std::string& before, const std::string& after,
                                  const std::optional<text::TextChange>& told = std::nullopt) {
     const ParsedSource from_scratch = parse_source(after);
-    const ParsedSource again = told ? reparse_source(parse_source(before), *told, after)
-                                    : reparse_source(parse_source(before), before, after);
+    const ParsedSource old = parse_source(before);
+    const ParsedSource again =
+        told ? reparse_source(ParsedSource(old), *told, after) : reparse_source(old, before, after);
+    // The edit it records: the earlier blocks around the new ones are the very same.
+    ASSERT_TRUE(again.edit);
+    const BlockEdit& edit = *again.edit;
+    ASSERT_EQ(edit.from, old.id);
+    ASSERT_EQ(edit.id, again.id);
+    ASSERT_EQ(again.blocks.size(), old.blocks.size() - edit.removed + edit.inserted);
+    for (std::size_t i = 0; i < again.blocks.size(); ++i) {
+        if (i >= edit.first && i < edit.first + edit.inserted) continue;
+        const std::size_t was = i < edit.first ? i : i - edit.inserted + edit.removed;
+        ASSERT_EQ(&again.blocks[i].value(), &old.blocks[was].value()) << i;
+    }
     ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks)) << "before:\n"
                                                                      << before << "\nafter:\n"
                                                                      << after;
