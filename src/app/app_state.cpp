@@ -98,6 +98,18 @@ std::string AppState::title_from_text(std::string_view text) {
     return line.empty() ? std::string("Untitled") : std::string(line);
 }
 
+// Brings a copy of the editor's text up to date with one of its changes: only the changed bytes
+// are written. A copy that does not fit the change is replaced whole.
+static void apply_change(std::string& copy, const std::string& text,
+                         const text::TextChange& change) {
+    if (change.end_after() > text.size() || change.end_before() > copy.size() ||
+        copy.size() - change.removed + change.inserted != text.size()) {
+        copy = text;
+        return;
+    }
+    copy.replace(change.offset, change.removed, text, change.offset, change.inserted);
+}
+
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {
     if (const auto* changed = std::get_if<EditorEvent::Changed>(&event.value)) {
         if (!active || *active >= docs.size()) {
@@ -105,8 +117,11 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
             return;
         }
         docs::Doc& doc = docs[*active];
-        doc.content = *changed->text;
-        doc.title = title_from_text(doc.content);
+        apply_change(doc.content, *changed->text, changed->change);
+        // Only an edit of the first line can change the title.
+        if (changed->change.offset <= doc.content.find('\n')) {
+            doc.title = title_from_text(doc.content);
+        }
         doc.updated_at = wall_clock_ms();
         moved_store.reset();
         sync = SyncStatus::Syncing;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "src/app/search_index.hpp"
 #include "src/app/state_types.hpp"
 #include "src/base/clock.hpp"
+#include "src/base/release_worker.hpp"
 #include "src/base/text_counts.hpp"
 #include "src/docs/doc.hpp"
 #include "src/docs/doc_store.hpp"
@@ -134,14 +136,24 @@ class AppState {
     bool persist();
     // The write after a text change: once, after the next frame has been painted, so that it
     // never sits between a keystroke and its paint; the changes made before that frame share
-    // the one write. After a write of a large store the next one waits a while (see
-    // rest_after_write), so that writing takes only a small share of the time while typing.
+    // the one write. A large store is written on another thread (see BACKGROUND_WRITE_FROM), and
+    // the next write waits a while after it (see rest_after_write), so that writing takes only
+    // a small share of the machine while typing.
     void save_after_frame(ui::Context<AppState>& cx);
     // How long the changes after a write of `bytes` wait before the next: nothing for stores
     // of up to a mebibyte, then in proportion to the size.
     static std::chrono::milliseconds rest_after_write(std::size_t bytes);
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
+    // Stores that took more than this at their latest write or load are written on another
+    // thread:
+    // serialising and flushing megabytes would stall typing. The change is then written from a
+    // copy of the documents taken when its write begins.
+    static constexpr std::size_t BACKGROUND_WRITE_FROM = std::size_t{1} << 20;
+    // Waits for a write running on another thread, if any, and takes its outcome. The state
+    // looks every WRITE_POLL whether one has ended; the rest after it begins then.
+    void settle_write();
+    static constexpr std::chrono::milliseconds WRITE_POLL{4};
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
@@ -199,6 +211,9 @@ class AppState {
     ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
     // The blocks of the editor's text, parsed again only when its edit version changed.
     markdown::SharedBlocks current_blocks(const ui::App& cx);
+    // How the latest blocks came from those before them (the preview carries its estimates
+    // over); a fresh parse counts as all new.
+    markdown::BlockEdit current_block_edit() const;
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
     void ask_delete(std::size_t index, ui::Context<AppState>& cx);
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
@@ -233,6 +248,13 @@ class AppState {
     void record_save(bool ok);
     // Writes a waiting change now, then rests after a large write.
     void write_and_rest(ui::Context<AppState>& cx);
+    // Starts writing the documents on another thread, and looks every WRITE_POLL whether it is
+    // done.
+    void write_in_background(ui::Context<AppState>& cx);
+    // Whether no write runs any more; the outcome of one that ended is taken, then the rest.
+    bool poll_background_write(ui::Context<AppState>& cx);
+    // The rest after the latest write; the changes made until its end are written then.
+    void rest_after_last_write(ui::Context<AppState>& cx);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
     // Text typed while no document is active becomes a new document, so that it is kept.
     void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
@@ -279,12 +301,13 @@ class AppState {
     SearchIndex search_index_;
     // The palette's list: which of its rows are in sight.
     ui::ScrollHandle search_scroll_;
-    // The parse behind block_cache and the text it was made from, for parsing the next
-    // version around its edit only.
-    std::shared_ptr<const markdown::ParsedSource> parsed_;
-    editor_view::SharedText parsed_text_;
-    // The status bar's counts, carried from frame to frame.
+    // The parse behind block_cache, for parsing the next version around its edit only.
+    std::shared_ptr<markdown::ParsedSource> parsed_;
+    // Lets go of the parses that edits replaced.
+    std::shared_ptr<ReleaseWorker> release_worker_ = std::make_shared<ReleaseWorker>();
+    // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter_;
+    std::uint64_t status_version_ = 0;
 
     // Moving hands the flags over, so that only the state that lives on writes at the end.
     struct PendingSave {
@@ -304,6 +327,8 @@ class AppState {
         }
     };
     PendingSave pending_save_;
+    // The write running on another thread, which hands the prepared save back.
+    std::future<docs::PreparedSave> writing_;
 };
 
 }  // namespace quillora_desk::app

@@ -18,6 +18,8 @@ void AppState::record_save(bool ok) {
 }
 
 bool AppState::persist() {
+    // The store takes one save at a time: one running in the background ends first.
+    settle_write();
     pending_save_.changed = false;
     const bool ok = store.save(docs);
     record_save(ok);
@@ -47,12 +49,67 @@ void AppState::save_after_frame(ui::Context<AppState>& cx) {
 
 void AppState::write_and_rest(ui::Context<AppState>& cx) {
     // A write since the change (activation, creation, the save shortcut) took it along.
-    if (!pending_save_.changed) return;
+    if (!pending_save_.changed || writing_.valid()) return;
+    if (std::max(store.last_write_size(), store.loaded_size()) > BACKGROUND_WRITE_FROM) {
+        write_in_background(cx);
+        return;
+    }
     const SyncStatus before = sync;
     persist();
     if (sync != before) cx.notify();
+    rest_after_last_write(cx);
+}
+
+void AppState::write_in_background(ui::Context<AppState>& cx) {
+    pending_save_.changed = false;
+    std::optional<docs::PreparedSave> prepared = store.prepare_save(docs);
+    if (!prepared) {
+        const SyncStatus before = sync;
+        record_save(false);
+        if (sync != before) cx.notify();
+        return;
+    }
+    writing_ = std::async(std::launch::async, [save = std::move(*prepared)]() mutable {
+        save.write();
+        return std::move(save);
+    });
+    // The changes made meanwhile wait for the write and the rest after it.
+    pending_save_.resting = true;
+    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          for (bool running = true; running;) {
+              co_await app.timer(WRITE_POLL);
+              const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+                  running = !state.poll_background_write(scx);
+              });
+              if (!alive) co_return;
+          }
+      }).detach();
+}
+
+bool AppState::poll_background_write(ui::Context<AppState>& cx) {
+    if (writing_.valid() &&
+        writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    const SyncStatus before = sync;
+    settle_write();
+    if (sync != before) cx.notify();
+    rest_after_last_write(cx);
+    return true;
+}
+
+void AppState::settle_write() {
+    if (!writing_.valid()) return;
+    record_save(store.finish_save(writing_.get()));
+}
+
+void AppState::rest_after_last_write(ui::Context<AppState>& cx) {
     const std::chrono::milliseconds rest = rest_after_write(store.last_write_size());
-    if (rest.count() == 0) return;
+    if (rest.count() == 0) {
+        pending_save_.resting = false;
+        if (pending_save_.changed) save_after_frame(cx);
+        return;
+    }
     pending_save_.resting = true;
     cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
           co_await app.timer(rest);
@@ -66,6 +123,7 @@ void AppState::write_and_rest(ui::Context<AppState>& cx) {
 }
 
 AppState::~AppState() {
+    settle_write();
     if (pending_save_.changed) persist();
 }
 

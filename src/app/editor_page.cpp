@@ -17,19 +17,37 @@ using editor_view::EditorView;
 markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
     const EditorView& view = editor.read(cx);
     if (block_cache && block_cache->first == view.version) return block_cache->second;
-    // An edit changes a few blocks: the parse of the text before it supplies the others.
-    const editor_view::SharedText text = view.shared_text();
-    auto parsed = std::make_shared<const markdown::ParsedSource>(
-        parsed_ && parsed_text_ ? markdown::reparse_source(*parsed_, *parsed_text_, *text)
-                                : markdown::parse_source(*text));
-    if (block_cache) {
-        // What the edit replaced is freed once this frame is painted.
-        ui::App(cx.impl()).defer([retired = std::move(parsed_)](ui::App&) {});
+    // An edit changes a few blocks: the parse of the text before it supplies the others. Held
+    // by nobody else, that parse gives its blocks over instead of sharing them.
+    const std::optional<text::TextChange> change =
+        parsed_ && block_cache ? view.change_since(block_cache->first) : std::nullopt;
+    block_cache.reset();
+    std::shared_ptr<markdown::ParsedSource> parsed;
+    if (change && parsed_.use_count() == 1) {
+        parsed = std::make_shared<markdown::ParsedSource>(
+            markdown::reparse_source(std::move(*parsed_), *change, view.text()));
+    } else if (change) {
+        parsed = std::make_shared<markdown::ParsedSource>(
+            markdown::reparse_source(std::as_const(*parsed_), *change, view.text()));
+    } else {
+        parsed = std::make_shared<markdown::ParsedSource>(markdown::parse_source(view.text()));
+    }
+    if (parsed_) {
+        // What the edit replaced is let go once this frame is painted, on another thread: a
+        // long document's parse that was shared holds tens of thousands of blocks.
+        ui::App(cx.impl()).defer(
+            [retired = std::shared_ptr<const void>(std::move(parsed_)),
+             worker = release_worker_](ui::App&) mutable { worker->release(std::move(retired)); });
     }
     parsed_ = parsed;
-    parsed_text_ = text;
     block_cache.emplace(view.version, markdown::SharedBlocks(parsed, &parsed->blocks));
     return block_cache->second;
+}
+
+markdown::BlockEdit AppState::current_block_edit() const {
+    if (!parsed_) return {};
+    return parsed_->edit.value_or(
+        markdown::BlockEdit{0, parsed_->id, 0, 0, parsed_->blocks.size()});
 }
 
 ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppState>& cx) {

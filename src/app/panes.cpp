@@ -76,9 +76,10 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
             weak.update(
                 app, [&](AppState& s, ui::Context<AppState>& c) { s.open_lightbox(src, alt, c); });
         });
-    ui::AnyElement preview = preview::render_blocks(current_blocks(cx), theme, window.text_system(),
-                                                    std::move(open_image), preview_scroll,
-                                                    viewport.height - PREVIEW_CHROME_HEIGHT);
+    markdown::SharedBlocks blocks = current_blocks(cx);
+    ui::AnyElement preview = preview::render_blocks(
+        std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
+        viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
 
     ui::Div pane = ui::div()
                        .name("preview-pane")

@@ -38,9 +38,15 @@ SyncLook sync_look(SyncStatus status, const theme::Theme& palette) {
 ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
-    std::string_view content;
-    if (active && *active < docs.size()) content = docs[*active].content;
-    const text::TextCounts counts = status_counter_.count(content);
+    // The active document's text is the editor's: counted again only where it changed.
+    text::TextCounts counts;
+    if (active && *active < docs.size()) {
+        const editor_view::EditorView& view = editor.read(cx);
+        counts = status_counter_.count(view.text(), view.change_since(status_version_));
+        status_version_ = view.version;
+    } else {
+        counts = status_counter_.count({});
+    }
     const ui::Hsla e2ee_color =
         e2ee_verified ? theme::oklch(0.63f, 0.16f, 145, 1) : theme.muted_foreground;
     const SyncLook look = sync_look(sync, theme);

@@ -4,12 +4,10 @@
 #include <emmintrin.h>
 #endif
 
-#include <initializer_list>
 #include <utility>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
-#include "src/base/text_diff.hpp"
 
 namespace quillora_desk::text {
 
@@ -99,83 +97,97 @@ namespace {
 
 using utf8::is_continuation;
 
+// Chunks of about this many bytes are counted apart; an edit counts again the chunks it touches.
+constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+
 bool is_space_at(std::string_view text, std::size_t pos) {
     return space_at(text, pos).first;
 }
 
-// A stretch of text cut at character boundaries, with what its neighbours need to know.
-struct Piece {
-    TextCounts counts;
-    bool empty = true;
-    bool starts_in_word = false;  // its first character is no white space
-    bool ends_in_word = false;    // its last character is no white space
-};
-
-// The edges of text[from, to); the counts too when `counted`.
-Piece piece_of(std::string_view text, std::size_t from, std::size_t to, bool counted) {
-    Piece piece;
-    if (from >= to) return piece;
-    piece.empty = false;
-    if (counted) piece.counts = count_text(text.substr(from, to - from));
-    piece.starts_in_word = !is_space_at(text, from);
-    std::size_t last = to - 1;
-    while (last > from && is_continuation(static_cast<unsigned char>(text[last]))) --last;
-    piece.ends_in_word = !is_space_at(text, last);
-    return piece;
-}
-
-// Words that the pieces, laid end to end, share across their seams: a word running over a
-// seam was counted once in each piece.
-std::size_t shared_words(std::initializer_list<const Piece*> pieces) {
-    std::size_t shared = 0;
-    const Piece* left = nullptr;
-    for (const Piece* piece : pieces) {
-        if (piece->empty) continue;
-        if (left && left->ends_in_word && piece->starts_in_word) ++shared;
-        left = piece;
-    }
-    return shared;
+// Where the next chunk of text[from, to) ends: about CHUNK_BYTES on, at a character boundary.
+std::size_t chunk_end(std::string_view text, std::size_t from, std::size_t to) {
+    if (to - from <= CHUNK_BYTES * 3 / 2) return to;
+    std::size_t end = from + CHUNK_BYTES;
+    while (end > from + 1 && is_continuation(static_cast<unsigned char>(text[end]))) --end;
+    return end;
 }
 
 }  // namespace
 
+TextCounter::Chunk TextCounter::chunk_of(std::string_view text, std::size_t from, std::size_t to) {
+    Chunk chunk;
+    chunk.size = to - from;
+    chunk.counts = count_text(text.substr(from, to - from));
+    chunk.starts_in_word = !is_space_at(text, from);
+    std::size_t last = to - 1;
+    while (last > from && is_continuation(static_cast<unsigned char>(text[last]))) --last;
+    chunk.ends_in_word = !is_space_at(text, last);
+    return chunk;
+}
+
+void TextCounter::chunk_up(std::string_view text, std::size_t from, std::size_t to,
+                           std::vector<Chunk>& out) {
+    while (from < to) {
+        const std::size_t end = chunk_end(text, from, to);
+        out.push_back(chunk_of(text, from, end));
+        from = end;
+    }
+}
+
+TextCounts TextCounter::total() const {
+    TextCounts sum;
+    const Chunk* left = nullptr;
+    for (const Chunk& chunk : chunks_) {
+        sum.chars += chunk.counts.chars;
+        sum.words += chunk.counts.words;
+        // A word running over a seam was counted once in each chunk.
+        if (left && left->ends_in_word && chunk.starts_in_word) --sum.words;
+        left = &chunk;
+    }
+    return sum;
+}
+
 TextCounts TextCounter::count(std::string_view text) {
-    if (counted_ && text == text_) return counts_;
-    if (!counted_ || !valid_) {
-        text_.assign(text);
+    size_ = text.size();
+    chunks_.clear();
+    valid_ = utf8::is_valid(text);
+    counted_ = true;
+    if (!valid_) {
         counts_ = count_text(text);
-        valid_ = utf8::is_valid(text);
-        counted_ = true;
         return counts_;
     }
-    // Both texts as a common head, a middle that differs and a common tail, cut where both
-    // have a character boundary, so that head and tail hold whole characters in either.
-    const std::string_view old_text = text_;
-    const std::size_t n = old_text.size(), m = text.size();
-    std::size_t head = common_prefix(old_text, text);
-    std::size_t tail = common_suffix(old_text, text, std::min(n, m) - head);
-    const auto continues = [](std::string_view t, std::size_t pos) {
-        return pos < t.size() && is_continuation(static_cast<unsigned char>(t[pos]));
-    };
-    while (head > 0 && (continues(old_text, head) || continues(text, head))) --head;
-    while (tail > 0 && continues(old_text, n - tail)) --tail;
-    const std::string_view inserted = text.substr(head, m - tail - head);
-    if (!utf8::is_valid(inserted)) {
-        // Counted whole from now on, the way count_text treats broken sequences.
-        counted_ = false;
+    chunk_up(text, 0, text.size(), chunks_);
+    counts_ = total();
+    return counts_;
+}
+
+TextCounts TextCounter::count(std::string_view text, const std::optional<TextChange>& change) {
+    if (!change || !counted_ || !valid_ || change->end_before() > size_ ||
+        size_ - change->removed + change->inserted != text.size()) {
         return count(text);
     }
-
-    const Piece before = piece_of(old_text, 0, head, false);
-    const Piece after = piece_of(old_text, n - tail, n, false);
-    const Piece removed = piece_of(old_text, head, n - tail, true);
-    const Piece added = piece_of(text, head, m - tail, true);
-    // The words of head and tail together, from the old total and its seams.
-    const std::size_t outer =
-        counts_.words - removed.counts.words + shared_words({&before, &removed, &after});
-    counts_.words = outer + added.counts.words - shared_words({&before, &added, &after});
-    counts_.chars = counts_.chars - removed.counts.chars + added.counts.chars;
-    text_.replace(head, n - tail - head, inserted);
+    if (change->changes_nothing()) return counts_;
+    // The chunks the change touches, from the one holding its first byte to the one holding its
+    // last (or the byte after it): their bytes are counted again, the others keep their counts.
+    std::size_t first = 0, start = 0;
+    while (first + 1 < chunks_.size() && start + chunks_[first].size <= change->offset) {
+        start += chunks_[first++].size;
+    }
+    std::size_t last = first, end = start;
+    while (last < chunks_.size() && (end < change->end_before() || last == first)) {
+        end += chunks_[last++].size;
+    }
+    const std::size_t new_end = end - change->removed + change->inserted;
+    const std::string_view region = text.substr(start, new_end - start);
+    if (!utf8::is_valid(region)) return count(text);
+    std::vector<Chunk> counted;
+    chunk_up(text, start, new_end, counted);
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(first),
+                  chunks_.begin() + static_cast<std::ptrdiff_t>(last));
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(first), counted.begin(),
+                   counted.end());
+    size_ = text.size();
+    counts_ = total();
     return counts_;
 }
 

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "src/base/text_diff.hpp"
 
 namespace quillora_desk::text {
 
@@ -15,17 +19,36 @@ struct TextCounts {
 TextCounts count_text(std::string_view text);
 
 // The status bar's counts of a text that changes a little at a time: the same result as
-// count_text, but after the first call only the stretch between the first and the last byte
-// that differ from the text counted before is counted again.
+// count_text, but counted in chunks, so that a change told to it counts again only the chunks it
+// touched. It keeps no copy of the text.
 class TextCounter {
   public:
+    // Counts a text afresh.
     TextCounts count(std::string_view text);
+    // The same, told how the text changed since the text counted last. Without a change, or with
+    // one that does not fit the text counted last, as count(text).
+    TextCounts count(std::string_view text, const std::optional<TextChange>& change);
 
   private:
-    std::string text_;  // the text counted last
+    struct Chunk {
+        std::size_t size = 0;
+        TextCounts counts;
+        bool starts_in_word = false;  // its first character is no white space
+        bool ends_in_word = false;    // its last character is no white space
+    };
+    static Chunk chunk_of(std::string_view text, std::size_t from, std::size_t to);
+    // Appends the chunks of text[from, to), which starts and ends at character boundaries.
+    static void chunk_up(std::string_view text, std::size_t from, std::size_t to,
+                         std::vector<Chunk>& out);
+    TextCounts total() const;
+
+    std::vector<Chunk> chunks_;  // of the text counted last, in order
+    std::size_t size_ = 0;       // its size
     TextCounts counts_;
     bool counted_ = false;
-    bool valid_ = false;  // text_ is well-formed UTF-8: only then can it be counted in pieces
+    // The text is well-formed UTF-8: only then is it counted in chunks, as count_text reads
+    // broken sequences in their context.
+    bool valid_ = false;
 };
 
 }  // namespace quillora_desk::text

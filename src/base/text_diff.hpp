@@ -36,3 +36,51 @@ inline std::size_t common_suffix(std::string_view a, std::string_view b, std::si
 }
 
 }  // namespace quillora_desk::text
+
+namespace quillora_desk::text {
+
+// One edit of a text, or several in a row merged into one: the bytes [offset, offset + removed)
+// of the text before became [offset, offset + inserted) of the text after, and everything
+// around them stayed. `breaks` is how many more line feeds the text after holds.
+struct TextChange {
+    std::size_t offset = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+    std::ptrdiff_t breaks = 0;
+
+    bool changes_nothing() const { return removed == 0 && inserted == 0; }
+    // The first byte after the change, in the text after and in the text before.
+    std::size_t end_after() const { return offset + inserted; }
+    std::size_t end_before() const { return offset + removed; }
+
+    friend bool operator==(const TextChange&, const TextChange&) = default;
+};
+
+// `first` then `second`, as one change from the text before `first` to the text after
+// `second`; `middle_size` is the size of the text in between.
+inline TextChange followed_by(const TextChange& first, const TextChange& second,
+                              std::size_t middle_size) {
+    const std::size_t head = std::min(first.offset, second.offset);
+    const std::size_t tail =
+        std::min(middle_size - first.end_after(), middle_size - second.end_before());
+    const std::size_t before_size = middle_size - first.inserted + first.removed;
+    const std::size_t after_size = middle_size - second.removed + second.inserted;
+    return {head, before_size - head - tail, after_size - head - tail,
+            first.breaks + second.breaks};
+}
+
+// The change from `before` to `after` found by comparing them: their common head and tail
+// stay, the rest is the change.
+inline TextChange change_between(std::string_view before, std::string_view after) {
+    const std::size_t head = common_prefix(before, after);
+    const std::size_t tail =
+        common_suffix(before, after, std::min(before.size(), after.size()) - head);
+    const std::string_view removed = before.substr(head, before.size() - head - tail);
+    const std::string_view inserted = after.substr(head, after.size() - head - tail);
+    const auto breaks = [](std::string_view s) {
+        return static_cast<std::ptrdiff_t>(std::count(s.begin(), s.end(), '\n'));
+    };
+    return {head, removed.size(), inserted.size(), breaks(inserted) - breaks(removed)};
+}
+
+}  // namespace quillora_desk::text

@@ -29,7 +29,9 @@ std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     guard_ = Guard::None;
     backup_.reset();
     remove_stale_temporaries(path_);
+    loaded_size_ = 0;
     if (auto text = read_whole_file(path_)) {
+        loaded_size_ = text->size();
         if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
             if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
             return std::move(parsed->docs);
@@ -47,30 +49,27 @@ void DocStore::keep_aside() {
 }
 
 bool DocStore::save(const std::vector<Doc>& docs) {
-    if (guard_ == Guard::Blocked) return false;
+    std::optional<PreparedSave> prepared = prepare_save(docs);
+    if (!prepared) return false;
+    prepared->write();
+    return finish_save(std::move(*prepared));
+}
+
+std::optional<PreparedSave> DocStore::prepare_save(const std::vector<Doc>& docs) {
+    if (guard_ == Guard::Blocked) return std::nullopt;
     if (guard_ == Guard::MoveAsideFirst) {
         if (nothing_at(path_)) {
             guard_ = Guard::None;
         } else {
             keep_aside();
-            if (guard_ == Guard::Blocked) return false;
+            if (guard_ == Guard::Blocked) return std::nullopt;
         }
     }
     ensure_parent_folder(path_);
-    serialize(docs);
-    const std::vector<std::string_view> parts = join_docs(serialized_);
-    if (!write_file_atomically(path_, parts)) return false;
-    last_write_size_ = 0;
-    for (std::string_view part : parts) last_write_size_ += part.size();
-    ++writes_;
-    return true;
-}
-
-void DocStore::serialize(const std::vector<Doc>& docs) {
-    std::vector<Doc> from;
-    std::vector<std::string> texts;
-    from.reserve(docs.size());
-    texts.reserve(docs.size());
+    PreparedSave save;
+    save.path_ = path_;
+    save.docs_.reserve(docs.size());
+    save.serialized_.reserve(docs.size());
     // Documents are created at the front and deleted one at a time, so an unchanged document
     // is at its index of the last save or one further on; `next` follows the last one found.
     constexpr std::size_t LOOK_AHEAD = 2;
@@ -85,16 +84,42 @@ void DocStore::serialize(const std::vector<Doc>& docs) {
             }
         }
         if (found < end) {
-            from.push_back(std::move(serialized_from_[found]));
-            texts.push_back(std::move(serialized_[found]));
+            save.docs_.push_back(std::move(serialized_from_[found]));
+            save.serialized_.push_back(std::move(serialized_[found]));
             next = found + 1;
         } else {
-            from.push_back(doc);
-            texts.push_back(serialize_doc(doc));
+            save.changed_.push_back(save.docs_.size());
+            save.docs_.push_back(doc);
+            save.serialized_.emplace_back();
         }
     }
-    serialized_from_ = std::move(from);
-    serialized_ = std::move(texts);
+    serialized_from_.clear();
+    serialized_.clear();
+    return save;
+}
+
+void PreparedSave::write() {
+    for (const std::size_t i : changed_) serialized_[i] = serialize_doc(docs_[i]);
+    changed_.clear();
+    const std::vector<std::string_view> parts = join_docs(serialized_);
+    written_ = write_file_atomically(path_, parts);
+    size_ = 0;
+    for (std::string_view part : parts) size_ += part.size();
+}
+
+bool DocStore::finish_save(PreparedSave save) {
+    // What was serialised serves the next save, written or not.
+    serialized_from_ = std::move(save.docs_);
+    serialized_ = std::move(save.serialized_);
+    if (!save.changed_.empty()) {
+        // Never written, so some texts are missing: the next save serialises everything.
+        serialized_from_.clear();
+        serialized_.clear();
+    }
+    if (!save.written_) return false;
+    last_write_size_ = save.size_;
+    ++writes_;
+    return true;
 }
 
 }  // namespace quillora_desk::docs

@@ -38,24 +38,22 @@ void EditorView::set_text(std::string text) {
 void EditorView::replace_range(std::size_t start, std::size_t end, std::string_view inserted,
                                ui::Context<EditorView>& cx) {
     const bool memo_current = utf16_memo_.version == version;
-    SharedText changed;
-    if (utf8::is_valid(inserted)) {
-        changed = replace_text(start, end, inserted);
-    } else {
-        changed = replace_text(start, end, utf8::repaired(inserted));
-    }
+    const text::TextChange change = utf8::is_valid(inserted)
+                                        ? replace_text(start, end, inserted)
+                                        : replace_text(start, end, utf8::repaired(inserted));
     // Positions before the change keep their UTF-16 offsets.
     if (memo_current && utf16_memo_.byte <= std::min(start, end)) {
         utf16_memo_.version = version;
         utf16_memo_.text = &text();
     }
-    cx.emit(EditorEvent{EditorEvent::Changed{std::move(changed)}});
+    cx.emit(EditorEvent{EditorEvent::Changed{shared_text(), change}});
     cx.notify();
 }
 
 void EditorView::undo(ui::Context<EditorView>& cx) {
-    if (!restore_snapshot()) return;
-    cx.emit(EditorEvent{EditorEvent::Changed{shared_text()}});
+    const std::optional<text::TextChange> change = restore_snapshot();
+    if (!change) return;
+    cx.emit(EditorEvent{EditorEvent::Changed{shared_text(), *change}});
     cx.notify();
 }
 

@@ -21,9 +21,11 @@
 namespace quillora_desk::editor_view {
 
 struct EditorEvent {
-    // After every change of the text by the user, replace_range or undo: the whole new text.
+    // After every change of the text by the user, replace_range or undo: the new text and how
+    // it differs from the text of the event before.
     struct Changed {
         SharedText text;
+        text::TextChange change;
     };
     // The scroll position as a fraction 0..1 of the scrollable height (0 when nothing scrolls).
     struct Scrolled {

@@ -84,7 +84,7 @@ std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
 
 // What a long line looked like at the last wrap, for wrapping it again after an edit.
 struct EarlierLine {
-    std::string_view text;
+    std::size_t size = 0;
     std::span<const VLine> pieces;  // its pieces, offsets in the earlier text
     std::size_t start = 0;          // where it began in the earlier text
 };
@@ -115,18 +115,18 @@ class Wrapper {
                 const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
                 std::vector<VLine>& out) {
         std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
-        const std::vector<EditorSpan> earlier_spans = spans_of(earlier);
+        const std::optional<std::vector<EditorSpan>> earlier_spans = spans_of(earlier);
         const float size = font_size_for(spans);
-        if (size != font_size_for(earlier_spans)) {
+        if (!earlier_spans || size != font_size_for(*earlier_spans)) {
             wrap(t, std::move(spans), s0, index, y, out);
             return;
         }
         const std::vector<ui::TextRun> runs = measure_runs(spans);
-        const auto [font_head, font_tail] = same_fonts(measure_runs(earlier_spans), runs);
+        const auto [font_head, font_tail] = same_fonts(measure_runs(*earlier_spans), runs);
         const std::size_t dirty_from = std::min(changed_from, font_head);
         const std::size_t dirty_to = std::max(changed_to, t.size() - std::min(font_tail, t.size()));
-        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(t.size()) -
-                                     static_cast<std::ptrdiff_t>(earlier.text.size());
+        const std::ptrdiff_t shift =
+            static_cast<std::ptrdiff_t>(t.size()) - static_cast<std::ptrdiff_t>(earlier.size);
 
         // A piece depends on the text up to the end of the piece after it: keep those before
         // the piece that ends before the change starts.
@@ -188,14 +188,15 @@ class Wrapper {
             LayoutCache::LongLineSpans{version_, s0, s0 + t.size(), std::move(spans)};
     }
 
-    // The colouring of the line before the edit: remembered, or read again.
-    std::vector<EditorSpan> spans_of(const EarlierLine& earlier) const {
+    // The colouring of the line before the edit, when it was remembered: the text before the
+    // edit is gone.
+    std::optional<std::vector<EditorSpan>> spans_of(const EarlierLine& earlier) const {
         const auto& kept = cache_.long_line;
         if (kept && kept->version == earlier_version_ && kept->start == earlier.start &&
-            kept->end - kept->start == earlier.text.size()) {
+            kept->end - kept->start == earlier.size) {
             return kept->spans;
         }
-        return markdown::editor_line_spans(earlier.text);
+        return std::nullopt;
     }
 
     // Appends pieces of one logical line, each below the one before.
@@ -358,19 +359,94 @@ std::size_t line_end_at(std::string_view text, std::size_t offset) {
     return nl == std::string_view::npos ? text.size() : nl;
 }
 
+// Brings the pieces of the text before `change` up to date with the text after it, `now`.
+void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextChange& change,
+                   Wrapper& wrapper) {
+    std::vector<VLine>& vlines = cache.vlines;
+    // Only the logical lines between the first and the last changed byte are wrapped again;
+    // the pieces before them stay and those after them move.
+    const std::size_t before_size = now.size() - change.inserted + change.removed;
+    const std::size_t from = line_start_at(now, change.offset);
+    const std::size_t new_to = line_end_at(now, change.end_after());
+    const std::size_t old_to = new_to - change.inserted + change.removed;
+
+    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
+    const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
+    const auto after =
+        std::upper_bound(first, vlines.end(), old_to,
+                         [](std::size_t offset, const VLine& v) { return offset < v.start; });
+    const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
+    const std::size_t first_line = first == vlines.end() ? 0 : first->line;
+    const std::size_t old_lines =
+        (after == vlines.end() ? vlines.back().line + 1 : after->line) - first_line;
+
+    std::vector<VLine> region;
+    const float top = first == vlines.end() ? cache.total_height : first->y;
+    float y = top;
+    std::size_t index = first_line;
+    const std::string_view changed_line = now.substr(from, new_to - from);
+    if (old_lines == 1 && first != after && changed_line.size() > LONG_LINE &&
+        changed_line.find('\n') == std::string_view::npos) {
+        // An edit within one long line: only the pieces around it are wrapped again.
+        const EarlierLine earlier{
+            old_to - from, std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)),
+            from};
+        wrapper.rewrap(changed_line, from, index++, y, earlier, change.offset - from,
+                       change.end_after() - from, region);
+    } else {
+        for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
+            wrapper.wrap(line, start, index++, y, region);
+        });
+    }
+    const std::size_t new_lines = index - first_line;
+
+    // Where the new pieces stand just where the old ones stood, with the same heights, the tops
+    // after them stay as they were; otherwise heights are summed again in order, so that the
+    // tops come out exactly as a full rebuild would make them.
+    const auto old_count = static_cast<std::size_t>(after - first);
+    bool same_heights = region.size() == old_count;
+    for (std::size_t k = 0; same_heights && k < old_count; ++k) {
+        same_heights = region[k].height == first[static_cast<std::ptrdiff_t>(k)].height;
+    }
+    const std::size_t tail_start = head + region.size();
+    if (region.size() == old_count) {
+        std::copy(region.begin(), region.end(), first);
+    } else {
+        vlines.erase(first, after);
+        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(head), region.begin(),
+                      region.end());
+    }
+    // Offsets and line numbers after the change move by it.
+    const std::size_t grown = now.size(), shrunk = before_size;
+    for (std::size_t i = tail_start; i < vlines.size(); ++i) {
+        VLine& v = vlines[i];
+        v.start = v.start - shrunk + grown;
+        v.end = v.end - shrunk + grown;
+        v.line = v.line - old_lines + new_lines;
+    }
+    if (!same_heights) {
+        for (std::size_t i = tail_start; i < vlines.size(); ++i) {
+            vlines[i].y = y;
+            y += vlines[i].height;
+        }
+        cache.total_height = y;
+    }
+}
+
 }  // namespace
 
-void LayoutCache::update(const SharedText& new_text, std::uint64_t version, float width,
+void LayoutCache::update(std::string_view now, std::uint64_t version,
+                         std::optional<text::TextChange> change, float width,
                          ui::TextSystem& text_system, const theme::Theme& theme) {
     const std::uint64_t new_key = cache_key(width, version);
     if (new_key == key) return;
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
-    const std::string_view now = *new_text;
     Wrapper wrapper(*this, text_system, theme, new_wrap_width, version);
     shaped_lines = 0;
 
-    // Lines kept from the last pass must have been wrapped at exactly this width.
-    const bool incremental = text && wrap_width == new_wrap_width && !vlines.empty();
+    // Lines kept from the last pass must have been wrapped at exactly this width, and the
+    // change since must be known.
+    const bool incremental = change && wrap_width == new_wrap_width && !vlines.empty();
     if (!incremental) {
         // Measured again now and then, in case the editor's font has changed.
         ascii_advance.fill(std::nullopt);
@@ -381,64 +457,10 @@ void LayoutCache::update(const SharedText& new_text, std::uint64_t version, floa
             wrapper.wrap(line, start, index++, y, vlines);
         });
         total_height = y;
-    } else if (text.get() != new_text.get() && *text != now) {
-        // Only the logical lines between the first and the last changed byte are wrapped
-        // again; the pieces before them stay and those after them move.
-        const std::string_view before = *text;
-        const std::size_t prefix = text::common_prefix(before, now);
-        const std::size_t suffix =
-            text::common_suffix(before, now, std::min(before.size(), now.size()) - prefix);
-        const std::size_t from = line_start_at(now, prefix);
-        const std::size_t old_to = line_end_at(before, before.size() - suffix);
-        const std::size_t new_to = line_end_at(now, now.size() - suffix);
-
-        const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
-        const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
-        const auto after =
-            std::upper_bound(first, vlines.end(), old_to,
-                             [](std::size_t offset, const VLine& v) { return offset < v.start; });
-        const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
-        const std::size_t first_line = first == vlines.end() ? 0 : first->line;
-        const std::size_t old_lines =
-            (after == vlines.end() ? vlines.back().line + 1 : after->line) - first_line;
-
-        std::vector<VLine> region;
-        float y = first == vlines.end() ? total_height : first->y;
-        std::size_t index = first_line;
-        const std::string_view changed_line = now.substr(from, new_to - from);
-        if (old_lines == 1 && first != after && changed_line.size() > LONG_LINE &&
-            changed_line.find('\n') == std::string_view::npos) {
-            // An edit within one long line: only the pieces around it are wrapped again.
-            const EarlierLine earlier{
-                before.substr(from, old_to - from),
-                std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)), from};
-            wrapper.rewrap(changed_line, from, index++, y, earlier, prefix - from,
-                           now.size() - suffix - from, region);
-        } else {
-            for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
-                wrapper.wrap(line, start, index++, y, region);
-            });
-        }
-        const std::size_t new_lines = index - first_line;
-
-        const std::size_t tail_start = head + region.size();
-        vlines.erase(first, after);
-        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(head), region.begin(),
-                      region.end());
-        // Offsets and line numbers move by the change; heights are summed again in order,
-        // so the tops come out exactly as a full rebuild would make them.
-        for (std::size_t i = tail_start; i < vlines.size(); ++i) {
-            VLine& v = vlines[i];
-            v.start = v.start - before.size() + now.size();
-            v.end = v.end - before.size() + now.size();
-            v.line = v.line - old_lines + new_lines;
-            v.y = y;
-            y += v.height;
-        }
-        total_height = y;
+    } else if (!change->changes_nothing()) {
+        rewrap_change(*this, now, *change, wrapper);
     }
     key = new_key;
-    text = new_text;
     wrap_width = new_wrap_width;
     this->version = version;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/base/text_diff.hpp"
 #include "src/editor_view/text_model.hpp"
 #include "src/markdown/editor_spans.hpp"
 #include "src/theme/theme.hpp"
@@ -89,8 +90,8 @@ struct LayoutCache {
     };
     std::optional<PaintedRuns> painted_long_line;
 
-    // What the pieces were made from: an edit then re-wraps only the logical lines it touched.
-    SharedText text;
+    // The width the pieces were wrapped at: an edit then re-wraps only the logical lines it
+    // touched.
     float wrap_width = 0;
     // The widest printable ASCII character per font size (see fits_unshaped), measured once.
     std::array<std::optional<float>, 4> ascii_advance;
@@ -98,9 +99,11 @@ struct LayoutCache {
     std::size_t shaped_lines = 0;
 
     // Brings the pieces up to date for an element width and a text version; nothing happens
-    // when neither changed.
-    void update(const SharedText& text, std::uint64_t version, float width,
-                ui::TextSystem& text_system, const theme::Theme& theme);
+    // when neither changed. `change` is how the text changed since the version of the pieces:
+    // without it every line is wrapped again.
+    void update(std::string_view text, std::uint64_t version,
+                std::optional<text::TextChange> change, float width, ui::TextSystem& text_system,
+                const theme::Theme& theme);
 
     // The first piece with start ≤ offset ≤ end (the upper one at a soft-wrap boundary).
     std::optional<std::size_t> piece_containing(std::size_t offset) const;

@@ -66,8 +66,8 @@ void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Windo
               ui::App& app) {
     const EditorView& view = editor.read(app);
     *view.last_bounds = bounds;
-    view.layout->update(view.shared_text(), view.version, bounds.size.width, window.text_system(),
-                        current_theme(app));
+    view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
+                        bounds.size.width, window.text_system(), current_theme(app));
 }
 
 namespace {

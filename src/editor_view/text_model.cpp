@@ -17,7 +17,7 @@ static std::size_t count_lines(std::string_view text) {
     return 1 + count_breaks(text);
 }
 
-// Keeps of an entry only what differs from the text of the entry after it.
+// Keeps of an entry only what differs from the text after it.
 static void keep_difference(UndoEntry& entry, std::string_view next) {
     const std::string_view own = *entry.text;
     entry.prefix = text::common_prefix(own, next);
@@ -26,24 +26,35 @@ static void keep_difference(UndoEntry& entry, std::string_view next) {
     entry.text.reset();
 }
 
-// Gives an entry its whole text again from the text of the entry after it.
-static void restore_whole(UndoEntry& entry, std::string_view next) {
+// An entry's whole text, from the text after it.
+static std::string whole_text(const UndoEntry& entry, std::string_view next) {
     std::string whole;
     whole.reserve(entry.prefix + entry.middle.size() + entry.suffix);
     whole.append(next.substr(0, entry.prefix))
         .append(entry.middle)
         .append(next.substr(next.size() - entry.suffix));
-    entry.text = make_shared_text(std::move(whole));
+    return whole;
+}
+
+// Gives an entry its whole text again from the text after it.
+static void restore_whole(UndoEntry& entry, std::string_view next) {
+    entry.text = make_shared_text(whole_text(entry, next));
     entry.middle.clear();
     entry.middle.shrink_to_fit();
 }
 
-EditorText::EditorText(std::string text) : text_(make_shared_text(std::move(text))) {
+// Every text of the editor is made by make_shared_text, as a mutable string: taking one back
+// from the history for editing in place is sound.
+static std::shared_ptr<std::string> owned(SharedText text) {
+    return std::const_pointer_cast<std::string>(std::move(text));
+}
+
+EditorText::EditorText(std::string text) : text_(owned(make_shared_text(std::move(text)))) {
     line_count_ = count_lines(*text_);
 }
 
 void EditorText::take_text(SharedText text) {
-    text_ = std::move(text);
+    text_ = owned(std::move(text));
     line_count_ = count_lines(*text_);
 }
 
@@ -54,49 +65,136 @@ void EditorText::set_text(std::string text) {
     ++version;
     scroll_y = 0;
     history_.clear();
+    changes_.clear();
     marked_range.reset();
 }
 
-SharedText EditorText::replace_text(std::size_t start, std::size_t end, std::string_view inserted) {
-    const std::string& old = *text_;
-    start = floor_boundary(old, start);
-    end = floor_boundary(old, end);
+void EditorText::log_change(const text::TextChange& change) {
+    if (changes_.size() == CHANGE_LOG_LIMIT) changes_.erase(changes_.begin());
+    changes_.push_back({version, text_->size(), change});
+}
+
+std::optional<text::TextChange> EditorText::change_since(std::uint64_t earlier_version) const {
+    if (earlier_version == version) return text::TextChange{};
+    if (earlier_version > version || version - earlier_version > changes_.size() ||
+        changes_.front().version > earlier_version + 1) {
+        return std::nullopt;
+    }
+    // The log holds every version from its first entry on, one entry each.
+    auto it = changes_.end() - static_cast<std::ptrdiff_t>(version - earlier_version);
+    if (it->version != earlier_version + 1) return std::nullopt;
+    text::TextChange merged = it->change;
+    for (++it; it != changes_.end(); ++it) {
+        merged = text::followed_by(merged, it->change, (it - 1)->size);
+    }
+    return merged;
+}
+
+void EditorText::detach_newest(std::size_t start, std::size_t end) {
+    if (history_.empty()) return;
+    UndoEntry& newest = history_.back();
+    const std::string_view now = *text_;
+    if (newest.text == text_) {
+        newest.prefix = start;
+        newest.suffix = now.size() - end;
+        newest.middle.assign(now.substr(start, end - start));
+        newest.text.reset();
+    } else if (!newest.text) {
+        // Its difference from the text now, widened to cover the edit as well.
+        const std::size_t prefix = std::min(newest.prefix, start);
+        const std::size_t suffix = std::min(newest.suffix, now.size() - end);
+        std::string middle;
+        middle.reserve(newest.prefix - prefix + newest.middle.size() + newest.suffix - suffix);
+        middle.append(now.substr(prefix, newest.prefix - prefix))
+            .append(newest.middle)
+            .append(now.substr(now.size() - newest.suffix, newest.suffix - suffix));
+        newest.prefix = prefix;
+        newest.suffix = suffix;
+        newest.middle = std::move(middle);
+    }
+}
+
+text::TextChange EditorText::replace_text(std::size_t start, std::size_t end,
+                                          std::string_view inserted) {
+    start = floor_boundary(*text_, start);
+    end = floor_boundary(*text_, end);
     if (start > end) std::swap(start, end);
-    std::string next;
-    next.reserve(old.size() - (end - start) + inserted.size());
-    next.append(old, 0, start).append(inserted).append(old, end);
+    const std::string_view removed = std::string_view(*text_).substr(start, end - start);
     // Counting only the breaks that went and came keeps an edit from scanning the document.
-    line_count_ = line_count_ - count_breaks(std::string_view(old).substr(start, end - start)) +
-                  count_breaks(inserted);
-    text_ = make_shared_text(std::move(next));
+    const auto breaks = static_cast<std::ptrdiff_t>(count_breaks(inserted)) -
+                        static_cast<std::ptrdiff_t>(count_breaks(removed));
+    const text::TextChange change{start, end - start, inserted.size(), breaks};
+    detach_newest(start, end);
+    if (text_.use_count() == 1) {
+        // Nobody else sees this text: the edit moves the bytes after it and copies nothing else.
+        text_->replace(start, end - start, inserted);
+    } else {
+        std::string next;
+        next.reserve(text_->size() - (end - start) + inserted.size());
+        next.append(*text_, 0, start).append(inserted).append(*text_, end);
+        text_ = owned(make_shared_text(std::move(next)));
+    }
+    line_count_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line_count_) + breaks);
     cursor = anchor = start + inserted.size();
     ++version;
+    log_change(change);
     marked_range.reset();
-    return text_;
+    return change;
 }
 
 void EditorText::snapshot() {
     last_edit_ = std::chrono::steady_clock::now();
     if (!history_.empty()) {
         UndoEntry& newest = history_.back();
-        if (newest.text == text_ || *newest.text == *text_) return;
-        keep_difference(newest, *text_);
+        if (newest.text == text_) return;
+        if (!newest.text) {
+            // Kept as its difference from this text: equal when nothing differs.
+            if (newest.middle.empty() && newest.prefix + newest.suffix == text_->size()) {
+                newest.text = text_;
+                newest.prefix = newest.suffix = 0;
+                return;
+            }
+        } else if (*newest.text == *text_) {
+            return;
+        } else {
+            keep_difference(newest, *text_);
+        }
     }
     history_.push_back({text_, cursor, anchor, 0, 0, {}});
     if (history_.size() > HISTORY_LIMIT) history_.erase(history_.begin());
 }
 
-bool EditorText::restore_snapshot() {
-    if (history_.empty()) return false;
+std::optional<text::TextChange> EditorText::restore_snapshot() {
+    if (history_.empty()) return std::nullopt;
     UndoEntry entry = std::move(history_.back());
     history_.pop_back();
+    text::TextChange change;
+    if (!entry.text) {
+        // The difference the entry kept is the change that undoing it makes.
+        const std::size_t size = text_->size();
+        const std::string_view replaced =
+            std::string_view(*text_).substr(entry.prefix, size - entry.prefix - entry.suffix);
+        change = {entry.prefix, replaced.size(), entry.middle.size(),
+                  static_cast<std::ptrdiff_t>(count_breaks(entry.middle)) -
+                      static_cast<std::ptrdiff_t>(count_breaks(replaced))};
+        restore_whole(entry, *text_);
+    } else {
+        change = text::change_between(*text_, *entry.text);
+    }
     take_text(std::move(entry.text));
-    if (!history_.empty()) restore_whole(history_.back(), *text_);
+    if (!history_.empty() && !history_.back().text) restore_whole(history_.back(), *text_);
     cursor = std::min(entry.cursor, text_->size());
     anchor = std::min(entry.anchor, text_->size());
     ++version;
+    log_change(change);
     marked_range.reset();
-    return true;
+    return change;
+}
+
+std::string EditorText::newest_snapshot_text() const {
+    if (history_.empty()) return {};
+    const UndoEntry& newest = history_.back();
+    return newest.text ? *newest.text : whole_text(newest, *text_);
 }
 
 std::pair<std::size_t, std::size_t> EditorText::line_bounds(std::size_t offset) const {

@@ -13,24 +13,30 @@
 #include <utility>
 #include <vector>
 
+#include "src/base/text_diff.hpp"
+
 namespace quillora_desk::editor_view {
 
-// Immutable text shared by the editor, its history and its change events: copies cost a
-// reference count, not the document.
+// Text shared by the editor, its history and its change events: copies cost a reference
+// count, not the document. Whoever holds one sees it unchanged; the editor edits its text in
+// place only while nobody else holds it.
 using SharedText = std::shared_ptr<const std::string>;
 
+// The string itself is made mutable, so that the editor may take it back and edit it in place.
 inline SharedText make_shared_text(std::string text) {
-    return std::make_shared<const std::string>(std::move(text));
+    return std::make_shared<std::string>(std::move(text));
 }
 
-// The text and selection at one snapshot. Only the newest entry keeps its whole text; each
-// older one keeps just the bytes in which it differs from the entry after it, so that the
-// history costs what the edits changed, not up to 200 copies of the document.
+// The text and selection at one snapshot. Each entry keeps just the bytes in which it differs
+// from the text after it (the next entry's, or the editor's for the newest), so that the history
+// costs what the edits changed, not up to 200 copies of the document. The newest entry keeps its
+// whole text instead while it is the editor's text or was restored from the history.
 struct UndoEntry {
-    SharedText text;  // the newest entry; empty in older ones
+    SharedText text;  // the whole text, or empty
     std::size_t cursor = 0;
     std::size_t anchor = 0;
-    // Older entries: the next entry's first `prefix` bytes, `middle`, then its last `suffix`.
+    // Without a whole text: the next text's first `prefix` bytes, `middle`, then its last
+    // `suffix`.
     std::size_t prefix = 0;
     std::size_t suffix = 0;
     std::string middle;
@@ -43,7 +49,7 @@ class EditorText {
     explicit EditorText(std::string text = {});
 
     const std::string& text() const { return *text_; }
-    const SharedText& shared_text() const { return text_; }
+    SharedText shared_text() const { return text_; }
 
     // The selection's ends in text order.
     std::size_t selection_start() const { return cursor < anchor ? cursor : anchor; }
@@ -56,14 +62,22 @@ class EditorText {
 
     // Replaces bytes start..end and puts the caret after the inserted text. Offsets beyond the
     // text are clamped and moved back onto character boundaries. Takes no snapshot.
-    // Returns the new text (what the change event carries).
-    SharedText replace_text(std::size_t start, std::size_t end, std::string_view inserted);
+    // Returns the change made.
+    text::TextChange replace_text(std::size_t start, std::size_t end, std::string_view inserted);
 
     // Records text and selection unless the text equals the newest entry.
     void snapshot();
 
-    // Restores the newest entry; false (and no change) when the history is empty.
-    bool restore_snapshot();
+    // Restores the newest entry; nothing (and no change) when the history is empty.
+    std::optional<text::TextChange> restore_snapshot();
+
+    // The text the newest entry restores (empty without history).
+    std::string newest_snapshot_text() const;
+
+    // How the text changed since it was at `earlier_version`: every edit since merged into one,
+    // so that its readers redo only what the edits touched. Nothing when that is not known (the
+    // whole text was replaced since, or the version is too old or not one of this text).
+    std::optional<text::TextChange> change_since(std::uint64_t earlier_version) const;
 
     // The logical line (between "\n") that holds `offset`; the line break is in neither line.
     std::pair<std::size_t, std::size_t> line_bounds(std::size_t offset) const;
@@ -84,8 +98,22 @@ class EditorText {
     void take_text(SharedText text);
 
   private:
-    SharedText text_;
+    // The latest edits, each with the version and the text size it made.
+    struct LoggedChange {
+        std::uint64_t version = 0;
+        std::size_t size = 0;
+        text::TextChange change;
+    };
+    static constexpr std::size_t CHANGE_LOG_LIMIT = 64;
+
+    void log_change(const text::TextChange& change);
+    // Before an edit of start..end: the newest entry, if it kept the text being edited or its
+    // difference from it, keeps its difference from the text after the edit instead.
+    void detach_newest(std::size_t start, std::size_t end);
+
+    std::shared_ptr<std::string> text_;
     std::vector<UndoEntry> history_;
+    std::vector<LoggedChange> changes_;
     std::size_t line_count_ = 1;
     std::optional<std::chrono::steady_clock::time_point> last_edit_;
 };

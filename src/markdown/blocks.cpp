@@ -1,6 +1,7 @@
 #include "src/markdown/blocks.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -8,10 +9,16 @@
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
+#include "src/markdown/long_lines.hpp"
 
 namespace quillora_desk::markdown {
 
 namespace {
+
+std::uint64_t next_parse_id() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 using text::trim;
 using text::trim_end;
@@ -19,23 +26,58 @@ using text::trim_start;
 
 constexpr std::string_view FENCE = "```";
 
-std::vector<std::string_view> split_lines(std::string_view source) {
-    std::vector<std::string_view> lines;
-    // Counting the line feeds first would read the text twice; prose runs some tens of bytes
-    // a line, so this is seldom outgrown.
-    lines.reserve(source.size() / 32 + 1);
-    const char* at = source.data();
-    const char* const end = at + source.size();
-    while (true) {
+// The lines of a source from a line whose start is known on, split as far as they are read:
+// parsing around an edit reads only the lines it parses.
+class SourceLines {
+  public:
+    // Line `first` starts at byte `at`.
+    SourceLines(std::string_view source, std::size_t first, std::size_t at)
+        : source_(source), first_(first), next_(at) {
+        // Prose runs some tens of bytes a line: reserving spares most regrowth.
+        lines_.reserve(std::min<std::size_t>((source.size() - at) / 32 + 1, 4096));
+    }
+
+    // Whether line i exists (i ≥ first).
+    bool has(std::size_t i) {
+        while (i - first_ >= lines_.size()) {
+            if (!split_one()) return false;
+        }
+        return true;
+    }
+    // Line i, which exists.
+    std::string_view operator[](std::size_t i) {
+        has(i);
+        return lines_[i - first_];
+    }
+    std::size_t offset(std::size_t i) {
+        return static_cast<std::size_t>((*this)[i].data() - source_.data());
+    }
+    // One past the last line split so far.
+    std::size_t split_end() const { return first_ + lines_.size(); }
+
+  private:
+    bool split_one() {
+        if (done_) return false;
+        const char* at = source_.data() + next_;
+        const char* const end = source_.data() + source_.size();
         const auto* nl = at == end ? nullptr
                                    : static_cast<const char*>(
                                          std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        lines.emplace_back(at, static_cast<std::size_t>((nl ? nl : end) - at));
-        if (!nl) break;
-        at = nl + 1;
+        lines_.emplace_back(at, static_cast<std::size_t>((nl ? nl : end) - at));
+        if (nl) {
+            next_ = static_cast<std::size_t>(nl + 1 - source_.data());
+        } else {
+            done_ = true;
+        }
+        return true;
     }
-    return lines;
-}
+
+    std::string_view source_;
+    std::size_t first_;
+    std::size_t next_;
+    bool done_ = false;
+    std::vector<std::string_view> lines_;
+};
 
 bool is_blank(std::string_view line) {
     return trim(line).empty();
@@ -86,18 +128,23 @@ std::optional<std::size_t> heading_level(std::string_view t) {
     return hashes;
 }
 
+// A line of a paragraph or quote, in pieces when it is very long.
+void add_lines(std::vector<Spans>& lines, Spans spans) {
+    for (Spans& piece : cut_long_line(std::move(spans))) lines.push_back(std::move(piece));
+}
+
 // Parses lines into blocks from a given line on. The main loop looks at nothing but the lines
 // from where it stands, so two parses standing at equal lines go on alike.
 class BlockParser {
   public:
-    BlockParser(const std::vector<std::string_view>& lines, std::size_t from, ParsedSource& out)
+    BlockParser(SourceLines& lines, std::size_t from, ParsedSource& out)
         : lines_(lines), i_(from), blocks_(out.blocks), placed_(out.lines) {}
 
     // Parses to the end, or until `hand_over(line)` agrees to take over at the top of the
     // main loop; returns the line where it stopped.
     template <class HandOver>
     std::size_t run(HandOver&& hand_over) {
-        while (i_ < lines_.size()) {
+        while (lines_.has(i_)) {
             if (hand_over(i_)) return i_;
             const std::string_view t = trim(lines_[i_]);
             if (t.empty()) {
@@ -106,7 +153,7 @@ class BlockParser {
             }
             const std::size_t start = i_;
             block(t);
-            placed_.push_back({start, i_});
+            placed_.push_back({start, i_, lines_.offset(start)});
         }
         return i_;
     }
@@ -123,7 +170,7 @@ class BlockParser {
         } else if (is_rule(t)) {
             blocks_.push_back(Block::Rule{});
             ++i_;
-        } else if (t.find('|') != std::string_view::npos && i_ + 1 < lines_.size() &&
+        } else if (t.find('|') != std::string_view::npos && lines_.has(i_ + 1) &&
                    is_table_separator(lines_[i_ + 1])) {
             table(t);
         } else if (t.front() == '>') {
@@ -142,7 +189,7 @@ class BlockParser {
         Block::Code block;
         if (const std::string_view info = trim(t.substr(FENCE.size())); !info.empty())
             block.lang = std::string(info);
-        for (++i_; i_ < lines_.size(); ++i_) {
+        for (++i_; lines_.has(i_); ++i_) {
             if (opens_fence(trim_start(lines_[i_]))) {
                 ++i_;
                 break;
@@ -155,7 +202,7 @@ class BlockParser {
     void math() {
         Block::Math block;
         bool first = true;
-        for (++i_; i_ < lines_.size(); ++i_) {
+        for (++i_; lines_.has(i_); ++i_) {
             if (is_math_fence(lines_[i_])) {
                 ++i_;
                 break;
@@ -176,7 +223,7 @@ class BlockParser {
     void table(std::string_view t) {
         Block::Table block;
         block.header = split_row(t);
-        for (i_ += 2; i_ < lines_.size(); ++i_) {
+        for (i_ += 2; lines_.has(i_); ++i_) {
             const std::string_view row = lines_[i_];
             if (row.find('|') == std::string_view::npos || is_blank(row)) break;
             block.rows.push_back(split_row(row));
@@ -186,10 +233,10 @@ class BlockParser {
 
     void quote() {
         Block::Quote block;
-        for (; i_ < lines_.size(); ++i_) {
+        for (; lines_.has(i_); ++i_) {
             const std::string_view u = trim_start(lines_[i_]);
             if (u.empty() || u.front() != '>') break;
-            block.lines.push_back(parse_inline(trim_start(u.substr(1))));
+            add_lines(block.lines, parse_inline(trim_start(u.substr(1))));
         }
         blocks_.push_back(std::move(block));
     }
@@ -198,7 +245,7 @@ class BlockParser {
     // kind ends the list.
     void list(const ListMarker& first) {
         Block::List block{first.ordered, first.number, {}};
-        for (; i_ < lines_.size(); ++i_) {
+        for (; lines_.has(i_); ++i_) {
             const std::string_view raw = lines_[i_];
             const std::string_view u = trim_start(raw);
             if (auto marker = list_marker(u)) {
@@ -230,9 +277,9 @@ class BlockParser {
         Block::Paragraph block;
         block.continued = continues_paragraph();
         do {
-            block.lines.push_back(parse_inline(trim_end(lines_[i_])));
+            add_lines(block.lines, parse_inline(trim_end(lines_[i_])));
             ++i_;
-        } while (i_ < lines_.size() && !interrupts_paragraph(lines_[i_]) &&
+        } while (lines_.has(i_) && !interrupts_paragraph(lines_[i_]) &&
                  !part_ends(block.lines.size()));
         blocks_.push_back(std::move(block));
     }
@@ -241,7 +288,7 @@ class BlockParser {
     // Whether a paragraph that starts at line i_ carries on a part of a paragraph: a paragraph
     // ended right above it, at a line that does not end paragraphs, which only a part's end does.
     bool continues_paragraph() const {
-        return !placed_.empty() && placed_.back().end == i_ && i_ < lines_.size() &&
+        return !placed_.empty() && placed_.back().end == i_ && lines_.has(i_) &&
                blocks_.back().is<Block::Paragraph>() && !interrupts_paragraph(lines_[i_]);
     }
 
@@ -259,18 +306,13 @@ class BlockParser {
         return lines_[i_].find('|') == std::string_view::npos;
     }
 
-    const std::vector<std::string_view>& lines_;
+    SourceLines& lines_;
     std::size_t i_ = 0;
     Blocks& blocks_;
     std::vector<BlockLines>& placed_;
 };
 
 constexpr auto NEVER = [](std::size_t) { return false; };
-
-// Offset of a line of `source` (a view into it).
-std::size_t offset_in(std::string_view source, std::string_view line) {
-    return static_cast<std::size_t>(line.data() - source.data());
-}
 
 }  // namespace
 
@@ -284,61 +326,102 @@ Blocks parse_blocks(std::string_view source) {
 }
 
 ParsedSource parse_source(std::string_view source) {
-    const std::vector<std::string_view> lines = split_lines(source);
+    SourceLines lines(source, 0, 0);
     ParsedSource out;
-    // Documents run about one block for every two lines; reserving spares the regrowth.
-    out.blocks.reserve(lines.size() / 2 + 1);
-    out.lines.reserve(lines.size() / 2 + 1);
-    out.line_count = lines.size();
+    out.id = next_parse_id();
+    // Documents run about one block for every two lines of some tens of bytes; reserving
+    // spares the regrowth.
+    out.blocks.reserve(source.size() / 64 + 1);
+    out.lines.reserve(source.size() / 64 + 1);
     BlockParser(lines, 0, out).run(NEVER);
+    out.line_count = lines.split_end();
     return out;
 }
 
 ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
                             std::string_view source) {
-    if (before_source == source) return before;
-    const std::vector<std::string_view> lines = split_lines(source);
-    const std::size_t old_size = before_source.size(), size = source.size();
-    const std::size_t head = text::common_prefix(before_source, source);
-    const std::size_t tail =
-        text::common_suffix(before_source, source, std::min(old_size, size) - head);
+    return reparse_source(before, text::change_between(before_source, source), source);
+}
 
-    // Lines ending (line feed included) before the first changed byte are the same in both.
-    const std::size_t same_head = static_cast<std::size_t>(
-        std::partition_point(
-            lines.begin(), lines.end(),
-            [&](std::string_view line) { return offset_in(source, line) + line.size() < head; }) -
-        lines.begin());
-    // So are the lines from the first whose line feed before it lies in the common tail.
-    const std::size_t same_tail = static_cast<std::size_t>(
-        std::partition_point(
-            lines.begin() + 1, lines.end(),
-            [&](std::string_view line) { return offset_in(source, line) < size - tail + 1; }) -
-        lines.begin());
-    const auto shift =
-        static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(before.line_count);
+namespace {
+
+// The line that holds byte `at` of `source` (its line feed counts as its own), counted on from
+// line `line`, which starts at byte `from` ≤ `at`.
+std::size_t line_holding(std::string_view source, std::size_t line, std::size_t from,
+                         std::size_t at) {
+    const std::string_view stretch = source.substr(from, at - from);
+    return line + static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '\n'));
+}
+
+// The byte that line `target` starts at, counted on from line `line` at byte `from`.
+std::size_t line_start(std::string_view source, std::size_t line, std::size_t from,
+                       std::size_t target) {
+    for (; line < target; ++line) {
+        const std::size_t nl = source.find('\n', from);
+        if (nl == std::string_view::npos) return source.size();
+        from = nl + 1;
+    }
+    return from;
+}
+
+}  // namespace
+
+ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& change,
+                            std::string_view source) {
+    ParsedSource copy = before;
+    return reparse_source(std::move(copy), change, source);
+}
+
+ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
+                            std::string_view source) {
+    ParsedSource out;
+    out.id = next_parse_id();
+    if (change.changes_nothing()) {
+        out.blocks = std::move(before.blocks);
+        out.lines = std::move(before.lines);
+        out.line_count = before.line_count;
+        out.edit = BlockEdit{before.id, out.id, 0, 0, 0};
+        return out;
+    }
+    // The bytes before the change are the same in both texts, and so are the lines that end
+    // (line feed included) before it; the first line that may differ is the one holding it.
+    const std::size_t head = std::min(change.offset, source.size());
+    const auto below = std::partition_point(before.lines.begin(), before.lines.end(),
+                                            [&](const BlockLines& b) { return b.from <= head; });
+    const std::size_t same_head =
+        below == before.lines.begin()
+            ? line_holding(source, 0, 0, head)
+            : line_holding(source, std::prev(below)->start, std::prev(below)->from, head);
 
     // Blocks that looked at no line beyond the same head stay as they are.
     const std::size_t kept = static_cast<std::size_t>(
         std::partition_point(before.lines.begin(), before.lines.end(),
                              [&](const BlockLines& b) { return b.end < same_head; }) -
         before.lines.begin());
-    ParsedSource out;
-    out.line_count = lines.size();
-    out.blocks.reserve(before.blocks.size() + 16);
-    out.lines.reserve(before.lines.size() + 16);
-    out.blocks.assign(before.blocks.begin(),
-                      before.blocks.begin() + static_cast<std::ptrdiff_t>(kept));
-    out.lines.assign(before.lines.begin(),
-                     before.lines.begin() + static_cast<std::ptrdiff_t>(kept));
+    out.line_count =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(before.line_count) + change.breaks);
     const std::size_t restart = kept == 0 ? 0 : before.lines[kept - 1].end;
+    const std::size_t restart_at = kept == 0 ? 0
+                                             : line_start(source, before.lines[kept - 1].start,
+                                                          before.lines[kept - 1].from, restart);
 
-    // In the same tail, the earlier parse takes over at a line where its main loop stood too:
-    // between the end of one block and the start of the next.
+    // In the unchanged tail (the lines whose line feed before them lies after the change), the
+    // earlier parse takes over at a line where its main loop stood too: between the end of one
+    // block and the start of the next. The new blocks are parsed into a list of their own.
+    const std::ptrdiff_t shift = change.breaks;
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
     std::size_t resume = before.blocks.size();
-    BlockParser parser(lines, restart, out);
+    ParsedSource parsed;
+    if (kept > 0) {
+        // What a paragraph part's start asks of the block before it.
+        parsed.blocks.push_back(before.blocks[kept - 1]);
+        parsed.lines.push_back(before.lines[kept - 1]);
+    }
+    SourceLines lines(source, restart, restart_at);
+    BlockParser parser(lines, restart, parsed);
     const auto hand_over = [&](std::size_t line) {
-        if (line < same_tail) return false;
+        if (line == 0 || lines.offset(line) <= change.end_after()) return false;
         const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
         const auto next =
             std::partition_point(before.lines.begin(), before.lines.end(),
@@ -356,12 +439,34 @@ ParsedSource reparse_source(const ParsedSource& before, std::string_view before_
         return true;
     };
     parser.run(hand_over);
-    for (std::size_t k = resume; k < before.blocks.size(); ++k) {
-        out.blocks.push_back(before.blocks[k]);
-        const BlockLines& b = before.lines[k];
-        out.lines.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift),
-                             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift)});
+    resume = std::max(resume, kept);
+    const std::size_t lead = kept > 0 ? 1 : 0;
+    const std::size_t inserted = parsed.blocks.size() - lead;
+
+    // The earlier list with blocks kept..resume replaced by the new ones, the tail's places moved.
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    const auto first = static_cast<std::ptrdiff_t>(kept);
+    out.blocks.erase(out.blocks.begin() + first,
+                     out.blocks.begin() + static_cast<std::ptrdiff_t>(resume));
+    out.lines.erase(out.lines.begin() + first,
+                    out.lines.begin() + static_cast<std::ptrdiff_t>(resume));
+    out.blocks.insert(
+        out.blocks.begin() + first,
+        std::make_move_iterator(parsed.blocks.begin() + static_cast<std::ptrdiff_t>(lead)),
+        std::make_move_iterator(parsed.blocks.end()));
+    out.lines.insert(out.lines.begin() + first,
+                     parsed.lines.begin() + static_cast<std::ptrdiff_t>(lead), parsed.lines.end());
+    if (shift != 0 || moved != 0) {
+        for (std::size_t k = kept + inserted; k < out.lines.size(); ++k) {
+            BlockLines& b = out.lines[k];
+            b.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift);
+            b.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift);
+            b.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.from) + moved);
+        }
     }
+    out.edit = BlockEdit{before.id, out.id, kept, resume - kept, inserted};
+    before = ParsedSource{};
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/base/text_diff.hpp"
 #include "src/markdown/inline_spans.hpp"
 #include "src/markdown/list_marker.hpp"
 
@@ -23,7 +24,7 @@ struct Block {
         Spans spans;
         friend bool operator==(const Heading&, const Heading&) = default;
     };
-    // One span list per source line.
+    // One span list per source line, or per piece of a very long one (long_lines.hpp).
     struct Paragraph {
         std::vector<Spans> lines;
         // A long paragraph is parsed in parts of some tens of lines, cut where its lines' content
@@ -39,7 +40,7 @@ struct Block {
         std::vector<Spans> items;
         friend bool operator==(const List&, const List&) = default;
     };
-    // The ">" markers removed.
+    // The ">" markers removed; very long lines in pieces, as in paragraphs.
     struct Quote {
         std::vector<Spans> lines;
         friend bool operator==(const Quote&, const Quote&) = default;
@@ -108,14 +109,30 @@ Blocks parse_blocks(std::string_view source);
 struct BlockLines {
     std::size_t start = 0;  // its first line
     std::size_t end = 0;    // one past its last; the parser looked at line `end` as well
+    std::size_t from = 0;   // the byte its first line starts at
 };
 
 // A parse that knows where its blocks lie, so that an edited text can be parsed again only
 // around the edit.
+// How a list of blocks came from an earlier one: the earlier list (by its id) with `removed`
+// blocks from `first` on replaced by `inserted` new ones. Those who keep something per block of
+// the earlier list carry it over without looking at the blocks.
+struct BlockEdit {
+    std::uint64_t from = 0;  // the id of the earlier list
+    std::uint64_t id = 0;    // the id of this list
+    std::size_t first = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
 struct ParsedSource {
     Blocks blocks;
     std::vector<BlockLines> lines;  // one entry per block
     std::size_t line_count = 0;     // of the source
+    // Unique to each parse.
+    std::uint64_t id = 0;
+    // For a parse made from an earlier one, how its blocks came from that one's.
+    std::optional<BlockEdit> edit;
 };
 
 ParsedSource parse_source(std::string_view source);
@@ -125,6 +142,14 @@ ParsedSource parse_source(std::string_view source);
 // after them, and stops as soon as it reaches a line in the unchanged tail where the earlier
 // parse was also between blocks, whose remaining blocks are then kept too.
 ParsedSource reparse_source(const ParsedSource& before, std::string_view before_source,
+                            std::string_view source);
+// The same, told how the text changed: nothing is compared, and only the lines around the change
+// are read.
+ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& change,
+                            std::string_view source);
+// The same, taking the earlier parse's blocks instead of sharing them: nothing is done per block
+// that the change leaves alone. `before` is left empty.
+ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
                             std::string_view source);
 
 }  // namespace quillora_desk::markdown

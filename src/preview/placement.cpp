@@ -188,15 +188,39 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
     return range;
 }
 
-// Whether a block, or a paragraph made of parts, is long.
-bool any_long(const Blocks& blocks, const std::vector<float>& heights) {
-    float paragraph = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+// Per block: whether it carries on a paragraph part above it.
+std::vector<char> continuations(const Blocks& blocks, std::size_t from, std::size_t to) {
+    std::vector<char> out(to - from);
+    for (std::size_t i = from; i < to; ++i) {
         const auto* p = blocks[i].as<Block::Paragraph>();
-        paragraph = p && p->continued ? paragraph + heights[i] : heights[i];
+        out[i - from] = p && p->continued;
+    }
+    return out;
+}
+
+// Whether a block, or a paragraph made of parts, is long.
+bool any_long(const std::vector<char>& continued, const std::vector<float>& heights) {
+    float paragraph = 0;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        paragraph = continued[i] ? paragraph + heights[i] : heights[i];
         if (paragraph > LONG_BLOCK_HEIGHT) return true;
     }
     return false;
+}
+
+// What is kept per block of a list, carried over to a list made from it by `edit`: only the new
+// blocks are looked at.
+template <class T, class Fresh>
+std::vector<T> carried(const std::vector<T>& before, const markdown::BlockEdit& edit,
+                       Fresh&& fresh) {
+    std::vector<T> out;
+    out.reserve(before.size() - edit.removed + edit.inserted);
+    out.insert(out.end(), before.begin(), before.begin() + static_cast<std::ptrdiff_t>(edit.first));
+    const std::vector<T> added = fresh(edit.first, edit.first + edit.inserted);
+    out.insert(out.end(), added.begin(), added.end());
+    out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(edit.first + edit.removed),
+               before.end());
+    return out;
 }
 
 std::vector<float> estimate_all(const Blocks& blocks) {
@@ -230,27 +254,59 @@ std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
     if (!windowing) return {0, blocks.size(), 0, 0};
     const std::vector<float> heights = estimate_all(blocks);
-    if (blocks.size() <= WINDOWING_THRESHOLD && !any_long(blocks, heights)) {
+    if (blocks.size() <= WINDOWING_THRESHOLD &&
+        !any_long(continuations(blocks, 0, blocks.size()), heights)) {
         return {0, blocks.size(), 0, 0};
     }
     return range_over(blocks, heights, *windowing);
 }
 
 // The page hands over the same parsed list frame after frame, and a list never changes once
-// parsed: its estimates are worked out once. The list last estimated is held, which keeps its
-// blocks' contents where they are, so that the next list (the parse after an edit) takes the
+// parsed: its estimates are worked out once. Told how the list came from the one estimated last
+// (`edit`), only its new blocks are estimated. Else the list last estimated is held, which keeps
+// its blocks' contents where they are, so that the next list (the parse after an edit) takes the
 // estimates of the blocks it shares with it.
-WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing) {
+WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing,
+                         const std::optional<markdown::BlockEdit>& edit) {
     const std::size_t n = blocks ? blocks->size() : 0;
     if (!windowing || n == 0) return {0, n, 0, 0};
+    static const Blocks NONE;
     thread_local SharedBlocks estimated;
+    thread_local std::uint64_t estimated_id = 0;
     thread_local std::vector<float> heights;
+    thread_local std::vector<char> continued;
     thread_local bool has_long = false;
-    if (estimated != blocks) {
-        static const Blocks NONE;
+    const auto estimate = [&](std::size_t from, std::size_t to) {
+        std::vector<float> out(to - from);
+        for (std::size_t i = from; i < to; ++i) out[i - from] = estimate_height((*blocks)[i]);
+        return out;
+    };
+    const auto shared_with_held = [&] {
         heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
+        continued = continuations(*blocks, 0, n);
+    };
+    if (edit) {
+        if (edit->id != estimated_id) {
+            const bool follows = estimated_id != 0 && edit->from == estimated_id &&
+                                 edit->first + edit->removed <= heights.size() &&
+                                 heights.size() - edit->removed + edit->inserted == n;
+            if (follows) {
+                heights = carried(heights, *edit, estimate);
+                continued = carried(continued, *edit, [&](std::size_t from, std::size_t to) {
+                    return continuations(*blocks, from, to);
+                });
+            } else {
+                shared_with_held();
+            }
+            estimated.reset();
+            estimated_id = edit->id;
+            has_long = any_long(continued, heights);
+        }
+    } else if (estimated != blocks) {
+        shared_with_held();
         estimated = blocks;
-        has_long = any_long(*blocks, heights);
+        estimated_id = 0;
+        has_long = any_long(continued, heights);
     }
     if (n <= WINDOWING_THRESHOLD && !has_long) return {0, n, 0, 0};
     return range_over(*blocks, heights, *windowing);

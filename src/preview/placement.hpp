@@ -57,7 +57,10 @@ struct WindowRange {
     }
 };
 WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing> windowing);
-// The same for a shared list, whose estimates are kept while the list lives.
-WindowRange window_range(const markdown::SharedBlocks& blocks, std::optional<Windowing> windowing);
+// The same for a shared list, whose estimates are kept while the list lives. Given how the list
+// came from the one given last (`edit`, which also names the list), the estimates of the blocks
+// it took over are carried over without looking at them.
+WindowRange window_range(const markdown::SharedBlocks& blocks, std::optional<Windowing> windowing,
+                         const std::optional<markdown::BlockEdit>& edit = std::nullopt);
 
 }  // namespace quillora_desk::preview

@@ -227,14 +227,15 @@ ui::AnyElement spacer(float height) {
 
 ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
                              ui::TextSystem& text_system, ImageCallback on_image,
-                             const ui::ScrollHandle& scroll, std::optional<float> visible_height) {
+                             const ui::ScrollHandle& scroll, std::optional<float> visible_height,
+                             const std::optional<markdown::BlockEdit>& edit) {
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
     FormulaCache::shared().next_frame();
     const BodyMetrics metrics = measure_body_font(text_system, theme);
     std::optional<Windowing> windowing;
     if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
-    const WindowRange range = window_range(shared, windowing);
+    const WindowRange range = window_range(shared, windowing, edit);
     BlockRenderer renderer(theme, metrics, std::move(on_image));
 
     ui::Div column =

@@ -200,12 +200,18 @@ TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
     const auto rest = AppState::rest_after_write(serialize_docs(large).size());
     ASSERT_GT(rest, 10ms);
 
+    // A store this large is written on another thread.
+    const auto settle = [&] {
+        with_state(state, [](AppState& st, ui::Context<AppState>&) { st.settle_write(); });
+    };
     type(state, "a");
+    settle();
     EXPECT_EQ(s.store.writes(), 1u) << "the first change is written after its frame";
     type(state, "b");
     type(state, "c");
     EXPECT_EQ(s.store.writes(), 1u) << "the changes during the rest wait for it to end";
-    harness_->advance(rest);
+    harness_->advance(AppState::WRITE_POLL + rest);
+    settle();
     EXPECT_EQ(s.store.writes(), 2u);
     EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc# Quillora"));
     harness_->advance(rest);

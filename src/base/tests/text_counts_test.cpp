@@ -85,6 +85,7 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
     };
     std::string text;
     TextCounter counter;
+    TextCounter told;  // told each edit instead of comparing
     for (int step = 0; step < 600; ++step) {
         // Replace a run of whole characters by up to three pieces.
         std::size_t from = text.empty() ? 0 : next(static_cast<std::uint32_t>(text.size() + 1));
@@ -100,6 +101,44 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
         const TextCounts got = counter.count(text);
         ASSERT_EQ(got.words, expected.words) << "step " << step << ": " << text;
         ASSERT_EQ(got.chars, expected.chars) << "step " << step << ": " << text;
+        const TextCounts from_change =
+            told.count(text, TextChange{from, to - from, inserted.size(), 0});
+        ASSERT_EQ(from_change.words, expected.words) << "step " << step << ": " << text;
+        ASSERT_EQ(from_change.chars, expected.chars) << "step " << step << ": " << text;
+    }
+}
+
+// Texts of hundreds of kilobytes are counted in chunks: edits within one, across seams (words
+// and multi-byte characters running over them) and over several chunks at once must all count
+// as a whole count does.
+TEST(EditorPageCounts, AToldCounterAgreesWithWholeCountsAcrossChunks) {
+    const char* const pieces[] = {"word", " ", "\u3000", "é", "中文", "\n", "abcdefghij"};
+    std::uint32_t seed = 777;
+    const auto next = [&](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const auto boundary = [](const std::string& t, std::size_t at) {
+        while (at > 0 && at < t.size() && (static_cast<unsigned char>(t[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    std::string text;
+    while (text.size() < 400'000) text += pieces[next(std::size(pieces))];
+    TextCounter counter;
+    counter.count(text);
+    for (int step = 0; step < 120; ++step) {
+        const std::size_t from = boundary(text, next(static_cast<std::uint32_t>(text.size() + 1)));
+        const std::size_t reach = step % 10 == 0 ? 150'000 : 12;
+        const std::size_t to =
+            boundary(text, std::min(text.size(), from + next(static_cast<std::uint32_t>(reach))));
+        std::string inserted;
+        const std::uint32_t count = step % 15 == 0 ? 20'000 : next(4);
+        for (std::uint32_t k = 0; k < count; ++k) inserted += pieces[next(std::size(pieces))];
+        text.replace(from, to - from, inserted);
+        const TextCounts got = counter.count(text, TextChange{from, to - from, inserted.size(), 0});
+        const TextCounts expected = count_text(text);
+        ASSERT_EQ(got.words, expected.words) << "step " << step;
+        ASSERT_EQ(got.chars, expected.chars) << "step " << step;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "morva-types/src/format.hpp"
 #include "src/docs/docs_json.hpp"
@@ -217,6 +219,36 @@ TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
         ASSERT_TRUE(store.save(docs));
         EXPECT_EQ(read(docs_path()), serialize_docs(docs)) << "after change " << i;
     }
+}
+
+// A prepared save holds what the documents were when it was prepared: it may be written on
+// another thread while they change on, and the next save writes the change.
+TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
+    std::vector<Doc> docs = {{"doc-1", "One", std::string(100'000, 'a'), 1, 2},
+                             {"doc-2", "Two", "second", 3, 4}};
+    DocStore store(docs_path());
+    ASSERT_TRUE(store.save(docs));
+    docs[0].content += "typed";
+    const std::string expected = serialize_docs(docs);
+    std::optional<PreparedSave> prepared = store.prepare_save(docs);
+    ASSERT_TRUE(prepared);
+    std::thread writer([&] { prepared->write(); });
+    docs[0].content += " more";
+    docs.erase(docs.begin() + 1);
+    writer.join();
+    EXPECT_TRUE(prepared->written());
+    EXPECT_TRUE(store.finish_save(std::move(*prepared)));
+    EXPECT_EQ(read(docs_path()), expected);
+    EXPECT_EQ(store.writes(), 2u);
+    EXPECT_EQ(store.last_write_size(), expected.size());
+    ASSERT_TRUE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs(docs));
+
+    // One prepared and never written leaves nothing out of the next save.
+    docs[0].title = "Renamed";
+    ASSERT_TRUE(store.finish_save(*store.prepare_save(docs)) == false);
+    ASSERT_TRUE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs(docs));
 }
 
 TEST_F(DocStoreTest, BackupNamesAreNeverReused) {

@@ -36,7 +36,7 @@ TEST(EditorHistory, UndoGivesBackEveryTextOfARandomSession) {
             --model.anchor;
         }
         // A text equal to the newest entry's is not recorded again.
-        if (model.history().empty() || *model.history().back().text != model.text()) {
+        if (model.history().empty() || model.newest_snapshot_text() != model.text()) {
             seen.push_back({model.text(), model.cursor, model.anchor});
         }
         model.snapshot();
@@ -63,11 +63,16 @@ TEST(EditorHistory, OlderEntriesDoNotHoldTheDocument) {
         model.replace_text(50'000, 50'000, "y");
     }
     ASSERT_EQ(model.history().size(), 50u);
-    for (std::size_t i = 0; i + 1 < model.history().size(); ++i) {
+    for (std::size_t i = 0; i < model.history().size(); ++i) {
         EXPECT_FALSE(model.history()[i].text) << i;
         EXPECT_LE(model.history()[i].middle.size(), 1u) << i;
     }
-    EXPECT_EQ(model.history().back().text->size(), 100'049u) << "the newest keeps its whole text";
+    EXPECT_EQ(model.newest_snapshot_text().size(), 100'049u)
+        << "the newest keeps its difference from the text";
+    ASSERT_TRUE(model.restore_snapshot());
+    EXPECT_EQ(model.text().size(), 100'049u);
+    ASSERT_TRUE(model.history().back().text) << "the next to undo has its whole text again";
+    EXPECT_EQ(model.history().back().text->size(), 100'048u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(EditorInput, CompositionReplacesItselfInPlaceUntilCommitted) {
     EXPECT_FALSE(w.view().marked_range);
     EXPECT_EQ(w.cursor(), 4u);
     ASSERT_EQ(w.view().history().size(), 1u);
-    EXPECT_EQ(*w.view().history().back().text, "a" + KA) << "taken just before the commit";
+    EXPECT_EQ(w.view().newest_snapshot_text(), "a" + KA) << "taken just before the commit";
     ASSERT_TRUE(w.events().back().changed());
     EXPECT_EQ(*w.events().back().changed()->text, "a" + KA);
 }

@@ -19,7 +19,7 @@ class EditorLayout : public ::testing::Test {
 
     LayoutCache laid_out(const std::string& text, float width, std::uint64_t version = 0) {
         LayoutCache cache;
-        cache.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        cache.update(text, version, std::nullopt, width, text_system(), theme::Theme::light());
         return cache;
     }
 
@@ -124,12 +124,12 @@ TEST_F(EditorLayout, WrapsAtCharactersOrAfterTheLastSpaceThatFits) {
 }
 
 TEST_F(EditorLayout, RebuildsOnlyForANewWholePixelWidthOrVersion) {
-    LayoutCache cache = laid_out(std::string(100, 'x'), 500.2f);
+    const std::string line(100, 'x');
+    LayoutCache cache = laid_out(line, 500.2f);
     const std::uint64_t key = cache.key;
-    const auto text = cache.text;
-    cache.update(text, 0, 500.9f, text_system(), theme::Theme::dark());
+    cache.update(line, 0, text::TextChange{}, 500.9f, text_system(), theme::Theme::dark());
     EXPECT_EQ(cache.key, key);
-    cache.update(make_shared_text(std::string(101, 'x')), 1, 500.9f, text_system(),
+    cache.update(std::string(101, 'x'), 1, text::TextChange{100, 0, 1, 0}, 500.9f, text_system(),
                  theme::Theme::light());
     EXPECT_NE(cache.key, key);
     EXPECT_EQ(cache.vlines.back().end, 101u);
@@ -157,7 +157,8 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
         const std::size_t b = boundary(std::min(text.size(), a + random() % 30));
         const std::string inserted = random() % 3 ? pieces[random() % pieces.size()] : "";
         text = text.substr(0, a) + inserted + text.substr(b);
-        kept.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, width,
+                    text_system(), theme::Theme::light());
         const LayoutCache fresh = laid_out(text, width, version);
         ASSERT_EQ(kept.vlines, fresh.vlines) << "after edit " << version;
         ASSERT_EQ(kept.total_height, fresh.total_height);
@@ -188,7 +189,8 @@ TEST_F(EditorLayout, EditsInALongLineReWrapItsNeighbourhoodLikeAFreshLayout) {
         const bool plain = version % 2 == 0;
         const std::string inserted = plain ? "xy" : pieces[random() % pieces.size()];
         text = text.substr(0, a) + inserted + text.substr(b);
-        kept.update(make_shared_text(text), version, width, text_system(), theme::Theme::light());
+        kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, width,
+                    text_system(), theme::Theme::light());
         if (plain && b == a) {
             ++plain_edits;
             plain_shaped += kept.shaped_lines;
@@ -207,8 +209,9 @@ TEST_F(EditorLayout, AnEditShapesOnlyTheLineItChanged) {
     LayoutCache cache = laid_out(text, 500);
     EXPECT_EQ(cache.shaped_lines, 400u) << "short ASCII lines need no shaping to fit";
     const std::size_t at = text.size() / 2;
-    text.insert(text.find('x', at), "\xC3\xA9");
-    cache.update(make_shared_text(text), 1, 500, text_system(), theme::Theme::light());
+    const std::size_t x = text.find('x', at);
+    text.insert(x, "\xC3\xA9");
+    cache.update(text, 1, text::TextChange{x, 0, 2, 0}, 500, text_system(), theme::Theme::light());
     EXPECT_EQ(cache.shaped_lines, 1u);
 }
 

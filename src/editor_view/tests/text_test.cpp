@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "src/editor_view/text_model.hpp"
 
 namespace quillora_desk::editor_view {
@@ -10,9 +15,9 @@ TEST(EditorText, ReplaceRangeMovesTheCaretAndBumpsTheVersion) {
     model.cursor = 1;
     model.anchor = 6;
     model.marked_range = std::pair<std::size_t, std::size_t>{1, 2};
-    const SharedText changed = model.replace_text(2, 5, "xy");
-    EXPECT_EQ(*changed, "abxyfg");
-    EXPECT_EQ(changed, model.shared_text());
+    const text::TextChange change = model.replace_text(2, 5, "xy");
+    EXPECT_EQ(model.text(), "abxyfg");
+    EXPECT_EQ(change, (text::TextChange{2, 3, 2, 0}));
     EXPECT_EQ(model.cursor, 4u);
     EXPECT_EQ(model.anchor, 4u);
     EXPECT_EQ(model.version, 1u);
@@ -20,7 +25,54 @@ TEST(EditorText, ReplaceRangeMovesTheCaretAndBumpsTheVersion) {
     EXPECT_TRUE(model.history().empty()) << "no snapshot of its own";
     // Out-of-range and mid-character offsets are clamped onto boundaries.
     EditorText wide("a\xC3\xA9z");
-    EXPECT_EQ(*wide.replace_text(2, 99, "!"), "a!");
+    EXPECT_EQ(wide.replace_text(2, 99, "!"), (text::TextChange{1, 3, 1, 0}));
+    EXPECT_EQ(wide.text(), "a!");
+}
+
+// Applying change_since(v) to the text of version v must give the text now, for every version
+// the editor still knows, across edits, undos and line breaks; a replaced text is not known.
+TEST(EditorText, ChangeSinceMergesEveryEditAfterAVersion) {
+    std::mt19937 random(5);
+    const std::vector<std::string> inserts = {"", "a", "\n", "xyz\n\n", "\xC3\xA9"};
+    EditorText model("one\ntwo\nthree\n");
+    std::vector<std::string> texts = {model.text()};
+    for (int i = 0; i < 120; ++i) {
+        if (i % 7 == 6) {
+            model.restore_snapshot();
+        } else {
+            const std::size_t a = random() % (model.text().size() + 1);
+            const std::size_t b = std::min(model.text().size(), a + random() % 5);
+            model.snapshot();
+            model.replace_text(a, b, inserts[random() % inserts.size()]);
+        }
+        texts.resize(model.version + 1);
+        texts[model.version] = model.text();
+        for (std::uint64_t v = 0; v <= model.version; ++v) {
+            const std::optional<text::TextChange> change = model.change_since(v);
+            if (model.version - v > 64) {
+                EXPECT_FALSE(change) << v;
+                continue;
+            }
+            ASSERT_TRUE(change) << v;
+            const std::string& then = texts[v];
+            const std::string& now = model.text();
+            ASSERT_LE(change->end_before(), then.size());
+            ASSERT_EQ(then.size() - change->removed + change->inserted, now.size());
+            EXPECT_EQ(then.substr(0, change->offset) +
+                          now.substr(change->offset, change->inserted) +
+                          then.substr(change->end_before()),
+                      now)
+                << "since " << v << " of " << model.version;
+            const auto breaks = [](const std::string& t) {
+                return static_cast<std::ptrdiff_t>(std::count(t.begin(), t.end(), '\n'));
+            };
+            EXPECT_EQ(change->breaks, breaks(now) - breaks(then));
+        }
+    }
+    model.set_text("other");
+    EXPECT_FALSE(model.change_since(model.version - 1));
+    EXPECT_EQ(model.change_since(model.version), text::TextChange{});
+    EXPECT_FALSE(model.change_since(model.version + 1));
 }
 
 TEST(EditorText, SetTextClampsCollapsesAndForgetsHistory) {

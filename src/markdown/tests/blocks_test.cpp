@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "morva-types/src/format.hpp"
 #include "src/markdown/tests/markdown_test_support.hpp"
 
@@ -119,9 +122,24 @@ TEST(MarkdownBlocks, CopiesAreEqualAndOutliveTheirOriginal) {
 
 // A parse of an edited text that starts from the parse before must equal a parse from
 // scratch, whatever the edit does to the blocks around it.
-void expect_reparse_equals_parse(const std::string& before, const std::string& after) {
+// When told the edit, the reparse reads no text but the new one.
+void expect_reparse_equals_parse(const std::string& before, const std::string& after,
+                                 const std::optional<text::TextChange>& told = std::nullopt) {
     const ParsedSource from_scratch = parse_source(after);
-    const ParsedSource again = reparse_source(parse_source(before), before, after);
+    const ParsedSource old = parse_source(before);
+    const ParsedSource again =
+        told ? reparse_source(ParsedSource(old), *told, after) : reparse_source(old, before, after);
+    // The edit it records: the earlier blocks around the new ones are the very same.
+    ASSERT_TRUE(again.edit);
+    const BlockEdit& edit = *again.edit;
+    ASSERT_EQ(edit.from, old.id);
+    ASSERT_EQ(edit.id, again.id);
+    ASSERT_EQ(again.blocks.size(), old.blocks.size() - edit.removed + edit.inserted);
+    for (std::size_t i = 0; i < again.blocks.size(); ++i) {
+        if (i >= edit.first && i < edit.first + edit.inserted) continue;
+        const std::size_t was = i < edit.first ? i : i - edit.inserted + edit.removed;
+        ASSERT_EQ(&again.blocks[i].value(), &old.blocks[was].value()) << i;
+    }
     ASSERT_EQ(describe(again.blocks), describe(from_scratch.blocks)) << "before:\n"
                                                                      << before << "\nafter:\n"
                                                                      << after;
@@ -131,6 +149,7 @@ void expect_reparse_equals_parse(const std::string& before, const std::string& a
     for (std::size_t i = 0; i < again.lines.size(); ++i) {
         ASSERT_EQ(again.lines[i].start, from_scratch.lines[i].start) << i;
         ASSERT_EQ(again.lines[i].end, from_scratch.lines[i].end) << i;
+        ASSERT_EQ(again.lines[i].from, from_scratch.lines[i].from) << i;
     }
 }
 
@@ -238,6 +257,16 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
         for (std::size_t k = next(3); k > 0; --k) inserted += pieces[next(std::size(pieces))];
         edited.replace(from, to - from, inserted);
         expect_reparse_equals_parse(text, edited);
+        // The editor's edits may replace bytes by the same bytes: the change is then wider than
+        // what differs.
+        const auto breaks = [](std::string_view t) {
+            return static_cast<std::ptrdiff_t>(std::count(t.begin(), t.end(), '\n'));
+        };
+        expect_reparse_equals_parse(
+            text, edited,
+            text::TextChange{
+                from, to - from, inserted.size(),
+                breaks(inserted) - breaks(std::string_view(text).substr(from, to - from))});
         if (HasFatalFailure()) return;
         text = std::move(edited);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace quillora_desk::preview {
@@ -189,6 +190,44 @@ TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
         EXPECT_EQ(shared.last, fresh.last) << offset;
         EXPECT_FLOAT_EQ(shared.top_spacer, fresh.top_spacer) << offset;
         EXPECT_FLOAT_EQ(shared.bottom_spacer, fresh.bottom_spacer) << offset;
+    }
+}
+
+// Told how each parse came from the one before, the estimates are carried over edit after edit,
+// and every window is that of a fresh estimate.
+TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "paragraph " + std::to_string(i) + "\n\n";
+    markdown::ParsedSource parse = markdown::parse_source(text);
+    const auto edit_of = [](const markdown::ParsedSource& p) {
+        return p.edit.value_or(markdown::BlockEdit{0, p.id, 0, 0, p.blocks.size()});
+    };
+    const std::pair<std::string, std::string> edits[] = {
+        {"paragraph 300", std::string(30'000, 'w') + " x\n\n# heading\n\n"},  // a long block
+        {"paragraph 500", "- a\n- b\n"},
+        {"paragraph 10\n", ""},
+        {"paragraph 599", "tail "},
+    };
+    for (std::size_t round = 0; round <= std::size(edits); ++round) {
+        auto blocks = std::make_shared<const Blocks>(parse.blocks);
+        for (const float offset : {0.0f, 10000.0f, 20000.0f, 40000.0f}) {
+            const WindowRange carried =
+                window_range(SharedBlocks(blocks), Windowing{offset, 730}, edit_of(parse));
+            const WindowRange fresh = window_range(*blocks, Windowing{offset, 730});
+            EXPECT_EQ(carried.first, fresh.first) << round << " " << offset;
+            EXPECT_EQ(carried.last, fresh.last) << round << " " << offset;
+            EXPECT_EQ(carried.first_line, fresh.first_line) << round << " " << offset;
+            EXPECT_FLOAT_EQ(carried.top_spacer, fresh.top_spacer) << round << " " << offset;
+            EXPECT_FLOAT_EQ(carried.bottom_spacer, fresh.bottom_spacer) << round << " " << offset;
+        }
+        if (round == std::size(edits)) break;
+        const auto& [at, inserted] = edits[round];
+        const std::size_t pos = text.find(at);
+        text.insert(pos, inserted);
+        const auto breaks = std::count(inserted.begin(), inserted.end(), '\n');
+        parse = markdown::reparse_source(std::move(parse),
+                                         text::TextChange{pos, 0, inserted.size(), breaks}, text);
+        ASSERT_EQ(parse.blocks, markdown::parse_source(text).blocks) << round;
     }
 }
 

@@ -282,5 +282,29 @@ TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
     }
 }
 
+// A single line of hundreds of kilobytes (a pasted log) is built only from its pieces near the
+// view, at the top and far down alike.
+TEST_F(PreviewRender, AVeryLongLineBuildsOnlyItsPiecesInView) {
+    std::string line;
+    for (int i = 0; line.size() < 300'000; ++i) line += "entry " + std::to_string(i) + " logged; ";
+    auto host = open(line, 730.f, {800, 800});
+    const ui::ScrollHandle scroll = host.read(h().app()).scroll;
+    ASSERT_GT(scroll.max_offset().height, 50000);
+    const auto built = [&] {
+        std::string text;
+        for (const auto& part : h().find_all("paragraph")) text += part.text;
+        return text;
+    };
+    for (const float down : {0.f, 100000.f}) {
+        h().scroll({400, 400}, ui::ScrollDelta::pixels({0, -down}));
+        h().draw();
+        h().draw(true);
+        const std::string text = built();
+        EXPECT_GT(text.size(), 2000u) << down;
+        EXPECT_LT(text.size(), 40'000u) << down;
+        EXPECT_NE(line.find(text), std::string::npos) << "consecutive pieces of the line";
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview

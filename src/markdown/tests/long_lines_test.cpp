@@ -1,0 +1,109 @@
+#include "src/markdown/long_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morva-types/src/utf8.hpp"
+
+namespace quillora_desk::markdown {
+namespace {
+
+std::string words(std::size_t bytes, unsigned seed) {
+    std::string text;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    while (text.size() < bytes) {
+        for (unsigned n = 2 + next() % 8; n > 0; --n) text += static_cast<char>('a' + next() % 26);
+        text += ' ';
+    }
+    text.resize(bytes);
+    return text;
+}
+
+std::string joined(const std::vector<Spans>& pieces) {
+    std::string out;
+    for (const Spans& piece : pieces) {
+        for (const Span& span : piece) out += span.text;
+    }
+    return out;
+}
+
+std::size_t bytes_of(const Spans& piece) {
+    std::size_t n = 0;
+    for (const Span& span : piece) n += span.text.size();
+    return n;
+}
+
+TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
+    const Spans short_line = parse_inline(words(LONG_LINE_BYTES, 1));
+    EXPECT_EQ(cut_long_line(short_line), std::vector<Spans>{short_line});
+
+    const std::string text = words(200'000, 2);
+    const std::vector<Spans> pieces = cut_long_line(parse_inline(text));
+    EXPECT_EQ(joined(pieces), text);
+    ASSERT_GT(pieces.size(), 200'000 / PIECE_MAX_BYTES);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        EXPECT_GE(bytes_of(pieces[i]), PIECE_MIN_BYTES) << i;
+        EXPECT_LE(bytes_of(pieces[i]), PIECE_MAX_BYTES + 16) << i << ": up to the next space";
+        EXPECT_EQ(pieces[i].back().text.back(), ' ') << i;
+    }
+
+    // Spans keep their kind on both sides of a cut; formulas are never cut.
+    const std::string bold = "**" + words(9000, 3) + "**";
+    const std::string formula = "$" + std::string(3000, 'x') + "$";
+    const std::vector<Spans> mixed =
+        cut_long_line(parse_inline(words(1500, 4) + formula + " " + bold));
+    for (const Spans& piece : mixed) {
+        for (const Span& span : piece) {
+            if (span.kind == Span::Math) {
+                EXPECT_EQ(span.text.size(), 3000u);
+            }
+        }
+    }
+    EXPECT_EQ(mixed.back().back().kind, Span::Bold);
+    EXPECT_EQ(mixed[mixed.size() - 2].back().kind, Span::Bold);
+}
+
+TEST(LongLines, TextWithoutWhiteSpaceIsCutBetweenCharacters) {
+    std::string text;
+    while (text.size() < 100'000) text += "\xC3\xA9{\"k\":1},";
+    const std::vector<Spans> pieces = cut_long_line(parse_inline(text));
+    EXPECT_EQ(joined(pieces), text);
+    ASSERT_GT(pieces.size(), 3u);
+    for (const Spans& piece : pieces) {
+        EXPECT_TRUE(morva_types::utf8::is_valid(piece.front().text));
+        EXPECT_LE(bytes_of(piece), PIECE_MAX_BYTES + PIECE_MIN_BYTES);
+    }
+}
+
+// An edit changes the pieces around it only: the others come out the same, so that what was
+// built and measured for them serves again.
+TEST(LongLines, AnEditChangesOnlyThePiecesAroundIt) {
+    const std::string before = words(300'000, 5);
+    for (const std::string& inserted : {std::string("x"), std::string(" "), words(5000, 6)}) {
+        std::string after = before;
+        after.insert(150'001, inserted);
+        const std::vector<Spans> old_pieces = cut_long_line(parse_inline(before));
+        const std::vector<Spans> new_pieces = cut_long_line(parse_inline(after));
+        std::size_t head = 0;
+        while (head < old_pieces.size() && head < new_pieces.size() &&
+               old_pieces[head] == new_pieces[head]) {
+            ++head;
+        }
+        std::size_t tail = 0;
+        while (tail < old_pieces.size() - head && tail < new_pieces.size() - head &&
+               old_pieces[old_pieces.size() - 1 - tail] ==
+                   new_pieces[new_pieces.size() - 1 - tail]) {
+            ++tail;
+        }
+        EXPECT_LE(new_pieces.size() - head - tail, 3u + inserted.size() / PIECE_MIN_BYTES)
+            << inserted.size();
+    }
+}
+
+}  // namespace
+}  // namespace quillora_desk::markdown
