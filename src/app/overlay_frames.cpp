@@ -135,4 +135,27 @@ ui::Div dialog_button(std::string id, std::string label, const theme::Theme& the
         .child(widgets::button(std::move(label), theme, primary));
 }
 
+ui::Div title_and_time(ui::Div line, std::string title, std::string time,
+                       const theme::Theme& theme) {
+    return std::move(line)
+        .flex()
+        .flex_row()
+        .items_baseline()
+        .gap(8)
+        .child(ui::div()
+                   .flex_1()
+                   .min_w(ui::Length(0.f))
+                   .text_size(14)
+                   .font_weight(500)
+                   .whitespace_nowrap()
+                   .overflow_hidden()
+                   .child(ui::text(std::move(title))))
+        .child(ui::div()
+                   .flex_shrink_0()
+                   .text_size(11)
+                   .text_color(theme.muted_foreground)
+                   .whitespace_nowrap()
+                   .child(ui::text(std::move(time))));
+}
+
 }  // namespace quillora_desk::app::frames

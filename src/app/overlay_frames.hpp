@@ -24,6 +24,9 @@ inline constexpr float PALETTE_LIST_PADDING = 6;
 ui::Div palette_list(std::string id);
 // A row of a palette list; the selected one is highlighted.
 ui::Div palette_row(const theme::Theme& theme, bool selected);
+// A document's title, cut to the room left, then its time: the line that opens a palette row.
+ui::Div title_and_time(ui::Div line, std::string title, std::string time,
+                       const theme::Theme& theme);
 
 // The backdrop, then the panel centred on both axes.
 ui::AnyElement dialog_frame(ui::Div backdrop, ui::AnyElement panel);

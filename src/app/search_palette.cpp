@@ -38,27 +38,9 @@ ui::AnyElement spacer(float height) {
 // The title, the time and (for search results) the snippet of one row.
 ui::AnyElement row_texts(const docs::Doc& doc, std::string snippet, const theme::Theme& theme) {
     ui::Div column = ui::div().flex().flex_col().flex_1().min_w(ui::Length(0.f)).gap(COLUMN_GAP);
-    column.child(ui::div()
-                     .h(ui::Length(TITLE_LINE))
-                     .line_height(ui::Length(TITLE_LINE))
-                     .flex()
-                     .flex_row()
-                     .items_baseline()
-                     .gap(8)
-                     .child(ui::div()
-                                .flex_1()
-                                .min_w(ui::Length(0.f))
-                                .text_size(14)
-                                .font_weight(500)
-                                .whitespace_nowrap()
-                                .overflow_hidden()
-                                .child(ui::text(doc.title)))
-                     .child(ui::div()
-                                .flex_shrink_0()
-                                .text_size(11)
-                                .text_color(theme.muted_foreground)
-                                .whitespace_nowrap()
-                                .child(ui::text(format_time(doc.updated_at)))));
+    column.child(frames::title_and_time(
+        ui::div().h(ui::Length(TITLE_LINE)).line_height(ui::Length(TITLE_LINE)), doc.title,
+        format_time(doc.updated_at), theme));
     if (!snippet.empty()) {
         column.child(ui::div()
                          .name("search-snippet")

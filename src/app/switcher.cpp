@@ -29,27 +29,8 @@ ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
                 .on_click(cx.listener([k](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                           ui::Context<AppState>& c) { s.open_result(k, w, c); }))
                 .child(widgets::icon("file-text", 16, theme.muted_foreground))
-                .child(ui::div()
-                           .flex_1()
-                           .min_w(ui::Length(0.f))
-                           .flex()
-                           .flex_row()
-                           .items_baseline()
-                           .gap(8)
-                           .child(ui::div()
-                                      .flex_1()
-                                      .min_w(ui::Length(0.f))
-                                      .text_size(14)
-                                      .font_weight(500)
-                                      .whitespace_nowrap()
-                                      .overflow_hidden()
-                                      .child(ui::text(doc.title)))
-                           .child(ui::div()
-                                      .flex_shrink_0()
-                                      .text_size(11)
-                                      .text_color(theme.muted_foreground)
-                                      .whitespace_nowrap()
-                                      .child(ui::text(format_time(doc.updated_at))))));
+                .child(frames::title_and_time(ui::div().flex_1().min_w(ui::Length(0.f)), doc.title,
+                                              format_time(doc.updated_at), theme)));
     }
     ui::Div header =
         frames::palette_header(theme)

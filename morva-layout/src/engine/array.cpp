@@ -99,20 +99,6 @@ ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, s
     return plan;
 }
 
-MathStyle math_style_of(pn::StyleStr style) {
-    switch (style) {
-        case pn::StyleStr::Display:
-            return MathStyle::Display;
-        case pn::StyleStr::Text:
-            return MathStyle::Text;
-        case pn::StyleStr::Script:
-            return MathStyle::Script;
-        case pn::StyleStr::Scriptscript:
-            return MathStyle::ScriptScript;
-    }
-    return MathStyle::Text;
-}
-
 // A list is never less than 0 high or deep; a lone box that is gets a list around it.
 LayoutBox as_list(LayoutBox box) {
     if (box.height >= 0 && box.depth >= 0) return box;

@@ -111,6 +111,22 @@ inline std::optional<std::uint32_t> first_char(std::string_view text) {
 }
 
 // Metrics of a glyph in a font, none when the font's table lacks it.
+// The style a \displaystyle-like command names.
+inline MathStyle math_style_of(morva_parser::parse_node::StyleStr style) {
+    using morva_parser::parse_node::StyleStr;
+    switch (style) {
+        case StyleStr::Display:
+            return MathStyle::Display;
+        case StyleStr::Text:
+            return MathStyle::Text;
+        case StyleStr::Script:
+            return MathStyle::Script;
+        case StyleStr::Scriptscript:
+            return MathStyle::ScriptScript;
+    }
+    return MathStyle::Text;
+}
+
 inline std::optional<CharMetrics> metrics_of(FontId font, std::uint32_t codepoint) {
     return morva_font::metrics::get_char_metrics(font, codepoint);
 }

@@ -14,20 +14,6 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-MathStyle style_of(pn::StyleStr style) {
-    switch (style) {
-        case pn::StyleStr::Display:
-            return MathStyle::Display;
-        case pn::StyleStr::Text:
-            return MathStyle::Text;
-        case pn::StyleStr::Script:
-            return MathStyle::Script;
-        case pn::StyleStr::Scriptscript:
-            return MathStyle::ScriptScript;
-    }
-    return MathStyle::Text;
-}
-
 const NodeList& chosen_branch(const pn::MathChoice& choice, MathStyle style) {
     switch (ms::size_index(style)) {
         case 0:
@@ -141,7 +127,7 @@ class MiddleSearch {
                 return enter_all(node.as<pn::Color>()->body, s);
             case K::Styling: {
                 const auto& n = *node.as<pn::Styling>();
-                return enter_all(n.body, style_of(n.style));
+                return enter_all(n.body, math_style_of(n.style));
             }
             case K::Overline:
                 return enter(node.as<pn::Overline>()->body.get(), ms::cramp(s));

@@ -10,22 +10,8 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-MathStyle style_of(pn::StyleStr style) {
-    switch (style) {
-        case pn::StyleStr::Display:
-            return MathStyle::Display;
-        case pn::StyleStr::Text:
-            return MathStyle::Text;
-        case pn::StyleStr::Script:
-            return MathStyle::Script;
-        case pn::StyleStr::Scriptscript:
-            return MathStyle::ScriptScript;
-    }
-    return MathStyle::Text;
-}
-
 LayoutBox layout_styling(const pn::Styling& node, const ScopedOptions& options) {
-    const MathStyle style = style_of(node.style);
+    const MathStyle style = math_style_of(node.style);
     LayoutBox box = layout_list(node.body, options.with_style(style));
     return scale_box(std::move(box), size_multiplier(style) / size_multiplier(options.style),
                      options.color);
