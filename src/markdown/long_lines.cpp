@@ -12,18 +12,18 @@ namespace quillora_desk::markdown {
 
 namespace {
 
-// One in this many of the places where a cut may fall takes it: in prose a few thousand words
+// One in this many of the places where a cut may fall takes it: in prose a thousand words or so
 // apart, far more than a piece's least length, so that after an edit the cuts of the new text
 // meet those of the old at the first place that takes one.
 constexpr std::uint32_t CUT_SPREAD = 1024;
+// Whether white space takes a cut depends on the word before it, digested as it is read.
+constexpr std::uint32_t DIGEST_BASIS = 2166136261u;
+constexpr std::uint32_t DIGEST_PRIME = 16777619u;
+// Reading starts this far before a piece's least length, so that the word there is read whole.
+constexpr std::size_t WORD_LOOKBACK = 64;
 
-// Whether a piece may end after the white space at `at` in `text`: by the eight bytes before it.
-bool cut_falls_after(std::string_view text, std::size_t at) {
-    std::uint32_t digest = 2166136261u;
-    for (std::size_t i = at >= 8 ? at - 8 : 0; i <= at; ++i) {
-        digest = (digest ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    }
-    return (digest >> 16) % CUT_SPREAD == 0;
+bool takes_cut(std::uint32_t word_digest) {
+    return (word_digest >> 16) % CUT_SPREAD == 0;
 }
 
 bool splits(const Span& span) {
@@ -77,28 +77,33 @@ class Cutter {
 
     // Where in `text` the piece that holds bytes_ bytes and then text[from, …) ends, if it does.
     std::optional<std::size_t> next_cut(std::string_view text, std::size_t from) const {
-        // From the first byte at which the piece would hold PIECE_MIN_BYTES on.
-        const std::size_t have = bytes_;
-        const auto length_at = [&](std::size_t at) { return have + at + 1 - from; };
-        std::size_t at = from + (PIECE_MIN_BYTES > have ? PIECE_MIN_BYTES - have : 0);
-        if (at > 0) --at;
-        at = std::max(at, from);
-        for (; at < text.size(); ++at) {
-            at = text.find_first_of(" \t", at);
-            const std::size_t limit = PIECE_MAX_BYTES + PIECE_MIN_BYTES;
-            if (at == std::string_view::npos || length_at(at) >= limit) {
-                // Nothing to cut after within reach: between two characters.
-                std::size_t hard = from + (limit > have ? limit - have : 1) - 1;
-                if (hard >= text.size()) return std::nullopt;
-                while (hard + 1 < text.size() && morva_types::utf8::is_continuation(
-                                                     static_cast<unsigned char>(text[hard + 1]))) {
-                    ++hard;
-                }
-                return hard + 1;
+        // The byte of `text` with which the piece would run `length` bytes.
+        const auto byte_for = [&](std::size_t length) {
+            return length > bytes_ ? from + length - bytes_ - 1 : from;
+        };
+        const std::size_t least = byte_for(PIECE_MIN_BYTES);
+        const std::size_t most = byte_for(PIECE_MAX_BYTES);
+        const std::size_t hard = byte_for(PIECE_MAX_BYTES + PIECE_MIN_BYTES);
+        const std::size_t end = std::min(text.size(), hard);
+        std::uint32_t digest = DIGEST_BASIS;
+        for (std::size_t at = least > from + WORD_LOOKBACK ? least - WORD_LOOKBACK : from; at < end;
+             ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte != ' ' && byte != '\t') {
+                digest = (digest ^ byte) * DIGEST_PRIME;
+                continue;
             }
-            if (length_at(at) >= PIECE_MAX_BYTES || cut_falls_after(text, at)) return at + 1;
+            if (at >= least && (at >= most || takes_cut(digest))) return at + 1;
+            digest = DIGEST_BASIS;
         }
-        return std::nullopt;
+        if (hard >= text.size()) return std::nullopt;
+        // Nothing to cut after within reach: between two characters.
+        std::size_t last = hard;
+        while (last + 1 < text.size() &&
+               morva_types::utf8::is_continuation(static_cast<unsigned char>(text[last + 1]))) {
+            ++last;
+        }
+        return last + 1;
     }
 
     void end_piece() {
