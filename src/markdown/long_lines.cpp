@@ -1,7 +1,12 @@
 #include "src/markdown/long_lines.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,14 +21,37 @@ namespace {
 // apart, far more than a piece's least length, so that after an edit the cuts of the new text
 // meet those of the old at the first place that takes one.
 constexpr std::uint32_t CUT_SPREAD = 1024;
-// Whether white space takes a cut depends on the word before it, digested as it is read.
-constexpr std::uint32_t DIGEST_BASIS = 2166136261u;
-constexpr std::uint32_t DIGEST_PRIME = 16777619u;
-// Reading starts this far before a piece's least length, so that the word there is read whole.
-constexpr std::size_t WORD_LOOKBACK = 64;
+// Whether white space takes a cut depends on the four bytes before it.
+bool takes_cut(std::string_view text, std::size_t space) {
+    std::uint32_t before = 0;
+    const std::size_t n = std::min<std::size_t>(space, 4);
+    std::memcpy(&before, text.data() + space - n, n);
+    return ((before * 2654435761u) >> 16) % CUT_SPREAD == 0;
+}
 
-bool takes_cut(std::uint32_t word_digest) {
-    return (word_digest >> 16) % CUT_SPREAD == 0;
+// The first place from `at` to `end` at which the white space there takes a cut, or reaches
+// `most` (there any white space does).
+std::optional<std::size_t> first_cut(std::string_view text, std::size_t at, std::size_t end,
+                                     std::size_t most) {
+    const auto cuts = [&](std::size_t space) { return space >= most || takes_cut(text, space); };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: prose has white space every few bytes.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; at + 16 <= end; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        auto found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
+        for (; found != 0; found &= found - 1) {
+            const std::size_t at_space = at + static_cast<std::size_t>(__builtin_ctz(found));
+            if (cuts(at_space)) return at_space;
+        }
+    }
+#endif
+    for (; at < end; ++at) {
+        if ((text[at] == ' ' || text[at] == '\t') && cuts(at)) return at;
+    }
+    return std::nullopt;
 }
 
 bool splits(const Span& span) {
@@ -81,20 +109,10 @@ class Cutter {
         const auto byte_for = [&](std::size_t length) {
             return length > bytes_ ? from + length - bytes_ - 1 : from;
         };
-        const std::size_t least = byte_for(PIECE_MIN_BYTES);
-        const std::size_t most = byte_for(PIECE_MAX_BYTES);
         const std::size_t hard = byte_for(PIECE_MAX_BYTES + PIECE_MIN_BYTES);
-        const std::size_t end = std::min(text.size(), hard);
-        std::uint32_t digest = DIGEST_BASIS;
-        for (std::size_t at = least > from + WORD_LOOKBACK ? least - WORD_LOOKBACK : from; at < end;
-             ++at) {
-            const auto byte = static_cast<unsigned char>(text[at]);
-            if (byte != ' ' && byte != '\t') {
-                digest = (digest ^ byte) * DIGEST_PRIME;
-                continue;
-            }
-            if (at >= least && (at >= most || takes_cut(digest))) return at + 1;
-            digest = DIGEST_BASIS;
+        if (const auto space = first_cut(text, byte_for(PIECE_MIN_BYTES),
+                                         std::min(text.size(), hard), byte_for(PIECE_MAX_BYTES))) {
+            return *space + 1;
         }
         if (hard >= text.size()) return std::nullopt;
         // Nothing to cut after within reach: between two characters.
