@@ -1,6 +1,7 @@
 // The preview lays every formula out again on each frame: parse, layout and display-list
-// conversion per formula, alone and together, over a corpus of inline and display formulas,
-// and the allocations of the symbol and metric lookups that the layout makes per glyph.
+// conversion per formula, alone and together, over a corpus of inline and display formulas of
+// every command family (engine_corpus.hpp), and the allocations of the symbol and metric
+// lookups that the layout makes per glyph.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_corpus.hpp"
 #include "morva-font/src/metrics.hpp"
 #include "morva-font/src/symbols.hpp"
 #include "morva-layout/src/engine.hpp"
@@ -44,97 +46,8 @@ namespace {
 using morva_layout::layout_options::LayoutOptions;
 using morva_types::math_style::MathStyle;
 
-struct Formula {
-    const char* name;
-    const char* tex;
-    bool display;
-};
-
-// Inline and display formulas, short and long, of the kinds documents hold.
-const Formula kCorpus[] = {
-    {"inline_letter", "x", false},
-    {"inline_pythagoras", "a^2 + b^2 = c^2", false},
-    {"inline_euler", "e^{i\\pi} + 1 = 0", false},
-    {"inline_fraction", "\\frac{a+b}{c-d}", false},
-    {"inline_sum", "\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}", false},
-    {"inline_root", "x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}", false},
-    {"inline_accents", "\\hat{x} + \\vec{v} = \\bar{y}", false},
-    {"inline_stretchy_accent", "\\overrightarrow{AB}", false},
-    {"inline_arrow", "A \\xrightarrow[k]{h\\nu} B", false},
-    {"inline_wide_hat", "\\widehat{xyz}", false},
-    {"display_brace", "\\overbrace{a + b + c}^{n} = \\underbrace{x + y}_{m}", true},
-    {"display_fractions", "\\frac{1}{1 + \\frac{1}{1 + \\frac{1}{x_1^2 + x_2^2}}}", true},
-    {"display_integral", "\\int_0^1 f(x)\\,dx = \\lim_{n\\to\\infty} \\sum_{k=1}^n f(k/n)/n", true},
-    {"inline_left_right_sum_bold", "\\left( \\sum_{i=1}^n \\mathbf{x}_i \\right)^2", false},
-    {"inline_operators", "\\lim_{x \\to 0} \\frac{\\sin x}{x} = 1 = \\max_k \\log \\det A_k",
-     false},
-    {"inline_text_fonts", "f(x) = 0 \\text{ for all } x \\in \\mathbb{R} \\setminus \\mathcal{N}",
-     false},
-    {"display_middle",
-     "\\left\\{ x \\in \\mathbb{Z} \\middle| \\frac{x^2}{\\bigl(1+x\\bigr)} > "
-     "\\operatorname*{argmax}_{k} \\boldsymbol{\\alpha}_k \\right\\}",
-     true},
-    {"display_tall_delimiters",
-     "\\left[ \\int_0^1 \\left( \\frac{\\displaystyle \\sum_{n} a_n}{\\prod_m b_m} \\right) dx "
-     "\\right]",
-     true},
-    {"display_long",
-     "a_1 + a_2 + a_3 + a_4 + a_5 + a_6 + a_7 + a_8 = b^1 \\cdot b^2 \\cdot b^3 \\cdot b^4 "
-     "\\leq \\frac{\\alpha + \\beta}{\\gamma - \\delta} \\times \\frac{x_{i,j}^2}{y_{k}}",
-     true},
-    {"inline_spacing", "a\\,b\\;c\\kern1em d\\hspace{2em}e\\mkern18mu f\\enspace g", false},
-    {"inline_colour_boxes",
-     "\\color{red} a + \\colorbox{yellow}{b} + \\fbox{c} = \\textcolor[rgb]{0,0,1}{d}", false},
-    {"display_cancel",
-     "\\cancel{x} + \\bcancel{xy} + \\xcancel{abc} = \\sout{xyz} \\phase{-60^\\circ} "
-     "\\slashed{\\partial}",
-     true},
-    {"inline_links", "\\href{https://example.org}{jumpy} + \\url{https://example.org/a~b}", false},
-    {"inline_positioning",
-     "\\raisebox{0.5em}{x}\\rule[-1pt]{1em}{2pt}\\smash[t]{\\vphantom{y}}\\mathllap{/}= "
-     "\\pmb{x}\\vcenter{y}",
-     false},
-    {"inline_html_style",
-     "\\htmlStyle{color: red; font-weight: bold; text-decoration: underline}{abc}", false},
-    // Multi-line mathematics: a matrix of short entries and a block of aligned equations.
-    {"display_pmatrix_10x10",
-     "\\begin{pmatrix}a & b & c & d & e & f & g & h & i & j \\\\ k & l & m & n & o & p & q "
-     "& r & s & t \\\\ u & v & w & x & y & z & a & b & c & d \\\\ e & f & g & h & i & j & "
-     "k & l & m & n \\\\ o & p & q & r & s & t & u & v & w & x \\\\ y & z & a & b & c & d "
-     "& e & f & g & h \\\\ i & j & k & l & m & n & o & p & q & r \\\\ s & t & u & v & w & "
-     "x & y & z & a & b \\\\ c & d & e & f & g & h & i & j & k & l \\\\ m & n & o & p & q "
-     "& r & s & t & u & v\\end{pmatrix}",
-     true},
-    {"display_aligned_20_rows",
-     "\\begin{aligned}x_{1} &= a + b \\\\ x_{2} &= a + b \\\\ x_{3} &= a + b \\\\ x_{4} &= "
-     "a + b \\\\ x_{5} &= a + b \\\\ x_{6} &= a + b \\\\ x_{7} &= a + b \\\\ x_{8} &= a + "
-     "b \\\\ x_{9} &= a + b \\\\ x_{10} &= a + b \\\\ x_{11} &= a + b \\\\ x_{12} &= a + b "
-     "\\\\ x_{13} &= a + b \\\\ x_{14} &= a + b \\\\ x_{15} &= a + b \\\\ x_{16} &= a + b "
-     "\\\\ x_{17} &= a + b \\\\ x_{18} &= a + b \\\\ x_{19} &= a + b \\\\ x_{20} &= a + "
-     "b\\end{aligned}",
-     true},
-    // A commutative square, and a proof tree of 15 inferences (8 unary over axioms, 7 binary).
-    {"display_cd_square", "\\begin{CD}A @>f>> B\\\\ @VgVV @VVhV\\\\ C @>>k> D\\end{CD}", true},
-    {"display_prooftree_15",
-     "\\begin{prooftree}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\AxiomC{\\Gamma \\vdash A}\\UnaryInfC{\\Gamma \\vdash A \\lor B}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\LeftLabel{\\land I}\\BinaryInfC{\\Gamma \\vdash C}"
-     "\\end{prooftree}",
-     true},
-};
+using quillora_bench::Formula;
+using quillora_bench::kEngineCorpus;
 
 LayoutOptions options_for(const Formula& f) {
     LayoutOptions options;
@@ -143,10 +56,11 @@ LayoutOptions options_for(const Formula& f) {
 }
 
 const Formula& formula(const benchmark::State& state) {
-    return kCorpus[state.range(0)];
+    return kEngineCorpus[state.range(0)];
 }
 
-// A formula the parser cannot read yet (its command handlers are still to come) is skipped.
+// A formula the parser cannot read yet (its command handlers are still to come) is skipped, so
+// that no figure measures an error path.
 bool parse_or_skip(benchmark::State& state, morva_parser::parse_node::NodeList& out) {
     auto parsed = morva_parser::parser::parse(formula(state).tex);
     if (!parsed) {
@@ -158,7 +72,7 @@ bool parse_or_skip(benchmark::State& state, morva_parser::parse_node::NodeList& 
 }
 
 void label(benchmark::State& state) {
-    state.SetLabel(formula(state).name);
+    state.SetLabel(std::string(formula(state).family) + "/" + formula(state).name);
 }
 
 void BM_Parse(benchmark::State& state) {
@@ -213,7 +127,7 @@ void BM_AllStages(benchmark::State& state) {
 }
 
 void corpus(benchmark::internal::Benchmark* b) {
-    b->DenseRange(0, static_cast<int>(std::size(kCorpus)) - 1);
+    b->DenseRange(0, static_cast<int>(quillora_bench::kEngineCorpusSize) - 1);
 }
 
 BENCHMARK(BM_Parse)->Apply(corpus);

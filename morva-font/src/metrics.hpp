@@ -37,8 +37,8 @@ struct CharMetricsEntry {
 extern const std::array<std::span<const CharMetricsEntry>, FontId::KATEX_FONT_COUNT>
     CHAR_METRICS_BY_FONT;
 
-// Binary search of the font's table; none for a code point the font lacks and for fonts
-// without a table.
+// The metrics of a code point in a font: an index for ASCII, a binary search of the table
+// otherwise; none for a code point the font lacks and for fonts without a table.
 std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint);
 
 // TeX's font parameters for one size, in em of that size's font.

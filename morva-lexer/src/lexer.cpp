@@ -34,20 +34,11 @@ std::optional<char32_t> Lexer::advance_char() {
 }
 
 void Lexer::set_catcode(char32_t c, std::uint8_t code) {
-    for (auto& pair : catcodes_) {
-        if (pair.first == c) {
-            pair.second = code;
-            return;
-        }
-    }
-    catcodes_.emplace_back(c, code);
+    catcodes_.set(c, code);
 }
 
 std::optional<std::uint8_t> Lexer::catcode(char32_t c) const {
-    for (const auto& pair : catcodes_) {
-        if (pair.first == c) return pair.second;
-    }
-    return std::nullopt;
+    return catcodes_.get(c);
 }
 
 bool Lexer::at_whitespace() const {
@@ -135,11 +126,7 @@ Span Lexer::lex_verb(std::size_t start) {
 
 Token Lexer::lex() {
     const Span span = next_span();
-    // Built in place: the text is copied once, not copied and then moved into the token.
-    Token token;
-    token.text.assign(span.text);
-    token.loc = span.loc();
-    return token;
+    return Token(span.text, span.loc());
 }
 
 }  // namespace morva_lexer::lexer

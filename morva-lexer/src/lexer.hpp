@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,56 @@ using token::Token;
 inline constexpr std::uint8_t kCatcodeComment = 14;
 inline constexpr std::uint8_t kCatcodeActive = 13;
 inline constexpr std::uint8_t kCatcodeOther = 12;
+
+// The catcodes a lexer gives characters, set one character at a time. A lexer asks for the
+// catcode of every token's first character, so ASCII characters are looked up in a table kept
+// in place (no allocation per lexer); others, which are rarely given one, in a short list.
+class CatcodeList {
+  public:
+    using Pair = std::pair<char32_t, std::uint8_t>;
+
+    CatcodeList(std::initializer_list<Pair> pairs) {
+        ascii_.fill(kUnset);
+        for (const Pair& pair : pairs) set(pair.first, pair.second);
+    }
+
+    // How many characters have a catcode.
+    std::size_t size() const { return ascii_count_ + others_.size(); }
+
+    void set(char32_t c, std::uint8_t code) {
+        if (c < ascii_.size()) {
+            if (ascii_[c] == kUnset) ++ascii_count_;
+            ascii_[c] = code;
+            return;
+        }
+        for (Pair& pair : others_) {
+            if (pair.first == c) {
+                pair.second = code;
+                return;
+            }
+        }
+        others_.emplace_back(c, code);
+    }
+
+    std::optional<std::uint8_t> get(char32_t c) const {
+        if (c < ascii_.size()) {
+            if (ascii_[c] == kUnset) return std::nullopt;
+            return ascii_[c];
+        }
+        for (const Pair& pair : others_) {
+            if (pair.first == c) return pair.second;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    // Catcodes run from 0 to 15, so this value is free to mean "none".
+    static constexpr std::uint8_t kUnset = 0xFF;
+
+    std::array<std::uint8_t, 128> ascii_;
+    std::size_t ascii_count_ = 0;
+    std::vector<Pair> others_;
+};
 
 // One lexing step before a Token is made: the text is a slice of the input or one of the
 // fixed texts " ", "\ ", "\", "EOF".
@@ -38,7 +90,7 @@ class Lexer {
 
     // The next span; advances. Allocates nothing.
     Span next_span();
-    // The next span as an owned token with both flags clear.
+    // The next span as a token (its text a view of the input) with both flags clear.
     Token lex();
 
     // The character at the current position, or none at the end; does not move.
@@ -46,11 +98,11 @@ class Lexer {
     // The character at the current position, or none at the end; moves past it.
     std::optional<char32_t> advance_char();
 
-    // Replaces the catcode of the first pair for `c`, or appends a pair.
+    // Gives `c` a catcode, in place of the one it had.
     void set_catcode(char32_t c, std::uint8_t code);
-    // The catcode of the first pair for `c`, if there is one.
+    // The catcode of `c`, if it has one.
     std::optional<std::uint8_t> catcode(char32_t c) const;
-    const std::vector<std::pair<char32_t, std::uint8_t>>& catcodes() const { return catcodes_; }
+    const CatcodeList& catcodes() const { return catcodes_; }
 
     std::string_view input() const { return input_; }
     std::size_t pos() const { return pos_; }
@@ -65,7 +117,7 @@ class Lexer {
     bool at_whitespace() const;
     void skip_whitespace();
 
-    std::vector<std::pair<char32_t, std::uint8_t>> catcodes_;
+    CatcodeList catcodes_;
     std::string_view input_;
     std::size_t pos_ = 0;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <forward_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,8 +27,24 @@ inline bool text_is(std::string_view text, const char (&fixed)[N]) {
     return text.size() == N - 1 && __builtin_memcmp(text.data(), fixed, N - 1) == 0;
 }
 
+// A token's text is a view, so that tokens move and copy as a few words: it points into the
+// formula's text, into static text (the built-in macros, fixed texts such as "EOF"), or into
+// the text arena of the parse that made it (TextArena). A token never outlives its parse.
+// Made or assigned from an owned string, which would die before the token, it does not compile.
+struct TokenText : std::string_view {
+    constexpr TokenText() = default;
+    constexpr TokenText(std::string_view text) : std::string_view(text) {}  // NOLINT: implicit
+    constexpr TokenText(const char* text) : std::string_view(text) {}       // NOLINT: implicit
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> TokenText(Owned&&)
+    = delete;
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> TokenText& operator=(Owned&&) =
+        delete;
+};
+
 struct Token {
-    std::string text;
+    TokenText text;
     SourceLocation loc;
     // Set by \noexpand: the expander hands the token on without expanding it.
     bool noexpand = false;
@@ -33,7 +52,11 @@ struct Token {
     bool treat_as_relax = false;
 
     Token() = default;
-    Token(std::string text_, SourceLocation loc_) : text(std::move(text_)), loc(loc_) {}
+    Token(std::string_view text_, SourceLocation loc_) : text(text_), loc(loc_) {}
+    // An owned string would die before the token: its text goes into a TextArena first.
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> Token(Owned&&, SourceLocation)
+    = delete;
 
     bool is_eof() const { return is("EOF"); }
     template <std::size_t N>
@@ -41,6 +64,21 @@ struct Token {
         return text_is(text, fixed);
     }
     friend bool operator==(const Token&, const Token&) = default;
+};
+
+// Texts made during a parse (by native macros, by chemistry, by joining tokens) that tokens
+// point into. Each text keeps its place until the arena goes.
+class TextArena {
+  public:
+    std::string_view keep(std::string text) {
+        texts_.push_front(std::move(text));
+        return texts_.front();
+    }
+    std::string_view keep(std::string_view text) { return keep(std::string(text)); }
+
+  private:
+    // A list, not a deque: most parses make no text, and an empty list allocates nothing.
+    std::forward_list<std::string> texts_;
 };
 
 class ReadingTokens;
@@ -104,11 +142,11 @@ class ReadingTokens {
     std::vector<Token> tokens_;
 };
 
+// The orders are turned in place: a token is a few words, so no second list is needed.
 inline StackTokens StackTokens::from_reading(ReadingTokens list) {
-    std::vector<Token> v = std::move(list).take();
-    std::vector<Token> reversed(std::make_move_iterator(v.rbegin()),
-                                std::make_move_iterator(v.rend()));
-    return StackTokens(std::move(reversed));
+    std::vector<Token> tokens = std::move(list).take();
+    std::reverse(tokens.begin(), tokens.end());
+    return StackTokens(std::move(tokens));
 }
 
 inline ReadingTokens StackTokens::to_reading() const& {
@@ -116,10 +154,10 @@ inline ReadingTokens StackTokens::to_reading() const& {
 }
 
 inline ReadingTokens StackTokens::to_reading() && {
-    std::vector<Token> reversed(std::make_move_iterator(tokens_.rbegin()),
-                                std::make_move_iterator(tokens_.rend()));
+    std::vector<Token> tokens = std::move(tokens_);
     tokens_.clear();
-    return ReadingTokens(std::move(reversed));
+    std::reverse(tokens.begin(), tokens.end());
+    return ReadingTokens(std::move(tokens));
 }
 
 }  // namespace morva_lexer::token

@@ -119,6 +119,20 @@ TEST(Lexer, CatcodeChangesTakeEffect) {
     EXPECT_EQ(lexer.catcodes().size(), 2u);  // replaced in place, not appended
 }
 
+TEST(Lexer, CatcodesOfAnyCharacter) {
+    Lexer lexer("x");
+    EXPECT_EQ(lexer.catcode(U'%'), 14);
+    EXPECT_EQ(lexer.catcode(U'x'), std::nullopt);
+    // Characters beyond ASCII take catcodes too, and keep them apart from each other.
+    lexer.set_catcode(U'\u00E9', 13);
+    lexer.set_catcode(U'\u20AC', 12);
+    lexer.set_catcode(U'\u00E9', 14);
+    EXPECT_EQ(lexer.catcode(U'\u00E9'), 14);
+    EXPECT_EQ(lexer.catcode(U'\u20AC'), 12);
+    EXPECT_EQ(lexer.catcode(U'\u00E8'), std::nullopt);
+    EXPECT_EQ(lexer.catcodes().size(), 4u);
+}
+
 TEST(Lexer, CharacterCursor) {
     Lexer lexer("\xC3\xA9x");
     EXPECT_EQ(lexer.current_char(), U'\u00E9');

@@ -277,7 +277,7 @@ bool MacroExpander::is_expandable(std::string_view name) const {
 }
 
 void MacroExpander::set_text_macro(std::string_view name, std::string text) {
-    macros.set_shared(name, make_macro(TextBody{std::move(text)}));
+    macros.set_shared(name, make_macro(TextBody{arena.keep(std::move(text))}));
 }
 
 void MacroExpander::set_macro_global(std::string_view name, MacroBody body) {
@@ -296,7 +296,7 @@ Result<StackTokens> MacroExpander::lex_string_to_stack_tokens(std::string_view t
             !charged) {
             return std::unexpected(charged.error().to_parse_error());
         }
-        tokens.emplace_back(std::string(span.text), span.loc());
+        tokens.emplace_back(span.text, span.loc());
     }
     return StackTokens::from_reading(ReadingTokens(std::move(tokens)));
 }

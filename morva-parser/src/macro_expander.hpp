@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "morva-lexer/src/lexer.hpp"
@@ -101,6 +102,7 @@ class MacroExpander {
 
     // ---- Definitions. ----
 
+    // The text is kept in the parse's arena.
     void set_text_macro(std::string_view name, std::string text);
     void set_macro_global(std::string_view name, MacroBody body);
     // A token-list macro with `num_args` parameters, defined globally.
@@ -110,11 +112,22 @@ class MacroExpander {
     void begin_group() { macros.begin_group(); }
     void end_group() { macros.end_group(); }
 
-    // Lexes generated TeX text into tokens in stack order, charging each token at "generated
-    // text lexer".
+    // Lexes TeX text into tokens in stack order, charging each token at "generated text
+    // lexer". The tokens view the text, which must outlive them: static text, or text kept in
+    // an arena (lex_generated).
     static Result<StackTokens> lex_string_to_stack_tokens(std::string_view text,
                                                           const ExpansionBudget& budget);
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string>
+    static Result<StackTokens> lex_string_to_stack_tokens(Owned&&, const ExpansionBudget&) = delete;
+    // Lexes text made during the parse, kept in the parse's arena for as long as its tokens.
+    Result<StackTokens> lex_generated(std::string text) {
+        return lex_string_to_stack_tokens(arena.keep(std::move(text)), budget);
+    }
 
+    // The texts that tokens made during the parse point into; declared first, so that it goes
+    // after every token.
+    morva_lexer::token::TextArena arena;
     Lexer lexer;
     std::vector<Token> stack;  // the back is the top
     MacroNamespace macros;

@@ -259,14 +259,14 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
 // stands for `first_text`, and parses what they stand for as a math-mode group.
 Result<ParseNode> Parser::scripts_from_unicode(std::string_view first_text, bool subscript) {
     std::vector<Token> reading;
-    reading.emplace_back(std::string(first_text), SourceLocation{0, 0});
+    reading.emplace_back(first_text, SourceLocation{0, 0});
     consume();
     for (;;) {
         MORVA_TRY(next, peek());
         if (next->text.empty()) break;
         const auto script = unicode_script(next->text);
         if (!script || script->is_subscript != subscript) break;
-        reading.emplace_back(std::string(script->text), SourceLocation{0, 0});
+        reading.emplace_back(script->text, SourceLocation{0, 0});
         consume();
     }
     MORVA_TRY(

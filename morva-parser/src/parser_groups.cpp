@@ -174,7 +174,7 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
         case ArgType::Raw: {
             MORVA_TRY(text, parse_string_group(optional));
             if (!text) return std::optional<ParseNode>();
-            return std::optional<ParseNode>(ParseNode(Mode::Text, Raw{std::move(text->text)}));
+            return std::optional<ParseNode>(ParseNode(Mode::Text, Raw{std::string(text->text)}));
         }
         case ArgType::Math:
             return parse_argument_group(optional, Mode::Math);
@@ -241,7 +241,7 @@ Result<std::optional<ParseNode>> Parser::parse_url_argument(bool optional) {
     }();
     if (!arg) return std::unexpected(std::move(arg).error());
     if (!*arg) return std::optional<ParseNode>();
-    return std::optional<ParseNode>(ParseNode(mode, Url{std::move((*arg)->text)}));
+    return std::optional<ParseNode>(ParseNode(mode, Url{std::string((*arg)->text)}));
 }
 
 Result<ParseNode> Parser::call_function(std::string_view name, NodeList args,
@@ -281,7 +281,8 @@ Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
         consume();
         if (end) break;
     }
-    return std::optional<Token>(Token(text_util::valid_utf8(std::move(text)), arg->loc));
+    return std::optional<Token>(
+        Token(expander.arena.keep(text_util::valid_utf8(std::move(text))), arg->loc));
 }
 
 Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
@@ -305,7 +306,8 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
             return error::fail_at(morva_types::text::format("Invalid {}: '{}'", "size", first.text),
                                   first.loc);
         }
-        arg = Token(std::move(text), SourceLocation{first.loc.start, last.end});
+        arg =
+            Token(expander.arena.keep(std::move(text)), SourceLocation{first.loc.start, last.end});
     } else {
         MORVA_TRY(group, parse_string_group(optional));
         if (!group) return std::optional<ParseNode>();

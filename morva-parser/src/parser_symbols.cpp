@@ -152,7 +152,7 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
     if (const auto symbol = morva_font::symbols::get_symbol(text, mode)) {
         Token token = take_lookahead();
         return std::optional<ParseNode>(
-            symbol_node(symbol->group, mode, std::move(token.text), token.loc));
+            symbol_node(symbol->group, mode, std::string(token.text), token.loc));
     }
     MORVA_TRY(accented, try_parse_unicode_accent(text, lookahead->loc));
     if (accented) {
@@ -162,7 +162,7 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
     if (!text.empty() && utf8::decode(text, 0).cp >= 0x80) {
         Token token = take_lookahead();
         return std::optional<ParseNode>(ParseNode(
-            Mode::Text, TextOrd{text_util::valid_utf8(std::move(token.text))}, token.loc));
+            Mode::Text, TextOrd{text_util::valid_utf8(std::string(token.text))}, token.loc));
     }
     return std::optional<ParseNode>();
 }

@@ -11,18 +11,13 @@ namespace morva_parser::stack_safety {
 using namespace parse_node;
 
 error::Result<DepthGuard> DepthGuard::enter(const DepthHandle& state) {
-    std::uint64_t current = state->depth_.load(std::memory_order_relaxed);
-    for (;;) {
-        if (current >= state->limit_) return error::fail(kRecursionLimitMessage);
-        if (state->depth_.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel,
-                                                std::memory_order_relaxed)) {
-            return DepthGuard(state);
-        }
-    }
+    if (state->depth_ >= state->limit_) return error::fail(kRecursionLimitMessage);
+    ++state->depth_;
+    return DepthGuard(state.get());
 }
 
 DepthGuard::~DepthGuard() {
-    if (state_) state_->depth_.fetch_sub(1, std::memory_order_acq_rel);
+    if (state_) --state_->depth_;
 }
 
 namespace {

@@ -5,9 +5,9 @@
 // finished tree (without native recursion) rejects trees too deep or too heavy for the layout,
 // which walks the tree recursively.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/parse_node.hpp"
@@ -18,15 +18,16 @@ inline constexpr std::uint64_t kDepthLimit = 32;
 inline constexpr std::uint64_t kMaxTreeDepth = 32;
 inline constexpr std::uint64_t kMaxTreeWeight = 65'536;
 
-// The shared recursion counter of one parse.
+// The shared recursion counter of one parse. A parse runs on one thread from start to end, so
+// the counter is a plain number: taking a level costs no atomic operation.
 class DepthState {
   public:
-    std::uint64_t depth() const { return depth_.load(std::memory_order_relaxed); }
+    std::uint64_t depth() const { return depth_; }
     std::uint64_t limit() const { return limit_; }
 
   private:
     friend class DepthGuard;
-    std::atomic<std::uint64_t> depth_{0};
+    std::uint64_t depth_ = 0;
     std::uint64_t limit_ = kDepthLimit;
 };
 
@@ -36,21 +37,23 @@ inline DepthHandle make_depth_state() {
     return std::make_shared<DepthState>();
 }
 
-// One level of the shared counter, held for a scope and given back on every exit path.
+// One level of the shared counter, held for a scope and given back on every exit path. The
+// guard lives inside the parse that owns the counter, so it holds the counter by address and
+// not by another share of its handle.
 class DepthGuard {
   public:
     // Takes a level, or fails with "Recursion limit exceeded" when the counter is at its limit.
     static error::Result<DepthGuard> enter(const DepthHandle& state);
 
-    DepthGuard(DepthGuard&& other) noexcept : state_(std::move(other.state_)) {}
+    DepthGuard(DepthGuard&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
     DepthGuard& operator=(DepthGuard&&) = delete;
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     ~DepthGuard();
 
   private:
-    explicit DepthGuard(DepthHandle state) : state_(std::move(state)) {}
-    DepthHandle state_;
+    explicit DepthGuard(DepthState* state) : state_(state) {}
+    DepthState* state_;
 };
 
 inline constexpr const char* kRecursionLimitMessage = "Recursion limit exceeded";

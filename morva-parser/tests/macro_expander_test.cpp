@@ -207,13 +207,14 @@ TEST(MacroExpander, GeneratedTextIsChargedPerToken) {
 
 // ---- Namespace and definitions ----
 
-SharedMacro text_macro(std::string text) {
-    return make_macro(TextBody{std::move(text)});
+// The texts are literals: a text body views its text.
+SharedMacro text_macro(std::string_view text) {
+    return make_macro(TextBody{text});
 }
 
 std::string meaning(const MacroNamespace& ns, std::string_view name) {
     const SharedMacro m = ns.get_shared(name);
-    return m ? std::get<TextBody>(m->body).text : "undefined";
+    return m ? std::string(std::get<TextBody>(m->body).text) : "undefined";
 }
 
 TEST(MacroNamespace, LocalDefinitionsEndWithTheirGroup) {
@@ -323,7 +324,8 @@ TEST(NewCommand, DefinesChecksAndReadsTheParameterCount) {
         EXPECT_TRUE(defined->empty());
         const std::string name =
             std::string(c.input).find("\\frac") != std::string::npos ? "\\frac" : "\\f";
-        StackTokens call = lex(name + " xy");
+        const std::string call_text = name + " xy";  // the tokens view it
+        StackTokens call = lex(call_text);
         f.expander.push_tokens(std::move(call));
         EXPECT_EQ(f.expand_all(), c.result);
     }

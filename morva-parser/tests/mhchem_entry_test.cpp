@@ -57,7 +57,7 @@ std::string expand_spent(std::string_view tex, Cost spent) {
     MacroExpander expander(tex, budget, morva_parser::stack_safety::make_depth_state(),
                            &morva_parser::macro_expander::builtins());
     const auto token = expander.expand_next_token();
-    return token ? token->text : token.error().message;
+    return token ? std::string(token->text) : token.error().message;
 }
 
 TEST(MhchemEntry, BudgetRefusalsEndTheMacro) {

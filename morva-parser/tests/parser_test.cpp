@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
 
@@ -447,6 +450,33 @@ TEST(ParserArguments, SubparseRestoresTheLookahead) {
     ASSERT_EQ(body->size(), 2u);
     EXPECT_EQ(body->at(1).as<MathOrd>()->text, "b");
     EXPECT_EQ(f.parser.fetch()->text, "z");
+}
+
+// Tokens point into the texts that native macros, chemistry and string arguments make; a
+// definition keeps such tokens, and each later use must still read the same text.
+TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
+    const char* const definitions[] = {
+        "\\edef\\a{\\char`x}",
+        "\\edef\\a{\\dots,}",
+        "\\edef\\a{\\ce{H2O}}",
+        "\\edef\\a{\\char`y\\char`z}\\def\\b{\\char`w}\\b",
+    };
+    for (const char* definition : definitions) {
+        SCOPED_TRACE(definition);
+        // Texts made between the definition and its uses must not disturb what it kept.
+        const std::string formula = std::string(definition) + "\\a\\url{u}\\char`q\\a";
+        const auto nodes = parse(formula);
+        ASSERT_TRUE(nodes) << nodes.error().message;
+        const auto url = std::find_if(nodes->begin(), nodes->end(),
+                                      [](const ParseNode& node) { return node.is<Href>(); });
+        ASSERT_NE(url, nodes->end());
+        // ... \a, \url, \char, \a: the two uses of \a give the same nodes.
+        const auto second = url + 2;
+        const auto first = url - (nodes->end() - second);
+        ASSERT_GE(first, nodes->begin());
+        ASSERT_LT(first, url);
+        EXPECT_TRUE(std::equal(first, url, second, nodes->end())) << to_json(*nodes);
+    }
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ Hsla rgb(std::uint32_t hex) {
                            255);
 }
 
-Theme Theme::dark() {
+namespace {
+
+Theme make_dark() {
     Theme t;
     t.background = oklch(0.145f, 0.0f, 0.0f, 1.0f);
     t.foreground = oklch(0.985f, 0.0f, 0.0f, 1.0f);
@@ -126,7 +128,7 @@ Theme Theme::dark() {
     return t;
 }
 
-Theme Theme::light() {
+Theme make_light() {
     Theme t;
     t.background = oklch(1.0f, 0.0f, 0.0f, 1.0f);
     t.foreground = oklch(0.145f, 0.0f, 0.0f, 1.0f);
@@ -188,6 +190,20 @@ Theme Theme::light() {
     t.radius = 10.0f;
     t.is_dark = false;
     return t;
+}
+
+}  // namespace
+
+// Every view asks for the palette while it renders, many times a frame: its colours are converted
+// from OKLCH once.
+Theme Theme::dark() {
+    static const Theme palette = make_dark();
+    return palette;
+}
+
+Theme Theme::light() {
+    static const Theme palette = make_light();
+    return palette;
 }
 
 }  // namespace quillora_desk::theme

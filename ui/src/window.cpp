@@ -10,7 +10,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "morva-types/src/utf8.hpp"
 #include "ui/src/detail/app_impl.hpp"
@@ -272,10 +275,33 @@ QtWindow::QtWindow(WindowState& state) : state_(state) {
 
 QtWindow::~QtWindow() = default;
 
-void QtWindow::present(const QImage& frame) {
+void QtWindow::present(const QImage& frame, bool whole) {
     if (!isExposed() || frame.isNull()) return;
     const QRect area(QPoint(0, 0), size());
-    if (store_->size() != area.size()) store_->resize(area.size());
+    if (store_->size() != area.size()) {
+        store_->resize(area.size());
+        store_current_ = false;
+    }
+    if (!whole && store_current_) {
+        // The store's own image, when it is one like the frame: what the window shows now.
+        auto* shown = dynamic_cast<QImage*>(store_->paintDevice());
+        const double ratio = frame.devicePixelRatio();
+        if (shown && shown->size() == frame.size() && shown->devicePixelRatio() == ratio &&
+            ratio >= 1 && ratio == std::round(ratio) &&
+            shown->bytesPerLine() >= frame.width() * 4 &&
+            (shown->format() == QImage::Format_RGB32 ||
+             shown->format() == QImage::Format_ARGB32_Premultiplied)) {
+            const std::vector<QRect> bands = changed_bands(frame, *shown);
+            if (bands.empty()) return;
+            QRegion changed;
+            for (const QRect& band : bands) changed += band;
+            store_->beginPaint(changed);
+            copy_bands(frame, *shown, bands);
+            store_->endPaint();
+            store_->flush(changed);
+            return;
+        }
+    }
     store_->beginPaint(area);
     if (QPaintDevice* device = store_->paintDevice()) {
         // The frame is opaque: drawing it over the old content replaces it, and Qt blends that
@@ -285,11 +311,57 @@ void QtWindow::present(const QImage& frame) {
     }
     store_->endPaint();
     store_->flush(area);
+    store_current_ = true;
+}
+
+namespace {
+
+// Opaque premultiplied pixels have the bytes of RGB32 ones: rows compare and copy as bytes.
+std::size_t row_bytes(const QImage& frame) {
+    return static_cast<std::size_t>(frame.width()) * 4;
+}
+
+bool same_row(const QImage& a, const QImage& b, int y) {
+    return std::memcmp(a.constScanLine(y), b.constScanLine(y), row_bytes(a)) == 0;
+}
+
+}  // namespace
+
+std::vector<QRect> QtWindow::changed_bands(const QImage& frame, const QImage& shown) {
+    const int ratio = static_cast<int>(frame.devicePixelRatio());
+    const int width = (frame.width() + ratio - 1) / ratio;
+    std::vector<QRect> bands;
+    const int height = frame.height();
+    for (int y = 0; y < height;) {
+        if (same_row(frame, shown, y)) {
+            ++y;
+            continue;
+        }
+        const int first = y;
+        while (y < height && !same_row(frame, shown, y)) ++y;
+        // Whole window rows, over the device rows that changed.
+        const int top = first / ratio, bottom = (y + ratio - 1) / ratio;
+        if (!bands.empty() && bands.back().bottom() + 1 >= top) {
+            bands.back().setBottom(bottom - 1);
+        } else {
+            bands.emplace_back(0, top, width, bottom - top);
+        }
+    }
+    return bands;
+}
+
+void QtWindow::copy_bands(const QImage& frame, QImage& shown, const std::vector<QRect>& bands) {
+    const int ratio = static_cast<int>(frame.devicePixelRatio());
+    for (const QRect& band : bands) {
+        const int end = std::min(frame.height(), (band.bottom() + 1) * ratio);
+        for (int y = band.top() * ratio; y < end; ++y)
+            std::memcpy(shown.scanLine(y), frame.constScanLine(y), row_bytes(frame));
+    }
 }
 
 void QtWindow::exposeEvent(QExposeEvent*) {
     // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
-    if (isExposed()) present(state_.buffer());
+    if (isExposed()) present(state_.buffer(), true);
 }
 
 }  // namespace detail

@@ -34,7 +34,9 @@ bool is_decimal_notation(std::string_view text) {
 // The replacement text of a definition: a text body as written, a token list's texts in
 // reading order, nothing for a native macro.
 std::string replacement_text(const macro_expander::StoredMacro& macro) {
-    if (const auto* text = std::get_if<macro_expander::TextBody>(&macro.body)) return text->text;
+    if (const auto* text = std::get_if<macro_expander::TextBody>(&macro.body)) {
+        return std::string(text->text);
+    }
     std::string joined;
     if (const auto* tokens = std::get_if<macro_expander::TokensBody>(&macro.body)) {
         const auto& stack = tokens->tokens.raw();

@@ -98,7 +98,7 @@ error::Result<ParseNode> read_label(parser::Parser& parser, const Row& row, std:
 error::Result<std::size_t> read_arrow(parser::Parser& parser, const Row& row, std::size_t at,
                                       pn::NodeList& items) {
     if (at + 1 == row.size()) return error::fail("Unexpected end of CD row after @");
-    const std::string& text = row[at + 1].text;
+    const std::string_view text = row[at + 1].text;
     const Directive* directive = find_directive(text);
     if (!directive)
         return error::fail(morva_types::text::format("Unknown CD directive: @{}", text));

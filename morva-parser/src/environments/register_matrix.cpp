@@ -46,7 +46,7 @@ error::Result<std::string> read_star_alignment(macro_expander::MacroExpander& ex
     if (letter.text != "l" && letter.text != "c" && letter.text != "r") {
         return error::fail_at("Expected l or c or r", letter.loc);
     }
-    std::string align = expander.pop_token().text;
+    std::string align(expander.pop_token().text);
     expander.consume_spaces();
     const auto& close = expander.future();
     if (close.text != "]") return error::fail_at("Expected ]", close.loc);

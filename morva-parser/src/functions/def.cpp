@@ -188,7 +188,7 @@ HandlerResult handle_prefix(FunctionContext& context, Args, OptArgs) {
     }
     if (global) {
         // The lookahead keeps its span and flags under the new name.
-        parser.next_token->text = std::string(global_form(parser.next_token->text));
+        parser.next_token->text = global_form(parser.next_token->text);
     }
     const std::optional<std::string_view> break_on =
         context.break_on_token_text ? std::optional<std::string_view>(*context.break_on_token_text)

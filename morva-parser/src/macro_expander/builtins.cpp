@@ -8,7 +8,7 @@ namespace {
 
 MacroBody native_body(const NativeMacro& native) {
     if (const auto* text = std::get_if<std::string_view>(&native.body)) {
-        return TextBody{std::string(*text)};
+        return TextBody{*text};
     }
     return FunctionBody{std::get<MacroFunction>(native.body)};
 }
@@ -18,7 +18,7 @@ MacroBody native_body(const NativeMacro& native) {
 MacroMap build_builtin_macros() {
     MacroExpander scratch("", ExpansionBudget(), stack_safety::make_depth_state(), nullptr);
     for (const BuiltinTextMacro& row : BUILTIN_TEXT_MACROS) {
-        scratch.macros.set_shared(row.name, make_macro(TextBody{std::string(row.text)}));
+        scratch.macros.set_shared(row.name, make_macro(TextBody{row.text}));
     }
     for (const auto* natives : {&FUNCTION_MACROS, &MHCHEM_MACROS}) {
         for (const NativeMacro& native : *natives) {

@@ -7,13 +7,13 @@
 
 namespace morva_parser::macro_expander {
 
-TextBody::TextBody(std::string replacement)
-    : text(std::move(replacement)), num_args(text_parameter_count(text)) {
+TextBody::TextBody(std::string_view replacement)
+    : text(replacement), num_args(text_parameter_count(text)) {
     if (num_args > 0) return;
     std::vector<morva_lexer::token::Token> reading;
     morva_lexer::lexer::Lexer lexer(text);
     for (auto span = lexer.next_span(); !span.eof; span = lexer.next_span()) {
-        reading.emplace_back(std::string(span.text), span.loc());
+        reading.emplace_back(span.text, span.loc());
         literal_cost.bytes += span.text.size();
     }
     literal_cost.tokens = reading.size();
@@ -112,7 +112,8 @@ void MacroNamespace::end_all_groups() {
 error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exists_ok,
                                              bool nonexists_ok) {
     MORVA_TRY(name_arg, expander.consume_arg());
-    const std::string name = name_arg.tokens.empty() ? std::string() : name_arg.tokens.first().text;
+    const std::string name =
+        name_arg.tokens.empty() ? std::string() : std::string(name_arg.tokens.first().text);
 
     const bool defined = expander.is_defined(name);
     if (!defined && !nonexists_ok) {

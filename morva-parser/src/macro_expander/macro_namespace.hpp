@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -33,10 +34,15 @@ using MacroFunction = error::Result<StackTokens> (*)(MacroExpander& expander);
 // A replacement text; may hold "#1".."#9" and "##". What an expansion needs of the text is
 // found once, when the body is made: a text with parameters is lexed as a template at every
 // expansion, one without them always gives the same tokens, which are kept.
+// The text is a view: static text (the built-in macros) or text kept in the arena of the parse
+// that defines the macro, since the body's tokens point into it.
 struct TextBody {
-    explicit TextBody(std::string replacement);
+    explicit TextBody(std::string_view replacement);
+    template <class Owned>
+    requires std::is_same_v<std::remove_cvref_t<Owned>, std::string>
+    explicit TextBody(Owned&&) = delete;
 
-    std::string text;
+    std::string_view text;
     std::size_t num_args = 0;
     // For a text without parameters: its tokens in stack order, and what one expansion of them
     // costs (their count and text bytes, as a template would charge them).

@@ -94,7 +94,7 @@ Result<StackTokens> char_number(MacroExpander& expander) {
     }
     auto text = expander.budget.format("\\@char{{{}}}", value);
     if (!text) return std::unexpected(text.error().to_parse_error());
-    MORVA_TRY(tokens, MacroExpander::lex_string_to_stack_tokens(*text, expander.budget));
+    MORVA_TRY(tokens, expander.lex_generated(std::move(*text)));
     for (Token& token : tokens.raw()) token.loc = loc;
     return std::move(tokens);
 }

@@ -87,7 +87,7 @@ Result<StackTokens> dots_with_space(MacroExpander& expander, std::string_view do
     const bool space = dotsc_space_after(expander.future().text, comma_closes);
     std::string text(dots);
     if (space) text += "\\,";
-    return MacroExpander::lex_string_to_stack_tokens(text, expander.budget);
+    return expander.lex_generated(std::move(text));
 }
 
 }  // namespace

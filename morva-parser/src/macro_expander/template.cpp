@@ -7,7 +7,7 @@ namespace morva_parser::macro_expander::templates {
 using expansion_budget::Cost;
 
 Token Item::to_token() const {
-    Token t(std::string(text), loc);
+    Token t(text, loc);
     t.noexpand = noexpand;
     t.treat_as_relax = treat_as_relax;
     return t;

@@ -19,7 +19,7 @@ error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_
     auto tex =
         mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);
     if (!tex) return error::fail(std::string(prefix) + tex.error().display());
-    return MacroExpander::lex_string_to_stack_tokens(*tex, expander.budget);
+    return expander.lex_generated(std::move(*tex));
 }
 
 error::Result<StackTokens> ce_macro(MacroExpander& expander) {

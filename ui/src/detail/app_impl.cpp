@@ -346,8 +346,7 @@ void AppImpl::close_window(Window* w) {
 
 const QImage* AppImpl::image(std::string_view source) {
     if (source.empty() || is_web_address(source) || !assets_) return nullptr;
-    std::string key(source);
-    auto it = images_.find(key);
+    auto it = images_.find(source);
     if (it == images_.end()) {
         std::optional<QImage> decoded;
         if (auto bytes = assets_->load(source)) {
@@ -356,15 +355,14 @@ const QImage* AppImpl::image(std::string_view source) {
                                  static_cast<int>(bytes->size())))
                 decoded = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
-        it = images_.emplace(std::move(key), std::move(decoded)).first;
+        it = images_.emplace(std::string(source), std::move(decoded)).first;
     }
     return it->second ? &*it->second : nullptr;
 }
 
 QSvgRenderer* AppImpl::svg(std::string_view path) {
     if (!assets_) return nullptr;
-    std::string key(path);
-    auto it = svgs_.find(key);
+    auto it = svgs_.find(path);
     if (it == svgs_.end()) {
         std::unique_ptr<QSvgRenderer> r;
         if (auto bytes = assets_->load(path)) {
@@ -373,7 +371,7 @@ QSvgRenderer* AppImpl::svg(std::string_view path) {
                            static_cast<qsizetype>(bytes->size())));
             if (!r->isValid()) r.reset();
         }
-        it = svgs_.emplace(std::move(key), std::move(r)).first;
+        it = svgs_.emplace(std::string(path), std::move(r)).first;
     }
     return it->second.get();
 }
@@ -381,9 +379,8 @@ QSvgRenderer* AppImpl::svg(std::string_view path) {
 const QImage* AppImpl::tinted_svg(std::string_view path, int width, int height,
                                   std::uint32_t rgba8) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
-    std::string key = std::string(path) + '\0' + std::to_string(width) + 'x' +
-                      std::to_string(height) + '#' + std::to_string(rgba8);
-    auto it = tinted_.find(key);
+    const TintedLookup lookup{path, width, height, rgba8};
+    auto it = tinted_.find(lookup);
     if (it != tinted_.end()) return &it->second;
     QSvgRenderer* r = svg(path);
     if (!r) return nullptr;
@@ -398,7 +395,16 @@ const QImage* AppImpl::tinted_svg(std::string_view path, int width, int height,
                                                       int((rgba8 >> 8) & 0xff), int(rgba8 & 0xff)));
     }
     if (tinted_.size() > 2048) tinted_.clear();
-    return &tinted_.emplace(std::move(key), std::move(img)).first->second;
+    return &tinted_.emplace(TintedKey{std::string(path), width, height, rgba8}, std::move(img))
+                .first->second;
+}
+
+std::size_t AppImpl::TintedHash::operator()(const TintedLookup& k) const {
+    std::size_t h = std::hash<std::string_view>{}(k.path);
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x9fb21c651e98df25ULL; };
+    mix(static_cast<std::uint32_t>(k.width) | static_cast<std::uint64_t>(k.height) << 32);
+    mix(k.rgba8);
+    return h;
 }
 
 }  // namespace ui::detail

@@ -166,9 +166,47 @@ class AppImpl {
         global_observers_;
     EntityId last_entity_id_ = 0;
     std::uint64_t last_focus_id_ = 0;
-    std::unordered_map<std::string, std::optional<QImage>> images_;
-    std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> svgs_;
-    std::unordered_map<std::string, QImage> tinted_;
+    // Asset paths, found by the view the caller has rather than by a copy of it.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::optional<QImage>, PathHash, std::equal_to<>> images_;
+    std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>, PathHash, std::equal_to<>> svgs_;
+    // An icon drawn at a size in a colour, looked up without building a key string per lookup.
+    struct TintedKey {
+        std::string path;
+        int width = 0, height = 0;
+        std::uint32_t rgba8 = 0;
+    };
+    struct TintedLookup {
+        std::string_view path;
+        int width = 0, height = 0;
+        std::uint32_t rgba8 = 0;
+    };
+    struct TintedHash {
+        using is_transparent = void;
+        std::size_t operator()(const TintedLookup& k) const;
+        std::size_t operator()(const TintedKey& k) const {
+            return (*this)(TintedLookup{k.path, k.width, k.height, k.rgba8});
+        }
+    };
+    struct TintedEqual {
+        using is_transparent = void;
+        static TintedLookup view(const TintedKey& k) {
+            return {k.path, k.width, k.height, k.rgba8};
+        }
+        static TintedLookup view(const TintedLookup& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const TintedLookup x = view(a), y = view(b);
+            return x.path == y.path && x.width == y.width && x.height == y.height &&
+                   x.rgba8 == y.rgba8;
+        }
+    };
+    std::unordered_map<TintedKey, QImage, TintedHash, TintedEqual> tinted_;
 };
 
 }  // namespace ui::detail

@@ -5,6 +5,7 @@
 
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/container_layout.hpp"
+#include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/detail/lengths.hpp"
 #include "ui/src/detail/text_layout.hpp"
 
@@ -27,16 +28,54 @@ std::uint64_t bits(const std::optional<float>& f) {
     return f ? bits(*f) : 0xFFFFFFFFFFULL;
 }
 
-std::uint64_t input_key(const LayoutInput& in) {
+bool is_relative(const Length& l) {
+    return l.kind == Length::Kind::Relative;
+}
+
+// The parent's size is the basis of the element's own relative lengths only (its children's are
+// of its own content box): where it has none on an axis, the parent's size there does not change
+// its layout, and the element keeps its layout when only the parent's size changed.
+bool sized_by_parent_width(const Style& s) {
+    return is_relative(s.width) || is_relative(s.min_width) || is_relative(s.max_width) ||
+           is_relative(s.padding.top) || is_relative(s.padding.right) ||
+           is_relative(s.padding.bottom) || is_relative(s.padding.left);
+}
+
+bool sized_by_parent_height(const Style& s) {
+    return is_relative(s.height) || is_relative(s.min_height) || is_relative(s.max_height);
+}
+
+std::uint64_t input_key(const ElementData& n, const LayoutInput& in) {
     std::uint64_t h = 1469598103934665603ULL;
     h = mix(h, bits(in.known_w));
     h = mix(h, bits(in.known_h));
-    h = mix(h, bits(in.parent_w));
-    h = mix(h, bits(in.parent_h));
+    if (sized_by_parent_width(n.style)) h = mix(h, bits(in.parent_w));
+    if (sized_by_parent_height(n.style)) h = mix(h, bits(in.parent_h));
     h = mix(h, static_cast<std::uint64_t>(in.avail_w.kind) << 32 | bits(in.avail_w.value));
     h = mix(h, static_cast<std::uint64_t>(in.avail_h.kind) << 32 | bits(in.avail_h.value));
     h = mix(h, static_cast<std::uint64_t>(in.content_axis + 1));
     return h;
+}
+
+// The layout of `n`'s subtree is that of `previous`, an element of the previous frame with the
+// same fingerprint laid out under the same input: the subtrees have the same shape.
+void take_layout_over(ElementData& n, const ElementData& previous) {
+    NodeState& to = n.state;
+    const NodeState& from = previous.state;
+    to.performed_input = from.performed_input;
+    to.performed_size = from.performed_size;
+    to.text = from.text;
+    to.first_baseline = from.first_baseline;
+    to.content_size = from.content_size;
+    // The children of a hidden element are never laid out.
+    if (n.style.display == Display::None) return;
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+        ElementData& child = *n.children[i].data();
+        const ElementData& before = *previous.children[i].data();
+        child.state.offset = before.state.offset;
+        child.state.size = before.state.size;
+        take_layout_over(child, before);
+    }
 }
 
 }  // namespace
@@ -61,8 +100,18 @@ void LayoutEngine::layout_root(ElementData& root, Size size) {
 }
 
 Size LayoutEngine::compute(ElementData& n, const LayoutInput& in) {
-    if (in.perform) return compute_uncached(n, in);
-    std::uint64_t key = input_key(in);
+    const std::uint64_t key = input_key(n, in);
+    if (in.perform) {
+        const ElementData* previous = n.state.previous;
+        if (previous && previous->state.performed_input == key) {
+            take_layout_over(n, *previous);
+            return n.state.performed_size;
+        }
+        const Size s = compute_uncached(n, in);
+        n.state.performed_input = key;
+        n.state.performed_size = s;
+        return s;
+    }
     for (const auto& e : n.state.measures) {
         if (e.used && e.input == key) return e.result;
     }
@@ -129,7 +178,7 @@ Size LayoutEngine::compute_text(ElementData& n, const LayoutInput& in) {
     }
     // A long text is measured several times a frame: its digest is made once.
     const TextDigest* digest = nullptr;
-    if (n.text.size() > 4096) {
+    if (n.text.size() > kDigestedTextSize) {
         if (!n.state.text_digest) n.state.text_digest = digest_of(n.text);
         digest = &*n.state.text_digest;
     }

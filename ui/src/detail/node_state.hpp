@@ -25,10 +25,15 @@ struct MeasureEntry {
 
 struct NodeState {
     ElementData* parent = nullptr;
-    const TextStyle* text_style = nullptr;  // in force at this element
-    std::uint64_t key = 0;                  // identity across frames
-    std::uint64_t view_id = 0;              // entity drawn here, when a view's root
-    Point offset;                           // border box, relative to the parent's border box
+    const TextStyle* text_style = nullptr;     // in force at this element
+    std::uint64_t text_style_fingerprint = 0;  // of the text style in force
+    std::uint64_t fingerprint = 0;             // of what the subtree's layout depends on
+    // The element at the same place in the previous frame, while this frame is laid out, when
+    // its subtree has the same fingerprint: its layout is this one's.
+    const ElementData* previous = nullptr;
+    std::uint64_t key = 0;      // identity across frames
+    std::uint64_t view_id = 0;  // entity drawn here, when a view's root
+    Point offset;               // border box, relative to the parent's border box
     Size size;
     Bounds bounds;        // border box in window coordinates
     Bounds clip;          // visible part, in window coordinates
@@ -40,8 +45,14 @@ struct NodeState {
     std::shared_ptr<const TextLayout> text;  // wrapped text of a text element
     // The digest of a long text element's text, made once a frame for all its measurements.
     std::optional<TextDigest> text_digest;
-    std::array<MeasureEntry, 4> measures{};
+    // A text or container inside flex rows and columns is measured under about ten different
+    // inputs in one frame (min- and max-content, at the sizes its ancestors try): room for all of
+    // them keeps the next frame from measuring it again.
+    std::array<MeasureEntry, 12> measures{};
     unsigned measure_next = 0;
+    // The input of the latest layout that placed the children, and the size it gave.
+    std::optional<std::uint64_t> performed_input;
+    Size performed_size;
 };
 
 }  // namespace ui::detail

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/src/detail/app_impl.hpp"
+#include "ui/src/detail/font_epoch.hpp"
 #include "ui/src/detail/layout.hpp"
 #include "ui/src/detail/paint.hpp"
 #include "ui/src/detail/text_layout.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kScrollLineHeight = 40;
 constexpr float kInfiniteExtent = 1e7f;
+constexpr std::uint64_t kRootTextFingerprint = 0x3c6ef372fe94f82bULL;
 
 std::uint64_t mix_key(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -125,8 +127,23 @@ void WindowState::refresh() {
 
 // ---------------------------------------------------------------- frame
 
-void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* inherited,
-                        std::uint64_t key, bool deferred) {
+namespace {
+
+// The previous frame's child of `old` that has `key`: usually the one at the same index.
+const ElementData* previous_child(const ElementData* old, std::size_t index, std::uint64_t key) {
+    if (!old) return nullptr;
+    const auto& children = old->children;
+    if (index < children.size() && children[index].data()->state.key == key)
+        return children[index].data();
+    for (const AnyElement& c : children) {
+        if (c.data()->state.key == key) return c.data();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void WindowState::build(AnyElement& slot, const BuildContext& context) {
     std::uint64_t view_id = 0;
     while (slot.data()->kind == ElementKind::View) {
         AnyView view = *slot.data()->view;
@@ -136,20 +153,36 @@ void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* 
         slot = rendered ? std::move(rendered) : AnyElement(div());
     }
     ElementData& n = *slot.data();
-    n.state.parent = parent;
-    n.state.key = key;
+    n.state.parent = context.parent;
+    n.state.key = context.key;
     n.state.view_id = view_id;
-    n.state.in_deferred_layer = deferred;
+    n.state.in_deferred_layer = context.deferred;
+    const TextStyle* inherited = context.text_style;
+    std::uint64_t text_fingerprint = context.text_style_fingerprint;
     if (has_text_refinement(n.style.text)) {
         frame_->styles.push_back(*inherited);
         frame_->styles.back().refine(n.style.text);
         inherited = &frame_->styles.back();
+        text_fingerprint = text_refinement_fingerprint(text_fingerprint, n.style.text);
     }
     n.state.text_style = inherited;
+    n.state.text_style_fingerprint = text_fingerprint;
+    Fingerprint fingerprint = own_fingerprint(n);
+    n.state.fingerprint = fingerprint.value();
+    // A hidden element is neither laid out nor painted, nor are its children built.
     if (n.style.display == Display::None) return;
     frame_->order.push_back(&n);
+    build_children(n, context, fingerprint);
+    n.state.fingerprint = fingerprint.value();
+    adopt_previous_measures(n, context.previous);
+}
+
+void WindowState::build_children(ElementData& n, const BuildContext& context,
+                                 Fingerprint& fingerprint) {
+    const bool deferred = context.deferred;
     bool defer_children = deferred || n.kind == ElementKind::Anchored;
     if (n.kind == ElementKind::Anchored) frame_->anchored.push_back(&n);
+    fingerprint.add(static_cast<std::uint64_t>(n.children.size()));
     // Children with an id are keyed by it (and by how many earlier siblings
     // share it), the others by their position.
     std::vector<std::pair<std::string_view, int>> seen;
@@ -158,7 +191,7 @@ void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* 
         std::uint64_t child_key;
         const std::string& id = child.data()->id;
         if (id.empty()) {
-            child_key = mix_key(mix_key(key, 0x51), i);
+            child_key = mix_key(mix_key(context.key, 0x51), i);
         } else {
             int dup = 0;
             auto it = std::find_if(seen.begin(), seen.end(),
@@ -168,21 +201,36 @@ void WindowState::build(AnyElement& slot, ElementData* parent, const TextStyle* 
             } else {
                 dup = it->second++;
             }
-            child_key = mix_key(mix_key(mix_key(key, 0x1d), hash_text(id)),
+            child_key = mix_key(mix_key(mix_key(context.key, 0x1d), hash_text(id)),
                                 static_cast<std::uint64_t>(dup));
         }
+        BuildContext inner{
+            &n,        n.state.text_style, n.state.text_style_fingerprint,
+            child_key, defer_children,     previous_child(context.previous, i, child_key)};
         if (defer_children && !deferred) {
             // Anchored layers are painted after the page: build them into a later pass.
             std::size_t before = frame_->order.size();
-            build(child, &n, inherited, child_key, true);
+            build(child, inner);
             std::vector<ElementData*> layer(
                 frame_->order.begin() + static_cast<std::ptrdiff_t>(before), frame_->order.end());
             frame_->order.resize(before);
             deferred_order_.insert(deferred_order_.end(), layer.begin(), layer.end());
         } else {
-            build(child, &n, inherited, child_key, deferred);
+            build(child, inner);
         }
+        fingerprint.add(child.data()->state.fingerprint);
     }
+}
+
+// An element like the one at its place in the previous frame measures as that one did: it
+// starts with its measurements and its layout.
+void WindowState::adopt_previous_measures(ElementData& n, const ElementData* previous) {
+    if (!previous || previous->state.fingerprint != n.state.fingerprint) return;
+    n.state.previous = previous;
+    const NodeState& before = previous->state;
+    const std::size_t used = std::min<std::size_t>(before.measure_next, before.measures.size());
+    std::copy_n(before.measures.begin(), used, n.state.measures.begin());
+    n.state.measure_next = before.measure_next;
 }
 
 void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
@@ -259,7 +307,12 @@ void WindowState::draw() {
     frame_->styles.emplace_back();
     deferred_order_.clear();
     frame_->root = AnyElement(*root_view);
-    build(frame_->root, nullptr, &frame_->styles.front(), 0x9e37, false);
+    // Layouts of the previous frame hold while the fonts they were measured in do.
+    const std::uint64_t fonts = font_epoch();
+    const ElementData* previous_root = old && fonts == fonts_measured_ ? old->root.data() : nullptr;
+    fonts_measured_ = fonts;
+    build(frame_->root, BuildContext{nullptr, &frame_->styles.front(), kRootTextFingerprint, 0x9e37,
+                                     false, previous_root});
     frame_->order.insert(frame_->order.end(), deferred_order_.begin(), deferred_order_.end());
     deferred_order_.clear();
     // Only an element of this frame holds the focus: a handle whose element is not drawn
@@ -269,6 +322,8 @@ void WindowState::draw() {
     LayoutEngine engine(app_, app_.text());
     engine.layout_root(*frame_->root.data(), viewport);
     place(*frame_->root.data(), {0, 0}, Bounds{{0, 0}, viewport});
+    // The previous frame goes once this one is painted: nothing may point into it after that.
+    for (ElementData* n : frame_->order) n->state.previous = nullptr;
 
     // Interaction state carries over to elements with the same key.
     std::unordered_map<std::uint64_t, bool> hover_states;
@@ -316,7 +371,6 @@ void WindowState::draw() {
     accessed_ = accessed_next_;
     app_.drawing_window = previous_drawing;
     ++frames_drawn_;
-    old.reset();
     app_.text().end_frame();
     app_.release_retired_text();
     app_.end_update();
@@ -329,16 +383,19 @@ void WindowState::draw() {
                                                    Qt::ImSurroundingText);
         }
     }
+    // The previous frame's elements are let go once this frame is on the screen.
+    old.reset();
 }
 
 void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
     if (n.style.display == Display::None || n.kind == ElementKind::Anchored) return;
     const Style* style = &n.style;
-    Style hovered;
+    // Only a hovered element with hover looks needs a style of its own for this frame.
+    std::optional<Style> hovered;
     if (n.state.hovered && n.hover_style) {
-        hovered = n.style;
-        n.hover_style(StyleRef(hovered));
-        style = &hovered;
+        hovered.emplace(n.style);
+        n.hover_style(StyleRef(*hovered));
+        style = &*hovered;
     }
     Hsla own_override;
     if (n.style.text.color) text_color_override = nullptr;

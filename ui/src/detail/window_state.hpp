@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/element.hpp"
 #include "ui/src/events.hpp"
 #include "ui/src/input_handler.hpp"
@@ -38,15 +39,22 @@ class QtWindow final : public QWindow {
     ~QtWindow() override;
 
     // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
-    void present(const QImage& frame);
+    // Where the store still holds the previous frame, only the rows that differ from it are
+    // copied and flushed; `whole` copies and flushes everything.
+    void present(const QImage& frame, bool whole = false);
 
   protected:
     bool event(QEvent* e) override;
     void exposeEvent(QExposeEvent* e) override;
 
   private:
+    // The bands of whole window rows in which `frame` differs from `shown`, top to bottom.
+    static std::vector<QRect> changed_bands(const QImage& frame, const QImage& shown);
+    static void copy_bands(const QImage& frame, QImage& shown, const std::vector<QRect>& bands);
+
     WindowState& state_;
     std::unique_ptr<QBackingStore> store_;
+    bool store_current_ = false;  // the store's image is the last frame presented
 };
 
 struct Frame {
@@ -120,8 +128,19 @@ class WindowState {
     [[nodiscard]] std::vector<ElementData*> hit_chain(Point p) const;
 
   private:
-    void build(AnyElement& slot, ElementData* parent, const TextStyle* inherited, std::uint64_t key,
-               bool deferred);
+    // Where an element is built: its parent, the text style it inherits, its key, whether it is
+    // in an anchored layer, and the element at its place in the previous frame.
+    struct BuildContext {
+        ElementData* parent = nullptr;
+        const TextStyle* text_style = nullptr;
+        std::uint64_t text_style_fingerprint = 0;
+        std::uint64_t key = 0;
+        bool deferred = false;
+        const ElementData* previous = nullptr;
+    };
+    void build(AnyElement& slot, const BuildContext& context);
+    void build_children(ElementData& n, const BuildContext& context, Fingerprint& fingerprint);
+    static void adopt_previous_measures(ElementData& n, const ElementData* previous);
     void place(ElementData& n, Point parent_origin, Bounds clip);
     void place_anchored(ElementData& n, Point flow_position);
     void paint_tree(ElementData& n, const Hsla* text_color_override);
@@ -153,6 +172,7 @@ class WindowState {
     QPainter* painter_ = nullptr;
     bool dirty_ = true;
     int frames_drawn_ = 0;
+    std::uint64_t fonts_measured_ = 0;  // the font epoch of the current frame's layout
     std::unordered_set<EntityId> accessed_, accessed_next_;
 
     std::unique_ptr<InputHandler> input_handler_, next_input_handler_;

@@ -1,0 +1,113 @@
+// The whole application's cost of one keystroke, from the key press to the finished frame: the
+// editor's edit, the document's store, the block re-parse, building the page's element tree,
+// layout and painting, in a 1280 × 800 window with the program's own fonts. Over the first
+// sample document (about fifty lines) and over the large fixture with all its formulas.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "src/app/app_state.hpp"
+#include "src/i18n/i18n.hpp"
+#include "src/resources/assets.hpp"
+#include "src/resources/fonts.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace {
+
+using namespace quillora_desk;
+
+void register_fonts(ui::App& app) {
+    std::vector<std::span<const std::uint8_t>> fonts;
+    for (const resources::EmbeddedFont& font : resources::embedded_fonts()) {
+        fonts.push_back(font.bytes);
+    }
+    (void)app.text_system().add_fonts(fonts);
+}
+
+// The application state over a fresh HOME with the editor focused, its caret where a document
+// opens, as the program's own typing benchmark has it.
+class Session {
+  public:
+    explicit Session(const char* fixture) {
+        char pattern[] = "/tmp/quillora-bench-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) home_ = pattern;
+        ::setenv("HOME", home_.c_str(), 1);
+        // The fixture is looked up under fixtures/ of the working directory.
+        if (::chdir(QUILLORA_SOURCE_DIR) != 0) return;
+        if (fixture) {
+            ::setenv("QUILLORA_FIXTURE", fixture, 1);
+        } else {
+            ::unsetenv("QUILLORA_FIXTURE");
+        }
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
+        register_fonts(app());
+        app().set_global(theme::ThemeGlobal{theme::Theme::light()});
+        app().set_global(i18n::LocaleGlobal{0});
+        state_ = harness_->open<app::AppState>({1280, 800}, [](ui::Context<app::AppState>& cx) {
+            return app::AppState(cx, false, 0);
+        });
+        const auto editor = state_->read(app()).editor;
+        harness_->window().focus(editor.read(app()).focus_handle);
+        harness_->draw(true);
+    }
+    ~Session() {
+        state_.reset();
+        harness_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ui::testing::Harness& harness() { return *harness_; }
+    ui::App& app() { return harness_->app(); }
+    [[nodiscard]] bool ready() const { return harness_ != nullptr; }
+
+  private:
+    std::filesystem::path home_;
+    std::unique_ptr<ui::testing::Harness> harness_;
+    std::optional<ui::Entity<app::AppState>> state_;
+};
+
+// Typing a letter and taking it out again, in turn, keeps the document at its length.
+void keystrokes(benchmark::State& state, const char* fixture) {
+    Session session(fixture);
+    if (!session.ready()) {
+        state.SkipWithError("no temporary HOME or source folder");
+        return;
+    }
+    bool type = true;
+    for (auto _ : state) {
+        session.harness().key(type ? "a" : "backspace");
+        type = !type;
+    }
+}
+
+void BM_KeystrokeSmallDocument(benchmark::State& state) {
+    keystrokes(state, nullptr);
+}
+BENCHMARK(BM_KeystrokeSmallDocument)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeLargeFixture(benchmark::State& state) {
+    keystrokes(state, "large.md");
+}
+BENCHMARK(BM_KeystrokeLargeFixture)->Unit(benchmark::kMillisecond);
+
+// A frame without an edit: what every frame costs that only the caret's blink or a hover asks for.
+void BM_RedrawLargeFixture(benchmark::State& state) {
+    Session session("large.md");
+    if (!session.ready()) {
+        state.SkipWithError("no temporary HOME or source folder");
+        return;
+    }
+    for (auto _ : state) session.harness().draw(true);
+}
+BENCHMARK(BM_RedrawLargeFixture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
