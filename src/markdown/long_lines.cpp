@@ -1,7 +1,12 @@
 #include "src/markdown/long_lines.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -12,18 +17,41 @@ namespace quillora_desk::markdown {
 
 namespace {
 
-// One in this many of the places where a cut may fall takes it: in prose a few thousand words
+// One in this many of the places where a cut may fall takes it: in prose a thousand words or so
 // apart, far more than a piece's least length, so that after an edit the cuts of the new text
 // meet those of the old at the first place that takes one.
 constexpr std::uint32_t CUT_SPREAD = 1024;
+// Whether white space takes a cut depends on the four bytes before it.
+bool takes_cut(std::string_view text, std::size_t space) {
+    std::uint32_t before = 0;
+    const std::size_t n = std::min<std::size_t>(space, 4);
+    std::memcpy(&before, text.data() + space - n, n);
+    return ((before * 2654435761u) >> 16) % CUT_SPREAD == 0;
+}
 
-// Whether a piece may end after the white space at `at` in `text`: by the eight bytes before it.
-bool cut_falls_after(std::string_view text, std::size_t at) {
-    std::uint32_t digest = 2166136261u;
-    for (std::size_t i = at >= 8 ? at - 8 : 0; i <= at; ++i) {
-        digest = (digest ^ static_cast<unsigned char>(text[i])) * 16777619u;
+// The first place from `at` to `end` at which the white space there takes a cut, or reaches
+// `most` (there any white space does).
+std::optional<std::size_t> first_cut(std::string_view text, std::size_t at, std::size_t end,
+                                     std::size_t most) {
+    const auto cuts = [&](std::size_t space) { return space >= most || takes_cut(text, space); };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: prose has white space every few bytes.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; at + 16 <= end; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        auto found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
+        for (; found != 0; found &= found - 1) {
+            const std::size_t at_space = at + static_cast<std::size_t>(__builtin_ctz(found));
+            if (cuts(at_space)) return at_space;
+        }
     }
-    return (digest >> 16) % CUT_SPREAD == 0;
+#endif
+    for (; at < end; ++at) {
+        if ((text[at] == ' ' || text[at] == '\t') && cuts(at)) return at;
+    }
+    return std::nullopt;
 }
 
 bool splits(const Span& span) {
@@ -77,28 +105,23 @@ class Cutter {
 
     // Where in `text` the piece that holds bytes_ bytes and then text[from, …) ends, if it does.
     std::optional<std::size_t> next_cut(std::string_view text, std::size_t from) const {
-        // From the first byte at which the piece would hold PIECE_MIN_BYTES on.
-        const std::size_t have = bytes_;
-        const auto length_at = [&](std::size_t at) { return have + at + 1 - from; };
-        std::size_t at = from + (PIECE_MIN_BYTES > have ? PIECE_MIN_BYTES - have : 0);
-        if (at > 0) --at;
-        at = std::max(at, from);
-        for (; at < text.size(); ++at) {
-            at = text.find_first_of(" \t", at);
-            const std::size_t limit = PIECE_MAX_BYTES + PIECE_MIN_BYTES;
-            if (at == std::string_view::npos || length_at(at) >= limit) {
-                // Nothing to cut after within reach: between two characters.
-                std::size_t hard = from + (limit > have ? limit - have : 1) - 1;
-                if (hard >= text.size()) return std::nullopt;
-                while (hard + 1 < text.size() && morva_types::utf8::is_continuation(
-                                                     static_cast<unsigned char>(text[hard + 1]))) {
-                    ++hard;
-                }
-                return hard + 1;
-            }
-            if (length_at(at) >= PIECE_MAX_BYTES || cut_falls_after(text, at)) return at + 1;
+        // The byte of `text` with which the piece would run `length` bytes.
+        const auto byte_for = [&](std::size_t length) {
+            return length > bytes_ ? from + length - bytes_ - 1 : from;
+        };
+        const std::size_t hard = byte_for(PIECE_MAX_BYTES + PIECE_MIN_BYTES);
+        if (const auto space = first_cut(text, byte_for(PIECE_MIN_BYTES),
+                                         std::min(text.size(), hard), byte_for(PIECE_MAX_BYTES))) {
+            return *space + 1;
         }
-        return std::nullopt;
+        if (hard >= text.size()) return std::nullopt;
+        // Nothing to cut after within reach: between two characters.
+        std::size_t last = hard;
+        while (last + 1 < text.size() &&
+               morva_types::utf8::is_continuation(static_cast<unsigned char>(text[last + 1]))) {
+            ++last;
+        }
+        return last + 1;
     }
 
     void end_piece() {
