@@ -132,7 +132,7 @@ void BM_FirstLayoutOfLongDocument(benchmark::State& state) {
         auto harness = std::make_unique<ui::testing::Harness>();
         LayoutCache cache;
         state.ResumeTiming();
-        cache.update(text, 0, 1000, harness->app().text_system(), theme);
+        cache.update(*text, 0, std::nullopt, 1000, harness->app().text_system(), theme);
         benchmark::DoNotOptimize(cache.total_height);
         state.PauseTiming();
         shaped = cache.shaped_lines;
