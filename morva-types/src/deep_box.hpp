@@ -13,7 +13,9 @@ namespace morva_types::deep_box {
 template <class T>
 class Box {
   public:
-    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    // By reference rather than by value: a value parameter would move a large node twice.
+    Box(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    Box(const T& value) : ptr_(std::make_unique<T>(value)) {}        // NOLINT(implicit)
     Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
     Box(Box&&) noexcept = default;
     Box& operator=(const Box& other) {
@@ -41,10 +43,15 @@ template <class T>
 class OptBox {
   public:
     OptBox() = default;
-    OptBox(std::nullopt_t) {}                                         // NOLINT(implicit)
-    OptBox(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
-    OptBox(std::optional<T> value) {                                  // NOLINT(implicit)
+    OptBox(std::nullopt_t) {}  // NOLINT(implicit)
+    // By reference rather than by value, like Box.
+    OptBox(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
+    OptBox(const T& value) : ptr_(std::make_unique<T>(value)) {}        // NOLINT(implicit)
+    OptBox(std::optional<T>&& value) {                                  // NOLINT(implicit)
         if (value) ptr_ = std::make_unique<T>(std::move(*value));
+    }
+    OptBox(const std::optional<T>& value) {  // NOLINT(implicit)
+        if (value) ptr_ = std::make_unique<T>(*value);
     }
     OptBox(Box<T> value) : ptr_(std::make_unique<T>(std::move(*value))) {}  // NOLINT(implicit)
     OptBox(const OptBox& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
@@ -65,8 +72,12 @@ class OptBox {
     T* get() { return ptr_.get(); }
     const T* get() const { return ptr_.get(); }
     void reset() { ptr_.reset(); }
-    T& emplace(T value) {
+    T& emplace(T&& value) {
         ptr_ = std::make_unique<T>(std::move(value));
+        return *ptr_;
+    }
+    T& emplace(const T& value) {
+        ptr_ = std::make_unique<T>(value);
         return *ptr_;
     }
     // Moves the value out, leaving this empty.
