@@ -39,8 +39,11 @@ std::string ResourceExceeded::message() const {
         site, debug_string(used), debug_string(requested), debug_string(limits), macro_calls);
 }
 
-ExpansionBudget::ExpansionBudget() : state_(std::make_shared<State>()) {
-    state_->limits = kDefaultLimits;
+ExpansionBudget::ExpansionBudget() : state_(std::make_shared<State>()) {}
+
+ExpansionBudget ExpansionBudget::borrowing(State& account) {
+    // The aliasing constructor over an empty owner: a pointer without a control block.
+    return ExpansionBudget(std::shared_ptr<State>(std::shared_ptr<State>(), &account));
 }
 
 BudgetResult<void> ExpansionBudget::charge(std::optional<Cost> requested,

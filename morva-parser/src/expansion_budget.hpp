@@ -82,8 +82,19 @@ class Counter {
 // expander and the chemistry engine hold handles at the same time during one parse.
 class ExpansionBudget {
   public:
+    // The state of one account.
+    struct State {
+        std::mutex mutex;
+        Cost used;
+        Cost limits = kDefaultLimits;
+        std::uint64_t macro_calls = 0;
+    };
+
     // A fresh account with the default limits; there is no other way to set them.
     ExpansionBudget();
+    // A handle to a fresh account that the caller keeps and that outlives every handle to it
+    // (parse() keeps one in its own frame): no allocation, no counted references.
+    static ExpansionBudget borrowing(State& account);
 
     // Adds `requested` to the account when it is present, no total overflows and every total
     // stays within its limit (reaching a limit is allowed). A refusal changes nothing.
@@ -120,12 +131,8 @@ class ExpansionBudget {
     std::uint64_t macro_calls() const;
 
   private:
-    struct State {
-        std::mutex mutex;
-        Cost used;
-        Cost limits;
-        std::uint64_t macro_calls = 0;
-    };
+    explicit ExpansionBudget(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
     std::shared_ptr<State> state_;
 };
 

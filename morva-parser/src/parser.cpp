@@ -83,9 +83,13 @@ std::string_view strip_math_delimiters(std::string_view source) {
 
 Result<NodeList> parse(std::string_view source) {
     const std::string_view text = strip_math_delimiters(source);
-    stack_safety::DepthHandle depth = stack_safety::make_depth_state();
+    // The parse's counters live in this frame, which outlives the parser and every handle to
+    // them: no allocation per parse.
+    stack_safety::DepthState depth;
+    expansion_budget::ExpansionBudget::State account;
     const macro_expander::MacroMap& builtins = macro_expander::builtins();
-    Parser parser(text, expansion_budget::ExpansionBudget(), std::move(depth), &builtins);
+    Parser parser(text, expansion_budget::ExpansionBudget::borrowing(account),
+                  stack_safety::borrow_depth_state(depth), &builtins);
     return parser.parse();
 }
 
@@ -153,7 +157,8 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
             const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
             if (spec && spec->infix) break;
         }
-        MORVA_TRY(atom, parse_atom(break_on));
+        NodeSlot atom;
+        MORVA_TRY_STATUS(parse_atom(break_on, atom));
         if (!atom) break;
         if (atom->is<Internal>()) continue;
         body.push_back(std::move(*atom));
@@ -187,13 +192,15 @@ Result<NodeList> Parser::rewrite_infix(NodeList body) {
     return result;
 }
 
-Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
-    MORVA_TRY(base, parse_group_impl("atom", break_on, false));
-    if ((base && base->is<Internal>()) || mode == Mode::Text) return std::move(base);
+Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
+    // The base is read into `out` and stays there unless scripts follow.
+    MORVA_TRY_STATUS(parse_group_impl("atom", break_on, false, out));
+    NodeSlot& base = out;
+    if ((base && base->is<Internal>()) || mode == Mode::Text) return {};
     // Most atoms carry no script; they are done before any script state is set up.
     MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY(after, peek());
-    if (!may_begin_script(after->text)) return std::move(base);
+    if (!may_begin_script(after->text)) return {};
 
     // Boxed from the start: the node's script slots take them without another move.
     OptNode sup;
@@ -218,12 +225,14 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
             }
         } else if (text_is(text, "^")) {
             if (sup) return error::fail_at("Double superscript", loc);
-            MORVA_TRY(script, handle_sup_subscript("superscript"));
-            sup.emplace(std::move(script));
+            NodeSlot script;
+            MORVA_TRY_STATUS(handle_sup_subscript("superscript", script));
+            sup.emplace(std::move(*script));
         } else if (text_is(text, "_")) {
             if (sub) return error::fail_at("Double subscript", loc);
-            MORVA_TRY(script, handle_sup_subscript("subscript"));
-            sub.emplace(std::move(script));
+            NodeSlot script;
+            MORVA_TRY_STATUS(handle_sup_subscript("subscript", script));
+            sub.emplace(std::move(*script));
         } else if (text_is(text, "'")) {
             if (sup) return error::fail_at("Double superscript", loc);
             NodeList primes;
@@ -237,8 +246,9 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
             }
             MORVA_TRY(next, peek());
             if (next->is("^")) {
-                MORVA_TRY(script, handle_sup_subscript("superscript"));
-                primes.push_back(std::move(script));
+                NodeSlot script;
+                MORVA_TRY_STATUS(handle_sup_subscript("superscript", script));
+                primes.push_back(std::move(*script));
             }
             sup.emplace(make_ordgroup(mode, std::move(primes)));
         } else if (const auto script = unicode_script(text)) {
@@ -250,9 +260,11 @@ Result<std::optional<ParseNode>> Parser::parse_atom(BreakOn break_on) {
             break;
         }
     }
-    if (!sup && !sub) return std::move(base);
-    return std::optional<ParseNode>(
-        ParseNode(mode, SupSub{OptNode(std::move(base)), std::move(sup), std::move(sub)}));
+    if (!sup && !sub) return {};
+    // The base moves into its box before the slot takes the script node.
+    SupSub scripts{OptNode(std::move(base)), std::move(sup), std::move(sub)};
+    out.emplace(mode, std::move(scripts));
+    return {};
 }
 
 // Reads a run of Unicode script characters of one kind, starting with the lookahead, which
@@ -275,21 +287,23 @@ Result<ParseNode> Parser::scripts_from_unicode(std::string_view first_text, bool
     return make_ordgroup(Mode::Math, std::move(body));
 }
 
-Result<ParseNode> Parser::handle_sup_subscript(std::string_view name) {
-    MORVA_TRY(symbol, fetch());
+Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
+    MORVA_TRY(symbol, peek());
+    // The token's text views the formula or an arena and stays valid once it is consumed.
+    const std::string_view symbol_text = symbol->text;
+    const SourceLocation symbol_loc = symbol->loc;
     consume();
     MORVA_TRY_STATUS(consume_spaces());
-    MORVA_TRY(group, parse_group_impl(name, std::nullopt, false));
-    std::optional<ParseNode> script = std::move(group);
-    if (script && script->is<Internal>()) {
-        MORVA_TRY(second, parse_group_impl(name, std::nullopt, false));
-        script = std::move(second);
+    MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
+    if (out && out->is<Internal>()) {
+        out.reset();
+        MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     }
-    if (!script) {
-        return error::fail_at(morva_types::text::format("Expected group after '{}'", symbol.text),
-                              symbol.loc);
+    if (!out) {
+        return error::fail_at(morva_types::text::format("Expected group after '{}'", symbol_text),
+                              symbol_loc);
     }
-    return std::move(*script);
+    return {};
 }
 
 }  // namespace morva_parser::parser

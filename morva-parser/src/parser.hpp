@@ -36,6 +36,9 @@ using parse_node::ParseNode;
 // An optional extra text at which an expression stops.
 using BreakOn = std::optional<std::string_view>;
 using OptionalArgs = std::vector<std::optional<ParseNode>>;
+// Where a reader of one node puts it: the node is built in place, not returned through layers
+// of results, and the slot stays empty when the reader found none.
+using NodeSlot = std::optional<ParseNode>;
 
 struct Arguments {
     NodeList args;
@@ -114,15 +117,16 @@ class Parser {
     Result<NodeList> parse_expression(bool break_on_infix, BreakOn break_on);
     // Reads atoms up to a closing token, forms text-mode ligatures and applies the infix rewrite.
     Result<NodeList> parse_expression_impl(bool break_on_infix, BreakOn break_on);
-    // One atom with its scripts; nothing at the end of an expression.
-    Result<std::optional<ParseNode>> parse_atom(BreakOn break_on);
-    // Reads the script after "^" or "_"; `name` is "superscript" or "subscript".
-    Result<ParseNode> handle_sup_subscript(std::string_view name);
+    // One atom with its scripts into the empty `out`; nothing at the end of an expression.
+    Status parse_atom(BreakOn break_on, NodeSlot& out);
+    // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
+    // "subscript".
+    Status handle_sup_subscript(std::string_view name, NodeSlot& out);
 
     // ---- Groups, commands and arguments. ----
 
-    Result<std::optional<ParseNode>> parse_group_impl(std::string_view name, BreakOn break_on,
-                                                      bool guarded);
+    // A group, command or symbol into the empty `out`; nothing when the lookahead is none.
+    Status parse_group_impl(std::string_view name, BreakOn break_on, bool guarded, NodeSlot& out);
     // Reads the command at the lookahead; nothing when it is not a registered command.
     Result<std::optional<ParseNode>> parse_function(BreakOn break_on,
                                                     std::optional<std::string_view> name);
@@ -142,7 +146,9 @@ class Parser {
 
     // ---- Symbols. ----
 
-    Result<std::optional<ParseNode>> parse_symbol_inner();
+    // A symbol, verbatim text or other character into the empty `out`; nothing when the
+    // lookahead is none of them.
+    Status parse_symbol_inner(NodeSlot& out);
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
 

@@ -62,8 +62,8 @@ class UrlCatcodes {
 
 }  // namespace
 
-Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name, BreakOn break_on,
-                                                          bool guarded) {
+Status Parser::parse_group_impl(std::string_view name, BreakOn break_on, bool guarded,
+                                NodeSlot& out) {
     MORVA_TRY(first, peek());
     const std::string_view first_text = first->text;
     if (text_is(first_text, "{") || text_is(first_text, "\\begingroup")) {
@@ -80,23 +80,30 @@ Result<std::optional<ParseNode>> Parser::parse_group_impl(std::string_view name,
         MORVA_TRY(last, peek());
         const std::size_t end = last->loc.end;
         MORVA_TRY_STATUS(expect(closing, true));
-        return std::optional<ParseNode>(ParseNode(
+        out.emplace(
             mode, OrdGroup{std::move(body), semisimple ? std::optional<bool>(true) : std::nullopt},
-            SourceLocation{start, end}));
+            SourceLocation{start, end});
+        return {};
     }
 
-    if (name != "atom" && ends_enclosing_material(first_text)) return std::optional<ParseNode>();
+    if (name != "atom" && ends_enclosing_material(first_text)) return {};
+    // The end of the input is no command, symbol or control sequence: an expression meets it
+    // once, and it need not be looked up in the tables.
+    if (text_is(first_text, "EOF")) return {};
     MORVA_TRY(function, parse_function(break_on, name));
-    if (function) return std::move(function);
-    MORVA_TRY(symbol, parse_symbol_inner());
-    if (symbol) return std::move(symbol);
+    if (function) {
+        out.emplace(std::move(*function));
+        return {};
+    }
+    MORVA_TRY_STATUS(parse_symbol_inner(out));
+    if (out) return {};
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
     const std::string_view text = first->text;
     if (text.starts_with('\\') && text != "\\limits" && text != "\\nolimits") {
         return error::fail_at(morva_types::text::format("Undefined control sequence: {}", text),
                               first->loc);
     }
-    return std::optional<ParseNode>();
+    return {};
 }
 
 Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
@@ -207,20 +214,22 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
     if (takes_delimiter(func, spec)) {
         MORVA_TRY(delimiter, fetch());
         if (delimiter.text != "{" && delimiter.text != "\\begingroup") {
-            MORVA_TRY(symbol, parse_symbol_inner());
+            NodeSlot symbol;
+            MORVA_TRY_STATUS(parse_symbol_inner(symbol));
             if (!symbol) {
                 return error::fail_at(
                     morva_types::text::format("Expected delimiter as {}", describe()),
                     delimiter.loc);
             }
-            return std::move(symbol);
+            return symbol;
         }
     }
     const std::string arg_name = describe();
     MORVA_ENTER_DEPTH(guard, depth);
-    MORVA_TRY(group, parse_group_impl(arg_name, std::nullopt, true));
+    NodeSlot group;
+    MORVA_TRY_STATUS(parse_group_impl(arg_name, std::nullopt, true, group));
     if (!group) return error::fail(morva_types::text::format("Expected group as {}", arg_name));
-    return std::move(group);
+    return group;
 }
 
 Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {

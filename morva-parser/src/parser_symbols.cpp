@@ -84,32 +84,42 @@ std::optional<std::vector<char32_t>> decompose(std::string_view text) {
     }
 }
 
-ParseNode symbol_node(Group group, Mode mode, std::string text, SourceLocation loc) {
+// Builds the node of a table symbol in the slot.
+void emplace_symbol(NodeSlot& out, Group group, Mode mode, std::string_view text,
+                    SourceLocation loc) {
+    const auto atom = [&](AtomFamily family) {
+        out.emplace(mode, Atom{family, std::string(text)}, loc);
+    };
     switch (group.value()) {
         case Group::Bin:
-            return ParseNode(mode, Atom{AtomFamily::Bin, std::move(text)}, loc);
+            return atom(AtomFamily::Bin);
         case Group::Close:
-            return ParseNode(mode, Atom{AtomFamily::Close, std::move(text)}, loc);
+            return atom(AtomFamily::Close);
         case Group::Inner:
-            return ParseNode(mode, Atom{AtomFamily::Inner, std::move(text)}, loc);
+            return atom(AtomFamily::Inner);
         case Group::Open:
-            return ParseNode(mode, Atom{AtomFamily::Open, std::move(text)}, loc);
+            return atom(AtomFamily::Open);
         case Group::Punct:
-            return ParseNode(mode, Atom{AtomFamily::Punct, std::move(text)}, loc);
+            return atom(AtomFamily::Punct);
         case Group::Rel:
-            return ParseNode(mode, Atom{AtomFamily::Rel, std::move(text)}, loc);
+            return atom(AtomFamily::Rel);
         case Group::AccentToken:
-            return ParseNode(mode, AccentToken{std::move(text)}, loc);
+            out.emplace(mode, AccentToken{std::string(text)}, loc);
+            return;
         case Group::Mathord:
-            return ParseNode(mode, MathOrd{std::move(text)}, loc);
+            out.emplace(mode, MathOrd{std::string(text)}, loc);
+            return;
         case Group::OpToken:
-            return ParseNode(mode, OpToken{std::move(text)}, loc);
+            out.emplace(mode, OpToken{std::string(text)}, loc);
+            return;
         case Group::Spacing:
-            return ParseNode(mode, Spacing{std::move(text)}, loc);
+            out.emplace(mode, Spacing{std::string(text)}, loc);
+            return;
         case Group::Textord:
-            return ParseNode(mode, TextOrd{std::move(text)}, loc);
+            out.emplace(mode, TextOrd{std::string(text)}, loc);
+            return;
     }
-    return ParseNode(mode, MathOrd{std::move(text)}, loc);
+    out.emplace(mode, MathOrd{std::string(text)}, loc);
 }
 
 bool is_verbatim_token(std::string_view text) {
@@ -121,7 +131,7 @@ bool is_verbatim_token(std::string_view text) {
 
 }  // namespace
 
-Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
+Status Parser::parse_symbol_inner(NodeSlot& out) {
     MORVA_TRY(lookahead, peek());
     const std::string_view text = lookahead->text;
 
@@ -142,29 +152,29 @@ Result<std::optional<ParseNode>> Parser::parse_symbol_inner() {
                                   token.loc);
         }
         std::string body(rest.substr(delimiter, rest.size() - 2 * delimiter));
-        return std::optional<ParseNode>(
-            ParseNode(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc));
+        out.emplace(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc);
+        return {};
     }
-    if (text_is(text, "^") || text_is(text, "_") || text_is(text, "\\")) {
-        return std::optional<ParseNode>();
-    }
+    if (text_is(text, "^") || text_is(text, "_") || text_is(text, "\\")) return {};
 
+    // The text views the formula or an arena, so it outlives the lookahead it came from.
+    const SourceLocation loc = lookahead->loc;
     if (const auto symbol = morva_font::symbols::get_symbol(text, mode)) {
-        Token token = take_lookahead();
-        return std::optional<ParseNode>(
-            symbol_node(symbol->group, mode, std::string(token.text), token.loc));
+        emplace_symbol(out, symbol->group, mode, text, loc);
+        consume();
+        return {};
     }
-    MORVA_TRY(accented, try_parse_unicode_accent(text, lookahead->loc));
+    MORVA_TRY(accented, try_parse_unicode_accent(text, loc));
     if (accented) {
         consume();
-        return std::move(accented);
+        out.emplace(std::move(*accented));
+        return {};
     }
     if (!text.empty() && utf8::decode(text, 0).cp >= 0x80) {
-        Token token = take_lookahead();
-        return std::optional<ParseNode>(ParseNode(
-            Mode::Text, TextOrd{text_util::valid_utf8(std::string(token.text))}, token.loc));
+        out.emplace(Mode::Text, TextOrd{text_util::valid_utf8(std::string(text))}, loc);
+        consume();
     }
-    return std::optional<ParseNode>();
+    return {};
 }
 
 Result<std::optional<ParseNode>> Parser::try_parse_unicode_accent(std::string_view text,

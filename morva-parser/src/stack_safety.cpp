@@ -35,6 +35,8 @@ std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
 }
 
 std::uint64_t text_weight(std::string_view text) {
+    // Most leaves are one character; they weigh 1 without a count.
+    if (text.size() <= 1) return 1;
     const std::uint64_t n = morva_types::utf8::char_count(text);
     return n == 0 ? 1 : n;
 }
@@ -295,7 +297,10 @@ TreeMeasure Measurer::measure_branch(const ProofBranch& root) {
 }  // namespace
 
 TreeMeasure analyze_nodes(const NodeList& nodes) {
-    return Measurer().run(nodes);
+    // Default-initialised, not value-initialised: `Measurer()` would zero the inline visit
+    // buffer, a kilobyte, on every parse.
+    Measurer measurer;
+    return measurer.run(nodes);
 }
 
 error::Status check_tree(const NodeList& nodes) {

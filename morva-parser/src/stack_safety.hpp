@@ -37,6 +37,13 @@ inline DepthHandle make_depth_state() {
     return std::make_shared<DepthState>();
 }
 
+// A handle to a counter that the caller keeps, for a parse that ends before the counter goes
+// (parse() keeps it in its own frame). The handle shares no ownership, so making and copying it
+// neither allocates nor counts references.
+inline DepthHandle borrow_depth_state(DepthState& state) {
+    return DepthHandle(DepthHandle(), &state);
+}
+
 // One level of the shared counter, held for a scope and given back on every exit path. The
 // guard lives inside the parse that owns the counter, so it holds the counter by address and
 // not by another share of its handle.
