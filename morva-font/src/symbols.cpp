@@ -100,6 +100,16 @@ SymbolMaps::SymbolMaps() {
             by_codepoint_[slot] = static_cast<std::uint16_t>(row);
         }
     }
+    // What the lookups by name and then by code point answer for each one-byte name.
+    for (const Mode mode : {Mode::Math, Mode::Text}) {
+        for (std::size_t c = 0; c < 128; ++c) {
+            const char name[1] = {static_cast<char>(c)};
+            std::optional<std::size_t> row = find_name(mode, std::string_view(name, 1));
+            if (!row) row = find_codepoint(mode, static_cast<std::uint32_t>(c));
+            by_ascii_[static_cast<std::size_t>(mode)][c] =
+                row ? static_cast<std::uint16_t>(*row) : EMPTY;
+        }
+    }
 }
 
 std::optional<std::size_t> SymbolMaps::find_name(Mode mode, std::string_view name) const {
@@ -131,6 +141,12 @@ const SymbolMaps& symbol_maps() {
 
 std::optional<Symbol> get_symbol(std::string_view name, Mode mode) {
     const SymbolMaps& maps = symbol_maps();
+    if (name.size() == 1 && static_cast<unsigned char>(name[0]) < 0x80) {
+        if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(name[0]))) {
+            return maps.symbol_at(*row);
+        }
+        return std::nullopt;
+    }
     if (const auto row = maps.find_name(mode, name)) return maps.symbol_at(*row);
     if (const auto cp = single_codepoint(name)) return get_symbol_by_codepoint(*cp, mode);
     return std::nullopt;

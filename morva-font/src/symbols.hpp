@@ -95,6 +95,14 @@ class SymbolMaps {
     std::optional<std::size_t> find_name(Mode mode, std::string_view name) const;
     std::optional<std::size_t> find_codepoint(Mode mode, std::uint32_t codepoint) const;
 
+    // The row that get_symbol finds for a one-byte ASCII name, answered from a table: most
+    // characters of a formula are such names.
+    std::optional<std::size_t> find_ascii(Mode mode, unsigned char c) const {
+        const std::uint16_t row = by_ascii_[static_cast<std::size_t>(mode)][c & 0x7F];
+        if (row == EMPTY) return std::nullopt;
+        return row;
+    }
+
     // The row at `index` as a lookup result.
     Symbol symbol_at(std::size_t index) const;
 
@@ -105,6 +113,8 @@ class SymbolMaps {
 
     std::array<std::uint16_t, SLOTS> by_name_;
     std::array<std::uint16_t, SLOTS> by_codepoint_;
+    // Per mode and ASCII byte: the row found by name, else by code point, else EMPTY.
+    std::array<std::array<std::uint16_t, 128>, 2> by_ascii_;
     std::array<Group, SYMBOL_COUNT> groups_;
 };
 
