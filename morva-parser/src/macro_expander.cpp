@@ -11,6 +11,13 @@ namespace morva_parser::macro_expander {
 using morva_lexer::lexer::kCatcodeActive;
 using morva_lexer::token::text_is;
 
+namespace {
+
+// Tokens of a typical argument: the first reservation of the argument and stack buffers.
+constexpr std::size_t kArgumentTokens = 16;
+
+}  // namespace
+
 std::size_t text_parameter_count(std::string_view text) {
     if (text.find('#') == std::string_view::npos) return 0;
     std::vector<std::string_view> pieces;
@@ -41,18 +48,6 @@ MacroExpander::MacroExpander(std::string_view input, ExpansionBudget budget_,
       macros(builtin_macros),
       budget(std::move(budget_)),
       depth_state(std::move(depth_state_)) {}
-
-Token& MacroExpander::future() {
-    if (stack.empty()) stack.push_back(lexer.lex());
-    return stack.back();
-}
-
-Token MacroExpander::pop_token() {
-    future();
-    Token top = std::move(stack.back());
-    stack.pop_back();
-    return top;
-}
 
 void MacroExpander::push_tokens(StackTokens tokens) {
     std::vector<Token>& list = tokens.raw();
@@ -133,7 +128,7 @@ Status MacroExpander::push_expansion(const StoredMacro& macro) {
 
 Result<bool> MacroExpander::expand_once() {
     const Token& top = future();
-    if (top.noexpand) return false;
+    if (top.noexpand || !macros.may_define(top.text)) return false;
     // Held for the whole expansion: a native may redefine its own name.
     const SharedMacro macro = macros.get_shared(top.text);
     if (!macro || !expands(top.text, *macro)) return false;
@@ -147,6 +142,7 @@ Result<Token> MacroExpander::expand_next_token() {
     // that does is expanded at once with the definition found here.
     if (stack.empty()) {
         Token token = lexer.lex();
+        if (!macros.may_define(token.text)) return token;
         const SharedMacro macro = macros.get_shared(token.text);
         if (!macro || !expands(token.text, *macro)) return token;
         MORVA_TRY_STATUS(push_expansion(*macro));
@@ -195,14 +191,15 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
     return StackTokens::from_reading(ReadingTokens(std::move(out)));
 }
 
-Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>& delimiters) {
-    const bool delimited = !delimiters.empty();
-    if (!delimited) consume_spaces();
-    MacroArg arg;
-    arg.start = future();
-    std::vector<Token> kept;
+Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
+                               std::vector<Token>& kept) {
+    if (!delimiter) consume_spaces();
+    start = future();
+    // The braces around an undelimited argument are not part of it: they are left out as they
+    // are read instead of being cut off the front of the list afterwards.
+    const bool braced = !delimiter && start.is("{");
     std::size_t depth = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         Token token = pop_token();
         if (token.is_eof()) {
             return error::fail_at("Unexpected end of input in a macro argument", token.loc);
@@ -214,22 +211,31 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
         } else if (text_is(text, "{")) {
             ++depth;
         }
-        if (!delimited) {
+        if (!delimiter) {
             const bool done = depth == 0;
-            if (done) arg.end = token;
-            kept.push_back(std::move(token));
+            if (done) end = token;
+            if (!(braced && (first || done))) kept.push_back(std::move(token));
             if (done) break;
-        } else if (depth == 0 && text == delimiters.back()) {
-            arg.end = std::move(token);
+        } else if (depth == 0 && text == *delimiter) {
+            end = std::move(token);
             break;
         } else {
             kept.push_back(std::move(token));
         }
     }
-    if (arg.start.text == "{" && kept.size() >= 2 && kept.back().text == "}") {
+    if (delimiter && start.is("{") && kept.size() >= 2 && kept.back().is("}")) {
         kept.pop_back();
         kept.erase(kept.begin());
     }
+    return {};
+}
+
+Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>& delimiters) {
+    const std::optional<std::string_view> delimiter =
+        delimiters.empty() ? std::nullopt : std::optional<std::string_view>(delimiters.back());
+    MacroArg arg;
+    std::vector<Token> kept;
+    MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, kept));
     arg.tokens = StackTokens::from_reading(ReadingTokens(std::move(kept)));
     return arg;
 }
@@ -245,22 +251,28 @@ Result<std::vector<StackTokens>> MacroExpander::consume_args(std::size_t count) 
 }
 
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
-    MacroArg arg;
     SourceLocation start;
+    Token first;
+    Token last;
+    arg_tokens_.clear();
+    if (arg_tokens_.capacity() == 0) arg_tokens_.reserve(kArgumentTokens);
     if (optional) {
         consume_spaces();
         if (future().text != "[") return std::optional<Token>();
         start = pop_token().loc;
-        MORVA_TRY(read, consume_arg({"]"}));
-        arg = std::move(read);
+        MORVA_TRY_STATUS(read_arg("]", first, last, arg_tokens_));
     } else {
-        MORVA_TRY(read, consume_arg());
-        arg = std::move(read);
-        start = arg.start.loc;
+        MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, arg_tokens_));
+        start = first.loc;
     }
-    push_token(Token("EOF", arg.end.loc));
-    push_tokens(std::move(arg.tokens));
-    return std::optional<Token>(Token("", SourceLocation{start.start, arg.end.loc.end}));
+    // Room for the argument and the tokens it will expand to, so that the stack does not grow
+    // a token at a time from empty in every parse.
+    const std::size_t needed = std::max(stack.size() + arg_tokens_.size() + 1, kArgumentTokens);
+    if (stack.capacity() < needed) stack.reserve(std::max(needed, 2 * stack.capacity()));
+    push_token(Token("EOF", last.loc));
+    // Stack order: the argument's first token goes on top.
+    stack.insert(stack.end(), arg_tokens_.rbegin(), arg_tokens_.rend());
+    return std::optional<Token>(Token("", SourceLocation{start.start, last.loc.end}));
 }
 
 bool MacroExpander::is_defined(std::string_view name) const {

@@ -64,10 +64,19 @@ class MacroExpander {
 
     // ---- The raw token stack (no expansion). ----
 
-    // The top token; lexes one first when the stack is empty.
-    Token& future();
+    // The top token; lexes one first when the stack is empty. Inline: every token read from
+    // the stack passes here.
+    Token& future() {
+        if (stack.empty()) stack.push_back(lexer.lex());
+        return stack.back();
+    }
     // Removes and returns the top token; lexes one first when the stack is empty.
-    Token pop_token();
+    Token pop_token() {
+        future();
+        Token top = std::move(stack.back());
+        stack.pop_back();
+        return top;
+    }
     void push_token(Token token) { stack.push_back(std::move(token)); }
     // Pushes a list so that its first token is read next.
     void push_tokens(StackTokens tokens);
@@ -139,6 +148,15 @@ class MacroExpander {
     Mode mode = Mode::Math;
 
   private:
+    // The tokens of the argument scan_argument reads, kept between calls so that reading one
+    // allocates nothing once the parse has read a first.
+    std::vector<Token> arg_tokens_;
+
+    // Reads one argument in reading order onto `kept`: up to the matching brace without the
+    // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without
+    // it. `start` is the first token met, `end` the last one read.
+    Status read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
+                    std::vector<Token>& kept);
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;

@@ -15,6 +15,8 @@ namespace {
 
 using morva_lexer::token::text_is;
 
+constexpr std::size_t kFirstAtoms = 4;
+
 bool is_expression_end(std::string_view text) {
     return text_is(text, "}") || text_is(text, "\\endgroup") || text_is(text, "\\end") ||
            text_is(text, "\\right") || text_is(text, "&");
@@ -161,6 +163,9 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         MORVA_TRY_STATUS(parse_atom(break_on, atom));
         if (!atom) break;
         if (atom->is<Internal>()) continue;
+        // Room for a few atoms at once: growing one at a time moved every node again at each
+        // doubling, and most expressions hold more than one atom.
+        if (body.capacity() == 0) body.reserve(kFirstAtoms);
         body.push_back(std::move(*atom));
     }
     if (mode == Mode::Text) form_ligatures(body);

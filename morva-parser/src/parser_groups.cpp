@@ -86,7 +86,7 @@ Status Parser::parse_group_impl(std::string_view name, BreakOn break_on, bool gu
         return {};
     }
 
-    if (name != "atom" && ends_enclosing_material(first_text)) return {};
+    if (!text_is(name, "atom") && ends_enclosing_material(first_text)) return {};
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
@@ -113,7 +113,7 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     if (!spec) return std::optional<ParseNode>();
     const Token token = take_lookahead();
 
-    if (name && *name != "atom" && !spec->allowed_in_argument) {
+    if (name && !text_is(*name, "atom") && !spec->allowed_in_argument) {
         return error::fail_at(morva_types::text::format("Got function '{}' with no arguments as {}",
                                                         token.text, *name),
                               token.loc);
@@ -128,7 +128,7 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
             morva_types::text::format("Can't use function '{}' in math mode", token.text),
             token.loc);
     }
-    if (token.text == "\\hspace") {
+    if (text_is(token.text, "\\hspace")) {
         expander.consume_spaces();
         if (expander.future().text == "*") expander.pop_token();
     }
@@ -141,6 +141,9 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
 Result<Arguments> Parser::parse_arguments(std::string_view func, const FunctionSpec& spec) {
     Arguments result;
     const std::size_t total = spec.num_args + spec.num_optional_args;
+    // The counts come from the command table, not from the input.
+    result.args.reserve(spec.num_args);
+    if (spec.num_optional_args > 0) result.optional_args.reserve(spec.num_optional_args);
     for (std::size_t i = 0; i < total; ++i) {
         const bool optional = i < spec.num_optional_args;
         const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&

@@ -118,6 +118,13 @@ class Measurer {
 
   private:
     void push(const ParseNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
+        // Symbols, most of a tree's nodes, have no children and are no group: they are counted
+        // at once instead of making a round trip through the stack. The totals are a maximum
+        // and a saturating sum, which the order of counting does not change.
+        if (node.kind() <= NodeKind::Spacing) {
+            count(depth, sat_mul(multiplier, own_weight(node)));
+            return;
+        }
         stack_.push({&node, depth, multiplier, flag});
     }
     void push(const OptNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {

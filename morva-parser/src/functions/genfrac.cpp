@@ -84,10 +84,13 @@ HandlerResult handle_genfrac(FunctionContext& context, Args args, OptArgs) {
     if (auto e = missing_arguments(context, args, 2)) return std::unexpected(std::move(*e));
     const Mode mode = context.parser.mode;
     FracShape shape = shape_of(context.func_name);
-    ParseNode fraction(
-        mode, GenFrac{shape.continued, std::move(args[0]), std::move(args[1]), shape.has_bar_line,
-                      std::move(shape.left), std::move(shape.right), std::nullopt});
-    return wrap(mode, std::move(fraction), style_of(context.func_name));
+    GenFrac fraction{shape.continued,    std::move(args[0]),    std::move(args[1]),
+                     shape.has_bar_line, std::move(shape.left), std::move(shape.right),
+                     std::nullopt};
+    // Built in the result itself: \frac, the common case, fixes no style.
+    const std::optional<StyleStr> style = style_of(context.func_name);
+    if (!style) return HandlerResult(std::in_place, mode, std::move(fraction));
+    return wrap(mode, ParseNode(mode, std::move(fraction)), style);
 }
 
 HandlerResult handle_genfrac_full(FunctionContext& context, Args args, OptArgs) {

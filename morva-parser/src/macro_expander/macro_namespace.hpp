@@ -90,6 +90,15 @@ class MacroNamespace {
 
     // The current definition, then the built-in one; null when there is none.
     SharedMacro get_shared(std::string_view name) const;
+    // False when no definition can have this name, judged by its first byte alone: the answer
+    // for most tokens of a formula, inline so that they pay no call.
+    bool may_define(std::string_view name) const {
+        if (name.empty()) return true;
+        const auto first = static_cast<unsigned char>(name.front());
+        if (!current_.empty() && current_first_bytes_[first]) return true;
+        if (!builtins_ || builtins_->empty()) return false;
+        return !builtin_first_bytes_ || (*builtin_first_bytes_)[first];
+    }
     bool has(std::string_view name) const { return get_shared(name) != nullptr; }
 
     // A local definition: the innermost open group first records the value from before its
