@@ -117,6 +117,23 @@ TEST(SymbolMaps, EveryRowAnswersForItsKeysUnlessAnEarlierRowDoes) {
     EXPECT_FALSE(maps.find_codepoint(Mode::Math, NO_CODEPOINT).has_value());
 }
 
+// One-byte names are answered from their own table: it must agree with the lookup by name and
+// then by code point for every byte in both modes.
+TEST(SymbolMaps, AsciiTableAgreesWithTheLookupsByNameAndCodePoint) {
+    const SymbolMaps& maps = symbol_maps();
+    for (const Mode mode : {Mode::Math, Mode::Text}) {
+        for (unsigned c = 0; c < 128; ++c) {
+            const char name[1] = {static_cast<char>(c)};
+            std::optional<std::size_t> row = maps.find_name(mode, std::string_view(name, 1));
+            if (!row) row = maps.find_codepoint(mode, c);
+            EXPECT_EQ(maps.find_ascii(mode, static_cast<unsigned char>(c)), row) << c;
+            const std::optional<Symbol> expected =
+                row ? std::optional<Symbol>(maps.symbol_at(*row)) : std::nullopt;
+            EXPECT_EQ(get_symbol(std::string_view(name, 1), mode), expected) << c;
+        }
+    }
+}
+
 TEST(GetSymbol, Lookups) {
     struct Case {
         std::string_view input;
