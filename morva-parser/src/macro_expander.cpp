@@ -235,6 +235,7 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
         delimiters.empty() ? std::nullopt : std::optional<std::string_view>(delimiters.back());
     MacroArg arg;
     std::vector<Token> kept;
+    kept.reserve(kArgumentTokens);
     MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, kept));
     arg.tokens = StackTokens::from_reading(ReadingTokens(std::move(kept)));
     return arg;

@@ -36,6 +36,26 @@ using parse_node::ParseNode;
 // An optional extra text at which an expression stops.
 using BreakOn = std::optional<std::string_view>;
 using OptionalArgs = std::vector<std::optional<ParseNode>>;
+// What a group is read as, for messages: a fixed name ("atom", "superscript", "subscript"), or
+// the argument of a command, described as "argument to '\cmd'" only when a message needs it.
+struct GroupRole {
+    GroupRole(std::string_view fixed_name) : name(fixed_name) {}  // NOLINT: implicit
+    GroupRole(const char* fixed_name) : name(fixed_name) {}       // NOLINT: implicit
+    static GroupRole argument_to(std::string_view command) {
+        GroupRole role(command);
+        role.argument_of_command = true;
+        return role;
+    }
+
+    bool is_atom() const {
+        return !argument_of_command && morva_lexer::token::text_is(name, "atom");
+    }
+    std::string describe() const;
+
+    std::string_view name;  // the fixed name, or the command
+    bool argument_of_command = false;
+};
+
 // Where a reader of one node puts it: the node is built in place, not returned through layers
 // of results, and the slot stays empty when the reader found none.
 using NodeSlot = std::optional<ParseNode>;
@@ -126,7 +146,7 @@ class Parser {
     // ---- Groups, commands and arguments. ----
 
     // A group, command or symbol into the empty `out`; nothing when the lookahead is none.
-    Status parse_group_impl(std::string_view name, BreakOn break_on, bool guarded, NodeSlot& out);
+    Status parse_group_impl(const GroupRole& role, BreakOn break_on, bool guarded, NodeSlot& out);
     // Reads the command at the lookahead; nothing when it is not a registered command.
     Result<std::optional<ParseNode>> parse_function(BreakOn break_on,
                                                     std::optional<std::string_view> name);
@@ -173,6 +193,12 @@ class Parser {
         next_token.reset();
         return token;
     }
+    // call_function with the command's row, which may be null, already found.
+    Result<ParseNode> call_handler(const functions::FunctionSpec* spec, std::string_view name,
+                                   NodeList args, OptionalArgs optional_args,
+                                   std::optional<Token> token, BreakOn break_on);
+    // parse_function for a group read as `role`, when there is one.
+    Result<std::optional<ParseNode>> parse_function_as(BreakOn break_on, const GroupRole* role);
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,

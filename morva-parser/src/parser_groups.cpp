@@ -62,7 +62,12 @@ class UrlCatcodes {
 
 }  // namespace
 
-Status Parser::parse_group_impl(std::string_view name, BreakOn break_on, bool guarded,
+std::string GroupRole::describe() const {
+    if (!argument_of_command) return std::string(name);
+    return morva_types::text::format("argument to '{}'", name);
+}
+
+Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool guarded,
                                 NodeSlot& out) {
     MORVA_TRY(first, peek());
     const std::string_view first_text = first->text;
@@ -86,11 +91,11 @@ Status Parser::parse_group_impl(std::string_view name, BreakOn break_on, bool gu
         return {};
     }
 
-    if (!text_is(name, "atom") && ends_enclosing_material(first_text)) return {};
+    if (!role.is_atom() && ends_enclosing_material(first_text)) return {};
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
-    MORVA_TRY(function, parse_function(break_on, name));
+    MORVA_TRY(function, parse_function_as(break_on, &role));
     if (function) {
         out.emplace(std::move(*function));
         return {};
@@ -108,14 +113,21 @@ Status Parser::parse_group_impl(std::string_view name, BreakOn break_on, bool gu
 
 Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
                                                         std::optional<std::string_view> name) {
+    if (!name) return parse_function_as(break_on, nullptr);
+    const GroupRole role(*name);
+    return parse_function_as(break_on, &role);
+}
+
+Result<std::optional<ParseNode>> Parser::parse_function_as(BreakOn break_on,
+                                                           const GroupRole* role) {
     MORVA_TRY(lookahead, peek());
     const FunctionSpec* spec = functions::FUNCTIONS.find(lookahead->text);
     if (!spec) return std::optional<ParseNode>();
     const Token token = take_lookahead();
 
-    if (name && !text_is(*name, "atom") && !spec->allowed_in_argument) {
+    if (role && !role->is_atom() && !spec->allowed_in_argument) {
         return error::fail_at(morva_types::text::format("Got function '{}' with no arguments as {}",
-                                                        token.text, *name),
+                                                        token.text, role->describe()),
                               token.loc);
     }
     if (mode == Mode::Text && !spec->allowed_in_text) {
@@ -133,8 +145,9 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
         if (expander.future().text == "*") expander.pop_token();
     }
     MORVA_TRY(arguments, parse_arguments(token.text, *spec));
-    MORVA_TRY(node, call_function(token.text, std::move(arguments.args),
-                                  std::move(arguments.optional_args), token, break_on));
+    // The row found above: the command is not looked up again by name.
+    MORVA_TRY(node, call_handler(spec, token.text, std::move(arguments.args),
+                                 std::move(arguments.optional_args), token, break_on));
     return std::optional<ParseNode>(std::move(node));
 }
 
@@ -211,9 +224,8 @@ Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view f
 
 Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_view func,
                                                                   const FunctionSpec& spec) {
-    // The description names the argument in messages; a delimiter, the usual case of \left and
-    // \right, needs it only when it fails.
-    const auto describe = [func] { return morva_types::text::format("argument to '{}'", func); };
+    // The description names the argument in messages only: it is made when one fails.
+    const GroupRole role = GroupRole::argument_to(func);
     if (takes_delimiter(func, spec)) {
         MORVA_TRY(delimiter, fetch());
         if (delimiter.text != "{" && delimiter.text != "\\begingroup") {
@@ -221,17 +233,18 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
             MORVA_TRY_STATUS(parse_symbol_inner(symbol));
             if (!symbol) {
                 return error::fail_at(
-                    morva_types::text::format("Expected delimiter as {}", describe()),
+                    morva_types::text::format("Expected delimiter as {}", role.describe()),
                     delimiter.loc);
             }
             return symbol;
         }
     }
-    const std::string arg_name = describe();
     MORVA_ENTER_DEPTH(guard, depth);
     NodeSlot group;
-    MORVA_TRY_STATUS(parse_group_impl(arg_name, std::nullopt, true, group));
-    if (!group) return error::fail(morva_types::text::format("Expected group as {}", arg_name));
+    MORVA_TRY_STATUS(parse_group_impl(role, std::nullopt, true, group));
+    if (!group) {
+        return error::fail(morva_types::text::format("Expected group as {}", role.describe()));
+    }
     return group;
 }
 
@@ -259,7 +272,13 @@ Result<std::optional<ParseNode>> Parser::parse_url_argument(bool optional) {
 Result<ParseNode> Parser::call_function(std::string_view name, NodeList args,
                                         OptionalArgs optional_args, std::optional<Token> token,
                                         BreakOn break_on) {
-    const FunctionSpec* spec = functions::FUNCTIONS.find(name);
+    return call_handler(functions::FUNCTIONS.find(name), name, std::move(args),
+                        std::move(optional_args), std::move(token), break_on);
+}
+
+Result<ParseNode> Parser::call_handler(const FunctionSpec* spec, std::string_view name,
+                                       NodeList args, OptionalArgs optional_args,
+                                       std::optional<Token> token, BreakOn break_on) {
     if (!spec || !spec->handler) {
         return error::fail(morva_types::text::format("No function handler for {}", name));
     }
