@@ -16,10 +16,15 @@ bool is_combining_mark(char32_t c) {
     return c >= 0x0300 && c <= 0x036F;
 }
 
+// The standard catcodes, made once and copied into each lexer.
+const CatcodeList& standard_catcodes() {
+    static const CatcodeList list{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
+    return list;
+}
+
 }  // namespace
 
-Lexer::Lexer(std::string_view input)
-    : catcodes_{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}}, input_(input) {}
+Lexer::Lexer(std::string_view input) : catcodes_(standard_catcodes()), input_(input) {}
 
 std::optional<char32_t> Lexer::current_char() const {
     if (pos_ >= input_.size()) return std::nullopt;

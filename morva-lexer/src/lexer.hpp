@@ -111,8 +111,9 @@ class Lexer {
     Span lex_control_sequence(std::size_t start);
     // Finishes a verbatim token after "\verb" that began at `start`.
     Span lex_verb(std::size_t start);
+    // `start` is at or before the position, which is inside the input: no bounds check needed.
     Span slice(std::size_t start) const {
-        return {input_.substr(start, pos_ - start), start, pos_, false};
+        return {std::string_view(input_.data() + start, pos_ - start), start, pos_, false};
     }
     bool at_whitespace() const;
     void skip_whitespace();

@@ -34,11 +34,28 @@ std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
     return __builtin_mul_overflow(a, b, &r) ? kSaturated : r;
 }
 
-std::uint64_t text_weight(std::string_view text) {
+inline std::uint64_t text_weight(std::string_view text) {
     // Most leaves are one character; they weigh 1 without a count.
     if (text.size() <= 1) return 1;
     const std::uint64_t n = morva_types::utf8::char_count(text);
     return n == 0 ? 1 : n;
+}
+
+// The own weight of a symbol node (the kinds Atom to Spacing), small enough to inline where
+// the symbols are counted.
+inline std::uint64_t symbol_weight(const ParseNode& node) {
+    switch (node.kind()) {
+        case NodeKind::Atom:
+            return text_weight(node.as<Atom>()->text);
+        case NodeKind::MathOrd:
+            return text_weight(node.as<MathOrd>()->text);
+        case NodeKind::TextOrd:
+            return text_weight(node.as<TextOrd>()->text);
+        case NodeKind::OpToken:
+            return text_weight(node.as<OpToken>()->text);
+        default:
+            return 1;
+    }
 }
 
 std::uint64_t own_weight(const ParseNode& node) {
@@ -122,7 +139,7 @@ class Measurer {
         // at once instead of making a round trip through the stack. The totals are a maximum
         // and a saturating sum, which the order of counting does not change.
         if (node.kind() <= NodeKind::Spacing) {
-            count(depth, sat_mul(multiplier, own_weight(node)));
+            count(depth, sat_mul(multiplier, symbol_weight(node)));
             return;
         }
         stack_.push({&node, depth, multiplier, flag});

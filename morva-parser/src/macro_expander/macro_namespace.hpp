@@ -5,6 +5,7 @@
 // never copied per parse and a parse can shadow but never alter them.
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -139,7 +140,8 @@ class MacroNamespace {
     MacroMap current_;
     // Which bytes the names defined during the parse start with, so that the many tokens that
     // start none of them are refused without hashing. A byte stays set when its names go.
-    FirstBytes current_first_bytes_{};
+    // Bits rather than bools: clearing them is part of every parse's set-up.
+    std::bitset<256> current_first_bytes_;
     const MacroMap* builtins_ = nullptr;
     const FirstBytes* builtin_first_bytes_ = nullptr;  // known for the process-wide table only
 };
