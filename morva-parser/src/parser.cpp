@@ -17,6 +17,16 @@ using morva_lexer::token::text_is;
 
 constexpr std::size_t kFirstAtoms = 4;
 
+// Whether two short texts are equal, without the library call of a general comparison: the
+// texts expect() compares are closing tokens of a few bytes.
+bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 bool is_expression_end(std::string_view text) {
     return text_is(text, "}") || text_is(text, "\\endgroup") || text_is(text, "\\end") ||
            text_is(text, "\\right") || text_is(text, "&");
@@ -126,7 +136,7 @@ Result<Token> Parser::fetch() {
 
 Status Parser::expect(std::string_view text, bool consume_it) {
     MORVA_TRY(token, peek());
-    if (token->text != text) {
+    if (!same_text(token->text, text)) {
         return error::fail_at(
             morva_types::text::format("Expected '{}', got '{}'", text, token->text), token->loc);
     }
@@ -134,7 +144,7 @@ Status Parser::expect(std::string_view text, bool consume_it) {
     return {};
 }
 
-Status Parser::consume_spaces() {
+Status Parser::consume_spaces_slow() {
     for (;;) {
         MORVA_TRY(token, peek());
         if (!token->is(" ")) return {};
@@ -154,7 +164,7 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         MORVA_TRY(lex, peek());
         const std::string_view text = lex->text;
         if (is_expression_end(text)) break;
-        if (break_on && text == *break_on) break;
+        if (break_on && same_text(text, *break_on)) break;
         if (break_on_infix) {
             const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
             if (spec && spec->infix) break;

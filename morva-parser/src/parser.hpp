@@ -123,8 +123,12 @@ class Parser {
     // Fails with "Expected '{}', got '{}'" (at the found token) unless the next token is `text`;
     // consumes it when asked.
     Status expect(std::string_view text, bool consume = true);
-    // Discards space tokens.
-    Status consume_spaces();
+    // Discards space tokens. Asked before nearly every token, and most often with a lookahead
+    // held that is no space: that case is answered inline.
+    Status consume_spaces() {
+        if (next_token && !next_token->is(" ")) return {};
+        return consume_spaces_slow();
+    }
     // Sets the parser's mode and the expander's copy together.
     void set_mode(Mode new_mode) {
         mode = new_mode;
@@ -187,6 +191,7 @@ class Parser {
         return read_lookahead();
     }
     Result<const Token*> read_lookahead();
+    Status consume_spaces_slow();
     // Moves the held lookahead out and consumes it; a lookahead must be held.
     Token take_lookahead() {
         Token token = std::move(*next_token);
