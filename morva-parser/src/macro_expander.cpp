@@ -148,6 +148,9 @@ Result<Token> MacroExpander::expand_next_token() {
         MORVA_TRY_STATUS(push_expansion(*macro));
     }
     for (;;) {
+        // The test expand_once starts with, made here first: most tokens name no macro.
+        const Token& top = future();
+        if (top.noexpand || !macros.may_define(top.text)) break;
         MORVA_TRY(expanded, expand_once());
         if (!expanded) break;
     }
