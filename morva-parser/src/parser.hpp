@@ -202,8 +202,8 @@ class Parser {
     Result<ParseNode> call_handler(const functions::FunctionSpec* spec, std::string_view name,
                                    NodeList args, OptionalArgs optional_args,
                                    std::optional<Token> token, BreakOn break_on);
-    // parse_function for a group read as `role`, when there is one.
-    Result<std::optional<ParseNode>> parse_function_as(BreakOn break_on, const GroupRole* role);
+    // parse_function into the empty `out`, for a group read as `role` when there is one.
+    Status parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out);
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,

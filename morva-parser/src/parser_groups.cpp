@@ -95,11 +95,8 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
-    MORVA_TRY(function, parse_function_as(break_on, &role));
-    if (function) {
-        out.emplace(std::move(*function));
-        return {};
-    }
+    MORVA_TRY_STATUS(parse_function_as(break_on, &role, out));
+    if (out) return {};
     MORVA_TRY_STATUS(parse_symbol_inner(out));
     if (out) return {};
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
@@ -113,16 +110,17 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
 
 Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
                                                         std::optional<std::string_view> name) {
-    if (!name) return parse_function_as(break_on, nullptr);
-    const GroupRole role(*name);
-    return parse_function_as(break_on, &role);
+    NodeSlot node;
+    const std::optional<GroupRole> role =
+        name ? std::optional<GroupRole>(GroupRole(*name)) : std::nullopt;
+    MORVA_TRY_STATUS(parse_function_as(break_on, role ? &*role : nullptr, node));
+    return node;
 }
 
-Result<std::optional<ParseNode>> Parser::parse_function_as(BreakOn break_on,
-                                                           const GroupRole* role) {
+Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out) {
     MORVA_TRY(lookahead, peek());
     const FunctionSpec* spec = functions::FUNCTIONS.find(lookahead->text);
-    if (!spec) return std::optional<ParseNode>();
+    if (!spec) return {};
     const Token token = take_lookahead();
 
     if (role && !role->is_atom() && !spec->allowed_in_argument) {
@@ -148,7 +146,8 @@ Result<std::optional<ParseNode>> Parser::parse_function_as(BreakOn break_on,
     // The row found above: the command is not looked up again by name.
     MORVA_TRY(node, call_handler(spec, token.text, std::move(arguments.args),
                                  std::move(arguments.optional_args), token, break_on));
-    return std::optional<ParseNode>(std::move(node));
+    out.emplace(std::move(node));
+    return {};
 }
 
 Result<Arguments> Parser::parse_arguments(std::string_view func, const FunctionSpec& spec) {
