@@ -296,8 +296,10 @@ Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
     MacroGroup group(*this);
     MORVA_TRY(body, parse_expression(false, "EOF"));
     MORVA_TRY_STATUS(expect("EOF", true));
-    return std::optional<ParseNode>(
-        ParseNode(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc));
+    // Built in the result in place: every braced argument passes here. The mode is still the
+    // argument's own, the scope ending only after the return.
+    return Result<std::optional<ParseNode>>(std::in_place, std::in_place, mode,
+                                            OrdGroup{std::move(body), std::nullopt}, arg->loc);
 }
 
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
