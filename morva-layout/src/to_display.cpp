@@ -26,6 +26,8 @@ constexpr double AXIS_HEIGHT = 0.25;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
+// The size of the walk's first reservations, in bytes.
+constexpr std::size_t SMALL_BLOCK = 1024;
 
 struct Visit {
     const LayoutBox* box;
@@ -104,7 +106,9 @@ struct InkBounds {
 class Walker {
   public:
     DisplayList run(const LayoutBox& root) {
-        stack_.reserve(32);
+        // The stack's first block is small enough for the allocator's per-thread cache; a
+        // formula's boxes seldom queue more at once.
+        stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(16);
         stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
         while (!stack_.empty()) {
@@ -164,29 +168,31 @@ class Walker {
 
     // The commands are copied and scaled, checked and measured in one pass. A stretchy shape has
     // hundreds of points; those far from the origin are construction artefacts (the 400 em wide
-    // pieces), not ink.
+    // pieces), not ink. A point within reach of the origin is finite, so only the others need
+    // the finiteness test.
     void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
               bool fill) {
         if (!finite(x) || !finite(y)) return;
         DisplayItem::Path p{commands, x, y, color, fill};
         InkBounds near;
         bool all_finite = true;
-        for (PathCommand& c : p.commands) {
-            c.for_each_point([s, &near, &all_finite](double& px, double& py) {
-                if (s != 1.0) {
-                    px *= s;
-                    py *= s;
-                }
-                if (!finite(px) || !finite(py)) {
-                    all_finite = false;
-                    return;
-                }
-                if (std::abs(px) > FAR_PATH_POINT || std::abs(py) > FAR_PATH_POINT) return;
+        const auto scale = [s](double& px, double& py) {
+            px *= s;
+            py *= s;
+        };
+        const auto measure = [&near, &all_finite](double px, double py) {
+            if (std::abs(px) <= FAR_PATH_POINT && std::abs(py) <= FAR_PATH_POINT) {
                 near.left = std::min(near.left, px);
                 near.right = std::max(near.right, px);
                 near.top = std::min(near.top, py);
                 near.bottom = std::max(near.bottom, py);
-            });
+            } else if (!finite(px) || !finite(py)) {
+                all_finite = false;
+            }
+        };
+        for (PathCommand& c : p.commands) {
+            if (s != 1.0) c.for_each_point(scale);
+            c.for_each_point(measure);
         }
         if (!all_finite) return;
         if (!near.empty()) {
