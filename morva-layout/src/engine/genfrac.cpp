@@ -77,6 +77,7 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
 
     if (!is_real_delimiter(node.leftDelim) && !is_real_delimiter(node.rightDelim)) {
         std::vector<LayoutBox> children;
+        children.reserve(3);
         children.push_back(layout_box::kern_box(NULL_DELIMITER_SPACE));
         children.push_back(std::move(fraction));
         children.push_back(layout_box::kern_box(node.continued ? 0.0 : NULL_DELIMITER_SPACE));

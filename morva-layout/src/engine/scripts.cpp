@@ -102,6 +102,7 @@ std::pair<LayoutBox, double> symbol_operator(std::optional<std::string_view> nam
     LayoutBox ring = make_box(BoxContent::Path{oval(width, height, depth), false}, width, height,
                               depth, options.color);
     std::vector<LayoutBox> children;
+    children.reserve(3);
     children.push_back(std::move(glyph));
     children.push_back(layout_box::kern_box(-width));
     children.push_back(std::move(ring));
@@ -115,6 +116,7 @@ LayoutBox text_operator(std::optional<std::string_view> name, const ScopedOption
     std::string_view text = name.value_or("");
     if (!text.empty() && text.front() == '\\') text.remove_prefix(1);
     std::vector<LayoutBox> glyphs;
+    glyphs.reserve(text.size());
     double width = 0.0, height = 0.0, depth = 0.0;
     while (!text.empty()) {
         const std::uint32_t cp = *first_char(text);

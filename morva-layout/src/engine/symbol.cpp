@@ -235,6 +235,7 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
                  CELL_HEIGHT, 0.0, options.color);
     const double u = std::max((CELL_WIDTH - W * t) / 2, 0.0);
     std::vector<LayoutBox> children;
+    children.reserve(3);
     children.push_back(layout_box::kern_box(u));
     children.push_back(std::move(raised));
     children.push_back(layout_box::kern_box(u));
@@ -325,6 +326,7 @@ LayoutBox layout_imageof_origof(bool image, const ScopedOptions& options) {
                         0.375, 0.0, options.color);
     };
     std::vector<LayoutBox> children;
+    children.reserve(3);
     children.push_back(disc(image));
     children.push_back(make_box(BoxContent::Rule{0.04, 0.2425}, 0.25, 0.375, 0.0, options.color));
     children.push_back(disc(!image));
