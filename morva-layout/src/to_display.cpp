@@ -162,8 +162,7 @@ class Walker {
         } else {
             ink_.add(x, y);
         }
-        items_.emplace_back(
-            DisplayItem::Glyph{std::string(font.name()), x, y, s, color, codepoint});
+        items_.emplace_back(DisplayItem::Glyph{font.name_string(), x, y, s, color, codepoint});
     }
 
     // The commands are copied and scaled, checked and measured in one pass. A stretchy shape has
