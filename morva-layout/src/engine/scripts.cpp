@@ -161,7 +161,11 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
                         std::optional<FontId> font) {
     const MathStyle style = options.style;
     const auto& K = constants(style);
-    LayoutBox base = base_node ? layout_with(*base_node, options, font) : layout_box::empty_box();
+    // Laid out straight into its own allocation: the box is not moved again on its way into
+    // the scripts box.
+    layout_box::Owned<LayoutBox> base_box(base_node ? layout_with(*base_node, options, font)
+                                                    : layout_box::empty_box());
+    const LayoutBox& base = *base_box;
 
     const MathStyle sup_style = ms::sup(style);
     const MathStyle sub_style = ms::sub(style);
@@ -226,8 +230,8 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
         if (sup) width = std::max(width, base.width + f * sup->width + space);
         if (sub) width = std::max(width, base.width - k + f * sub->width + space);
     }
-    return make_box(BoxContent::SupSub{std::move(base), std::move(sup), std::move(sub), u, v, f, f,
-                                       0.0, -k, brace != nullptr},
+    return make_box(BoxContent::SupSub{std::move(base_box), std::move(sup), std::move(sub), u, v, f,
+                                       f, 0.0, -k, brace != nullptr},
                     width, height, depth, options.color);
 }
 
