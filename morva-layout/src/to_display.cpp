@@ -211,7 +211,10 @@ class Walker {
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         double cursor = at.x;
         for (const LayoutBox& child : c.children) {
-            kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            // White space draws nothing: it only moves the cursor.
+            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
+                kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            }
             cursor += at.scale * child.width;
         }
     }
