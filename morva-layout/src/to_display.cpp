@@ -68,12 +68,18 @@ struct Step {
     }
 };
 
-// The children and deferred items of one box, in output order, appended to the work stack; the
-// walk reverses them there afterwards so that the first pops first.
-struct Sequence {
-    std::vector<Step>& steps;
+class Walker;
 
-    void push_back(const Visit& visit) { steps.push_back(Step::visit(visit)); }
+// The children and deferred items of one box, in output order, appended to the work stack; the
+// walk reverses them there afterwards so that the first pops first. A glyph that would pop
+// first is drawn at once instead, which keeps the painting order: nothing of its box is queued
+// before it, and a box draws its own items before it queues anything.
+struct Sequence {
+    Walker& walker;
+    std::vector<Step>& steps;
+    std::size_t first;
+
+    void push_back(const Visit& visit);
     void push_back(const Step& step) { steps.push_back(step); }
 };
 
@@ -104,6 +110,8 @@ struct InkBounds {
 };
 
 class Walker {
+    friend struct Sequence;
+
   public:
     DisplayList run(const LayoutBox& root) {
         // The stack's first block is small enough for the allocator's per-thread cache; a
@@ -204,7 +212,7 @@ class Walker {
     // Draws what the box draws itself and queues its children, each kind by its own rule.
     void visit(const Visit& v) {
         const std::size_t first = stack_.size();
-        Sequence kids{stack_};
+        Sequence kids{*this, stack_, first};
         std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
         std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
     }
@@ -603,6 +611,16 @@ class Walker {
     std::vector<DisplayItem> items_;
     InkBounds ink_;
 };
+
+void Sequence::push_back(const Visit& visit) {
+    if (steps.size() == first) {
+        if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
+            walker.place(*g, visit, *this);
+            return;
+        }
+    }
+    steps.push_back(Step::visit(visit));
+}
 
 }  // namespace
 
