@@ -216,6 +216,7 @@ class Walker {
         std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
         std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
     }
+
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         double cursor = at.x;
         for (const LayoutBox& child : c.children) {
