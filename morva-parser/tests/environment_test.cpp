@@ -40,6 +40,31 @@ TEST(BeginEnd, YieldsTheNodeOfTheEnvironmentsHandler) {
     EXPECT_TRUE(nodes->front().is<parse_node::Array>()) << nodes->front().type_name();
 }
 
+// However the closing name is written, whether read straight from its characters or parsed
+// as a group when it holds anything else, the environment and what follows it come out the
+// same.
+TEST(BeginEnd, ClosingNameReadsTheSameHoweverItIsWritten) {
+    const auto expected = parser::parse(R"(\begin{pmatrix*}a\end{pmatrix*}b)");
+    ASSERT_TRUE(expected) << expected.error().message;
+    ASSERT_EQ(expected->size(), 2u);
+    const std::string_view forms[] = {
+        R"(\begin{pmatrix*}a\end {pmatrix*}b)",
+        R"(\begin{pmatrix*}a\gdef\name{pmatrix*}\end{\name}b)",
+        R"(\begin{pmatrix*}a\end{pma\relax trix*}b)",
+        R"(\begin{pmatrix*}a\end{pmatrix\relax*}b)",
+    };
+    for (std::string_view tex : forms) {
+        const auto nodes = parser::parse(tex);
+        ASSERT_TRUE(nodes) << tex << ": " << nodes.error().message;
+        ASSERT_EQ(nodes->size(), 2u) << tex;
+        // Sources differ after the body, and so does where the "b" was read.
+        EXPECT_EQ(nodes->front(), expected->front()) << tex;
+        const auto* after = nodes->back().as<parse_node::MathOrd>();
+        ASSERT_NE(after, nullptr) << tex;
+        EXPECT_EQ(after->text, "b") << tex;
+    }
+}
+
 TEST(BeginEnd, Errors) {
     struct Case {
         std::string_view tex;
@@ -53,6 +78,10 @@ TEST(BeginEnd, Errors) {
         {R"(\begin{matrix}a)", R"(Expected & or \\ or \cr or \end, got 'EOF')"},
         {R"(\begin{matrix}a})", R"(Expected & or \\ or \cr or \end, got '}')"},
         {R"(\begin{p matrix})", R"(Invalid environment name character: "spacing")"},
+        {R"(\begin{matrix}a\end{mat rix})", R"(Invalid environment name character: "spacing")"},
+        {R"(\begin{matrix}a\end{})", R"(Mismatch: \begin{matrix} matched by \end{})"},
+        {R"(\begin{matrix*}a\end{matrix})", R"(Mismatch: \begin{matrix*} matched by \end{matrix})"},
+        {R"(\begin{matrix}a\end{matrix)", "Unexpected end of input in a macro argument"},
         {R"(\hline)", R"(\hline valid only within array environment)"},
         {R"(\begin{matrix}a\hdashline b\end{matrix})",
          R"(\hdashline valid only within array environment)"},

@@ -1,7 +1,12 @@
 #include "morva-parser/src/functions/environment.hpp"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-parser/src/stack_safety.hpp"
 #include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::environment {
@@ -57,9 +62,47 @@ error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& sp
     return args;
 }
 
+// A character an environment name is made of, which reads the same raw as parsed: a letter
+// or a star that no macro redefines.
+bool is_plain_name_char(const parser::Parser& parser, std::string_view text) {
+    if (text.size() != 1) return false;
+    const char c = text.front();
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
+    return plain && !parser.expander.macros.has(text);
+}
+
+// The name of the \end{name} whose \end is the lookahead, read from the raw tokens when the
+// group holds only plain name characters: parsing the group as text, as any other argument,
+// builds a node per character only to join their texts again, and that made up a third of a
+// small environment's parse. Anything else (a macro, a space, a brace, a group at the
+// recursion limit) puts the tokens back and returns nothing, for the full parse to read.
+std::optional<std::string> read_plain_end_name(parser::Parser& parser) {
+    // The full parse takes a level for the group's body; without one to take, it reports why.
+    auto level = stack_safety::DepthGuard::enter(parser.depth);
+    if (!level) return std::nullopt;
+    macro_expander::MacroExpander& expander = parser.expander;
+    expander.consume_spaces();
+    if (expander.future().text != "{") return std::nullopt;
+    std::vector<morva_lexer::token::Token> taken;
+    taken.push_back(expander.pop_token());
+    std::string name;
+    while (is_plain_name_char(parser, expander.future().text)) {
+        name += expander.future().text;
+        taken.push_back(expander.pop_token());
+    }
+    if (expander.future().text == "}" && !name.empty()) {
+        expander.pop_token();
+        parser.consume();
+        return name;
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) expander.push_token(std::move(*it));
+    return std::nullopt;
+}
+
 // The name of the \end{...} that must close the body.
 error::Result<std::string> read_end(parser::Parser& parser) {
     MORVA_TRY_STATUS(parser.expect("\\end", false));
+    if (std::optional<std::string> plain = read_plain_end_name(parser)) return std::move(*plain);
     MORVA_TRY(end, parser.parse_function(std::nullopt, std::nullopt));
     const auto* closing = end ? end->as<Environment>() : nullptr;
     if (!closing) return error::fail("Expected \\end after environment body");
