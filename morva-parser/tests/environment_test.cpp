@@ -40,29 +40,28 @@ TEST(BeginEnd, YieldsTheNodeOfTheEnvironmentsHandler) {
     EXPECT_TRUE(nodes->front().is<parse_node::Array>()) << nodes->front().type_name();
 }
 
-// However the closing name is written, whether read straight from its characters or parsed
-// as a group when it holds anything else, the environment and what follows it come out the
-// same.
-TEST(BeginEnd, ClosingNameReadsTheSameHoweverItIsWritten) {
-    const auto expected = parser::parse(R"(\begin{pmatrix*}a\end{pmatrix*}b)");
-    ASSERT_TRUE(expected) << expected.error().message;
-    ASSERT_EQ(expected->size(), 2u);
+// The JSON of a parse without the source locations, which differ between spellings.
+std::string json_without_locations(std::string_view tex) {
+    std::string json = frontend_test::parse_json(tex);
+    for (std::size_t at; (at = json.find(",\"loc\":{")) != std::string::npos;) {
+        json.erase(at, json.find('}', at) + 1 - at);
+    }
+    return json;
+}
+
+// However the names are written, whether read straight from their characters or parsed as
+// groups when they hold anything else, the environment and what follows it come out the same.
+TEST(BeginEnd, NamesReadTheSameHoweverTheyAreWritten) {
+    const std::string expected = json_without_locations(R"(\begin{pmatrix*}a\end{pmatrix*}b)");
+    ASSERT_NE(expected.find(R"("text":"b")"), std::string::npos) << expected;
     const std::string_view forms[] = {
-        R"(\begin{pmatrix*}a\end {pmatrix*}b)",
-        R"(\begin{pmatrix*}a\gdef\name{pmatrix*}\end{\name}b)",
+        R"(\begin {pmatrix*}a\end {pmatrix*}b)",
+        R"(\begin{pma\relax trix*}a\end{pmatrix*}b)",
+        R"(\def\name{pmatrix*}\begin{\name}a\end{\name}b)",
         R"(\begin{pmatrix*}a\end{pma\relax trix*}b)",
         R"(\begin{pmatrix*}a\end{pmatrix\relax*}b)",
     };
-    for (std::string_view tex : forms) {
-        const auto nodes = parser::parse(tex);
-        ASSERT_TRUE(nodes) << tex << ": " << nodes.error().message;
-        ASSERT_EQ(nodes->size(), 2u) << tex;
-        // Sources differ after the body, and so does where the "b" was read.
-        EXPECT_EQ(nodes->front(), expected->front()) << tex;
-        const auto* after = nodes->back().as<parse_node::MathOrd>();
-        ASSERT_NE(after, nullptr) << tex;
-        EXPECT_EQ(after->text, "b") << tex;
-    }
+    for (std::string_view tex : forms) EXPECT_EQ(json_without_locations(tex), expected) << tex;
 }
 
 TEST(BeginEnd, Errors) {

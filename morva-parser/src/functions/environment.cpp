@@ -71,13 +71,13 @@ bool is_plain_name_char(const parser::Parser& parser, std::string_view text) {
     return plain && !parser.expander.macros.has(text);
 }
 
-// The name of the \end{name} whose \end is the lookahead, read from the raw tokens when the
-// group holds only plain name characters: parsing the group as text, as any other argument,
-// builds a node per character only to join their texts again, and that made up a third of a
-// small environment's parse. Anything else (a macro, a space, a brace, a group at the
-// recursion limit) puts the tokens back and returns nothing, for the full parse to read.
-std::optional<std::string> read_plain_end_name(parser::Parser& parser) {
-    // The full parse takes a level for the group's body; without one to take, it reports why.
+// The "{name}" next in the raw tokens, read straight from them when it holds only plain name
+// characters: parsing it as a text group, as any other argument, builds a node per character
+// only to join their texts again, and that made up half of a small environment's parse.
+// Anything else (a macro, a space, a brace, a group at the recursion limit) puts the tokens
+// back and gives nothing, for the full parse to read.
+std::optional<std::string> read_plain_name(parser::Parser& parser) {
+    // The full parse takes a level for the group's body; without one to take, it says why.
     auto level = stack_safety::DepthGuard::enter(parser.depth);
     if (!level) return std::nullopt;
     macro_expander::MacroExpander& expander = parser.expander;
@@ -92,7 +92,6 @@ std::optional<std::string> read_plain_end_name(parser::Parser& parser) {
     }
     if (expander.future().text == "}" && !name.empty()) {
         expander.pop_token();
-        parser.consume();
         return name;
     }
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) expander.push_token(std::move(*it));
@@ -102,15 +101,18 @@ std::optional<std::string> read_plain_end_name(parser::Parser& parser) {
 // The name of the \end{...} that must close the body.
 error::Result<std::string> read_end(parser::Parser& parser) {
     MORVA_TRY_STATUS(parser.expect("\\end", false));
-    if (std::optional<std::string> plain = read_plain_end_name(parser)) return std::move(*plain);
+    // The \end is the lookahead, its name the raw tokens after it.
+    if (std::optional<std::string> plain = read_plain_name(parser)) {
+        parser.consume();
+        return std::move(*plain);
+    }
     MORVA_TRY(end, parser.parse_function(std::nullopt, std::nullopt));
     const auto* closing = end ? end->as<Environment>() : nullptr;
     if (!closing) return error::fail("Expected \\end after environment body");
     return closing->name;
 }
 
-HandlerResult begin_environment(FunctionContext& context, std::string name) {
-    parser::Parser& parser = context.parser;
+HandlerResult begin_environment(parser::Parser& parser, std::string name) {
     const EnvSpec* spec = ENVIRONMENTS.find(name);
     if (!spec) return error::fail(morva_types::text::format("No such environment: {}", name));
     MORVA_TRY(args, read_arguments(parser, *spec, name));
@@ -129,8 +131,14 @@ HandlerResult begin_environment(FunctionContext& context, std::string name) {
 HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs) {
     if (args.empty()) return error::fail("Invalid environment name");
     MORVA_TRY(name, environment_name(args.front()));
-    if (context.func_name == "\\begin") return begin_environment(context, std::move(name));
+    if (context.func_name == "\\begin") return begin_environment(context.parser, std::move(name));
     return ParseNode(context.parser.mode, Environment{std::move(name), std::move(args.front())});
+}
+
+std::optional<HandlerResult> begin_plain_environment(parser::Parser& parser) {
+    std::optional<std::string> name = read_plain_name(parser);
+    if (!name) return std::nullopt;
+    return begin_environment(parser, std::move(*name));
 }
 
 HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {
