@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva-parser/src/argument_patterns.hpp"
+#include "morva-parser/src/functions/environment.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -124,6 +125,13 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     if (token.text == "\\hspace") {
         expander.consume_spaces();
         if (expander.future().text == "*") expander.pop_token();
+    }
+    // An environment's name of plain letters is read from its tokens, not parsed as a group.
+    if (token.text == "\\begin") {
+        if (auto environment = functions::environment::begin_plain_environment(*this)) {
+            MORVA_TRY(node, std::move(*environment));
+            return std::optional<ParseNode>(std::move(node));
+        }
     }
     MORVA_TRY(arguments, parse_arguments(token.text, *spec));
     MORVA_TRY(node, call_function(token.text, std::move(arguments.args),
