@@ -72,6 +72,8 @@ TEST(BeginEnd, Errors) {
     const Case cases[] = {
         {R"(\begin{foo})", "No such environment: foo"},
         {R"(\begin{Matrix}a\end{Matrix})", "No such environment: Matrix"},
+        {R"(\begin{abcdefghijklmnopqrstuvwxyzabcdefghij})",
+         "No such environment: abcdefghijklmnopqrstuvwxyzabcdefghij"},
         {R"(\begin{matrix}a\end{pmatrix})", R"(Mismatch: \begin{matrix} matched by \end{pmatrix})"},
         {R"(\begin{array})", R"(Expected argument to \begin{array})"},
         {R"(\begin{matrix}a)", R"(Expected & or \\ or \cr or \end, got 'EOF')"},

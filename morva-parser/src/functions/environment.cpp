@@ -1,8 +1,8 @@
 #include "morva-parser/src/functions/environment.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -83,18 +83,21 @@ std::optional<std::string> read_plain_name(parser::Parser& parser) {
     macro_expander::MacroExpander& expander = parser.expander;
     expander.consume_spaces();
     if (expander.future().text != "{") return std::nullopt;
-    std::vector<morva_lexer::token::Token> taken;
-    taken.push_back(expander.pop_token());
+    // The tokens taken, to put back; a name longer than any environment's is left to the
+    // full parse rather than given room on the heap.
+    std::array<morva_lexer::token::Token, 32> taken;
+    std::size_t count = 0;
+    taken[count++] = expander.pop_token();
     std::string name;
-    while (is_plain_name_char(parser, expander.future().text)) {
+    while (count < taken.size() && is_plain_name_char(parser, expander.future().text)) {
         name += expander.future().text;
-        taken.push_back(expander.pop_token());
+        taken[count++] = expander.pop_token();
     }
     if (expander.future().text == "}" && !name.empty()) {
         expander.pop_token();
         return name;
     }
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) expander.push_token(std::move(*it));
+    while (count > 0) expander.push_token(std::move(taken[--count]));
     return std::nullopt;
 }
 
