@@ -15,8 +15,9 @@ setup:
 setup-run:
 	@tools/setup-deps.sh run
 
+# The benchmark programs are built with the suite (not run), so that they keep compiling.
 $(RELEASE)/build.ninja: CMakeLists.txt | setup
-	@$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON >/dev/null
 
 # Build (Release) and start the application.
 run: setup-run $(RELEASE)/build.ninja

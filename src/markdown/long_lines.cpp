@@ -24,8 +24,13 @@ constexpr std::uint32_t CUT_SPREAD = 1024;
 // Whether white space takes a cut depends on the four bytes before it.
 bool takes_cut(std::string_view text, std::size_t space) {
     std::uint32_t before = 0;
-    const std::size_t n = std::min<std::size_t>(space, 4);
-    std::memcpy(&before, text.data() + space - n, n);
+    if (space >= 4) {
+        // One load: copied byte by byte, the bytes would be read back as one word before their
+        // stores had landed, which stalls every white space of the line.
+        std::memcpy(&before, text.data() + space - 4, 4);
+    } else {
+        std::memcpy(&before, text.data(), space);
+    }
     return ((before * 2654435761u) >> 16) % CUT_SPREAD == 0;
 }
 

@@ -24,6 +24,11 @@ TEST(PreviewLayout, EstimatesBlockHeightsFromTheirText) {
     std::string wide;
     for (int i = 0; i < 41; ++i) wide += "数";  // 615 px wide: two lines
     const Block cjk = paragraph(wide);
+    // 9,004 bytes, counted in many rounds of sixteen: 3,002 ASCII and 3,001 two-byte
+    // characters, 67,530 px wide: 113 lines.
+    std::string mixed;
+    for (int i = 0; i < 3001; ++i) mixed += "aé";
+    mixed += "x";
     struct Case {
         const char* name;
         Block block;
@@ -34,6 +39,7 @@ TEST(PreviewLayout, EstimatesBlockHeightsFromTheirText) {
         {"heading 5, two lines", heading5, 9.75f + 31.2f + 18 + 30},
         {"paragraph of two lines", paragraph(long_ascii), 18.75f + 54 + 18.75f},
         {"wide characters count whole", cjk, 18.75f + 54 + 18.75f},
+        {"a long line of mixed characters", paragraph(mixed), 18.75f + 27 * 113 + 18.75f},
         {"empty paragraph", Block::Paragraph{}, 37.5f},
         {"empty list", Block::List{}, 37.5f},
         {"quote of one line", Block::Quote{{{Span{Span::Text, "q", {}}}}}, 75},
