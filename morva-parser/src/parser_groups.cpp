@@ -127,11 +127,9 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
         if (expander.future().text == "*") expander.pop_token();
     }
     // An environment's name of plain letters is read from its tokens, not parsed as a group.
-    if (token.text == "\\begin") {
-        if (auto environment = functions::environment::begin_plain_environment(*this)) {
-            MORVA_TRY(node, std::move(*environment));
-            return std::optional<ParseNode>(std::move(node));
-        }
+    // (The handler is compared first: one comparison for every other command.)
+    if (spec->handler == &functions::environment::handle_begin_end && token.text == "\\begin") {
+        return functions::environment::parse_begin(*this, token, *spec, break_on);
     }
     MORVA_TRY(arguments, parse_arguments(token.text, *spec));
     MORVA_TRY(node, call_function(token.text, std::move(arguments.args),

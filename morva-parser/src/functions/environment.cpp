@@ -138,10 +138,18 @@ HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Environment{std::move(name), std::move(args.front())});
 }
 
-std::optional<HandlerResult> begin_plain_environment(parser::Parser& parser) {
-    std::optional<std::string> name = read_plain_name(parser);
-    if (!name) return std::nullopt;
-    return begin_environment(parser, std::move(*name));
+error::Result<std::optional<ParseNode>> parse_begin(parser::Parser& parser,
+                                                    const morva_lexer::token::Token& begin,
+                                                    const FunctionSpec& spec,
+                                                    std::optional<std::string_view> break_on) {
+    if (std::optional<std::string> name = read_plain_name(parser)) {
+        MORVA_TRY(node, begin_environment(parser, std::move(*name)));
+        return std::optional<ParseNode>(std::move(node));
+    }
+    MORVA_TRY(arguments, parser.parse_arguments(begin.text, spec));
+    MORVA_TRY(node, parser.call_function(begin.text, std::move(arguments.args),
+                                         std::move(arguments.optional_args), begin, break_on));
+    return std::optional<ParseNode>(std::move(node));
 }
 
 HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {

@@ -15,11 +15,14 @@ void register_functions(FunctionMap& map);
 // the \end{name} that must follow. Returns the handler's node. \end{name}: an `environment`
 // node naming the environment, which \begin reads back.
 HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs optional_args);
-// \begin{name} once the parser has taken the \begin, when the name is plain letters (and
-// stars): the environment, read as handle_begin_end reads it, without parsing the name as a
-// text group first. Nothing, and no token consumed, for any other name, which the parser then
-// reads as the argument it is.
-std::optional<HandlerResult> begin_plain_environment(parser::Parser& parser);
+// \begin{name} once the parser has taken the \begin token: a name of plain letters (and
+// stars) is read straight from its tokens rather than parsed as a text group, and the
+// environment read as handle_begin_end reads it; any other name is parsed as the argument it
+// is and handed to handle_begin_end, as for every command.
+error::Result<std::optional<ParseNode>> parse_begin(parser::Parser& parser,
+                                                    const morva_lexer::token::Token& begin,
+                                                    const FunctionSpec& spec,
+                                                    std::optional<std::string_view> break_on);
 // \hline and \hdashline reached as commands: arrays read them themselves, so here they fail.
 HandlerResult handle_hline(FunctionContext& context, Args args, OptArgs optional_args);
 
