@@ -63,9 +63,10 @@ error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& sp
 }
 
 // A character an environment name is made of, which reads the same raw as parsed: a letter
-// or a star that no macro redefines.
-bool is_plain_name_char(const parser::Parser& parser, std::string_view text) {
-    if (text.size() != 1) return false;
+// or a star that no macro redefines and no \noexpand marks.
+bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::Token& token) {
+    const std::string_view text = token.text;
+    if (text.size() != 1 || token.noexpand) return false;
     const char c = text.front();
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
     return plain && !parser.expander.macros.has(text);
@@ -89,7 +90,7 @@ std::optional<std::string> read_plain_name(parser::Parser& parser) {
     std::size_t count = 0;
     taken[count++] = expander.pop_token();
     std::string name;
-    while (count < taken.size() && is_plain_name_char(parser, expander.future().text)) {
+    while (count < taken.size() && is_plain_name_char(parser, expander.future())) {
         name += expander.future().text;
         taken[count++] = expander.pop_token();
     }
