@@ -86,17 +86,19 @@ std::optional<std::string> read_plain_name(parser::Parser& parser) {
     if (expander.future().text != "{") return std::nullopt;
     // The tokens taken, to put back; a name longer than any environment's is left to the
     // full parse rather than given room on the heap.
-    std::array<morva_lexer::token::Token, 32> taken;
+    std::array<morva_lexer::token::Token, 16> taken;
     std::size_t count = 0;
     taken[count++] = expander.pop_token();
     std::string name;
-    while (count < taken.size() && is_plain_name_char(parser, expander.future())) {
-        name += expander.future().text;
+    for (;;) {
+        const morva_lexer::token::Token& next = expander.future();
+        if (next.text == "}" && !name.empty()) {
+            expander.pop_token();
+            return name;
+        }
+        if (count == taken.size() || !is_plain_name_char(parser, next)) break;
+        name += next.text;
         taken[count++] = expander.pop_token();
-    }
-    if (expander.future().text == "}" && !name.empty()) {
-        expander.pop_token();
-        return name;
     }
     while (count > 0) expander.push_token(std::move(taken[--count]));
     return std::nullopt;
