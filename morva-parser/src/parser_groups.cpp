@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva-parser/src/argument_patterns.hpp"
+#include "morva-parser/src/functions/environment.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -124,6 +125,11 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     if (token.text == "\\hspace") {
         expander.consume_spaces();
         if (expander.future().text == "*") expander.pop_token();
+    }
+    // An environment's name of plain letters is read from its tokens, not parsed as a group.
+    // (The handler is compared first: one comparison for every other command.)
+    if (spec->handler == &functions::environment::handle_begin_end && token.text == "\\begin") {
+        return functions::environment::parse_begin(*this, token, *spec, break_on);
     }
     MORVA_TRY(arguments, parse_arguments(token.text, *spec));
     MORVA_TRY(node, call_function(token.text, std::move(arguments.args),
