@@ -7,6 +7,7 @@
 #include <string>
 
 #include "morva-parser/src/mhchem/mhchem.hpp"
+#include "morva-parser/src/mhchem/tex_tokens.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace {
@@ -59,8 +60,7 @@ void BM_ChemToTexRefused(benchmark::State& state) {
 }
 BENCHMARK(BM_ChemToTexRefused)->Arg(0)->Arg(3);
 
-// The whole parse of the macro call. Until the commands that chemistry's TeX uses exist, the
-// parse stops at the first of them, after the expansion.
+// The whole parse of the macro call: argument, conversion, and the parse of the TeX it writes.
 void BM_ChemParse(benchmark::State& state) {
     const Notation& n = kNotations[state.range(0)];
     const std::string formula = std::string("\\") + n.mode + "{" + n.text + "}";
@@ -70,6 +70,35 @@ void BM_ChemParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChemParse)->DenseRange(0, 4);
+
+// The two steps of the macro after the conversion, alone: the TeX that the conversion writes
+// lexed back into tokens, and parsed as a formula of its own. With BM_ChemToTex and BM_ChemParse
+// they tell how the whole parse of a \ce divides between the machines and the parser.
+std::string converted(const Notation& n) {
+    auto tex = morva_parser::mhchem::chem_parse_str_with_resources(
+        n.text, n.mode, morva_parser::stack_safety::make_depth_state(),
+        morva_parser::expansion_budget::ExpansionBudget());
+    return tex ? *tex : std::string();
+}
+
+void BM_ChemTexLex(benchmark::State& state) {
+    const std::string tex = converted(kNotations[state.range(0)]);
+    for (auto _ : state) {
+        auto tokens = morva_parser::mhchem::lex_tex_in_one_charge(
+            tex, morva_parser::expansion_budget::ExpansionBudget());
+        benchmark::DoNotOptimize(tokens);
+    }
+}
+BENCHMARK(BM_ChemTexLex)->DenseRange(0, 4);
+
+void BM_ChemTexParse(benchmark::State& state) {
+    const std::string tex = converted(kNotations[state.range(0)]);
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(tex);
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ChemTexParse)->DenseRange(0, 4);
 
 void BM_ChemNestedBraces(benchmark::State& state) {
     const auto depth = static_cast<std::size_t>(state.range(0));

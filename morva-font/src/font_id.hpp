@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace morva_font::font_id {
@@ -47,6 +48,9 @@ class FontId {
 
     // The font's name as the display list writes it ("Main-Regular"); empty for None.
     std::string_view name() const;
+    // The same name as a string of its own, for the display list's glyphs: made by a routine
+    // per font that knows its name's length, so that the copy is a few stores and not a call.
+    std::string name_string() const;
 
     constexpr Value value() const { return value_; }
     constexpr std::uint8_t raw() const { return static_cast<std::uint8_t>(value_); }

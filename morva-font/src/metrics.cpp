@@ -34,21 +34,25 @@ CharMetrics metrics_of(const CharMetricsEntry& entry) {
     return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
 }
 
-}  // namespace
-
-std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint) {
-    if (!font.has_metrics()) return std::nullopt;
-    const auto table = CHAR_METRICS_BY_FONT[font.raw()];
-    if (codepoint < 128) {
-        const std::int16_t row = ascii_rows()[font.raw()][codepoint];
-        if (row < 0) return std::nullopt;
-        return metrics_of(table[static_cast<std::size_t>(row)]);
-    }
+// The binary search for code points past ASCII, out of line so that the ASCII path, by far the
+// most frequent, stays a few instructions long.
+[[gnu::noinline]] std::optional<CharMetrics> search_table(std::span<const CharMetricsEntry> table,
+                                                          std::uint32_t codepoint) {
     const auto it = std::lower_bound(
         table.begin(), table.end(), codepoint,
         [](const CharMetricsEntry& entry, std::uint32_t cp) { return entry.codepoint < cp; });
     if (it == table.end() || it->codepoint != codepoint) return std::nullopt;
     return metrics_of(*it);
+}
+
+}  // namespace
+
+std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint) {
+    if (!font.has_metrics()) return std::nullopt;
+    if (codepoint >= 128) return search_table(CHAR_METRICS_BY_FONT[font.raw()], codepoint);
+    const std::int16_t row = ascii_rows()[font.raw()][codepoint];
+    if (row < 0) return std::nullopt;
+    return metrics_of(CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)]);
 }
 
 }  // namespace morva_font::metrics

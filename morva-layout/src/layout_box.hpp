@@ -280,6 +280,14 @@ inline LayoutBox make_box(BoxContent content, double width, double height, doubl
     return LayoutBox{std::move(content), width, height, depth, color};
 }
 
+// The same from one kind of content, which is built in the box's place: no content is moved
+// and destroyed on the way, as boxes are made by the thousand.
+template <class Kind>
+requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) inline LayoutBox
+    make_box(Kind&& kind, double width, double height, double depth, Color color = {}) {
+    return LayoutBox{BoxContent(std::forward<Kind>(kind)), width, height, depth, color};
+}
+
 // An invisible box of size 0 in opaque black.
 inline LayoutBox empty_box() {
     return LayoutBox{};

@@ -26,6 +26,8 @@ constexpr double AXIS_HEIGHT = 0.25;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
+// The size of the walk's first reservations, in bytes.
+constexpr std::size_t SMALL_BLOCK = 1024;
 
 struct Visit {
     const LayoutBox* box;
@@ -34,56 +36,51 @@ struct Visit {
     double scale;
 };
 
-// A finished item waiting for its turn in the output, by its index among the waiting items.
-struct Emit {
-    std::size_t item;
-};
-
-// One entry of the walk's work stack: a box still to visit, or an item to output.
-struct EmitAction {
-    std::variant<Visit, Emit> value;
-
-    EmitAction(Visit visit) : value(visit) {}  // NOLINT: implicit
-    EmitAction(Emit emit) : value(emit) {}     // NOLINT: implicit
-};
-
-// An item whose turn has not come. Deferred items are only lines, rectangles and glyphs, so
-// they wait as plain values and become display items when they are output.
-struct WaitingItem {
-    enum class Kind : std::uint8_t { Line, Rect, Glyph };
+// One entry of the walk's work stack: a box still to visit, or a line, rectangle or glyph that
+// a box draws after the children it queued before it. A plain record rather than a variant: the
+// walk pushes and pops one per box, and deferred items are never anything else.
+struct Step {
+    enum class Kind : std::uint8_t { Visit, Line, Rect, Glyph };
     Kind kind;
+    bool dashed;  // a line's
+    FontId font;  // a glyph's
+    std::uint32_t codepoint;
+    const LayoutBox* box;  // the box to visit
     double x;
     double y;
-    double width;   // lines and rectangles; the scale of a glyph
-    double height;  // the thickness of a line, the height of a rectangle
+    double a;  // the scale of a visit or a glyph; the width of a line or a rectangle
+    double b;  // the thickness of a line, the height of a rectangle
     Color color;
-    bool dashed;
-    FontId font;
-    std::uint32_t codepoint;
 
-    static WaitingItem line(double x, double y, double width, double thickness, Color color,
-                            bool dashed = false) {
-        return {Kind::Line, x, y, width, thickness, color, dashed, FontId::None, 0};
+    static Step visit(const Visit& v) {
+        return {Kind::Visit, false, FontId::None, 0, v.box, v.x, v.y, v.scale, 0.0, {}};
     }
-    static WaitingItem rect(Color color, double x, double y, double width, double height) {
-        return {Kind::Rect, x, y, width, height, color, false, FontId::None, 0};
+    static Step line(double x, double y, double width, double thickness, Color color,
+                     bool dashed = false) {
+        return {Kind::Line, dashed, FontId::None, 0, nullptr, x, y, width, thickness, color};
     }
-    static WaitingItem glyph(FontId font, double x, double y, double scale, Color color,
-                             std::uint32_t codepoint) {
-        return {Kind::Glyph, x, y, scale, 0.0, color, false, font, codepoint};
+    static Step rect(Color color, double x, double y, double width, double height) {
+        return {Kind::Rect, false, FontId::None, 0, nullptr, x, y, width, height, color};
+    }
+    static Step glyph(FontId font, double x, double y, double scale, Color color,
+                      std::uint32_t codepoint) {
+        return {Kind::Glyph, false, font, codepoint, nullptr, x, y, scale, 0.0, color};
     }
 };
 
-// The children and deferred items of one box, in output order.
-struct Sequence {
-    std::vector<EmitAction>& actions;
-    std::vector<WaitingItem>& waiting;
+class Walker;
 
-    void push_back(Visit visit) { actions.push_back(visit); }
-    void push_back(const WaitingItem& item) {
-        waiting.push_back(item);
-        actions.push_back(Emit{waiting.size() - 1});
-    }
+// The children and deferred items of one box, in output order, appended to the work stack; the
+// walk reverses them there afterwards so that the first pops first. A glyph that would pop
+// first is drawn at once instead, which keeps the painting order: nothing of its box is queued
+// before it, and a box draws its own items before it queues anything.
+struct Sequence {
+    Walker& walker;
+    std::vector<Step>& steps;
+    std::size_t first;
+
+    void push_back(const Visit& visit);
+    void push_back(const Step& step) { steps.push_back(step); }
 };
 
 [[noreturn]] void broken_grid(const char* what) {
@@ -113,91 +110,120 @@ struct InkBounds {
 };
 
 class Walker {
+    friend struct Sequence;
+
   public:
     DisplayList run(const LayoutBox& root) {
-        stack_.reserve(32);
+        // The stack's first block is small enough for the allocator's per-thread cache; a
+        // formula's boxes seldom queue more at once.
+        stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(16);
-        stack_.push_back(Visit{&root, 0.0, root.height, 1.0});
+        stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
         while (!stack_.empty()) {
-            EmitAction action = std::move(stack_.back());
+            const Step step = stack_.back();
             stack_.pop_back();
-            if (const auto* emit = std::get_if<Emit>(&action.value)) {
-                emit_waiting(waiting_[emit->item]);
-            } else {
-                visit(std::get<Visit>(action.value));
+            switch (step.kind) {
+                case Step::Kind::Visit:
+                    visit(Visit{step.box, step.x, step.y, step.a});
+                    break;
+                case Step::Kind::Line:
+                    line(step.x, step.y, step.a, step.b, step.color, step.dashed);
+                    break;
+                case Step::Kind::Rect:
+                    rect(step.color, step.x, step.y, step.a, step.b);
+                    break;
+                case Step::Kind::Glyph:
+                    glyph(step.font, step.x, step.y, step.a, step.color, step.codepoint);
+                    break;
             }
         }
         return finish(root);
     }
 
   private:
-    // Appends an item to the output at once, leaving out items with non-finite numbers.
-    void output(DisplayItem item, FontId font = FontId::None) {
-        if (!morva_types::display_item::is_finite(item)) return;
-        gather_ink(item, font);
-        items_.push_back(std::move(item));
+    // Each item goes to the output at once unless one of its numbers is not finite, and widens
+    // the ink bounds by what it draws.
+    void line(double x, double y, double width, double thickness, Color color,
+              bool dashed = false) {
+        if (!finite(x) || !finite(y) || !finite(width) || !finite(thickness)) return;
+        ink_.add(x, y - thickness / 2);
+        ink_.add(x + width, y + thickness / 2);
+        items_.emplace_back(DisplayItem::Line{x, y, width, thickness, color, dashed});
     }
 
-    // The children and deferred items of one box, in output order, are pushed in reverse so
-    // that the first pops first; a deferred item after the children therefore comes out after
-    // everything the children produce.
-    void push_sequence(Sequence& sequence) {
-        for (auto it = sequence.actions.rbegin(); it != sequence.actions.rend(); ++it) {
-            stack_.push_back(*it);
+    void rect(Color color, double x, double y, double width, double height) {
+        if (!finite(x) || !finite(y) || !finite(width) || !finite(height)) return;
+        ink_.add(x, y);
+        ink_.add(x + width, y + height);
+        items_.emplace_back(DisplayItem::Rect{color, x, y, width, height});
+    }
+
+    // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
+    // glyph without a font is measured in Main-Regular.
+    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint) {
+        if (!finite(x) || !finite(y) || !finite(s)) return;
+        const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
+        const auto m = morva_font::metrics::get_char_metrics(measured, codepoint);
+        if (m) {
+            ink_.add(x, y - s * m->height);
+            ink_.add(x + s * m->width, y + s * m->depth);
+        } else {
+            ink_.add(x, y);
         }
-        sequence.actions.clear();
+        items_.emplace_back(DisplayItem::Glyph{font.name_string(), x, y, s, color, codepoint});
     }
 
-    void emit_waiting(const WaitingItem& w) {
-        switch (w.kind) {
-            case WaitingItem::Kind::Line:
-                output(line(w.x, w.y, w.width, w.height, w.color, w.dashed));
-                break;
-            case WaitingItem::Kind::Rect:
-                output(rect(w.color, w.x, w.y, w.width, w.height));
-                break;
-            case WaitingItem::Kind::Glyph:
-                output(glyph(w.font, w.x, w.y, w.width, w.color, w.codepoint), w.font);
-                break;
-        }
-    }
-
-    static DisplayItem line(double x, double y, double width, double thickness, Color color,
-                            bool dashed = false) {
-        return DisplayItem::Line{x, y, width, thickness, color, dashed};
-    }
-    static DisplayItem rect(Color color, double x, double y, double width, double height) {
-        return DisplayItem::Rect{color, x, y, width, height};
-    }
-    static DisplayItem path(const std::vector<PathCommand>& commands, double x, double y, double s,
-                            Color color, bool fill) {
+    // The commands are copied and scaled, checked and measured in one pass. A stretchy shape has
+    // hundreds of points; those far from the origin are construction artefacts (the 400 em wide
+    // pieces), not ink. A point within reach of the origin is finite, so only the others need
+    // the finiteness test.
+    void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
+              bool fill) {
+        if (!finite(x) || !finite(y)) return;
         DisplayItem::Path p{commands, x, y, color, fill};
-        if (s == 1.0) return p;
+        InkBounds near;
+        bool all_finite = true;
+        const auto scale = [s](double& px, double& py) {
+            px *= s;
+            py *= s;
+        };
+        const auto measure = [&near, &all_finite](double px, double py) {
+            if (std::abs(px) <= FAR_PATH_POINT && std::abs(py) <= FAR_PATH_POINT) {
+                near.left = std::min(near.left, px);
+                near.right = std::max(near.right, px);
+                near.top = std::min(near.top, py);
+                near.bottom = std::max(near.bottom, py);
+            } else if (!finite(px) || !finite(py)) {
+                all_finite = false;
+            }
+        };
         for (PathCommand& c : p.commands) {
-            c.for_each_point([s](double& px, double& py) {
-                px *= s;
-                py *= s;
-            });
+            if (s != 1.0) c.for_each_point(scale);
+            c.for_each_point(measure);
         }
-        return p;
-    }
-    static DisplayItem glyph(FontId font, double x, double y, double s, Color color,
-                             std::uint32_t codepoint) {
-        return DisplayItem::Glyph{std::string(font.name()), x, y, s, color, codepoint};
+        if (!all_finite) return;
+        if (!near.empty()) {
+            ink_.add(x + near.left, y + near.top);
+            ink_.add(x + near.right, y + near.bottom);
+        }
+        items_.emplace_back(std::move(p));
     }
 
     // Draws what the box draws itself and queues its children, each kind by its own rule.
     void visit(const Visit& v) {
-        scratch_.clear();
-        Sequence kids{scratch_, waiting_};
+        const std::size_t first = stack_.size();
+        Sequence kids{*this, stack_, first};
         std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
-        push_sequence(kids);
+        std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
     }
 
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         double cursor = at.x;
         for (const LayoutBox& child : c.children) {
-            kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            // White space draws nothing: it only moves the cursor.
+            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
+                kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            }
             cursor += at.scale * child.width;
         }
     }
@@ -218,20 +244,19 @@ class Walker {
     }
 
     void place(const BoxContent::Glyph& c, const Visit& at, Sequence&) {
-        output(glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint), c.font);
+        glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint);
     }
 
     void place(const BoxContent::GlyphRun& c, const Visit& at, Sequence&) {
         for (const auto& g : c.glyphs) {
-            output(glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint),
-                   g.font);
+            glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint);
         }
     }
 
     void place(const BoxContent::Rule& c, const Visit& at, Sequence&) {
         const double s = at.scale;
-        output(line(at.x, at.y - s * (c.raise + c.thickness / 2), s * at.box->width,
-                    s * c.thickness, at.box->color));
+        line(at.x, at.y - s * (c.raise + c.thickness / 2), s * at.box->width, s * c.thickness,
+             at.box->color);
     }
 
     // White space.
@@ -249,8 +274,8 @@ class Walker {
                              x + (s * b.width - s * fd * c.denominator->width) / 2,
                              y + s * c.denominator_shift, s * fd});
         if (c.bar_thickness > 0) {
-            kids.push_back(WaitingItem::line(x, y - AXIS_HEIGHT * s, s * b.width,
-                                             s * c.bar_thickness, b.color));
+            kids.push_back(
+                Step::line(x, y - AXIS_HEIGHT * s, s * b.width, s * c.bar_thickness, b.color));
         }
     }
 
@@ -262,11 +287,11 @@ class Walker {
     }
 
     void place(const BoxContent::Path& c, const Visit& at, Sequence&) {
-        output(path(c.commands, at.x, at.y, at.scale, at.box->color, c.fill));
+        path(c.commands, at.x, at.y, at.scale, at.box->color, c.fill);
     }
 
     void place(const BoxContent::PathWithBox& c, const Visit& at, Sequence& kids) {
-        output(path(c.commands, at.x, at.y, at.scale, at.box->color, false));
+        path(c.commands, at.x, at.y, at.scale, at.box->color, false);
         kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale});
     }
 
@@ -281,15 +306,15 @@ class Walker {
     static void place(const BoxContent::OverRule& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
-        kids.push_back(WaitingItem::line(at.x, at.y - s * (c.inner->height + c.gap),
-                                         s * at.box->width, s * c.thickness, at.box->color));
+        kids.push_back(Step::line(at.x, at.y - s * (c.inner->height + c.gap), s * at.box->width,
+                                  s * c.thickness, at.box->color));
     }
 
     static void place(const BoxContent::UnderRule& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
-        kids.push_back(WaitingItem::line(at.x, at.y + s * (c.inner->depth + c.gap),
-                                         s * at.box->width, s * c.thickness, at.box->color));
+        kids.push_back(Step::line(at.x, at.y + s * (c.inner->depth + c.gap), s * at.box->width,
+                                  s * c.thickness, at.box->color));
     }
 
     // Children and rules are placed from the box's top edge.
@@ -300,8 +325,8 @@ class Walker {
             kids.push_back(Visit{&child.box, at.x + s * child.x, top + s * child.y, s});
         }
         for (const auto& rule : c.rules) {
-            kids.push_back(WaitingItem::line(at.x + s * rule.x, top + s * rule.y, s * rule.width,
-                                             s * rule.thickness, at.box->color, rule.dashed));
+            kids.push_back(Step::line(at.x + s * rule.x, top + s * rule.y, s * rule.width,
+                                      s * rule.thickness, at.box->color, rule.dashed));
         }
     }
 
@@ -392,9 +417,8 @@ class Walker {
         const double g = m ? m->height : H - t;
         const double body_x = x + s * (W - c.body->width);
         kids.push_back(
-            WaitingItem::glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
-        kids.push_back(
-            WaitingItem::rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
+            Step::glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
+        kids.push_back(Step::rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
@@ -403,13 +427,13 @@ class Walker {
         const double x = at.x, y = at.y, s = at.scale;
         const double top = y - s * b.height;
         const double total = s * (b.height + b.depth);
-        if (c.background) output(rect(*c.background, x, top, s * b.width, total));
+        if (c.background) rect(*c.background, x, top, s * b.width, total);
         if (c.border) {
             const double t = s * c.border_thickness;
-            output(rect(c.border_color, x, top, s * b.width, t));
-            output(rect(c.border_color, x, y + s * b.depth - t, s * b.width, t));
-            output(rect(c.border_color, x, top, t, total));
-            output(rect(c.border_color, x + s * b.width - t, top, t, total));
+            rect(c.border_color, x, top, s * b.width, t);
+            rect(c.border_color, x, y + s * b.depth - t, s * b.width, t);
+            rect(c.border_color, x, top, t, total);
+            rect(c.border_color, x + s * b.width - t, top, t, total);
         }
         kids.push_back(Visit{c.inner.get(), x + s * (c.padding + c.border_thickness), y, s});
     }
@@ -461,7 +485,7 @@ class Walker {
             for (std::size_t k = 0; k < n; ++k) {
                 const double ly = r == 0 ? tops[0] + static_cast<double>(k) * pitch
                                          : tops[r] - static_cast<double>(n - 1 - k) * pitch;
-                output(line(at.x, ly, s * g.body_width, s * t, at.box->color, dashes[k]));
+                line(at.x, ly, s * g.body_width, s * t, at.box->color, dashes[k]);
             }
         }
     }
@@ -477,7 +501,7 @@ class Walker {
             if (kind != 0 && kind != 1) continue;
             const double left = column_boundary(g, i, at) - s * t / 2;
             if (kind == 0) {
-                output(rect(b.color, left, top, s * t, s * total));
+                rect(b.color, left, top, s * t, s * total);
             } else {
                 draw_dashed_column_rule(left, top, t, total, s, b.color);
             }
@@ -508,8 +532,8 @@ class Walker {
             count > 0 ? static_cast<std::size_t>(std::min(count, 100000.0)) : 0;
         for (std::size_t k = 0; k < dashes; ++k) {
             const double start = dash * static_cast<double>(k);
-            output(rect(color, left, top + s * start, s * t,
-                        s * std::min(4 * t, std::max(total - start, 0.0))));
+            rect(color, left, top + s * start, s * t,
+                 s * std::min(4 * t, std::max(total - start, 0.0)));
         }
     }
 
@@ -541,54 +565,6 @@ class Walker {
 
     static double gap_at(const BoxContent::GridData& g, std::size_t c) {
         return c < g.col_gaps.size() ? g.col_gaps[c] : 0.0;
-    }
-
-    void gather_ink(const DisplayItem& item, FontId known_font) {
-        if (const auto* g = item.as<DisplayItem::Glyph>()) {
-            const FontId font = known_font != FontId::None ? known_font : glyph_font(g->font);
-            const auto m = font.has_metrics()
-                               ? morva_font::metrics::get_char_metrics(font, g->codepoint)
-                               : std::nullopt;
-            if (!m) {
-                ink_.add(g->x, g->y);
-                return;
-            }
-            ink_.add(g->x, g->y - g->scale * m->height);
-            ink_.add(g->x + g->scale * m->width, g->y + g->scale * m->depth);
-        } else if (const auto* l = item.as<DisplayItem::Line>()) {
-            ink_.add(l->x, l->y - l->thickness / 2);
-            ink_.add(l->x + l->width, l->y + l->thickness / 2);
-        } else if (const auto* r = item.as<DisplayItem::Rect>()) {
-            ink_.add(r->x, r->y);
-            ink_.add(r->x + r->width, r->y + r->height);
-        } else if (const auto* p = item.as<DisplayItem::Path>()) {
-            // A stretchy shape has hundreds of points, all known to be finite: their own bounds
-            // first, then two corners.
-            InkBounds near;
-            for (const PathCommand& c : p->commands) {
-                c.for_each_point([&near](double px, double py) {
-                    if (std::abs(px) > FAR_PATH_POINT || std::abs(py) > FAR_PATH_POINT) return;
-                    near.left = std::min(near.left, px);
-                    near.right = std::max(near.right, px);
-                    near.top = std::min(near.top, py);
-                    near.bottom = std::max(near.bottom, py);
-                });
-            }
-            if (near.empty()) return;
-            ink_.add(p->x + near.left, p->y + near.top);
-            ink_.add(p->x + near.right, p->y + near.bottom);
-        }
-    }
-
-    // Glyph items carry font names; the walk made them from FontIds, so the last one used is
-    // almost always the one asked for again.
-    FontId glyph_font(const std::string& name) {
-        if (name != last_font_name_) {
-            last_font_name_ = name;
-            last_font_ = FontId::parse(name);
-            if (last_font_ == FontId::None) last_font_ = FontId::MainRegular;
-        }
-        return last_font_;
     }
 
     DisplayList finish(const LayoutBox& root) {
@@ -632,16 +608,20 @@ class Walker {
             item.value);
     }
 
-    std::vector<EmitAction> stack_;
-    std::vector<EmitAction> scratch_;
-    // Deferred items stay here, moved out when their turn comes; the walk's items are few, so
-    // the moved-from husks are simply kept until the end.
-    std::vector<WaitingItem> waiting_;
+    std::vector<Step> stack_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
-    std::string last_font_name_;
-    FontId last_font_ = FontId::MainRegular;
 };
+
+void Sequence::push_back(const Visit& visit) {
+    if (steps.size() == first) {
+        if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
+            walker.place(*g, visit, *this);
+            return;
+        }
+    }
+    steps.push_back(Step::visit(visit));
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva-parser/src/argument_patterns.hpp"
+#include "morva-parser/src/functions/environment.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -141,6 +142,13 @@ Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSl
     if (text_is(token.text, "\\hspace")) {
         expander.consume_spaces();
         if (expander.future().text == "*") expander.pop_token();
+    }
+    // An environment's name of plain letters is read from its tokens, not parsed as a group.
+    // (The handler is compared first: one comparison for every other command.)
+    if (spec->handler == &functions::environment::handle_begin_end && token.text == "\\begin") {
+        MORVA_TRY(environment, functions::environment::parse_begin(*this, token, *spec, break_on));
+        if (environment) out.emplace(std::move(*environment));
+        return {};
     }
     MORVA_TRY(arguments, parse_arguments(token.text, *spec));
     // The row found above: the command is not looked up again by name.

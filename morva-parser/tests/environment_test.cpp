@@ -40,6 +40,30 @@ TEST(BeginEnd, YieldsTheNodeOfTheEnvironmentsHandler) {
     EXPECT_TRUE(nodes->front().is<parse_node::Array>()) << nodes->front().type_name();
 }
 
+// The JSON of a parse without the source locations, which differ between spellings.
+std::string json_without_locations(std::string_view tex) {
+    std::string json = frontend_test::parse_json(tex);
+    for (std::size_t at; (at = json.find(",\"loc\":{")) != std::string::npos;) {
+        json.erase(at, json.find('}', at) + 1 - at);
+    }
+    return json;
+}
+
+// However the names are written, whether read straight from their characters or parsed as
+// groups when they hold anything else, the environment and what follows it come out the same.
+TEST(BeginEnd, NamesReadTheSameHoweverTheyAreWritten) {
+    const std::string expected = json_without_locations(R"(\begin{pmatrix*}a\end{pmatrix*}b)");
+    ASSERT_NE(expected.find(R"("text":"b")"), std::string::npos) << expected;
+    const std::string_view forms[] = {
+        R"(\begin {pmatrix*}a\end {pmatrix*}b)",
+        R"(\begin{pma\relax trix*}a\end{pmatrix*}b)",
+        R"(\def\name{pmatrix*}\begin{\name}a\end{\name}b)",
+        R"(\begin{pmatrix*}a\end{pma\relax trix*}b)",
+        R"(\begin{pmatrix*}a\end{pmatrix\relax*}b)",
+    };
+    for (std::string_view tex : forms) EXPECT_EQ(json_without_locations(tex), expected) << tex;
+}
+
 TEST(BeginEnd, Errors) {
     struct Case {
         std::string_view tex;
@@ -48,11 +72,17 @@ TEST(BeginEnd, Errors) {
     const Case cases[] = {
         {R"(\begin{foo})", "No such environment: foo"},
         {R"(\begin{Matrix}a\end{Matrix})", "No such environment: Matrix"},
+        {R"(\begin{abcdefghijklmnopqrstuvwxyzabcdefghij})",
+         "No such environment: abcdefghijklmnopqrstuvwxyzabcdefghij"},
         {R"(\begin{matrix}a\end{pmatrix})", R"(Mismatch: \begin{matrix} matched by \end{pmatrix})"},
         {R"(\begin{array})", R"(Expected argument to \begin{array})"},
         {R"(\begin{matrix}a)", R"(Expected & or \\ or \cr or \end, got 'EOF')"},
         {R"(\begin{matrix}a})", R"(Expected & or \\ or \cr or \end, got '}')"},
         {R"(\begin{p matrix})", R"(Invalid environment name character: "spacing")"},
+        {R"(\begin{matrix}a\end{mat rix})", R"(Invalid environment name character: "spacing")"},
+        {R"(\begin{matrix}a\end{})", R"(Mismatch: \begin{matrix} matched by \end{})"},
+        {R"(\begin{matrix*}a\end{matrix})", R"(Mismatch: \begin{matrix*} matched by \end{matrix})"},
+        {R"(\begin{matrix}a\end{matrix)", "Unexpected end of input in a macro argument"},
         {R"(\hline)", R"(\hline valid only within array environment)"},
         {R"(\begin{matrix}a\hdashline b\end{matrix})",
          R"(\hdashline valid only within array environment)"},

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"formula$", "(aq)", "none"}, MatchCase{"formula$", "x y", "x y rest="},
         MatchCase{"formula$", "eq", "none"},  // a word is no formula part
         MatchCase{"formula$", "n-1", "n-1 rest="}, MatchCase{"formula$", "x}", "none"},
+        MatchCase{"formula$", "2", "none"}, MatchCase{"formula$", "(2)a, 1.b", "(2)a, 1.b rest="},
+        MatchCase{"formula$", "2+x", "2+x rest="}, MatchCase{"formula$", "2A", "none"},
         MatchCase{"amount", "2 H2", "2 rest= H2"}, MatchCase{"amount", "$n$ H", "$n$ rest= H"},
         MatchCase{"amount", "$n", "none"},
         MatchCase{"(-)(9.,9)(e)(99)", "1.2e3", "[|1.2||e||3] rest="},

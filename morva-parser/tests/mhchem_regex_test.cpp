@@ -37,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"^[a", Shape::General}, ShapeCase{"^ab", Shape::General},
                     ShapeCase{".", Shape::General}, ShapeCase{"^\xC3\xA9", Shape::General}));
 
+// Repeated groups that open with a class, and texts that only look like one.
+INSTANTIATE_TEST_SUITE_P(
+    Loops, MhchemRegexShape,
+    testing::Values(
+        ShapeCase{"^(?:[a-z]|x)+", Shape::ClassLoop},
+        ShapeCase{
+            R"(^(?:[a-zA-Z\x{03B1}-\x{03C9}?@]|(?:\\(?:alpha|beta)(?:\s+|\{\}|(?![a-zA-Z]))))+)",
+            Shape::ClassLoop},
+        ShapeCase{R"(^(?:[a-z]|\\(?:[)]|b))+)", Shape::ClassLoop},
+        ShapeCase{"^(?:[a-z]|x)+$", Shape::General}, ShapeCase{"^(?:[a-z])+", Shape::General},
+        ShapeCase{"^(?:[a-z]|x)(y)+", Shape::General}, ShapeCase{"^(?:[a-z]|(x)+", Shape::General},
+        ShapeCase{"^(?:x|[a-z])+", Shape::General}));
+
 // The first match in `subject` as "start-end", or "none".
 std::string found(const Regex& expression, std::string_view subject) {
     const auto m = expression.search(subject);
@@ -72,12 +85,23 @@ TEST(MhchemRegex, HandMatchedShapesAnswerAsTheEngineDoes) {
         {"^[0-9]+", "^(?:[0-9])+"},
         {"^[IVX]+", "^(?:[IVX])+"},
         {R"(^\s+)", R"(^(?:\s)+)"},
+        // Loops whose other alternatives start with a backslash, a digit, a blank, anything.
+        {R"(^(?:[a-zA-Z\x{03B1}-\x{03C9}?@]|(?:\\(?:alpha|beta)(?:\s+|\{\}|(?![a-zA-Z]))))+)",
+         R"(^(?:[a-zA-Z\x{03B1}-\x{03C9}?@]|(?:\\(?:alpha|beta)(?:\s+|\{\}|(?![a-zA-Z]))))+(?:))"},
+        {"^(?:[a-c]|[0-9]x)+", "^(?:[a-c]|[0-9]x)+(?:)"},
+        {R"(^(?:[a-z]|\s)+)", R"(^(?:[a-z]|\s)+(?:))"},
+        {"^(?:[^a]|ab)+", "^(?:[^a]|ab)+(?:)"},
     };
+    std::vector<std::string> loop_subjects = subjects();
+    for (const char* subject : {"ab\\alpha c", "Fe\\beta{}x", "Fe\\betax", "ab2x", "ab2",
+                                "a\u03B1b", "?@Z!", "abc\\", "b1x1", "ab ab", "ba", "bab"}) {
+        loop_subjects.push_back(subject);
+    }
     for (const auto& [pattern, twin] : twins) {
         const auto quick = Regex::compile(pattern);
         const auto engine = Regex::compile(twin);
         ASSERT_TRUE(quick && engine) << pattern;
-        for (const std::string& subject : subjects()) {
+        for (const std::string& subject : loop_subjects) {
             EXPECT_EQ(found(*quick, subject), found(*engine, subject))
                 << pattern << " on " << testing::PrintToString(subject);
         }

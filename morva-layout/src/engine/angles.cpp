@@ -74,9 +74,11 @@ LayoutBox layout_phase(const ParseNode& body, const ScopedOptions& options) {
     const double V = std::max(std::floor(1000 * angle_height), PHASE_MIN_VIEWBOX_HEIGHT);
 
     std::vector<LayoutBox> shifted;
+    shifted.reserve(2);
     shifted.push_back(layout_box::kern_box(left_pad));
     shifted.push_back(std::move(inner));
     std::vector<LayoutBox> children;
+    children.reserve(3);
     children.push_back(make_box(BoxContent::Path{phase_outline(V, angle_height / V, bottom, W)}, W,
                                 h, bottom, options.color));
     children.push_back(layout_box::kern_box(-W));

@@ -6,6 +6,7 @@
 #include "morva-layout/src/engine/array.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "morva-layout/src/engine/cd.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
@@ -99,19 +100,39 @@ ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, s
     return plan;
 }
 
-// A list is never less than 0 high or deep; a lone box that is gets a list around it.
-LayoutBox as_list(LayoutBox box) {
-    if (box.height >= 0 && box.depth >= 0) return box;
+// A list is never less than 0 high or deep; a lone box that is gets a list around it, in place.
+void keep_as_list(LayoutBox& box) {
+    if (box.height >= 0 && box.depth >= 0) return;
     std::vector<LayoutBox> children;
     children.push_back(std::move(box));
-    return hbox::make_hbox(std::move(children));
+    box = hbox::make_hbox(std::move(children));
 }
+
+// The options the cells are laid out with. The environments give every cell of an array the
+// same style, so the options of that style are made once for the array instead of copied for
+// each cell.
+class CellOptions {
+  public:
+    explicit CellOptions(const ScopedOptions& options) : base_(options) {}
+
+    const ScopedOptions& base() const { return base_; }
+    const ScopedOptions& in_style(MathStyle style) {
+        if (!styled_ || styled_->style != style) styled_.emplace(base_.with_style(style));
+        return *styled_;
+    }
+
+  private:
+    const ScopedOptions& base_;
+    std::optional<ScopedOptions> styled_;
+};
 
 // Nodes as one expression. Most cells hold a single node, which has no neighbours to space
 // from: it is laid out on its own, without a list of one box around it.
 LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options) {
     if (nodes.size() == 1 && !nodes.front().is<pn::Cr>()) {
-        return as_list(layout_node(nodes.front(), options));
+        LayoutBox box = layout_node(nodes.front(), options);
+        keep_as_list(box);
+        return box;
     }
     return layout_list(nodes, options);
 }
@@ -120,31 +141,36 @@ LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options)
 // environments make, a styling node around one ordgroup, are laid out as the group's children
 // in the cell's style directly: the box the styling node would give, without the list holding
 // a single list that every cell would otherwise build, measure and walk.
-LayoutBox layout_cell(const ParseNode& cell, const ScopedOptions& options) {
-    if (const auto* group = cell.as<pn::OrdGroup>()) return layout_cell_nodes(group->body, options);
+LayoutBox layout_cell(const ParseNode& cell, CellOptions& options) {
+    if (const auto* group = cell.as<pn::OrdGroup>()) {
+        return layout_cell_nodes(group->body, options.base());
+    }
     if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
         if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
             const MathStyle style = math_style_of(styling->style);
-            LayoutBox box = layout_cell_nodes(group->body, options.with_style(style));
-            return scale_box(std::move(box),
-                             size_multiplier(style) / size_multiplier(options.style),
-                             options.color);
+            LayoutBox box = layout_cell_nodes(group->body, options.in_style(style));
+            const MathStyle outer = options.base().style;
+            if (style == outer) return box;
+            return scale_box(std::move(box), size_multiplier(style) / size_multiplier(outer),
+                             options.base().color);
         }
     }
-    return as_list(layout_node(cell, options));
+    LayoutBox box = layout_node(cell, options.base());
+    keep_as_list(box);
+    return box;
 }
 
 // Every row with one cell per column, short rows padded with empty cells.
 std::vector<std::vector<LayoutBox>> layout_cells(const pn::Array& node, std::size_t count,
                                                  const ScopedOptions& options) {
+    CellOptions cell_options(options);
     std::vector<std::vector<LayoutBox>> rows;
     rows.reserve(node.body.size());
     for (const NodeList& row : node.body) {
-        std::vector<LayoutBox> cells;
+        std::vector<LayoutBox>& cells = rows.emplace_back();
         cells.reserve(count);
-        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, options));
+        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, cell_options));
         cells.resize(count);
-        rows.push_back(std::move(cells));
     }
     return rows;
 }

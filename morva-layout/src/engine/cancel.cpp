@@ -67,11 +67,13 @@ LayoutBox layout_cancel(std::string_view label, const ParseNode& body,
                                  W + 2 * q, h + v, d + v, options.color);
     const double back = -(W + 2 * q);
     std::vector<LayoutBox> drawn;
+    drawn.reserve(2);
     drawn.push_back(layout_box::kern_box(back));
     drawn.push_back(std::move(inner));
     LayoutBox body_list =
         make_box(BoxContent::HBox{std::move(drawn)}, back + w, std::max(h, 0.0), std::max(d, 0.0));
     std::vector<LayoutBox> children;
+    children.reserve(2);
     children.push_back(std::move(strokes));
     children.push_back(std::move(body_list));
     return make_box(BoxContent::HBox{std::move(children)}, W, h, d);

@@ -84,6 +84,7 @@ LayoutBox centre_in(LayoutBox box, double min_width) {
     const double height = box.height;
     const double depth = box.depth;
     std::vector<LayoutBox> children;
+    children.reserve(3);
     if (left > 0) children.push_back(layout_box::kern_box(left));
     children.push_back(std::move(box));
     if (spare - left > 0) children.push_back(layout_box::kern_box(spare - left));

@@ -279,6 +279,7 @@ LayoutBox stacked_brace(const StackPieces& pieces, const ScopedOptions& options,
 
     using layout_box::VBoxChild;
     std::vector<VBoxChild> stack;
+    stack.reserve(middle ? 9 : 5);
     double width = 0.0;
     double total = 0.0;
     const auto add = [&](LayoutBox box) {

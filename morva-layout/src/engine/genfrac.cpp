@@ -29,8 +29,13 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
 
     const MathStyle num_style = ms::frac_num(s);
     const MathStyle den_style = ms::frac_den(s);
-    LayoutBox N = layout_node(*node.numer, options.with_style(num_style));
-    LayoutBox D = layout_node(*node.denom, options.with_style(den_style));
+    // Laid out straight into their own allocations: the boxes are not moved again on their way
+    // into the fraction.
+    layout_box::Owned<LayoutBox> numerator(layout_node(*node.numer, options.with_style(num_style)));
+    layout_box::Owned<LayoutBox> denominator(
+        layout_node(*node.denom, options.with_style(den_style)));
+    LayoutBox& N = *numerator;
+    const LayoutBox& D = *denominator;
     if (node.continued) {
         N.height = std::max(N.height, 0.85);
         N.depth = std::max(N.depth, 0.35);
@@ -72,11 +77,13 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     const double width = std::max(fn * N.width, fd * D.width);
     const double height = u + fn * N.height;
     const double depth = v + fd * D.depth;
-    LayoutBox fraction = make_box(BoxContent::Fraction{std::move(N), std::move(D), u, v, t, fn, fd},
-                                  width, height, depth, options.color);
+    LayoutBox fraction = make_box(
+        BoxContent::Fraction{std::move(numerator), std::move(denominator), u, v, t, fn, fd}, width,
+        height, depth, options.color);
 
     if (!is_real_delimiter(node.leftDelim) && !is_real_delimiter(node.rightDelim)) {
         std::vector<LayoutBox> children;
+        children.reserve(3);
         children.push_back(layout_box::kern_box(NULL_DELIMITER_SPACE));
         children.push_back(std::move(fraction));
         children.push_back(layout_box::kern_box(node.continued ? 0.0 : NULL_DELIMITER_SPACE));

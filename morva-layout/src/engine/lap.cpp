@@ -16,6 +16,7 @@ LayoutBox layout_lap(const pn::Lap& node, const ScopedOptions& options) {
     const double kern = node.alignment == "llap" ? -w : node.alignment == "clap" ? -w / 2 : 0.0;
     const double h = body.height, d = body.depth;
     std::vector<LayoutBox> children;
+    children.reserve(2);
     if (kern != 0.0) children.push_back(layout_box::kern_box(kern));
     children.push_back(std::move(body));
     return make_box(BoxContent::HBox{std::move(children)}, 0.0, h, d, options.color);

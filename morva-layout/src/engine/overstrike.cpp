@@ -58,6 +58,7 @@ LayoutBox layout_slashed(const ParseNode& body, const ScopedOptions& options,
     const double before = (W - centred_width) / 2 + tuning.shift * w;
 
     std::vector<LayoutBox> children;
+    children.reserve(4);
     children.push_back(layout_box::kern_box(before));
     children.push_back(make_box(BoxContent::Raised{std::move(slash), raise}, s, hs + raise,
                                 ds - raise, options.color));
@@ -79,6 +80,7 @@ LayoutBox layout_centernot(const ParseNode& body, const ScopedOptions& options,
     const double back = -(bar.width + before);
 
     std::vector<LayoutBox> children;
+    children.reserve(4);
     children.push_back(layout_box::kern_box(before));
     children.push_back(std::move(bar));
     children.push_back(layout_box::kern_box(back));

@@ -14,6 +14,7 @@ LayoutBox layout_pmb(const pn::Pmb& node, const ScopedOptions& options) {
     LayoutBox body = layout_list(node.body, options);
     const double w = body.width, h = body.height, d = body.depth;
     std::vector<LayoutBox> children;
+    children.reserve(4);
     children.push_back(layout_box::kern_box(0.02));
     children.push_back(body);
     children.push_back(layout_box::kern_box(-w));

@@ -67,6 +67,20 @@ void append_moved(BranchLayout& premise, double dx, double dy, BranchLayout& int
     }
 }
 
+// Room for the premises' entries and lines and the branch's own conclusion, two labels and
+// line, so that gathering them up the tree moves each entry once per level, not again as the
+// list grows.
+void reserve_for(const std::vector<BranchLayout>& premises, BranchLayout& into) {
+    std::size_t placed = 3;
+    std::size_t rules = 1;
+    for (const BranchLayout& premise : premises) {
+        placed += premise.placed.size();
+        rules += premise.rules.size();
+    }
+    into.placed.reserve(placed);
+    into.rules.reserve(rules);
+}
+
 // Where the premises stand side by side, from the left edge of the first.
 struct PremiseRow {
     std::vector<double> offsets;
@@ -143,6 +157,7 @@ BranchLayout inference(const pn::ProofBranch& branch, LayoutBox conclusion,
     const double line_length = std::max({row.right - row.left + overhang, cw, MIN_LINE_LENGTH});
 
     BranchLayout layout;
+    reserve_for(premises, layout);
     layout.width = std::max({row.width, line_length, cw});
     layout.conclusion_width = cw;
     const double start = (layout.width - row.width) / 2;

@@ -102,6 +102,7 @@ std::pair<LayoutBox, double> symbol_operator(std::optional<std::string_view> nam
     LayoutBox ring = make_box(BoxContent::Path{oval(width, height, depth), false}, width, height,
                               depth, options.color);
     std::vector<LayoutBox> children;
+    children.reserve(3);
     children.push_back(std::move(glyph));
     children.push_back(layout_box::kern_box(-width));
     children.push_back(std::move(ring));
@@ -115,6 +116,7 @@ LayoutBox text_operator(std::optional<std::string_view> name, const ScopedOption
     std::string_view text = name.value_or("");
     if (!text.empty() && text.front() == '\\') text.remove_prefix(1);
     std::vector<LayoutBox> glyphs;
+    glyphs.reserve(text.size());
     double width = 0.0, height = 0.0, depth = 0.0;
     while (!text.empty()) {
         const std::uint32_t cp = *first_char(text);
@@ -159,7 +161,11 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
                         std::optional<FontId> font) {
     const MathStyle style = options.style;
     const auto& K = constants(style);
-    LayoutBox base = base_node ? layout_with(*base_node, options, font) : layout_box::empty_box();
+    // Laid out straight into its own allocation: the box is not moved again on its way into
+    // the scripts box.
+    layout_box::Owned<LayoutBox> base_box(base_node ? layout_with(*base_node, options, font)
+                                                    : layout_box::empty_box());
+    const LayoutBox& base = *base_box;
 
     const MathStyle sup_style = ms::sup(style);
     const MathStyle sub_style = ms::sub(style);
@@ -224,8 +230,8 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
         if (sup) width = std::max(width, base.width + f * sup->width + space);
         if (sub) width = std::max(width, base.width - k + f * sub->width + space);
     }
-    return make_box(BoxContent::SupSub{std::move(base), std::move(sup), std::move(sub), u, v, f, f,
-                                       0.0, -k, brace != nullptr},
+    return make_box(BoxContent::SupSub{std::move(base_box), std::move(sup), std::move(sub), u, v, f,
+                                       f, 0.0, -k, brace != nullptr},
                     width, height, depth, options.color);
 }
 

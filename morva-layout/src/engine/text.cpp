@@ -3,6 +3,7 @@
 #include "morva-layout/src/engine/text.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/font.hpp"
@@ -17,7 +18,7 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-LayoutBox close_run(std::vector<LayoutBox>& run, Color color, double spacing) {
+LayoutBox close_run(std::span<const LayoutBox> run, Color color, double spacing) {
     BoxContent::GlyphRun glyphs;
     glyphs.glyphs.reserve(run.size());
     double x = 0.0;
@@ -31,7 +32,6 @@ LayoutBox close_run(std::vector<LayoutBox>& run, Color color, double spacing) {
         height = std::max(height, run[i].height);
         depth = std::max(depth, run[i].depth);
     }
-    run.clear();
     return make_box(std::move(glyphs), x, height, depth, color);
 }
 
@@ -41,19 +41,30 @@ LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spaci
     const double s = std::max(spacing, 0.0);
     std::vector<LayoutBox> out;
     out.reserve(boxes.size());
-    std::vector<LayoutBox> run;
+    // A run is a stretch of neighbouring glyphs, read where they lie: boxes[run_start, i).
+    std::size_t run_start = 0;
+    std::size_t run_length = 0;
+    const auto run = [&] {
+        return std::span<const LayoutBox>(boxes).subspan(run_start, run_length);
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         LayoutBox& box = boxes[i];
         if (box.is<BoxContent::Glyph>() && box.color == color) {
-            if (run.empty() && s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
-            run.push_back(std::move(box));
+            if (run_length == 0) {
+                if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
+                run_start = i;
+            }
+            ++run_length;
             continue;
         }
-        if (!run.empty()) out.push_back(close_run(run, color, s));
+        if (run_length > 0) {
+            out.push_back(close_run(run(), color, s));
+            run_length = 0;
+        }
         if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
         out.push_back(std::move(box));
     }
-    if (!run.empty()) out.push_back(close_run(run, color, s));
+    if (run_length > 0) out.push_back(close_run(run(), color, s));
 
     return hbox::make_hbox(std::move(out));
 }

@@ -14,6 +14,7 @@ namespace {
 
 LayoutBox layout_verb(const pn::Verb& node, const ScopedOptions& options) {
     std::vector<LayoutBox> glyphs;
+    glyphs.reserve(node.body.size());
     double width = 0.0, height = 0.0, depth = 0.0;
     std::string_view text = node.body;
     while (!text.empty()) {

@@ -23,13 +23,21 @@ const macro_expander::SharedMacro& row_end_macro() {
     return macro;
 }
 
-// What the body reader collects, row by row.
+// What the body reader collects, row by row. The row being read is the body's last: cells are
+// built where they stay, not gathered elsewhere and moved over when the row ends.
 struct Rows {
     std::vector<NodeList> body;
     std::vector<std::optional<Measurement>> gaps;
     std::vector<ArrayTag> tags;
     std::vector<std::vector<bool>> hlines;
-    NodeList row;  // the cells of the row being read
+
+    NodeList& row() { return body.back(); }
+    // Rows of one array mostly have as many cells as the one before, so a new row takes that
+    // much room at once.
+    void start_row() {
+        const std::size_t expected = body.empty() ? 0 : body.back().size();
+        body.emplace_back().reserve(expected);
+    }
 };
 
 // One cell's nodes, read under a level of the depth guard. A multi-row cell stops in front of
@@ -62,16 +70,10 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
     return std::optional<Measurement>();
 }
 
-// Ends the row being read: its tag is taken off its last cell, and it joins the body.
+// Ends the row being read: its tag is taken off its last cell.
 error::Status end_row(Rows& rows, bool auto_tag) {
-    MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row, auto_tag));
+    MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row(), auto_tag));
     rows.tags.push_back(std::move(tag));
-    // The row is gathered in one scratch list that keeps its room from row to row; each row of
-    // the body gets a list of exactly its own size.
-    NodeList& scratch = rows.row;
-    rows.body.emplace_back(std::make_move_iterator(scratch.begin()),
-                           std::make_move_iterator(scratch.end()));
-    scratch.clear();
     return {};
 }
 
@@ -148,15 +150,16 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
     Rows rows;
     MORVA_TRY(first_rules, get_hlines(parser));
     rows.hlines.push_back(std::move(first_rules));
+    rows.start_row();
     for (;;) {
         MORVA_TRY(nodes, read_cell(parser, config.single_row));
         cell_group.reset();
         cell_group.emplace(parser);
-        add_cell(rows.row, parser.mode, std::move(nodes), cell_style);
+        add_cell(rows.row(), parser.mode, std::move(nodes), cell_style);
 
         MORVA_TRY(next, parser.fetch());
         if (next.text == "&") {
-            if (config.max_num_cols && rows.row.size() >= *config.max_num_cols) {
+            if (config.max_num_cols && rows.row().size() >= *config.max_num_cols) {
                 return error::fail("Too many tab characters: &");
             }
             parser.consume();
@@ -167,6 +170,7 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
             MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
             MORVA_TRY(rules, get_hlines(parser));
             rows.hlines.push_back(std::move(rules));
+            rows.start_row();
         } else if (next.text == "\\end") {
             MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
             drop_trailing_empty_row(rows, config, cell_style);

@@ -1,7 +1,12 @@
 #include "morva-parser/src/functions/environment.hpp"
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-parser/src/stack_safety.hpp"
 #include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::environment {
@@ -57,17 +62,63 @@ error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& sp
     return args;
 }
 
+// A character an environment name is made of, which reads the same raw as parsed: a letter
+// or a star that no macro redefines and no \noexpand marks.
+bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::Token& token) {
+    const std::string_view text = token.text;
+    if (text.size() != 1 || token.noexpand) return false;
+    const char c = text.front();
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
+    return plain && !parser.expander.macros.has(text);
+}
+
+// The "{name}" next in the raw tokens, read straight from them when it holds only plain name
+// characters: parsing it as a text group, as any other argument, builds a node per character
+// only to join their texts again, and that made up half of a small environment's parse.
+// Anything else (a macro, a space, a brace, a group at the recursion limit) puts the tokens
+// back and gives nothing, for the full parse to read.
+std::optional<std::string> read_plain_name(parser::Parser& parser) {
+    // The full parse takes a level for the group's body; without one to take, it says why.
+    auto level = stack_safety::DepthGuard::enter(parser.depth);
+    if (!level) return std::nullopt;
+    macro_expander::MacroExpander& expander = parser.expander;
+    expander.consume_spaces();
+    if (expander.future().text != "{") return std::nullopt;
+    // The tokens taken, to put back; a name longer than any environment's is left to the
+    // full parse rather than given room on the heap.
+    std::array<morva_lexer::token::Token, 16> taken;
+    std::size_t count = 0;
+    taken[count++] = expander.pop_token();
+    std::string name;
+    for (;;) {
+        const morva_lexer::token::Token& next = expander.future();
+        if (next.text == "}" && !name.empty()) {
+            expander.pop_token();
+            return name;
+        }
+        if (count == taken.size() || !is_plain_name_char(parser, next)) break;
+        name += next.text;
+        taken[count++] = expander.pop_token();
+    }
+    while (count > 0) expander.push_token(std::move(taken[--count]));
+    return std::nullopt;
+}
+
 // The name of the \end{...} that must close the body.
 error::Result<std::string> read_end(parser::Parser& parser) {
     MORVA_TRY_STATUS(parser.expect("\\end", false));
+    // The \end is the lookahead, its name the raw tokens after it.
+    if (std::optional<std::string> plain = read_plain_name(parser)) {
+        parser.consume();
+        return std::move(*plain);
+    }
     MORVA_TRY(end, parser.parse_function(std::nullopt, std::nullopt));
     const auto* closing = end ? end->as<Environment>() : nullptr;
     if (!closing) return error::fail("Expected \\end after environment body");
     return closing->name;
 }
 
-HandlerResult begin_environment(FunctionContext& context, std::string name) {
-    parser::Parser& parser = context.parser;
+HandlerResult begin_environment(parser::Parser& parser, std::string name) {
     const EnvSpec* spec = ENVIRONMENTS.find(name);
     if (!spec) return error::fail(morva_types::text::format("No such environment: {}", name));
     MORVA_TRY(args, read_arguments(parser, *spec, name));
@@ -86,8 +137,22 @@ HandlerResult begin_environment(FunctionContext& context, std::string name) {
 HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs) {
     if (args.empty()) return error::fail("Invalid environment name");
     MORVA_TRY(name, environment_name(args.front()));
-    if (context.func_name == "\\begin") return begin_environment(context, std::move(name));
+    if (context.func_name == "\\begin") return begin_environment(context.parser, std::move(name));
     return ParseNode(context.parser.mode, Environment{std::move(name), std::move(args.front())});
+}
+
+error::Result<std::optional<ParseNode>> parse_begin(parser::Parser& parser,
+                                                    const morva_lexer::token::Token& begin,
+                                                    const FunctionSpec& spec,
+                                                    std::optional<std::string_view> break_on) {
+    if (std::optional<std::string> name = read_plain_name(parser)) {
+        MORVA_TRY(node, begin_environment(parser, std::move(*name)));
+        return std::optional<ParseNode>(std::move(node));
+    }
+    MORVA_TRY(arguments, parser.parse_arguments(begin.text, spec));
+    MORVA_TRY(node, parser.call_function(begin.text, std::move(arguments.args),
+                                         std::move(arguments.optional_args), begin, break_on));
+    return std::optional<ParseNode>(std::move(node));
 }
 
 HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {

@@ -7,7 +7,7 @@ void Charges::start_tally() {
     const Cost limits = budget_.limits();
     // The account never holds more than its limits, so the room is never negative.
     room_ = Cost{limits.tokens - used.tokens, limits.bytes - used.bytes, limits.nodes - used.nodes};
-    tally_ = Cost{};
+    left_ = room_;
     out_of_room_ = false;
     mode_ = Mode::Tallying;
 }
@@ -15,15 +15,16 @@ void Charges::start_tally() {
 bool Charges::settle_tally() {
     mode_ = Mode::Direct;
     if (out_of_room_) return false;
-    if (tally_ == Cost{}) return true;
+    const Cost tallied = tally();
+    if (tallied == Cost{}) return true;
     // Refused only if the account changed during the run; the second run then settles it.
-    return budget_.charge(tally_, "mhchem tally").has_value();
+    return budget_.charge(tallied, "mhchem tally").has_value();
 }
 
 BudgetResult<void> Charges::stop_tallying(const Cost& cost, std::string_view site) {
     out_of_room_ = true;
     // Only the second run's refusals leave the conversion; this one just ends the first run.
-    return std::unexpected(expansion_budget::ResourceExceeded{cost, site, tally_, room_, 0});
+    return std::unexpected(expansion_budget::ResourceExceeded{cost, site, tally(), room_, 0});
 }
 
 BudgetResult<void> Charges::charge_elsewhere(const Cost& cost, std::string_view site) {

@@ -73,12 +73,21 @@ class Charges {
         PieceByPiece,  // the second run of a conversion: every charge goes to the budget
     };
 
+    // What is left of the room never goes below zero, so a charge fits exactly when no part of
+    // it is more than what is left; no sum can overflow.
     bool add_to_tally(const Cost& cost) {
-        return !__builtin_add_overflow(tally_.tokens, cost.tokens, &tally_.tokens) &&
-               !__builtin_add_overflow(tally_.bytes, cost.bytes, &tally_.bytes) &&
-               !__builtin_add_overflow(tally_.nodes, cost.nodes, &tally_.nodes) &&
-               tally_.tokens <= room_.tokens && tally_.bytes <= room_.bytes &&
-               tally_.nodes <= room_.nodes;
+        if (cost.tokens > left_.tokens || cost.bytes > left_.bytes || cost.nodes > left_.nodes) {
+            return false;
+        }
+        left_.tokens -= cost.tokens;
+        left_.bytes -= cost.bytes;
+        left_.nodes -= cost.nodes;
+        return true;
+    }
+    // The charges added up so far.
+    Cost tally() const {
+        return Cost{room_.tokens - left_.tokens, room_.bytes - left_.bytes,
+                    room_.nodes - left_.nodes};
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
     // A charge outside a tally, or the one that does not fit the room.
@@ -90,7 +99,7 @@ class Charges {
     ExpansionBudget budget_;
     Mode mode_ = Mode::Direct;
     Cost room_;
-    Cost tally_;
+    Cost left_;
     bool out_of_room_ = false;
 };
 

@@ -42,17 +42,17 @@ std::string_view appended(std::string_view input, const utf8::Decoded& d, std::s
 // Line feeds become blanks, dashes hyphens and the ellipsis three full stops; a byte that is
 // no UTF-8 becomes U+FFFD, so the expressions always see well-formed text. Each character is
 // charged at "text append" with the bytes it appends; characters of equal length in a row are
-// handed to the charges as one run.
-Result<std::string> normalise(Charges& charges, std::string_view input) {
+// handed to the charges as one run. The result is `input` itself when every character stands
+// for itself (the input outlives the run), else the normalised copy made in `out`.
+Result<std::string_view> normalise(Charges& charges, std::string_view input, std::string& out) {
     const bool plain = std::all_of(input.begin(), input.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x80 && c != '\n';
     });
     if (plain) {
         // Every character is one byte that stands for itself.
         MHCHEM_TRY_STATUS(charges.charge_bytes(1, input.size(), "text append"));
-        return std::string(input);
+        return input;
     }
-    std::string out;
     out.reserve(input.size());
     std::size_t run_length = 0;
     std::uint64_t run_count = 0;
@@ -69,7 +69,7 @@ Result<std::string> normalise(Charges& charges, std::string_view input) {
         ++run_count;
     }
     MHCHEM_TRY_STATUS(charges.charge_bytes(run_length, run_count, "text append"));
-    return out;
+    return std::string_view(out);
 }
 
 class Run {
@@ -164,7 +164,8 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
     return ctx.charges.on_tally([&]() -> Result<NodeList> {
-        MHCHEM_TRY(text, normalise(ctx.charges, input));
+        std::string normalised;
+        MHCHEM_TRY(text, normalise(ctx.charges, input, normalised));
         const data::MachineDef* def = ctx.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));
         return Run(ctx, *def, text).go();

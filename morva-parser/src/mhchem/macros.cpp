@@ -6,6 +6,7 @@
 #include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/mhchem/mhchem.hpp"
+#include "morva-parser/src/mhchem/tex_tokens.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -19,7 +20,8 @@ error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_
     auto tex =
         mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);
     if (!tex) return error::fail(std::string(prefix) + tex.error().display());
-    return expander.lex_generated(std::move(*tex));
+    // Kept in the parse's arena for as long as the tokens that view it.
+    return mhchem::lex_tex_in_one_charge(expander.arena.keep(std::move(*tex)), expander.budget);
 }
 
 error::Result<StackTokens> ce_macro(MacroExpander& expander) {

@@ -217,7 +217,24 @@ MatchResult match_amount(std::string_view input, Charges& charges) {
     return dollars;
 }
 
+// What every match of the formula expression needs: a lowercase letter, and nothing but the
+// bytes its classes take. Most texts offered to it are digits (a subscript's "2"), which this
+// turns away without a call into the engine.
+bool may_be_formula(std::string_view input) {
+    constexpr std::string_view kOthers = "0123456789 +-,.()";
+    bool letter = false;
+    for (const char c : input) {
+        if (c >= 'a' && c <= 'z') {
+            letter = true;
+        } else if (kOthers.find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return letter;
+}
+
 MatchResult match_formula(std::string_view input) {
+    if (!may_be_formula(input)) return no_match();
     if (re_formula_paren_only().match_at_start(input)) return no_match();
     if (const auto m = re_formula_main().match_at_start(input))
         return text_hit(input, m->whole.end);

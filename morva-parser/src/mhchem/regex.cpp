@@ -149,6 +149,19 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
 
 void Regex::learn_ascii_members(std::string_view pattern) {
     Shape shape = capture_count_ == 0 ? shape_of(pattern) : Shape::General;
+    if (shape == Shape::ClassLoop) {
+        // The loop ends by hand only where the engine's first bytes tell that no alternative
+        // can start; the members are those of the class, which answers as a OneChar text.
+        std::string class_alone = "^";
+        class_alone += class_loop_class(pattern);
+        const auto members = compile(class_alone);
+        if (has_first_bytes_ && members && members->shape_ == Shape::OneChar) {
+            ascii_members_ = members->ascii_members_;
+            shape_ = shape;
+            return;
+        }
+        shape = Shape::General;
+    }
     // A run is matched by hand only when no character outside ASCII can be a member, which the
     // engine's own set of first bytes proves.
     const bool ascii_only = has_first_bytes_ && first_bytes_[2] == 0 && first_bytes_[3] == 0;

@@ -114,6 +114,19 @@ class Regex {
                 }
                 return length > 0 ? length : kNoMatch;
             }
+            case Shape::ClassLoop: {
+                std::size_t length = 0;
+                while (length < subject.size() && member(length) == kMember) ++length;
+                if (length < subject.size()) {
+                    // Beyond ASCII, a member of the class; a byte that may start an alternative.
+                    const auto byte = static_cast<unsigned char>(subject[length]);
+                    if (byte >= 0x80 || member(length) == kAskEngine ||
+                        (first_bytes_[byte >> 6] >> (byte & 63)) & 1) {
+                        return kEngineDecides;
+                    }
+                }
+                return length > 0 ? length : kNoMatch;
+            }
         }
         return kEngineDecides;
     }

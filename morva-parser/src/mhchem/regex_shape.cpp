@@ -65,11 +65,59 @@ std::size_t one_char_atom(std::string_view p, std::size_t pos) {
     return 0;
 }
 
+// The position just after the ")" that closes the group opened at `open`, or 0 when the text
+// holds something the scan does not take (an unfinished escape or class).
+std::size_t group_end(std::string_view p, std::size_t open) {
+    std::size_t depth = 0;
+    for (std::size_t i = open; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\') {
+            if (i + 1 >= p.size()) return 0;
+            i += 2;  // what follows an escape is never a bracket or a parenthesis
+        } else if (c == '[') {
+            const std::size_t length = bracket_class(p, i);
+            if (length == 0) return 0;
+            i += length;
+        } else if (c == '(') {
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            ++i;
+            if (--depth == 0) return i;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+constexpr std::string_view kLoopOpening = "^(?:";
+
+// The length of the class that opens a ClassLoop text, or 0 when the text is no such loop.
+std::size_t loop_class_length(std::string_view pattern) {
+    if (!pattern.starts_with(kLoopOpening)) return 0;
+    const std::size_t start = kLoopOpening.size();
+    if (start >= pattern.size() || pattern[start] != '[') return 0;
+    const std::size_t length = bracket_class(pattern, start);
+    if (length == 0 || start + length >= pattern.size() || pattern[start + length] != '|') {
+        return 0;
+    }
+    // The group of the opening closes right before the final "+".
+    const std::size_t end = group_end(pattern, 1);
+    if (end == 0 || end + 1 != pattern.size() || pattern[end] != '+') return 0;
+    return length;
+}
+
 }  // namespace
+
+std::string_view class_loop_class(std::string_view pattern) {
+    return pattern.substr(kLoopOpening.size(), loop_class_length(pattern));
+}
 
 Shape shape_of(std::string_view pattern) {
     if (pattern == "^$") return Shape::EmptyOnly;
     if (!pattern.starts_with('^')) return Shape::General;
+    if (loop_class_length(pattern) > 0) return Shape::ClassLoop;
     const std::size_t atom = one_char_atom(pattern, 1);
     if (atom == 0) return Shape::General;
     const std::string_view rest = pattern.substr(1 + atom);

@@ -14,7 +14,15 @@ enum class Shape {
     EmptyOnly,  // "^$": only the empty text (with "$" at the very end only)
     OneChar,    // "^" and one atom that matches exactly one character: ".", "\s", "[a-z]", "x"
     CharRun,    // the same atom followed by "+": one or more such characters
+    // "^(?:[...]|...)+": a repeated group whose first alternative is a bracketed class. Runs of
+    // the class's ASCII members are matched by hand: after each member the group repeats, and
+    // the repetition ends at a byte that no alternative can start. Wherever another alternative
+    // could start, the engine decides.
+    ClassLoop,
 };
+
+// The bracketed class that opens a ClassLoop text, e.g. "[a-z]" of "^(?:[a-z]|\\x)+".
+std::string_view class_loop_class(std::string_view pattern);
 
 // The shape of an expression's text (PCRE2 syntax, neither caseless nor extended).
 Shape shape_of(std::string_view pattern);

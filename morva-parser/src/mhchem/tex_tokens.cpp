@@ -1,0 +1,45 @@
+#include "morva-parser/src/mhchem/tex_tokens.hpp"
+
+#include <vector>
+
+#include "morva-lexer/src/lexer.hpp"
+#include "morva-parser/src/macro_expander.hpp"
+
+namespace morva_parser::mhchem {
+
+namespace {
+
+using expansion_budget::Cost;
+using morva_lexer::token::ReadingTokens;
+using morva_lexer::token::StackTokens;
+using morva_lexer::token::Token;
+
+constexpr std::string_view kSite = "generated text lexer";
+
+}  // namespace
+
+morva_parser::error::Result<StackTokens> lex_tex_in_one_charge(
+    std::string_view text, const expansion_budget::ExpansionBudget& budget) {
+    morva_lexer::lexer::Lexer lexer(text);
+    std::vector<Token> tokens;
+    // The TeX of chemistry is mostly one- and two-byte tokens: half its length rarely needs
+    // a second allocation.
+    tokens.reserve(text.size() / 2 + 1);
+    Cost cost;
+    for (;;) {
+        const morva_lexer::lexer::Span span = lexer.next_span();
+        if (span.eof) break;
+        cost.bytes += span.text.size();  // a few bytes per token of a text in memory: no overflow
+        tokens.emplace_back(span.text, span.loc());
+    }
+    cost.tokens = tokens.size();
+    // When the whole cost fits, so does every part of it, and each single charge would have
+    // been accepted: the account ends where they would have left it. A refused charge changes
+    // nothing, and the second lexing then refuses the very token that single charges refuse.
+    if (tokens.empty() || budget.charge(cost, kSite)) {
+        return StackTokens::from_reading(ReadingTokens(std::move(tokens)));
+    }
+    return macro_expander::MacroExpander::lex_string_to_stack_tokens(text, budget);
+}
+
+}  // namespace morva_parser::mhchem
