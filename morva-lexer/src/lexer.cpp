@@ -54,7 +54,7 @@ void Lexer::skip_whitespace() {
     while (at_whitespace()) ++pos_;
 }
 
-Span Lexer::next_span() {
+Span Lexer::next_span_general() {
     const std::size_t n = input_.size();
     for (;;) {
         if (pos_ >= n) return {"EOF", n, n, true};
@@ -127,11 +127,6 @@ Span Lexer::lex_verb(std::size_t start) {
         if (closes) break;
     }
     return slice(start);
-}
-
-Token Lexer::lex() {
-    const Span span = next_span();
-    return Token(span.text, span.loc());
 }
 
 }  // namespace morva_lexer::lexer

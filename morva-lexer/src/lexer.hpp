@@ -50,6 +50,9 @@ class CatcodeList {
         others_.emplace_back(c, code);
     }
 
+    // Whether the ASCII character `c` (below 128) has no catcode: most characters of a formula.
+    bool ascii_unset(unsigned char c) const { return ascii_[c] == kUnset; }
+
     std::optional<std::uint8_t> get(char32_t c) const {
         if (c < ascii_.size()) {
             if (ascii_[c] == kUnset) return std::nullopt;
@@ -70,6 +73,11 @@ class CatcodeList {
     std::vector<Pair> others_;
 };
 
+// Space, tab, line feed and carriage return: the only bytes the lexer treats as white space.
+inline bool is_tex_whitespace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // One lexing step before a Token is made: the text is a slice of the input or one of the
 // fixed texts " ", "\ ", "\", "EOF".
 struct Span {
@@ -88,10 +96,28 @@ class Lexer {
   public:
     explicit Lexer(std::string_view input);
 
-    // The next span; advances. Allocates nothing.
-    Span next_span();
+    // The next span; advances. Allocates nothing. Most tokens of a formula are one ASCII
+    // character without a catcode, not followed by a combining mark: they are cut here inline,
+    // every other token by the general reader.
+    Span next_span() {
+        if (pos_ < input_.size()) {
+            const auto c = static_cast<unsigned char>(input_[pos_]);
+            const bool plain =
+                c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_.ascii_unset(c);
+            // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
+            if (plain && (pos_ + 1 == input_.size() ||
+                          static_cast<unsigned char>(input_[pos_ + 1]) < 0x80)) {
+                const std::size_t start = pos_++;
+                return slice(start);
+            }
+        }
+        return next_span_general();
+    }
     // The next span as a token (its text a view of the input) with both flags clear.
-    Token lex();
+    Token lex() {
+        const Span span = next_span();
+        return Token(span.text, span.loc());
+    }
 
     // The character at the current position, or none at the end; does not move.
     std::optional<char32_t> current_char() const;
@@ -108,6 +134,7 @@ class Lexer {
     std::size_t pos() const { return pos_; }
 
   private:
+    Span next_span_general();
     Span lex_control_sequence(std::size_t start);
     // Finishes a verbatim token after "\verb" that began at `start`.
     Span lex_verb(std::size_t start);
@@ -122,10 +149,5 @@ class Lexer {
     std::string_view input_;
     std::size_t pos_ = 0;
 };
-
-// Space, tab, line feed and carriage return: the only bytes the lexer treats as white space.
-inline bool is_tex_whitespace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 }  // namespace morva_lexer::lexer

@@ -89,6 +89,19 @@ class MacroExpander {
     Result<bool> expand_once();
     // The next fully expanded token, removed from the stack.
     Result<Token> expand_next_token();
+    // The next token into `out` when it comes straight from the lexer and no macro can have
+    // its name: the case of most tokens, answered inline without a result to unwrap. Otherwise
+    // false with `out` left as it was; a token read to find that out is back on the stack.
+    bool next_plain_token(std::optional<Token>& out) {
+        if (!stack.empty()) return false;
+        Token token = lexer.lex();
+        if (macros.may_define(token.text)) {
+            stack.push_back(token);
+            return false;
+        }
+        out.emplace(token);
+        return true;
+    }
     // Fully expands a list; stops at the first "EOF" it reaches unexpanded.
     Result<StackTokens> expand_tokens(StackTokens tokens);
 

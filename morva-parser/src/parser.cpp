@@ -124,6 +124,7 @@ Result<NodeList> Parser::parse() {
 }
 
 Result<const Token*> Parser::read_lookahead() {
+    if (expander.next_plain_token(next_token)) return &*next_token;
     MORVA_TRY(token, expander.expand_next_token());
     next_token = std::move(token);
     return &*next_token;
