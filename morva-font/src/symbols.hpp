@@ -105,6 +105,8 @@ class SymbolMaps {
 
     // The row at `index` as a lookup result.
     Symbol symbol_at(std::size_t index) const;
+    // The atom group of the row at `index`, for readers that need nothing else of it.
+    Group group_at(std::size_t index) const { return groups_[index]; }
 
     static constexpr std::size_t SLOTS = 4096;  // a power of two, over twice SYMBOL_COUNT
 

@@ -155,7 +155,18 @@ Status Parser::parse_symbol_inner(NodeSlot& out) {
         out.emplace(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc);
         return {};
     }
-    if (text_is(text, "^") || text_is(text, "_") || text_is(text, "\\")) return {};
+    // One ASCII byte, the most common token: a row of the symbol table or nothing, answered
+    // from the table of one-byte names. (It is no verbatim text, accent or non-ASCII letter.)
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const char c = text[0];
+        if (c == '^' || c == '_' || c == '\\') return {};
+        const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+        if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c))) {
+            emplace_symbol(out, maps.group_at(*row), mode, text, lookahead->loc);
+            consume();
+        }
+        return {};
+    }
 
     // The text views the formula or an arena, so it outlives the lookahead it came from.
     const SourceLocation loc = lookahead->loc;
