@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"combining_marks_attach",
              "a\xCC\x81\xCC\x82",
              {{"a\xCC\x81\xCC\x82", 0, 5}, {"EOF", 5, 5}}},
+        Case{"letter_then_accented_letter",
+             "a\xC3\xA9",
+             {{"a", 0, 1}, {"\xC3\xA9", 1, 3}, {"EOF", 3, 3}}},
         Case{"active_char_takes_no_marks",
              "~\xCC\x81",
              {{"~", 0, 1}, {"\xCC\x81", 1, 3}, {"EOF", 3, 3}}},
@@ -117,6 +120,12 @@ TEST(Lexer, CatcodeChangesTakeEffect) {
     EXPECT_EQ(lex_all(lexer),
               (std::vector<Lexed>{{"%", 0, 1}, {"~\xCC\x81", 1, 4}, {"EOF", 4, 4}}));
     EXPECT_EQ(lexer.catcodes().size(), 2u);  // replaced in place, not appended
+
+    // A letter is cut on its own only while it has no catcode: given the comment one, it
+    // starts a comment like "%".
+    Lexer letters("axb\nc");
+    letters.set_catcode(U'x', 14);
+    EXPECT_EQ(lex_all(letters), (std::vector<Lexed>{{"a", 0, 1}, {"c", 4, 5}, {"EOF", 5, 5}}));
 }
 
 TEST(Lexer, CatcodesOfAnyCharacter) {
