@@ -47,13 +47,25 @@ error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
     return parser.parse_expression_impl(false, single_row ? "\\end" : "\\\\");
 }
 
+// A right half's nodes behind their empty group, built in order: one allocation and one move
+// of each node, where putting the group in front afterwards shifts them all.
+NodeList opened_right_half(Mode mode, NodeList nodes) {
+    NodeList opened;
+    opened.reserve(nodes.size() + 1);
+    opened.emplace_back(mode, OrdGroup{NodeList(), std::nullopt});
+    for (ParseNode& node : nodes) opened.push_back(std::move(node));
+    return opened;
+}
+
 // Appends the cell to the row: a styling node of the cell style around an ordgroup of the
 // cell's nodes, built in place.
-void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style) {
+void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style,
+              bool open_right_halves) {
     if (!style) {
         row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
         return;
     }
+    if (open_right_halves && row.size() % 2 == 1) nodes = opened_right_half(mode, std::move(nodes));
     Styling& styling = *row.emplace_back(mode, Styling{*style, NodeList()}).as<Styling>();
     styling.body.reserve(1);
     styling.body.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
@@ -155,7 +167,7 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
         MORVA_TRY(nodes, read_cell(parser, config.single_row));
         cell_group.reset();
         cell_group.emplace(parser);
-        add_cell(rows.row(), parser.mode, std::move(nodes), cell_style);
+        add_cell(rows.row(), parser.mode, std::move(nodes), cell_style, config.open_right_halves);
 
         MORVA_TRY(next, parser.fetch());
         if (next.text == "&") {
