@@ -199,6 +199,37 @@ TEST(MiddleSearch, FollowsTheChildrenTheLayoutLaysOut) {
          {math(pn::Styling{pn::StyleStr::Display, {choice({middle("|")}, {}, {}, {})}})},
          MathStyle::Text,
          true});
+    // A cell as the environments build it: a style change around one group. The group's
+    // nodes are searched in the cell's style.
+    const auto cell = [](pn::StyleStr style, NodeList nodes) {
+        NodeList inner;
+        inner.push_back(group(std::move(nodes)));
+        return math(pn::Styling{style, std::move(inner)});
+    };
+    const auto array = [](std::vector<NodeList> rows) {
+        pn::Array a;
+        a.body = std::move(rows);
+        return math(std::move(a));
+    };
+    cases.push_back({"choice in a cell's style",
+                     {array({{cell(pn::StyleStr::Text, {mathord("a")})},
+                             {cell(pn::StyleStr::Display, {choice({middle("|")}, {}, {}, {})})}})},
+                     MathStyle::Text,
+                     true});
+    cases.push_back({"choice in a script cell",
+                     {array({{cell(pn::StyleStr::Script, {choice({}, {middle("|")}, {}, {})})}})},
+                     MathStyle::Text,
+                     false});
+    cases.push_back({"in a group inside a cell",
+                     {array({{cell(pn::StyleStr::Text, {mathord("a")}),
+                              cell(pn::StyleStr::Text, {group({group({middle("|")})})})}})},
+                     MathStyle::Text,
+                     true});
+    cases.push_back(
+        {"a cell's own \\left group",
+         {array({{cell(pn::StyleStr::Text, {left_right({mathord("a"), middle("|")}, "(", ")")})}})},
+         MathStyle::Text,
+         false});
     for (const Case& c : cases) {
         EXPECT_EQ(body_contains_middle(c.body, c.style), c.found) << c.name;
     }

@@ -70,11 +70,40 @@ class MiddleSearch {
     }
 
   private:
-    // Symbols hold nothing and are not kept for later.
+    // Symbols hold nothing and are not kept for later. A group, and a styling around groups
+    // (every cell of an array is one of these), is scanned at once instead of going through the
+    // stack; only what its lists hold beyond symbols is kept for later. The scan goes two
+    // levels deep at most, and the answer does not depend on the order of the visits.
     bool enter(const ParseNode* node, MathStyle style) {
         if (!node) return false;
         if (node->is<pn::Middle>()) return true;
-        if (node->kind() > pn::NodeKind::Spacing) pending_.push({node, style});
+        if (node->kind() <= pn::NodeKind::Spacing) return false;
+        if (const auto* group = node->as<pn::OrdGroup>()) return keep_inner(group->body, style);
+        if (const auto* styling = node->as<pn::Styling>()) {
+            return enter_styled(styling->body, math_style_of(styling->style));
+        }
+        pending_.push({node, style});
+        return false;
+    }
+    bool enter_styled(const NodeList& nodes, MathStyle style) {
+        for (const ParseNode& node : nodes) {
+            if (const auto* group = node.as<pn::OrdGroup>()) {
+                if (keep_inner(group->body, style)) return true;
+            } else if (keep(node, style)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool keep_inner(const NodeList& nodes, MathStyle style) {
+        for (const ParseNode& node : nodes) {
+            if (keep(node, style)) return true;
+        }
+        return false;
+    }
+    bool keep(const ParseNode& node, MathStyle style) {
+        if (node.is<pn::Middle>()) return true;
+        if (node.kind() > pn::NodeKind::Spacing) pending_.push({&node, style});
         return false;
     }
     bool enter_all(const NodeList& nodes, MathStyle style) {

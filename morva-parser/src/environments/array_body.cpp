@@ -1,5 +1,6 @@
 #include "morva-parser/src/environments/array_body.hpp"
 
+#include <string_view>
 #include <utility>
 
 #include "morva-parser/src/environments/array_stretch.hpp"
@@ -11,6 +12,8 @@ namespace morva_parser::environments {
 
 using namespace parse_node;
 using parser::Parser;
+// Literals with their length known, so that a token of another length is told apart at once.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -44,16 +47,28 @@ struct Rows {
 // "\\"; a single-row cell runs to \end, so that "\\" in it is read as a line break.
 error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
     MORVA_ENTER_DEPTH(guard, parser.depth);
-    return parser.parse_expression_impl(false, single_row ? "\\end" : "\\\\");
+    return parser.parse_expression_impl(false, single_row ? "\\end"sv : "\\\\"sv);
+}
+
+// A right half's nodes behind their empty group, built in order: one allocation and one move
+// of each node, where putting the group in front afterwards shifts them all.
+NodeList opened_right_half(Mode mode, NodeList nodes) {
+    NodeList opened;
+    opened.reserve(nodes.size() + 1);
+    opened.emplace_back(mode, OrdGroup{NodeList(), std::nullopt});
+    for (ParseNode& node : nodes) opened.push_back(std::move(node));
+    return opened;
 }
 
 // Appends the cell to the row: a styling node of the cell style around an ordgroup of the
 // cell's nodes, built in place.
-void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style) {
+void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style,
+              bool open_right_halves) {
     if (!style) {
         row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
         return;
     }
+    if (open_right_halves && row.size() % 2 == 1) nodes = opened_right_half(mode, std::move(nodes));
     Styling& styling = *row.emplace_back(mode, Styling{*style, NodeList()}).as<Styling>();
     styling.body.reserve(1);
     styling.body.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
@@ -155,15 +170,15 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
         MORVA_TRY(nodes, read_cell(parser, config.single_row));
         cell_group.reset();
         cell_group.emplace(parser);
-        add_cell(rows.row(), parser.mode, std::move(nodes), cell_style);
+        add_cell(rows.row(), parser.mode, std::move(nodes), cell_style, config.open_right_halves);
 
         MORVA_TRY(next, parser.fetch());
-        if (next.text == "&") {
+        if (next.text == "&"sv) {
             if (config.max_num_cols && rows.row().size() >= *config.max_num_cols) {
                 return error::fail("Too many tab characters: &");
             }
             parser.consume();
-        } else if (next.text == "\\\\") {
+        } else if (next.text == "\\\\"sv) {
             parser.consume();
             MORVA_TRY(gap, read_row_gap(parser));
             rows.gaps.push_back(std::move(gap));
@@ -171,7 +186,7 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
             MORVA_TRY(rules, get_hlines(parser));
             rows.hlines.push_back(std::move(rules));
             rows.start_row();
-        } else if (next.text == "\\end") {
+        } else if (next.text == "\\end"sv) {
             MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
             drop_trailing_empty_row(rows, config, cell_style);
             if (rows.hlines.size() <= rows.body.size()) rows.hlines.emplace_back();

@@ -37,6 +37,10 @@ struct ArrayConfig {
     std::optional<bool> hskip_before_and_after;
     std::optional<bool> add_jot;
     std::optional<bool> leqno;
+    // The cell after each "&" of a pair (the second, fourth... of a row) starts with an empty
+    // group, so that a relation or binary operator there keeps its spacing on the left as it
+    // would after an operand. Needs a cell style.
+    bool open_right_halves = false;
 };
 
 // Reads the body up to (not including) its \end and returns the `array` node. Every cell is a

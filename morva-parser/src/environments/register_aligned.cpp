@@ -42,21 +42,6 @@ error::Status charge_columns(const Parser& parser, std::uint64_t maths) {
     return {};
 }
 
-// The cell after each "&" of a pair starts with an empty group, so that a relation or binary
-// operator there keeps its spacing on the left as it would after an operand.
-void open_right_halves(Array& array, Mode mode) {
-    for (NodeList& row : array.body) {
-        for (std::size_t c = 1; c < row.size(); c += 2) {
-            auto* styling = row[c].as<Styling>();
-            if (!styling || styling->body.empty()) continue;
-            if (auto* group = styling->body.front().as<OrdGroup>()) {
-                group->body.insert(group->body.begin(),
-                                   ParseNode(mode, OrdGroup{NodeList(), std::nullopt}));
-            }
-        }
-    }
-}
-
 error::Status check_maths_per_row(const Array& array, std::uint64_t maths) {
     for (const NodeList& row : array.body) {
         const std::uint64_t pairs = row.size() / 2;
@@ -97,9 +82,9 @@ std::expected<ParseNode, ParseError> handle_aligned(EnvContext& context,
     config.empty_single_row = true;
     config.auto_tag = name == "align" || name == "alignat";
     config.add_jot = true;
+    config.open_right_halves = true;
     MORVA_TRY(node, parse_array(context.parser, std::move(config), StyleStr::Display));
     Array& array = *node.as<Array>();
-    open_right_halves(array, context.mode);
 
     std::size_t count = static_cast<std::size_t>(2 * maths);
     if (maths == 0) {
