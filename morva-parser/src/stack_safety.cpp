@@ -61,13 +61,10 @@ inline std::uint64_t symbol_weight(const ParseNode& node) {
 std::uint64_t own_weight(const ParseNode& node) {
     switch (node.kind()) {
         case NodeKind::Atom:
-            return text_weight(node.as<Atom>()->text);
         case NodeKind::MathOrd:
-            return text_weight(node.as<MathOrd>()->text);
         case NodeKind::TextOrd:
-            return text_weight(node.as<TextOrd>()->text);
         case NodeKind::OpToken:
-            return text_weight(node.as<OpToken>()->text);
+            return symbol_weight(node);
         case NodeKind::Verb:
             return text_weight(node.as<Verb>()->body);
         case NodeKind::Op: {
