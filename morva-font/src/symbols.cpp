@@ -108,6 +108,7 @@ SymbolMaps::SymbolMaps() {
             if (!row) row = find_codepoint(mode, static_cast<std::uint32_t>(c));
             by_ascii_[static_cast<std::size_t>(mode)][c] =
                 row ? static_cast<std::uint16_t>(*row) : EMPTY;
+            if (row) ascii_symbols_[static_cast<std::size_t>(mode)][c] = symbol_at(*row);
         }
     }
 }
@@ -142,10 +143,7 @@ const SymbolMaps& symbol_maps() {
 std::optional<Symbol> get_symbol(std::string_view name, Mode mode) {
     const SymbolMaps& maps = symbol_maps();
     if (name.size() == 1 && static_cast<unsigned char>(name[0]) < 0x80) {
-        if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(name[0]))) {
-            return maps.symbol_at(*row);
-        }
-        return std::nullopt;
+        return maps.ascii_symbol(mode, static_cast<unsigned char>(name[0]));
     }
     if (const auto row = maps.find_name(mode, name)) return maps.symbol_at(*row);
     if (const auto cp = single_codepoint(name)) return get_symbol_by_codepoint(*cp, mode);

@@ -103,6 +103,12 @@ class SymbolMaps {
         return row;
     }
 
+    // What get_symbol answers for a one-byte ASCII name, made once with the table: each glyph
+    // a layout sets asks for its symbol.
+    const std::optional<Symbol>& ascii_symbol(Mode mode, unsigned char c) const {
+        return ascii_symbols_[static_cast<std::size_t>(mode)][c & 0x7F];
+    }
+
     // The row at `index` as a lookup result.
     Symbol symbol_at(std::size_t index) const;
     // The atom group of the row at `index`, for readers that need nothing else of it.
@@ -117,6 +123,7 @@ class SymbolMaps {
     std::array<std::uint16_t, SLOTS> by_codepoint_;
     // Per mode and ASCII byte: the row found by name, else by code point, else EMPTY.
     std::array<std::array<std::uint16_t, 128>, 2> by_ascii_;
+    std::array<std::array<std::optional<Symbol>, 128>, 2> ascii_symbols_;
     std::array<Group, SYMBOL_COUNT> groups_;
 };
 

@@ -126,40 +126,6 @@ namespace {
 
 using morva_font::symbols::Symbol;
 
-// The symbol of every one-character ASCII name in both modes, looked up once: letters, digits
-// and the ASCII operators are most of what a formula's glyphs are, and each glyph's symbol is
-// asked for at least once as it is laid out.
-class AsciiSymbols {
-  public:
-    AsciiSymbols() {
-        for (std::size_t mode = 0; mode < MODES; ++mode) {
-            for (std::size_t c = 0; c < ASCII; ++c) {
-                const char name = static_cast<char>(c);
-                rows_[mode][c] = get_symbol(std::string_view(&name, 1), static_cast<Mode>(mode));
-            }
-        }
-    }
-
-    // Null for a name that is not one ASCII character; the table's answer otherwise.
-    const std::optional<Symbol>* find(std::string_view name, Mode mode) const {
-        if (name.size() != 1) return nullptr;
-        const auto c = static_cast<unsigned char>(name.front());
-        if (c >= ASCII) return nullptr;
-        return &rows_[static_cast<std::size_t>(mode)][c];
-    }
-
-  private:
-    static constexpr std::size_t MODES = 2;
-    static constexpr std::size_t ASCII = 128;
-    std::array<std::array<std::optional<Symbol>, ASCII>, MODES> rows_;
-};
-
-std::optional<Symbol> find_symbol(std::string_view name, Mode mode) {
-    static const AsciiSymbols ascii;
-    if (const auto* known = ascii.find(name, mode)) return *known;
-    return get_symbol(name, mode);
-}
-
 std::uint32_t resolve_with(std::string_view text, const std::optional<Symbol>& symbol) {
     std::optional<std::uint32_t> from_table;
     if (symbol && symbol->codepoint != NO_CODEPOINT) from_table = symbol->codepoint;
@@ -178,12 +144,11 @@ FontId select_with(const std::optional<Symbol>& symbol, std::uint32_t codepoint,
 }  // namespace
 
 std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
-    return resolve_with(text, find_symbol(text, mode));
+    return resolve_with(text, get_symbol(text, mode));
 }
 
 FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mode) {
-    return select_with(find_symbol(text, text_mode ? Mode::Text : Mode::Math), codepoint,
-                       text_mode);
+    return select_with(get_symbol(text, text_mode ? Mode::Text : Mode::Math), codepoint, text_mode);
 }
 
 double missing_glyph_width_em(std::uint32_t codepoint) {
@@ -208,7 +173,7 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
                                                         const ScopedOptions& options, FontId font) {
     if (mode != Mode::Math) return std::nullopt;
-    const auto symbol = find_symbol(text, Mode::Math);
+    const auto symbol = get_symbol(text, Mode::Math);
     if (resolve_with(text, symbol) != WHITE_CIRCLE || !symbol) return std::nullopt;
 
     std::optional<CharMetrics> m;
@@ -245,7 +210,7 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
 
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
     // One table lookup serves both the character and the font.
-    const auto symbol = find_symbol(text, mode);
+    const auto symbol = get_symbol(text, mode);
     const std::uint32_t c = resolve_with(text, symbol);
     const bool math = mode == Mode::Math;
     const Color color = options.color;
