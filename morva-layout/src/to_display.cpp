@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -173,20 +176,105 @@ class Walker {
         items_.emplace_back(DisplayItem::Glyph{font.name_string(), x, y, s, color, codepoint});
     }
 
-    // The commands are copied and scaled, checked and measured in one pass. A stretchy shape has
-    // hundreds of points; those far from the origin are construction artefacts (the 400 em wide
-    // pieces), not ink. A point within reach of the origin is finite, so only the others need
-    // the finiteness test.
+    // The commands are copied, then scaled and measured. A stretchy shape has hundreds of
+    // points; those far from the origin are construction artefacts (the 400 em wide pieces),
+    // not ink, and a path with a non-finite point is left out.
     void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
               bool fill) {
         if (!finite(x) || !finite(y)) return;
         DisplayItem::Path p{commands, x, y, color, fill};
+        const std::optional<InkBounds> near = measure_path(p.commands, s);
+        if (!near) return;
+        if (!near->empty()) {
+            ink_.add(x + near->left, y + near->top);
+            ink_.add(x + near->right, y + near->bottom);
+        }
+        items_.emplace_back(std::move(p));
+    }
+
+    // Scales the points by `s` and gives the bounds of those within FAR_PATH_POINT of the
+    // origin, or none when a point is not finite. Nearly every path lies wholly near its origin,
+    // so a first pass takes the bounds of all points without a test per point; only a path
+    // reaching further (or holding a non-finite number) is measured again point by point.
+    static std::optional<InkBounds> measure_path(std::vector<PathCommand>& commands, double s) {
+        const PathExtent extent =
+            s == 1.0 ? extent_of<false>(commands, s) : extent_of<true>(commands, s);
+        const InkBounds& all = extent.bounds;
+        const bool wholly_near =
+            all.empty() || (all.left >= -FAR_PATH_POINT && all.right <= FAR_PATH_POINT &&
+                            all.top >= -FAR_PATH_POINT && all.bottom <= FAR_PATH_POINT);
+        if (extent.poison == 0.0 && wholly_near) return all;
+        return measure_near_points(commands);
+    }
+
+    // Two doubles handled as one: a point's x and y, which sit side by side in a command.
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+    struct PathExtent {
+        InkBounds bounds;  // of the finite points
+        // Stays 0 while every point is finite: a product of infinity or NaN with 0 is NaN.
+        double poison = 0.0;
+    };
+
+    // Both coordinates of every point at once, with the comparisons of std::min and std::max,
+    // so that the bounds are exactly those taken one coordinate at a time.
+    static_assert(offsetof(PathCommand, y1) == offsetof(PathCommand, x1) + sizeof(double) &&
+                  offsetof(PathCommand, y2) == offsetof(PathCommand, x2) + sizeof(double) &&
+                  offsetof(PathCommand, y) == offsetof(PathCommand, x) + sizeof(double));
+
+    template <bool Scale>
+    static PathExtent extent_of(std::vector<PathCommand>& commands, double s) {
+        constexpr double INF = std::numeric_limits<double>::infinity();
+        Pair low = {INF, INF};
+        Pair high = {-INF, -INF};
+        Pair poison = {0.0, 0.0};
+        const Pair scale = {s, s};
+        // `x` is the first of a point's two coordinates; its y follows it in the command.
+        const auto take = [&](double& x) {
+            Pair p;
+            std::memcpy(&p, &x, sizeof p);
+            if constexpr (Scale) {
+                p *= scale;
+                std::memcpy(&x, &p, sizeof p);
+            }
+            low = p < low ? p : low;
+            high = high < p ? p : high;
+            poison += p * 0.0;
+        };
+        using Kind = PathCommand::Kind;
+        for (PathCommand& c : commands) {
+            switch (c.kind) {
+                case Kind::CubicTo:
+                    take(c.x1);
+                    take(c.x2);
+                    take(c.x);
+                    break;
+                case Kind::QuadTo:
+                    take(c.x1);
+                    take(c.x);
+                    break;
+                case Kind::MoveTo:
+                case Kind::LineTo:
+                    take(c.x);
+                    break;
+                case Kind::Close:
+                    break;
+            }
+        }
+        PathExtent extent;
+        extent.bounds.left = low[0];
+        extent.bounds.top = low[1];
+        extent.bounds.right = high[0];
+        extent.bounds.bottom = high[1];
+        extent.poison = poison[0] + poison[1];
+        return extent;
+    }
+
+    // The bounds of the points within FAR_PATH_POINT of the origin, or none when a point is not
+    // finite.
+    static std::optional<InkBounds> measure_near_points(const std::vector<PathCommand>& commands) {
         InkBounds near;
         bool all_finite = true;
-        const auto scale = [s](double& px, double& py) {
-            px *= s;
-            py *= s;
-        };
         const auto measure = [&near, &all_finite](double px, double py) {
             if (std::abs(px) <= FAR_PATH_POINT && std::abs(py) <= FAR_PATH_POINT) {
                 near.left = std::min(near.left, px);
@@ -197,16 +285,9 @@ class Walker {
                 all_finite = false;
             }
         };
-        for (PathCommand& c : p.commands) {
-            if (s != 1.0) c.for_each_point(scale);
-            c.for_each_point(measure);
-        }
-        if (!all_finite) return;
-        if (!near.empty()) {
-            ink_.add(x + near.left, y + near.top);
-            ink_.add(x + near.right, y + near.bottom);
-        }
-        items_.emplace_back(std::move(p));
+        for (const PathCommand& c : commands) c.for_each_point(measure);
+        if (!all_finite) return std::nullopt;
+        return near;
     }
 
     // Draws what the box draws itself and queues its children, each kind by its own rule.

@@ -116,6 +116,84 @@ TEST(DisplayList, InkOutsideTheRootWidensTheExtent) {
     EXPECT_NEAR(cjk.depth, 0.0, 1e-12);
 }
 
+// A path's ink is the part of it near its origin, measured after scaling; a path with a
+// non-finite point is left out whole.
+TEST(DisplayList, PathInkIgnoresFarPointsAndDropsNonFinitePaths) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<PathCommand> commands;
+        double scale;
+        bool drawn;
+        double width;   // of the list, from the ink: the root is 0 wide
+        double height;  // the ink above the baseline
+    };
+    const Case cases[] = {
+        {"near only",
+         {PathCommand::move_to(0, 0), PathCommand::line_to(0.5, -0.2)},
+         1,
+         true,
+         0.5,
+         0.2},
+        {"far point ignored",
+         {PathCommand::move_to(0, 0), PathCommand::line_to(0.5, -0.2),
+          PathCommand::line_to(400, -300)},
+         1,
+         true,
+         0.5,
+         0.2},
+        {"far point brought near by the scale",
+         {PathCommand::move_to(0, 0), PathCommand::line_to(400, -300)},
+         0.1,
+         true,
+         40,
+         30},
+        {"control points count",
+         {PathCommand::move_to(0, 0), PathCommand::cubic_to(1, -2, 3, 0, 4, 0),
+          PathCommand::quad_to(5, 1, 6, 0)},
+         0.5,
+         true,
+         3,
+         1},
+        {"NaN point",
+         {PathCommand::move_to(0, 0), PathCommand::line_to(std::nan(""), 1)},
+         1,
+         false,
+         0,
+         0},
+        {"infinite far point",
+         {PathCommand::move_to(0, 0), PathCommand::line_to(inf, 0)},
+         1,
+         false,
+         0,
+         0},
+        {"NaN control point",
+         {PathCommand::move_to(0, 0), PathCommand::cubic_to(0, std::nan(""), 1, 0, 1, 1)},
+         1,
+         false,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutBox path = make_box(BoxContent::Path{c.commands, true}, 0, 0, 0);
+        const DisplayList list =
+            to_display_list(make_box(BoxContent::Scaled{std::move(path), c.scale}, 0, 0, 0));
+        ASSERT_EQ(list.items.size(), c.drawn ? 1u : 0u);
+        EXPECT_NEAR(list.width, c.width, 1e-12);
+        EXPECT_NEAR(list.height, c.height, 1e-12);
+        if (!c.drawn) continue;
+        const auto* drawn = list.items[0].as<DisplayItem::Path>();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->commands.size(), c.commands.size());
+        for (std::size_t i = 0; i < c.commands.size(); ++i) {
+            EXPECT_TRUE(drawn->commands[i].kind == c.commands[i].kind);
+        }
+        EXPECT_NEAR(drawn->commands.back().x, c.scale * c.commands.back().x, 1e-12);
+        EXPECT_NEAR(drawn->commands.back().y, c.scale * c.commands.back().y, 1e-12);
+    }
+}
+
 // Whatever sizes reach it, the painter gets only finite numbers.
 TEST(DisplayList, NonFiniteNumbersNeverReachThePainter) {
     const double inf = std::numeric_limits<double>::infinity();
