@@ -71,6 +71,22 @@ struct Step {
     }
 };
 
+// A glyph item still to be made: the list's item converts it, so the glyph and its font name
+// are built in the item's place, with no glyph moved in and destroyed (nor its name copied) on
+// the way.
+struct GlyphItem {
+    FontId font;
+    double x;
+    double y;
+    double scale;
+    Color color;
+    std::uint32_t codepoint;
+
+    operator DisplayItem::Glyph() const {  // NOLINT: implicit by design
+        return DisplayItem::Glyph{font.name_string(), x, y, scale, color, codepoint};
+    }
+};
+
 class Walker;
 
 // The children and deferred items of one box, in output order, appended to the work stack; the
@@ -173,7 +189,7 @@ class Walker {
         } else {
             ink_.add(x, y);
         }
-        items_.emplace_back(DisplayItem::Glyph{font.name_string(), x, y, s, color, codepoint});
+        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
     }
 
     // The commands are copied, then scaled and measured. A stretchy shape has hundreds of
