@@ -31,6 +31,9 @@ constexpr double AXIS_HEIGHT = 0.25;
 constexpr double FAR_PATH_POINT = 50.0;
 // The size of the walk's first reservations, in bytes.
 constexpr std::size_t SMALL_BLOCK = 1024;
+// The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
+// grow it to is given back when their walk ends.
+constexpr std::size_t KEPT_STACK = 64 * 1024;
 
 struct Visit {
     const LayoutBox* box;
@@ -132,9 +135,11 @@ class Walker {
     friend struct Sequence;
 
   public:
+    // `stack` is empty, and lent for the walk.
+    explicit Walker(std::vector<Step>& stack) : stack_(stack) {}
+
     DisplayList run(const LayoutBox& root) {
-        // The stack's first block is small enough for the allocator's per-thread cache; a
-        // formula's boxes seldom queue more at once.
+        // A formula's boxes seldom queue more at once than the stack's first block holds.
         stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(16);
         stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
@@ -705,7 +710,7 @@ class Walker {
             item.value);
     }
 
-    std::vector<Step> stack_;
+    std::vector<Step>& stack_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
 };
@@ -722,8 +727,14 @@ void Sequence::push_back(const Visit& visit) {
 
 }  // namespace
 
+// The work stack is kept by each thread from one walk to the next, so that a walk allocates
+// nothing for it. It is emptied before each walk, in case the last one ended in an exception.
 DisplayList to_display_list(const LayoutBox& root) {
-    return Walker().run(root);
+    thread_local std::vector<Step> stack;
+    stack.clear();
+    DisplayList list = Walker(stack).run(root);
+    if (stack.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack);
+    return list;
 }
 
 }  // namespace morva_layout::to_display
