@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,8 +30,13 @@ constexpr double AXIS_HEIGHT = 0.25;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
-// The size of the walk's first reservations, in bytes.
+// The size of the work stack's first block, in bytes.
 constexpr std::size_t SMALL_BLOCK = 1024;
+// The list's first block holds this many items; most formulas draw no more. A list that
+// outgrows a block moves to one four times as large, so that a large formula moves its items
+// once or twice rather than at every doubling (an item move costs about as much as drawing it).
+constexpr std::size_t FIRST_ITEMS = 16;
+constexpr std::size_t ITEM_GROWTH = 4;
 // The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
 // grow it to is given back when their walk ends.
 constexpr std::size_t KEPT_STACK = 64 * 1024;
@@ -141,7 +147,7 @@ class Walker {
     DisplayList run(const LayoutBox& root) {
         // A formula's boxes seldom queue more at once than the stack's first block holds.
         stack_.reserve(SMALL_BLOCK / sizeof(Step));
-        items_.reserve(16);
+        items_.reserve(FIRST_ITEMS);
         stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
         while (!stack_.empty()) {
             const Step step = stack_.back();
@@ -165,6 +171,12 @@ class Walker {
     }
 
   private:
+    template <class Item>
+    void add_item(Item&& item) {
+        if (items_.size() == items_.capacity()) items_.reserve(ITEM_GROWTH * items_.capacity());
+        items_.emplace_back(std::forward<Item>(item));
+    }
+
     // Each item goes to the output at once unless one of its numbers is not finite, and widens
     // the ink bounds by what it draws.
     void line(double x, double y, double width, double thickness, Color color,
@@ -172,14 +184,14 @@ class Walker {
         if (!finite(x) || !finite(y) || !finite(width) || !finite(thickness)) return;
         ink_.add(x, y - thickness / 2);
         ink_.add(x + width, y + thickness / 2);
-        items_.emplace_back(DisplayItem::Line{x, y, width, thickness, color, dashed});
+        add_item(DisplayItem::Line{x, y, width, thickness, color, dashed});
     }
 
     void rect(Color color, double x, double y, double width, double height) {
         if (!finite(x) || !finite(y) || !finite(width) || !finite(height)) return;
         ink_.add(x, y);
         ink_.add(x + width, y + height);
-        items_.emplace_back(DisplayItem::Rect{color, x, y, width, height});
+        add_item(DisplayItem::Rect{color, x, y, width, height});
     }
 
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
@@ -194,7 +206,7 @@ class Walker {
         } else {
             ink_.add(x, y);
         }
-        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
+        add_item(GlyphItem{font, x, y, s, color, codepoint});
     }
 
     // The commands are copied, then scaled and measured. A stretchy shape has hundreds of
@@ -210,7 +222,7 @@ class Walker {
             ink_.add(x + near->left, y + near->top);
             ink_.add(x + near->right, y + near->bottom);
         }
-        items_.emplace_back(std::move(p));
+        add_item(std::move(p));
     }
 
     // Scales the points by `s` and gives the bounds of those within FAR_PATH_POINT of the
