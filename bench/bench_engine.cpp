@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/engine_corpus.hpp"
@@ -118,7 +119,7 @@ void BM_AllStages(benchmark::State& state) {
         const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
         auto parsed = morva_parser::parser::parse(formula(state).tex);
         auto box = morva_layout::engine::layout(*parsed, options);
-        auto list = morva_layout::to_display::to_display_list(box);
+        auto list = morva_layout::to_display::to_display_list(std::move(box));
         benchmark::DoNotOptimize(list);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "bench/engine_corpus.hpp"
 #include "morva-layout/src/engine.hpp"
@@ -28,7 +29,7 @@ void run_all_stages(const quillora_bench::Formula& f, const LayoutOptions& optio
     auto parsed = morva_parser::parser::parse(f.tex);
     if (!parsed) return;
     auto box = morva_layout::engine::layout(*parsed, options);
-    auto list = morva_layout::to_display::to_display_list(box);
+    auto list = morva_layout::to_display::to_display_list(std::move(box));
     asm volatile("" : : "r"(list.items.data()) : "memory");
 }
 

@@ -141,8 +141,9 @@ class Walker {
     friend struct Sequence;
 
   public:
-    // `stack` is empty, and lent for the walk.
-    explicit Walker(std::vector<Step>& stack) : stack_(stack) {}
+    // `stack` is empty, and lent for the walk. With `take_paths` the tree is one its owner is
+    // done with, and its path commands are moved into the list.
+    Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
         // A formula's boxes seldom queue more at once than the stack's first block holds.
@@ -215,7 +216,13 @@ class Walker {
     void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
               bool fill) {
         if (!finite(x) || !finite(y)) return;
-        DisplayItem::Path p{commands, x, y, color, fill};
+        DisplayItem::Path p{{}, x, y, color, fill};
+        if (take_paths_) {
+            // The tree was handed over as an rvalue, so its boxes are not const objects.
+            p.commands = std::move(const_cast<std::vector<PathCommand>&>(commands));
+        } else {
+            p.commands = commands;
+        }
         const std::optional<InkBounds> near = measure_path(p.commands, s);
         if (!near) return;
         if (!near->empty()) {
@@ -723,6 +730,7 @@ class Walker {
     }
 
     std::vector<Step>& stack_;
+    const bool take_paths_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
 };
@@ -739,14 +747,26 @@ void Sequence::push_back(const Visit& visit) {
 
 }  // namespace
 
+namespace {
+
 // The work stack is kept by each thread from one walk to the next, so that a walk allocates
 // nothing for it. It is emptied before each walk, in case the last one ended in an exception.
-DisplayList to_display_list(const LayoutBox& root) {
+DisplayList walk(const LayoutBox& root, bool take_paths) {
     thread_local std::vector<Step> stack;
     stack.clear();
-    DisplayList list = Walker(stack).run(root);
+    DisplayList list = Walker(stack, take_paths).run(root);
     if (stack.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack);
     return list;
+}
+
+}  // namespace
+
+DisplayList to_display_list(const LayoutBox& root) {
+    return walk(root, false);
+}
+
+DisplayList to_display_list(LayoutBox&& root) {
+    return walk(root, true);
 }
 
 }  // namespace morva_layout::to_display

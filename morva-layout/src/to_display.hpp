@@ -15,4 +15,8 @@ using morva_types::display_item::DisplayList;
 // an explicit stack, so its depth does not matter.
 DisplayList to_display_list(const LayoutBox& root);
 
+// The same from a tree its owner is done with: the path commands are moved into the list
+// instead of copied (the stretchy shapes hold hundreds), which leaves the tree's paths empty.
+DisplayList to_display_list(LayoutBox&& root);
+
 }  // namespace morva_layout::to_display

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "morva-layout/src/hbox.hpp"
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-parser/src/parser.hpp"
 
 namespace layout_test {
 namespace {
@@ -191,6 +193,32 @@ TEST(DisplayList, PathInkIgnoresFarPointsAndDropsNonFinitePaths) {
         }
         EXPECT_NEAR(drawn->commands.back().x, c.scale * c.commands.back().x, 1e-12);
         EXPECT_NEAR(drawn->commands.back().y, c.scale * c.commands.back().y, 1e-12);
+    }
+}
+
+// A tree handed over for good gives the list a tree kept by its owner gives, its paths moved
+// rather than copied; the kept tree's paths are left as they were.
+TEST(DisplayList, HandedOverTreeGivesTheSameList) {
+    const char* const formulas[] = {
+        "x \\xleftarrow{f} y \\xrightarrow[under]{over} z",
+        "\\overbrace{a + b}^{n} \\widehat{xyz}",
+        "\\left( \\frac{a}{b} \\right) \\sqrt{\\frac{a}{\\frac{b}{c}}}",
+        "\\begin{CD} A @>f>> B \\\\ @VgVV @AAhA \\\\ C @= D \\end{CD}",
+        "a^2 + b^2",
+    };
+    for (const char* tex : formulas) {
+        SCOPED_TRACE(tex);
+        auto nodes = morva_parser::parser::parse(tex);
+        ASSERT_TRUE(nodes.has_value());
+        const LayoutBox kept = lay(*nodes, MathStyle::Display);
+        const DisplayList from_kept = to_display_list(kept);
+        LayoutBox handed = kept;
+        const DisplayList from_handed = to_display_list(std::move(handed));
+        EXPECT_EQ(from_handed.items, from_kept.items);
+        EXPECT_EQ(from_handed.width, from_kept.width);
+        EXPECT_EQ(from_handed.height, from_kept.height);
+        EXPECT_EQ(from_handed.depth, from_kept.depth);
+        EXPECT_EQ(to_display_list(kept).items, from_kept.items);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "src/math/formula.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/layout_options.hpp"
@@ -20,9 +21,9 @@ Formula parse(std::string_view source, bool display) {
     options.middle_delim_height = std::nullopt;
     options.item_spacing = 0.0;
     options.size_multiplier = 1.0;
-    const auto root = morva_layout::engine::layout(*nodes, options);
+    auto root = morva_layout::engine::layout(*nodes, options);
     Formula formula;
-    formula.list = morva_layout::to_display::to_display_list(root);
+    formula.list = morva_layout::to_display::to_display_list(std::move(root));
     formula.width = static_cast<float>(formula.list.width);
     formula.height = static_cast<float>(formula.list.height);
     formula.depth = static_cast<float>(formula.list.depth);
