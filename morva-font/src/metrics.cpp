@@ -6,12 +6,7 @@
 
 namespace morva_font::metrics {
 
-namespace {
-
-// The row of each ASCII character in each font's table (-1: none). Nearly every glyph a formula
-// lays out is ASCII, and each is measured several times; the index takes those lookups past the
-// binary search.
-using AsciiRows = std::array<std::array<std::int16_t, 128>, FontId::KATEX_FONT_COUNT>;
+namespace detail {
 
 AsciiRows make_ascii_rows() {
     AsciiRows rows;
@@ -25,34 +20,16 @@ AsciiRows make_ascii_rows() {
     return rows;
 }
 
-const AsciiRows& ascii_rows() {
-    static const AsciiRows rows = make_ascii_rows();
-    return rows;
-}
-
-CharMetrics metrics_of(const CharMetricsEntry& entry) {
-    return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
-}
-
-// The binary search for code points past ASCII, out of line so that the ASCII path, by far the
-// most frequent, stays a few instructions long.
-[[gnu::noinline]] std::optional<CharMetrics> search_table(std::span<const CharMetricsEntry> table,
-                                                          std::uint32_t codepoint) {
+std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint) {
+    if (!font.has_metrics()) return std::nullopt;
+    const std::span<const CharMetricsEntry> table = CHAR_METRICS_BY_FONT[font.raw()];
     const auto it = std::lower_bound(
         table.begin(), table.end(), codepoint,
         [](const CharMetricsEntry& entry, std::uint32_t cp) { return entry.codepoint < cp; });
     if (it == table.end() || it->codepoint != codepoint) return std::nullopt;
-    return metrics_of(*it);
+    return CharMetrics{it->depth, it->height, it->italic, it->skew, it->width};
 }
 
-}  // namespace
-
-std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint) {
-    if (!font.has_metrics()) return std::nullopt;
-    if (codepoint >= 128) return search_table(CHAR_METRICS_BY_FONT[font.raw()], codepoint);
-    const std::int16_t row = ascii_rows()[font.raw()][codepoint];
-    if (row < 0) return std::nullopt;
-    return metrics_of(CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)]);
-}
+}  // namespace detail
 
 }  // namespace morva_font::metrics

@@ -37,9 +37,36 @@ struct CharMetricsEntry {
 extern const std::array<std::span<const CharMetricsEntry>, FontId::KATEX_FONT_COUNT>
     CHAR_METRICS_BY_FONT;
 
+namespace detail {
+
+// The row of each ASCII character in each font's table (-1: none). Nearly every glyph a formula
+// lays out is ASCII, and each is measured several times; the index takes those lookups past the
+// binary search.
+using AsciiRows = std::array<std::array<std::int16_t, 128>, FontId::KATEX_FONT_COUNT>;
+AsciiRows make_ascii_rows();
+
+inline const AsciiRows& ascii_rows() {
+    static const AsciiRows rows = make_ascii_rows();
+    return rows;
+}
+
+// The binary search for code points past ASCII, and fonts without a table.
+std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint);
+
+}  // namespace detail
+
 // The metrics of a code point in a font: an index for ASCII, a binary search of the table
-// otherwise; none for a code point the font lacks and for fonts without a table.
-std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint);
+// otherwise; none for a code point the font lacks and for fonts without a table. Inline: the
+// ASCII lookup is a few instructions, fewer than a call returning the metrics through memory.
+inline std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint) {
+    if (codepoint >= 128 || !font.has_metrics()) {
+        return detail::search_char_metrics(font, codepoint);
+    }
+    const std::int16_t row = detail::ascii_rows()[font.raw()][codepoint];
+    if (row < 0) return std::nullopt;
+    const CharMetricsEntry& entry = CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)];
+    return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
+}
 
 // TeX's font parameters for one size, in em of that size's font.
 struct MathConstants {
