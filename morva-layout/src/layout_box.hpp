@@ -72,10 +72,11 @@ struct BoxContent {
         double numerator_scale = 1.0;
         double denominator_scale = 1.0;
     };
+    // The base and its scripts live in one allocation: scripts are among the commonest boxes,
+    // and a large formula's allocations mostly miss the allocator's small per-thread cache.
+    struct ScriptParts;
     struct SupSub {
-        Owned<LayoutBox> base;
-        OptOwned<LayoutBox> sup;
-        OptOwned<LayoutBox> sub;
+        Owned<ScriptParts> parts;
         double sup_shift = 0.0;  // up
         double sub_shift = 0.0;  // down
         double sup_scale = 1.0;
@@ -83,6 +84,10 @@ struct BoxContent {
         double sup_x = 0.0;
         double sub_x = 0.0;
         bool centred = false;  // base and scripts each centred in the box width
+
+        inline const LayoutBox* base() const;
+        inline const LayoutBox* sup() const;  // null when absent
+        inline const LayoutBox* sub() const;  // null when absent
     };
     struct Radical {
         Owned<LayoutBox> body;
@@ -240,6 +245,22 @@ struct LayoutBox {
         return content.as<Kind>();
     }
 };
+
+struct BoxContent::ScriptParts {
+    LayoutBox base;
+    std::optional<LayoutBox> sup;
+    std::optional<LayoutBox> sub;
+};
+
+inline const LayoutBox* BoxContent::SupSub::base() const {
+    return &parts->base;
+}
+inline const LayoutBox* BoxContent::SupSub::sup() const {
+    return parts->sup ? &*parts->sup : nullptr;
+}
+inline const LayoutBox* BoxContent::SupSub::sub() const {
+    return parts->sub ? &*parts->sub : nullptr;
+}
 
 // One entry of a vertical list: a box shifted right by `shift`, or a vertical kern.
 struct VBoxChild {

@@ -454,28 +454,28 @@ class Walker {
     static void place(const BoxContent::SupSub& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
+        const LayoutBox* sup = c.sup();
+        const LayoutBox* sub = c.sub();
         if (c.centred) {
-            kids.push_back(Visit{c.base.get(), x + s * (b.width - c.base->width) / 2, y, s});
-            if (c.sup) {
-                kids.push_back(Visit{c.sup.get(),
-                                     x + (s * b.width - s * c.sup_scale * c.sup->width) / 2,
+            kids.push_back(Visit{c.base(), x + s * (b.width - c.base()->width) / 2, y, s});
+            if (sup) {
+                kids.push_back(Visit{sup, x + (s * b.width - s * c.sup_scale * sup->width) / 2,
                                      y - s * c.sup_shift, s * c.sup_scale});
             }
-            if (c.sub) {
-                kids.push_back(Visit{c.sub.get(),
-                                     x + (s * b.width - s * c.sub_scale * c.sub->width) / 2,
+            if (sub) {
+                kids.push_back(Visit{sub, x + (s * b.width - s * c.sub_scale * sub->width) / 2,
                                      y + s * c.sub_shift, s * c.sub_scale});
             }
             return;
         }
-        kids.push_back(Visit{c.base.get(), x, y, s});
-        if (c.sup) {
-            kids.push_back(Visit{c.sup.get(), x + s * (c.base->width + c.sup_x),
-                                 y - s * c.sup_shift, s * c.sup_scale});
+        kids.push_back(Visit{c.base(), x, y, s});
+        if (sup) {
+            kids.push_back(Visit{sup, x + s * (c.base()->width + c.sup_x), y - s * c.sup_shift,
+                                 s * c.sup_scale});
         }
-        if (c.sub) {
-            kids.push_back(Visit{c.sub.get(), x + s * (c.base->width + c.sub_x),
-                                 y + s * c.sub_shift, s * c.sub_scale});
+        if (sub) {
+            kids.push_back(Visit{sub, x + s * (c.base()->width + c.sub_x), y + s * c.sub_shift,
+                                 s * c.sub_scale});
         }
     }
 

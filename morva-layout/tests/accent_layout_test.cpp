@@ -228,15 +228,15 @@ TEST(Braces, OverbraceHangsAboveAndTakesItsLabelHigher) {
 
     const LayoutBox labelled = laid_out("\\overbrace{a+b}^{n}");
     const auto* scripts = labelled.as<BoxContent::SupSub>();
-    ASSERT_TRUE(scripts && scripts->sup);
-    const double label_bottom = scripts->sup_shift - scripts->sup_scale * scripts->sup->depth;
-    EXPECT_NEAR(label_bottom, scripts->base->height + 0.2, EPS);
+    ASSERT_TRUE(scripts && scripts->sup());
+    const double label_bottom = scripts->sup_shift - scripts->sup_scale * scripts->sup()->depth;
+    EXPECT_NEAR(label_bottom, scripts->base()->height + 0.2, EPS);
 
     const LayoutBox under = laid_out("\\underbrace{a+b}_{n}");
     const auto* below = under.as<BoxContent::SupSub>();
-    ASSERT_TRUE(below && below->sub);
-    EXPECT_NEAR(below->sub_shift - below->sub_scale * below->sub->height, below->base->depth + 0.2,
-                EPS);
+    ASSERT_TRUE(below && below->sub());
+    EXPECT_NEAR(below->sub_shift - below->sub_scale * below->sub()->height,
+                below->base()->depth + 0.2, EPS);
 }
 
 TEST(Braces, BracketsUseTheirOwnShapes) {

@@ -23,7 +23,7 @@ LayoutBox lay_tex(std::string_view tex, MathStyle style) {
 const BoxContent::Glyph* glyph_in(const LayoutBox& box) {
     if (const auto* g = box.as<BoxContent::Glyph>()) return g;
     if (const auto* l = box.as<BoxContent::OpLimits>()) return glyph_in(*l->base);
-    if (const auto* s = box.as<BoxContent::SupSub>()) return glyph_in(*s->base);
+    if (const auto* s = box.as<BoxContent::SupSub>()) return glyph_in(*s->base());
     if (const auto* h = box.as<BoxContent::HBox>(); h && h->children.size() == 1) {
         return glyph_in(h->children.front());
     }
@@ -61,7 +61,7 @@ TEST(MathCommandsLayout, OperatorFontsFollowTheStyle) {
         EXPECT_EQ(box->is<BoxContent::OpLimits>(), c.limits);
         const LayoutBox& base = box->is<BoxContent::OpLimits>()
                                     ? *box->as<BoxContent::OpLimits>()->base
-                                    : *box->as<BoxContent::SupSub>()->base;
+                                    : *box->as<BoxContent::SupSub>()->base();
         const BoxContent::Glyph* glyph = glyph_in(base);
         if (!glyph && base.is<BoxContent::HBox>()) {
             glyph = base.as<BoxContent::HBox>()->children.front().as<BoxContent::Glyph>();

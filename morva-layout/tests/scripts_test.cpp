@@ -20,8 +20,8 @@ TEST(Scripts, BothScriptsKeepTheirGap) {
     // x_i^2: the subscript drops until 4 rule thicknesses separate it from the superscript.
     const LayoutBox root = lay(supsub(mathord("x"), textord("2"), mathord("i")));
     const auto& s = supsub_of(only_child(root));
-    const double sup_bottom = s.sup_shift - 0.7 * s.sup->depth;
-    const double sub_top = 0.7 * s.sub->height - s.sub_shift;
+    const double sup_bottom = s.sup_shift - 0.7 * s.sup()->depth;
+    const double sub_top = 0.7 * s.sub()->height - s.sub_shift;
     EXPECT_GE(sup_bottom - sub_top, 4 * 0.04 - 1e-12);
     EXPECT_GE(s.sup_shift, 0.363);
     EXPECT_GE(s.sub_shift, 0.247);
@@ -46,7 +46,7 @@ TEST(Scripts, ScriptOfAScriptIsScaledFromScriptSize) {
 TEST(Scripts, ScriptsWithoutABase) {
     const LayoutBox root = lay(supsub(std::nullopt, textord("2"), std::nullopt));
     const auto& s = supsub_of(only_child(root));
-    EXPECT_TRUE(s.base->is<BoxContent::Empty>());
+    EXPECT_TRUE(s.base()->is<BoxContent::Empty>());
     EXPECT_NEAR(s.sup_shift, 0.363, 1e-9);
 }
 
@@ -122,7 +122,7 @@ TEST(Scripts, BraceScriptsAreCentredBeyondTheBrace) {
     const LayoutBox root = lay(supsub(brace, mathord("n"), std::nullopt));
     const auto& s = supsub_of(only_child(root));
     EXPECT_TRUE(s.centred);
-    EXPECT_NEAR(s.sup_shift, s.base->height + 0.2 + 0.7 * s.sup->depth, 1e-12);
+    EXPECT_NEAR(s.sup_shift, s.base()->height + 0.2 + 0.7 * s.sup()->depth, 1e-12);
 }
 
 }  // namespace

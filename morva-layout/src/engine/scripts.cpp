@@ -161,18 +161,19 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
                         std::optional<FontId> font) {
     const MathStyle style = options.style;
     const auto& K = constants(style);
-    // Laid out straight into its own allocation: the box is not moved again on its way into
-    // the scripts box.
-    layout_box::Owned<LayoutBox> base_box(base_node ? layout_with(*base_node, options, font)
-                                                    : layout_box::empty_box());
-    const LayoutBox& base = *base_box;
+    // The base and the scripts are laid out straight into the one allocation they share: no
+    // box is moved again on its way into the scripts box.
+    layout_box::Owned<BoxContent::ScriptParts> parts(BoxContent::ScriptParts{
+        base_node ? layout_with(*base_node, options, font) : layout_box::empty_box(), std::nullopt,
+        std::nullopt});
+    const LayoutBox& base = parts->base;
 
     const MathStyle sup_style = ms::sup(style);
     const MathStyle sub_style = ms::sub(style);
-    layout_box::OptOwned<LayoutBox> sup;
-    layout_box::OptOwned<LayoutBox> sub;
-    if (sup_node) sup = layout_with(*sup_node, options.with_style(sup_style), font);
-    if (sub_node) sub = layout_with(*sub_node, options.with_style(sub_style), font);
+    if (sup_node) parts->sup.emplace(layout_with(*sup_node, options.with_style(sup_style), font));
+    if (sub_node) parts->sub.emplace(layout_with(*sub_node, options.with_style(sub_style), font));
+    const std::optional<LayoutBox>& sup = parts->sup;
+    const std::optional<LayoutBox>& sub = parts->sub;
     const double f = size_multiplier(sup_style) / size_multiplier(style);
     const double sup_d = sup ? f * sup->depth : 0.0;
     const double sub_h = sub ? f * sub->height : 0.0;
@@ -230,8 +231,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
         if (sup) width = std::max(width, base.width + f * sup->width + space);
         if (sub) width = std::max(width, base.width - k + f * sub->width + space);
     }
-    return make_box(BoxContent::SupSub{std::move(base_box), std::move(sup), std::move(sub), u, v, f,
-                                       f, 0.0, -k, brace != nullptr},
+    return make_box(BoxContent::SupSub{std::move(parts), u, v, f, f, 0.0, -k, brace != nullptr},
                     width, height, depth, options.color);
 }
 
