@@ -50,14 +50,16 @@ inline const AsciiRows& ascii_rows() {
     return rows;
 }
 
-// The binary search for code points past ASCII, and fonts without a table.
+// The lookup of code points past ASCII (an index by page over the Basic Multilingual Plane, a
+// binary search beyond it), and of fonts without a table.
 std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint);
 
 }  // namespace detail
 
-// The metrics of a code point in a font: an index for ASCII, a binary search of the table
-// otherwise; none for a code point the font lacks and for fonts without a table. Inline: the
-// ASCII lookup is a few instructions, fewer than a call returning the metrics through memory.
+// The metrics of a code point in a font: an index for ASCII and for the pages of the Basic
+// Multilingual Plane, a binary search of the table beyond; none for a code point the font lacks
+// and for fonts without a table. Inline: the ASCII lookup is a few instructions, fewer than a
+// call returning the metrics through memory.
 inline std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t codepoint) {
     if (codepoint >= 128 || !font.has_metrics()) {
         return detail::search_char_metrics(font, codepoint);

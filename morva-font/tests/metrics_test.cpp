@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace morva_font::metrics {
 namespace {
 
@@ -92,6 +94,37 @@ TEST(GetCharMetrics, TellingRows) {
         EXPECT_EQ(m->italic, c.expected.italic);
         EXPECT_EQ(m->skew, c.expected.skew);
         EXPECT_EQ(m->width, c.expected.width);
+    }
+}
+
+// Every row of every table is found by its code point, and the code points around it that the
+// table lacks are not: the indexes agree with the tables they were built from.
+TEST(GetCharMetrics, EveryRowIsFoundAndNothingElse) {
+    for (std::size_t f = 0; f < CHAR_METRICS_BY_FONT.size(); ++f) {
+        const FontId font(static_cast<FontId::Value>(f));
+        SCOPED_TRACE(std::string(font.name()));
+        const auto table = CHAR_METRICS_BY_FONT[f];
+        std::uint32_t previous = 0;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const CharMetricsEntry& entry = table[i];
+            const auto m = get_char_metrics(font, entry.codepoint);
+            ASSERT_TRUE(m.has_value()) << entry.codepoint;
+            EXPECT_EQ(m->depth, entry.depth);
+            EXPECT_EQ(m->height, entry.height);
+            EXPECT_EQ(m->italic, entry.italic);
+            EXPECT_EQ(m->skew, entry.skew);
+            EXPECT_EQ(m->width, entry.width);
+            // The gap before this row, tried at both ends.
+            if (i > 0 && entry.codepoint > previous + 1) {
+                EXPECT_FALSE(get_char_metrics(font, previous + 1).has_value()) << previous + 1;
+                EXPECT_FALSE(get_char_metrics(font, entry.codepoint - 1).has_value())
+                    << entry.codepoint - 1;
+            }
+            previous = entry.codepoint;
+        }
+        EXPECT_FALSE(get_char_metrics(font, previous + 1).has_value());
+        EXPECT_FALSE(get_char_metrics(font, 0xFFFF).has_value());
+        EXPECT_FALSE(get_char_metrics(font, 0x10000).has_value());
     }
 }
 
