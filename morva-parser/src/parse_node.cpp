@@ -26,6 +26,8 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 
 }  // namespace
 
+// Lists of nodes are most of a tree's memory: a node stays within ten words.
+static_assert(sizeof(ParseNode) <= 80);
 static_assert(std::is_nothrow_move_constructible_v<NodeData>);
 static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 

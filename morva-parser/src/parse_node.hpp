@@ -5,7 +5,7 @@
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
 // ParseNode itself; the kind-specific fields live in one struct per kind, held in a variant
-// whose alternative index is the kind index.
+// whose alternative index is the kind index (the large kinds through a box, see Stored).
 
 #include <cstdint>
 #include <map>
@@ -481,15 +481,38 @@ struct ProofTree {
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
 
+// Kinds up to this size sit inside the node. The larger ones (arrays, fractions, \left...\right,
+// operators, rules ...) sit in a heap box of their own: they are few in any formula, while the
+// small ones (symbols, groups, scripts) are most of it, and every node of every list is as
+// large as the largest kind held inline. Readers never see the box: is, as and visit unwrap it.
+inline constexpr std::size_t kInlineKindBytes = 40;
+template <class Kind>
+inline constexpr bool kKindIsBoxed = sizeof(Kind) > kInlineKindBytes;
+// How the node holds a kind: the struct itself, or a box of it.
+template <class Kind>
+using Stored = std::conditional_t<kKindIsBoxed<Kind>, Box<Kind>, Kind>;
+
+// The kind struct of a held alternative.
+template <class Kind>
+const Kind& unboxed(const Kind& kind) {
+    return kind;
+}
+template <class Kind>
+const Kind& unboxed(const Box<Kind>& kind) {
+    return *kind;
+}
+
 // The alternatives are in kind-index order: NodeData::index() is the kind index.
+template <class... Kinds>
+using StoredVariant = std::variant<Stored<Kinds>...>;
 using NodeData =
-    std::variant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
-                 Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
-                 Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
-                 Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
-                 Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
-                 RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
-                 CdLabel, CdLabelParent, CdArrow, ProofTree>;
+    StoredVariant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
+                  Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
+                  Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
+                  Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
+                  Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
+                  RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
+                  CdLabel, CdLabelParent, CdArrow, ProofTree>;
 
 inline constexpr std::size_t kNodeKindCount = 60;
 static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
@@ -575,7 +598,7 @@ struct ParseNode {
         ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
         : mode(mode_),
           loc(loc_),
-          data(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {}
+          data(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {}
     // A template too, so that building from a kind struct never tries converting it to NodeData;
     // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>
@@ -597,15 +620,26 @@ struct ParseNode {
 
     template <class Kind>
     bool is() const {
-        return std::holds_alternative<Kind>(data);
+        return std::holds_alternative<Stored<Kind>>(data);
     }
     template <class Kind>
     Kind* as() {
-        return std::get_if<Kind>(&data);
+        if constexpr (kKindIsBoxed<Kind>) {
+            Box<Kind>* box = std::get_if<Box<Kind>>(&data);
+            return box ? box->get() : nullptr;
+        } else {
+            return std::get_if<Kind>(&data);
+        }
     }
     template <class Kind>
     const Kind* as() const {
-        return std::get_if<Kind>(&data);
+        return const_cast<ParseNode*>(this)->as<Kind>();
+    }
+    // Calls `f` with the node's kind struct.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        return std::visit([&f](const auto& kind) -> decltype(auto) { return f(unboxed(kind)); },
+                          data);
     }
 
     // A deep copy of the subtree.
