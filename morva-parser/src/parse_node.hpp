@@ -66,6 +66,34 @@ using morva_types::deep_box::Box;
 using morva_types::deep_box::OptBox;
 
 struct ParseNode;
+
+}  // namespace morva_parser::parse_node
+
+// Every list of nodes, however it is spelt (NodeList, std::vector<ParseNode>), takes its
+// storage from the node store's free lists rather than from the general allocator: a tree's
+// lists are most of its allocations. Otherwise this is the standard allocator.
+template <>
+struct std::allocator<morva_parser::parse_node::ParseNode> {
+    using value_type = morva_parser::parse_node::ParseNode;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr allocator() noexcept = default;
+    constexpr allocator(const allocator&) noexcept = default;
+    template <class Other>
+    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+
+    // Out of line: the node is incomplete here.
+    value_type* allocate(std::size_t count);
+    void deallocate(value_type* nodes, std::size_t count) noexcept;
+
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+
+namespace morva_parser::parse_node {
+
 using NodeList = std::vector<ParseNode>;
 using NodeBox = Box<ParseNode>;
 using OptNode = OptBox<ParseNode>;
@@ -641,6 +669,10 @@ struct ParseNode {
         return std::visit([&f](const auto& kind) -> decltype(auto) { return f(unboxed(kind)); },
                           data);
     }
+
+    // A single node (the child of a box) comes from the node store like the lists do.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* node, std::size_t bytes) noexcept;
 
     // A deep copy of the subtree.
     ParseNode clone() const { return *this; }
