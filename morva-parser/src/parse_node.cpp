@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "morva-parser/src/node_store.hpp"
-
 namespace morva_parser::parse_node {
 
 namespace {
@@ -32,19 +30,6 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 // store's blocks are counted in nodes.
 static_assert(sizeof(ParseNode) == node_store::kNodeBytes);
 static_assert(alignof(ParseNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-void* ParseNode::operator new(std::size_t bytes) {
-    return bytes == sizeof(ParseNode) ? node_store::allocate_nodes(1) : ::operator new(bytes);
-}
-void ParseNode::operator delete(void* node, std::size_t bytes) noexcept {
-    if (bytes == sizeof(ParseNode)) {
-        node_store::deallocate_nodes(node, 1);
-    } else {
-        ::operator delete(node, bytes);
-    }
-}
-static_assert(std::is_nothrow_move_constructible_v<NodeData>);
-static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
                      const NodeData& data_)
@@ -115,15 +100,3 @@ std::string_view line_style_name(ProofLineStyle s) {
 }
 
 }  // namespace morva_parser::parse_node
-
-morva_parser::parse_node::ParseNode* std::allocator<morva_parser::parse_node::ParseNode>::allocate(
-    std::size_t count) {
-    if (count > std::allocator_traits<allocator>::max_size(*this))
-        throw std::bad_array_new_length();
-    return static_cast<value_type*>(morva_parser::node_store::allocate_nodes(count));
-}
-
-void std::allocator<morva_parser::parse_node::ParseNode>::deallocate(value_type* nodes,
-                                                                     std::size_t count) noexcept {
-    morva_parser::node_store::deallocate_nodes(nodes, count);
-}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/node_store.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/mode.hpp"
 
@@ -85,9 +87,16 @@ struct std::allocator<morva_parser::parse_node::ParseNode> {
     template <class Other>
     constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
 
-    // Out of line: the node is incomplete here.
-    value_type* allocate(std::size_t count);
-    void deallocate(value_type* nodes, std::size_t count) noexcept;
+    // The node is incomplete here: its size is the store's, which parse_node.cpp checks.
+    value_type* allocate(std::size_t count) {
+        if (count > SIZE_MAX / morva_parser::node_store::kNodeBytes) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<value_type*>(morva_parser::node_store::allocate_nodes(count));
+    }
+    void deallocate(value_type* nodes, std::size_t count) noexcept {
+        morva_parser::node_store::deallocate_nodes(nodes, count);
+    }
 
     friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
 };
@@ -671,8 +680,16 @@ struct ParseNode {
     }
 
     // A single node (the child of a box) comes from the node store like the lists do.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* node, std::size_t bytes) noexcept;
+    static void* operator new(std::size_t bytes) {
+        return bytes == sizeof(ParseNode) ? node_store::allocate_nodes(1) : ::operator new(bytes);
+    }
+    static void operator delete(void* node, std::size_t bytes) noexcept {
+        if (bytes == sizeof(ParseNode)) {
+            node_store::deallocate_nodes(node, 1);
+        } else {
+            ::operator delete(node, bytes);
+        }
+    }
 
     // A deep copy of the subtree.
     ParseNode clone() const { return *this; }
