@@ -525,9 +525,70 @@ struct ProofTree {
 inline constexpr std::size_t kInlineKindBytes = 40;
 template <class Kind>
 inline constexpr bool kKindIsBoxed = sizeof(Kind) > kInlineKindBytes;
+
+// The box of a large kind: owns one kind struct, copies deeply, compares by value, like Box,
+// but takes its block from the node store (in whole nodes) rather than the general allocator.
+// Empty only after being moved from; an empty box copies and compares as empty.
+template <class Kind>
+class KindBox {
+  public:
+    KindBox(Kind&& kind) : ptr_(make(std::move(kind))) {}  // NOLINT(implicit)
+    KindBox(const Kind& kind) : ptr_(make(kind)) {}        // NOLINT(implicit)
+    KindBox(const KindBox& other) : ptr_(other.ptr_ ? make(*other.ptr_) : nullptr) {}
+    KindBox(KindBox&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+    KindBox& operator=(const KindBox& other) {
+        if (this != &other) {
+            KindBox copy(other);
+            std::swap(ptr_, copy.ptr_);
+        }
+        return *this;
+    }
+    KindBox& operator=(KindBox&& other) noexcept {
+        if (this != &other) {
+            release();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+        }
+        return *this;
+    }
+    ~KindBox() { release(); }
+
+    Kind* get() const { return ptr_; }
+    Kind& operator*() const { return *ptr_; }
+    Kind* operator->() const { return ptr_; }
+
+    friend bool operator==(const KindBox& a, const KindBox& b) {
+        if (!a.ptr_ || !b.ptr_) return a.ptr_ == b.ptr_;
+        return *a.ptr_ == *b.ptr_;
+    }
+
+  private:
+    static constexpr std::size_t kBlockNodes =
+        (sizeof(Kind) + node_store::kNodeBytes - 1) / node_store::kNodeBytes;
+    static_assert(alignof(Kind) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    template <class Arg>
+    static Kind* make(Arg&& arg) {
+        void* block = node_store::allocate_nodes(kBlockNodes);
+        try {
+            return ::new (block) Kind(std::forward<Arg>(arg));
+        } catch (...) {
+            node_store::deallocate_nodes(block, kBlockNodes);
+            throw;
+        }
+    }
+    void release() noexcept {
+        if (!ptr_) return;
+        ptr_->~Kind();
+        node_store::deallocate_nodes(ptr_, kBlockNodes);
+        ptr_ = nullptr;
+    }
+
+    Kind* ptr_ = nullptr;
+};
+
 // How the node holds a kind: the struct itself, or a box of it.
 template <class Kind>
-using Stored = std::conditional_t<kKindIsBoxed<Kind>, Box<Kind>, Kind>;
+using Stored = std::conditional_t<kKindIsBoxed<Kind>, KindBox<Kind>, Kind>;
 
 // The kind struct of a held alternative.
 template <class Kind>
@@ -535,7 +596,7 @@ const Kind& unboxed(const Kind& kind) {
     return kind;
 }
 template <class Kind>
-const Kind& unboxed(const Box<Kind>& kind) {
+const Kind& unboxed(const KindBox<Kind>& kind) {
     return *kind;
 }
 
@@ -662,7 +723,7 @@ struct ParseNode {
     template <class Kind>
     Kind* as() {
         if constexpr (kKindIsBoxed<Kind>) {
-            Box<Kind>* box = std::get_if<Box<Kind>>(&data);
+            KindBox<Kind>* box = std::get_if<KindBox<Kind>>(&data);
             return box ? box->get() : nullptr;
         } else {
             return std::get_if<Kind>(&data);

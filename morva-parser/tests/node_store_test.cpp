@@ -11,6 +11,7 @@ namespace {
 
 using namespace morva_parser::parse_node;
 namespace store = morva_parser::node_store;
+using store::kNodeBytes;
 
 NodeList letters(std::size_t count) {
     NodeList list;
@@ -38,8 +39,9 @@ TEST(NodeStore, FreedListStorageIsReusedWithinItsSizeClass) {
     }
 }
 
-// The single node of a box (a script, a fraction's part) comes from the same store.
-TEST(NodeStore, BoxedChildrenComeFromTheSingleNodeClass) {
+// The single node of a box (a script, a fraction's part) and the box of a large kind come
+// from the same store.
+TEST(NodeStore, BoxedChildrenAndLargeKindsComeFromTheStore) {
     const void* block = nullptr;
     {
         const NodeList one = letters(1);
@@ -48,6 +50,17 @@ TEST(NodeStore, BoxedChildrenComeFromTheSingleNodeClass) {
     const NodeBox child(ParseNode(Mode::Math, MathOrd{"y"}));
     EXPECT_EQ(static_cast<const void*>(child.get()), block);
     EXPECT_EQ(child->as<MathOrd>()->text, "y");
+
+    // A fraction's fields take a block of two nodes, which a list of two then reuses.
+    static_assert(sizeof(GenFrac) > kNodeBytes && sizeof(GenFrac) <= 2 * kNodeBytes);
+    const void* fraction_block = nullptr;
+    {
+        const ParseNode fraction(Mode::Math, GenFrac{false, letters(1)[0], letters(1)[0], true,
+                                                     std::nullopt, std::nullopt, std::nullopt});
+        fraction_block = fraction.as<GenFrac>();
+    }
+    const NodeList two = letters(2);
+    EXPECT_EQ(static_cast<const void*>(two.data()), fraction_block);
 }
 
 // Freeing many blocks keeps only a bounded number; the rest go back to the general allocator.
