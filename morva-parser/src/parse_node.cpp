@@ -26,8 +26,10 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 
 }  // namespace
 
-static_assert(std::is_nothrow_move_constructible_v<NodeData>);
-static_assert(std::is_nothrow_move_assignable_v<NodeData>);
+// Lists of nodes are most of a tree's memory: a node stays within ten words, and the node
+// store's blocks are counted in nodes.
+static_assert(sizeof(ParseNode) == node_store::kNodeBytes);
+static_assert(alignof(ParseNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
                      const NodeData& data_)

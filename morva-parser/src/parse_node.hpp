@@ -5,11 +5,12 @@
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
 // ParseNode itself; the kind-specific fields live in one struct per kind, held in a variant
-// whose alternative index is the kind index.
+// whose alternative index is the kind index (the large kinds through a box, see Stored).
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/node_store.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/mode.hpp"
 
@@ -66,6 +68,41 @@ using morva_types::deep_box::Box;
 using morva_types::deep_box::OptBox;
 
 struct ParseNode;
+
+}  // namespace morva_parser::parse_node
+
+// Every list of nodes, however it is spelt (NodeList, std::vector<ParseNode>), takes its
+// storage from the node store's free lists rather than from the general allocator: a tree's
+// lists are most of its allocations. Otherwise this is the standard allocator.
+template <>
+struct std::allocator<morva_parser::parse_node::ParseNode> {
+    using value_type = morva_parser::parse_node::ParseNode;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr allocator() noexcept = default;
+    constexpr allocator(const allocator&) noexcept = default;
+    template <class Other>
+    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+
+    // The node is incomplete here: its size is the store's, which parse_node.cpp checks.
+    value_type* allocate(std::size_t count) {
+        if (count > SIZE_MAX / morva_parser::node_store::kNodeBytes) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<value_type*>(morva_parser::node_store::allocate_nodes(count));
+    }
+    void deallocate(value_type* nodes, std::size_t count) noexcept {
+        morva_parser::node_store::deallocate_nodes(nodes, count);
+    }
+
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+
+namespace morva_parser::parse_node {
+
 using NodeList = std::vector<ParseNode>;
 using NodeBox = Box<ParseNode>;
 using OptNode = OptBox<ParseNode>;
@@ -481,15 +518,99 @@ struct ProofTree {
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
 
+// Kinds up to this size sit inside the node. The larger ones (arrays, fractions, \left...\right,
+// operators, rules ...) sit in a heap box of their own: they are few in any formula, while the
+// small ones (symbols, groups, scripts) are most of it, and every node of every list is as
+// large as the largest kind held inline. Readers never see the box: is, as and visit unwrap it.
+inline constexpr std::size_t kInlineKindBytes = 40;
+template <class Kind>
+inline constexpr bool kKindIsBoxed = sizeof(Kind) > kInlineKindBytes;
+
+// The box of a large kind: owns one kind struct, copies deeply, compares by value, like Box,
+// but takes its block from the node store (in whole nodes) rather than the general allocator.
+// Empty only after being moved from; an empty box copies and compares as empty.
+template <class Kind>
+class KindBox {
+  public:
+    KindBox(Kind&& kind) : ptr_(make(std::move(kind))) {}  // NOLINT(implicit)
+    KindBox(const Kind& kind) : ptr_(make(kind)) {}        // NOLINT(implicit)
+    KindBox(const KindBox& other) : ptr_(other.ptr_ ? make(*other.ptr_) : nullptr) {}
+    KindBox(KindBox&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+    KindBox& operator=(const KindBox& other) {
+        if (this != &other) {
+            KindBox copy(other);
+            std::swap(ptr_, copy.ptr_);
+        }
+        return *this;
+    }
+    KindBox& operator=(KindBox&& other) noexcept {
+        if (this != &other) {
+            release();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+        }
+        return *this;
+    }
+    ~KindBox() { release(); }
+
+    Kind* get() const { return ptr_; }
+    Kind& operator*() const { return *ptr_; }
+    Kind* operator->() const { return ptr_; }
+
+    friend bool operator==(const KindBox& a, const KindBox& b) {
+        if (!a.ptr_ || !b.ptr_) return a.ptr_ == b.ptr_;
+        return *a.ptr_ == *b.ptr_;
+    }
+
+  private:
+    static constexpr std::size_t kBlockNodes =
+        (sizeof(Kind) + node_store::kNodeBytes - 1) / node_store::kNodeBytes;
+    static_assert(alignof(Kind) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    template <class Arg>
+    static Kind* make(Arg&& arg) {
+        void* block = node_store::allocate_nodes(kBlockNodes);
+        try {
+            return ::new (block) Kind(std::forward<Arg>(arg));
+        } catch (...) {
+            node_store::deallocate_nodes(block, kBlockNodes);
+            throw;
+        }
+    }
+    void release() noexcept {
+        if (!ptr_) return;
+        ptr_->~Kind();
+        node_store::deallocate_nodes(ptr_, kBlockNodes);
+        ptr_ = nullptr;
+    }
+
+    Kind* ptr_ = nullptr;
+};
+
+// How the node holds a kind: the struct itself, or a box of it.
+template <class Kind>
+using Stored = std::conditional_t<kKindIsBoxed<Kind>, KindBox<Kind>, Kind>;
+
+// The kind struct of a held alternative.
+template <class Kind>
+const Kind& unboxed(const Kind& kind) {
+    return kind;
+}
+template <class Kind>
+const Kind& unboxed(const KindBox<Kind>& kind) {
+    return *kind;
+}
+
 // The alternatives are in kind-index order: NodeData::index() is the kind index.
+template <class... Kinds>
+using StoredVariant = std::variant<Stored<Kinds>...>;
 using NodeData =
-    std::variant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
-                 Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
-                 Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
-                 Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
-                 Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
-                 RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
-                 CdLabel, CdLabelParent, CdArrow, ProofTree>;
+    StoredVariant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
+                  Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
+                  Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
+                  Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
+                  Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
+                  RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
+                  CdLabel, CdLabelParent, CdArrow, ProofTree>;
 
 inline constexpr std::size_t kNodeKindCount = 60;
 static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
@@ -575,7 +696,7 @@ struct ParseNode {
         ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
         : mode(mode_),
           loc(loc_),
-          data(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {}
+          data(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {}
     // A template too, so that building from a kind struct never tries converting it to NodeData;
     // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>
@@ -597,15 +718,38 @@ struct ParseNode {
 
     template <class Kind>
     bool is() const {
-        return std::holds_alternative<Kind>(data);
+        return std::holds_alternative<Stored<Kind>>(data);
     }
     template <class Kind>
     Kind* as() {
-        return std::get_if<Kind>(&data);
+        if constexpr (kKindIsBoxed<Kind>) {
+            KindBox<Kind>* box = std::get_if<KindBox<Kind>>(&data);
+            return box ? box->get() : nullptr;
+        } else {
+            return std::get_if<Kind>(&data);
+        }
     }
     template <class Kind>
     const Kind* as() const {
-        return std::get_if<Kind>(&data);
+        return const_cast<ParseNode*>(this)->as<Kind>();
+    }
+    // Calls `f` with the node's kind struct.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        return std::visit([&f](const auto& kind) -> decltype(auto) { return f(unboxed(kind)); },
+                          data);
+    }
+
+    // A single node (the child of a box) comes from the node store like the lists do.
+    static void* operator new(std::size_t bytes) {
+        return bytes == sizeof(ParseNode) ? node_store::allocate_nodes(1) : ::operator new(bytes);
+    }
+    static void operator delete(void* node, std::size_t bytes) noexcept {
+        if (bytes == sizeof(ParseNode)) {
+            node_store::deallocate_nodes(node, 1);
+        } else {
+            ::operator delete(node, bytes);
+        }
     }
 
     // A deep copy of the subtree.

@@ -24,7 +24,7 @@ class Writer {
         out_ += "\",\"mode\":\"";
         out_ += mode_name(n.mode);
         out_ += '"';
-        std::visit([this](const auto& kind) { fields(kind); }, n.data);
+        n.visit([this](const auto& kind) { fields(kind); });
         if (n.loc) {
             key("loc");
             out_ += "{\"start\":";

@@ -163,7 +163,7 @@ class Measurer {
         count(d, sat_mul(v.multiplier, own_weight(n)));
         const std::uint64_t m = n.is<Pmb>() ? sat_mul(v.multiplier, 2) : v.multiplier;
         const std::uint64_t c = sat_add(d, 1);
-        std::visit([&](const auto& kind) { children(kind, d, c, m, v.multiplier); }, n.data);
+        n.visit([&](const auto& kind) { children(kind, d, c, m, v.multiplier); });
     }
 
     // Kinds with no children.

@@ -16,10 +16,11 @@ class Box {
     // By reference rather than by value: a value parameter would move a large node twice.
     Box(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
     Box(const T& value) : ptr_(std::make_unique<T>(value)) {}        // NOLINT(implicit)
-    Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+    // A moved-from box copies as a moved-from box rather than reading through its null pointer.
+    Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
     Box(Box&&) noexcept = default;
     Box& operator=(const Box& other) {
-        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+        if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
         return *this;
     }
     Box& operator=(Box&&) noexcept = default;
@@ -32,7 +33,10 @@ class Box {
     T* get() { return ptr_.get(); }
     const T* get() const { return ptr_.get(); }
 
-    friend bool operator==(const Box& a, const Box& b) { return *a.ptr_ == *b.ptr_; }
+    friend bool operator==(const Box& a, const Box& b) {
+        if (!a.ptr_ || !b.ptr_) return a.ptr_ == b.ptr_;
+        return *a.ptr_ == *b.ptr_;
+    }
 
   private:
     std::unique_ptr<T> ptr_;

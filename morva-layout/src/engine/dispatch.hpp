@@ -37,7 +37,7 @@ struct KindIndex;
 template <class Kind, class... Kinds>
 struct KindIndex<Kind, std::variant<Kinds...>> {
     static constexpr std::size_t value = [] {
-        constexpr bool matches[] = {std::is_same_v<Kind, Kinds>...};
+        constexpr bool matches[] = {std::is_same_v<pn::Stored<Kind>, Kinds>...};
         for (std::size_t i = 0; i < sizeof...(Kinds); ++i) {
             if (matches[i]) return i;
         }
@@ -54,7 +54,7 @@ struct RoutineShape<LayoutBox (*)(const Kind&, const ScopedOptions&)> {
     using KindType = Kind;
     template <auto routine>
     static LayoutBox call(const ParseNode& node, const ScopedOptions& options) {
-        return routine(*std::get_if<Kind>(&node.data), options);
+        return routine(*node.as<Kind>(), options);
     }
 };
 template <class Kind>
@@ -62,7 +62,7 @@ struct RoutineShape<LayoutBox (*)(const Kind&, Mode, const ScopedOptions&)> {
     using KindType = Kind;
     template <auto routine>
     static LayoutBox call(const ParseNode& node, const ScopedOptions& options) {
-        return routine(*std::get_if<Kind>(&node.data), node.mode, options);
+        return routine(*node.as<Kind>(), node.mode, options);
     }
 };
 
