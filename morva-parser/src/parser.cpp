@@ -160,6 +160,8 @@ Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on)
 
 Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn break_on) {
     NodeList body;
+    // Most expressions hold no infix operator: they skip the rewrite and its moves of the list.
+    bool has_infix = false;
     for (;;) {
         if (mode == Mode::Math) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(lex, peek());
@@ -177,9 +179,11 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         // Room for a few atoms at once: growing one at a time moved every node again at each
         // doubling, and most expressions hold more than one atom.
         if (body.capacity() == 0) body.reserve(kFirstAtoms);
+        has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
     }
     if (mode == Mode::Text) form_ligatures(body);
+    if (!has_infix) return body;
     return rewrite_infix(std::move(body));
 }
 
