@@ -118,6 +118,12 @@ class Parser {
 
     // A copy of the next fully expanded token, fetched from the expander when none is held.
     Result<Token> fetch();
+    // The lookahead without a copy; valid until it is consumed. Asked several times per token,
+    // so the case of a held lookahead is inline.
+    Result<const Token*> peek() {
+        if (next_token) return &*next_token;
+        return read_lookahead();
+    }
     // Empties the lookahead, so that the next fetch asks the expander again.
     void consume() { next_token.reset(); }
     // Fails with "Expected '{}', got '{}'" (at the found token) unless the next token is `text`;
@@ -184,12 +190,6 @@ class Parser {
     Mode mode = Mode::Math;
 
   private:
-    // The lookahead without a copy; valid until it is consumed. Asked several times per token,
-    // so the case of a held lookahead is inline.
-    Result<const Token*> peek() {
-        if (next_token) return &*next_token;
-        return read_lookahead();
-    }
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
     // Moves the held lookahead out and consumes it; a lookahead must be held.
