@@ -10,16 +10,6 @@ namespace morva_parser::stack_safety {
 
 using namespace parse_node;
 
-error::Result<DepthGuard> DepthGuard::enter(const DepthHandle& state) {
-    if (state->depth_ >= state->limit_) return error::fail(kRecursionLimitMessage);
-    ++state->depth_;
-    return DepthGuard(state.get());
-}
-
-DepthGuard::~DepthGuard() {
-    if (state_) --state_->depth_;
-}
-
 namespace {
 
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
