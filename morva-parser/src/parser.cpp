@@ -146,6 +146,12 @@ Status Parser::expect(std::string_view text, bool consume_it) {
 }
 
 Status Parser::consume_spaces_slow() {
+    // With nothing held and nothing pending on the expander's stack, the next token comes from
+    // the lexer; white space there is a space token that nothing expands (unless a macro may be
+    // named by it), so it is dropped where it is instead of becoming the lookahead first.
+    if (!next_token && expander.stack.empty() && !expander.macros.may_define(" ")) {
+        expander.lexer.skip_white_space();
+    }
     for (;;) {
         MORVA_TRY(token, peek());
         if (!token->is(" ")) return {};
