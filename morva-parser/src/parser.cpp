@@ -27,9 +27,20 @@ bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Asked of every token an expression reads, so the length picks the one candidate to compare.
 bool is_expression_end(std::string_view text) {
-    return text_is(text, "}") || text_is(text, "\\endgroup") || text_is(text, "\\end") ||
-           text_is(text, "\\right") || text_is(text, "&");
+    switch (text.size()) {
+        case 1:
+            return text[0] == '}' || text[0] == '&';
+        case 4:
+            return text_is(text, "\\end");
+        case 6:
+            return text_is(text, "\\right");
+        case 9:
+            return text_is(text, "\\endgroup");
+        default:
+            return false;
+    }
 }
 
 ParseNode make_ordgroup(Mode mode, NodeList body) {
@@ -52,8 +63,8 @@ std::optional<unicode_sup_sub::ScriptChar> unicode_script(std::string_view text)
 // Whether a token after an atom's base starts a script or changes the base's limits: the
 // tokens parse_atom's script loop acts on.
 bool may_begin_script(std::string_view text) {
-    return text_is(text, "^") || text_is(text, "_") || text_is(text, "'") ||
-           text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
+    if (text.size() == 1) return text[0] == '^' || text[0] == '_' || text[0] == '\'';
+    return text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
            unicode_script(text).has_value();
 }
 
