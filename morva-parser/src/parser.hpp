@@ -204,6 +204,9 @@ class Parser {
                                    std::optional<Token> token, BreakOn break_on);
     // parse_function into the empty `out`, for a group read as `role` when there is one.
     Status parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out);
+    // The same for the command at the lookahead, whose row `spec` is.
+    Status parse_found_function(const functions::FunctionSpec& spec, BreakOn break_on,
+                                const GroupRole* role, NodeSlot& out);
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,
