@@ -179,6 +179,13 @@ class Parser {
     // A symbol, verbatim text or other character into the empty `out`; nothing when the
     // lookahead is none of them.
     Status parse_symbol_inner(NodeSlot& out);
+    // Whether a token's text is one ASCII byte, the most common token.
+    static bool is_ascii_byte(std::string_view text) {
+        return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+    }
+    // The symbol of the lookahead, one ASCII byte at `loc`, into the empty `out`, answered from
+    // the table of one-byte names; nothing when it names none.
+    void read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out);
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
 

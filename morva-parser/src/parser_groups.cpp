@@ -102,7 +102,11 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
         MORVA_TRY_STATUS(parse_found_function(*spec, break_on, &role, out));
         if (out) return {};
     }
-    MORVA_TRY_STATUS(parse_symbol_inner(out));
+    if (is_ascii_byte(first_text)) {
+        read_ascii_symbol(first_text, first->loc, out);
+    } else {
+        MORVA_TRY_STATUS(parse_symbol_inner(out));
+    }
     if (out) return {};
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
     const std::string_view text = first->text;
