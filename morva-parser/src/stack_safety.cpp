@@ -165,7 +165,10 @@ class Measurer {
         // A braced group that is the single argument of its parent shares the parent's level.
         const std::uint64_t d =
             kind == NodeKind::OrdGroup && !single_argument ? sat_add(depth, 1) : depth;
-        count(d, sat_mul(multiplier, own_weight(n)));
+        // Only text and a few kinds weigh more than 1 of their own.
+        const bool weighed = kind <= NodeKind::Spacing || kind == NodeKind::Array ||
+                             kind == NodeKind::Op || kind == NodeKind::Verb;
+        count(d, weighed ? sat_mul(multiplier, own_weight(n)) : multiplier);
         const std::uint64_t m = kind == NodeKind::Pmb ? sat_mul(multiplier, 2) : multiplier;
         const std::uint64_t c = sat_add(d, 1);
         // The kinds most trees are made of are walked from a switch, where their children are
