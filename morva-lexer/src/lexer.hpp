@@ -119,6 +119,15 @@ class Lexer {
         return Token(span.text, span.loc());
     }
 
+    // Moves past the white space at the current position, which the next request would return
+    // as one space token: for a reader that drops space tokens, without making one.
+    void skip_white_space() {
+        while (pos_ < input_.size() &&
+               is_tex_whitespace(static_cast<unsigned char>(input_[pos_]))) {
+            ++pos_;
+        }
+    }
+
     // The character at the current position, or none at the end; does not move.
     std::optional<char32_t> current_char() const;
     // The character at the current position, or none at the end; moves past it.

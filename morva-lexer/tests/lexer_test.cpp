@@ -104,6 +104,25 @@ TEST(Lexer, EndOfInputRepeats) {
     }
 }
 
+// Skipping white space drops exactly the space token the next request would have made; what
+// follows, a comment included, is read as before.
+TEST(Lexer, SkippingWhiteSpaceDropsOneSpaceToken) {
+    const struct {
+        std::string_view input;
+        std::vector<Lexed> after;
+    } cases[] = {
+        {" \t\n x", {{"x", 4, 5}, {"EOF", 5, 5}}},
+        {"x ", {{"x", 0, 1}, {" ", 1, 2}, {"EOF", 2, 2}}},
+        {"  %c\n y", {{" ", 5, 6}, {"y", 6, 7}, {"EOF", 7, 7}}},
+        {"   ", {{"EOF", 3, 3}}},
+    };
+    for (const auto& c : cases) {
+        Lexer lexer(c.input);
+        lexer.skip_white_space();
+        EXPECT_EQ(lex_all(lexer), c.after) << c.input;
+    }
+}
+
 TEST(Lexer, LexCopiesTextWithFlagsClear) {
     Lexer lexer("\\frac");
     const auto token = lexer.lex();

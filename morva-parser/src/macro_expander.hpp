@@ -89,11 +89,20 @@ class MacroExpander {
     Result<bool> expand_once();
     // The next fully expanded token, removed from the stack.
     Result<Token> expand_next_token();
-    // The next token into `out` when it comes straight from the lexer and no macro can have
-    // its name: the case of most tokens, answered inline without a result to unwrap. Otherwise
-    // false with `out` left as it was; a token read to find that out is back on the stack.
+    // The next token into `out` when no macro can have its name and it needs no expansion,
+    // whether it comes straight from the lexer or is pending on the stack: the case of most
+    // tokens, answered inline without a result to unwrap. Otherwise false with `out` left as it
+    // was; a token read to find that out is back on the stack.
     bool next_plain_token(std::optional<Token>& out) {
-        if (!stack.empty()) return false;
+        if (!stack.empty()) {
+            // A pending token that no macro can have the name of, and that carries no
+            // \noexpand mark, is what expansion would hand on unchanged: an argument's tokens.
+            Token& top = stack.back();
+            if (top.noexpand || top.treat_as_relax || macros.may_define(top.text)) return false;
+            out.emplace(top);
+            stack.pop_back();
+            return true;
+        }
         Token token = lexer.lex();
         if (macros.may_define(token.text)) {
             stack.push_back(token);

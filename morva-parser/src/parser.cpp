@@ -27,9 +27,20 @@ bool same_text(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Asked of every token an expression reads, so the length picks the one candidate to compare.
 bool is_expression_end(std::string_view text) {
-    return text_is(text, "}") || text_is(text, "\\endgroup") || text_is(text, "\\end") ||
-           text_is(text, "\\right") || text_is(text, "&");
+    switch (text.size()) {
+        case 1:
+            return text[0] == '}' || text[0] == '&';
+        case 4:
+            return text_is(text, "\\end");
+        case 6:
+            return text_is(text, "\\right");
+        case 9:
+            return text_is(text, "\\endgroup");
+        default:
+            return false;
+    }
 }
 
 ParseNode make_ordgroup(Mode mode, NodeList body) {
@@ -52,8 +63,8 @@ std::optional<unicode_sup_sub::ScriptChar> unicode_script(std::string_view text)
 // Whether a token after an atom's base starts a script or changes the base's limits: the
 // tokens parse_atom's script loop acts on.
 bool may_begin_script(std::string_view text) {
-    return text_is(text, "^") || text_is(text, "_") || text_is(text, "'") ||
-           text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
+    if (text.size() == 1) return text[0] == '^' || text[0] == '_' || text[0] == '\'';
+    return text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
            unicode_script(text).has_value();
 }
 
@@ -146,6 +157,12 @@ Status Parser::expect(std::string_view text, bool consume_it) {
 }
 
 Status Parser::consume_spaces_slow() {
+    // With nothing held and nothing pending on the expander's stack, the next token comes from
+    // the lexer; white space there is a space token that nothing expands (unless a macro may be
+    // named by it), so it is dropped where it is instead of becoming the lookahead first.
+    if (!next_token && expander.stack.empty() && !expander.macros.may_define(" ")) {
+        expander.lexer.skip_white_space();
+    }
     for (;;) {
         MORVA_TRY(token, peek());
         if (!token->is(" ")) return {};
@@ -160,6 +177,8 @@ Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on)
 
 Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn break_on) {
     NodeList body;
+    // Most expressions hold no infix operator: they skip the rewrite and its moves of the list.
+    bool has_infix = false;
     for (;;) {
         if (mode == Mode::Math) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(lex, peek());
@@ -177,9 +196,11 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         // Room for a few atoms at once: growing one at a time moved every node again at each
         // doubling, and most expressions hold more than one atom.
         if (body.capacity() == 0) body.reserve(kFirstAtoms);
+        has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
     }
     if (mode == Mode::Text) form_ligatures(body);
+    if (!has_infix) return body;
     return rewrite_infix(std::move(body));
 }
 

@@ -118,6 +118,12 @@ class Parser {
 
     // A copy of the next fully expanded token, fetched from the expander when none is held.
     Result<Token> fetch();
+    // The lookahead without a copy; valid until it is consumed. Asked several times per token,
+    // so the case of a held lookahead is inline.
+    Result<const Token*> peek() {
+        if (next_token) return &*next_token;
+        return read_lookahead();
+    }
     // Empties the lookahead, so that the next fetch asks the expander again.
     void consume() { next_token.reset(); }
     // Fails with "Expected '{}', got '{}'" (at the found token) unless the next token is `text`;
@@ -173,6 +179,13 @@ class Parser {
     // A symbol, verbatim text or other character into the empty `out`; nothing when the
     // lookahead is none of them.
     Status parse_symbol_inner(NodeSlot& out);
+    // Whether a token's text is one ASCII byte, the most common token.
+    static bool is_ascii_byte(std::string_view text) {
+        return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+    }
+    // The symbol of the lookahead, one ASCII byte at `loc`, into the empty `out`, answered from
+    // the table of one-byte names; nothing when it names none.
+    void read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out);
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
 
@@ -184,12 +197,6 @@ class Parser {
     Mode mode = Mode::Math;
 
   private:
-    // The lookahead without a copy; valid until it is consumed. Asked several times per token,
-    // so the case of a held lookahead is inline.
-    Result<const Token*> peek() {
-        if (next_token) return &*next_token;
-        return read_lookahead();
-    }
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
     // Moves the held lookahead out and consumes it; a lookahead must be held.
@@ -204,6 +211,9 @@ class Parser {
                                    std::optional<Token> token, BreakOn break_on);
     // parse_function into the empty `out`, for a group read as `role` when there is one.
     Status parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out);
+    // The same for the command at the lookahead, whose row `spec` is.
+    Status parse_found_function(const functions::FunctionSpec& spec, BreakOn break_on,
+                                const GroupRole* role, NodeSlot& out);
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,

@@ -96,9 +96,17 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
-    MORVA_TRY_STATUS(parse_function_as(break_on, &role, out));
-    if (out) return {};
-    MORVA_TRY_STATUS(parse_symbol_inner(out));
+    // Most atoms are no command: the command table is asked here, and the command's reader is
+    // called only for one.
+    if (const FunctionSpec* spec = functions::FUNCTIONS.find(first_text)) {
+        MORVA_TRY_STATUS(parse_found_function(*spec, break_on, &role, out));
+        if (out) return {};
+    }
+    if (is_ascii_byte(first_text)) {
+        read_ascii_symbol(first_text, first->loc, out);
+    } else {
+        MORVA_TRY_STATUS(parse_symbol_inner(out));
+    }
     if (out) return {};
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
     const std::string_view text = first->text;
@@ -122,6 +130,12 @@ Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSl
     MORVA_TRY(lookahead, peek());
     const FunctionSpec* spec = functions::FUNCTIONS.find(lookahead->text);
     if (!spec) return {};
+    return parse_found_function(*spec, break_on, role, out);
+}
+
+Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
+                                    const GroupRole* role, NodeSlot& out) {
+    const FunctionSpec* spec = &found;
     const Token token = take_lookahead();
 
     if (role && !role->is_atom() && !spec->allowed_in_argument) {

@@ -155,16 +155,9 @@ Status Parser::parse_symbol_inner(NodeSlot& out) {
         out.emplace(Mode::Text, Verb{text_util::valid_utf8(std::move(body)), star}, token.loc);
         return {};
     }
-    // One ASCII byte, the most common token: a row of the symbol table or nothing, answered
-    // from the table of one-byte names. (It is no verbatim text, accent or non-ASCII letter.)
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-        const char c = text[0];
-        if (c == '^' || c == '_' || c == '\\') return {};
-        const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
-        if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c))) {
-            emplace_symbol(out, maps.group_at(*row), mode, text, lookahead->loc);
-            consume();
-        }
+    // (One ASCII byte is no verbatim text, accent or non-ASCII letter.)
+    if (is_ascii_byte(text)) {
+        read_ascii_symbol(text, lookahead->loc, out);
         return {};
     }
 
@@ -186,6 +179,16 @@ Status Parser::parse_symbol_inner(NodeSlot& out) {
         consume();
     }
     return {};
+}
+
+void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out) {
+    const char c = text[0];
+    if (c == '^' || c == '_' || c == '\\') return;
+    const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+    if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c))) {
+        emplace_symbol(out, maps.group_at(*row), mode, text, loc);
+        consume();
+    }
 }
 
 Result<std::optional<ParseNode>> Parser::try_parse_unicode_accent(std::string_view text,

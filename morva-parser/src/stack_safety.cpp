@@ -10,16 +10,6 @@ namespace morva_parser::stack_safety {
 
 using namespace parse_node;
 
-error::Result<DepthGuard> DepthGuard::enter(const DepthHandle& state) {
-    if (state->depth_ >= state->limit_) return error::fail(kRecursionLimitMessage);
-    ++state->depth_;
-    return DepthGuard(state.get());
-}
-
-DepthGuard::~DepthGuard() {
-    if (state_) --state_->depth_;
-}
-
 namespace {
 
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
@@ -85,16 +75,19 @@ std::uint64_t own_weight(const ParseNode& node) {
     }
 }
 
+// A run of sibling nodes still to be measured, all at one depth and multiplier: a list is one
+// entry however long it is, so that the pending work grows with the nesting of the tree and not
+// with the length of its lists (an array's rows hold every cell).
 struct Visit {
-    const ParseNode* node;
+    const ParseNode* next;
+    const ParseNode* end;
     std::uint64_t depth;
     std::uint64_t multiplier;
-    bool single_argument;  // the node is the one argument of its parent
+    bool single_argument;  // the nodes are the one argument of their parent
 };
 
-// The pending visits. Every parse measures its tree, and a formula's tree rarely has more than a
-// few dozen visits pending at once, so they start in a fixed buffer and go to the heap only
-// beyond it.
+// The pending runs. A formula's tree rarely has more than a few dozen pending at once, so they
+// start in a fixed buffer and go to the heap only beyond it.
 class VisitStack {
   public:
     bool empty() const { return size_ == 0; }
@@ -106,19 +99,17 @@ class VisitStack {
         }
         ++size_;
     }
-    Visit pop() {
+    Visit& top() { return size_ <= kInline ? inline_[size_ - 1] : overflow_.back(); }
+    void drop() {
         --size_;
-        if (size_ < kInline) return inline_[size_];
-        const Visit visit = overflow_.back();
-        overflow_.pop_back();
-        return visit;
+        if (size_ >= kInline) overflow_.pop_back();
     }
 
   private:
     static constexpr std::size_t kInline = 32;
 
     std::array<Visit, kInline> inline_;
-    std::vector<Visit> overflow_;  // the visits above the first kInline, in stack order
+    std::vector<Visit> overflow_;  // the runs above the first kInline, in stack order
     std::size_t size_ = 0;
 };
 
@@ -126,28 +117,41 @@ class Measurer {
   public:
     TreeMeasure run(const NodeList& nodes) {
         push_list(nodes, 0, 1, false);
-        while (!stack_.empty()) step(stack_.pop());
+        while (!stack_.empty()) {
+            // The run's values are read before any push can move it.
+            Visit& top = stack_.top();
+            const ParseNode& node = *top.next++;
+            const Visit run = top;
+            if (top.next == top.end) stack_.drop();
+            // Symbols, most of a tree's nodes, have no children and are no group: counted at
+            // once. The totals are a maximum and a saturating sum, which the order of counting
+            // does not change.
+            if (node.kind() <= NodeKind::Spacing) {
+                count(run.depth, sat_mul(run.multiplier, symbol_weight(node)));
+                continue;
+            }
+            step(node, run.depth, run.multiplier, run.single_argument);
+        }
         return result_;
     }
 
   private:
-    void push(const ParseNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
-        // Symbols, most of a tree's nodes, have no children and are no group: they are counted
-        // at once instead of making a round trip through the stack. The totals are a maximum
-        // and a saturating sum, which the order of counting does not change.
+    // Inline in every caller: it runs once per child of the tree's nodes.
+    [[gnu::always_inline]] void push(const ParseNode& node, std::uint64_t depth,
+                                     std::uint64_t multiplier, bool flag) {
         if (node.kind() <= NodeKind::Spacing) {
             count(depth, sat_mul(multiplier, symbol_weight(node)));
             return;
         }
-        stack_.push({&node, depth, multiplier, flag});
+        stack_.push({&node, &node + 1, depth, multiplier, flag});
     }
     void push(const OptNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
         if (node) push(*node, depth, multiplier, flag);
     }
-    // Pushed in reverse so that the first node of the list is processed first.
     void push_list(const NodeList& nodes, std::uint64_t depth, std::uint64_t multiplier,
                    bool flag) {
-        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) push(*it, depth, multiplier, flag);
+        if (nodes.empty()) return;
+        stack_.push({nodes.data(), nodes.data() + nodes.size(), depth, multiplier, flag});
     }
 
     void count(std::uint64_t depth, std::uint64_t weight) {
@@ -155,15 +159,40 @@ class Measurer {
         result_.depth = std::max(result_.depth, depth);
     }
 
-    void step(const Visit& v) {
-        const ParseNode& n = *v.node;
+    void step(const ParseNode& n, std::uint64_t depth, std::uint64_t multiplier,
+              bool single_argument) {
+        const NodeKind kind = n.kind();
         // A braced group that is the single argument of its parent shares the parent's level.
         const std::uint64_t d =
-            n.is<OrdGroup>() && !v.single_argument ? sat_add(v.depth, 1) : v.depth;
-        count(d, sat_mul(v.multiplier, own_weight(n)));
-        const std::uint64_t m = n.is<Pmb>() ? sat_mul(v.multiplier, 2) : v.multiplier;
+            kind == NodeKind::OrdGroup && !single_argument ? sat_add(depth, 1) : depth;
+        // Only text and a few kinds weigh more than 1 of their own.
+        const bool weighed = kind <= NodeKind::Spacing || kind == NodeKind::Array ||
+                             kind == NodeKind::Op || kind == NodeKind::Verb;
+        count(d, weighed ? sat_mul(multiplier, own_weight(n)) : multiplier);
+        const std::uint64_t m = kind == NodeKind::Pmb ? sat_mul(multiplier, 2) : multiplier;
         const std::uint64_t c = sat_add(d, 1);
-        n.visit([&](const auto& kind) { children(kind, d, c, m, v.multiplier); });
+        // The kinds most trees are made of are walked from a switch, where their children are
+        // pushed inline; a visit through the variant calls out once per node. Every other kind
+        // takes the visit, which knows them all.
+        switch (kind) {
+#define MORVA_DIRECT(Kind)                            \
+    case NodeKind::Kind:                              \
+        children(*n.as<Kind>(), d, c, m, multiplier); \
+        return;
+            MORVA_DIRECT(OrdGroup)
+            MORVA_DIRECT(SupSub)
+            MORVA_DIRECT(GenFrac)
+            MORVA_DIRECT(Sqrt)
+            MORVA_DIRECT(Styling)
+            MORVA_DIRECT(Array)
+            MORVA_DIRECT(LeftRight)
+            MORVA_DIRECT(Font)
+            MORVA_DIRECT(Text)
+            MORVA_DIRECT(Op)
+#undef MORVA_DIRECT
+            default:
+                n.visit([&](const auto& k) { children(k, d, c, m, multiplier); });
+        }
     }
 
     // Kinds with no children.

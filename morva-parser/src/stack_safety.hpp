@@ -18,6 +18,8 @@ inline constexpr std::uint64_t kDepthLimit = 32;
 inline constexpr std::uint64_t kMaxTreeDepth = 32;
 inline constexpr std::uint64_t kMaxTreeWeight = 65'536;
 
+inline constexpr const char* kRecursionLimitMessage = "Recursion limit exceeded";
+
 // The shared recursion counter of one parse. A parse runs on one thread from start to end, so
 // the counter is a plain number: taking a level costs no atomic operation.
 class DepthState {
@@ -50,20 +52,25 @@ inline DepthHandle borrow_depth_state(DepthState& state) {
 class DepthGuard {
   public:
     // Takes a level, or fails with "Recursion limit exceeded" when the counter is at its limit.
-    static error::Result<DepthGuard> enter(const DepthHandle& state);
+    // Inline: every expression, argument and cell takes a level.
+    static error::Result<DepthGuard> enter(const DepthHandle& state) {
+        if (state->depth_ >= state->limit_) return error::fail(kRecursionLimitMessage);
+        ++state->depth_;
+        return DepthGuard(state.get());
+    }
 
     DepthGuard(DepthGuard&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
     DepthGuard& operator=(DepthGuard&&) = delete;
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
-    ~DepthGuard();
+    ~DepthGuard() {
+        if (state_) --state_->depth_;
+    }
 
   private:
     explicit DepthGuard(DepthState* state) : state_(state) {}
     DepthState* state_;
 };
-
-inline constexpr const char* kRecursionLimitMessage = "Recursion limit exceeded";
 
 struct TreeMeasure {
     std::uint64_t depth = 0;

@@ -80,6 +80,31 @@ TEST(ParserEntry, ExpectCanLeaveTheTokenAsLookahead) {
     EXPECT_EQ(f.parser.fetch()->text, "EOF");
 }
 
+// Pending tokens reach the lookahead as expansion hands them on: a plain one as it is, a macro
+// name expanded, a marked one as "\relax" or unexpanded. Dropping spaces while tokens are
+// pending leaves the white space in the lexer behind them alone.
+TEST(ParserEntry, PendingTokensReachTheLookaheadAsExpansionHandsThemOn) {
+    ParserFixture f(" z");
+    f.parser.expander.set_text_macro("\\m", "q");
+    using morva_lexer::token::Token;
+    Token relax("\\m", {0, 0});
+    relax.noexpand = true;
+    relax.treat_as_relax = true;
+    Token unexpanded("\\m", {0, 0});
+    unexpanded.noexpand = true;
+    // Pushed last to first.
+    for (const Token& t : {unexpanded, relax, Token("\\m", {0, 0}), Token("y", {3, 4})}) {
+        f.parser.expander.push_token(t);
+    }
+    ASSERT_TRUE(f.parser.consume_spaces());
+    std::vector<std::string> seen;
+    for (int i = 0; i < 7; ++i) {
+        seen.emplace_back(f.parser.fetch()->text);
+        f.parser.consume();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"y", "q", "\\relax", "\\m", " ", "z", "EOF"}));
+}
+
 TEST(ParserEntry, GroupsAndDepthAreBalancedAfterAFailure) {
     ParserFixture f("{{\\foo}}");
     EXPECT_FALSE(f.parser.parse());

@@ -55,6 +55,20 @@ TEST(AnalyzeNodes, WideListsCountEveryNodeAtItsDepth) {
     EXPECT_EQ(analyze_nodes(wide), (TreeMeasure{3, 105}));
 }
 
+// Every level leaves a sibling waiting while its group is measured, so the pending work grows
+// with the depth and goes past the fixed buffer; each sibling is still counted once.
+TEST(AnalyzeNodes, SiblingsLeftPendingAtEveryLevelAreCounted) {
+    constexpr int kLevels = 100;
+    NodeList list = one(ord("x"));
+    for (int i = 0; i < kLevels; ++i) {
+        NodeList level;
+        level.push_back(group(std::move(list)));
+        level.push_back(ord("yy"));
+        list = std::move(level);
+    }
+    EXPECT_EQ(analyze_nodes(list), (TreeMeasure{kLevels, 3u * kLevels + 1u}));
+}
+
 TEST(AnalyzeNodes, PmbDoublesTheWeightOfWhatItHolds) {
     ParseNode node = ord("ab");
     for (int k = 1; k <= 3; ++k) node = ParseNode(Mode::Math, Pmb{"mord", one(std::move(node))});

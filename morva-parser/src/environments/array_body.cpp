@@ -11,6 +11,7 @@
 namespace morva_parser::environments {
 
 using namespace parse_node;
+using morva_lexer::token::text_is;
 using parser::Parser;
 // Literals with their length known, so that a token of another length is told apart at once.
 using namespace std::string_view_literals;
@@ -137,15 +138,16 @@ ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double 
 error::Result<std::vector<bool>> get_hlines(Parser& parser) {
     std::vector<bool> lines;
     MORVA_TRY_STATUS(parser.consume_spaces());
-    MORVA_TRY(first, parser.fetch());
-    if (first.text == "\\relax") {
+    MORVA_TRY(first, parser.peek());
+    if (text_is(first->text, "\\relax")) {
         parser.consume();
         MORVA_TRY_STATUS(parser.consume_spaces());
     }
     for (;;) {
-        MORVA_TRY(next, parser.fetch());
-        if (next.text != "\\hline" && next.text != "\\hdashline") return lines;
-        lines.push_back(next.text == "\\hdashline");
+        MORVA_TRY(next, parser.peek());
+        const bool dashed = text_is(next->text, "\\hdashline");
+        if (!dashed && !text_is(next->text, "\\hline")) return lines;
+        lines.push_back(dashed);
         parser.consume();
         MORVA_TRY_STATUS(parser.consume_spaces());
     }
@@ -172,13 +174,14 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
         cell_group.emplace(parser);
         add_cell(rows.row(), parser.mode, std::move(nodes), cell_style, config.open_right_halves);
 
-        MORVA_TRY(next, parser.fetch());
-        if (next.text == "&"sv) {
+        // Read in place: each branch is done with the token before it consumes it.
+        MORVA_TRY(next, parser.peek());
+        if (text_is(next->text, "&")) {
             if (config.max_num_cols && rows.row().size() >= *config.max_num_cols) {
                 return error::fail("Too many tab characters: &");
             }
             parser.consume();
-        } else if (next.text == "\\\\"sv) {
+        } else if (text_is(next->text, "\\\\")) {
             parser.consume();
             MORVA_TRY(gap, read_row_gap(parser));
             rows.gaps.push_back(std::move(gap));
@@ -186,14 +189,14 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
             MORVA_TRY(rules, get_hlines(parser));
             rows.hlines.push_back(std::move(rules));
             rows.start_row();
-        } else if (next.text == "\\end"sv) {
+        } else if (text_is(next->text, "\\end")) {
             MORVA_TRY_STATUS(end_row(rows, config.auto_tag));
             drop_trailing_empty_row(rows, config, cell_style);
             if (rows.hlines.size() <= rows.body.size()) rows.hlines.emplace_back();
             break;
         } else {
             return error::fail(morva_types::text::format(
-                "Expected & or \\\\ or \\cr or \\end, got '{}'", next.text));
+                "Expected & or \\\\ or \\cr or \\end, got '{}'", next->text));
         }
     }
     cell_group.reset();
