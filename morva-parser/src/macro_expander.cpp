@@ -129,8 +129,10 @@ Status MacroExpander::push_expansion(const StoredMacro& macro) {
 Result<bool> MacroExpander::expand_once() {
     const Token& top = future();
     if (top.noexpand || !macros.may_define(top.text)) return false;
-    // Held for the whole expansion: a native may redefine its own name.
-    const SharedMacro macro = macros.get_shared(top.text);
+    // A definition the parse made is held for the whole expansion: a native may redefine its
+    // own name.
+    SharedMacro held;
+    const StoredMacro* macro = macros.find_for_expansion(top.text, held);
     if (!macro || !expands(top.text, *macro)) return false;
     stack.pop_back();
     MORVA_TRY_STATUS(push_expansion(*macro));
@@ -143,7 +145,8 @@ Result<Token> MacroExpander::expand_next_token() {
     if (stack.empty()) {
         Token token = lexer.lex();
         if (!macros.may_define(token.text)) return token;
-        const SharedMacro macro = macros.get_shared(token.text);
+        SharedMacro held;
+        const StoredMacro* macro = macros.find_for_expansion(token.text, held);
         if (!macro || !expands(token.text, *macro)) return token;
         MORVA_TRY_STATUS(push_expansion(*macro));
     }

@@ -168,8 +168,10 @@ class MacroExpander {
     // Reads one argument in reading order onto `kept`: up to the matching brace without the
     // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without
     // it. `start` is the first token met, `end` the last one read.
-    Status read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
-                    std::vector<Token>& kept);
+    // Flattened: it moves every token of every argument, and the lexer's and the vector's
+    // short paths belong in its loop whatever else the inliner has to weigh in this file.
+    [[gnu::flatten]] Status read_arg(std::optional<std::string_view> delimiter, Token& start,
+                                     Token& end, std::vector<Token>& kept);
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;

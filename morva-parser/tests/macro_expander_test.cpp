@@ -280,6 +280,36 @@ TEST(MacroNamespace, GlobalDefinitionSurvivesEveryOpenGroup) {
     EXPECT_EQ(meaning(ns, "\\y"), "g");
 }
 
+// Past a few definitions the namespace keeps an index by name; removing a name moves another
+// into its place. Every name must still find its own value after groups add, shadow and drop
+// many of them, in and out of that index.
+TEST(MacroNamespace, ManyDefinitionsKeepTheirValuesThroughGroups) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < 40; ++i) list.push_back("\\n" + std::to_string(i));
+        return list;
+    }();
+    MacroNamespace ns;
+    for (int i = 0; i < 40; i += 2) ns.set_shared(names[i], text_macro("top"));
+    ns.begin_group();
+    for (int i = 0; i < 40; ++i) ns.set_shared(names[i], text_macro("inner"));
+    ns.begin_group();
+    ns.set_global(names[1], text_macro("global"));
+    ns.set_shared(names[3], text_macro("innermost"));
+    EXPECT_EQ(meaning(ns, names[3]), "innermost");
+    ns.end_group();
+    for (int i = 0; i < 40; ++i) {
+        const char* expected = i == 1 ? "global" : "inner";
+        EXPECT_EQ(meaning(ns, names[i]), expected) << names[i];
+    }
+    ns.end_group();
+    for (int i = 0; i < 40; ++i) {
+        const char* expected = i == 1 ? "global" : i % 2 == 0 ? "top" : "undefined";
+        EXPECT_EQ(meaning(ns, names[i]), expected) << names[i];
+    }
+    EXPECT_EQ(std::move(ns).take_current().size(), 21u);
+}
+
 TEST(MacroExpander, SetMacroGlobalStoresTheTokenCost) {
     ExpanderFixture f("");
     f.expander.begin_group();

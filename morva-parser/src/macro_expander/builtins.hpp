@@ -38,6 +38,8 @@ extern const std::span<const NativeMacro> MHCHEM_MACROS;
 
 // The first bytes of the names of BUILTINS.
 const FirstBytes& builtin_first_bytes();
+// BUILTINS by name, for the lookups of every expansion.
+const name_index::NameIndex<SharedMacro>& builtin_index();
 
 // Loads the tables into a fresh map. BUILTINS is made by one call, on first use; the benchmarks
 // call it to time the making.
