@@ -198,7 +198,7 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
 }
 
 Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
-                               std::vector<Token>& kept) {
+                               std::vector<Token>* kept) {
     if (!delimiter) consume_spaces();
     start = future();
     // The braces around an undelimited argument are not part of it: they are left out as they
@@ -220,18 +220,18 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
         if (!delimiter) {
             const bool done = depth == 0;
             if (done) end = token;
-            if (!(braced && (first || done))) kept.push_back(std::move(token));
+            if (kept && !(braced && (first || done))) kept->push_back(std::move(token));
             if (done) break;
         } else if (depth == 0 && text == *delimiter) {
             end = std::move(token);
             break;
         } else {
-            kept.push_back(std::move(token));
+            kept->push_back(std::move(token));
         }
     }
-    if (delimiter && start.is("{") && kept.size() >= 2 && kept.back().is("}")) {
-        kept.pop_back();
-        kept.erase(kept.begin());
+    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
+        kept->pop_back();
+        kept->erase(kept->begin());
     }
     return {};
 }
@@ -242,7 +242,7 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
     MacroArg arg;
     std::vector<Token> kept;
     kept.reserve(kArgumentTokens);
-    MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, kept));
+    MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, &kept));
     arg.tokens = StackTokens::from_reading(ReadingTokens(std::move(kept)));
     return arg;
 }
@@ -257,6 +257,21 @@ Result<std::vector<StackTokens>> MacroExpander::consume_args(std::size_t count) 
     return args;
 }
 
+Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::size_t keep) {
+    std::vector<Token> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        Token start;
+        Token end;
+        if (i == keep) {
+            kept.reserve(kArgumentTokens);
+            MORVA_TRY_STATUS(read_arg(std::nullopt, start, end, &kept));
+        } else {
+            MORVA_TRY_STATUS(read_arg(std::nullopt, start, end, nullptr));
+        }
+    }
+    return StackTokens::from_reading(ReadingTokens(std::move(kept)));
+}
+
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
     SourceLocation start;
     Token first;
@@ -267,9 +282,9 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         consume_spaces();
         if (future().text != "[") return std::optional<Token>();
         start = pop_token().loc;
-        MORVA_TRY_STATUS(read_arg("]", first, last, arg_tokens_));
+        MORVA_TRY_STATUS(read_arg("]", first, last, &arg_tokens_));
     } else {
-        MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, arg_tokens_));
+        MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
     }
     // Room for the argument and the tokens it will expand to, so that the stack does not grow

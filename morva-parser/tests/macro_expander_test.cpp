@@ -146,6 +146,43 @@ TEST(MacroExpander, ArgumentReading) {
     EXPECT_EQ(eof.expander.consume_arg().error().loc, (morva_parser::error::SourceLocation{2, 2}));
 }
 
+// Keeping one argument of several reads exactly what reading them all does: the same tokens
+// for the kept one, the same errors, and the same input left behind.
+TEST(MacroExpander, KeepingOneArgumentReadsAsAllArgumentsDo) {
+    struct Case {
+        const char* input;
+        std::size_t count;
+        std::size_t keep;
+        const char* result;  // kept tokens in reading order, "|rest", or the error message
+    };
+    const Case cases[] = {
+        {"{a}{b c}d", 2, 0, "a|rest d"},
+        {" {a} {b{c}}d", 2, 1, "b|{|c|}|rest d"},
+        {"x yz", 2, 1, "y|rest z"},
+        {"{a}b", 1, 1, "|rest b"},
+        {"{a}{b", 2, 0, "Unexpected end of input in a macro argument"},
+        {"a}", 2, 0, "Extra }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ExpanderFixture all(c.input);
+        ExpanderFixture one(c.input);
+        auto args = all.expander.consume_args(c.count);
+        auto kept = one.expander.consume_args_keeping(c.count, c.keep);
+        ASSERT_EQ(args.has_value(), kept.has_value());
+        if (!kept) {
+            EXPECT_EQ(kept.error().message, c.result);
+            EXPECT_EQ(kept.error().message, args.error().message);
+            continue;
+        }
+        const std::string expected = c.keep < c.count ? texts((*args)[c.keep]) : "";
+        EXPECT_EQ(texts(*kept), expected);
+        const std::string rest = one.expand_all();
+        EXPECT_EQ(texts(*kept) + "|rest " + rest, c.result);
+        EXPECT_EQ(rest, all.expand_all());
+    }
+}
+
 TEST(MacroExpander, ScanArgumentPreparesAGroupEndingInEof) {
     ExpanderFixture f(" [a{]}]x");
     auto arg = f.expander.scan_argument(true);
