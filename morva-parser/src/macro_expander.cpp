@@ -150,14 +150,20 @@ Result<Token> MacroExpander::expand_next_token() {
         if (!macro || !expands(token.text, *macro)) return token;
         MORVA_TRY_STATUS(push_expansion(*macro));
     }
+    // Expands the top token until it is one that does not expand, each looked up once.
     for (;;) {
-        // The test expand_once starts with, made here first: most tokens name no macro.
         const Token& top = future();
         if (top.noexpand || !macros.may_define(top.text)) break;
-        MORVA_TRY(expanded, expand_once());
-        if (!expanded) break;
+        // A definition the parse made is held for the whole expansion: a native may redefine
+        // its own name.
+        SharedMacro held;
+        const StoredMacro* macro = macros.find_for_expansion(top.text, held);
+        if (!macro || !expands(top.text, *macro)) break;
+        stack.pop_back();
+        MORVA_TRY_STATUS(push_expansion(*macro));
     }
-    Token token = pop_token();
+    Token token = std::move(stack.back());
+    stack.pop_back();
     if (token.treat_as_relax) {
         if (auto charged = budget.charge(expansion_budget::Cost{0, 6, 0}, "text copy"); !charged) {
             return std::unexpected(charged.error().to_parse_error());
