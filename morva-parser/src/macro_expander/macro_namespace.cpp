@@ -42,11 +42,7 @@ MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
     }
 }
 
-std::size_t MacroNamespace::find_defined(std::string_view name) const {
-    if (defined_.empty()) return kNotDefined;
-    if (!name.empty() && !current_first_bytes_[static_cast<unsigned char>(name.front())]) {
-        return kNotDefined;
-    }
+std::size_t MacroNamespace::search_defined(std::string_view name) const {
     if (!places_.empty()) {
         const auto it = places_.find(name);
         return it == places_.end() ? kNotDefined : it->second;
@@ -136,9 +132,7 @@ void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
     }
 }
 
-void MacroNamespace::end_group() {
-    if (open_groups_ == 0) return;
-    const std::size_t level = open_groups_--;
+void MacroNamespace::restore_group(std::size_t level) {
     while (!undo_.empty() && undo_.back().level == level) {
         Saved saved = std::move(undo_.back());
         undo_.pop_back();

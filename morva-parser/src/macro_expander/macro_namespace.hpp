@@ -116,7 +116,12 @@ class MacroNamespace {
 
     void begin_group() { ++open_groups_; }
     // Closes the innermost group, restoring what it saved; does nothing when none is open.
-    void end_group();
+    // Inline: every group ends here, and most saved nothing.
+    void end_group() {
+        if (open_groups_ == 0) return;
+        const std::size_t level = open_groups_--;
+        if (!undo_.empty() && undo_.back().level == level) restore_group(level);
+    }
     // Closes every open group, innermost first.
     void end_all_groups();
     std::size_t open_groups() const { return open_groups_; }
@@ -156,7 +161,17 @@ class MacroNamespace {
     }
     // Kept out of line: they serve several callers, and copies of them in each would crowd out
     // the inlining of the expander's hotter paths.
-    [[gnu::noinline]] std::size_t find_defined(std::string_view name) const;
+    // The test that refuses most names is inline, before the search.
+    std::size_t find_defined(std::string_view name) const {
+        if (defined_.empty()) return kNotDefined;
+        if (!name.empty() && !current_first_bytes_[static_cast<unsigned char>(name.front())]) {
+            return kNotDefined;
+        }
+        return search_defined(name);
+    }
+    [[gnu::noinline]] std::size_t search_defined(std::string_view name) const;
+    // Restores what the group at `level`, which is ending, saved.
+    void restore_group(std::size_t level);
     // Defines a name not defined yet; returns its place.
     [[gnu::noinline]] std::size_t add_definition(std::string_view name, SharedMacro macro,
                                                  std::size_t saved_level);
