@@ -212,7 +212,9 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
     const bool braced = !delimiter && start.is("{");
     std::size_t depth = 0;
     for (bool first = true;; first = false) {
-        Token token = pop_token();
+        // The top of the stack, or straight from the lexer once the stack is empty: most
+        // arguments are read from the input, and their tokens need not pass through the stack.
+        Token token = stack.empty() ? lexer.lex() : pop_token();
         if (token.is_eof()) {
             return error::fail_at("Unexpected end of input in a macro argument", token.loc);
         }
