@@ -98,8 +98,8 @@ Status MacroExpander::push_fixed_expansion(const StoredMacro& macro, const Stack
 Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
     if (const auto* text = std::get_if<TextBody>(&macro.body)) {
         MORVA_TRY(args, consume_args(text->num_args));
-        return templates::expand({std::string_view(text->text), text->num_args}, std::move(args),
-                                 budget);
+        // The body's tokens, lexed once when it was made, are the ones its text lexes to.
+        return templates::expand({&text->tokens, text->num_args}, std::move(args), budget);
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
         MORVA_TRY(args, consume_args(tokens->num_args));

@@ -9,7 +9,6 @@ namespace morva_parser::macro_expander {
 
 TextBody::TextBody(std::string_view replacement)
     : text(replacement), num_args(text_parameter_count(text)) {
-    if (num_args > 0) return;
     std::vector<morva_lexer::token::Token> reading;
     morva_lexer::lexer::Lexer lexer(text);
     for (auto span = lexer.next_span(); !span.eof; span = lexer.next_span()) {

@@ -34,8 +34,8 @@ using morva_lexer::token::StackTokens;
 using MacroFunction = error::Result<StackTokens> (*)(MacroExpander& expander);
 
 // A replacement text; may hold "#1".."#9" and "##". What an expansion needs of the text is
-// found once, when the body is made: a text with parameters is lexed as a template at every
-// expansion, one without them always gives the same tokens, which are kept.
+// found once, when the body is made: its tokens are kept, which a text without parameters
+// always expands to and into which the arguments of one with parameters are substituted.
 // The text is a view: static text (the built-in macros) or text kept in the arena of the parse
 // that defines the macro, since the body's tokens point into it.
 struct TextBody {
@@ -46,7 +46,7 @@ struct TextBody {
 
     std::string_view text;
     std::size_t num_args = 0;
-    // For a text without parameters: its tokens in stack order, and what one expansion of them
+    // Its tokens in stack order, and for a text without parameters what one expansion of them
     // costs (their count and text bytes, as a template would charge them).
     StackTokens tokens;
     Cost literal_cost;
