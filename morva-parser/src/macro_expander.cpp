@@ -139,6 +139,14 @@ Result<bool> MacroExpander::expand_once() {
     return true;
 }
 
+bool MacroExpander::next_plain_stacked_token(std::optional<Token>& out) {
+    Token& top = stack.back();
+    if (top.noexpand || macros.may_define(top.text)) return false;
+    out.emplace(std::move(top));
+    stack.pop_back();
+    return true;
+}
+
 Result<Token> MacroExpander::expand_next_token() {
     // Most tokens come straight from the lexer and name no macro: they bypass the stack. One
     // that does is expanded at once with the definition found here.

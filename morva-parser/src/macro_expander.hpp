@@ -89,11 +89,12 @@ class MacroExpander {
     Result<bool> expand_once();
     // The next fully expanded token, removed from the stack.
     Result<Token> expand_next_token();
-    // The next token into `out` when it comes straight from the lexer and no macro can have
-    // its name: the case of most tokens, answered inline without a result to unwrap. Otherwise
-    // false with `out` left as it was; a token read to find that out is back on the stack.
+    // The next token into `out` when no macro can have its name and nothing is to be done to
+    // it, whether it comes from the stack or straight from the lexer: the case of most tokens,
+    // answered inline without a result to unwrap. Otherwise false with `out` left as it was; a
+    // token read to find that out is back on the stack.
     bool next_plain_token(std::optional<Token>& out) {
-        if (!stack.empty()) return false;
+        if (!stack.empty()) return next_plain_stacked_token(out);
         Token token = lexer.lex();
         if (macros.may_define(token.text)) {
             stack.push_back(token);
@@ -165,6 +166,10 @@ class MacroExpander {
     Mode mode = Mode::Math;
 
   private:
+    // next_plain_token for a token on the stack; out of line, so that the inline part stays
+    // short in the parser's loops.
+    bool next_plain_stacked_token(std::optional<Token>& out);
+
     // The tokens of the argument scan_argument reads, kept between calls so that reading one
     // allocates nothing once the parse has read a first.
     std::vector<Token> arg_tokens_;
