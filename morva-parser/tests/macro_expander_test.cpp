@@ -111,6 +111,33 @@ TEST(MacroExpander, NoexpandAndRelaxFlags) {
     EXPECT_EQ(f.expander.budget.used(), (Cost{0, 6, 0})) << "the renaming copies six bytes";
 }
 
+// The plain path hands over stacked tokens no macro can name, in stack order, and leaves on
+// the stack, untouched, a token that names a macro or carries the \noexpand flags: those go
+// through the full expansion, which renames and charges as above.
+TEST(MacroExpander, PlainTokensComeFromTheStackAndTheInputAlike) {
+    using morva_parser::macro_expander::Token;
+    ExpanderFixture f("z");
+    f.define("\\m", "x");
+    Token marked("\\n", {0, 2});
+    marked.noexpand = true;
+    marked.treat_as_relax = true;
+    f.expander.push_token(Token("\\m", {0, 2}));
+    f.expander.push_token(marked);
+    f.expander.push_token(Token("b", {0, 1}));
+    f.expander.push_token(Token("a", {0, 1}));
+
+    std::optional<Token> out;
+    std::string served;
+    while (f.expander.next_plain_token(out)) {
+        served += out->text;
+        out.reset();
+    }
+    EXPECT_EQ(served, "ab");
+    EXPECT_FALSE(out.has_value());
+    EXPECT_EQ(f.expander.stack.size(), 2u);
+    EXPECT_EQ(f.expand_all(), "\\relax|x|z");
+}
+
 TEST(MacroExpander, CommentCatcodeStopsSingleCharacterMacros) {
     ExpanderFixture f("~");
     f.define("~", "tilde");
