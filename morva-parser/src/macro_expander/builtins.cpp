@@ -68,4 +68,9 @@ const name_index::NameIndex<SharedMacro>& builtin_index() {
     return builtin_table().index;
 }
 
+BuiltinLookups builtin_lookups() {
+    const BuiltinTable& table = builtin_table();
+    return {&table.map, &table.first_bytes, &table.index};
+}
+
 }  // namespace morva_parser::macro_expander

@@ -35,9 +35,11 @@ SharedMacro make_macro(MacroBody body) {
 }
 
 MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
-    if (builtins_ && builtins_ == &macro_expander::builtins()) {
-        builtin_first_bytes_ = &builtin_first_bytes();
-        builtin_index_ = &builtin_index();
+    if (!builtins_) return;
+    const BuiltinLookups process = builtin_lookups();
+    if (builtins_ == process.map) {
+        builtin_first_bytes_ = process.first_bytes;
+        builtin_index_ = process.index;
     }
 }
 
