@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "morva-types/src/name_hash.hpp"
+
 namespace morva_font::symbols {
 
 namespace {
@@ -19,13 +21,9 @@ static_assert(SymbolMaps::SLOTS >= 2 * SYMBOL_COUNT, "keep the tables at most ha
 static_assert(SYMBOL_COUNT < 0xFFFF, "row indexes are stored in 16 bits");
 
 std::size_t hash_name(Mode mode, std::string_view name) {
-    // FNV-1a, seeded with the mode so that math and text keys spread apart.
-    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(mode);
-    for (const char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h;
+    // The mode moves a name's text key to another part of the table than its math key.
+    return morva_types::name_hash::hash_name(name) +
+           static_cast<std::uint32_t>(mode) * (SymbolMaps::SLOTS / 2 + 1);
 }
 
 std::size_t hash_codepoint(Mode mode, std::uint32_t codepoint) {

@@ -98,8 +98,8 @@ Status MacroExpander::push_fixed_expansion(const StoredMacro& macro, const Stack
 Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
     if (const auto* text = std::get_if<TextBody>(&macro.body)) {
         MORVA_TRY(args, consume_args(text->num_args));
-        return templates::expand({std::string_view(text->text), text->num_args}, std::move(args),
-                                 budget);
+        // The body's tokens, lexed once when it was made, are the ones its text lexes to.
+        return templates::expand({&text->tokens, text->num_args}, std::move(args), budget);
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
         MORVA_TRY(args, consume_args(tokens->num_args));
@@ -129,8 +129,10 @@ Status MacroExpander::push_expansion(const StoredMacro& macro) {
 Result<bool> MacroExpander::expand_once() {
     const Token& top = future();
     if (top.noexpand || !macros.may_define(top.text)) return false;
-    // Held for the whole expansion: a native may redefine its own name.
-    const SharedMacro macro = macros.get_shared(top.text);
+    // A definition the parse made is held for the whole expansion: a native may redefine its
+    // own name.
+    SharedMacro held;
+    const StoredMacro* macro = macros.find_for_expansion(top.text, held);
     if (!macro || !expands(top.text, *macro)) return false;
     stack.pop_back();
     MORVA_TRY_STATUS(push_expansion(*macro));
@@ -143,18 +145,25 @@ Result<Token> MacroExpander::expand_next_token() {
     if (stack.empty()) {
         Token token = lexer.lex();
         if (!macros.may_define(token.text)) return token;
-        const SharedMacro macro = macros.get_shared(token.text);
+        SharedMacro held;
+        const StoredMacro* macro = macros.find_for_expansion(token.text, held);
         if (!macro || !expands(token.text, *macro)) return token;
         MORVA_TRY_STATUS(push_expansion(*macro));
     }
+    // Expands the top token until it is one that does not expand, each looked up once.
     for (;;) {
-        // The test expand_once starts with, made here first: most tokens name no macro.
         const Token& top = future();
         if (top.noexpand || !macros.may_define(top.text)) break;
-        MORVA_TRY(expanded, expand_once());
-        if (!expanded) break;
+        // A definition the parse made is held for the whole expansion: a native may redefine
+        // its own name.
+        SharedMacro held;
+        const StoredMacro* macro = macros.find_for_expansion(top.text, held);
+        if (!macro || !expands(top.text, *macro)) break;
+        stack.pop_back();
+        MORVA_TRY_STATUS(push_expansion(*macro));
     }
-    Token token = pop_token();
+    Token token = std::move(stack.back());
+    stack.pop_back();
     if (token.treat_as_relax) {
         if (auto charged = budget.charge(expansion_budget::Cost{0, 6, 0}, "text copy"); !charged) {
             return std::unexpected(charged.error().to_parse_error());
@@ -195,7 +204,7 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
 }
 
 Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
-                               std::vector<Token>& kept) {
+                               std::vector<Token>* kept) {
     if (!delimiter) consume_spaces();
     start = future();
     // The braces around an undelimited argument are not part of it: they are left out as they
@@ -203,7 +212,9 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
     const bool braced = !delimiter && start.is("{");
     std::size_t depth = 0;
     for (bool first = true;; first = false) {
-        Token token = pop_token();
+        // The top of the stack, or straight from the lexer once the stack is empty: most
+        // arguments are read from the input, and their tokens need not pass through the stack.
+        Token token = stack.empty() ? lexer.lex() : pop_token();
         if (token.is_eof()) {
             return error::fail_at("Unexpected end of input in a macro argument", token.loc);
         }
@@ -217,18 +228,18 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
         if (!delimiter) {
             const bool done = depth == 0;
             if (done) end = token;
-            if (!(braced && (first || done))) kept.push_back(std::move(token));
+            if (kept && !(braced && (first || done))) kept->push_back(std::move(token));
             if (done) break;
         } else if (depth == 0 && text == *delimiter) {
             end = std::move(token);
             break;
         } else {
-            kept.push_back(std::move(token));
+            kept->push_back(std::move(token));
         }
     }
-    if (delimiter && start.is("{") && kept.size() >= 2 && kept.back().is("}")) {
-        kept.pop_back();
-        kept.erase(kept.begin());
+    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
+        kept->pop_back();
+        kept->erase(kept->begin());
     }
     return {};
 }
@@ -239,7 +250,7 @@ Result<MacroArg> MacroExpander::consume_arg(const std::vector<std::string_view>&
     MacroArg arg;
     std::vector<Token> kept;
     kept.reserve(kArgumentTokens);
-    MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, kept));
+    MORVA_TRY_STATUS(read_arg(delimiter, arg.start, arg.end, &kept));
     arg.tokens = StackTokens::from_reading(ReadingTokens(std::move(kept)));
     return arg;
 }
@@ -254,6 +265,21 @@ Result<std::vector<StackTokens>> MacroExpander::consume_args(std::size_t count) 
     return args;
 }
 
+Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::size_t keep) {
+    std::vector<Token> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        Token start;
+        Token end;
+        if (i == keep) {
+            kept.reserve(kArgumentTokens);
+            MORVA_TRY_STATUS(read_arg(std::nullopt, start, end, &kept));
+        } else {
+            MORVA_TRY_STATUS(read_arg(std::nullopt, start, end, nullptr));
+        }
+    }
+    return StackTokens::from_reading(ReadingTokens(std::move(kept)));
+}
+
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
     SourceLocation start;
     Token first;
@@ -264,9 +290,9 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         consume_spaces();
         if (future().text != "[") return std::optional<Token>();
         start = pop_token().loc;
-        MORVA_TRY_STATUS(read_arg("]", first, last, arg_tokens_));
+        MORVA_TRY_STATUS(read_arg("]", first, last, &arg_tokens_));
     } else {
-        MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, arg_tokens_));
+        MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
     }
     // Room for the argument and the tokens it will expand to, so that the stack does not grow

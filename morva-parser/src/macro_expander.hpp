@@ -99,7 +99,7 @@ class MacroExpander {
             // \noexpand mark, is what expansion would hand on unchanged: an argument's tokens.
             Token& top = stack.back();
             if (top.noexpand || top.treat_as_relax || macros.may_define(top.text)) return false;
-            out.emplace(top);
+            out.emplace(std::move(top));
             stack.pop_back();
             return true;
         }
@@ -120,6 +120,10 @@ class MacroExpander {
     Result<MacroArg> consume_arg(const std::vector<std::string_view>& delimiters = {});
     // `count` undelimited arguments, each in stack order.
     Result<std::vector<StackTokens>> consume_args(std::size_t count);
+    // Reads `count` undelimited arguments as consume_args does but keeps only the one at
+    // `keep` (none when `keep` is not below `count`): the others are read past without being
+    // stored, which spares the macros that choose between their arguments a list per argument.
+    Result<StackTokens> consume_args_keeping(std::size_t count, std::size_t keep);
     // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
     // token spanning the argument, or none for an absent optional argument.
     Result<std::optional<Token>> scan_argument(bool optional);
@@ -176,9 +180,12 @@ class MacroExpander {
 
     // Reads one argument in reading order onto `kept`: up to the matching brace without the
     // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without
-    // it. `start` is the first token met, `end` the last one read.
-    Status read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
-                    std::vector<Token>& kept);
+    // it. `start` is the first token met, `end` the last one read. With `kept` null the
+    // argument is read past (undelimited arguments only).
+    // Flattened: it moves every token of every argument, and the lexer's and the vector's
+    // short paths belong in its loop whatever else the inliner has to weigh in this file.
+    [[gnu::flatten]] Status read_arg(std::optional<std::string_view> delimiter, Token& start,
+                                     Token& end, std::vector<Token>* kept);
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;

@@ -111,6 +111,33 @@ TEST(MacroExpander, NoexpandAndRelaxFlags) {
     EXPECT_EQ(f.expander.budget.used(), (Cost{0, 6, 0})) << "the renaming copies six bytes";
 }
 
+// The plain path hands over stacked tokens no macro can name, in stack order, and leaves on
+// the stack, untouched, a token that names a macro or carries the \noexpand flags: those go
+// through the full expansion, which renames and charges as above.
+TEST(MacroExpander, PlainTokensComeFromTheStackAndTheInputAlike) {
+    using morva_parser::macro_expander::Token;
+    ExpanderFixture f("z");
+    f.define("\\m", "x");
+    Token marked("\\n", {0, 2});
+    marked.noexpand = true;
+    marked.treat_as_relax = true;
+    f.expander.push_token(Token("\\m", {0, 2}));
+    f.expander.push_token(marked);
+    f.expander.push_token(Token("b", {0, 1}));
+    f.expander.push_token(Token("a", {0, 1}));
+
+    std::optional<Token> out;
+    std::string served;
+    while (f.expander.next_plain_token(out)) {
+        served += out->text;
+        out.reset();
+    }
+    EXPECT_EQ(served, "ab");
+    EXPECT_FALSE(out.has_value());
+    EXPECT_EQ(f.expander.stack.size(), 2u);
+    EXPECT_EQ(f.expand_all(), "\\relax|x|z");
+}
+
 TEST(MacroExpander, CommentCatcodeStopsSingleCharacterMacros) {
     ExpanderFixture f("~");
     f.define("~", "tilde");
@@ -144,6 +171,43 @@ TEST(MacroExpander, ArgumentReading) {
     }
     ExpanderFixture eof("{a");
     EXPECT_EQ(eof.expander.consume_arg().error().loc, (morva_parser::error::SourceLocation{2, 2}));
+}
+
+// Keeping one argument of several reads exactly what reading them all does: the same tokens
+// for the kept one, the same errors, and the same input left behind.
+TEST(MacroExpander, KeepingOneArgumentReadsAsAllArgumentsDo) {
+    struct Case {
+        const char* input;
+        std::size_t count;
+        std::size_t keep;
+        const char* result;  // kept tokens in reading order, "|rest", or the error message
+    };
+    const Case cases[] = {
+        {"{a}{b c}d", 2, 0, "a|rest d"},
+        {" {a} {b{c}}d", 2, 1, "b|{|c|}|rest d"},
+        {"x yz", 2, 1, "y|rest z"},
+        {"{a}b", 1, 1, "|rest b"},
+        {"{a}{b", 2, 0, "Unexpected end of input in a macro argument"},
+        {"a}", 2, 0, "Extra }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ExpanderFixture all(c.input);
+        ExpanderFixture one(c.input);
+        auto args = all.expander.consume_args(c.count);
+        auto kept = one.expander.consume_args_keeping(c.count, c.keep);
+        ASSERT_EQ(args.has_value(), kept.has_value());
+        if (!kept) {
+            EXPECT_EQ(kept.error().message, c.result);
+            EXPECT_EQ(kept.error().message, args.error().message);
+            continue;
+        }
+        const std::string expected = c.keep < c.count ? texts((*args)[c.keep]) : "";
+        EXPECT_EQ(texts(*kept), expected);
+        const std::string rest = one.expand_all();
+        EXPECT_EQ(texts(*kept) + "|rest " + rest, c.result);
+        EXPECT_EQ(rest, all.expand_all());
+    }
 }
 
 TEST(MacroExpander, ScanArgumentPreparesAGroupEndingInEof) {
@@ -278,6 +342,36 @@ TEST(MacroNamespace, GlobalDefinitionSurvivesEveryOpenGroup) {
     ns.set_shared("\\y", text_macro("l"));
     ns.end_group();
     EXPECT_EQ(meaning(ns, "\\y"), "g");
+}
+
+// Past a few definitions the namespace keeps an index by name; removing a name moves another
+// into its place. Every name must still find its own value after groups add, shadow and drop
+// many of them, in and out of that index.
+TEST(MacroNamespace, ManyDefinitionsKeepTheirValuesThroughGroups) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < 40; ++i) list.push_back("\\n" + std::to_string(i));
+        return list;
+    }();
+    MacroNamespace ns;
+    for (int i = 0; i < 40; i += 2) ns.set_shared(names[i], text_macro("top"));
+    ns.begin_group();
+    for (int i = 0; i < 40; ++i) ns.set_shared(names[i], text_macro("inner"));
+    ns.begin_group();
+    ns.set_global(names[1], text_macro("global"));
+    ns.set_shared(names[3], text_macro("innermost"));
+    EXPECT_EQ(meaning(ns, names[3]), "innermost");
+    ns.end_group();
+    for (int i = 0; i < 40; ++i) {
+        const char* expected = i == 1 ? "global" : "inner";
+        EXPECT_EQ(meaning(ns, names[i]), expected) << names[i];
+    }
+    ns.end_group();
+    for (int i = 0; i < 40; ++i) {
+        const char* expected = i == 1 ? "global" : i % 2 == 0 ? "top" : "undefined";
+        EXPECT_EQ(meaning(ns, names[i]), expected) << names[i];
+    }
+    EXPECT_EQ(std::move(ns).take_current().size(), 21u);
 }
 
 TEST(MacroExpander, SetMacroGlobalStoresTheTokenCost) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "morva-parser/src/name_index.hpp"
 #include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions {
@@ -21,26 +22,38 @@ FunctionMap build_functions() {
     return map;
 }
 
-const FunctionMap& functions() {
-    static const FunctionMap map = build_functions();
-    return map;
-}
-
 // Which bytes some command name starts with. Most tokens a formula holds are letters, digits
 // and operators that start no name, and they are refused without hashing.
 using FirstBytes = std::array<bool, 256>;
 
-FirstBytes build_first_bytes() {
+// The rows, and what a lookup reads: the first bytes, and an index whose hash stays inline.
+struct Table {
+    FunctionMap map;
     FirstBytes first{};
-    for (const auto& [name, spec] : functions()) {
-        if (!name.empty()) first[static_cast<unsigned char>(name.front())] = true;
+    name_index::NameIndex<FunctionSpec> index;
+
+    // Out of line, so that what reads the table keeps the short path of table() inline.
+    [[gnu::noinline]] Table() : map(build_functions()) {
+        index.reserve(map.size());
+        for (const auto& [name, spec] : map) {
+            if (!name.empty()) first[static_cast<unsigned char>(name.front())] = true;
+            index.add(name, &spec);
+        }
     }
-    return first;
+};
+
+inline const Table& table() {
+    static const Table built;
+    return built;
 }
 
-const FirstBytes& first_bytes() {
-    static const FirstBytes first = build_first_bytes();
-    return first;
+const FunctionMap& functions() {
+    return table().map;
+}
+
+// Apart from the test of the first byte, so that the many names it refuses pay no more.
+[[gnu::noinline]] const FunctionSpec* find_indexed(const Table& rows, std::string_view name) {
+    return rows.index.find(name);
 }
 
 }  // namespace
@@ -77,10 +90,9 @@ std::expected<ParseNode, ParseError> missing_handler(
 }
 
 const FunctionSpec* FunctionTable::find(std::string_view name) const {
-    if (!name.empty() && !first_bytes()[static_cast<unsigned char>(name.front())]) return nullptr;
-    const FunctionMap& map = functions();
-    auto it = map.find(name);
-    return it == map.end() ? nullptr : &it->second;
+    const Table& rows = table();
+    if (!name.empty() && !rows.first[static_cast<unsigned char>(name.front())]) return nullptr;
+    return find_indexed(rows, name);
 }
 
 std::size_t FunctionTable::size() const {

@@ -16,16 +16,19 @@ MacroBody native_body(const NativeMacro& native) {
 }  // namespace
 
 MacroMap build_builtin_macros() {
-    MacroExpander scratch("", ExpansionBudget(), stack_safety::make_depth_state(), nullptr);
+    // Straight into the map: a later row of a name replaces the earlier one, as a definition
+    // at the outermost level would.
+    MacroMap map;
+    map.reserve(BUILTIN_TEXT_MACROS.size() + FUNCTION_MACROS.size() + MHCHEM_MACROS.size());
     for (const BuiltinTextMacro& row : BUILTIN_TEXT_MACROS) {
-        scratch.macros.set_shared(row.name, make_macro(TextBody{row.text}));
+        map.insert_or_assign(std::string(row.name), make_macro(TextBody{row.text}));
     }
     for (const auto* natives : {&FUNCTION_MACROS, &MHCHEM_MACROS}) {
         for (const NativeMacro& native : *natives) {
-            scratch.macros.set_shared(native.name, make_macro(native_body(native)));
+            map.insert_or_assign(std::string(native.name), make_macro(native_body(native)));
         }
     }
-    return std::move(scratch.macros).take_current();
+    return map;
 }
 
 namespace {
@@ -33,19 +36,21 @@ namespace {
 struct BuiltinTable {
     MacroMap map;
     FirstBytes first_bytes{};
+    name_index::NameIndex<SharedMacro> index;
+
+    [[gnu::cold]] BuiltinTable() : map(build_builtin_macros()) {
+        index.reserve(map.size());
+        for (const auto& entry : map) {
+            if (!entry.first.empty())
+                first_bytes[static_cast<unsigned char>(entry.first[0])] = true;
+            // The map's keys and values stay where they are for as long as the table.
+            index.add(entry.first, &entry.second);
+        }
+    }
 };
 
-BuiltinTable make_builtin_table() {
-    BuiltinTable table{build_builtin_macros()};
-    for (const auto& entry : table.map) {
-        if (!entry.first.empty())
-            table.first_bytes[static_cast<unsigned char>(entry.first[0])] = true;
-    }
-    return table;
-}
-
 const BuiltinTable& builtin_table() {
-    static const BuiltinTable table = make_builtin_table();
+    static const BuiltinTable table;
     return table;
 }
 
@@ -57,6 +62,15 @@ const MacroMap& builtins() {
 
 const FirstBytes& builtin_first_bytes() {
     return builtin_table().first_bytes;
+}
+
+const name_index::NameIndex<SharedMacro>& builtin_index() {
+    return builtin_table().index;
+}
+
+BuiltinLookups builtin_lookups() {
+    const BuiltinTable& table = builtin_table();
+    return {&table.map, &table.first_bytes, &table.index};
 }
 
 }  // namespace morva_parser::macro_expander

@@ -38,6 +38,16 @@ extern const std::span<const NativeMacro> MHCHEM_MACROS;
 
 // The first bytes of the names of BUILTINS.
 const FirstBytes& builtin_first_bytes();
+// BUILTINS by name, for the lookups of every expansion.
+const name_index::NameIndex<SharedMacro>& builtin_index();
+
+// What a parse's namespace reads of BUILTINS, found in one call when the namespace is made.
+struct BuiltinLookups {
+    const MacroMap* map;
+    const FirstBytes* first_bytes;
+    const name_index::NameIndex<SharedMacro>* index;
+};
+BuiltinLookups builtin_lookups();
 
 // Loads the tables into a fresh map. BUILTINS is made by one call, on first use; the benchmarks
 // call it to time the making.

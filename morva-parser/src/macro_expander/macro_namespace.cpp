@@ -9,7 +9,6 @@ namespace morva_parser::macro_expander {
 
 TextBody::TextBody(std::string_view replacement)
     : text(replacement), num_args(text_parameter_count(text)) {
-    if (num_args > 0) return;
     std::vector<morva_lexer::token::Token> reading;
     morva_lexer::lexer::Lexer lexer(text);
     for (auto span = lexer.next_span(); !span.eof; span = lexer.next_span()) {
@@ -36,77 +35,133 @@ SharedMacro make_macro(MacroBody body) {
 }
 
 MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
-    if (builtins_ && builtins_ == &macro_expander::builtins()) {
-        builtin_first_bytes_ = &builtin_first_bytes();
+    if (!builtins_) return;
+    const BuiltinLookups process = builtin_lookups();
+    if (builtins_ == process.map) {
+        builtin_first_bytes_ = process.first_bytes;
+        builtin_index_ = process.index;
     }
+}
+
+std::size_t MacroNamespace::search_defined(std::string_view name) const {
+    if (!places_.empty()) {
+        const auto it = places_.find(name);
+        return it == places_.end() ? kNotDefined : it->second;
+    }
+    for (std::size_t i = 0; i < defined_.size(); ++i) {
+        if (defined_[i].name == name) return i;
+    }
+    return kNotDefined;
+}
+
+std::size_t MacroNamespace::add_definition(std::string_view name, SharedMacro macro,
+                                           std::size_t saved_level) {
+    note_first_byte(name);
+    const std::size_t at = defined_.size();
+    defined_.push_back(Definition{std::string(name), std::move(macro), saved_level});
+    if (!places_.empty()) {
+        places_.emplace(std::string(name), at);
+    } else if (defined_.size() > kSearchedInTurn) {
+        for (std::size_t i = 0; i < defined_.size(); ++i) places_.emplace(defined_[i].name, i);
+    }
+    return at;
+}
+
+// The last definition takes the place of the removed one.
+void MacroNamespace::remove_definition(std::size_t at) {
+    const std::size_t last = defined_.size() - 1;
+    if (!places_.empty()) {
+        places_.erase(defined_[at].name);
+        if (at != last) places_[defined_[last].name] = at;
+    }
+    if (at != last) defined_[at] = std::move(defined_[last]);
+    defined_.pop_back();
+}
+
+const SharedMacro* MacroNamespace::find_builtin(std::string_view name) const {
+    if (builtin_index_) return builtin_index_->find(name);
+    if (!builtins_ || builtins_->empty()) return nullptr;
+    const auto it = builtins_->find(name);
+    return it == builtins_->end() ? nullptr : &it->second;
 }
 
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
-    // Asked for every token; most parses define nothing, and an empty map still hashes the name.
-    if (!current_.empty() &&
-        (name.empty() || current_first_bytes_[static_cast<unsigned char>(name.front())])) {
-        if (auto it = current_.find(name); it != current_.end()) return it->second;
+    if (const std::size_t at = find_defined(name); at != kNotDefined) return defined_[at].macro;
+    if (!may_define_builtin(name)) return nullptr;
+    const SharedMacro* builtin = find_builtin(name);
+    return builtin ? *builtin : nullptr;
+}
+
+const StoredMacro* MacroNamespace::find_for_expansion(std::string_view name,
+                                                      SharedMacro& held) const {
+    if (const std::size_t at = find_defined(name); at != kNotDefined) {
+        held = defined_[at].macro;
+        return held.get();
     }
-    if (builtins_ && !builtins_->empty()) {
-        if (builtin_first_bytes_ && !name.empty() &&
-            !(*builtin_first_bytes_)[static_cast<unsigned char>(name.front())]) {
-            return nullptr;
-        }
-        if (auto it = builtins_->find(name); it != builtins_->end()) return it->second;
-    }
-    return nullptr;
+    if (!may_define_builtin(name)) return nullptr;
+    const SharedMacro* builtin = find_builtin(name);
+    return builtin ? builtin->get() : nullptr;
 }
 
 void MacroNamespace::set_shared(std::string_view name, SharedMacro macro) {
-    auto it = current_.find(name);
-    if (open_groups_ > 0) {
-        if (undo_.empty() || undo_.back().level != open_groups_) {
-            undo_.push_back({open_groups_, {}});
-        }
-        UndoMap& innermost = undo_.back().previous;
-        if (innermost.find(name) == innermost.end()) {
-            innermost.emplace(std::string(name), it == current_.end() ? nullptr : it->second);
+    std::size_t at = find_defined(name);
+    if (open_groups_ > 0 && (at == kNotDefined || defined_[at].saved_level != open_groups_)) {
+        // The innermost group's first change of this name: what it replaces comes back when
+        // the group ends.
+        if (at == kNotDefined) {
+            undo_.push_back(Saved{open_groups_, std::string(name), nullptr, 0});
+        } else {
+            undo_.push_back(Saved{open_groups_, std::string(name), defined_[at].macro,
+                                  defined_[at].saved_level});
         }
     }
-    if (it != current_.end()) {
-        it->second = std::move(macro);
-    } else {
-        note_first_byte(name);
-        current_.emplace(std::string(name), std::move(macro));
+    if (at == kNotDefined) {
+        add_definition(name, std::move(macro), open_groups_);
+        return;
     }
+    defined_[at].macro = std::move(macro);
+    defined_[at].saved_level = open_groups_;
 }
 
 void MacroNamespace::set_global(std::string_view name, SharedMacro macro) {
-    for (SavedGroup& group : undo_) {
-        if (auto it = group.previous.find(name); it != group.previous.end()) {
-            group.previous.erase(it);
-        }
-    }
-    if (auto it = current_.find(name); it != current_.end()) {
-        it->second = std::move(macro);
+    std::erase_if(undo_, [&](const Saved& saved) { return saved.name == name; });
+    if (const std::size_t at = find_defined(name); at != kNotDefined) {
+        defined_[at].macro = std::move(macro);
+        defined_[at].saved_level = 0;
     } else {
-        note_first_byte(name);
-        current_.emplace(std::string(name), std::move(macro));
+        add_definition(name, std::move(macro), 0);
     }
 }
 
-void MacroNamespace::end_group() {
-    if (open_groups_ == 0) return;
-    const std::size_t level = open_groups_--;
-    if (undo_.empty() || undo_.back().level != level) return;
-    UndoMap saved = std::move(undo_.back().previous);
-    undo_.pop_back();
-    for (auto& [name, previous] : saved) {
-        if (previous) {
-            current_.insert_or_assign(name, std::move(previous));
-        } else if (auto it = current_.find(name); it != current_.end()) {
-            current_.erase(it);
+void MacroNamespace::restore_group(std::size_t level) {
+    while (!undo_.empty() && undo_.back().level == level) {
+        Saved saved = std::move(undo_.back());
+        undo_.pop_back();
+        const std::size_t at = find_defined(saved.name);
+        if (!saved.previous) {
+            if (at != kNotDefined) remove_definition(at);
+        } else if (at == kNotDefined) {
+            add_definition(saved.name, std::move(saved.previous), saved.previous_saved_level);
+        } else {
+            defined_[at].macro = std::move(saved.previous);
+            defined_[at].saved_level = saved.previous_saved_level;
         }
     }
 }
 
 void MacroNamespace::end_all_groups() {
     while (open_groups_ > 0) end_group();
+}
+
+MacroMap MacroNamespace::take_current() && {
+    MacroMap map;
+    map.reserve(defined_.size());
+    for (Definition& definition : defined_) {
+        map.emplace(std::move(definition.name), std::move(definition.macro));
+    }
+    defined_.clear();
+    places_.clear();
+    return map;
 }
 
 error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exists_ok,

@@ -20,6 +20,7 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/name_index.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -33,8 +34,8 @@ using morva_lexer::token::StackTokens;
 using MacroFunction = error::Result<StackTokens> (*)(MacroExpander& expander);
 
 // A replacement text; may hold "#1".."#9" and "##". What an expansion needs of the text is
-// found once, when the body is made: a text with parameters is lexed as a template at every
-// expansion, one without them always gives the same tokens, which are kept.
+// found once, when the body is made: its tokens are kept, which a text without parameters
+// always expands to and into which the arguments of one with parameters are substituted.
 // The text is a view: static text (the built-in macros) or text kept in the arena of the parse
 // that defines the macro, since the body's tokens point into it.
 struct TextBody {
@@ -45,7 +46,7 @@ struct TextBody {
 
     std::string_view text;
     std::size_t num_args = 0;
-    // For a text without parameters: its tokens in stack order, and what one expansion of them
+    // Its tokens in stack order, and for a text without parameters what one expansion of them
     // costs (their count and text bytes, as a template would charge them).
     StackTokens tokens;
     Cost literal_cost;
@@ -91,14 +92,17 @@ class MacroNamespace {
 
     // The current definition, then the built-in one; null when there is none.
     SharedMacro get_shared(std::string_view name) const;
+    // The same for one expansion, without a share of a built-in definition, which lives as long
+    // as the process: `held` keeps a definition the parse made alive while it expands, since a
+    // native macro may replace its own name.
+    const StoredMacro* find_for_expansion(std::string_view name, SharedMacro& held) const;
     // False when no definition can have this name, judged by its first byte alone: the answer
     // for most tokens of a formula, inline so that they pay no call.
     bool may_define(std::string_view name) const {
         if (name.empty()) return true;
         const auto first = static_cast<unsigned char>(name.front());
-        if (!current_.empty() && current_first_bytes_[first]) return true;
-        if (!builtins_ || builtins_->empty()) return false;
-        return !builtin_first_bytes_ || (*builtin_first_bytes_)[first];
+        if (!defined_.empty() && current_first_bytes_[first]) return true;
+        return may_define_builtin(name);
     }
     bool has(std::string_view name) const { return get_shared(name) != nullptr; }
 
@@ -112,38 +116,82 @@ class MacroNamespace {
 
     void begin_group() { ++open_groups_; }
     // Closes the innermost group, restoring what it saved; does nothing when none is open.
-    void end_group();
+    // Inline: every group ends here, and most saved nothing.
+    void end_group() {
+        if (open_groups_ == 0) return;
+        const std::size_t level = open_groups_--;
+        if (!undo_.empty() && undo_.back().level == level) restore_group(level);
+    }
     // Closes every open group, innermost first.
     void end_all_groups();
     std::size_t open_groups() const { return open_groups_; }
 
-    const MacroMap& current() const { return current_; }
-    MacroMap take_current() && { return std::move(current_); }
+    // The definitions the parse made, as a map.
+    MacroMap take_current() &&;
 
   private:
-    using UndoMap = std::unordered_map<std::string, SharedMacro, NameHash, std::equal_to<>>;
+    static constexpr std::size_t kNotDefined = static_cast<std::size_t>(-1);
+    // Up to this many definitions are searched in turn; past it, an index by name is kept.
+    static constexpr std::size_t kSearchedInTurn = 16;
 
+    // A definition the parse made. Most parses make none or a few (an array's row end), so
+    // they are kept side by side rather than in a hash map that allocates per name.
+    struct Definition {
+        std::string name;
+        SharedMacro macro;
+        // The level of the open group that saved the value this one replaced; 0 when none
+        // did. An ending group restores it, so it always names a group still open.
+        std::size_t saved_level = 0;
+    };
+    // What one open group saved of a name: its previous entry (null: there was none).
+    struct Saved {
+        std::size_t level;  // the group's nesting level, 1 for the outermost
+        std::string name;
+        SharedMacro previous;
+        std::size_t previous_saved_level;
+    };
+
+    bool may_define_builtin(std::string_view name) const {
+        if (!builtins_ || builtins_->empty()) return false;
+        return !builtin_first_bytes_ || name.empty() ||
+               (*builtin_first_bytes_)[static_cast<unsigned char>(name.front())];
+    }
     void note_first_byte(std::string_view name) {
         if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
     }
+    // Kept out of line: they serve several callers, and copies of them in each would crowd out
+    // the inlining of the expander's hotter paths.
+    // The test that refuses most names is inline, before the search.
+    std::size_t find_defined(std::string_view name) const {
+        if (defined_.empty()) return kNotDefined;
+        if (!name.empty() && !current_first_bytes_[static_cast<unsigned char>(name.front())]) {
+            return kNotDefined;
+        }
+        return search_defined(name);
+    }
+    [[gnu::noinline]] std::size_t search_defined(std::string_view name) const;
+    // Restores what the group at `level`, which is ending, saved.
+    void restore_group(std::size_t level);
+    // Defines a name not defined yet; returns its place.
+    [[gnu::noinline]] std::size_t add_definition(std::string_view name, SharedMacro macro,
+                                                 std::size_t saved_level);
+    [[gnu::noinline]] void remove_definition(std::size_t at);
+    [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name) const;
 
-    // What one open group saved: name -> previous entry (null: there was none).
-    struct SavedGroup {
-        std::size_t level;  // the group's nesting level, 1 for the outermost
-        UndoMap previous;
-    };
-
-    // Most groups define nothing, so only a group's first local definition gives it an entry;
-    // the entries are in nesting order, innermost last.
-    std::vector<SavedGroup> undo_;
+    std::vector<Definition> defined_;
+    // Name -> place in defined_, kept once there are more than kSearchedInTurn of them.
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> places_;
+    // Saved values in nesting order, innermost group's last; most groups define nothing.
+    std::vector<Saved> undo_;
     std::size_t open_groups_ = 0;
-    MacroMap current_;
     // Which bytes the names defined during the parse start with, so that the many tokens that
-    // start none of them are refused without hashing. A byte stays set when its names go.
+    // start none of them are refused without searching. A byte stays set when its names go.
     // Bits rather than bools: clearing them is part of every parse's set-up.
     std::bitset<256> current_first_bytes_;
     const MacroMap* builtins_ = nullptr;
-    const FirstBytes* builtin_first_bytes_ = nullptr;  // known for the process-wide table only
+    // Known for the process-wide table only.
+    const FirstBytes* builtin_first_bytes_ = nullptr;
+    const name_index::NameIndex<SharedMacro>* builtin_index_ = nullptr;
 };
 
 // The common body of \newcommand (exists_ok false, nonexists_ok true), \renewcommand (true,

@@ -22,13 +22,11 @@ Result<StackTokens> noexpand(MacroExpander& expander) {
 }
 
 Result<StackTokens> first_of_two(MacroExpander& expander) {
-    MORVA_TRY(args, expander.consume_args(2));
-    return std::move(args[0]);
+    return expander.consume_args_keeping(2, 0);
 }
 
 Result<StackTokens> second_of_two(MacroExpander& expander) {
-    MORVA_TRY(args, expander.consume_args(2));
-    return std::move(args[1]);
+    return expander.consume_args_keeping(2, 1);
 }
 
 Result<StackTokens> if_next_char(MacroExpander& expander) {
@@ -47,12 +45,11 @@ Result<StackTokens> if_star(MacroExpander& expander) {
 }
 
 Result<StackTokens> text_or_math(MacroExpander& expander) {
-    MORVA_TRY(args, expander.consume_args(2));
-    return std::move(args[expander.mode == Mode::Text ? 0 : 1]);
+    return expander.consume_args_keeping(2, expander.mode == Mode::Text ? 0 : 1);
 }
 
 Result<StackTokens> discard_argument(MacroExpander& expander) {
-    MORVA_TRY_STATUS(expander.consume_args(1));
+    MORVA_TRY_STATUS(expander.consume_args_keeping(1, 1));
     return StackTokens();
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_view mode,
                                            std::string_view prefix) {
-    MORVA_TRY(args, expander.consume_args(1));
-    auto text = mhchem::arg_tokens_with_resources(args[0], expander.budget);
+    MORVA_TRY(arg, expander.consume_args_keeping(1, 0));
+    auto text = mhchem::arg_tokens_with_resources(arg, expander.budget);
     if (!text) return error::fail(text.error().display());
     auto tex =
         mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);
