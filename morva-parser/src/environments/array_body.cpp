@@ -78,12 +78,15 @@ void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> 
 // The optional [size] right after "\\": none when a space separates them, or when what is
 // there is no size.
 error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
-    if (parser.expander.future().text == " ") return std::optional<Measurement>();
+    // One result object, filled in place: g++ 12 took the copies of a temporary optional
+    // through the result for reads of an uninitialised string.
+    std::optional<Measurement> gap;
+    if (parser.expander.future().text == " ") return gap;
     MORVA_TRY(group, parser.parse_size_group(true));
     if (group) {
-        if (const auto* size = group->as<Size>()) return std::optional<Measurement>(size->value);
+        if (auto* size = group->as<Size>()) gap.emplace(std::move(size->value));
     }
-    return std::optional<Measurement>();
+    return gap;
 }
 
 // Ends the row being read: its tag is taken off its last cell.
