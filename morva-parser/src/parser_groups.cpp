@@ -185,11 +185,11 @@ Status Parser::read_arguments(std::string_view func, const FunctionSpec& spec, A
     // The counts come from the command table, not from the input.
     out.args.reserve(spec.num_args);
     if (spec.num_optional_args > 0) out.optional_args.reserve(spec.num_optional_args);
-    // Only a square root reads its body differently, after an index that was not given.
-    const bool is_sqrt = spec.num_optional_args > 0 && spec.node_type == "sqrt";
     for (std::size_t i = 0; i < total; ++i) {
         const bool optional = i < spec.num_optional_args;
-        const bool sqrt_index_absent = is_sqrt && i == 1 && !out.optional_args.front().has_value();
+        const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&
+                                       !out.optional_args.empty() &&
+                                       !out.optional_args.front().has_value();
         MORVA_TRY(arg, parse_typed_argument(func, spec, i, optional, sqrt_index_absent));
         if (optional) {
             out.optional_args.push_back(std::move(arg));
