@@ -214,6 +214,9 @@ class Parser {
     // The same for the command at the lookahead, whose row `spec` is.
     Status parse_found_function(const functions::FunctionSpec& spec, BreakOn break_on,
                                 const GroupRole* role, NodeSlot& out);
+    // parse_arguments into the empty `out`, which keeps what was read when one fails.
+    Status read_arguments(std::string_view func, const functions::FunctionSpec& spec,
+                          Arguments& out);
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,

@@ -164,7 +164,8 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
         if (environment) out.emplace(std::move(*environment));
         return {};
     }
-    MORVA_TRY(arguments, parse_arguments(token.text, *spec));
+    Arguments arguments;
+    MORVA_TRY_STATUS(read_arguments(token.text, *spec, arguments));
     // The row found above: the command is not looked up again by name.
     MORVA_TRY(node, call_handler(spec, token.text, std::move(arguments.args),
                                  std::move(arguments.optional_args), token, break_on));
@@ -174,25 +175,31 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
 
 Result<Arguments> Parser::parse_arguments(std::string_view func, const FunctionSpec& spec) {
     Arguments result;
+    MORVA_TRY_STATUS(read_arguments(func, spec, result));
+    return result;
+}
+
+Status Parser::read_arguments(std::string_view func, const FunctionSpec& spec, Arguments& out) {
     const std::size_t total = spec.num_args + spec.num_optional_args;
+    if (total == 0) return {};
     // The counts come from the command table, not from the input.
-    result.args.reserve(spec.num_args);
-    if (spec.num_optional_args > 0) result.optional_args.reserve(spec.num_optional_args);
+    out.args.reserve(spec.num_args);
+    if (spec.num_optional_args > 0) out.optional_args.reserve(spec.num_optional_args);
     for (std::size_t i = 0; i < total; ++i) {
         const bool optional = i < spec.num_optional_args;
         const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&
-                                       !result.optional_args.empty() &&
-                                       !result.optional_args.front().has_value();
+                                       !out.optional_args.empty() &&
+                                       !out.optional_args.front().has_value();
         MORVA_TRY(arg, parse_typed_argument(func, spec, i, optional, sqrt_index_absent));
         if (optional) {
-            result.optional_args.push_back(std::move(arg));
+            out.optional_args.push_back(std::move(arg));
         } else if (arg) {
-            result.args.push_back(std::move(*arg));
+            out.args.push_back(std::move(*arg));
         } else {
             return error::fail("Null argument, please report this as a bug");
         }
     }
-    return result;
+    return {};
 }
 
 Result<std::optional<ParseNode>> Parser::parse_typed_argument(std::string_view func,

@@ -39,9 +39,9 @@ inline pn::NodeList as_list(pn::ParseNode node) {
 
 // The only element of a one-element ordgroup, or the node itself.
 inline pn::ParseNode as_one_node(pn::ParseNode node) {
+    // Moved straight into the result: a named copy on one of two return paths is moved twice.
     if (auto* group = node.as<pn::OrdGroup>(); group && group->body.size() == 1) {
-        pn::ParseNode only = std::move(group->body.front());
-        return only;
+        return std::move(group->body.front());
     }
     return node;
 }
