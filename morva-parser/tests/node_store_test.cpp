@@ -20,84 +20,99 @@ NodeList letters(std::size_t count) {
     return list;
 }
 
+// Each store test runs on a thread of its own, whose free lists start empty: the test
+// program's main thread holds whatever blocks earlier tests left, up to each class's bound.
+template <class Body>
+void on_fresh_thread(Body body) {
+    std::thread(body).join();
+}
+
 // A list's storage, once freed, is what the next list of its size class is built in; sizes
 // of one class share blocks, sizes of different classes do not.
 TEST(NodeStore, FreedListStorageIsReusedWithinItsSizeClass) {
-    struct Case {
-        std::size_t first, second;
-        bool shared;
-    };
-    for (const Case c : {Case{4, 3, true}, Case{1, 1, true}, Case{16, 9, true}, Case{2, 3, false},
-                         Case{8, 16, false}}) {
-        const void* block = nullptr;
-        {
-            const NodeList list = letters(c.first);
-            block = list.data();
+    on_fresh_thread([] {
+        struct Case {
+            std::size_t first, second;
+            bool shared;
+        };
+        for (const Case c : {Case{4, 3, true}, Case{1, 1, true}, Case{16, 9, true},
+                             Case{2, 3, false}, Case{8, 16, false}}) {
+            const void* block = nullptr;
+            {
+                const NodeList list = letters(c.first);
+                block = list.data();
+            }
+            const NodeList next = letters(c.second);
+            EXPECT_EQ(next.data() == block, c.shared) << c.first << " then " << c.second;
         }
-        const NodeList next = letters(c.second);
-        EXPECT_EQ(next.data() == block, c.shared) << c.first << " then " << c.second;
-    }
+    });
 }
 
 // The single node of a box (a script, a fraction's part) and the box of a large kind come
 // from the same store.
 TEST(NodeStore, BoxedChildrenAndLargeKindsComeFromTheStore) {
-    const void* block = nullptr;
-    {
-        const NodeList one = letters(1);
-        block = one.data();
-    }
-    const NodeBox child(ParseNode(Mode::Math, MathOrd{"y"}));
-    EXPECT_EQ(static_cast<const void*>(child.get()), block);
-    EXPECT_EQ(child->as<MathOrd>()->text, "y");
+    on_fresh_thread([] {
+        const void* block = nullptr;
+        {
+            const NodeList one = letters(1);
+            block = one.data();
+        }
+        const NodeBox child(ParseNode(Mode::Math, MathOrd{"y"}));
+        EXPECT_EQ(static_cast<const void*>(child.get()), block);
+        EXPECT_EQ(child->as<MathOrd>()->text, "y");
 
-    // A fraction's fields take a block of two nodes, which a list of two then reuses.
-    static_assert(sizeof(GenFrac) > kNodeBytes && sizeof(GenFrac) <= 2 * kNodeBytes);
-    const void* fraction_block = nullptr;
-    {
-        const ParseNode fraction(Mode::Math, GenFrac{false, letters(1)[0], letters(1)[0], true,
-                                                     std::nullopt, std::nullopt, std::nullopt});
-        fraction_block = fraction.as<GenFrac>();
-    }
-    const NodeList two = letters(2);
-    EXPECT_EQ(static_cast<const void*>(two.data()), fraction_block);
+        // A fraction's fields take a block of two nodes, which a list of two then reuses.
+        static_assert(sizeof(GenFrac) > kNodeBytes && sizeof(GenFrac) <= 2 * kNodeBytes);
+        const void* fraction_block = nullptr;
+        {
+            const ParseNode fraction(Mode::Math, GenFrac{false, letters(1)[0], letters(1)[0], true,
+                                                         std::nullopt, std::nullopt, std::nullopt});
+            fraction_block = fraction.as<GenFrac>();
+        }
+        const NodeList two = letters(2);
+        EXPECT_EQ(static_cast<const void*>(two.data()), fraction_block);
+    });
 }
 
 // Freeing many blocks keeps only a bounded number; the rest go back to the general allocator.
 TEST(NodeStore, KeepsABoundedNumberOfBlocks) {
-    const std::size_t before = store::cached_blocks();
-    std::vector<NodeList> lists;
-    for (int i = 0; i < 5000; ++i) lists.push_back(letters(1));
-    lists.clear();
-    const std::size_t kept = store::cached_blocks() - before;
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 5000u);
-    // Lists longer than the largest class never stay.
-    const std::size_t with_small = store::cached_blocks();
-    { const NodeList big = letters(500); }
-    EXPECT_EQ(store::cached_blocks(), with_small);
+    on_fresh_thread([] {
+        const std::size_t before = store::cached_blocks();
+        std::vector<NodeList> lists;
+        for (int i = 0; i < 5000; ++i) lists.push_back(letters(1));
+        lists.clear();
+        const std::size_t kept = store::cached_blocks() - before;
+        EXPECT_GT(kept, 0u);
+        EXPECT_LT(kept, 5000u);
+        // Lists longer than the largest class never stay.
+        const std::size_t with_small = store::cached_blocks();
+        { const NodeList big = letters(500); }
+        EXPECT_EQ(store::cached_blocks(), with_small);
+    });
 }
 
 // A thread's lists are emptied when it ends, and a list destroyed after that (a thread-local
 // made before the first free) goes straight back instead of onto emptied lists. Leaks and bad
 // frees here are reported by the sanitizer build.
 TEST(NodeStore, ThreadsEndWithTheirBlocksReturned) {
-    std::thread worker([] {
-        thread_local NodeList outlives_the_lists = letters(4);
-        for (int round = 0; round < 50; ++round) {
-            NodeList tree = letters(8);
-            tree.push_back(ParseNode(Mode::Math, SupSub{letters(1)[0], letters(1)[0], {}}));
-        }
-        EXPECT_GT(store::cached_blocks(), 0u);
-        EXPECT_EQ(outlives_the_lists.size(), 4u);
+    on_fresh_thread([] {
+        std::thread worker([] {
+            thread_local NodeList outlives_the_lists = letters(4);
+            for (int round = 0; round < 50; ++round) {
+                NodeList tree = letters(8);
+                tree.push_back(ParseNode(Mode::Math, SupSub{letters(1)[0], letters(1)[0], {}}));
+            }
+            EXPECT_GT(store::cached_blocks(), 0u);
+            EXPECT_EQ(outlives_the_lists.size(), 4u);
+        });
+        worker.join();
+        // A block taken on one thread and freed on another joins the freeing thread's lists.
+        NodeList from_worker;
+        std::thread([&] { from_worker = letters(32); }).join();
+        const std::size_t before = store::cached_blocks();
+        from_worker = NodeList{};
+        EXPECT_EQ(store::cached_blocks(), before + 1);
     });
-    worker.join();
-    // A block taken on one thread and freed on another joins the freeing thread's lists.
-    NodeList from_worker;
-    std::thread([&] { from_worker = letters(32); }).join();
-    const std::size_t before = store::cached_blocks();
-    from_worker = NodeList{};
-    EXPECT_EQ(store::cached_blocks(), before + 1);
 }
 
 // Large kinds are held through a box, small ones inline; either way a node copies deeply,
