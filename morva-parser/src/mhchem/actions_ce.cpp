@@ -49,8 +49,8 @@ Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
     MHCHEM_TRY(arrow, ctx.typed("arrow", 4));
     MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
-    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rd", std::move(above)));
-    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rq", std::move(below)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rd", std::move(above)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rq", std::move(below)));
     buffer.clear_soft();
     NodeList out;
     out.push_back(std::move(arrow));
@@ -113,7 +113,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     for (int i = 0; i < 6; ++i) {
         const std::string_view machine = i == 5 && oxidation ? "oxidation" : kMachines[i];
         MHCHEM_TRY(list, ce_node_list(ctx, std::move(texts[i]), machine));
-        MHCHEM_TRY_STATUS(ctx.member_list(node, kKeys[i], std::move(list)));
+        MHCHEM_TRY_STATUS(ctx.add_member_list(node, kKeys[i], std::move(list)));
     }
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(node, "dType", std::move(*kind)));
     out.push_back(std::move(node));

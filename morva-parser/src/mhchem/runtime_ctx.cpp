@@ -68,6 +68,15 @@ Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list
     return store_member(object, key, std::move(list));
 }
 
+Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList list) const {
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(nodes());
+    auto* members = std::get_if<std::vector<Member>>(&object.value);
+    if (!members) return error::fail("mhchem bug N: member of a string node");
+    members->emplace_back(key, std::move(list));
+    return {};
+}
+
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
