@@ -195,6 +195,37 @@ class NodeWriter {
   private:
     std::string_view text(std::string_view key) const { return node_.text(key).value_or(""); }
     Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, charges_); }
+    // The TeX of a member's list, as `arr_inner` writes it; a missing list writes as empty.
+    Text inner(const NodeList* list) const {
+        static const NodeList kEmpty;
+        return go_scoped(list ? *list : kEmpty, true, depth_, charges_, true);
+    }
+
+    // The six lists of a formula node ("a", "b", "p", "o", "q", "d", in that order) and its
+    // "dType" text, found in one walk over its members instead of one lookup each. A member
+    // that holds the other kind of value counts as missing, as in a lookup.
+    struct ChemfiveMembers {
+        std::array<const NodeList*, 6> lists{};
+        std::string_view kind;
+    };
+    ChemfiveMembers chemfive_members() const {
+        constexpr std::string_view kKeys = "abpoqd";
+        ChemfiveMembers found;
+        std::array<bool, 6> seen{};
+        bool kind_seen = false;
+        for (const Member& m : *node_.members()) {
+            if (m.key.size() == 1) {
+                const std::size_t i = kKeys.find(m.key[0]);
+                if (i == std::string_view::npos || seen[i]) continue;
+                seen[i] = true;  // the first member of a key is the one a lookup finds
+                found.lists[i] = std::get_if<NodeList>(&m.value);
+            } else if (!kind_seen && same_key(m.key, "dType")) {
+                kind_seen = true;
+                if (const auto* s = std::get_if<std::string>(&m.value)) found.kind = *s;
+            }
+        }
+        return found;
+    }
 
     // ---- Pieces of the output, each charged as the text operation that makes it. ----
 
@@ -279,12 +310,13 @@ class NodeWriter {
     // An amount, left scripts, the element and right scripts, each set so that scripts line
     // up across a formula whatever their neighbours' heights.
     error::Status chemfive() const {
-        MHCHEM_TRY(a, inner("a"));
-        MHCHEM_TRY(b, inner("b"));
-        MHCHEM_TRY(p, inner("p"));
-        MHCHEM_TRY(o, inner("o"));
-        MHCHEM_TRY(q, inner("q"));
-        MHCHEM_TRY(d, inner("d"));
+        const ChemfiveMembers members = chemfive_members();
+        MHCHEM_TRY(a, inner(members.lists[0]));
+        MHCHEM_TRY(b, inner(members.lists[1]));
+        MHCHEM_TRY(p, inner(members.lists[2]));
+        MHCHEM_TRY(o, inner(members.lists[3]));
+        MHCHEM_TRY(q, inner(members.lists[4]));
+        MHCHEM_TRY(d, inner(members.lists[5]));
         if (!a.empty()) {
             MHCHEM_TRY_STATUS(append_signed_braced(a));
             MHCHEM_TRY_STATUS(append("\\,"));
@@ -297,7 +329,7 @@ class NodeWriter {
             MHCHEM_TRY_STATUS(put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
         }
         if (!o.empty()) MHCHEM_TRY_STATUS(append_signed_braced(o));
-        const std::string_view kind = text("dType");
+        const std::string_view kind = members.kind;
         if (kind == "kv") {
             if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
             if (!d.empty()) MHCHEM_TRY_STATUS(put({"^{", d, "}"}));
