@@ -126,6 +126,9 @@ std::string_view first_64_chars(std::string_view text) {
     return text.substr(0, std::min(pos, text.size()));
 }
 
+error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                         Charges& charges, bool guard, std::string& res);
+
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
@@ -195,10 +198,11 @@ class NodeWriter {
   private:
     std::string_view text(std::string_view key) const { return node_.text(key).value_or(""); }
     Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, charges_); }
-    // The TeX of a member's list, as `arr_inner` writes it; a missing list writes as empty.
-    Text inner(const NodeList* list) const {
+    // The TeX of a member's list into `out` (empty), as `arr_inner` writes it; a missing list
+    // writes as empty.
+    error::Status inner(const NodeList* list, std::string& out) const {
         static const NodeList kEmpty;
-        return go_scoped(list ? *list : kEmpty, true, depth_, charges_, true);
+        return write_list(list ? *list : kEmpty, true, depth_, charges_, true, out);
     }
 
     // The six lists of a formula node ("a", "b", "p", "o", "q", "d", in that order) and its
@@ -311,12 +315,13 @@ class NodeWriter {
     // up across a formula whatever their neighbours' heights.
     error::Status chemfive() const {
         const ChemfiveMembers members = chemfive_members();
-        MHCHEM_TRY(a, inner(members.lists[0]));
-        MHCHEM_TRY(b, inner(members.lists[1]));
-        MHCHEM_TRY(p, inner(members.lists[2]));
-        MHCHEM_TRY(o, inner(members.lists[3]));
-        MHCHEM_TRY(q, inner(members.lists[4]));
-        MHCHEM_TRY(d, inner(members.lists[5]));
+        std::string a, b, p, o, q, d;
+        MHCHEM_TRY_STATUS(inner(members.lists[0], a));
+        MHCHEM_TRY_STATUS(inner(members.lists[1], b));
+        MHCHEM_TRY_STATUS(inner(members.lists[2], p));
+        MHCHEM_TRY_STATUS(inner(members.lists[3], o));
+        MHCHEM_TRY_STATUS(inner(members.lists[4], q));
+        MHCHEM_TRY_STATUS(inner(members.lists[5], d));
         if (!a.empty()) {
             MHCHEM_TRY_STATUS(append_signed_braced(a));
             MHCHEM_TRY_STATUS(append("\\,"));
@@ -362,16 +367,16 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
     return NodeWriter(node, depth, charges, out).write(*entry);
 }
 
-}  // namespace
-
-Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
-                              Charges& charges, bool guard) {
+// The text of a list written into `res`, which starts empty: the caller keeps the text where
+// it is used instead of having it moved out of a result.
+error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                         Charges& charges, bool guard, std::string& res) {
     if (nodes.empty()) {
         // As for an empty machine run: the level would be given straight back.
         if (guard && depth->depth() >= depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
-        return std::string();
+        return {};
     }
     std::optional<stack_safety::DepthGuard> level;
     if (guard) {
@@ -379,7 +384,6 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
         if (!entered) return error::fail(stack_safety::kRecursionLimitMessage);
         level.emplace(std::move(*entered));
     }
-    std::string res;
     bool escape = false;
     for (const Node& node : nodes) {
         if (const std::string* str = node.string()) {
@@ -400,6 +404,15 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
         res.insert(res.begin(), '{');
         res += '}';
     }
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                              Charges& charges, bool guard) {
+    std::string res;
+    MHCHEM_TRY_STATUS(write_list(nodes, inner, depth, charges, guard, res));
     return res;
 }
 
