@@ -276,6 +276,35 @@ TEST(MhchemActions, UnitOutput) {
     EXPECT_EQ(unit("m", "s", "/"), R"(\mathrm{m}/\mathrm{s})");
 }
 
+// ---- Output nodes. ----
+
+TEST(MhchemNodes, AddingAFreshMemberChargesAndOrdersAsStoringIt) {
+    Ctx stored, added;
+    Node by_store = *stored.ctx.typed("chemfive");
+    Node by_add = *added.ctx.typed("chemfive");
+    for (const std::string_view key : {"a", "rd", "q"}) {
+        NodeList list;
+        list.push_back(*stored.ctx.value_copy(key));
+        ASSERT_TRUE(stored.ctx.member_list(by_store, key, std::move(list)));
+        NodeList same;
+        same.push_back(*added.ctx.value_copy(key));
+        ASSERT_TRUE(added.ctx.add_member_list(by_add, key, std::move(same)));
+    }
+    EXPECT_EQ(added.ctx.budget.used(), stored.ctx.budget.used());
+    const auto* members = by_add.members();
+    ASSERT_NE(members, nullptr);
+    std::string keys;
+    for (const Member& m : *members) keys += std::string(m.key) + ";";
+    EXPECT_EQ(keys, "type_;a;rd;q;");
+    ASSERT_NE(by_add.list("rd"), nullptr);
+    EXPECT_EQ(strings(*by_add.list("rd")), "rd;");
+
+    Node text = *added.ctx.value_copy("H");
+    const auto refused = added.ctx.add_member_list(text, "a", {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "mhchem: mhchem bug N: member of a string node");
+}
+
 // ---- The TeX writer. ----
 
 struct NodeFactory {

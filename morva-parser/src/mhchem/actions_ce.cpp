@@ -22,7 +22,7 @@ Result<Probe> probe(const RuntimeCtx& ctx, std::string_view pattern, std::string
     return Probe{hit.has_value(), hit.has_value() && hit->remainder.empty()};
 }
 
-Result<NodeList> ce_node_list(const RuntimeCtx& ctx, std::optional<std::string> text,
+Result<NodeList> ce_node_list(const RuntimeCtx& ctx, const std::optional<std::string>& text,
                               std::string_view machine) {
     return go_machine(ctx, text ? std::string_view(*text) : std::string_view(), machine);
 }
@@ -38,7 +38,7 @@ Result<NodeList> arrow_label(const RuntimeCtx& ctx, const std::optional<std::str
         out.push_back(std::move(node));
         return out;
     }
-    return ce_node_list(ctx, std::move(text), kind && *kind == "M" ? "tex-math" : "ce");
+    return ce_node_list(ctx, text, kind && *kind == "M" ? "tex-math" : "ce");
 }
 
 Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
@@ -49,8 +49,8 @@ Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
     MHCHEM_TRY(arrow, ctx.typed("arrow", 4));
     MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
-    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rd", std::move(above)));
-    MHCHEM_TRY_STATUS(ctx.member_list(arrow, "rq", std::move(below)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rd", std::move(above)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rq", std::move(below)));
     buffer.clear_soft();
     NodeList out;
     out.push_back(std::move(arrow));
@@ -108,12 +108,14 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     constexpr std::string_view kMachines[] = {"a", "bd", "pq", "o", "pq", "bd"};
     constexpr std::string_view kKeys[] = {"a", "b", "p", "o", "q", "d"};
     MHCHEM_TRY(node, ctx.typed("chemfive", 8));
-    std::optional<std::string> texts[6];
-    for (int i = 0; i < 6; ++i) texts[i] = buffer.take(kParts[i]);
+    // All six are taken before any is converted; each is built where it stays.
+    const std::optional<std::string> texts[6] = {buffer.take(kParts[0]), buffer.take(kParts[1]),
+                                                 buffer.take(kParts[2]), buffer.take(kParts[3]),
+                                                 buffer.take(kParts[4]), buffer.take(kParts[5])};
     for (int i = 0; i < 6; ++i) {
         const std::string_view machine = i == 5 && oxidation ? "oxidation" : kMachines[i];
-        MHCHEM_TRY(list, ce_node_list(ctx, std::move(texts[i]), machine));
-        MHCHEM_TRY_STATUS(ctx.member_list(node, kKeys[i], std::move(list)));
+        MHCHEM_TRY(list, ce_node_list(ctx, texts[i], machine));
+        MHCHEM_TRY_STATUS(ctx.add_member_list(node, kKeys[i], std::move(list)));
     }
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(node, "dType", std::move(*kind)));
     out.push_back(std::move(node));

@@ -33,7 +33,7 @@ class Charges {
     explicit Charges(ExpansionBudget budget) : budget_(std::move(budget)) {}
 
     // Charges `cost` at `site`; the refusal is the budget's.
-    BudgetResult<void> charge(const Cost& cost, std::string_view site) {
+    [[gnu::always_inline]] BudgetResult<void> charge(const Cost& cost, std::string_view site) {
         if (mode_ == Mode::Tallying && add_to_tally(cost)) [[likely]] {
             return {};
         }

@@ -12,6 +12,12 @@ namespace {
 using data::HandWritten;
 using error::MhchemError;
 
+// A hit built where the result keeps it: the token is moved once, not through an optional
+// and then the result.
+MatchResult found(MatchToken token, std::string_view remainder) {
+    return MatchResult(std::in_place, std::in_place, std::move(token), remainder);
+}
+
 // ---- The expressions of the hand-written matchers, compiled on first use. ----
 
 regex::Regex compile_constant(std::string_view text) {
@@ -202,8 +208,7 @@ MatchResult no_match() {
 }
 
 MatchResult text_hit(std::string_view input, std::size_t length) {
-    return std::optional<PatternHit>(
-        PatternHit{MatchToken::text(input.substr(0, length)), input.substr(length)});
+    return found(MatchToken::text(input.substr(0, length)), input.substr(length));
 }
 
 MatchResult match_amount(std::string_view input, Charges& charges) {
@@ -260,8 +265,7 @@ MatchResult match_parts(std::string_view input, const regex::Regex& expression, 
     for (std::size_t i = 1; i <= groups; ++i) {
         parts.push_back(m->group(input, i).value_or(std::string_view()));
     }
-    return std::optional<PatternHit>(
-        PatternHit{MatchToken::list(std::move(parts)), input.substr(m->whole.end)});
+    return found(MatchToken::list(std::move(parts)), input.substr(m->whole.end));
 }
 
 MatchResult match_hand_written(HandWritten which, std::string_view input, Charges& charges) {
@@ -296,11 +300,10 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input) 
     const std::string_view remainder(input.data() + m->whole.end, input.size() - m->whole.end);
     if (m->second && m->second->size() > 0) {
         const std::string_view first = m->first ? span_text(input, *m->first) : std::string_view();
-        return std::optional<PatternHit>(
-            PatternHit{MatchToken::list({first, span_text(input, *m->second)}), remainder});
+        return found(MatchToken::list({first, span_text(input, *m->second)}), remainder);
     }
     const std::string_view token = span_text(input, m->first ? *m->first : m->whole);
-    return std::optional<PatternHit>(PatternHit{MatchToken::text(token), remainder});
+    return found(MatchToken::text(token), remainder);
 }
 
 }  // namespace
@@ -322,19 +325,16 @@ MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
     if (!group) return std::unexpected(std::move(group).error());
     if (!*group) return no_match();
     if (!second) {
-        return std::optional<PatternHit>(
-            PatternHit{MatchToken::text((*group)->text), (*group)->remainder});
+        return found(MatchToken::text((*group)->text), (*group)->remainder);
     }
     auto next = find_group((*group)->remainder, *second);
     if (!next) return std::unexpected(std::move(next).error());
     if (!*next) return no_match();
     if (!combine) {
-        return std::optional<PatternHit>(
-            PatternHit{MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder});
+        return found(MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder);
     }
     MHCHEM_TRY(joined_text, charges.joined({(*group)->text, (*next)->text}));
-    return std::optional<PatternHit>(
-        PatternHit{MatchToken{MatchToken::Text{std::move(joined_text)}}, (*next)->remainder});
+    return found(MatchToken{MatchToken::Text{std::move(joined_text)}}, (*next)->remainder);
 }
 
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,

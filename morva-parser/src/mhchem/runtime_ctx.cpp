@@ -36,7 +36,8 @@ Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const
     Node node{std::vector<Member>{}};
     auto& list = std::get<std::vector<Member>>(node.value);
     list.reserve(members);
-    list.emplace_back(kType, std::string(kind));
+    // The kind is copied into the member's own (empty) text rather than moved in from a copy.
+    std::get<std::string>(list.emplace_back(kType).value).assign(kind);
     return node;
 }
 
@@ -68,6 +69,15 @@ Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list
     return store_member(object, key, std::move(list));
 }
 
+Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList list) const {
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
+    MHCHEM_TRY_STATUS(nodes());
+    auto* members = std::get_if<std::vector<Member>>(&object.value);
+    if (!members) return error::fail("mhchem bug N: member of a string node");
+    members->emplace_back(key, std::move(list));
+    return {};
+}
+
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(nodes());
@@ -89,7 +99,8 @@ Result<Node> RuntimeCtx::value_owned(std::string text) const {
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    return Node{std::string(text)};
+    return Node{
+        std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text)};
 }
 
 Result<std::string> RuntimeCtx::text(std::string_view s) const {

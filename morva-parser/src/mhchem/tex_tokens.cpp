@@ -22,9 +22,9 @@ morva_parser::error::Result<StackTokens> lex_tex_in_one_charge(
     std::string_view text, const expansion_budget::ExpansionBudget& budget) {
     morva_lexer::lexer::Lexer lexer(text);
     std::vector<Token> tokens;
-    // The TeX of chemistry is mostly one- and two-byte tokens: half its length rarely needs
-    // a second allocation.
-    tokens.reserve(text.size() / 2 + 1);
+    // Every token takes at least one byte, so the list never grows past this; the TeX of
+    // chemistry is mostly one-byte tokens, and a smaller guess would copy the list once.
+    tokens.reserve(text.size());
     Cost cost;
     for (;;) {
         const morva_lexer::lexer::Span span = lexer.next_span();

@@ -126,6 +126,9 @@ std::string_view first_64_chars(std::string_view text) {
     return text.substr(0, std::min(pos, text.size()));
 }
 
+error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                         Charges& charges, bool guard, std::string& res);
+
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
@@ -195,6 +198,38 @@ class NodeWriter {
   private:
     std::string_view text(std::string_view key) const { return node_.text(key).value_or(""); }
     Text inner(std::string_view key) const { return arr_inner(node_, key, depth_, charges_); }
+    // The TeX of a member's list into `out` (empty), as `arr_inner` writes it; a missing list
+    // writes as empty.
+    error::Status inner(const NodeList* list, std::string& out) const {
+        static const NodeList kEmpty;
+        return write_list(list ? *list : kEmpty, true, depth_, charges_, true, out);
+    }
+
+    // The six lists of a formula node ("a", "b", "p", "o", "q", "d", in that order) and its
+    // "dType" text, found in one walk over its members instead of one lookup each. A member
+    // that holds the other kind of value counts as missing, as in a lookup.
+    struct ChemfiveMembers {
+        std::array<const NodeList*, 6> lists{};
+        std::string_view kind;
+    };
+    ChemfiveMembers chemfive_members() const {
+        constexpr std::string_view kKeys = "abpoqd";
+        ChemfiveMembers found;
+        std::array<bool, 6> seen{};
+        bool kind_seen = false;
+        for (const Member& m : *node_.members()) {
+            if (m.key.size() == 1) {
+                const std::size_t i = kKeys.find(m.key[0]);
+                if (i == std::string_view::npos || seen[i]) continue;
+                seen[i] = true;  // the first member of a key is the one a lookup finds
+                found.lists[i] = std::get_if<NodeList>(&m.value);
+            } else if (!kind_seen && same_key(m.key, "dType")) {
+                kind_seen = true;
+                if (const auto* s = std::get_if<std::string>(&m.value)) found.kind = *s;
+            }
+        }
+        return found;
+    }
 
     // ---- Pieces of the output, each charged as the text operation that makes it. ----
 
@@ -279,12 +314,14 @@ class NodeWriter {
     // An amount, left scripts, the element and right scripts, each set so that scripts line
     // up across a formula whatever their neighbours' heights.
     error::Status chemfive() const {
-        MHCHEM_TRY(a, inner("a"));
-        MHCHEM_TRY(b, inner("b"));
-        MHCHEM_TRY(p, inner("p"));
-        MHCHEM_TRY(o, inner("o"));
-        MHCHEM_TRY(q, inner("q"));
-        MHCHEM_TRY(d, inner("d"));
+        const ChemfiveMembers members = chemfive_members();
+        std::string a, b, p, o, q, d;
+        MHCHEM_TRY_STATUS(inner(members.lists[0], a));
+        MHCHEM_TRY_STATUS(inner(members.lists[1], b));
+        MHCHEM_TRY_STATUS(inner(members.lists[2], p));
+        MHCHEM_TRY_STATUS(inner(members.lists[3], o));
+        MHCHEM_TRY_STATUS(inner(members.lists[4], q));
+        MHCHEM_TRY_STATUS(inner(members.lists[5], d));
         if (!a.empty()) {
             MHCHEM_TRY_STATUS(append_signed_braced(a));
             MHCHEM_TRY_STATUS(append("\\,"));
@@ -297,7 +334,7 @@ class NodeWriter {
             MHCHEM_TRY_STATUS(put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
         }
         if (!o.empty()) MHCHEM_TRY_STATUS(append_signed_braced(o));
-        const std::string_view kind = text("dType");
+        const std::string_view kind = members.kind;
         if (kind == "kv") {
             if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
             if (!d.empty()) MHCHEM_TRY_STATUS(put({"^{", d, "}"}));
@@ -330,16 +367,16 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
     return NodeWriter(node, depth, charges, out).write(*entry);
 }
 
-}  // namespace
-
-Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
-                              Charges& charges, bool guard) {
+// The text of a list written into `res`, which starts empty: the caller keeps the text where
+// it is used instead of having it moved out of a result.
+error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                         Charges& charges, bool guard, std::string& res) {
     if (nodes.empty()) {
         // As for an empty machine run: the level would be given straight back.
         if (guard && depth->depth() >= depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
-        return std::string();
+        return {};
     }
     std::optional<stack_safety::DepthGuard> level;
     if (guard) {
@@ -347,7 +384,6 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
         if (!entered) return error::fail(stack_safety::kRecursionLimitMessage);
         level.emplace(std::move(*entered));
     }
-    std::string res;
     bool escape = false;
     for (const Node& node : nodes) {
         if (const std::string* str = node.string()) {
@@ -368,6 +404,15 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
         res.insert(res.begin(), '{');
         res += '}';
     }
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
+                              Charges& charges, bool guard) {
+    std::string res;
+    MHCHEM_TRY_STATUS(write_list(nodes, inner, depth, charges, guard, res));
     return res;
 }
 
