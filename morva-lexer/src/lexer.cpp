@@ -50,17 +50,13 @@ bool Lexer::at_whitespace() const {
     return pos_ < input_.size() && is_tex_whitespace(static_cast<unsigned char>(input_[pos_]));
 }
 
-void Lexer::skip_whitespace() {
-    while (at_whitespace()) ++pos_;
-}
-
 Span Lexer::next_span_general() {
     const std::size_t n = input_.size();
     for (;;) {
         if (pos_ >= n) return {"EOF", n, n, true};
         const std::size_t start = pos_;
         if (at_whitespace()) {
-            skip_whitespace();
+            skip_white_space();
             return {" ", start, pos_, false};
         }
         const utf8::Decoded d = utf8::decode(input_, pos_);
@@ -93,7 +89,7 @@ Span Lexer::lex_control_sequence(std::size_t start) {
     if (pos_ >= n) return {"\\", start, pos_, false};
     const unsigned char next = static_cast<unsigned char>(input_[pos_]);
     if (is_tex_whitespace(next)) {
-        skip_whitespace();
+        skip_white_space();
         return {"\\ ", start, pos_, false};
     }
     if (!is_letter(next) && next != '@') {
@@ -107,7 +103,7 @@ Span Lexer::lex_control_sequence(std::size_t start) {
     }
     const std::size_t word_end = pos_;
     if (token::text_is(input_.substr(start, word_end - start), "\\verb")) return lex_verb(start);
-    skip_whitespace();
+    skip_white_space();
     return {input_.substr(start, word_end - start), start, word_end, false};
 }
 

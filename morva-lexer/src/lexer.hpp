@@ -152,7 +152,6 @@ class Lexer {
         return {std::string_view(input_.data() + start, pos_ - start), start, pos_, false};
     }
     bool at_whitespace() const;
-    void skip_whitespace();
 
     CatcodeList catcodes_;
     std::string_view input_;

@@ -152,15 +152,8 @@ Result<Token> MacroExpander::expand_next_token() {
     }
     // Expands the top token until it is one that does not expand, each looked up once.
     for (;;) {
-        const Token& top = future();
-        if (top.noexpand || !macros.may_define(top.text)) break;
-        // A definition the parse made is held for the whole expansion: a native may redefine
-        // its own name.
-        SharedMacro held;
-        const StoredMacro* macro = macros.find_for_expansion(top.text, held);
-        if (!macro || !expands(top.text, *macro)) break;
-        stack.pop_back();
-        MORVA_TRY_STATUS(push_expansion(*macro));
+        MORVA_TRY(expanded, expand_once());
+        if (!expanded) break;
     }
     Token token = std::move(stack.back());
     stack.pop_back();

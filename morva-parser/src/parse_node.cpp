@@ -30,6 +30,9 @@ constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
 // store's blocks are counted in nodes.
 static_assert(sizeof(ParseNode) == node_store::kNodeBytes);
 static_assert(alignof(ParseNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+// A node's move is declared noexcept: no kind may have a move that throws.
+static_assert(std::is_nothrow_move_constructible_v<NodeData>);
+static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
                      const NodeData& data_)

@@ -733,7 +733,8 @@ struct ParseNode {
     const Kind* as() const {
         return const_cast<ParseNode*>(this)->as<Kind>();
     }
-    // Calls `f` with the node's kind struct.
+    // Calls `f` with the node's kind struct. A node moved from holds no struct of a boxed kind
+    // (as gives null, visit must not be asked): read it only once it is assigned again.
     template <class F>
     decltype(auto) visit(F&& f) const {
         return std::visit([&f](const auto& kind) -> decltype(auto) { return f(unboxed(kind)); },

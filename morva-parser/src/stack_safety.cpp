@@ -48,6 +48,8 @@ inline std::uint64_t symbol_weight(const ParseNode& node) {
     }
 }
 
+// Measurer::step asks this only of the kinds it names as weighed: a kind given a weight here
+// is named there too.
 std::uint64_t own_weight(const ParseNode& node) {
     switch (node.kind()) {
         case NodeKind::Atom:

@@ -60,14 +60,6 @@ const MacroMap& builtins() {
     return builtin_table().map;
 }
 
-const FirstBytes& builtin_first_bytes() {
-    return builtin_table().first_bytes;
-}
-
-const name_index::NameIndex<SharedMacro>& builtin_index() {
-    return builtin_table().index;
-}
-
 BuiltinLookups builtin_lookups() {
     const BuiltinTable& table = builtin_table();
     return {&table.map, &table.first_bytes, &table.index};

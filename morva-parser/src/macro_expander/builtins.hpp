@@ -36,11 +36,6 @@ struct NativeMacro {
 extern const std::span<const NativeMacro> FUNCTION_MACROS;
 extern const std::span<const NativeMacro> MHCHEM_MACROS;
 
-// The first bytes of the names of BUILTINS.
-const FirstBytes& builtin_first_bytes();
-// BUILTINS by name, for the lookups of every expansion.
-const name_index::NameIndex<SharedMacro>& builtin_index();
-
 // What a parse's namespace reads of BUILTINS, found in one call when the namespace is made.
 struct BuiltinLookups {
     const MacroMap* map;

@@ -159,8 +159,6 @@ class MacroNamespace {
     void note_first_byte(std::string_view name) {
         if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
     }
-    // Kept out of line: they serve several callers, and copies of them in each would crowd out
-    // the inlining of the expander's hotter paths.
     // The test that refuses most names is inline, before the search.
     std::size_t find_defined(std::string_view name) const {
         if (defined_.empty()) return kNotDefined;
@@ -169,6 +167,8 @@ class MacroNamespace {
         }
         return search_defined(name);
     }
+    // Kept out of line: they serve several callers, and copies of them in each would crowd out
+    // the inlining of the expander's hotter paths.
     [[gnu::noinline]] std::size_t search_defined(std::string_view name) const;
     // Restores what the group at `level`, which is ending, saved.
     void restore_group(std::size_t level);

@@ -49,6 +49,7 @@ Result<StackTokens> text_or_math(MacroExpander& expander) {
 }
 
 Result<StackTokens> discard_argument(MacroExpander& expander) {
+    // A kept index past the count keeps none of the arguments.
     MORVA_TRY_STATUS(expander.consume_args_keeping(1, 1));
     return StackTokens();
 }
