@@ -23,10 +23,6 @@ AsciiRows make_ascii_rows() {
 
 namespace {
 
-CharMetrics metrics_of(const CharMetricsEntry& entry) {
-    return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
-}
-
 // The rows of the code points of the Basic Multilingual Plane, by 256-code-point page: Greek
 // letters, arrows, relations and operators take an index lookup instead of a binary search.
 // The pages live in one fixed block, so that no lookup (not even the first) allocates; pages

@@ -50,6 +50,10 @@ inline const AsciiRows& ascii_rows() {
     return rows;
 }
 
+inline CharMetrics metrics_of(const CharMetricsEntry& entry) {
+    return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
+}
+
 // The lookup of code points past ASCII (an index by page over the Basic Multilingual Plane, a
 // binary search beyond it), and of fonts without a table.
 std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint);
@@ -66,8 +70,7 @@ inline std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t co
     }
     const std::int16_t row = detail::ascii_rows()[font.raw()][codepoint];
     if (row < 0) return std::nullopt;
-    const CharMetricsEntry& entry = CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)];
-    return CharMetrics{entry.depth, entry.height, entry.italic, entry.skew, entry.width};
+    return detail::metrics_of(CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)]);
 }
 
 // TeX's font parameters for one size, in em of that size's font.
