@@ -7,6 +7,7 @@
 #include "src/base/bench_state.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "src/editor_view/runs.hpp"
+#include "src/i18n/i18n.hpp"
 
 namespace quillora_desk::editor_view {
 
@@ -91,6 +92,19 @@ void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& s
     }
 }
 
+// The hint an empty document shows where its first line would be, muted, in the interface's
+// language; the caret is painted over it.
+void paint_placeholder(const VLine& piece, float x0, float top, const theme::Theme& theme,
+                       ui::Window& window, const ui::App& app) {
+    const auto* locale = app.try_global<i18n::LocaleGlobal>();
+    const std::string_view hint = i18n::t(locale ? locale->locale : 0, "editor.placeholder");
+    ui::TextRun run;
+    run.len = hint.size();
+    run.font.family = std::string(EDITOR_FONT);
+    run.color = theme.muted_foreground;
+    window.text_system().shape_line(hint, piece.size, run).paint({x0, top}, piece.height, window);
+}
+
 }  // namespace
 
 void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
@@ -118,6 +132,7 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& 
         }
         const PieceShape shape = shape_piece(text, piece, *runs, window.text_system());
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
+        if (text.empty()) paint_placeholder(piece, x0, top, theme, window, app);
         paint_piece(view, piece, shape, x0, top, theme, window);
     }
 
