@@ -369,6 +369,44 @@ bool in_fence_after(std::string_view text, std::size_t from, std::size_t to, boo
     return in_fence;
 }
 
+// The logical lines an edit wraps again: from the start of the line where it begins to the end
+// of the line where it ends, in the new text (`new_to`) and in the old one (`old_to`), with the
+// pieces of the old layout that start them and follow them.
+struct EditedLines {
+    std::size_t from = 0, new_to = 0, old_to = 0;
+    std::vector<VLine>::iterator first, after;
+    bool in_fence = false;  // the first line lies in a fenced code block
+};
+
+EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
+                         const text::TextChange& change) {
+    EditedLines lines;
+    lines.from = line_start_at(now, change.offset);
+    lines.new_to = line_end_at(now, change.end_after());
+    lines.old_to = lines.new_to - change.inserted + change.removed;
+    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
+    lines.first = std::lower_bound(vlines.begin(), vlines.end(), lines.from, by_start);
+    const auto old_after = [&] {
+        return std::upper_bound(
+            lines.first, vlines.end(), lines.old_to,
+            [](std::size_t offset, const VLine& v) { return offset < v.start; });
+    };
+    lines.after = old_after();
+    // The pieces before the edit know whether its first line lies in a fenced code block.
+    lines.in_fence = lines.first != vlines.end()
+                         ? lines.first->in_fence
+                         : lines.from > 0 && in_fence_after(now, 0, lines.from - 1, false);
+    // An edit that opens or closes a fenced block moves every line after it to the other side
+    // of a fence: those are coloured, and wrapped, again too.
+    if (lines.after != vlines.end() &&
+        lines.after->in_fence != in_fence_after(now, lines.from, lines.new_to, lines.in_fence)) {
+        lines.new_to = now.size();
+        lines.old_to = now.size() - change.inserted + change.removed;
+        lines.after = old_after();
+    }
+    return lines;
+}
+
 // Brings the pieces of the text before `change` up to date with the text after it, `now`.
 void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextChange& change,
                    Wrapper& wrapper) {
@@ -376,29 +414,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     // Only the logical lines between the first and the last changed byte are wrapped again;
     // the pieces before them stay and those after them move.
     const std::size_t before_size = now.size() - change.inserted + change.removed;
-    const std::size_t from = line_start_at(now, change.offset);
-    std::size_t new_to = line_end_at(now, change.end_after());
-    std::size_t old_to = new_to - change.inserted + change.removed;
-
-    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
-    const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
-    const auto old_after = [&] {
-        return std::upper_bound(
-            first, vlines.end(), old_to,
-            [](std::size_t offset, const VLine& v) { return offset < v.start; });
-    };
-    auto after = old_after();
-    // The pieces before the change know whether its first line lies in a fenced code block.
-    const bool in_fence = first != vlines.end()
-                              ? first->in_fence
-                              : from > 0 && in_fence_after(now, 0, from - 1, false);
-    // A change that opens or closes a fenced block moves every line after it to the other side
-    // of a fence: those are coloured, and wrapped, again too.
-    if (after != vlines.end() && after->in_fence != in_fence_after(now, from, new_to, in_fence)) {
-        new_to = now.size();
-        old_to = before_size;
-        after = old_after();
-    }
+    const auto [from, new_to, old_to, first, after, in_fence] = edited_lines(vlines, now, change);
     const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
     const std::size_t first_line = first == vlines.end() ? 0 : first->line;
     const std::size_t old_lines =
