@@ -151,19 +151,19 @@ class Planner {
                b.top() <= visible_.bottom() && visible_.top() <= b.bottom();
     }
 
-    // The span a..b of window pixels with both ends on device-pixel boundaries: a span of a
-    // device pixel or more has its ends rounded, a thinner one becomes the device pixel that
-    // holds its middle.
+    // The span a..b of window pixels with both ends on device-pixel boundaries. A span of a few
+    // device pixels is a rule or a border: it keeps a whole number of them, at least one,
+    // centred where it was, so that the bars of a formula and the sides of a frame come out
+    // alike. A longer span has its ends rounded, so that spans that meet still meet.
     std::pair<double, double> snap(double a, double b) const {
-        double lo = a * device_, hi = b * device_;
-        if (hi - lo < 1) {
-            lo = std::floor((lo + hi) / 2);
-            hi = lo + 1;
-        } else {
-            lo = std::round(lo);
-            hi = std::round(hi);
+        constexpr double STROKE = 4;  // device pixels
+        const double lo = a * device_, hi = b * device_;
+        if (hi - lo < STROKE) {
+            const double n = std::max(1.0, std::round(hi - lo));
+            const double start = std::round((lo + hi - n) / 2);
+            return {start / device_, (start + n) / device_};
         }
-        return {lo / device_, hi / device_};
+        return {std::round(lo) / device_, std::round(hi) / device_};
     }
 
     void quad(double x, double y, double w, double h, std::optional<ui::Hsla> own) {

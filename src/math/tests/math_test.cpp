@@ -120,8 +120,8 @@ TEST(MathEmbedding, CharactersAFaceLacksAreDrawnInATextFaceThatHasThem) {
     EXPECT_FLOAT_EQ(std::get<GlyphOp>(ops[1].value).size, 10);
 }
 
-// Edges land on device pixels, a rule thinner than one becomes the device pixel holding its
-// middle, and a rectangle too.
+// Edges land on device pixels; a rule or a border keeps a whole number of device pixels, at
+// least one, around its middle, and so does a small rectangle.
 TEST(MathEmbedding, RulesAndRectanglesCoverWholeDevicePixels) {
     struct Case {
         DisplayItem item;
@@ -146,6 +146,22 @@ TEST(MathEmbedding, RulesAndRectanglesCoverWholeDevicePixels) {
         const auto& b = std::get<ui::Bounds>(ops[0].value);
         EXPECT_EQ(b, c.bounds) << "scale " << c.device_scale << ": " << b.origin.x << ", "
                                << b.origin.y << ", " << b.size.width << " × " << b.size.height;
+    }
+    // The four sides of a frame are equally thick wherever the frame lies.
+    const Formula frame = parse("\\fbox{x}", false);
+    for (const float device_scale : {1.f, 2.f, 3.f}) {
+        for (const float x : {10.f, 10.21f, 10.5f, 10.83f}) {
+            std::vector<float> sides;
+            for (const PaintOp& op :
+                 plan_paint(frame.list.items, 18.15f, {x, x + 0.4f}, SCREEN, device_scale)) {
+                const auto* b = std::get_if<ui::Bounds>(&op.value);
+                if (b) sides.push_back(std::min(b->size.width, b->size.height) * device_scale);
+            }
+            ASSERT_EQ(sides.size(), 4u);
+            EXPECT_EQ(*std::min_element(sides.begin(), sides.end()),
+                      *std::max_element(sides.begin(), sides.end()))
+                << "scale " << device_scale << ", x " << x;
+        }
     }
     // A fraction bar at fractional positions, at the em sizes the preview uses.
     const Formula f = parse("\\frac{a}{b}", false);
