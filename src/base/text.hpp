@@ -1,5 +1,6 @@
 // Text helpers of the application that sit on top of the shared UTF-8 codec
-// (morva-types/src/utf8.hpp): the Unicode White_Space property, trimming by it, and case mapping.
+// (morva-types/src/utf8.hpp): the Unicode White_Space property, trimming by it, letters and
+// digits, and case mapping.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ bool is_white_space(char32_t cp);
 inline constexpr bool is_ascii_white_space(unsigned char byte) {
     return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
 }
+
+// Letters and digits of any script (Unicode general categories L and N).
+bool is_letter_or_digit(char32_t cp);
 
 // Trim White_Space characters at the start, the end or both ends. A byte that starts no
 // well-formed sequence is no white space.

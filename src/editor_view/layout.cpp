@@ -103,22 +103,22 @@ class Wrapper {
           earlier_version_(cache.version) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
-    void wrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
+    void wrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
               std::vector<VLine>& out) {
-        wrap(t, markdown::editor_line_spans(t), s0, index, y, out);
+        wrap(t, markdown::editor_line_spans(t, in_fence), s0, index, in_fence, y, out);
     }
 
     // Wraps a long line again after an edit that stayed within it: the pieces before the edit
     // stay, those after it are taken over (moved) once a new piece ends where an earlier one
     // did, beyond the edit and beyond any change of fonts the edit caused.
-    void rewrap(std::string_view t, std::size_t s0, std::size_t index, float& y,
+    void rewrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
                 const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
                 std::vector<VLine>& out) {
-        std::vector<EditorSpan> spans = markdown::editor_line_spans(t);
+        std::vector<EditorSpan> spans = markdown::editor_line_spans(t, in_fence);
         const std::optional<std::vector<EditorSpan>> earlier_spans = spans_of(earlier);
         const float size = font_size_for(spans);
         if (!earlier_spans || size != font_size_for(*earlier_spans)) {
-            wrap(t, std::move(spans), s0, index, y, out);
+            wrap(t, std::move(spans), s0, index, in_fence, y, out);
             return;
         }
         const std::vector<ui::TextRun> runs = measure_runs(spans);
@@ -138,7 +138,7 @@ class Wrapper {
             first_touched == earlier.pieces.begin()
                 ? 0
                 : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1;
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
         for (std::size_t k = 0; k < restart; ++k) {
             add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
         }
@@ -167,9 +167,9 @@ class Wrapper {
 
   private:
     void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
-              float& y, std::vector<VLine>& out) {
+              bool in_fence, float& y, std::vector<VLine>& out) {
         const float size = font_size_for(spans);
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size};
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
         if (t.empty() || fits_unshaped(t, size)) {
             add(0, t.size());
             return;
@@ -205,8 +205,9 @@ class Wrapper {
         std::size_t index, s0;
         float& y;
         float height, size;
+        bool in_fence;
         void operator()(std::size_t from, std::size_t to) const {
-            out.push_back({index, s0 + from, s0 + to, y, height, size});
+            out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence});
             y += height;
         }
     };
@@ -359,6 +360,53 @@ std::size_t line_end_at(std::string_view text, std::size_t offset) {
     return nl == std::string_view::npos ? text.size() : nl;
 }
 
+// Whether the logical lines of text[from, to] leave a fenced code block open, for lines from
+// `from` on that start inside one when `in_fence`: every fence line turns it over.
+bool in_fence_after(std::string_view text, std::size_t from, std::size_t to, bool in_fence) {
+    for_each_line(text, from, to, [&](std::string_view line, std::size_t) {
+        in_fence = in_fence != markdown::is_fence_line(line);
+    });
+    return in_fence;
+}
+
+// The logical lines an edit wraps again: from the start of the line where it begins to the end
+// of the line where it ends, in the new text (`new_to`) and in the old one (`old_to`), with the
+// pieces of the old layout that start them and follow them.
+struct EditedLines {
+    std::size_t from = 0, new_to = 0, old_to = 0;
+    std::vector<VLine>::iterator first, after;
+    bool in_fence = false;  // the first line lies in a fenced code block
+};
+
+EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
+                         const text::TextChange& change) {
+    EditedLines lines;
+    lines.from = line_start_at(now, change.offset);
+    lines.new_to = line_end_at(now, change.end_after());
+    lines.old_to = lines.new_to - change.inserted + change.removed;
+    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
+    lines.first = std::lower_bound(vlines.begin(), vlines.end(), lines.from, by_start);
+    const auto old_after = [&] {
+        return std::upper_bound(
+            lines.first, vlines.end(), lines.old_to,
+            [](std::size_t offset, const VLine& v) { return offset < v.start; });
+    };
+    lines.after = old_after();
+    // The pieces before the edit know whether its first line lies in a fenced code block.
+    lines.in_fence = lines.first != vlines.end()
+                         ? lines.first->in_fence
+                         : lines.from > 0 && in_fence_after(now, 0, lines.from - 1, false);
+    // An edit that opens or closes a fenced block moves every line after it to the other side
+    // of a fence: those are coloured, and wrapped, again too.
+    if (lines.after != vlines.end() &&
+        lines.after->in_fence != in_fence_after(now, lines.from, lines.new_to, lines.in_fence)) {
+        lines.new_to = now.size();
+        lines.old_to = now.size() - change.inserted + change.removed;
+        lines.after = old_after();
+    }
+    return lines;
+}
+
 // Brings the pieces of the text before `change` up to date with the text after it, `now`.
 void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextChange& change,
                    Wrapper& wrapper) {
@@ -366,15 +414,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     // Only the logical lines between the first and the last changed byte are wrapped again;
     // the pieces before them stay and those after them move.
     const std::size_t before_size = now.size() - change.inserted + change.removed;
-    const std::size_t from = line_start_at(now, change.offset);
-    const std::size_t new_to = line_end_at(now, change.end_after());
-    const std::size_t old_to = new_to - change.inserted + change.removed;
-
-    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
-    const auto first = std::lower_bound(vlines.begin(), vlines.end(), from, by_start);
-    const auto after =
-        std::upper_bound(first, vlines.end(), old_to,
-                         [](std::size_t offset, const VLine& v) { return offset < v.start; });
+    const auto [from, new_to, old_to, first, after, in_fence] = edited_lines(vlines, now, change);
     const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
     const std::size_t first_line = first == vlines.end() ? 0 : first->line;
     const std::size_t old_lines =
@@ -391,11 +431,13 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
         const EarlierLine earlier{
             old_to - from, std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)),
             from};
-        wrapper.rewrap(changed_line, from, index++, y, earlier, change.offset - from,
+        wrapper.rewrap(changed_line, from, index++, in_fence, y, earlier, change.offset - from,
                        change.end_after() - from, region);
     } else {
+        bool line_in_fence = in_fence;
         for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, y, region);
+            wrapper.wrap(line, start, index++, line_in_fence, y, region);
+            line_in_fence = line_in_fence != markdown::is_fence_line(line);
         });
     }
     const std::size_t new_lines = index - first_line;
@@ -453,8 +495,10 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
         vlines.clear();
         float y = 0;
         std::size_t index = 0;
+        bool in_fence = false;
         for_each_line(now, 0, now.size(), [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, y, vlines);
+            wrapper.wrap(line, start, index++, in_fence, y, vlines);
+            in_fence = in_fence != markdown::is_fence_line(line);
         });
         total_height = y;
     } else if (!change->changes_nothing()) {

@@ -55,6 +55,9 @@ struct VLine {
     float y = 0;       // top, in content coordinates
     float height = 0;  // size × 1.7
     float size = 0;    // font size of the logical line
+    // The logical line lies inside a fenced code block (below an opening fence line not yet
+    // closed), which colours it as code.
+    bool in_fence = false;
 
     friend bool operator==(const VLine&, const VLine&) = default;
 };

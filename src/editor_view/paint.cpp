@@ -7,28 +7,29 @@
 #include "src/base/bench_state.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "src/editor_view/runs.hpp"
+#include "src/i18n/i18n.hpp"
 
 namespace quillora_desk::editor_view {
 
 using morva_types::utf8::floor_boundary;
 
-LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme& theme) {
-    const std::size_t o = floor_boundary(text, offset);
+LineRuns line_runs(std::string_view text, const VLine& piece, const theme::Theme& theme) {
+    const std::size_t o = floor_boundary(text, piece.start);
     const std::size_t before = o == 0 ? std::string_view::npos : text.rfind('\n', o - 1);
     const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
     const std::size_t after = text.find('\n', o);
     const std::size_t end = after == std::string_view::npos ? text.size() : after;
     const std::vector<markdown::EditorSpan> spans =
-        markdown::editor_line_spans(text.substr(start, end - start));
+        markdown::editor_line_spans(text.substr(start, end - start), piece.in_fence);
     return {start, end, editor_runs(spans, theme), {}};
 }
 
 const LineRuns& line_runs(LayoutCache& layout, std::uint64_t version, std::string_view text,
-                          std::size_t offset, const theme::Theme& theme, LineRuns& scratch) {
+                          const VLine& piece, const theme::Theme& theme, LineRuns& scratch) {
     const auto& spans = layout.long_line;
-    if (!spans || spans->version != version || offset < spans->start || offset > spans->end ||
-        spans->end > text.size()) {
-        scratch = line_runs(text, offset, theme);
+    if (!spans || spans->version != version || piece.start < spans->start ||
+        piece.start > spans->end || spans->end > text.size()) {
+        scratch = line_runs(text, piece, theme);
         return scratch;
     }
     auto& painted = layout.painted_long_line;
@@ -54,7 +55,7 @@ PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns
 
 PieceShape shape_piece(std::string_view text, const VLine& piece, const theme::Theme& theme,
                        ui::TextSystem& text_system) {
-    return shape_piece(text, piece, line_runs(text, piece.start, theme), text_system);
+    return shape_piece(text, piece, line_runs(text, piece, theme), text_system);
 }
 
 theme::Theme current_theme(const ui::App& app) {
@@ -91,6 +92,19 @@ void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& s
     }
 }
 
+// The hint an empty document shows where its first line would be, muted, in the interface's
+// language; the caret is painted over it.
+void paint_placeholder(const VLine& piece, float x0, float top, const theme::Theme& theme,
+                       ui::Window& window, const ui::App& app) {
+    const auto* locale = app.try_global<i18n::LocaleGlobal>();
+    const std::string_view hint = i18n::t(locale ? locale->locale : 0, "editor.placeholder");
+    ui::TextRun run;
+    run.len = hint.size();
+    run.font.family = std::string(EDITOR_FONT);
+    run.color = theme.muted_foreground;
+    window.text_system().shape_line(hint, piece.size, run).paint({x0, top}, piece.height, window);
+}
+
 }  // namespace
 
 void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
@@ -113,11 +127,12 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& 
     for (std::size_t i = first; i < last; ++i) {
         const VLine& piece = layout.vlines[i];
         if (runs_line != piece.line) {
-            runs = &line_runs(layout, view.version, text, piece.start, theme, scratch);
+            runs = &line_runs(layout, view.version, text, piece, theme, scratch);
             runs_line = piece.line;
         }
         const PieceShape shape = shape_piece(text, piece, *runs, window.text_system());
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
+        if (text.empty()) paint_placeholder(piece, x0, top, theme, window, app);
         paint_piece(view, piece, shape, x0, top, theme, window);
     }
 

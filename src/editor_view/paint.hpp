@@ -13,12 +13,12 @@ namespace quillora_desk::editor_view {
 
 class EditorView;
 
-// The text runs of the logical line holding `offset`, with that line's byte range.
-LineRuns line_runs(std::string_view text, std::size_t offset, const theme::Theme& theme);
-// The same, taken from the layout's colouring of a long line when it holds the offset (and
+// The text runs of the logical line holding `piece`, with that line's byte range.
+LineRuns line_runs(std::string_view text, const VLine& piece, const theme::Theme& theme);
+// The same, taken from the layout's colouring of a long line when it holds the piece (and
 // remembered there for the next frame); other lines are made in `scratch`.
 const LineRuns& line_runs(LayoutCache& layout, std::uint64_t version, std::string_view text,
-                          std::size_t offset, const theme::Theme& theme, LineRuns& scratch);
+                          const VLine& piece, const theme::Theme& theme, LineRuns& scratch);
 
 // A piece shaped as it is painted; `start` is the text offset its glyph indices count from.
 struct PieceShape {

@@ -7,12 +7,6 @@
 
 namespace quillora_desk::editor_view {
 
-namespace {
-
-constexpr std::string_view EDITOR_FONT = "Menlo";
-
-}  // namespace
-
 std::vector<ui::TextRun> editor_runs(std::span<const markdown::EditorSpan> spans,
                                      const theme::Theme& theme) {
     using markdown::EditorStyle;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "src/markdown/editor_spans.hpp"
@@ -11,6 +12,9 @@
 #include "ui/src/text_system.hpp"
 
 namespace quillora_desk::editor_view {
+
+// The family of all the editor's text.
+inline constexpr std::string_view EDITOR_FONT = "Menlo";
 
 // One text run per span, in the editor's font and the theme's colours. Sizes are not part of
 // the runs: the caller shapes the whole line at its size.

@@ -3,6 +3,7 @@
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
 #include "src/markdown/byte_scan.hpp"
+#include "src/markdown/intraword.hpp"
 #include "src/markdown/list_marker.hpp"
 #include "src/markdown/next_occurrence.hpp"
 
@@ -67,13 +68,21 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
     std::size_t t = 0;
     const auto flush_base = [&] { push_span(spans, p - t, base, level); };
     NextOccurrence double_stars(text, "**"), backticks(text, "`"), stars(text, "*"),
-        underscores(text, "_"), link_middles(text, "]("), closing(text, ")");
+        underscores(text, "_", underscore_inside_word), link_middles(text, "]("),
+        closing(text, ")"), dollars(text, "$");
 
     while (p < text.size()) {
         // Markup begins with an ASCII byte, which is never part of a longer character.
-        p = next_of(text, p, "*_`[");
+        p = next_of(text, p, "*_`[$");
         if (p >= text.size()) break;
         const char c = text[p];
+        if (c == '$') {
+            // A formula is TeX, not Markdown: it stays in the base style, underscores and
+            // asterisks included. "$$" within a line is no formula; its second "$" is tried next.
+            const std::size_t f = text.substr(p, 2) == "$$" ? none : dollars.from(p + 1);
+            p = f == none ? p + 1 : f + 1;
+            continue;
+        }
         const bool double_star = text.substr(p, 2) == "**";
         if (double_star) {
             if (const std::size_t f = double_stars.from(p + 2); f != none) {
@@ -95,7 +104,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
                 continue;
             }
         }
-        if ((c == '*' || c == '_') && !double_star) {
+        if ((c == '*' || (c == '_' && !underscore_inside_word(text, p))) && !double_star) {
             // The first closer is taken; right after the opener it makes no span.
             NextOccurrence& closers = c == '*' ? stars : underscores;
             if (const std::size_t f = closers.from(p + 1); f != none && f > p + 1) {
@@ -127,11 +136,19 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
     flush_base();
 }
 
-std::vector<EditorSpan> editor_line_spans(std::string_view line) {
+bool is_fence_line(std::string_view line) {
+    return line.substr(leading_white_space(line)).starts_with("```");
+}
+
+std::vector<EditorSpan> editor_line_spans(std::string_view line, bool in_fence) {
     std::vector<EditorSpan> spans;
     const std::size_t indent = leading_white_space(line);
-    push_span(spans, indent, EditorStyle::Plain);
     const std::string_view r = line.substr(indent);
+    if (in_fence && !r.starts_with("```")) {
+        push_span(spans, line.size(), EditorStyle::Code);
+        return spans;
+    }
+    push_span(spans, indent, EditorStyle::Plain);
     if (r.empty()) return spans;
 
     if (const std::size_t hashes = heading_hashes(r); hashes > 0) {

@@ -1,6 +1,6 @@
-// Markdown colouring of the source editor, one logical line at a time and without context
-// from other lines: a classifier of a line into styled byte runs. The editor draws the runs
-// (editor_view/runs.hpp).
+// Markdown colouring of the source editor, one logical line at a time: a classifier of a line
+// into styled byte runs. The only context a line takes from the lines above it is whether it
+// lies inside a fenced code block. The editor draws the runs (editor_view/runs.hpp).
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,14 @@ struct EditorSpan {
 };
 
 // The spans of one logical line (no line break): left to right, covering the line, and never
-// two neighbours of the same style (and heading level).
-std::vector<EditorSpan> editor_line_spans(std::string_view line);
+// two neighbours of the same style (and heading level). A line inside a fenced code block
+// (`in_fence`: below an opening fence line not yet closed) is code as a whole, so that a
+// "# comment" there is no heading, unless it is the fence line that closes the block.
+std::vector<EditorSpan> editor_line_spans(std::string_view line, bool in_fence = false);
+
+// Whether a line opens or closes a fenced code block: three backticks after its indentation,
+// as the block parser reads them.
+bool is_fence_line(std::string_view line);
 
 // Appends the inline classification of `text` on top of a base style.
 void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,

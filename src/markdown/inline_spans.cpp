@@ -5,6 +5,7 @@
 
 #include "src/base/text.hpp"
 #include "src/markdown/byte_scan.hpp"
+#include "src/markdown/intraword.hpp"
 #include "src/markdown/next_occurrence.hpp"
 
 namespace quillora_desk::markdown {
@@ -54,7 +55,8 @@ class InlineParser {
         if (starts_with_at(line_, pos, "~~")) {
             if (auto strike = delimited(pos, 2, tildes_, Span::Strike)) return strike;
         }
-        if ((c == '*' || c == '_') && !starts_with_at(line_, pos, "**")) {
+        if ((c == '*' || (c == '_' && !underscore_inside_word(line_, pos))) &&
+            !starts_with_at(line_, pos, "**")) {
             const std::size_t closer = (c == '*' ? stars_ : underscores_).from(pos + 1);
             if (closer != npos && closer > pos + 1)
                 return Match{make(Span::Italic, line_.substr(pos + 1, closer - pos - 1)),
@@ -92,7 +94,7 @@ class InlineParser {
 
     std::string_view line_;
     NextOccurrence dollars_{line_, "$"}, backticks_{line_, "`"}, double_stars_{line_, "**"},
-        tildes_{line_, "~~"}, stars_{line_, "*"}, underscores_{line_, "_"},
+        tildes_{line_, "~~"}, stars_{line_, "*"}, underscores_{line_, "_", underscore_inside_word},
         link_middles_{line_, "]("}, parens_{line_, ")"};
 };
 

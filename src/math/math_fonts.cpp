@@ -51,6 +51,15 @@ constexpr MathFontMapping MATH_FONT_MAPPING = {{
     {"Emoji-Fallback", ".SystemUIFont", 400, ui::FontStyle::Normal},
 }};
 
+constexpr FontRow OUTSIDE_THE_TABLE = {"", "KaTeX_Main", 400, ui::FontStyle::Normal};
+
+const FontRow& row_for(std::string_view name) {
+    for (const FontRow& row : MATH_FONT_MAPPING) {
+        if (row.name == name) return row;
+    }
+    return OUTSIDE_THE_TABLE;
+}
+
 bool is_platform_fallback(std::string_view name) {
     return name == "CJK-Regular" || name == "CJK-Fallback" || name == "Emoji-Fallback";
 }
@@ -73,13 +82,46 @@ const std::array<std::optional<CharacterMap>, FontId::KATEX_FONT_COUNT>& katex_m
     return maps;
 }
 
+// The text faces that stand in for KaTeX faces of their look, each with the embedded font whose
+// characters it has ("Menlo" is the embedded JetBrains Mono).
+struct TextFace {
+    std::string_view family;
+    std::string_view label;
+};
+constexpr std::array<TextFace, 2> TEXT_FACES = {{
+    {"Source Serif 4", "SS4-Regular"},
+    {"Menlo", "JetBrainsMono-Regular"},
+}};
+constexpr std::size_t SERIF_TEXT = 0;
+constexpr std::size_t MONO_TEXT = 1;
+
+// Whether text face `face` has `code_point`; read once, like the KaTeX maps.
+bool text_face_has(std::size_t face, char32_t code_point) {
+    static const auto maps = [] {
+        std::array<std::optional<CharacterMap>, TEXT_FACES.size()> out;
+        for (const resources::EmbeddedFont& font : resources::embedded_fonts()) {
+            for (std::size_t i = 0; i < TEXT_FACES.size(); ++i) {
+                if (font.label == TEXT_FACES[i].label) out[i] = CharacterMap::parse(font.bytes);
+            }
+        }
+        return out;
+    }();
+    return maps[face] && maps[face]->contains(static_cast<std::uint32_t>(code_point));
+}
+
+// The text face of a KaTeX family's look; none for the sans-serif faces, which the interface
+// font matches.
+std::optional<std::size_t> text_face_for(std::string_view katex_family) {
+    if (katex_family == "KaTeX_SansSerif") return std::nullopt;
+    if (katex_family == "KaTeX_Typewriter") return MONO_TEXT;
+    return SERIF_TEXT;
+}
+
 }  // namespace
 
 ui::Font font_for(std::string_view name) {
-    for (const FontRow& row : MATH_FONT_MAPPING) {
-        if (row.name == name) return ui::Font{std::string(row.family), row.weight, row.style};
-    }
-    return ui::Font{"KaTeX_Main", 400, ui::FontStyle::Normal};
+    const FontRow& row = row_for(name);
+    return ui::Font{std::string(row.family), row.weight, row.style};
 }
 
 bool face_has_glyph(std::string_view name, char32_t code_point) {
@@ -89,6 +131,17 @@ bool face_has_glyph(std::string_view name, char32_t code_point) {
     const auto& map = katex_maps()[id.raw()];
     // A face whose table cannot be read is trusted rather than left blank.
     return !map || map->contains(static_cast<std::uint32_t>(code_point));
+}
+
+ui::Font glyph_font(std::string_view name, char32_t code_point) {
+    if (face_has_glyph(name, code_point)) return font_for(name);
+    const FontRow& row = row_for(name);
+    // KaTeX_Math's faces are italic although their glyphs are asked for upright.
+    const ui::FontStyle style = row.family == "KaTeX_Math" ? ui::FontStyle::Italic : row.style;
+    std::string_view family = ".SystemUIFont";
+    if (const auto face = text_face_for(row.family); face && text_face_has(*face, code_point))
+        family = TEXT_FACES[*face].family;
+    return ui::Font{std::string(family), row.weight, style};
 }
 
 }  // namespace quillora_desk::math

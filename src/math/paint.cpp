@@ -30,6 +30,12 @@ ui::Hsla to_hsla(const morva_types::color::Color& c) {
     return ui::Hsla::from_rgba({unit(c.r), unit(c.g), unit(c.b), unit(c.a)});
 }
 
+// The colour an item keeps; none for the layout's default, which the caller's colour replaces.
+std::optional<ui::Hsla> own_color(const morva_types::color::Color& c) {
+    if (c == morva_types::color::BLACK) return std::nullopt;
+    return to_hsla(c);
+}
+
 bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
            b.top() < a.bottom();
@@ -37,8 +43,11 @@ bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
 
 class Planner {
   public:
-    Planner(float em, ui::Point origin, ui::Bounds visible)
-        : em_(em), origin_(origin), visible_(visible) {}
+    Planner(float em, ui::Point origin, ui::Bounds visible, float device_scale)
+        : em_(em),
+          origin_(origin),
+          visible_(visible),
+          device_(std::isfinite(device_scale) && device_scale > 0 ? device_scale : 1.0) {}
 
     void glyph(const DisplayItem::Glyph& g) {
         if (!finite({g.x, g.y, g.scale})) return;
@@ -54,20 +63,20 @@ class Planner {
         const ui::Bounds reach{{baseline.x - 2 * size, baseline.y - 3 * size},
                                {5 * size, 6 * size}};
         if (!overlaps(reach, visible_)) return;
-        if (!face_has_glyph(g.font, cp)) return;
-        ops_.push_back({GlyphOp{font_for(g.font), cp, size, baseline}, std::nullopt});
+        ops_.push_back({GlyphOp{glyph_font(g.font, cp), cp, size, baseline}, own_color(g.color)});
     }
 
-    // A rule is centred on its y; it is at least one pixel thick.
+    // A rule is centred on its y; it is at least one device pixel thick.
     void line(const DisplayItem::Line& l) {
         if (!finite({l.x, l.y, l.width, l.thickness})) return;
-        const double t = std::max(l.thickness * em_, 1.0);
+        const std::optional<ui::Hsla> color = own_color(l.color);
+        const double t = std::max(l.thickness * em_, 1.0 / device_);
         const double left = origin_.x + l.x * em_;
         const double right = left + l.width * em_;
         const double top = origin_.y + l.y * em_ - t / 2;
         if (!std::isfinite(right) || !std::isfinite(top) || !(left < right)) return;
         if (!l.dashed) {
-            quad(left, top, right - left, t);
+            quad(left, top, right - left, t, color);
             return;
         }
         // Dashes of 2t every 3t from the left end, the last one cut at the right end. Only
@@ -84,15 +93,14 @@ class Planner {
         const auto dashes = static_cast<std::int64_t>(std::min(last - first, cap));
         for (std::int64_t k = 0; k < dashes; ++k) {
             const double d = left + (first + static_cast<double>(k)) * pitch;
-            quad(d, top, std::min(2 * t, right - d), t);
+            quad(d, top, std::min(2 * t, right - d), t, color);
         }
     }
 
     void rect(const DisplayItem::Rect& r) {
         if (!finite({r.x, r.y, r.width, r.height})) return;
-        std::optional<ui::Hsla> own;
-        if (r.color != morva_types::color::BLACK) own = to_hsla(r.color);
-        quad(origin_.x + r.x * em_, origin_.y + r.y * em_, r.width * em_, r.height * em_, own);
+        quad(origin_.x + r.x * em_, origin_.y + r.y * em_, r.width * em_, r.height * em_,
+             own_color(r.color));
     }
 
     void path(const DisplayItem::Path& p) {
@@ -127,7 +135,7 @@ class Planner {
         const ui::Bounds reach{{b.origin.x - grow, b.origin.y - grow},
                                {b.size.width + 2 * grow, b.size.height + 2 * grow}};
         if (!finite_bounds(reach) || !overlaps_or_touches(reach)) return;
-        ops_.push_back({std::move(*built), std::nullopt});
+        ops_.push_back({std::move(*built), own_color(p.color)});
     }
 
     std::vector<PaintOp> take() { return std::move(ops_); }
@@ -143,9 +151,27 @@ class Planner {
                b.top() <= visible_.bottom() && visible_.top() <= b.bottom();
     }
 
-    void quad(double x, double y, double w, double h, std::optional<ui::Hsla> own = {}) {
-        const ui::Bounds b{{static_cast<float>(x), static_cast<float>(y)},
-                           {static_cast<float>(w), static_cast<float>(h)}};
+    // The span a..b of window pixels with both ends on device-pixel boundaries. A span of a few
+    // device pixels is a rule or a border: it keeps a whole number of them, at least one,
+    // centred where it was, so that the bars of a formula and the sides of a frame come out
+    // alike. A longer span has its ends rounded, so that spans that meet still meet.
+    std::pair<double, double> snap(double a, double b) const {
+        constexpr double STROKE = 4;  // device pixels
+        const double lo = a * device_, hi = b * device_;
+        if (hi - lo < STROKE) {
+            const double n = std::max(1.0, std::round(hi - lo));
+            const double start = std::round((lo + hi - n) / 2);
+            return {start / device_, (start + n) / device_};
+        }
+        return {std::round(lo) / device_, std::round(hi) / device_};
+    }
+
+    void quad(double x, double y, double w, double h, std::optional<ui::Hsla> own) {
+        if (!(w > 0) || !(h > 0)) return;
+        const auto [left, right] = snap(x, x + w);
+        const auto [top, bottom] = snap(y, y + h);
+        const ui::Bounds b{{static_cast<float>(left), static_cast<float>(top)},
+                           {static_cast<float>(right - left), static_cast<float>(bottom - top)}};
         if (!finite_bounds(b) || b.size.width <= 0 || b.size.height <= 0) return;
         if (!overlaps(b, visible_)) return;
         ops_.push_back({b, own});
@@ -154,14 +180,15 @@ class Planner {
     double em_;
     ui::Point origin_;
     ui::Bounds visible_;
+    double device_;  // device pixels per pixel
     std::vector<PaintOp> ops_;
 };
 
 }  // namespace
 
 std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui::Point origin,
-                                ui::Bounds visible) {
-    Planner planner(em, origin, visible);
+                                ui::Bounds visible, float device_scale) {
+    Planner planner(em, origin, visible, device_scale);
     if (!std::isfinite(em) || !(em > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y))
         return {};
     for (const DisplayItem& item : items) {
@@ -186,13 +213,14 @@ void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::H
            ui::Window& window, ui::App&) {
     if (items.empty()) return;
     const ui::Bounds visible{{0, 0}, window.viewport_size()};
-    for (const PaintOp& op : plan_paint(items, em, origin, visible)) {
+    for (const PaintOp& op : plan_paint(items, em, origin, visible, window.scale_factor())) {
+        const ui::Hsla c = op.own_color.value_or(color);
         if (const auto* quad = std::get_if<ui::Bounds>(&op.value)) {
-            window.paint_quad(ui::fill(*quad, op.own_color.value_or(color)));
+            window.paint_quad(ui::fill(*quad, c));
         } else if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
-            window.paint_glyph(glyph->font, glyph->code_point, glyph->size, glyph->baseline, color);
+            window.paint_glyph(glyph->font, glyph->code_point, glyph->size, glyph->baseline, c);
         } else {
-            window.paint_path(std::get<ui::Path>(op.value), color);
+            window.paint_path(std::get<ui::Path>(op.value), c);
         }
     }
 }

@@ -22,20 +22,24 @@ struct GlyphOp {
 };
 struct PaintOp {
     std::variant<ui::Bounds, GlyphOp, ui::Path> value;  // a filled quad, a glyph or a path
-    // A rectangle the formula gave a colour of its own (the background of \colorbox and its
-    // kin) keeps that colour: painted in the text colour it would hide what it lies under.
+    // The colour the formula gave the item ({\color{red}x}, \colorbox and their kin); none for
+    // items in the layout's default colour, which take the caller's text colour so that a
+    // formula reads on the dark theme too.
     std::optional<ui::Hsla> own_color;
 };
 
-// The drawing operations for `items` with em point (0, 0) at `origin`, `em` pixels per em.
-// Items holding a number that is not finite are left out, and so is whatever lies wholly
-// outside `visible` (dashes of a dashed rule are counted, not looped over, so a huge rule
-// costs only the dashes that show).
+// The drawing operations for `items` with em point (0, 0) at `origin`, `em` pixels per em, on
+// a screen of `device_scale` device pixels per pixel. Rules and rectangles are snapped to whole
+// device pixels, at least one thick, as browsers draw borders, so that they come out crisp
+// instead of blended over two pixels; glyphs and paths keep their exact positions. Items
+// holding a number that is not finite are left out, and so is whatever lies wholly outside
+// `visible` (dashes of a dashed rule are counted, not looped over, so a huge rule costs only
+// the dashes that show).
 std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui::Point origin,
-                                ui::Bounds visible);
+                                ui::Bounds visible, float device_scale);
 
-// Paints `items` in one colour (the colours stored in the items are not used, but for the
-// rectangles of a colour of their own), within the window's viewport.
+// Paints `items` within the window's viewport, each in its own colour, or in `color` when it
+// has the layout's default one.
 void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::Hsla color,
            ui::Window& window, ui::App& app);
 

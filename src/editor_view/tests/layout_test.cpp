@@ -165,6 +165,39 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
     }
 }
 
+// Lines inside a fenced code block are code, at the body size: a "# comment" there is no
+// heading. An edit that opens or closes a fence turns every line after it over, and the kept
+// pieces always equal those of a fresh layout.
+TEST_F(EditorLayout, LinesInsideAFenceAreCodeAndFenceEditsReColourWhatFollows) {
+    std::string text = "# Title\n```py\n# comment\n```\n# After";
+    LayoutCache kept = laid_out(text, 500);
+    ASSERT_EQ(kept.vlines.size(), 5u);
+    const bool in_fence[] = {false, false, true, true, false};
+    const float sizes[] = {21, 15, 15, 15, 21};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(kept.vlines[i].in_fence, in_fence[i]) << i;
+        EXPECT_EQ(kept.vlines[i].size, sizes[i]) << i;
+    }
+
+    const std::vector<std::string> pieces = {"```\n", "# heading\n", "**bold** ", "words ",
+                                             "\n",    "`",           "```rust\n"};
+    std::mt19937 random(5);
+    text.clear();
+    for (int i = 0; i < 40; ++i) text += pieces[random() % pieces.size()];
+    kept = laid_out(text, 320);
+    for (std::uint64_t version = 1; version <= 200; ++version) {
+        const std::size_t a = random() % (text.size() + 1);
+        const std::size_t b = std::min(text.size(), a + random() % 8);
+        const std::string inserted = random() % 3 ? pieces[random() % pieces.size()] : "";
+        text = text.substr(0, a) + inserted + text.substr(b);
+        kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, 320,
+                    text_system(), theme::Theme::light());
+        const LayoutCache fresh = laid_out(text, 320, version);
+        ASSERT_EQ(kept.vlines, fresh.vlines) << "after edit " << version;
+        ASSERT_EQ(kept.total_height, fresh.total_height);
+    }
+}
+
 // A line of tens of kilobytes is wrapped a window at a time, and an edit inside it wraps only
 // the pieces around it, also when it changes fonts far from itself (an opening "*" that
 // finds its closer much later): the pieces always equal those of a fresh layout.

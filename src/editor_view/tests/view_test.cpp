@@ -5,6 +5,7 @@
 
 #include "morva-types/src/utf8.hpp"
 #include "src/editor_view/tests/editor_test_support.hpp"
+#include "src/i18n/i18n.hpp"
 #include "ui/src/detail/text_layout.hpp"
 
 namespace quillora_desk::editor_view {
@@ -110,6 +111,50 @@ TEST(EditorView, PaintsSelectionPerPieceAndTheCaret) {
     const ui::testing::Frame caret = w.harness.render();
     EXPECT_LT(caret.rgba(38, 32 + 12).r, 0.5f) << "the caret is drawn at the text origin";
     EXPECT_GT(caret.rgba(42, 32 + 12).r, 0.9f);
+}
+
+// An empty document shows the placeholder, muted, in the interface's language, until the first
+// character is typed.
+TEST(EditorView, AnEmptyDocumentShowsTheMutedPlaceholder) {
+    EditorWindow w("");
+    const ui::Rgba muted = theme::Theme::light().muted_foreground.to_rgba();
+    const ui::Rgba text = theme::Theme::light().editor_text.to_rgba();
+    const auto distance = [](ui::Rgba a, ui::Rgba b) {
+        return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    };
+    struct Ink {
+        int pixels = 0;
+        float nearest_muted = 1, nearest_text = 1;
+    };
+    // The first line, right of where the caret and the first character would be.
+    const auto ink = [&] {
+        const ui::testing::Frame frame = w.harness.render();
+        const ui::Rgba background = frame.rgba(700, 400);
+        Ink out;
+        for (int y = 32; y < 57; ++y) {
+            for (int x = static_cast<int>(EditorWindow::X0) + 12; x < 400; ++x) {
+                const ui::Rgba p = frame.rgba(x, y);
+                if (distance(p, background) < 0.1f) continue;
+                ++out.pixels;
+                out.nearest_muted = std::min(out.nearest_muted, distance(p, muted));
+                out.nearest_text = std::min(out.nearest_text, distance(p, text));
+            }
+        }
+        return out;
+    };
+    const Ink english = ink();
+    EXPECT_GT(english.pixels, 200);
+    EXPECT_LT(english.nearest_muted, 0.03f);
+    EXPECT_GT(english.nearest_text, 0.1f) << "muted, not in the text colour";
+
+    w.harness.app().set_global(i18n::LocaleGlobal{1});
+    const Ink chinese = ink();
+    EXPECT_GT(chinese.pixels, 200);
+    EXPECT_NE(chinese.pixels, english.pixels);
+
+    w.harness.type("a");
+    EXPECT_EQ(w.view().text(), "a");
+    EXPECT_EQ(ink().pixels, 0);
 }
 
 TEST(EditorView, CaretMovesAndClicksShapeNothingNew) {

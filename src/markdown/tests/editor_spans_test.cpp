@@ -46,6 +46,14 @@ std::string describe(const std::vector<EditorSpan>& spans) {
     return out;
 }
 
+void expect_spans(const std::string& line, bool in_fence, const std::string& expected) {
+    const std::vector<EditorSpan> spans = editor_line_spans(line, in_fence);
+    EXPECT_EQ(describe(spans), expected) << line;
+    std::size_t total = 0;
+    for (const EditorSpan& span : spans) total += span.len;
+    EXPECT_EQ(total, line.size()) << line;
+}
+
 TEST(EditorSyntax, ClassifiesEachKindOfLine) {
     struct Case {
         std::string line;
@@ -93,13 +101,46 @@ TEST(EditorSyntax, ClassifiesEachKindOfLine) {
         {"[[[[](x", "Plain 7"},
         {"_ _ _a_", "Mark 1, Italic 1, Mark 1, Plain 1, Mark 1, Italic 1, Mark 1"},
     };
-    for (const Case& c : cases) {
-        const std::vector<EditorSpan> spans = editor_line_spans(c.line);
-        EXPECT_EQ(describe(spans), c.spans) << c.line;
-        std::size_t total = 0;
-        for (const EditorSpan& span : spans) total += span.len;
-        EXPECT_EQ(total, c.line.size()) << c.line;
-    }
+    for (const Case& c : cases) expect_spans(c.line, false, c.spans);
+}
+
+// Formulas are TeX, not Markdown; an underscore inside a word is no emphasis (CommonMark).
+TEST(EditorSyntax, LeavesFormulasAndUnderscoresInsideWordsAlone) {
+    struct Case {
+        std::string line;
+        std::string spans;
+    };
+    const Case cases[] = {
+        {"$\\sum_{i} x_i$ and $\\int_0^1 f$", "Plain 31"},
+        {"$a*b*c$ _b_", "Plain 8, Mark 1, Italic 1, Mark 1"},
+        {"# Title $x_1$ and _y_", "Marker 1, Mark 1, Heading1 16, Mark 1, Italic 1, Mark 1"},
+        // "$$" within a line is no formula, an unclosed "$" is plain, and bold that starts
+        // first takes the formula in.
+        {"$$x_1$ _y_", "Plain 7, Mark 1, Italic 1, Mark 1"},
+        {"$5 and _x_", "Plain 7, Mark 1, Italic 1, Mark 1"},
+        {"**$a_b$**", "Mark 2, Bold 5, Mark 2"},
+        {"snake_case_name", "Plain 15"},
+        {"_snake_case_ a_b_", "Mark 1, Italic 10, Mark 1, Plain 5"},
+        {"\xE6\x95\xB0_\xE6\x8D\xAE_", "Plain 8"},
+    };
+    for (const Case& c : cases) expect_spans(c.line, false, c.spans);
+}
+
+// A line inside a fenced code block is code, whatever it holds, up to the fence that closes it.
+TEST(EditorSyntax, ColoursLinesInsideAFenceAsCode) {
+    EXPECT_TRUE(is_fence_line("```py"));
+    EXPECT_TRUE(is_fence_line("  ```"));
+    EXPECT_FALSE(is_fence_line("``"));
+    EXPECT_FALSE(is_fence_line("a ```"));
+    struct Case {
+        std::string line;
+        std::string spans;
+    };
+    const Case cases[] = {
+        {"# comment", "Code 9"}, {"  - **x** _y_ $z$", "Code 17"}, {"> quote", "Code 7"}, {"", ""},
+        {"```", "Fence 3"},      {"  ```", "Plain 2, Fence 3"},
+    };
+    for (const Case& c : cases) expect_spans(c.line, true, c.spans);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
         {"**$x$**", "B[$x$]"},
         {"`*x*`", "C[*x*]"},
         {"a*b*c", "T[a]I[b]T[c]"},
-        {"snake_case_name", "T[snake]I[case]T[name]"},
         // "$$" inside a line is no display formula.
         {"$$x$", "T[$]M[x]"},
         {"$$a$$", "T[$]M[a]T[$]"},
@@ -62,6 +61,24 @@ TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
         {"[[[[](x", "T[[[[[](x]"},
         // Multi-byte text passes through whole.
         {"é *ü* 数", "T[é ]I[ü]T[ 数]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(parse_inline(c.line)), c.spans) << c.line;
+}
+
+// As in CommonMark, an underscore with a letter or digit on both sides is part of a word: it
+// neither opens nor closes emphasis. Asterisks have no such rule.
+TEST(MarkdownInline, UnderscoresInsideWordsAreNoEmphasis) {
+    const InlineCase cases[] = {
+        {"snake_case_name", "T[snake_case_name]"},
+        {"2_000_000 and x_1", "T[2_000_000 and x_1]"},
+        {"_snake_case_", "I[snake_case]"},
+        {"a _b_c_ d", "T[a ]I[b_c]T[ d]"},
+        {"foo_bar_ *x*", "T[foo_bar_ ]I[x]"},
+        {"_a_b", "T[_a_b]"},
+        {"(_x_)", "T[(]I[x]T[)]"},
+        {"\xC3\xA9_\xC3\xA9_ \xE6\x95\xB0_\xE6\x8D\xAE",
+         "T[\xC3\xA9_\xC3\xA9_ \xE6\x95\xB0_\xE6\x8D\xAE]"},
+        {"a*b*c", "T[a]I[b]T[c]"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(parse_inline(c.line)), c.spans) << c.line;
 }

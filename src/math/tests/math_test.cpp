@@ -15,8 +15,8 @@ using morva_types::path_command::PathCommand;
 constexpr ui::Bounds SCREEN{{0, 0}, {1000, 800}};
 
 std::vector<PaintOp> plan(std::vector<DisplayItem> items, float em = 10, ui::Point origin = {},
-                          ui::Bounds visible = SCREEN) {
-    return plan_paint(items, em, origin, visible);
+                          ui::Bounds visible = SCREEN, float device_scale = 1) {
+    return plan_paint(items, em, origin, visible, device_scale);
 }
 
 DisplayItem glyph(std::string font, std::uint32_t cp, double x = 1, double y = 2,
@@ -73,37 +73,115 @@ TEST(MathEmbedding, MapsEngineFontsToFamilies) {
     }
 }
 
-TEST(MathEmbedding, GlyphsAreLeftOutWhenTheFaceLacksThem) {
+TEST(MathEmbedding, CharactersAFaceLacksAreDrawnInATextFaceThatHasThem) {
     EXPECT_TRUE(face_has_glyph("Main-Regular", U'A'));
     EXPECT_TRUE(face_has_glyph("Math-Italic", U'x'));
     EXPECT_TRUE(face_has_glyph("Size4-Regular", 0x239B));  // a piece of a tall parenthesis
-    // Mathematical alphanumerics are no characters of the KaTeX faces.
-    EXPECT_FALSE(face_has_glyph("Main-Bold", 0x1D400));
-    EXPECT_FALSE(face_has_glyph("Main-Regular", U'ж'));
+    EXPECT_FALSE(face_has_glyph("Main-Bold", 0x1D400));    // no mathematical alphanumerics
+    EXPECT_FALSE(face_has_glyph("Main-Regular", U'Ł'));
     // The platform fallbacks are the system font's business.
     EXPECT_TRUE(face_has_glyph("CJK-Regular", U'数'));
 
-    const auto ops = plan({glyph("Main-Regular", 'A', 1, 2, 1.5), glyph("Main-Bold", 0x1D400),
+    struct Case {
+        const char* name;
+        char32_t code_point;
+        ui::Font font;
+    };
+    const Case cases[] = {
+        {"Main-Regular", U'A', {"KaTeX_Main", 400, ui::FontStyle::Normal}},
+        // The serif faces' stand-in is Source Serif 4, in the same weight and slant.
+        {"Main-Regular", U'Ł', {"Source Serif 4", 400, ui::FontStyle::Normal}},
+        {"Main-BoldItalic", U'Ł', {"Source Serif 4", 700, ui::FontStyle::Italic}},
+        {"Math-Italic", U'Ł', {"Source Serif 4", 400, ui::FontStyle::Italic}},
+        {"Typewriter-Regular", U'Ł', {"Menlo", 400, ui::FontStyle::Normal}},
+        {"SansSerif-Bold", U'Ł', {".SystemUIFont", 700, ui::FontStyle::Normal}},
+        // What no text face has goes to the interface font, with the CJK font behind it.
+        {"Main-Regular", U'ж', {"Source Serif 4", 400, ui::FontStyle::Normal}},
+        {"Main-Regular", U'א', {".SystemUIFont", 400, ui::FontStyle::Normal}},
+        {"Main-Regular", U'数', {".SystemUIFont", 400, ui::FontStyle::Normal}},
+        {"No-Such-Font", U'Ł', {"Source Serif 4", 400, ui::FontStyle::Normal}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(glyph_font(c.name, c.code_point), c.font)
+            << c.name << " U+" << std::hex << static_cast<std::uint32_t>(c.code_point);
+    }
+
+    const auto ops = plan({glyph("Main-Regular", 'A', 1, 2, 1.5), glyph("Main-Regular", U'Ł'),
                            glyph("Main-Regular", ' '), glyph("Main-Regular", 0xA0),
                            glyph("Main-Regular", 0xD800), glyph("Main-Regular", 0x110000)},
                           10, {100, 50});
-    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_EQ(ops.size(), 2u);
     const auto& g = std::get<GlyphOp>(ops[0].value);
     EXPECT_EQ(g.font, (ui::Font{"KaTeX_Main", 400, ui::FontStyle::Normal}));
     EXPECT_EQ(g.code_point, U'A');
     EXPECT_FLOAT_EQ(g.size, 15);
     EXPECT_EQ(g.baseline, (ui::Point{110, 70}));
+    EXPECT_EQ(std::get<GlyphOp>(ops[1].value).font.family, "Source Serif 4");
+    EXPECT_FLOAT_EQ(std::get<GlyphOp>(ops[1].value).size, 10);
 }
 
-TEST(MathEmbedding, RulesAreCentredOnTheirYAndAtLeastOnePixelThick) {
-    const auto ops = plan({line(1, 2, 3, 0.04, false), line(0, 1, 2, 0.5, false),
-                           DisplayItem::Rect{{}, 1, 1, 0.05, 0.05}},
-                          10, {5, 5});
-    ASSERT_EQ(ops.size(), 3u);
-    EXPECT_EQ(std::get<ui::Bounds>(ops[0].value), (ui::Bounds{{15, 24.5f}, {30, 1}}));
-    EXPECT_EQ(std::get<ui::Bounds>(ops[1].value), (ui::Bounds{{5, 12.5f}, {20, 5}}));
-    // Rectangles have no minimum size.
-    EXPECT_EQ(std::get<ui::Bounds>(ops[2].value), (ui::Bounds{{15, 15}, {0.5f, 0.5f}}));
+// Edges land on device pixels; a rule or a border keeps a whole number of device pixels, at
+// least one, around its middle, and so does a small rectangle.
+TEST(MathEmbedding, RulesAndRectanglesCoverWholeDevicePixels) {
+    struct Case {
+        DisplayItem item;
+        float device_scale;
+        ui::Bounds bounds;
+    };
+    const Case cases[] = {
+        // 0.04 em at 10 px, centred on y 25: one device pixel.
+        {line(1, 2, 3, 0.04, false), 1, {{15, 25}, {30, 1}}},
+        {line(1, 2, 3, 0.04, false), 2, {{15, 25}, {30, 0.5f}}},
+        // 5 px from 12.5 to 17.5: both edges rounded.
+        {line(0, 1, 2, 0.5, false), 1, {{5, 13}, {20, 5}}},
+        {line(0.03, 1.013, 2.01, 0.11, false), 1, {{5, 15}, {20, 1}}},
+        {line(0.03, 1.013, 2.01, 0.11, false), 2, {{5.5f, 14.5f}, {20, 1}}},
+        {DisplayItem::Rect{{}, 1, 1, 0.05, 0.05}, 1, {{15, 15}, {1, 1}}},
+        {DisplayItem::Rect{{}, 1.01, 1.03, 2.02, 0.507}, 1, {{15, 15}, {20, 5}}},
+        {DisplayItem::Rect{{}, 1.01, 1.03, 2.02, 0.507}, 2, {{15, 15.5f}, {20.5f, 5}}},
+    };
+    for (const auto& c : cases) {
+        const auto ops = plan({c.item}, 10, {5, 5}, SCREEN, c.device_scale);
+        ASSERT_EQ(ops.size(), 1u);
+        const auto& b = std::get<ui::Bounds>(ops[0].value);
+        EXPECT_EQ(b, c.bounds) << "scale " << c.device_scale << ": " << b.origin.x << ", "
+                               << b.origin.y << ", " << b.size.width << " × " << b.size.height;
+    }
+    // The four sides of a frame are equally thick wherever the frame lies.
+    const Formula frame = parse("\\fbox{x}", false);
+    for (const float device_scale : {1.f, 2.f, 3.f}) {
+        for (const float x : {10.f, 10.21f, 10.5f, 10.83f}) {
+            std::vector<float> sides;
+            for (const PaintOp& op :
+                 plan_paint(frame.list.items, 18.15f, {x, x + 0.4f}, SCREEN, device_scale)) {
+                const auto* b = std::get_if<ui::Bounds>(&op.value);
+                if (b) sides.push_back(std::min(b->size.width, b->size.height) * device_scale);
+            }
+            ASSERT_EQ(sides.size(), 4u);
+            EXPECT_EQ(*std::min_element(sides.begin(), sides.end()),
+                      *std::max_element(sides.begin(), sides.end()))
+                << "scale " << device_scale << ", x " << x;
+        }
+    }
+    // A fraction bar at fractional positions, at the em sizes the preview uses.
+    const Formula f = parse("\\frac{a}{b}", false);
+    for (const float device_scale : {1.f, 1.5f, 2.f}) {
+        for (const float em : {18.15f, 20.57f, 29.04f}) {
+            for (const float y : {10.f, 10.3f, 10.5f, 10.77f}) {
+                const auto ops = plan_paint(f.list.items, em, {100.37f, y}, SCREEN, device_scale);
+                const auto bar = std::find_if(ops.begin(), ops.end(), [](const PaintOp& op) {
+                    return std::holds_alternative<ui::Bounds>(op.value);
+                });
+                ASSERT_NE(bar, ops.end());
+                const auto& b = std::get<ui::Bounds>(bar->value);
+                for (const float edge : {b.left(), b.top(), b.right(), b.bottom()}) {
+                    EXPECT_NEAR(edge * device_scale, std::round(edge * device_scale), 1e-3)
+                        << "em " << em << ", y " << y << ", scale " << device_scale;
+                }
+                EXPECT_GE(b.size.height * device_scale, 1 - 1e-3);
+            }
+        }
+    }
 }
 
 TEST(MathEmbedding, DashedRulesAreDashesOfTwiceTheThicknessEveryThreeTimes) {
@@ -172,7 +250,7 @@ TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
     const Formula f = parse("\\frac{a}{b}+x^2", false);
     ASSERT_GT(f.width, 0);
     const float em = 18.15f;
-    const auto ops = plan_paint(f.list.items, em, {100, 100}, SCREEN);
+    const auto ops = plan_paint(f.list.items, em, {100, 100}, SCREEN, 1);
     int glyphs = 0;
     for (const PaintOp& op : ops) {
         if (const auto* g = std::get_if<GlyphOp>(&op.value)) {
@@ -190,7 +268,7 @@ TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
 // shows on it; every other rectangle and the content take the caller's colour.
 TEST(MathEmbedding, BackgroundsKeepTheirColourUnderTheirContent) {
     const Formula f = parse("\\colorbox{yellow}{x}\\rule{1em}{1em}", false);
-    const auto ops = plan_paint(f.list.items, 20, {10, 10}, SCREEN);
+    const auto ops = plan_paint(f.list.items, 20, {10, 10}, SCREEN, 1);
     std::vector<const PaintOp*> quads;
     std::size_t first_glyph = ops.size();
     for (std::size_t i = 0; i < ops.size(); ++i) {
