@@ -97,8 +97,8 @@ std::optional<std::string> clipboard_text(ui::Context<AppState>& cx) {
     return item ? item->text() : std::nullopt;
 }
 
-bool is_digit(std::string_view text) {
-    return text.size() == 1 && text[0] >= '0' && text[0] <= '9';
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 void insert_at_cursor(TextField& field, std::string_view text) {
@@ -222,6 +222,7 @@ void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDown
 
 bool AppState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
                            ui::Context<AppState>& cx) {
+    if (digit >= CODE_LENGTH) return false;
     const std::string& key = event.keystroke.key;
     const ui::Modifiers& m = event.keystroke.modifiers;
     const auto set_box = [&](std::size_t i, std::string text) {
@@ -231,16 +232,15 @@ bool AppState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui:
     if (key == "v" && m.secondary()) {
         std::string digits;
         for (char c : clipboard_text(cx).value_or("")) {
-            if (is_digit(std::string_view(&c, 1))) digits += c;
+            if (is_digit(c)) digits += c;
         }
         if (digits.empty()) return true;
         // A whole code fills every box, wherever it is pasted; a part fills the boxes from here.
-        const std::size_t first = digits.size() >= CODE_LENGTH ? 0 : digit;
-        std::size_t i = first;
-        for (std::size_t k = 0; k < digits.size() && i < CODE_LENGTH; ++k, ++i) {
-            set_box(i, std::string(1, digits[k]));
+        std::size_t box = digits.size() >= CODE_LENGTH ? 0 : digit;
+        for (std::size_t k = 0; k < digits.size() && box < CODE_LENGTH; ++k) {
+            set_box(box++, std::string(1, digits[k]));
         }
-        window.focus(code_fields[std::min(i, CODE_LENGTH - 1)].focus);
+        window.focus(code_fields[std::min(box, CODE_LENGTH - 1)].focus);
         return true;
     }
     if (key == "backspace") {
@@ -255,8 +255,9 @@ bool AppState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui:
     if (m.control || m.alt || m.platform || !event.keystroke.key_char) return false;
     // A box holds one digit; a typed one takes its place and the focus moves on. Anything else
     // typed is no part of a code.
-    if (is_digit(*event.keystroke.key_char)) {
-        set_box(digit, *event.keystroke.key_char);
+    const std::string& typed = *event.keystroke.key_char;
+    if (typed.size() == 1 && is_digit(typed[0])) {
+        set_box(digit, typed);
         if (digit + 1 < CODE_LENGTH) window.focus(code_fields[digit + 1].focus);
     }
     return true;
