@@ -45,6 +45,7 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
     username_field = empty_field(cx);
     passphrase_field = empty_field(cx);
     confirm_field = empty_field(cx);
+    dialog_focus = {cx.focus_handle(), cx.focus_handle(), cx.focus_handle()};
     if (!env::present("QUILLORA_SHOTS")) {
         email_field.text = SAMPLE_ACCOUNT_EMAIL;
         email_field.cursor = email_field.text.size();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -73,6 +74,14 @@ class AppState {
     TextField confirm_field;
     std::string account_handle;
     std::optional<std::string> hovered;
+    // The keyboard's stops in a dialog besides its fields: the dialog itself, which holds the
+    // focus in a dialog without controls, and the two buttons every dialog ends with.
+    struct DialogFocus {
+        ui::FocusHandle frame, cancel, confirm;
+    };
+    DialogFocus dialog_focus;
+    // The sign-in screen's notice line, by its translation key: shown in the language of the
+    // moment.
     std::optional<std::string> notice;
     std::optional<std::string> e2ee_error;
 
@@ -174,6 +183,22 @@ class AppState {
     // The root render (root_view.cpp).
     ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
 
+    // --- the keyboard in the dialogs (dialog_keys.cpp). While a dialog is shown, keys go to it
+    // alone: its focused control, Tab and Shift+Tab between its controls, Enter on a button.
+    // Shows `shown` as the one dialog, moves the focus into it and takes any tooltip away.
+    void show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx);
+    // The shown dialog's controls in Tab order; none for the switcher and the lightbox.
+    std::vector<ui::FocusHandle> overlay_controls() const;
+    // Gives the focus to the shown dialog's first control (or the dialog itself) unless it
+    // already lies in the dialog; nothing off the editor page or without a dialog.
+    void keep_focus_in_overlay(ui::Window& window) const;
+    // Keys that reach the dialog from its controls: Tab and Shift+Tab move the focus (in the
+    // switcher, the highlighted row), Enter in the switcher opens the highlighted row.
+    void on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
+                        ui::Context<AppState>& cx);
+    // The documents the switcher lists: the first ten.
+    static constexpr std::size_t SWITCHER_ROWS = 10;
+
     // --- the landing page (landing_page.cpp)
     ui::AnyElement render_landing(ui::Window& window, ui::Context<AppState>& cx) const;
     // The landing page's language button and the settings menu's languages row.
@@ -205,6 +230,10 @@ class AppState {
     // --- the root view's content and window keys (root_view.cpp)
     ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
     void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
+    // The window's shortcuts, offered every key before any other listener; whether the key was
+    // one of them, which no other listener then sees.
+    bool on_window_binding(const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<AppState>& cx);
 
     // --- the editor page (editor_page.cpp): the sidebar (sidebar.cpp), the toolbar, the editor
     // and preview panes (panes.cpp) and the status bar (status_bar.cpp)
@@ -215,10 +244,11 @@ class AppState {
     // over); a fresh parse counts as all new.
     markdown::BlockEdit current_block_edit() const;
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
-    void ask_delete(std::size_t index, ui::Context<AppState>& cx);
+    void ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
     void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
-    void open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx);
+    void open_lightbox(std::string src, std::string alt, ui::Window& window,
+                       ui::Context<AppState>& cx);
     // The notice of the moved store (store_notice.cpp): its text in the interface language, and
     // its dismissal.
     std::string store_notice_text() const;
@@ -278,8 +308,20 @@ class AppState {
                                 ui::Context<AppState>& cx) const;
     ui::AnyElement render_e2ee(const std::optional<ui::FocusHandle>& focused,
                                ui::Context<AppState>& cx) const;
-    ui::AnyElement render_delete(std::size_t index, ui::Context<AppState>& cx) const;
+    ui::AnyElement render_delete(std::size_t index, const std::optional<ui::FocusHandle>& focused,
+                                 ui::Context<AppState>& cx) const;
     ui::AnyElement render_lightbox(const Overlay::Lightbox& image, ui::Context<AppState>& cx) const;
+    // A button of a dialog's button row: `action` runs on a click and on Enter while it has the
+    // focus, which shows as a ring.
+    using DialogAction = std::function<void(AppState&, ui::Window&, ui::Context<AppState>&)>;
+    ui::AnyElement dialog_action(std::string id, std::string label, bool primary,
+                                 const ui::FocusHandle& handle,
+                                 const std::optional<ui::FocusHandle>& focused, DialogAction action,
+                                 ui::Context<AppState>& cx) const;
+    // What a code box does with its own keys: one digit a box, the focus moving on; whether
+    // the key was one of them.
+    bool on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
+                     ui::Context<AppState>& cx);
 
     // The steps of the editor page.
     ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;

@@ -15,8 +15,6 @@ namespace quillora_desk::app {
 
 namespace {
 
-constexpr std::string_view GOOGLE_NOTICE = "Google OAuth opens in the browser";
-
 ui::AnyElement step_header(std::string title, std::string subtitle, const theme::Theme& theme) {
     return ui::div()
         .flex()
@@ -71,7 +69,7 @@ ui::AnyElement AppState::render_auth(const std::optional<ui::FocusHandle>& focus
                        .name("auth-notice")
                        .text_size(13)
                        .text_color(theme.error)
-                       .child(ui::text(*notice)));
+                       .child(ui::text(std::string(i18n::t(locale, *notice)))));
     }
     return ui::div()
         .name("auth")
@@ -192,7 +190,7 @@ void AppState::change_email(ui::Context<AppState>& cx) {
 }
 
 void AppState::google_sign_in(ui::Context<AppState>& cx) {
-    notice = std::string(GOOGLE_NOTICE);
+    notice = "auth.googleNotice";
     cx.notify();
 }
 

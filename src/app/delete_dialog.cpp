@@ -10,7 +10,9 @@
 
 namespace quillora_desk::app {
 
-ui::AnyElement AppState::render_delete(std::size_t index, ui::Context<AppState>& cx) const {
+ui::AnyElement AppState::render_delete(std::size_t index,
+                                       const std::optional<ui::FocusHandle>& focused,
+                                       ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
     // The list may have changed since the dialog opened: a position past its end names nothing.
@@ -26,16 +28,14 @@ ui::AnyElement AppState::render_delete(std::size_t index, ui::Context<AppState>&
                        .child(ui::text(i18n::t_args(locale, "delete.description", "title", title))))
             .child(frames::button_row()
                        .mt(ui::Length(8.f))
-                       .child(frames::dialog_button("e22", t("delete.cancel"), theme, false)
-                                  .on_click(cx.listener(
-                                      [](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                         ui::Context<AppState>& c) { s.close_overlay(w, c); })))
-                       .child(frames::dialog_button("e23", t("delete.confirm"), theme, true)
-                                  .on_click(
-                                      cx.listener([index](AppState& s, const ui::ClickEvent&,
-                                                          ui::Window& w, ui::Context<AppState>& c) {
-                                          s.delete_doc(index, w, c);
-                                      }))));
+                       .child(dialog_action("e22", t("delete.cancel"), false, dialog_focus.cancel,
+                                            focused, &AppState::close_overlay, cx))
+                       .child(dialog_action(
+                           "e23", t("delete.confirm"), true, dialog_focus.confirm, focused,
+                           [index](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                               s.delete_doc(index, w, c);
+                           },
+                           cx)));
     return frames::dialog_frame(frames::backdrop(dark), std::move(panel));
 }
 

@@ -49,15 +49,10 @@ ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focus
                     .child(ui::text(t("e2ee.warning"))));
     panel.child(
         frames::button_row()
-            .child(
-                frames::dialog_button("e32", t("e2ee.cancel"), theme, false)
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                             ui::Context<AppState>& c) { s.close_overlay(w, c); })))
-            .child(
-                frames::dialog_button("e33", t(e2ee_enabled ? "e2ee.lock" : "e2ee.enable"), theme,
-                                      true)
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                             ui::Context<AppState>& c) { s.submit_e2ee(w, c); }))));
+            .child(dialog_action("e32", t("e2ee.cancel"), false, dialog_focus.cancel, focused,
+                                 &AppState::close_overlay, cx))
+            .child(dialog_action("e33", t(e2ee_enabled ? "e2ee.lock" : "e2ee.enable"), true,
+                                 dialog_focus.confirm, focused, &AppState::submit_e2ee, cx)));
     ui::Div backdrop =
         frames::backdrop(dark)
             .id("e31")

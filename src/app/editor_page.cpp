@@ -80,19 +80,19 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
 }
 
 void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
-    overlay = Overlay{Overlay::Search{}};
     search_field.text.clear();
     search_field.cursor = 0;
     search_selected = 0;
     search_scroll_.set_offset({0, 0});
-    // Elsewhere the palette is not drawn: its field would take the keys from the screen's own.
+    // The field takes the focus even when another of the palette's had it. Elsewhere than on the
+    // editor page the palette is not drawn, and its field would take the keys from the screen's
+    // own.
     if (route == Route::Editor) window.focus(search_field.focus);
-    cx.notify();
+    show_overlay(Overlay{Overlay::Search{}}, window, cx);
 }
 
-void AppState::ask_delete(std::size_t index, ui::Context<AppState>& cx) {
-    overlay = Overlay{Overlay::ConfirmDelete{index}};
-    cx.notify();
+void AppState::ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::ConfirmDelete{index}}, window, cx);
 }
 
 // The flag is kept for the dialogs and Escape; the page's layout does not change with it.
@@ -101,15 +101,14 @@ void AppState::open_fullscreen(ui::Window&, ui::Context<AppState>& cx) {
     cx.notify();
 }
 
-void AppState::open_e2ee(ui::Window&, ui::Context<AppState>& cx) {
+void AppState::open_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
     e2ee_error.reset();
-    overlay = Overlay{Overlay::E2ee{}};
-    cx.notify();
+    show_overlay(Overlay{Overlay::E2ee{}}, window, cx);
 }
 
-void AppState::open_lightbox(std::string src, std::string alt, ui::Context<AppState>& cx) {
-    overlay = Overlay{Overlay::Lightbox{std::move(src), std::move(alt)}};
-    cx.notify();
+void AppState::open_lightbox(std::string src, std::string alt, ui::Window& window,
+                             ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::Lightbox{std::move(src), std::move(alt)}}, window, cx);
 }
 
 }  // namespace quillora_desk::app

@@ -21,6 +21,8 @@ constexpr std::string_view MASK = "\u2022";
 constexpr float CARET_WIDTH = 1.5f;
 constexpr std::size_t SHORTEST_PASSPHRASE = 6;
 constexpr std::size_t CODE_LENGTH = 6;
+// How much faster the text after the caret gives way than the text before it.
+constexpr float AFTER_CARET_SHRINK = 1000;
 
 bool is_masked(FieldKind kind) {
     return kind == FieldKind::Passphrase || kind == FieldKind::PassphraseConfirm;
@@ -52,13 +54,51 @@ std::string field_name(FieldKind kind, std::size_t digit) {
 
 // Control characters (C0, DEL and C1) never go into a single-line field, whatever key or
 // input method produced them.
+bool is_control(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
 bool is_printable(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const utf8::Decoded decoded = utf8::decode(text, pos);
-        if (decoded.cp < 0x20 || (decoded.cp >= 0x7F && decoded.cp <= 0x9F)) return false;
+        if (is_control(decoded.cp)) return false;
         pos += decoded.len;
     }
     return !text.empty();
+}
+
+bool is_line_break_or_tab(char32_t cp) {
+    return cp == '\n' || cp == '\r' || cp == '\t' || cp == 0x0B || cp == 0x0C || cp == 0x85 ||
+           cp == 0x2028 || cp == 0x2029;
+}
+
+// What a single-line field keeps of pasted text: every run of line breaks and tabs becomes one
+// space, and other control characters go.
+std::string single_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_break = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, pos);
+        pos += decoded.len;
+        if (is_line_break_or_tab(decoded.cp)) {
+            if (!in_break) out += ' ';
+            in_break = true;
+            continue;
+        }
+        in_break = false;
+        if (!is_control(decoded.cp)) utf8::append(out, decoded.cp);
+    }
+    return out;
+}
+
+std::optional<std::string> clipboard_text(ui::Context<AppState>& cx) {
+    const auto item = cx.read_from_clipboard();
+    return item ? item->text() : std::nullopt;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 void insert_at_cursor(TextField& field, std::string_view text) {
@@ -111,33 +151,52 @@ ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
     if (layout.fixed_width) box.w(ui::Length(48.f)).flex_shrink_0();
     if (layout.centred) box.justify_center();
     if (focused && *focused == f.focus) {
-        box.shadow({ui::BoxShadow{theme.focus_ring.opacity(0.5f), {}, 0, 3}});
+        box.shadow(widgets::focus_ring(theme));
     }
     if (f.text.empty()) {
-        return box.child(
-            ui::div().text_color(theme.muted_foreground).child(ui::text(std::move(placeholder))));
+        return box.child(ui::div()
+                             .min_w(ui::Length(0.f))
+                             .overflow_hidden()
+                             .text_color(theme.muted_foreground)
+                             .child(ui::text(std::move(placeholder))));
     }
     const std::string_view text = f.text;
     const std::string_view before = text.substr(0, f.cursor);
     const std::string_view after = text.substr(f.cursor);
-    return box.child(ui::text(is_masked(kind) ? masked(before) : std::string(before)))
+    // A text longer than the box gives way around the caret, which stays in sight: the text
+    // after it is cut first, then the beginning of the text before it.
+    return box
+        .child(ui::div()
+                   .min_w(ui::Length(0.f))
+                   .overflow_hidden()
+                   .flex()
+                   .flex_row()
+                   .justify_end()
+                   .child(ui::text(is_masked(kind) ? masked(before) : std::string(before))))
         .child(ui::div()
                    .name("field-caret")
                    .w(ui::Length(CARET_WIDTH))
                    .h(ui::Length(1.2f * font_size))
                    .flex_shrink_0()
                    .bg(theme.foreground))
-        .child(ui::text(is_masked(kind) ? masked(after) : std::string(after)));
+        .child(ui::div()
+                   .min_w(ui::Length(0.f))
+                   .flex_shrink(AFTER_CARET_SHRINK)
+                   .overflow_hidden()
+                   .child(ui::text(is_masked(kind) ? masked(after) : std::string(after))));
 }
 
 void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDownEvent& event,
                             ui::Window& window, ui::Context<AppState>& cx) {
+    if (kind == FieldKind::CodeDigit && on_code_key(digit, event, window, cx)) {
+        cx.notify();
+        return;
+    }
     TextField& f = field(kind, digit);
     const std::string& key = event.keystroke.key;
     const ui::Modifiers& m = event.keystroke.modifiers;
     if (key == "v" && m.secondary()) {
-        const auto item = cx.read_from_clipboard();
-        if (const auto pasted = item ? item->text() : std::nullopt) insert_at_cursor(f, *pasted);
+        if (const auto pasted = clipboard_text(cx)) insert_at_cursor(f, single_line(*pasted));
     } else if (key == "left") {
         f.cursor = previous_boundary(f);
     } else if (key == "right") {
@@ -159,6 +218,49 @@ void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDown
         insert_at_cursor(f, *event.keystroke.key_char);
     }
     cx.notify();
+}
+
+bool AppState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<AppState>& cx) {
+    if (digit >= CODE_LENGTH) return false;
+    const std::string& key = event.keystroke.key;
+    const ui::Modifiers& m = event.keystroke.modifiers;
+    const auto set_box = [&](std::size_t i, std::string text) {
+        code_fields[i].cursor = text.size();
+        code_fields[i].text = std::move(text);
+    };
+    if (key == "v" && m.secondary()) {
+        std::string digits;
+        for (char c : clipboard_text(cx).value_or("")) {
+            if (is_digit(c)) digits += c;
+        }
+        if (digits.empty()) return true;
+        // A whole code fills every box, wherever it is pasted; a part fills the boxes from here.
+        std::size_t box = digits.size() >= CODE_LENGTH ? 0 : digit;
+        for (std::size_t k = 0; k < digits.size() && box < CODE_LENGTH; ++k) {
+            set_box(box++, std::string(1, digits[k]));
+        }
+        window.focus(code_fields[std::min(box, CODE_LENGTH - 1)].focus);
+        return true;
+    }
+    if (key == "backspace") {
+        if (code_fields[digit].text.empty() && digit > 0) {
+            set_box(digit - 1, "");
+            window.focus(code_fields[digit - 1].focus);
+        } else {
+            set_box(digit, "");
+        }
+        return true;
+    }
+    if (m.control || m.alt || m.platform || !event.keystroke.key_char) return false;
+    // A box holds one digit; a typed one takes its place and the focus moves on. Anything else
+    // typed is no part of a code.
+    const std::string& typed = *event.keystroke.key_char;
+    if (typed.size() == 1 && is_digit(typed[0])) {
+        set_box(digit, typed);
+        if (digit + 1 < CODE_LENGTH) window.focus(code_fields[digit + 1].focus);
+    }
+    return true;
 }
 
 void AppState::focus_field(FieldKind kind, std::size_t digit, ui::Window& window,

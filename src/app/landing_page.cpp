@@ -19,8 +19,10 @@ namespace quillora_desk::app {
 namespace {
 
 constexpr int GLOW_STEPS = 140;
-// Room on the top bar's left for the window's title-bar buttons.
+// Room on the top bar's left for the window's title-bar buttons, where they are inside the
+// window; the bar's own margin elsewhere.
 constexpr float LEFT_FOR_WINDOW_BUTTONS = 84;
+constexpr float TOP_BAR_MARGIN = 24;
 
 ui::Hsla quiet_text() {
     return theme::oklch(0.708f, 0, 0, 1);
@@ -79,6 +81,7 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
     const auto upper = [&](std::string_view key) { return text::to_upper(i18n::t(locale, key)); };
     const float headline = landing_headline_size(viewport.width);
     const bool lang_hovered = hovered == "landing-lang";
+    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
 
     ui::Div language_button =
         ui::div()
@@ -104,14 +107,15 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
             .items_center()
             .justify_between()
             .pt(ui::Length(16.f))
-            .pr(ui::Length(24.f))
-            .pl(ui::Length(shots ? 24.f : LEFT_FOR_WINDOW_BUTTONS))
+            .pr(ui::Length(TOP_BAR_MARGIN))
+            .pl(ui::Length(room_for_buttons ? LEFT_FOR_WINDOW_BUTTONS : TOP_BAR_MARGIN))
             .child(ui::div()
                        .flex()
                        .flex_row()
                        .items_center()
                        .gap(10)
                        .child(ui::img(logo_for("logo-landing", window.scale_factor()))
+                                  .name("landing-logo")
                                   .size(ui::Length(28.f))
                                   .flex_shrink_0())
                        .child(ui::div()

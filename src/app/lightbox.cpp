@@ -1,9 +1,12 @@
 // The image lightbox: one image of the preview enlarged over a dark backdrop until the next
 // click. Its source is looked up among the embedded resources only, as in the preview: no
 // file is read and nothing is fetched.
+#include <algorithm>
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/display_helpers.hpp"
+#include "src/preview/typography.hpp"
 #include "src/theme/theme.hpp"
 
 namespace quillora_desk::app {
@@ -12,11 +15,23 @@ namespace {
 
 constexpr float WIDTH_FRACTION = 0.92f;
 constexpr float HEIGHT_FRACTION = 0.9f;
+// The box the preview fits an image into (its column's width, and at most 420 high): the
+// lightbox's box is never smaller, unless the window itself is.
+constexpr ui::Size PREVIEW_IMAGE_BOX{preview::COLUMN_WIDTH, 420};
 
 }  // namespace
 
+ui::Size lightbox_image_box(ui::Size viewport) {
+    const auto side = [](float window, float fraction, float preview) {
+        return std::max(fraction * window, std::min(preview, window));
+    };
+    return {side(viewport.width, WIDTH_FRACTION, PREVIEW_IMAGE_BOX.width),
+            side(viewport.height, HEIGHT_FRACTION, PREVIEW_IMAGE_BOX.height)};
+}
+
 ui::AnyElement AppState::render_lightbox(const Overlay::Lightbox& image,
                                          ui::Context<AppState>& cx) const {
+    const ui::Size box = lightbox_image_box(viewport);
     return ui::div()
         .id("e24")
         .absolute()
@@ -28,10 +43,13 @@ ui::AnyElement AppState::render_lightbox(const Overlay::Lightbox& image,
         .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                  ui::Context<AppState>& c) { s.close_overlay(w, c); }))
         .child(ui::div().absolute().inset_0().bg(theme::oklch(0, 0, 0, 0.75f)))
+        // The image fills the box as far as its shape lets it, larger or smaller than it is.
         .child(ui::img(image.src)
                    .name("lightbox-image")
-                   .max_w(ui::Length(WIDTH_FRACTION * viewport.width))
-                   .max_h(ui::Length(HEIGHT_FRACTION * viewport.height))
+                   .w(ui::Length(box.width))
+                   .h(ui::Length(box.height))
+                   .flex_shrink_0()
+                   .object_fit(ui::ObjectFit::Contain)
                    .rounded(8));
 }
 

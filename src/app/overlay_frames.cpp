@@ -1,5 +1,6 @@
 #include "src/app/overlay_frames.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "src/widgets/widgets.hpp"
@@ -10,6 +11,12 @@ namespace {
 
 constexpr float PALETTE_WIDTH = 512;
 constexpr float PALETTE_TOP_FRACTION = 0.15f;
+// The palette's header (the search field's 40, its padding and the rules) and the room kept
+// under the panel.
+constexpr float PALETTE_HEADER_HEIGHT = 66;
+constexpr float PALETTE_BOTTOM_MARGIN = 16;
+// Some rows show, however low the window.
+constexpr float PALETTE_LIST_MIN_HEIGHT = 120;
 
 }  // namespace
 
@@ -62,12 +69,18 @@ ui::Div palette_header(const theme::Theme& theme) {
         .border_color(theme.border);
 }
 
-ui::Div palette_list(std::string id) {
+float palette_list_height(ui::Size viewport) {
+    const float room = (1 - PALETTE_TOP_FRACTION) * viewport.height - PALETTE_HEADER_HEIGHT -
+                       PALETTE_BOTTOM_MARGIN;
+    return std::clamp(room, PALETTE_LIST_MIN_HEIGHT, PALETTE_LIST_MAX_HEIGHT);
+}
+
+ui::Div palette_list(std::string id, float max_height) {
     return ui::div()
         .id(std::move(id))
         .flex()
         .flex_col()
-        .max_h(ui::Length(PALETTE_LIST_MAX_HEIGHT))
+        .max_h(ui::Length(max_height))
         .overflow_y_scroll()
         .p(ui::Length(PALETTE_LIST_PADDING));
 }
@@ -128,11 +141,11 @@ ui::Div button_row() {
     return ui::div().flex().flex_row().justify_end().gap(8);
 }
 
-ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary) {
-    return ui::div()
-        .id(std::move(id))
-        .cursor_pointer()
-        .child(widgets::button(std::move(label), theme, primary));
+ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary,
+                      bool focused) {
+    ui::Div wrapper = ui::div().id(std::move(id)).cursor_pointer().rounded(theme.radius - 2);
+    if (focused) wrapper.shadow(widgets::focus_ring(theme));
+    return std::move(wrapper).child(widgets::button(std::move(label), theme, primary));
 }
 
 ui::Div title_and_time(ui::Div line, std::string title, std::string time,

@@ -18,10 +18,14 @@ ui::AnyElement palette_frame(ui::Div backdrop, ui::AnyElement panel, ui::Size vi
 // A 512 wide column; `header` and `list` are its two children.
 ui::Div palette_panel(const theme::Theme& theme, bool clip);
 ui::Div palette_header(const theme::Theme& theme);
-// The scrolling column of rows, with the id that keeps its scroll position.
+// The scrolling column of rows, with the id that keeps its scroll position, at most
+// `max_height` high.
 inline constexpr float PALETTE_LIST_MAX_HEIGHT = 400;
 inline constexpr float PALETTE_LIST_PADDING = 6;
-ui::Div palette_list(std::string id);
+ui::Div palette_list(std::string id, float max_height);
+// How high a palette's list may grow in a window: 400, or less where the panel would otherwise
+// reach past the window's bottom.
+float palette_list_height(ui::Size viewport);
 // A row of a palette list; the selected one is highlighted.
 ui::Div palette_row(const theme::Theme& theme, bool selected);
 // A document's title, cut to the room left, then its time: the line that opens a palette row.
@@ -34,7 +38,8 @@ ui::Div dialog_panel(const theme::Theme& theme, float width, float gap);
 ui::AnyElement dialog_title(std::string text);
 // The buttons at the end of a dialog, each wrapped by the caller in a clickable element.
 ui::Div button_row();
-// A clickable wrapper for one button of a button row.
-ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary);
+// A clickable wrapper for one button of a button row, ringed while it has the focus.
+ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary,
+                      bool focused);
 
 }  // namespace quillora_desk::app::frames

@@ -71,10 +71,11 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
 
     auto open_image = std::make_shared<
         const std::function<void(const std::string&, const std::string&, ui::Window&, ui::App&)>>(
-        [weak = cx.weak_entity()](const std::string& src, const std::string& alt, ui::Window&,
-                                  ui::App& app) {
-            weak.update(
-                app, [&](AppState& s, ui::Context<AppState>& c) { s.open_lightbox(src, alt, c); });
+        [weak = cx.weak_entity()](const std::string& src, const std::string& alt,
+                                  ui::Window& window, ui::App& app) {
+            weak.update(app, [&](AppState& s, ui::Context<AppState>& c) {
+                s.open_lightbox(src, alt, window, c);
+            });
         });
     markdown::SharedBlocks blocks = current_blocks(cx);
     ui::AnyElement preview = preview::render_blocks(

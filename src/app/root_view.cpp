@@ -47,15 +47,24 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     cx.set_global(theme::ThemeGlobal{theme});
 
-    ui::Div root = ui::div()
-                       .id("root")
-                       .size_full()
-                       .bg(theme.background)
-                       .text_color(theme.foreground)
-                       .on_key_down(cx.listener(
-                           [](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
-                              ui::Context<AppState>& c) { state.on_key_down(event, w, c); }))
-                       .child(render_route(window, cx));
+    ui::Div root =
+        ui::div()
+            .id("root")
+            .size_full()
+            .bg(theme.background)
+            .text_color(theme.foreground)
+            .capture_key_down(cx.listener([](AppState& state, const ui::KeyDownEvent& event,
+                                             ui::Window& w, ui::Context<AppState>& c) {
+                if (!state.on_window_binding(event, w, c)) return;
+                w.stop_propagation();
+                w.prevent_default();
+            }))
+            .on_key_down(
+                cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
+                               ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
+    // Keys typed while a dialog is shown go to it, never to the page behind it.
+    if (route == Route::Editor) keep_focus_in_overlay(window);
+    root.child(render_route(window, cx));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
     if (route == Route::Editor) root.child(render_overlays(window.focused(), cx));
     return root;
@@ -73,36 +82,44 @@ ui::AnyElement AppState::render_route(ui::Window& window, ui::Context<AppState>&
     return render_editor_page(window, cx);
 }
 
-// Runs after the focused element's own key handlers; never stops a key.
-void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
-                           ui::Context<AppState>& cx) {
+// Runs before any other listener of the key, which it takes when it is a shortcut: the
+// editor would otherwise type Alt+Tab's Tab as two spaces.
+bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& window,
+                                 ui::Context<AppState>& cx) {
     const std::string& key = event.keystroke.key;
     const ui::Modifiers& m = event.keystroke.modifiers;
     const bool one_character = is_one_character(key);
     if (m.secondary() && one_character) {
         if (key == "k" || key == "p") {
             open_search(window, cx);
-            return;
+            return true;
         }
         if (key == "s") {
             save_all(cx);
-            return;
+            return true;
         }
-        if (!m.alt) return;
+        if (!m.alt) return false;
     }
     if (m.alt && one_character) {
-        if (key == "n") create_doc(window, cx);
-        return;
+        if (key != "n") return false;
+        create_doc(window, cx);
+        return true;
     }
+    // Alt+Tab is the switcher's key even when there is nothing to switch to.
     if (m.alt && key == "tab") {
         if (docs.size() >= 2) {
-            overlay = Overlay{Overlay::Switcher{}};
             switcher_selected = m.shift ? docs.size() - 1 : 1;
-            cx.notify();
+            show_overlay(Overlay{Overlay::Switcher{}}, window, cx);
         }
-        return;
+        return true;
     }
-    if (key == "escape") {
+    return false;
+}
+
+// Runs after the focused element's own key handlers; never stops a key.
+void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<AppState>& cx) {
+    if (event.keystroke.key == "escape") {
         close_overlay(window, cx);
         lang_menu_open = false;
         settings_open = false;

@@ -64,10 +64,10 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
     search_index_.refresh(docs);
     const std::vector<std::size_t> results = search_index_.results(query);
 
+    const float list_height = frames::palette_list_height(viewport);
     const float sight_top = -search_scroll_.offset().y - BUILT_BEYOND_SIGHT;
-    const float sight_bottom =
-        -search_scroll_.offset().y + frames::PALETTE_LIST_MAX_HEIGHT + BUILT_BEYOND_SIGHT;
-    ui::Div list = frames::palette_list("search-scroll").track_scroll(search_scroll_);
+    const float sight_bottom = -search_scroll_.offset().y + list_height + BUILT_BEYOND_SIGHT;
+    ui::Div list = frames::palette_list("search-scroll", list_height).track_scroll(search_scroll_);
     float y = 0;       // top of row k within the list's content
     float hidden = 0;  // height of the rows not built since the last built one
     for (std::size_t k = 0; k < results.size(); ++k) {

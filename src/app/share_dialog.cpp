@@ -35,16 +35,13 @@ ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focu
                     .text_size(13)
                     .text_color(theme.muted_foreground)
                     .child(ui::text(i18n::t_args(locale, "share.publishAs", "username", handle))))
-            .child(field_el(cx, focused, FieldKind::Username, 0, "username", 36, 14, {}))
+            .child(field_el(cx, focused, FieldKind::Username, 0, t("share.usernamePlaceholder"), 36,
+                            14, {}))
             .child(frames::button_row()
-                       .child(frames::dialog_button("e29", t("share.cancel"), theme, false)
-                                  .on_click(cx.listener(
-                                      [](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                         ui::Context<AppState>& c) { s.close_overlay(w, c); })))
-                       .child(frames::dialog_button("e30", t("share.publish"), theme, true)
-                                  .on_click(cx.listener(
-                                      [](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                         ui::Context<AppState>& c) { s.publish(w, c); }))));
+                       .child(dialog_action("e29", t("share.cancel"), false, dialog_focus.cancel,
+                                            focused, &AppState::close_overlay, cx))
+                       .child(dialog_action("e30", t("share.publish"), true, dialog_focus.confirm,
+                                            focused, &AppState::publish, cx)));
     ui::Div backdrop =
         frames::backdrop(dark)
             .id("e28")

@@ -10,6 +10,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/sidebar_rows.hpp"
+#include "src/app/toolbar_layout.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
@@ -72,7 +73,7 @@ ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState
     const theme::Theme theme = theme::Theme::for_dark(dark);
     return ui::div()
         .name("sidebar")
-        .w(ui::Length(256.f))
+        .w(ui::Length(SIDEBAR_WIDTH))
         .h_full()
         .flex_shrink_0()
         .flex()
@@ -257,8 +258,8 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                       .rounded(theme.radius - 4)
                       .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
                       .on_click(cx.listener(
-                          [index](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                  ui::Context<AppState>& c) { s.ask_delete(index, c); }))
+                          [index](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                  ui::Context<AppState>& c) { s.ask_delete(index, w, c); }))
                       .child(widgets::icon("trash-2", 14, theme.foreground)));
     }
     return row;

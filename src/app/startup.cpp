@@ -1,5 +1,6 @@
 #include "src/app/startup.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -62,7 +63,8 @@ void start_up(ui::App& cx, Instant start) {
     trace("fonts_registered", start);
 
     const env::WindowSwitches switches = env::read_window_switches(env::process_lookup());
-    const ui::Size size{switches.width, switches.height};
+    const ui::Size size{std::max(switches.width, MIN_WINDOW_SIZE.width),
+                        std::max(switches.height, MIN_WINDOW_SIZE.height)};
     ui::TitlebarOptions titlebar;
     titlebar.title = "Quillora";
     titlebar.appears_transparent = true;
@@ -70,6 +72,7 @@ void start_up(ui::App& cx, Instant start) {
         titlebar.traffic_light_position = ui::Point{(*switches.buttons)[0], (*switches.buttons)[1]};
     ui::WindowOptions options;
     options.bounds = ui::Bounds{window_origin(cx, size), size};
+    options.min_size = MIN_WINDOW_SIZE;
     options.titlebar = titlebar;
 
     const auto opened =

@@ -12,15 +12,9 @@
 
 namespace quillora_desk::app {
 
-namespace {
-
-constexpr std::size_t SWITCHER_ROWS = 10;
-
-}  // namespace
-
 ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div list = frames::palette_list("switcher-scroll");
+    ui::Div list = frames::palette_list("switcher-scroll", frames::palette_list_height(viewport));
     for (std::size_t k = 0; k < std::min(SWITCHER_ROWS, docs.size()); ++k) {
         const docs::Doc& doc = docs[k];
         list.child(

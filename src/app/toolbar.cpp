@@ -1,10 +1,12 @@
 // The toolbar row of the editor page, the square tool buttons and the formatting actions.
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/toolbar_layout.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -42,12 +44,36 @@ const std::array<FormatButton, 9> FORMAT_BUTTONS = {{
     {"tb-olist", "list-ordered", "toolbar.numberedList", [] { return prefix("1. "); }},
 }};
 
+static_assert(TOOLBAR_YIELDING_BUTTONS == FORMAT_BUTTONS.size() + 1);
+
+constexpr float TOOL_SIZE = 32;
+constexpr float TOOL_GAP = 2;
+constexpr float ROW_PADDING_X = 8;
+constexpr float DIVIDER_WIDTH = 1;
+constexpr float DIVIDER_MARGIN = 4;
+// The sidebar toggle, the preview toggle, share and settings.
+constexpr std::size_t STAYING_BUTTONS = 4;
+
+// The width the row's content takes with the first `shown` yielding buttons: the buttons that
+// stay, the spacer, a divider before the formatting buttons and another before the image button,
+// and the gaps between all of them.
+float toolbar_width(std::size_t shown) {
+    const std::size_t formatting = std::min<std::size_t>(shown, FORMAT_BUTTONS.size());
+    const bool image = shown > FORMAT_BUTTONS.size();
+    const std::size_t dividers = (formatting > 0 ? 1 : 0) + (image ? 1 : 0);
+    const std::size_t children = STAYING_BUTTONS + 1 + dividers + shown;
+    return 2 * ROW_PADDING_X + static_cast<float>(STAYING_BUTTONS + shown) * TOOL_SIZE +
+           static_cast<float>(dividers) * (DIVIDER_WIDTH + 2 * DIVIDER_MARGIN) +
+           static_cast<float>(children - 1) * TOOL_GAP;
+}
+
 // The square box every tool button shares; `hovered` adds its highlight.
-ui::Div tool_box(std::string id, const theme::Theme& theme, bool hovered) {
+ui::Div tool_box(std::string id, std::string name, const theme::Theme& theme, bool hovered) {
     ui::Div box = ui::div()
                       .id(std::move(id))
+                      .name(std::move(name))
                       .relative()
-                      .size(ui::Length(32.f))
+                      .size(ui::Length(TOOL_SIZE))
                       .flex()
                       .items_center()
                       .justify_center()
@@ -58,42 +84,49 @@ ui::Div tool_box(std::string id, const theme::Theme& theme, bool hovered) {
     return box;
 }
 
-// Drawn in the window's top layer, so that the panes below the toolbar never cover it.
+// Drawn in the window's top layer, so that the panes below the toolbar never cover it, and moved
+// back inside the window where it would cross the window's edge.
 ui::AnyElement tooltip(std::string text, const theme::Theme& theme) {
     return ui::div()
         .absolute()
         .top(ui::Length(34.f))
         .left(ui::Length(-4.f))
-        .child(ui::anchored().child(ui::div()
-                                        .py(ui::Length(4.f))
-                                        .px(ui::Length(8.f))
-                                        .rounded(6)
-                                        .bg(theme.popup_bg)
-                                        .border(1)
-                                        .border_color(theme.border)
-                                        .text_size(12)
-                                        .whitespace_nowrap()
-                                        .text_color(theme.popup_text)
-                                        .child(ui::text(std::move(text)))));
+        .child(ui::anchored().snap_to_window().child(ui::div()
+                                                         .py(ui::Length(4.f))
+                                                         .px(ui::Length(8.f))
+                                                         .rounded(6)
+                                                         .bg(theme.popup_bg)
+                                                         .border(1)
+                                                         .border_color(theme.border)
+                                                         .text_size(12)
+                                                         .whitespace_nowrap()
+                                                         .text_color(theme.popup_text)
+                                                         .child(ui::text(std::move(text)))));
 }
 
 ui::AnyElement divider(const theme::Theme& theme) {
     return ui::div()
-        .w(ui::Length(1.f))
+        .w(ui::Length(DIVIDER_WIDTH))
         .h(ui::Length(20.f))
-        .mx(ui::Length(4.f))
+        .mx(ui::Length(DIVIDER_MARGIN))
         .flex_shrink_0()
         .bg(theme.border);
 }
 
 }  // namespace
 
+std::size_t toolbar_buttons_shown(float width) {
+    std::size_t shown = TOOLBAR_YIELDING_BUTTONS;
+    while (shown > 0 && toolbar_width(shown) > width) --shown;
+    return shown;
+}
+
 ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::string hover_name,
                                      std::string icon, std::string tooltip_text,
                                      ToolAction action) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     const bool is_hovered = hovered == hover_name;
-    ui::Div box = tool_box("e1", theme, is_hovered);
+    ui::Div box = tool_box("e1", hover_name, theme, is_hovered);
     box.on_hover(hover_handler(self.downgrade(), hover_name))
         .on_click([weak = self.downgrade(), action](const ui::ClickEvent&, ui::Window& window,
                                                     ui::App& app) {
@@ -111,7 +144,7 @@ ui::AnyElement AppState::render_format_button(std::string hover_name, std::strin
                                               ui::Context<AppState>& cx) const {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     const bool is_hovered = hovered == hover_name;
-    ui::Div box = tool_box("e13", theme, is_hovered);
+    ui::Div box = tool_box("e13", hover_name, theme, is_hovered);
     box.on_hover(hover_handler(cx.weak_entity(), hover_name))
         .on_click([view = editor.downgrade(), action = std::move(action)](
                       const ui::ClickEvent&, ui::Window& window, ui::App& app) {
@@ -129,28 +162,37 @@ ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
     const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
     const ui::Entity<AppState> self = cx.entity();
 
+    const std::size_t shown =
+        toolbar_buttons_shown(viewport.width - (sidebar_open ? SIDEBAR_WIDTH : 0));
+
+    // Clipped, so that nothing crosses the window's edge even in a window too narrow for it.
     ui::Div row = ui::div()
+                      .name("toolbar")
                       .flex()
                       .flex_row()
                       .items_center()
-                      .gap(2)
+                      .gap(TOOL_GAP)
+                      .overflow_hidden()
                       .border_b(1)
                       .border_color(theme.border)
                       .py(ui::Length(4.f))
-                      .px(ui::Length(8.f));
+                      .px(ui::Length(ROW_PADDING_X));
     row.child(tool_button(
         self, "tb-sidebar", sidebar_open ? "panel-left-close" : "panel-left",
         t(sidebar_open ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
         [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.toggle_sidebar(w, c); }));
-    row.child(divider(theme));
-    for (const FormatButton& b : FORMAT_BUTTONS) {
+    if (shown > 0) row.child(divider(theme));
+    for (std::size_t i = 0; i < std::min(shown, FORMAT_BUTTONS.size()); ++i) {
+        const FormatButton& b = FORMAT_BUTTONS[i];
         row.child(render_format_button(std::string(b.hover_name), std::string(b.icon),
                                        t(b.tooltip_key), b.action(), cx));
     }
-    row.child(divider(theme));
-    row.child(tool_button(
-        self, "tb-image", "image", t("toolbar.insertImage"),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.on_image_button(w, c); }));
+    if (shown > FORMAT_BUTTONS.size()) {
+        row.child(divider(theme));
+        row.child(tool_button(
+            self, "tb-image", "image", t("toolbar.insertImage"),
+            [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.on_image_button(w, c); }));
+    }
     row.child(ui::div().flex_1());
     row.child(tool_button(
         self, "tb-preview", preview_open ? "panel-right-close" : "panel-right",
@@ -160,7 +202,7 @@ ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
         self, "tb-share", "share-2", t("toolbar.share"),
         [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
     // The settings button never shows a tooltip.
-    row.child(tool_box("e14", theme, hovered == "tb-settings")
+    row.child(tool_box("e14", "tb-settings", theme, hovered == "tb-settings")
                   .on_hover(hover_handler(self.downgrade(), "tb-settings"))
                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                            ui::Context<AppState>& c) { s.toggle_settings(w, c); }))
@@ -215,9 +257,8 @@ void AppState::on_image_button(ui::Window&, ui::Context<AppState>& cx) {
     cx.notify();
 }
 
-void AppState::open_share(ui::Window&, ui::Context<AppState>& cx) {
-    overlay = Overlay{Overlay::Share{}};
-    cx.notify();
+void AppState::open_share(ui::Window& window, ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::Share{}}, window, cx);
 }
 
 void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {

@@ -49,6 +49,10 @@ ui::Div button(std::string text, const theme::Theme& theme, bool primary) {
     return b;
 }
 
+std::vector<ui::BoxShadow> focus_ring(const theme::Theme& theme) {
+    return {ui::BoxShadow{theme.focus_ring.opacity(0.5f), {}, 0, 3}};
+}
+
 ui::Svg icon(std::string_view name, float size, ui::Hsla color) {
     return ui::svg(morva_types::text::format("icons/{}.svg", name))
         .size(ui::Length(size))

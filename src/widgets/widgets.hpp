@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/theme/theme.hpp"
 #include "ui/src/ui.hpp"
@@ -18,6 +19,8 @@ ui::AnyElement kbd(std::string text, const theme::Theme& theme);
 ui::AnyElement label(std::string text, const theme::Theme& theme);
 // Attaches no handler: callers add the id and the click.
 ui::Div button(std::string text, const theme::Theme& theme, bool primary);
+// The ring around the control that has the keyboard focus: a shadow without offset or blur.
+std::vector<ui::BoxShadow> focus_ring(const theme::Theme& theme);
 // The embedded icon "icons/<name>.svg", square, drawn in `color`.
 ui::Svg icon(std::string_view name, float size, ui::Hsla color);
 

@@ -47,6 +47,7 @@ struct Handlers {
     std::vector<Handler<MouseMoveEvent>> mouse_move;
     std::vector<Handler<ScrollWheelEvent>> scroll_wheel;
     std::vector<Handler<KeyDownEvent>> key_down;
+    std::vector<Handler<KeyDownEvent>> key_down_capture;
     std::vector<std::function<void(bool, Window&, App&)>> hover;
 };
 
@@ -356,6 +357,10 @@ class Builder : public Styled<D> {
     // Keys reach the focused element and its ancestors up to the root.
     UI_BUILDER(on_key_down, (detail::Handler<KeyDownEvent> f),
                data_->ensure_handlers().key_down.push_back(std::move(f)))
+    // Keys reach these listeners first, from the root down to the focused element, before any
+    // on_key_down listener: a listener that stops propagation here takes the key from all others.
+    UI_BUILDER(capture_key_down, (detail::Handler<KeyDownEvent> f),
+               data_->ensure_handlers().key_down_capture.push_back(std::move(f)))
     // Called with true when the pointer enters the element, false when it leaves.
     UI_BUILDER(on_hover, (std::function<void(bool, Window&, App&)> f),
                data_->ensure_handlers().hover.push_back(std::move(f)))

@@ -20,6 +20,9 @@
 // cx.notify() for a redraw (coalesced to one frame per loop turn):
 //   div().id("e1").on_click(cx.listener([](Root& self, const ui::ClickEvent&, ui::Window&,
 //                                          ui::Context<Root>& cx) { ...; cx.notify(); }))
+// Keys: .on_key_down(f) hears a key after the focused element's own listeners, on its way up to
+// the root; .capture_key_down(f) hears it first, on the way down, and a listener there that stops
+// its propagation takes it from every other one (window-wide shortcuts).
 // Hover callbacks: .on_hover([](bool entered, ui::Window&, ui::App&) {...}); give such
 // elements .name("tb-bold") so tests can find them by that name.
 //

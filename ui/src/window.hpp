@@ -39,6 +39,9 @@ struct TitlebarOptions {
 struct WindowOptions {
     // Origin and size in logical pixels; absent: 1024 × 768 at the origin.
     std::optional<Bounds> bounds;
+    // The smallest content size the user can resize the window to; a larger one is asked of
+    // the window manager, which keeps to it.
+    std::optional<Size> min_size;
     std::optional<TitlebarOptions> titlebar;
     bool show = true;
     bool focus = true;

@@ -288,6 +288,41 @@ TEST(Focus, KeysTravelFromTheFocusedElementToTheRoot) {
                                         "root:z", "root:w", "a:v"}));
 }
 
+// Capture listeners hear a key first, from the root down to the focused element; one that stops
+// it there takes it from all the others.
+TEST(Focus, CaptureListenersHearKeysFirstOnTheWayDown) {
+    struct Keys {
+        ui::FocusHandle inner;
+        std::vector<std::string> heard;
+        explicit Keys(ui::Context<Keys>& cx) : inner(cx.focus_handle()) {}
+        ui::AnyElement render(ui::Window&, ui::Context<Keys>& cx) {
+            auto log = [&cx](std::string who) {
+                return cx.listener([who](Keys& self, const ui::KeyDownEvent& e, ui::Window& w,
+                                         ui::Context<Keys>&) {
+                    self.heard.push_back(who + ":" + e.keystroke.key);
+                    if (who == "root-capture" && e.keystroke.key == "t") w.stop_propagation();
+                });
+            };
+            return div()
+                .size_full()
+                .capture_key_down(log("root-capture"))
+                .on_key_down(log("root"))
+                .child(div()
+                           .capture_key_down(log("panel-capture"))
+                           .child(div().track_focus(inner).on_key_down(log("inner"))));
+        }
+    };
+    ui::testing::Harness h;
+    auto view = h.open<Keys>({200, 200}, [](ui::Context<Keys>& cx) { return Keys(cx); });
+    h.window().focus(view.read(h.app()).inner);
+    h.run_until_parked();
+    h.key("x");
+    h.key("t");
+    EXPECT_EQ(view.read(h.app()).heard,
+              (std::vector<std::string>{"root-capture:x", "panel-capture:x", "inner:x", "root:x",
+                                        "root-capture:t"}));
+}
+
 TEST(Focus, OnlyAnElementOfTheCurrentFrameHoldsIt) {
     ui::testing::Harness h;
     auto view =

@@ -15,6 +15,7 @@ struct Field {
     std::optional<std::pair<std::size_t, std::size_t>> marked;
     ui::FocusHandle focus;
     std::vector<std::string> undo;  // texts saved by commits
+    std::string window_keys;        // keys the root takes before anything else hears them
 
     explicit Field(ui::Context<Field>& cx) : focus(cx.focus_handle()) {}
 
@@ -79,8 +80,14 @@ struct Field {
 
     ui::AnyElement render(ui::Window&, ui::Context<Field>& cx) {
         auto self = cx.entity();
-        return ui::div().size_full().child(
-            ui::div().id("field").ml(30).mt(40).w(200).h(20).track_focus(focus).child(
+        return ui::div()
+            .size_full()
+            .capture_key_down(cx.listener(
+                [](Field& f, const ui::KeyDownEvent& e, ui::Window& w, ui::Context<Field>&) {
+                    if (f.window_keys.find(e.keystroke.key) != std::string::npos)
+                        w.stop_propagation();
+                }))
+            .child(ui::div().id("field").ml(30).mt(40).w(200).h(20).track_focus(focus).child(
                 ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
                            [self, focus = focus](ui::Bounds b, ui::Window& w, ui::App&) {
                                if (focus.is_focused(w))
@@ -112,6 +119,13 @@ TEST_F(InputMethod, TypedKeysReachTheHandlerOnlyWhileFocused) {
     h.type("ab");
     h.key("ctrl-c");  // no text with control held
     h.key("enter");   // control characters are no text
+    EXPECT_EQ(f().text, "ab");
+}
+
+TEST_F(InputMethod, AKeyTakenOnItsWayDownTypesNothing) {
+    focus();
+    field.update(h.app(), [](Field& f, ui::Context<Field>&) { f.window_keys = "q"; });
+    h.type("aqb");
     EXPECT_EQ(f().text, "ab");
 }
 

@@ -56,18 +56,20 @@ TEST_F(AuthScreenTest, AnAtSignAnywhereOpensTheCodeStepWithTheCountdownAndTheFir
     EXPECT_EQ(text_of("auth-subtitle"), "We sent a 6-digit code to @");
     EXPECT_EQ(text_of("auth-resend"), "Resend in 60s");
 
-    // Typing fills the focused box and leaves the focus there; Enter in the e-mail field
-    // moves on like the button.
+    // Each typed digit fills a box and moves the focus on; Enter in the e-mail field moves on
+    // like the button.
     h().type("12");
-    EXPECT_EQ(state().code_fields[0].text, "12");
-    EXPECT_TRUE(state().code_fields[0].focus.is_focused(h().window()));
+    EXPECT_EQ(state().code_fields[0].text, "1");
+    EXPECT_EQ(state().code_fields[1].text, "2");
+    EXPECT_TRUE(state().code_fields[2].focus.is_focused(h().window()));
     click("auth-back");
     EXPECT_FALSE(state().code_step);
     h().click("field-email");
     h().key("enter");
     h().run_until_parked();
     EXPECT_TRUE(state().code_step);
-    EXPECT_EQ(state().code_fields[0].text, "12") << "nothing resets the boxes";
+    EXPECT_EQ(state().code_fields[0].text + state().code_fields[1].text, "12")
+        << "nothing resets the boxes";
 }
 
 TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
@@ -77,6 +79,56 @@ TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
     h().run_until_parked();
     EXPECT_TRUE(state().overlay) << "kept for the editor page";
     EXPECT_EQ(state().email_field.text, "a@b");
+}
+
+TEST_F(AuthScreenTest, EachCodeBoxHoldsOneDigitAndTheFocusFollows) {
+    click("auth-submit");
+    const auto boxes = [&] {
+        std::string joined;
+        for (const TextField& box : state().code_fields)
+            joined += box.text.empty() ? "_" : box.text;
+        return joined;
+    };
+    const auto focused_box = [&] {
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (state().code_fields[i].focus.is_focused(h().window())) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    h().type("12a3");  // a letter is no part of a code
+    EXPECT_EQ(boxes(), "123___");
+    EXPECT_EQ(focused_box(), 3);
+    h().key("backspace");  // in an empty box: back one, and that box cleared
+    EXPECT_EQ(boxes(), "12____");
+    EXPECT_EQ(focused_box(), 2);
+    h().key("backspace");
+    h().key("backspace");
+    EXPECT_EQ(boxes(), "______");
+    EXPECT_EQ(focused_box(), 0);
+    h().key("backspace");  // nothing before the first box
+    EXPECT_EQ(focused_box(), 0);
+    h().type("9");
+    h().key("left");
+    h().key("backspace");  // a box with its digit is cleared, wherever its cursor
+    EXPECT_EQ(boxes(), "______");
+    EXPECT_EQ(focused_box(), 0);
+
+    // A pasted code fills all six boxes wherever it goes in; part of one fills from the box.
+    h().click("field-code-3");
+    app().write_to_clipboard(ui::ClipboardItem::from_text("123 456\n"));
+    h().key("ctrl-v");
+    EXPECT_EQ(boxes(), "123456");
+    EXPECT_EQ(focused_box(), 5);
+    h().type("7");
+    EXPECT_EQ(boxes(), "123457") << "the last box takes the new digit";
+    h().click("field-code-1");
+    app().write_to_clipboard(ui::ClipboardItem::from_text("80"));
+    h().key("ctrl-v");
+    EXPECT_EQ(boxes(), "180457");
+    EXPECT_EQ(focused_box(), 3);
+    h().key("enter");  // six bytes, as ever
+    h().run_until_parked();
+    EXPECT_EQ(state().route, Route::Editor);
 }
 
 TEST_F(AuthScreenTest, SixBytesInTheBoxesOpenTheEditorHoweverSpread) {
@@ -130,20 +182,28 @@ TEST_F(AuthScreenTest, GoogleShowsOneNoticeThatStaysOnBothSteps) {
     EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
 }
 
-TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsButNotTheNotice) {
+TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsTheNoticeToo) {
     for (std::uint8_t locale : {1, 2}) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.locale = locale;
             s.code_step = false;
-            s.notice = "Google OAuth opens in the browser";
+            s.notice.reset();
             cx.notify();
         });
-        h().draw(true);
+        click("auth-google");
         EXPECT_EQ(text_of("auth-title"), i18n::t(locale, "auth.title"));
         EXPECT_EQ(text_of("auth-or"), text::to_upper(i18n::t(locale, "auth.or")));
         EXPECT_NE(text_of("auth-google").find(i18n::t(locale, "auth.google")), std::string::npos);
-        EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
+        EXPECT_EQ(text_of("auth-notice"), i18n::t(locale, "auth.googleNotice"));
+        EXPECT_NE(text_of("auth-notice"), "Google OAuth opens in the browser");
     }
+    // The line follows a change of language, as every other text does.
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.locale = 0;
+        cx.notify();
+    });
+    h().draw(true);
+    EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
 }
 
 }  // namespace

@@ -78,14 +78,56 @@ TEST_F(FormFieldsTest, OnlyPrintableTextIsTypedInWhilePasteInsertsEveryTextEntry
     key(ui::Keystroke{"a", {}, std::string("\xE2\x80\x94")});
     EXPECT_EQ(username().text, "\xE2\x80\x94");
 
+    h().click("field-username");  // Tab moved the focus on to the cancel button
     ui::ClipboardItem item;
     item.entries = {{ui::ClipboardEntry::Kind::Text, "one\t", {}},
                     {ui::ClipboardEntry::Kind::Image, {}, {1, 2}},
                     {ui::ClipboardEntry::Kind::Text, "two", {}}};
     app().write_to_clipboard(item);
     h().key("ctrl-v");
-    EXPECT_EQ(username().text, "\xE2\x80\x94one\ttwo");
+    EXPECT_EQ(username().text, "\xE2\x80\x94one two") << "a pasted tab is a space";
     EXPECT_EQ(username().cursor, username().text.size());
+}
+
+TEST_F(FormFieldsTest, PastedLinesBecomeOneLineThatStaysInItsBox) {
+    const auto paste = [&](std::string text) {
+        app().write_to_clipboard(ui::ClipboardItem::from_text(std::move(text)));
+        h().key("ctrl-v");
+        h().run_until_parked();
+    };
+    const struct {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {{"a\nb\tc", "a b c"},
+                 {"one\r\ntwo\n\n\tthree", "one two three"},
+                 {"x\u2028y\x1bz", "x yz"}};
+    for (const auto& c : cases) {
+        with_state([](AppState& s, ui::Context<AppState>& cx) {
+            s.username_field = {{}, s.username_field.focus, 0};
+            cx.notify();
+        });
+        paste(c.pasted);
+        EXPECT_EQ(username().text, c.kept) << c.pasted;
+    }
+
+    // However long the text, nothing of it is drawn around the box, and the caret stays in it.
+    const ui::Bounds box = h().bounds("field-username");
+    const ui::testing::Frame before = h().render();
+    paste(std::string(300, 'W') + "\n" + std::string(300, 'W'));
+    const ui::testing::Frame after = h().render();
+    const ui::Bounds caret = h().bounds("field-caret");
+    EXPECT_GE(caret.left(), box.left());
+    EXPECT_LE(caret.right(), box.right());
+    int changed = 0;
+    for (int y = static_cast<int>(box.top()) - 12; y < static_cast<int>(box.bottom()) + 12; ++y) {
+        for (int x = static_cast<int>(box.left()) - 12; x < static_cast<int>(box.right()) + 12;
+             ++x) {
+            const bool around = y < box.top() - 4 || y > box.bottom() + 4 || x < box.left() - 4 ||
+                                x > box.right() + 4;
+            if (around && before.pixel(x, y) != after.pixel(x, y)) ++changed;
+        }
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {

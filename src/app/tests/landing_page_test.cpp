@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/text.hpp"
 
@@ -123,6 +124,22 @@ TEST_F(LandingPageTest, KeysTypedHereReachNoDocument) {
     EXPECT_EQ(editor().text(), first);
     EXPECT_EQ(state().docs[0].content, first);
     EXPECT_FALSE(std::filesystem::exists(docs_path()));
+}
+
+// As in the sidebar's header: on Linux the window manager draws the window's buttons outside the
+// window, and the top bar keeps no room for them.
+TEST_F(LandingPageTest, TheTopBarLeavesRoomOnlyForButtonsInsideTheWindow) {
+    const float normal = h().bounds("landing-logo").left();
+    EXPECT_FLOAT_EQ(normal, window_buttons_inside(h().window().titlebar()) ? 84 : 24);
+    if (host_platform() == Platform::Linux) {
+        EXPECT_FLOAT_EQ(normal, 24);
+    }
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.shots = true;
+        cx.notify();
+    });
+    h().draw(true);
+    EXPECT_FLOAT_EQ(h().bounds("landing-logo").left(), 24);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The layer over the editor page: the settings menu, the share, delete and image dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
+#include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/widgets/key_hints.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -166,27 +171,113 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     EXPECT_TRUE(h().find("no-documents"));
 }
 
+// In each language every text drawn on a dialog or a menu is the table's text for that language,
+// or what the dialog names: a document's title and time, the account's handle, a language's
+// name, a key cap.
+TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
+    change([](AppState& s) {
+        for (Doc& doc : s.docs) doc.content.clear();  // no snippets
+    });
+    for (std::uint8_t locale : {0, 1, 2}) {
+        std::set<std::string> allowed = {
+            "ESC", std::string(widgets::key_hint(widgets::KeyHint::Switcher))};
+        for (const auto& row : i18n::TRANSLATIONS) allowed.emplace(i18n::t(locale, row.key));
+        for (const auto name : i18n::LANGUAGE_NAMES) allowed.emplace(name);
+        for (const Doc& doc : state().docs) {
+            allowed.insert(doc.title);
+            allowed.insert(format_time(doc.updated_at));
+        }
+        allowed.insert(i18n::t_args(locale, "share.publishAs", "username", "ada"));
+        allowed.insert(i18n::t_args(locale, "delete.description", "title", state().docs[0].title));
+        const struct {
+            std::function<void(AppState&)> open;
+            std::vector<const char*> panels;
+        } screens[] = {
+            {[](AppState& s) { s.overlay = Overlay{Overlay::Share{}}; }, {"share-dialog"}},
+            {[&](AppState& s) {
+                 s.overlay = Overlay{Overlay::E2ee{}};
+                 s.e2ee_error = std::string(i18n::t(locale, "e2ee.mismatch"));
+             },
+             {"e2ee-dialog"}},
+            {[](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; },
+             {"delete-dialog"}},
+            {[](AppState& s) { s.overlay = Overlay{Overlay::Search{}}; }, {"search-palette"}},
+            {[](AppState& s) { s.overlay = Overlay{Overlay::Switcher{}}; }, {"switcher"}},
+            {[](AppState& s) {
+                 s.settings_open = true;
+                 s.lang_menu_open = true;
+             },
+             {"settings-menu", "language-menu"}},
+        };
+        for (const auto& screen : screens) {
+            change([&](AppState& s) {
+                s.locale = locale;
+                s.overlay.reset();
+                s.settings_open = false;
+                screen.open(s);
+            });
+            h().draw(true);
+            std::size_t checked = 0;
+            for (const char* panel : screen.panels) {
+                ASSERT_TRUE(h().find(panel)) << panel;
+                for (const ui::testing::Found& text : h().texts(panel)) {
+                    ++checked;
+                    EXPECT_TRUE(allowed.contains(text.text))
+                        << panel << " in locale " << int(locale) << ": " << text.text;
+                }
+            }
+            EXPECT_GT(checked, 1u) << screen.panels[0];
+        }
+    }
+}
+
 TEST_F(OverlaysTest, TheLightboxFitsTheWindowClosesOnAnyClickAndReadsNoFiles) {
-    const auto show = [&](std::string src) {
+    // How wide the picture is drawn across the window's middle row: from its first to its last
+    // bright pixel, since the page under the backdrop is dimmed to a quarter of its brightness
+    // and the logo's disc is light.
+    const auto drawn_width = [&](std::string src) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.open_lightbox(std::move(src), "alt", cx);
+            s.open_lightbox(std::move(src), "alt", h().window(), cx);
         });
-        h().draw(true);
-        return h().bounds("lightbox-image").size;
+        const ui::testing::Frame frame = h().render();
+        const int y = frame.height() / 2;
+        int first = -1, last = -2;
+        for (int x = 0; x < frame.width(); ++x) {
+            if (frame.rgba(x, y).r < 0.5f) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return last - first + 1;
     };
-    // The embedded 84 × 84 logo: its own size in a large window, the bounds are maxima only.
-    EXPECT_EQ(show("img/logo-landing-3x.png"), (ui::Size{84, 84}));
-    h().resize(200, 50);  // 90 % of the height bounds it
-    EXPECT_EQ(show("img/logo-landing-3x.png"), (ui::Size{45, 45}));
-    h().resize(50, 200);  // 92 % of the width bounds it
-    EXPECT_EQ(show("img/logo-landing-3x.png"), (ui::Size{46, 46}));
+    // The box is 92 % of the width and 90 % of the height, never smaller than the preview's
+    // 600 × 420 unless the window is.
+    const struct {
+        ui::Size window, box;
+    } boxes[] = {{{1280, 800}, {1177.6f, 720}},
+                 {{700, 480}, {644, 432}},
+                 {{620, 440}, {600, 420}},
+                 {{200, 50}, {200, 50}}};
+    for (const auto& c : boxes) {
+        const ui::Size box = lightbox_image_box(c.window);
+        EXPECT_NEAR(box.width, c.box.width, 0.01f) << c.window.width;
+        EXPECT_NEAR(box.height, c.box.height, 0.01f) << c.window.width;
+    }
+    // The embedded 84 × 84 logo is scaled up to the box's height, keeping its shape: larger
+    // than the 420 at which the preview shows it. Its disc leaves a thin margin of the picture.
+    const int large = drawn_width("img/logo-landing-3x.png");
+    EXPECT_EQ(h().bounds("lightbox-image").size, (ui::Size{1177.6f, 720}));
+    h().resize(700, 480);
+    const int small = drawn_width("img/logo-landing-3x.png");
+    EXPECT_GT(small, 0.9 * 432);
+    EXPECT_LE(small, 432);
+    EXPECT_NEAR(static_cast<double>(large) / small, 720.0 / 432.0, 0.02);
     h().resize(1280, 800);
 
     // A click on the image itself closes, as does one beside it.
-    show("img/logo-landing-3x.png");
+    drawn_width("img/logo-landing-3x.png");
     click("lightbox-image");
     EXPECT_FALSE(state().overlay);
-    show("img/logo-landing-3x.png");
+    drawn_width("img/logo-landing-3x.png");
     h().click_at({10, 10});
     h().run_until_parked();
     EXPECT_FALSE(state().overlay);
@@ -196,7 +287,7 @@ TEST_F(OverlaysTest, TheLightboxFitsTheWindowClosesOnAnyClickAndReadsNoFiles) {
     write(picture, read(std::filesystem::path(QUILLORA_SOURCE_DIR) / "assets/img/logo-3x.png"));
     for (const std::string& src : {picture.string(), "file://" + picture.string(),
                                    std::string("https://example.com/logo.png")}) {
-        EXPECT_EQ(show(src), (ui::Size{0, 0})) << src;
+        EXPECT_EQ(drawn_width(src), 0) << src;
         EXPECT_TRUE(state().overlay);
     }
 }

@@ -91,6 +91,29 @@ TEST_F(WindowKeysTest, AltTabOpensTheSwitcherOnlyWithTwoOrMoreDocuments) {
     EXPECT_EQ(state().switcher_selected, 4u);
 }
 
+// A key that a window binding takes reaches no other listener: the editor would type Alt+Tab's
+// Tab as two spaces.
+TEST_F(WindowKeysTest, AltTabLeavesTheTextUnchanged) {
+    const std::string text = editor().text();
+    for (const char* keystroke : {"alt-tab", "alt-shift-tab"}) {
+        h().window().focus(editor().focus_handle);
+        press(keystroke);
+        ASSERT_TRUE(state().overlay) << keystroke;
+        EXPECT_TRUE(state().overlay->is<Overlay::Switcher>()) << keystroke;
+        EXPECT_EQ(editor().text(), text) << keystroke;
+        EXPECT_FALSE(state().save_pending()) << keystroke;
+        press("escape");
+    }
+    // With nothing to switch to, the key still types nothing.
+    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    press("alt-tab");
+    EXPECT_FALSE(state().overlay);
+    EXPECT_EQ(editor().text(), text);
+    // Plain Tab still indents.
+    press("tab");
+    EXPECT_EQ(editor().text().size(), text.size() + 2);
+}
+
 TEST_F(WindowKeysTest, EscapeClosesDialogsMenusAndTheFullWindowFlag) {
     // With the focus on the palette's field, keys still reach the window.
     press("ctrl-k");

@@ -154,6 +154,14 @@ TEST_F(StartupTest, WindowSizesBelowOnePointOpenTheDefaultWindow) {
     EXPECT_TRUE(r.lines[0].ends_with(" viewport=1280x800")) << r.lines[0];
 }
 
+TEST_F(StartupTest, TheWindowOpensNoSmallerThanItsScreensAreLaidOutFor) {
+    const ProgramRun r =
+        run({{"QUILLORA_BENCH", "scroll"}, {"QUILLORA_W", "300"}, {"QUILLORA_H", "200"}}, 60s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.lines.size(), 2u) << ::testing::PrintToString(r.lines);
+    EXPECT_TRUE(r.lines[0].ends_with(" viewport=600x480")) << r.lines[0];
+}
+
 TEST_F(StartupTest, WithoutSwitchesOnlyTheFirstFrameLineIsWritten) {
     const ProgramRun r = run({}, 3s);
     EXPECT_TRUE(r.timed_out) << "the program keeps running";

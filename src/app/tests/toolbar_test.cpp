@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "src/app/startup.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/app/toolbar_layout.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -128,6 +130,45 @@ TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
     h().hover("e14");
     h().run_until_parked();
     EXPECT_EQ(state().hovered, "tb-settings");
+}
+
+// Down to the smallest window, with or without the sidebar, the buttons that stay keep their
+// place inside the window; the formatting buttons and then the image button give way from the
+// end of their group, and nothing is drawn past the window's edge.
+TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
+    const char* const format_names[] = {"tb-h1",    "tb-h2",   "tb-bold", "tb-italic", "tb-code",
+                                        "tb-quote", "tb-link", "tb-list", "tb-olist"};
+    const struct {
+        int width;
+        bool sidebar;
+        std::size_t shown;
+    } cases[] = {{1280, true, 10},
+                 {700, true, 8},
+                 {static_cast<int>(MIN_WINDOW_SIZE.width), true, 5},
+                 {static_cast<int>(MIN_WINDOW_SIZE.width), false, 10}};
+    for (const auto& c : cases) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.sidebar_open = c.sidebar;
+            cx.notify();
+        });
+        h().resize(c.width, 800);
+        const auto where = [&](std::string_view name) { return h().bounds(name); };
+        for (const char* stays : {"tb-sidebar", "tb-preview", "tb-share", "tb-settings"}) {
+            ASSERT_TRUE(h().find(stays)) << stays << " at " << c.width;
+            EXPECT_GE(where(stays).left(), 0) << stays << " at " << c.width;
+            EXPECT_LE(where(stays).right(), static_cast<float>(c.width)) << stays;
+        }
+        EXPECT_EQ(
+            toolbar_buttons_shown(static_cast<float>(c.width) - (c.sidebar ? SIDEBAR_WIDTH : 0)),
+            c.shown);
+        EXPECT_EQ(h().find_all("e13").size(), std::min<std::size_t>(c.shown, 9)) << c.width;
+        for (std::size_t i = 0; i < 9; ++i) {
+            EXPECT_EQ(h().find(format_names[i]).has_value(), i < c.shown) << format_names[i];
+        }
+        EXPECT_EQ(h().find("tb-image").has_value(), c.shown == 10) << c.width;
+        const std::string_view last = c.shown == 10 ? "tb-image" : format_names[c.shown - 1];
+        EXPECT_LT(where(last).right(), where("tb-preview").left()) << "no overlap at " << c.width;
+    }
 }
 
 TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {

@@ -5,14 +5,20 @@
 namespace quillora_desk::i18n {
 namespace {
 
-TEST(Translations, OneHundredThirtyEightSortedUniqueKeysWithAllThreeTexts) {
-    ASSERT_EQ(i18n::TRANSLATIONS.size(), 138u);
+TEST(Translations, OneHundredFortySortedUniqueKeysWithAllThreeTexts) {
+    ASSERT_EQ(i18n::TRANSLATIONS.size(), 140u);
     for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
         const auto& row = i18n::TRANSLATIONS[i];
         if (i > 0) {
             EXPECT_LT(i18n::TRANSLATIONS[i - 1].key, row.key);
         }
         EXPECT_FALSE(row.en.empty() || row.zh.empty() || row.ja.empty()) << row.key;
+    }
+    // Every row says its text in each language; only the example address is the same in all.
+    for (const auto& row : i18n::TRANSLATIONS) {
+        if (row.key == "auth.emailPlaceholder") continue;
+        EXPECT_NE(row.zh, row.en) << row.key;
+        EXPECT_NE(row.ja, row.en) << row.key;
     }
     EXPECT_EQ(i18n::TRANSLATIONS.front().key, "auth.backToLogin");
     EXPECT_EQ(i18n::TRANSLATIONS.back().key, "toolbar.showSidebar");

@@ -91,6 +91,7 @@ WindowState::WindowState(AppImpl& app, const WindowOptions& options) : app_(app)
     Bounds b = options.bounds.value_or(Bounds{{0, 0}, {1024, 768}});
     origin = b.origin;
     viewport = b.size;
+    min_size = options.min_size;
     if (options.titlebar) titlebar = *options.titlebar;
 }
 
@@ -107,6 +108,10 @@ void WindowState::create_platform_window(bool show, bool focus) {
     if (titlebar.title) qwindow_->setTitle(QString::fromStdString(*titlebar.title));
     qwindow_->setPosition(static_cast<int>(std::lround(origin.x)),
                           static_cast<int>(std::lround(origin.y)));
+    if (min_size) {
+        qwindow_->setMinimumSize(QSize(static_cast<int>(std::ceil(min_size->width)),
+                                       static_cast<int>(std::ceil(min_size->height))));
+    }
     qwindow_->resize(std::max(1, static_cast<int>(std::ceil(viewport.width))),
                      std::max(1, static_cast<int>(std::ceil(viewport.height))));
     if (show) {
@@ -762,7 +767,12 @@ void WindowState::on_key_down(const KeyDownEvent& event) {
     App cx(&app_);
     UpdateScope scope(cx);
     modifiers = event.keystroke.modifiers;
-    dispatch_along(focus_chain(), &Handlers::key_down, event, cx, nothing_after);
+    const std::vector<ElementData*> chain = focus_chain();
+    // A key taken in the capture phase reaches no other listener and types nothing.
+    if (capture_key(chain, event, cx)) return;
+    const bool prevented = default_prevented;
+    dispatch_along(chain, &Handlers::key_down, event, cx, nothing_after);
+    default_prevented = default_prevented || prevented;
     // Text of a key that no handler took goes to the text-input handler.
     const Modifiers& m = event.keystroke.modifiers;
     if (!default_prevented && event.keystroke.key_char && !m.control && !m.alt && !m.platform &&
@@ -770,6 +780,19 @@ void WindowState::on_key_down(const KeyDownEvent& event) {
         input_handler_->replace_text_in_range(std::nullopt, *event.keystroke.key_char, *window_,
                                               cx);
     }
+}
+
+bool WindowState::capture_key(const std::vector<ElementData*>& chain, const KeyDownEvent& event,
+                              App& cx) {
+    begin_dispatch();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!(*it)->handlers) continue;
+        for (const auto& f : (*it)->handlers->key_down_capture) {
+            f(event, *window_, cx);
+            if (propagation_stopped) return true;
+        }
+    }
+    return false;
 }
 
 void WindowState::on_input_method(const QInputMethodEvent& event) {

@@ -84,6 +84,7 @@ class WindowState {
     // --- geometry
     Size viewport;
     Point origin;
+    std::optional<Size> min_size;
     TitlebarOptions titlebar;
     [[nodiscard]] float scale() const;
 
@@ -154,6 +155,9 @@ class WindowState {
     [[nodiscard]] std::vector<ElementData*> focus_chain() const;
     [[nodiscard]] int count_click(MouseButton button, Point position);
     void begin_dispatch();
+    // Offers a key to the capture listeners of `chain` (focused element first), outermost first;
+    // whether one of them stopped its propagation.
+    bool capture_key(const std::vector<ElementData*>& chain, const KeyDownEvent& event, App& cx);
     // Offers `event` to the handlers in `list` of each element of `chain`, innermost first,
     // until one stops propagation or `after_element`, run after an element's handlers, says
     // that the element used the event.

@@ -151,6 +151,36 @@ std::optional<Found> Harness::find(std::string_view id_or_name, std::size_t nth)
     return all[nth];
 }
 
+std::vector<Found> Harness::texts(std::string_view within) const {
+    std::vector<Found> out;
+    const detail::Frame* f = impl_->window ? impl_->window->state().frame() : nullptr;
+    if (!f) return out;
+    const detail::ElementData* root = nullptr;
+    if (!within.empty()) {
+        for (const detail::ElementData* n : f->order) {
+            if (n->id == within || n->name == within) {
+                root = n;
+                break;
+            }
+        }
+        if (!root) return out;
+    }
+    const auto inside = [root](const detail::ElementData* n) {
+        for (; n; n = n->state.parent) {
+            if (n == root) return true;
+        }
+        return false;
+    };
+    for (const detail::ElementData* n : f->order) {
+        if (n->kind != detail::ElementKind::Text && n->kind != detail::ElementKind::StyledText)
+            continue;
+        if (root && !inside(n)) continue;
+        if (n->text.empty() || n->state.bounds.intersect(n->state.clip).is_empty()) continue;
+        out.push_back(found(*n));
+    }
+    return out;
+}
+
 Bounds Harness::bounds(std::string_view id_or_name, std::size_t nth) const {
     auto f = find(id_or_name, nth);
     return f ? f->bounds : Bounds{};

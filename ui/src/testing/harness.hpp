@@ -89,6 +89,9 @@ class Harness {
     [[nodiscard]] std::vector<Found> find_all(std::string_view id_or_name) const;
     [[nodiscard]] std::optional<Found> find(std::string_view id_or_name, std::size_t nth = 0) const;
     [[nodiscard]] Bounds bounds(std::string_view id_or_name, std::size_t nth = 0) const;
+    // Every text element of the current frame that shows, at least in part, in paint order;
+    // with `within`, only those inside the first element of that id or name.
+    [[nodiscard]] std::vector<Found> texts(std::string_view within = {}) const;
 
     // --- pointer (window coordinates); moves carry the buttons pressed and not yet released
     void mouse_move(Point p, Modifiers m = {});

@@ -1,0 +1,91 @@
+// The keyboard in the dialogs of the editor page. A dialog over its backdrop holds the focus
+// while it is shown, so that no key reaches the editor behind it: its fields take what is typed,
+// Tab and Shift+Tab go round its controls, Enter works the focused button and Escape closes it.
+#include <algorithm>
+#include <utility>
+
+#include "src/app/app_state.hpp"
+
+namespace quillora_desk::app {
+
+namespace {
+
+// One step round `count` places from `at`, backwards or forwards; from no place, the first step
+// lands on the first place, or on the last going back.
+std::size_t step_round(std::optional<std::size_t> at, std::size_t count, bool back) {
+    if (!at) return back ? count - 1 : 0;
+    return back ? (*at + count - 1) % count : (*at + 1) % count;
+}
+
+}  // namespace
+
+void AppState::show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx) {
+    overlay = std::move(shown);
+    // The backdrop now lies over the button the pointer rests on: its tooltip goes with it.
+    hovered.reset();
+    keep_focus_in_overlay(window);
+    cx.notify();
+}
+
+std::vector<ui::FocusHandle> AppState::overlay_controls() const {
+    if (!overlay) return {};
+    if (overlay->is<Overlay::Search>()) return {search_field.focus};
+    if (overlay->is<Overlay::Share>()) {
+        return {username_field.focus, dialog_focus.cancel, dialog_focus.confirm};
+    }
+    if (overlay->is<Overlay::E2ee>() && !e2ee_enabled) {
+        return {passphrase_field.focus, confirm_field.focus, dialog_focus.cancel,
+                dialog_focus.confirm};
+    }
+    if (overlay->is<Overlay::E2ee>() || overlay->is<Overlay::ConfirmDelete>()) {
+        return {dialog_focus.cancel, dialog_focus.confirm};
+    }
+    return {};
+}
+
+void AppState::keep_focus_in_overlay(ui::Window& window) const {
+    if (!overlay || route != Route::Editor) return;
+    const std::vector<ui::FocusHandle> controls = overlay_controls();
+    const std::optional<ui::FocusHandle> focused = window.focused();
+    const bool inside =
+        focused && (*focused == dialog_focus.frame ||
+                    std::find(controls.begin(), controls.end(), *focused) != controls.end());
+    if (inside) return;
+    // The delete confirmation starts on its cancel button, so that Enter deletes nothing.
+    window.focus(controls.empty() ? dialog_focus.frame : controls.front());
+}
+
+void AppState::on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
+                              ui::Context<AppState>& cx) {
+    const ui::Modifiers& m = event.keystroke.modifiers;
+    // A control's own key may have closed the dialog; keys with Alt, Ctrl or Cmd are the
+    // window's.
+    if (!overlay || m.alt || m.secondary()) return;
+    const std::string& key = event.keystroke.key;
+    if (overlay->is<Overlay::Switcher>()) {
+        const std::size_t rows = std::min(SWITCHER_ROWS, docs.size());
+        if (key == "tab" && rows > 0) {
+            // A highlight that no row shows counts as none.
+            const auto at =
+                switcher_selected < rows ? std::optional(switcher_selected) : std::nullopt;
+            switcher_selected = step_round(at, rows, m.shift);
+            cx.notify();
+        } else if (key == "enter" && switcher_selected < rows) {
+            open_result(switcher_selected, window, cx);
+        }
+        return;
+    }
+    if (key != "tab") return;
+    const std::vector<ui::FocusHandle> controls = overlay_controls();
+    if (controls.empty()) return;
+    const std::optional<ui::FocusHandle> focused = window.focused();
+    const auto found =
+        focused ? std::find(controls.begin(), controls.end(), *focused) : controls.end();
+    const auto at = found == controls.end()
+                        ? std::nullopt
+                        : std::optional(static_cast<std::size_t>(found - controls.begin()));
+    window.focus(controls[step_round(at, controls.size(), m.shift)]);
+    cx.notify();
+}
+
+}  // namespace quillora_desk::app
