@@ -133,7 +133,9 @@ TEST(RealWindow, AChangedFrameReachesTheScreenWhereItChanged) {
     }
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
-    std::string path = ::testing::TempDir() + "quillora_ui_changed_window.png";
+    // The process id keeps suites that run side by side from reading each other's picture.
+    std::string path =
+        ::testing::TempDir() + "quillora_ui_changed_window_" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     std::string command =
         std::string("env ") + kChangeVariable + "='" + path +
