@@ -1,9 +1,12 @@
 #include "morva-types/src/color.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
+
+#include "morva-types/src/color_names.hpp"
 
 namespace morva_types::color {
 
@@ -78,46 +81,15 @@ float channel(int value) {
     return static_cast<float>(value) / 255.0f;
 }
 
-struct NamedColor {
-    std::string_view name;
-    Color color;
-};
-
-// clang-format off
-constexpr std::array<NamedColor, 23> NAMED_COLORS{{
-    {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
-    {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},
-    {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
-    {"navy", {0.0f, 0.0f, 0.502f, 1.0f}},
-    {"aqua", {0.0f, 1.0f, 1.0f, 1.0f}},
-    {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},
-    {"gray", {0.502f, 0.502f, 0.502f, 1.0f}},
-    {"grey", {0.502f, 0.502f, 0.502f, 1.0f}},
-    {"pink", {1.0f, 0.753f, 0.796f, 1.0f}},
-    {"teal", {0.0f, 0.502f, 0.502f, 1.0f}},
-    {"green", {0.0f, 0.502f, 0.0f, 1.0f}},
-    {"olive", {0.502f, 0.502f, 0.0f, 1.0f}},
-    {"white", {1.0f, 1.0f, 1.0f, 1.0f}},
-    {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
-    {"brown", {0.647f, 0.165f, 0.165f, 1.0f}},
-    {"maroon", {0.502f, 0.0f, 0.0f, 1.0f}},
-    {"silver", {0.753f, 0.753f, 0.753f, 1.0f}},
-    {"orange", {1.0f, 0.647f, 0.0f, 1.0f}},
-    {"yellow", {1.0f, 1.0f, 0.0f, 1.0f}},
-    {"purple", {0.502f, 0.0f, 0.502f, 1.0f}},
-    {"fuchsia", {1.0f, 0.0f, 1.0f, 1.0f}},
-    {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
-    {"transparent", {0.0f, 0.0f, 0.0f, 0.0f}},
-}};
-// clang-format on
-
-// Compares without building a lower-cased copy; `lower` is already lower case.
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
+// The name in lower case into `out`; false when it is longer than every colour name or holds
+// a byte that no colour name has.
+bool lower_case_name(std::string_view text, std::array<char, 24>& out) {
+    if (text.size() > out.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
+        if (c < 'a' || c > 'z') return false;
+        out[i] = c;
     }
     return true;
 }
@@ -186,10 +158,14 @@ std::optional<Color> Color::from_hex(std::string_view text) {
 }
 
 std::optional<Color> Color::from_name(std::string_view text) {
-    for (const auto& named : NAMED_COLORS) {
-        if (equals_ignoring_ascii_case(text, named.name)) return named.color;
-    }
-    return std::nullopt;
+    std::array<char, 24> buffer;
+    if (!lower_case_name(text, buffer)) return std::nullopt;
+    const std::string_view name(buffer.data(), text.size());
+    const auto* found = std::lower_bound(
+        NAMED_COLORS.begin(), NAMED_COLORS.end(), name,
+        [](const NamedColor& entry, std::string_view key) { return entry.name < key; });
+    if (found == NAMED_COLORS.end() || found->name != name) return std::nullopt;
+    return found->color;
 }
 
 std::optional<std::vector<float>> parse_csv_f32(std::string_view text, std::size_t count) {
