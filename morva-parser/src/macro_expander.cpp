@@ -5,6 +5,7 @@
 #include "morva-font/src/symbols.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/macro_expander/template.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -79,7 +80,7 @@ const StackTokens* MacroExpander::fixed_expansion(const StoredMacro& macro) {
         return text->num_args == 0 ? &text->tokens : nullptr;
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
-        return tokens->num_args == 0 ? &tokens->tokens : nullptr;
+        return tokens->num_args == 0 && tokens->delimiters.empty() ? &tokens->tokens : nullptr;
     }
     return nullptr;
 }
@@ -102,7 +103,8 @@ Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
         return templates::expand({&text->tokens, text->num_args}, std::move(args), budget);
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
-        MORVA_TRY(args, consume_args(tokens->num_args));
+        MORVA_TRY(args, tokens->delimiters.empty() ? consume_args(tokens->num_args)
+                                                   : consume_delimited_args(*tokens));
         return templates::expand({&tokens->tokens, tokens->num_args}, std::move(args), budget);
     }
     return std::get<FunctionBody>(macro.body).function(*this);
@@ -191,6 +193,13 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
         if (expanded) continue;
         Token token = pop_token();
         if (token.is_eof()) break;
+        // What is expanded now must mean something now: a name defined only later cannot be
+        // part of the expansion.
+        if (!token.noexpand && token.text.size() > 1 && token.text.starts_with('\\') &&
+            !is_defined(token.text)) {
+            return error::fail_at(
+                morva_types::text::format("Undefined control sequence: {}", token.text), token.loc);
+        }
         out.push_back(std::move(token));
     }
     return StackTokens::from_reading(ReadingTokens(std::move(out)));
