@@ -70,8 +70,7 @@ TEST(EnclosureLayout, FramesAroundABoxOfWidthOne) {
     EXPECT_NEAR(colorbox.height, 1.3, EPS);
     EXPECT_NEAR(colorbox.depth, 0.3, EPS);
 
-    // The background fills the box; without a border the content still sits one border
-    // thickness right of centre.
+    // The background fills the box; without a border the content sits in its middle.
     const DisplayList list = display("\\colorbox{red}{\\rule{1em}{1em}}");
     const auto rects = items_of<DisplayItem::Rect>(list);
     ASSERT_EQ(rects.size(), 1u);
@@ -79,7 +78,11 @@ TEST(EnclosureLayout, FramesAroundABoxOfWidthOne) {
     EXPECT_NEAR(rects[0].width, 1.6, EPS);
     const auto lines = items_of<DisplayItem::Line>(list);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NEAR(lines[0].x, 0.34, EPS);
+    EXPECT_NEAR(lines[0].x, 0.3, EPS);
+    // With one, it sits the border's thickness further in on both sides.
+    const auto framed = items_of<DisplayItem::Line>(display("\\fbox{\\rule{1em}{1em}}"));
+    ASSERT_EQ(framed.size(), 1u);
+    EXPECT_NEAR(framed[0].x, 0.34, EPS);
 }
 
 TEST(EnclosureLayout, FrameColoursReadByNameOrAsHexadecimal) {

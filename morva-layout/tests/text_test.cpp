@@ -64,9 +64,11 @@ TEST(FontCommands, FontsAndTheirFallbacks) {
     const LayoutBox cjk = lay(math(pn::Font{"mathbf", mathord("中")}));
     EXPECT_EQ(only_child(cjk).as<BoxContent::Glyph>()->font, FontId::CjkRegular);
 
-    // Unknown font names set no font.
+    // \mathsfit is sans-serif italic; unknown font names set no font.
     const LayoutBox sfit = lay(math(pn::Font{"mathsfit", mathord("x")}));
-    EXPECT_EQ(only_child(sfit).as<BoxContent::Glyph>()->font, FontId::MathItalic);
+    EXPECT_EQ(only_child(sfit).as<BoxContent::Glyph>()->font, FontId::SansSerifItalic);
+    const LayoutBox normal = lay(math(pn::Font{"mathnormal", mathord("x")}));
+    EXPECT_EQ(only_child(normal).as<BoxContent::Glyph>()->font, FontId::MathItalic);
 
     // A text font command lays its body out in that font, without inter-atom spacing.
     const LayoutBox textbf = lay(math(pn::Text{{text_char("a"), text_char("b")}, "\\textbf"}));

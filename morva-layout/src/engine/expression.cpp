@@ -145,6 +145,8 @@ MathClass node_math_class(const ParseNode& node) {
             return mclass_str_to_math_class(node.as<pn::DelimSizing>()->mclass);
         case pn::NodeKind::MClass:
             return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
+        case pn::NodeKind::Pmb:
+            return mclass_str_to_math_class(node.as<pn::Pmb>()->mclass);
         case pn::NodeKind::LeftRight:
             return C::Inner;
         case pn::NodeKind::GenFrac: {
@@ -162,6 +164,54 @@ MathClass node_math_class(const ParseNode& node) {
     }
 }
 
+AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options)
+    : nodes_(nodes), options_(options) {
+    classes_ = small_classes_.data();
+    if (nodes.size() > small_classes_.size()) {
+        large_classes_.resize(nodes.size());
+        classes_ = large_classes_.data();
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) classes_[i] = node_math_class(nodes[i]);
+}
+
+// A binary operator without an operand on one side is an ordinary symbol. The tests read the
+// classes before demotion, so one demotion never causes another.
+MathClass AtomSpacing::demoted(std::size_t i) const {
+    const MathClass* c = classes_;
+    if (c[i] != C::Bin) return c[i];
+    if (i == 0) return C::Ord;
+    const MathClass before = c[i - 1];
+    if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
+        before == C::Punct || before == C::None) {
+        return C::Ord;
+    }
+    if (i + 1 == nodes_.size()) return C::Ord;
+    const MathClass after = c[i + 1];
+    if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
+        return C::Ord;
+    }
+    return C::Bin;
+}
+
+double AtomSpacing::before(std::size_t i) {
+    const MathClass d = demoted(i);
+    if (d == C::None) return 0.0;
+    const ParseNode& node = nodes_[i];
+    double mu = 0.0;
+    if (previous_node_) {
+        const SpacingTable& table =
+            ms::size_index(options_.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
+        mu = table[static_cast<std::size_t>(previous_)][static_cast<std::size_t>(d)];
+        if (node.is<pn::Middle>() || previous_node_->is<pn::Middle>()) mu = 0;
+        if (options_.max_rel_spacing_mu && (previous_ == C::Rel || d == C::Rel)) {
+            mu = std::min(mu, *options_.max_rel_spacing_mu);
+        }
+    }
+    previous_ = d;
+    previous_node_ = &node;
+    return mu > 0 ? constants(options_.style).quad * mu / 18.0 : 0.0;
+}
+
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
     if (std::any_of(nodes.begin(), nodes.end(),
                     [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
@@ -175,62 +225,19 @@ namespace {
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
                       bool spacing) {
     if (nodes.empty()) return layout_box::empty_box();
-    const std::size_t n = nodes.size();
-    // Classes live on the stack for the usual short lists.
-    std::array<MathClass, 32> small_classes;
-    std::vector<MathClass> large_classes;
-    MathClass* c = small_classes.data();
-    if (n > small_classes.size()) {
-        large_classes.resize(n);
-        c = large_classes.data();
-    }
-    for (std::size_t i = 0; i < n; ++i) c[i] = node_math_class(nodes[i]);
-
-    // A binary operator without an operand on one side is an ordinary symbol. The tests read
-    // the classes before demotion, so one demotion never causes another.
-    const auto demoted = [&](std::size_t i) {
-        if (c[i] != C::Bin) return c[i];
-        if (i == 0) return C::Ord;
-        const MathClass before = c[i - 1];
-        if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
-            before == C::Punct || before == C::None) {
-            return C::Ord;
-        }
-        if (i + 1 == n) return C::Ord;
-        const MathClass after = c[i + 1];
-        if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
-            return C::Ord;
-        }
-        return C::Bin;
-    };
-
-    const SpacingTable& table =
-        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-    const double quad = constants(options.style).quad;
-
     std::vector<LayoutBox> boxes;
-    boxes.reserve(n * 2);
-    MathClass previous = C::None;
-    const ParseNode* previous_node = nullptr;
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParseNode& node = nodes[i];
-        const MathClass d = demoted(i);
-        LayoutBox box = layout_node(node, options);
-        if (spacing && d != C::None && previous_node) {
-            double mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
-            if (node.is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
-            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
-                mu = std::min(mu, *options.max_rel_spacing_mu);
-            }
-            if (mu > 0) boxes.push_back(layout_box::kern_box(quad * mu / 18.0));
-        }
-        boxes.push_back(std::move(box));
-        if (d != C::None) {
-            previous = d;
-            previous_node = &node;
-        }
+    boxes.reserve(nodes.size() * 2);
+    if (!spacing) {
+        for (const ParseNode& node : nodes) boxes.push_back(layout_node(node, options));
+        return hbox::make_hbox(std::move(boxes));
     }
-
+    AtomSpacing spaces(nodes, options);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        LayoutBox box = layout_node(nodes[i], options);
+        const double space = spaces.before(i);
+        if (space > 0) boxes.push_back(layout_box::kern_box(space));
+        boxes.push_back(std::move(box));
+    }
     return hbox::make_hbox(std::move(boxes));
 }
 
