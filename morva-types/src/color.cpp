@@ -1,12 +1,11 @@
 #include "morva-types/src/color.hpp"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
-#include "morva-types/src/color_names.hpp"
+#include "morva-types/src/color_names_data.hpp"
 
 namespace morva_types::color {
 
@@ -81,18 +80,26 @@ float channel(int value) {
     return static_cast<float>(value) / 255.0f;
 }
 
-// The name in lower case into `out`; false when it is longer than every colour name or holds
-// a byte that no colour name has.
-bool lower_case_name(std::string_view text, std::array<char, 24>& out) {
-    if (text.size() > out.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c < 'a' || c > 'z') return false;
-        out[i] = c;
-    }
-    return true;
+// FNV-1a over a lower-case name.
+constexpr std::uint32_t name_hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
+
+// An open-addressing index over NAMED_COLORS, built at compile time: a slot holds a table
+// position + 1, or 0 when empty. Four times as many slots as names keep probes short.
+constexpr std::size_t kNameSlots = 1024;
+static_assert(NAMED_COLORS.size() < 255 && kNameSlots >= 4 * NAMED_COLORS.size());
+constexpr std::array<std::uint8_t, kNameSlots> NAME_SLOTS = [] {
+    std::array<std::uint8_t, kNameSlots> slots{};
+    for (std::size_t i = 0; i < NAMED_COLORS.size(); ++i) {
+        std::size_t slot = name_hash(NAMED_COLORS[i].name) % kNameSlots;
+        while (slots[slot] != 0) slot = (slot + 1) % kNameSlots;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
 
 }  // namespace
 
@@ -158,14 +165,20 @@ std::optional<Color> Color::from_hex(std::string_view text) {
 }
 
 std::optional<Color> Color::from_name(std::string_view text) {
-    std::array<char, 24> buffer;
-    if (!lower_case_name(text, buffer)) return std::nullopt;
-    const std::string_view name(buffer.data(), text.size());
-    const auto* found = std::lower_bound(
-        NAMED_COLORS.begin(), NAMED_COLORS.end(), name,
-        [](const NamedColor& entry, std::string_view key) { return entry.name < key; });
-    if (found == NAMED_COLORS.end() || found->name != name) return std::nullopt;
-    return found->color;
+    if (text.size() > LONGEST_COLOR_NAME) return std::nullopt;
+    std::array<char, LONGEST_COLOR_NAME> lower;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        lower[i] = c;
+    }
+    const std::string_view name(lower.data(), text.size());
+    for (std::size_t slot = name_hash(name) % kNameSlots; NAME_SLOTS[slot] != 0;
+         slot = (slot + 1) % kNameSlots) {
+        const NamedColor& entry = NAMED_COLORS[NAME_SLOTS[slot] - 1];
+        if (entry.name == name) return entry.color;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<float>> parse_csv_f32(std::string_view text, std::size_t count) {

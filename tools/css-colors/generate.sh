@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the table of colour names (morva-types/src/color_names_data.cpp) from the 148
+# Regenerates the table of colour names (morva-types/src/color_names_data.hpp) from the 148
 # named colours of CSS Color Module Level 4, as the color-name package publishes them:
 #   extract.mjs  the names with their components
 #
@@ -25,4 +25,4 @@ trap 'rm -rf "$work"' EXIT
 
 node "$repo/tools/css-colors/extract.mjs" "$work/node_modules" "$repo" "$COLOR_NAME_VERSION"
 # Checked in as the tree's formatter lays it out.
-clang-format-14 -i "$repo/morva-types/src/color_names_data.cpp"
+clang-format-14 -i "$repo/morva-types/src/color_names_data.hpp"

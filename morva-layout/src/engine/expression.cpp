@@ -164,52 +164,67 @@ MathClass node_math_class(const ParseNode& node) {
     }
 }
 
-AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options)
-    : nodes_(nodes), options_(options) {
-    classes_ = small_classes_.data();
-    if (nodes.size() > small_classes_.size()) {
-        large_classes_.resize(nodes.size());
-        classes_ = large_classes_.data();
-    }
-    for (std::size_t i = 0; i < nodes.size(); ++i) classes_[i] = node_math_class(nodes[i]);
-}
+namespace {
 
-// A binary operator without an operand on one side is an ordinary symbol. The tests read the
+// The class a binary operator takes, given its neighbours' classes (None at the ends of the
+// line): an operator without an operand on one side is an ordinary symbol. The test reads the
 // classes before demotion, so one demotion never causes another.
-MathClass AtomSpacing::demoted(std::size_t i) const {
-    const MathClass* c = classes_;
-    if (c[i] != C::Bin) return c[i];
-    if (i == 0) return C::Ord;
-    const MathClass before = c[i - 1];
+MathClass demoted(MathClass before, MathClass c, MathClass after, bool first, bool last) {
+    if (c != C::Bin || first || last) return c == C::Bin ? C::Ord : c;
     if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
         before == C::Punct || before == C::None) {
         return C::Ord;
     }
-    if (i + 1 == nodes_.size()) return C::Ord;
-    const MathClass after = c[i + 1];
     if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
         return C::Ord;
     }
     return C::Bin;
 }
 
-double AtomSpacing::before(std::size_t i) {
-    const MathClass d = demoted(i);
-    if (d == C::None) return 0.0;
-    const ParseNode& node = nodes_[i];
-    double mu = 0.0;
-    if (previous_node_) {
-        const SpacingTable& table =
-            ms::size_index(options_.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-        mu = table[static_cast<std::size_t>(previous_)][static_cast<std::size_t>(d)];
-        if (node.is<pn::Middle>() || previous_node_->is<pn::Middle>()) mu = 0;
-        if (options_.max_rel_spacing_mu && (previous_ == C::Rel || d == C::Rel)) {
-            mu = std::min(mu, *options_.max_rel_spacing_mu);
-        }
+}  // namespace
+
+AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options) {
+    const std::size_t n = nodes.size();
+    if (n <= small_gaps_.size()) {
+        gaps_ = std::span<double>(small_gaps_.data(), n);
+    } else {
+        large_gaps_.resize(n);
+        gaps_ = large_gaps_;
     }
-    previous_ = d;
-    previous_node_ = &node;
-    return mu > 0 ? constants(options_.style).quad * mu / 18.0 : 0.0;
+    // Nothing comes before the first node.
+    if (n == 0) return;
+    gaps_[0] = 0.0;
+    if (n == 1) return;
+    const SpacingTable& table =
+        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
+    std::optional<double> quad;
+    MathClass before = C::None;
+    MathClass current = node_math_class(nodes[0]);
+    MathClass previous = C::None;
+    const ParseNode* previous_node = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MathClass after = i + 1 < n ? node_math_class(nodes[i + 1]) : C::None;
+        const MathClass d = demoted(before, current, after, i == 0, i + 1 == n);
+        double mu = 0.0;
+        if (d != C::None && previous_node) {
+            mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
+            if (nodes[i].is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
+            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
+                mu = std::min(mu, *options.max_rel_spacing_mu);
+            }
+        }
+        gaps_[i] = 0.0;
+        if (mu > 0) {
+            if (!quad) quad = constants(options.style).quad;
+            gaps_[i] = *quad * mu / 18.0;
+        }
+        if (d != C::None) {
+            previous = d;
+            previous_node = &nodes[i];
+        }
+        before = current;
+        current = after;
+    }
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
@@ -231,11 +246,11 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
         for (const ParseNode& node : nodes) boxes.push_back(layout_node(node, options));
         return hbox::make_hbox(std::move(boxes));
     }
-    AtomSpacing spaces(nodes, options);
+    const AtomSpacing spaces(nodes, options);
+    const std::span<const double> gaps = spaces.gaps();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         LayoutBox box = layout_node(nodes[i], options);
-        const double space = spaces.before(i);
-        if (space > 0) boxes.push_back(layout_box::kern_box(space));
+        if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
         boxes.push_back(std::move(box));
     }
     return hbox::make_hbox(std::move(boxes));

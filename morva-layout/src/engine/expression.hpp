@@ -33,24 +33,21 @@ MathClass node_math_class(const ParseNode& node);
 
 // The spaces TeX puts between the atoms of one line: the nodes' classes, with binary operators
 // that lack an operand on one side demoted to ordinary symbols, looked up in the spacing table
-// of the style.
+// of the style. Each node's class is found once.
 class AtomSpacing {
   public:
     AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options);
-    // The space before node i in em, 0 for none. Asked once for every node, in order.
-    double before(std::size_t i);
+    AtomSpacing(const AtomSpacing&) = delete;
+    AtomSpacing& operator=(const AtomSpacing&) = delete;
+
+    // Per node, the space before it in em; 0 for none.
+    std::span<const double> gaps() const { return gaps_; }
 
   private:
-    MathClass demoted(std::size_t i) const;
-
-    std::span<const ParseNode> nodes_;
-    const ScopedOptions& options_;
-    // Classes live in the object for the usual short lists.
-    std::array<MathClass, 32> small_classes_;
-    std::vector<MathClass> large_classes_;
-    MathClass* classes_;
-    MathClass previous_ = MathClass::None;
-    const ParseNode* previous_node_ = nullptr;
+    // Held in the object for the usual short lines.
+    std::array<double, 32> small_gaps_;
+    std::vector<double> large_gaps_;
+    std::span<double> gaps_;
 };
 
 }  // namespace morva_layout::engine

@@ -157,20 +157,14 @@ bool is_math_list(const NodeList& nodes) {
 // The nodes in the font, one box each, joined into glyph runs; math is spaced as anywhere else.
 LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options) {
     std::vector<LayoutBox> boxes;
+    boxes.reserve(nodes.size());
+    for (const ParseNode& child : nodes) boxes.push_back(layout_with_font(child, font, options));
     if (!is_math_list(nodes)) {
-        boxes.reserve(nodes.size());
-        for (const ParseNode& child : nodes)
-            boxes.push_back(layout_with_font(child, font, options));
         return make_text_runs(std::move(boxes), options.color, options.item_spacing);
     }
-    boxes.reserve(nodes.size() * 2);
-    AtomSpacing spaces(nodes, options);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const double space = spaces.before(i);
-        if (space > 0) boxes.push_back(layout_box::kern_box(space));
-        boxes.push_back(layout_with_font(nodes[i], font, options));
-    }
-    return make_text_runs(std::move(boxes), options.color, options.item_spacing);
+    // The spaces between atoms become offsets within the glyph runs.
+    const AtomSpacing spaces(nodes, options);
+    return make_text_runs(std::move(boxes), options.color, options.item_spacing, spaces.gaps());
 }
 
 // A text font command's body: in the font that its choices and those of the text font
