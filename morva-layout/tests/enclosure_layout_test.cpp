@@ -93,6 +93,12 @@ TEST(EnclosureLayout, FrameColoursReadByNameOrAsHexadecimal) {
     EXPECT_EQ(framed->border_color, RED);
     EXPECT_EQ(framed->background, RED);
 
+    // Any of CSS's named colours, in any letter case.
+    const LayoutBox css_box = construct("\\fcolorbox{red}{LightBlue}{x}");
+    const auto* css = css_box.as<BoxContent::Framed>();
+    ASSERT_NE(css, nullptr);
+    EXPECT_EQ(css->background, (Color{0.678f, 0.847f, 0.902f, 1.0f}));
+
     const LayoutBox colorbox = construct("\\colorbox{zzz}{x}");
     const auto* unreadable = colorbox.as<BoxContent::Framed>();
     ASSERT_NE(unreadable, nullptr);

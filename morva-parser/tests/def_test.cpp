@@ -126,6 +126,20 @@ TEST(DefFamily, MalformedDefinitionsAreRefused) {
     });
 }
 
+// Definitions that a use cannot satisfy, or that name what means nothing yet, fail.
+TEST(DefFamily, DefinitionsThatCannotWorkFail) {
+    const std::string mismatch = "error: Use of the macro doesn't match its definition";
+    expect_outlines({
+        {"\\gdef\\foo|{}\\foo", mismatch.c_str()},
+        {"\\gdef\\foo#1|{#1}\\foo1", mismatch.c_str()},
+        {"\\def\\f#1.#2{#2#1}\\f xy", mismatch.c_str()},
+        {"{\\def\\f#1.{#1}\\f x}.", mismatch.c_str()},
+        {"\\def\\f(#1){#1}\\f x", mismatch.c_str()},
+        {"\\xdef\\bar{\\foo}", "error: Undefined control sequence: \\foo"},
+        {"\\newcommand\\foo[x]{}", "error: Invalid number of arguments: x"},
+    });
+}
+
 TEST(DefFamily, NewcommandFamilyMessages) {
     expect_outlines({
         {"\\newcommand{\\x}[2]{#2#1}\\x ab", "b a"},
