@@ -390,6 +390,14 @@ TEST(HtmlStyleLayout, StyleChangesTheContent) {
                   display("\\htmlStyle{font-style: italic; font-weight: bold}{x}"))[0]
                   .font,
               "Main-BoldItalic");
+    // A bold style reaches operators too, unlike \mathbf.
+    for (const auto& [tex, plus_font] :
+         {std::pair{"\\htmlStyle{font-weight: bold}{a+b}", "Main-Bold"},
+          std::pair{"\\mathbf{a+b}", "Main-Regular"}}) {
+        const auto letters = items_of<DisplayItem::Glyph>(display(tex));
+        ASSERT_EQ(letters.size(), 3u) << tex;
+        EXPECT_EQ(letters[1].font, plus_font) << tex;
+    }
     // A factor of exactly 1 makes no wrapper.
     EXPECT_FALSE(construct("\\htmlStyle{font-size: 1em}{x}").is<BoxContent::Scaled>());
 }

@@ -155,10 +155,13 @@ bool is_math_list(const NodeList& nodes) {
 }
 
 // The nodes in the font, one box each, joined into glyph runs; math is spaced as anywhere else.
-LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options) {
+LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options,
+                                FontReach reach = FontReach::Alphabet) {
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
-    for (const ParseNode& child : nodes) boxes.push_back(layout_with_font(child, font, options));
+    for (const ParseNode& child : nodes) {
+        boxes.push_back(layout_with_font(child, font, options, reach));
+    }
     if (!is_math_list(nodes)) {
         return make_text_runs(std::move(boxes), options.color, options.item_spacing);
     }
@@ -174,12 +177,11 @@ LayoutBox layout_text_font_list(const TextFontChoice& command, FontId own_font,
                                 const NodeList& body, const ScopedOptions& options) {
     ScopedOptions inner = options;
     inner.text_font = combined(options.text_font, command);
+    // \text with nothing chosen around it: plain text.
+    if (inner.text_font == TextFontChoice{}) return layout_text(body, inner);
     FontId font = text_font(inner.text_font);
     if (font == FontId::None) font = own_font;
-    if (font == FontId::None || (font == FontId::MainRegular && own_font == FontId::None &&
-                                 inner.text_font == TextFontChoice{})) {
-        return layout_text(body, inner);
-    }
+    if (font == FontId::None) return layout_text(body, inner);
     return layout_list_with_font(body, font, inner);
 }
 
@@ -205,9 +207,10 @@ LayoutBox layout_font(std::string_view font_name, const ParseNode& body,
     return layout_node(body, options);
 }
 
-LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptions& options) {
+LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptions& options,
+                           FontReach reach) {
     if (const auto* group = node.as<pn::OrdGroup>()) {
-        return layout_list_with_font(group->body, font, options);
+        return layout_list_with_font(group->body, font, options, reach);
     }
     if (const auto* s = node.as<pn::SupSub>()) {
         if (s->base && should_use_op_limits(*s->base, options.style)) {
@@ -219,9 +222,9 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
         if (enclose->label == "\\slashed") return layout_slashed(*enclose->body, options, font);
         if (enclose->label == "\\centernot") return layout_centernot(*enclose->body, options, font);
     }
-    // Operators, relations and delimiters keep their own font under a math font command, as
-    // in TeX, where only letters and digits change family.
-    if (node.mode == Mode::Math && node.is<pn::Atom>()) return layout_node(node, options);
+    if (reach == FontReach::Alphabet && node.mode == Mode::Math && node.is<pn::Atom>()) {
+        return layout_node(node, options);
+    }
     if (const auto text = symbol_text(node)) {
         if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {
             return std::move(*spec);

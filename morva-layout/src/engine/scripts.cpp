@@ -49,7 +49,7 @@ bool is_character_box(const ParseNode* node) {
 // Whether the node is an accent over one character. The scripts of such an accented character
 // attach to the character itself (TeX's rule 12), so that the accent neither raises nor pushes
 // them.
-bool accented_character(const ParseNode* node) {
+bool is_accented_character(const ParseNode* node) {
     const auto* accent = node ? node->as<pn::Accent>() : nullptr;
     return accent && is_character_box(accent->base.get());
 }
@@ -172,7 +172,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     // An accented character is laid out twice: the scripts are placed against the character,
     // and the accent over it then takes the character's place. The character is laid out as
     // the accent lays out its base.
-    const ParseNode* const accent_node = accented_character(base_node) ? base_node : nullptr;
+    const ParseNode* const accent_node = is_accented_character(base_node) ? base_node : nullptr;
     if (accent_node) base_node = accent_node->as<pn::Accent>()->base.get();
     // The base and the scripts are laid out straight into the one allocation they share: no
     // box is moved again on its way into the scripts box.
