@@ -1887,7 +1887,7 @@ constinit const std::array<SymbolDef, SYMBOL_COUNT> SYMBOLS{{
     {"\\@urcorner", "close", Mode::Math, SymbolFont::Ams, 0x2510},
     {"\\@llcorner", "open", Mode::Math, SymbolFont::Ams, 0x2514},
     {"\\@lrcorner", "close", Mode::Math, SymbolFont::Ams, 0x2518},
-    {"\u25EF", "textord", Mode::Math, SymbolFont::Main, 0x25EF},
+    {"\u25CB", "textord", Mode::Math, SymbolFont::Main, 0x25EF},
 }};
 
 }  // namespace morva_font::symbols

@@ -59,13 +59,43 @@ TEST(CharMetricsTables, CaligraphicAndScriptHoldOnlyCapitals) {
     }
 }
 
-TEST(CharMetricsTables, FrakturBoldSharesFrakturRegular) {
+// Fraktur-Bold has no metrics of its own: it takes Fraktur-Regular's, with the advances of its
+// own, wider glyphs.
+TEST(CharMetricsTables, FrakturBoldTakesFrakturRegularWithItsOwnAdvances) {
     const auto regular = CHAR_METRICS_BY_FONT[FontId(FontId::FrakturRegular).raw()];
     const auto bold = CHAR_METRICS_BY_FONT[FontId(FontId::FrakturBold).raw()];
     ASSERT_EQ(regular.size(), bold.size());
     for (std::size_t i = 0; i < regular.size(); ++i) {
         EXPECT_EQ(regular[i].codepoint, bold[i].codepoint);
-        EXPECT_EQ(regular[i].width, bold[i].width);
+        EXPECT_EQ(regular[i].height, bold[i].height);
+        EXPECT_EQ(regular[i].depth, bold[i].depth);
+    }
+    EXPECT_EQ(get_char_metrics(FontId::FrakturRegular, 'A')->width, 0.7176);
+    EXPECT_EQ(get_char_metrics(FontId::FrakturBold, 'A')->width, 0.847);
+}
+
+// Where the published table gives a glyph another width than the font's advance, the advance
+// is the width: the glyph drawn is the font's.
+TEST(CharMetricsTables, WidthsAreTheFontsAdvances) {
+    struct Case {
+        FontId font;
+        std::uint32_t codepoint;
+        double width;
+    };
+    const Case cases[] = {
+        {FontId::Size1Regular, 0x222C, 0.819},  // ∬, the table says 0.47222
+        {FontId::Size2Regular, 0x222C, 1.084},  // 0.55556
+        {FontId::Size1Regular, 0x222D, 1.166},  // ∭
+        {FontId::Size2Regular, 0x222D, 1.592},
+        {FontId::MainRegular, 0x00B0, 0.5},  // °, 0.75
+        {FontId::MainBold, 0x00B0, 0.575},   // 0.86944
+        {FontId::SansSerifRegular, 0x00B0, 0.383},
+        {FontId::MainRegular, 0xE020, 0.778},     // the \not slash, 0
+        {FontId::Size1Regular, 0x222B, 0.47222},  // ∫ agrees with its advance and stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codepoint);
+        EXPECT_EQ(get_char_metrics(c.font, c.codepoint)->width, c.width);
     }
 }
 

@@ -83,7 +83,7 @@ TEST(SymbolTable, OrderOfRows) {
         {"\\@urcorner", "close", A, 0x2510},
         {"\\@llcorner", "open", A, 0x2514},
         {"\\@lrcorner", "close", A, 0x2518},
-        {"\u25EF", "textord", M, 0x25EF},
+        {"\u25CB", "textord", M, 0x25EF},
     };
     const std::size_t offset = SYMBOLS.size() - last.size();
     for (std::size_t i = 0; i < last.size(); ++i) {
@@ -154,7 +154,9 @@ TEST(GetSymbol, Lookups) {
         {"#", math, sym("\\#", 0x23, math, false, Group::Textord)},
         // A row of its own name wins over earlier rows drawing the same character.
         {"|", math, sym("|", 0x2223, math, false, Group::Textord)},
-        {"\u25EF", math, sym("\u25EF", 0x25EF, math, false, Group::Textord)},
+        // "○" is a row of its own that draws the large circle; "◯" itself is \bigcirc.
+        {"\u25CB", math, sym("\u25CB", 0x25EF, math, false, Group::Textord)},
+        {"\u25EF", math, sym("\\bigcirc", 0x25EF, math, false, Group::Bin)},
         {"\U0001D400", math, sym("\U0001D400", 0x41, math, false, Group::Mathord)},
         {"\U0001D400", text, sym("\U0001D400", 0x41, text, false, Group::Textord)},
         {"\\ulcorner", math, std::nullopt},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "morva-types/src/color.hpp"
@@ -9,6 +10,20 @@ namespace morva_layout::layout_options {
 
 using morva_types::color::Color;
 using morva_types::math_style::MathStyle;
+
+// The family, weight and shape that the text font commands around some text have chosen
+// (\textsf, \textbf, \textit ...); each stays unset until a command chooses it.
+struct TextFontChoice {
+    enum class Family : std::uint8_t { Unset, Roman, SansSerif, Typewriter };
+    enum class Weight : std::uint8_t { Unset, Medium, Bold };
+    enum class Shape : std::uint8_t { Unset, Upright, Italic };
+
+    Family family = Family::Unset;
+    Weight weight = Weight::Unset;
+    Shape shape = Shape::Unset;
+
+    friend constexpr bool operator==(const TextFontChoice&, const TextFontChoice&) = default;
+};
 
 // What a caller hands to the layout. An inline formula passes MathStyle::Text, a display
 // formula MathStyle::Display; the other fields keep their defaults.
@@ -24,6 +39,8 @@ struct LayoutOptions {
     // The \tiny..\Huge factor relative to the normal size.
     double size_multiplier = 1.0;
     MathStyle style = MathStyle::Text;
+    // Set by the text font commands for the text inside them; callers leave it unset.
+    TextFontChoice text_font;
 };
 
 }  // namespace morva_layout::layout_options

@@ -40,6 +40,7 @@ DelimiterKey::DelimiterKey(const morva_parser::parse_node::NodeList& body_nodes,
     }
     item_spacing = std::bit_cast<std::uint64_t>(options.item_spacing);
     size_multiplier = std::bit_cast<std::uint64_t>(options.size_multiplier);
+    text_font = options.text_font;
 }
 
 std::size_t DelimiterKeyHash::operator()(const DelimiterKey& key) const noexcept {
@@ -51,6 +52,9 @@ std::size_t DelimiterKeyHash::operator()(const DelimiterKey& key) const noexcept
     mix(h, key.max_rel_spacing_mu ? *key.max_rel_spacing_mu + 1 : 0);
     mix(h, key.item_spacing);
     mix(h, key.size_multiplier);
+    mix(h, static_cast<std::uint64_t>(key.text_font.family) << 16 |
+               static_cast<std::uint64_t>(key.text_font.weight) << 8 |
+               static_cast<std::uint64_t>(key.text_font.shape));
     return h;
 }
 

@@ -44,6 +44,7 @@ struct DelimiterKey {
     std::optional<std::uint64_t> max_rel_spacing_mu;
     std::uint64_t item_spacing = 0;
     std::uint64_t size_multiplier = 0;
+    layout_options::TextFontChoice text_font;
 
     DelimiterKey(const morva_parser::parse_node::NodeList& body, std::string_view left,
                  std::string_view right, const LayoutOptions& options);
@@ -53,7 +54,8 @@ struct DelimiterKey {
                a.style == b.style && a.color[0] == b.color[0] && a.color[1] == b.color[1] &&
                a.color[2] == b.color[2] && a.color[3] == b.color[3] &&
                a.max_rel_spacing_mu == b.max_rel_spacing_mu && a.item_spacing == b.item_spacing &&
-               a.size_multiplier == b.size_multiplier && (a.body == b.body || *a.body == *b.body);
+               a.size_multiplier == b.size_multiplier && a.text_font == b.text_font &&
+               (a.body == b.body || *a.body == *b.body);
     }
 };
 

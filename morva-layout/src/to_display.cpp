@@ -556,7 +556,9 @@ class Walker {
             rect(c.border_color, x, top, t, total);
             rect(c.border_color, x + s * b.width - t, top, t, total);
         }
-        kids.push_back(Visit{c.inner.get(), x + s * (c.padding + c.border_thickness), y, s});
+        // A box without a border has no border width on either side.
+        const double inset = c.padding + (c.border ? c.border_thickness : 0.0);
+        kids.push_back(Visit{c.inner.get(), x + s * inset, y, s});
     }
 
     // A grid draws its rules at once and queues its cells and tags.

@@ -139,6 +139,11 @@ TEST(ArrayLayout, ColumnsFromTheColumnEntries) {
         {R"(\begin{array}{l:r}a&b\end{array})", {2, 1, 2}, {1.0}, 0.5, {'l', 'r'}},
         // Columns beyond the entries are centred with the usual space.
         {R"(\begin{array}{l|}a&b\end{array})", {2, 0, 2}, {1.0}, 0.5, {'l', 'c'}},
+        {R"(\begin{array}{c}3&2&0&1\\0&2&1&2\end{array})",
+         {2, 2, 2, 2, 2},
+         {1.0, 1.0, 1.0},
+         0.5,
+         {'c', 'c', 'c', 'c'}},
         {R"(\begin{matrix}a&b\end{matrix})", {2, 2, 2}, {1.0}, 0.0, {'c', 'c'}},
         {R"(\begin{aligned}a&=b&c&=d\end{aligned})",
          {2, 2, 2, 2, 2},

@@ -70,8 +70,7 @@ TEST(EnclosureLayout, FramesAroundABoxOfWidthOne) {
     EXPECT_NEAR(colorbox.height, 1.3, EPS);
     EXPECT_NEAR(colorbox.depth, 0.3, EPS);
 
-    // The background fills the box; without a border the content still sits one border
-    // thickness right of centre.
+    // The background fills the box; without a border the content sits in its middle.
     const DisplayList list = display("\\colorbox{red}{\\rule{1em}{1em}}");
     const auto rects = items_of<DisplayItem::Rect>(list);
     ASSERT_EQ(rects.size(), 1u);
@@ -79,7 +78,11 @@ TEST(EnclosureLayout, FramesAroundABoxOfWidthOne) {
     EXPECT_NEAR(rects[0].width, 1.6, EPS);
     const auto lines = items_of<DisplayItem::Line>(list);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NEAR(lines[0].x, 0.34, EPS);
+    EXPECT_NEAR(lines[0].x, 0.3, EPS);
+    // With one, it sits the border's thickness further in on both sides.
+    const auto framed = items_of<DisplayItem::Line>(display("\\fbox{\\rule{1em}{1em}}"));
+    ASSERT_EQ(framed.size(), 1u);
+    EXPECT_NEAR(framed[0].x, 0.34, EPS);
 }
 
 TEST(EnclosureLayout, FrameColoursReadByNameOrAsHexadecimal) {
@@ -89,6 +92,12 @@ TEST(EnclosureLayout, FrameColoursReadByNameOrAsHexadecimal) {
     EXPECT_TRUE(framed->border);
     EXPECT_EQ(framed->border_color, RED);
     EXPECT_EQ(framed->background, RED);
+
+    // Any of CSS's named colours, in any letter case.
+    const LayoutBox css_box = construct("\\fcolorbox{red}{LightBlue}{x}");
+    const auto* css = css_box.as<BoxContent::Framed>();
+    ASSERT_NE(css, nullptr);
+    EXPECT_EQ(css->background, (Color{0.678f, 0.847f, 0.902f, 1.0f}));
 
     const LayoutBox colorbox = construct("\\colorbox{zzz}{x}");
     const auto* unreadable = colorbox.as<BoxContent::Framed>();
@@ -381,6 +390,14 @@ TEST(HtmlStyleLayout, StyleChangesTheContent) {
                   display("\\htmlStyle{font-style: italic; font-weight: bold}{x}"))[0]
                   .font,
               "Main-BoldItalic");
+    // A bold style reaches operators too, unlike \mathbf.
+    for (const auto& [tex, plus_font] :
+         {std::pair{"\\htmlStyle{font-weight: bold}{a+b}", "Main-Bold"},
+          std::pair{"\\mathbf{a+b}", "Main-Regular"}}) {
+        const auto letters = items_of<DisplayItem::Glyph>(display(tex));
+        ASSERT_EQ(letters.size(), 3u) << tex;
+        EXPECT_EQ(letters[1].font, plus_font) << tex;
+    }
     // A factor of exactly 1 makes no wrapper.
     EXPECT_FALSE(construct("\\htmlStyle{font-size: 1em}{x}").is<BoxContent::Scaled>());
 }

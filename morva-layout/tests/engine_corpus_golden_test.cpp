@@ -125,7 +125,7 @@ std::string hex(std::uint64_t v) {
 // item count and digest.
 std::string golden_line(const quillora_bench::Formula& f) {
     std::string line = std::string(f.family) + "/" + f.name + "\t";
-    auto parsed = morva_parser::parser::parse(f.tex);
+    auto parsed = morva_parser::parser::parse(f.tex, f.display);
     if (!parsed) {
         line += "error " + parsed.error().message;
         if (parsed.error().loc) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "morva-layout/src/engine/spacing.hpp"
 #include "morva-layout/src/engine/units.hpp"
 #include "morva-layout/tests/node_builder.hpp"
@@ -92,6 +94,59 @@ TEST(LayoutNumbers, ParsedFormulas) {
         ASSERT_TRUE(nodes.has_value()) << c.tex << ": " << nodes.error().message;
         SCOPED_TRACE(c.tex);
         expect_size(lay(*nodes, c.style), c.size);
+    }
+}
+
+// KaTeX's sizes of formulas that notes write, measured in a browser (width / height / depth in
+// em; a size left out was not measured), which the layout matches within 0.005 em.
+struct Figure {
+    const char* tex;
+    MathStyle style;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> depth;
+};
+
+TEST(LayoutNumbers, MatchKatexFiguresOfRealNotes) {
+    constexpr double TOLERANCE = 0.005;
+    constexpr MathStyle T = MathStyle::Text;
+    constexpr MathStyle D = MathStyle::Display;
+    const Figure figures[] = {
+        // Scripts attach to a single accented character, not to its accent.
+        {"\\hat{x}^2", T, 0.9720, 0.8141, 0.0},
+        {"\\vec{v}_i", T, 0.7765, 0.7140, 0.1500},
+        {"\\hat{\\omega}^{8}_{888}", T, 1.7220, 0.8141, 0.2481},
+        // Braces set their base in display style.
+        {"\\overbrace{\\frac{a}{b}}^{n}", T, 1.6000, 2.2570, 0.6860},
+        {"\\overbrace{\\frac{a}{b}}^{n}", D, 1.6000, 2.2570, 0.6860},
+        // Glyphs as wide as the fonts draw them.
+        {"\\iint f", T, 1.7778, {}, {}},
+        {"\\iint_D f\\,dA", D, 3.9340, {}, {}},
+        {"90\\degree C", T, 2.2865, {}, {}},
+        {"\\mathsfit{Ab}", T, 1.2146, {}, {}},
+        // Only an operator of one symbol is centred on the axis.
+        {"x\\mathop{ab}y", T, {}, 0.6945, {}},
+        // Math inside font commands is spaced as math.
+        {"\\mathrm{a+b}", T, 2.2784, {}, {}},
+        {"\\mathbf{x=y}", T, 2.5636, {}, {}},
+        {"\\pmb{+}\\pmb{=}", T, 1.8338, {}, {}},
+        // Nested text font commands combine.
+        {"\\textbf{\\textit{bold}}", T, 2.0110, {}, {}},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.tex);
+        const auto nodes = morva_parser::parser::parse(f.tex);
+        ASSERT_TRUE(nodes.has_value()) << nodes.error().message;
+        const LayoutBox box = lay(*nodes, f.style);
+        if (f.width) {
+            EXPECT_NEAR(box.width, *f.width, TOLERANCE);
+        }
+        if (f.height) {
+            EXPECT_NEAR(box.height, *f.height, TOLERANCE);
+        }
+        if (f.depth) {
+            EXPECT_NEAR(box.depth, *f.depth, TOLERANCE);
+        }
     }
 }
 

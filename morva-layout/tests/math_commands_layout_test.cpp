@@ -113,12 +113,27 @@ TEST(MathCommandsLayout, ClassesSetTheSpacing) {
         {"a\\mathrel{x}b", a + b + 2 * thick + 0.57153},
         {"a\\mathbin{x}b", a + b + 2 * medium + 0.57153},
         {"a\\bm{+}b", a + b + lay_tex("\\bm{+}", MathStyle::Text).width},
+        // \pmb takes the class of a body that is one operator or relation.
+        {"a\\pmb{+}b", a + b + 2 * medium + lay_tex("\\pmb{+}", MathStyle::Text).width},
+        {"a\\pmb{=}b", a + b + 2 * thick + lay_tex("\\pmb{=}", MathStyle::Text).width},
+        {"a\\pmb{xy}b", a + b + lay_tex("\\pmb{xy}", MathStyle::Text).width},
         {"a\\bigm|b", a + b + 2 * thick + 0.333 * 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tex);
         EXPECT_NEAR(lay_tex(c.tex, MathStyle::Text).width, c.width, 1e-4);
     }
+}
+
+// An operator made of one symbol is centred on the axis like \sum; one of several atoms keeps
+// its baseline.
+TEST(MathCommandsLayout, OnlyOneSymbolOperatorsAreCentred) {
+    const double x_height = 0.43056;
+    const LayoutBox one = lay_tex("\\mathop{x}", MathStyle::Text);
+    EXPECT_NEAR(one.height, x_height + (0.25 - x_height / 2), 1e-4);
+    const LayoutBox two = lay_tex("\\mathop{xx}", MathStyle::Text);
+    EXPECT_NEAR(two.height, x_height, 1e-4);
+    EXPECT_NEAR(two.depth, 0.0, 1e-9);
 }
 
 TEST(MathCommandsLayout, TextIsOneRunOfGlyphs) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-parser/src/parser.hpp"
 
 namespace layout_test {
 namespace {
@@ -123,6 +124,46 @@ TEST(Scripts, BraceScriptsAreCentredBeyondTheBrace) {
     const auto& s = supsub_of(only_child(root));
     EXPECT_TRUE(s.centred);
     EXPECT_NEAR(s.sup_shift, s.base()->height + 0.2 + 0.7 * s.sup()->depth, 1e-12);
+}
+
+LayoutBox lay_tex(std::string_view tex, MathStyle style = MathStyle::Text) {
+    const auto nodes = morva_parser::parser::parse(tex);
+    EXPECT_TRUE(nodes.has_value()) << tex;
+    return nodes ? lay(*nodes, style) : LayoutBox{};
+}
+
+// TeX's rule 12: scripts on an accent over one character are placed against the character,
+// and the accent then stands in the character's place.
+TEST(Scripts, ScriptsOfAnAccentedCharacterAttachToTheCharacter) {
+    const LayoutBox plain = lay_tex("x^2");
+    const LayoutBox accented = lay_tex("\\hat{x}^2");
+    const auto& s = supsub_of(only_child(accented));
+    EXPECT_TRUE(s.base()->is<BoxContent::Accent>());
+    EXPECT_DOUBLE_EQ(s.sup_shift, supsub_of(only_child(plain)).sup_shift);
+    EXPECT_DOUBLE_EQ(accented.width, plain.width);
+    // The taller of the accent and the scripts.
+    EXPECT_DOUBLE_EQ(accented.height, std::max(s.base()->height, plain.height));
+
+    // The subscript tucks under the character's italic correction.
+    const LayoutBox vector = lay_tex("\\vec v_i");
+    EXPECT_NEAR(supsub_of(only_child(vector)).sub_x, -0.03588, 1e-9);
+
+    // An accent over more than one character is an ordinary base.
+    const LayoutBox wide_box = lay_tex("\\hat{xy}^2");
+    const auto& wide = supsub_of(only_child(wide_box));
+    EXPECT_NEAR(wide.sup_shift, wide.base()->height - 0.7 * 0.353, 1e-9);
+}
+
+// The base of a brace is set in display style, at its size whatever the style around it.
+TEST(Scripts, BraceBasesAreInDisplayStyle) {
+    const char* tex = "\\overbrace{\\frac{a}{b}}";
+    const LayoutBox text = lay_tex(tex, MathStyle::Text);
+    const LayoutBox display = lay_tex(tex, MathStyle::Display);
+    EXPECT_DOUBLE_EQ(text.height, display.height);
+    EXPECT_NEAR(display.depth, 0.686, 1e-9);
+    // In a script the base keeps its display size: 1 / 0.7 of the script's em.
+    const LayoutBox script = lay_tex(tex, MathStyle::Script);
+    EXPECT_NEAR(script.depth, 0.686 / 0.7, 1e-9);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "morva-layout/src/engine/spacing.hpp"
 #include "morva-layout/src/engine/units.hpp"
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-parser/src/parser.hpp"
 
 namespace layout_test {
 namespace {
@@ -54,6 +55,103 @@ TEST(TextRuns, OtherBoxesAndColoursBreakRunsAndSpacingSeparatesItems) {
     EXPECT_NEAR(spaced.width, 4 * 0.5 + 3 * 0.1, 1e-12);
 }
 
+// Gaps between the boxes move glyphs along a run; elsewhere they are kerns.
+TEST(TextRuns, GapsInsideARunAreOffsetsAndElsewhereKerns) {
+    const auto glyph = [&](std::uint32_t cp, Color color) {
+        return morva_layout::layout_box::make_box(BoxContent::Glyph{cp, FontId::MainRegular}, 0.5,
+                                                  0.4, 0, color);
+    };
+    std::vector<LayoutBox> boxes;
+    boxes.push_back(glyph('a', {}));
+    boxes.push_back(glyph('b', {}));
+    boxes.push_back(glyph('c', {1, 0, 0, 1}));
+    const std::vector<double> gaps = {0.0, 0.2, 0.3};
+    const LayoutBox list = make_text_runs(boxes, Color{}, 0.0, gaps);
+    const auto& parts = list.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(parts.size(), 3u);  // run(a, b), kern, c
+    const auto* run = parts[0].as<BoxContent::GlyphRun>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_NEAR(run->glyphs[1].x, 0.7, 1e-12);
+    EXPECT_NEAR(parts[0].width, 1.2, 1e-12);
+    EXPECT_NEAR(parts[1].width, 0.3, 1e-12);
+    EXPECT_NEAR(list.width, 1.2 + 0.3 + 0.5, 1e-12);
+}
+
+// The font of the last glyph of a box, looking into horizontal lists.
+FontId last_font(const LayoutBox& box) {
+    if (const auto* run = box.as<BoxContent::GlyphRun>()) return run->glyphs.back().font;
+    if (const auto* g = box.as<BoxContent::Glyph>()) return g->font;
+    if (const auto* list = box.as<BoxContent::HBox>()) {
+        for (auto child = list->children.rbegin(); child != list->children.rend(); ++child) {
+            const FontId font = last_font(*child);
+            if (font != FontId::None) return font;
+        }
+    }
+    return FontId::None;
+}
+
+// Nested text font commands combine family, weight and shape where a font has the
+// combination; otherwise the innermost one wins.
+TEST(FontCommands, NestedTextFontsCombine) {
+    struct Case {
+        const char* tex;
+        FontId font;
+    };
+    const Case cases[] = {
+        {"\\textbf{\\textit{x}}", FontId::MainBoldItalic},
+        {"\\textit{\\textbf{x}}", FontId::MainBoldItalic},
+        {"\\emph{\\textbf{x}}", FontId::MainBoldItalic},
+        {"\\textsf{\\textbf{x}}", FontId::SansSerifBold},
+        {"\\textbf{\\textsf{x}}", FontId::SansSerifBold},
+        {"\\textsf{\\textit{x}}", FontId::SansSerifItalic},
+        {"\\textbf{\\textrm{x}}", FontId::MainBold},
+        {"\\textbf{\\textmd{x}}", FontId::MainRegular},
+        {"\\textit{\\textup{x}}", FontId::MainRegular},
+        {"\\textbf{\\textnormal{x}}", FontId::MainRegular},
+        {"\\textbf{\\text{x}}", FontId::MainBold},
+        {"\\textbf{a \\textit{x}}", FontId::MainBoldItalic},
+        // No typewriter bold, no sans-serif bold italic: the innermost command wins.
+        {"\\texttt{\\textbf{x}}", FontId::MainBold},
+        {"\\textsf{\\textbf{\\textit{x}}}", FontId::MainItalic},
+        // Math between dollars keeps its own fonts.
+        {"\\textbf{$x$}", FontId::MathItalic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tex);
+        const auto nodes = morva_parser::parser::parse(c.tex);
+        ASSERT_TRUE(nodes.has_value()) << nodes.error().message;
+        // The letter x is the innermost command's and the last glyph.
+        EXPECT_EQ(last_font(lay(*nodes)), c.font);
+    }
+}
+
+// Math inside a math font command is spaced as math, its letters in the font and its operators
+// and relations in their own; text stays unspaced.
+TEST(FontCommands, MathInsideFontCommandsIsSpaced) {
+    const auto width_of = [](const char* tex) {
+        const auto nodes = morva_parser::parser::parse(tex);
+        EXPECT_TRUE(nodes.has_value()) << tex;
+        return nodes ? lay(*nodes).width : 0.0;
+    };
+    const double a = 0.5, plus = 0.77778, b = 0.55556, medium = 4.0 / 18, thick = 5.0 / 18;
+    EXPECT_NEAR(width_of("\\mathrm{a+b}"), a + plus + b + 2 * medium, 1e-9);
+    EXPECT_NEAR(width_of("{\\rm a+b}"), a + plus + b + 2 * medium, 1e-9);
+    EXPECT_NEAR(width_of("\\mathrm{a\\,b}"), a + b + 3.0 / 18, 1e-9);
+    EXPECT_NEAR(width_of("\\text{a+b}"), a + plus + b, 1e-9);
+    // Bold letters around an upright equals sign.
+    EXPECT_NEAR(width_of("\\mathbf{x=y}"), 2 * 0.60694 + 0.77778 + 2 * thick + 0.01596, 1e-4);
+    // One run of glyphs, the spaces being offsets within it.
+    const auto nodes = morva_parser::parser::parse("\\mathrm{a+b}");
+    ASSERT_TRUE(nodes.has_value());
+    const LayoutBox box = lay(*nodes);
+    const auto& parts = only_child(box).as<BoxContent::HBox>()->children;
+    ASSERT_EQ(parts.size(), 1u);
+    const auto* run = parts[0].as<BoxContent::GlyphRun>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_NEAR(run->glyphs[1].x, a + medium, 1e-9);
+    EXPECT_EQ(run->glyphs[1].font, FontId::MainRegular);
+}
+
 TEST(FontCommands, FontsAndTheirFallbacks) {
     const LayoutBox bold = lay(math(pn::Font{"mathbf", mathord("x")}));
     const auto& x = only_child(bold);
@@ -64,9 +162,11 @@ TEST(FontCommands, FontsAndTheirFallbacks) {
     const LayoutBox cjk = lay(math(pn::Font{"mathbf", mathord("中")}));
     EXPECT_EQ(only_child(cjk).as<BoxContent::Glyph>()->font, FontId::CjkRegular);
 
-    // Unknown font names set no font.
+    // \mathsfit is sans-serif italic; unknown font names set no font.
     const LayoutBox sfit = lay(math(pn::Font{"mathsfit", mathord("x")}));
-    EXPECT_EQ(only_child(sfit).as<BoxContent::Glyph>()->font, FontId::MathItalic);
+    EXPECT_EQ(only_child(sfit).as<BoxContent::Glyph>()->font, FontId::SansSerifItalic);
+    const LayoutBox normal = lay(math(pn::Font{"mathnormal", mathord("x")}));
+    EXPECT_EQ(only_child(normal).as<BoxContent::Glyph>()->font, FontId::MathItalic);
 
     // A text font command lays its body out in that font, without inter-atom spacing.
     const LayoutBox textbf = lay(math(pn::Text{{text_char("a"), text_char("b")}, "\\textbf"}));

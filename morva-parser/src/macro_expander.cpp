@@ -1,10 +1,12 @@
 #include "morva-parser/src/macro_expander.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "morva-font/src/symbols.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/macro_expander/template.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -15,6 +17,35 @@ namespace {
 
 // Tokens of a typical argument: the first reservation of the argument and stack buffers.
 constexpr std::size_t kArgumentTokens = 16;
+
+constexpr const char* kMismatch = "Use of the macro doesn't match its definition";
+
+bool is_brace(std::string_view text) {
+    return text == "{" || text == "}";
+}
+
+// Whether the tokens read so far end with the delimiter. A brace never delimits: the tokens
+// around it would lose their balance.
+bool ends_with(const std::vector<Token>& read, std::span<const std::string_view> delimiter) {
+    if (read.size() < delimiter.size()) return false;
+    const std::size_t from = read.size() - delimiter.size();
+    for (std::size_t i = 0; i < delimiter.size(); ++i) {
+        const std::string_view text = read[from + i].text;
+        if (is_brace(text) || text != delimiter[i]) return false;
+    }
+    return true;
+}
+
+// Whether the first token opens a group that the last one closes.
+bool is_one_group(const std::vector<Token>& tokens) {
+    if (tokens.size() < 2 || !tokens.front().is("{") || !tokens.back().is("}")) return false;
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].is("{")) ++depth;
+        if (tokens[i].is("}") && --depth == 0) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -79,7 +110,7 @@ const StackTokens* MacroExpander::fixed_expansion(const StoredMacro& macro) {
         return text->num_args == 0 ? &text->tokens : nullptr;
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
-        return tokens->num_args == 0 ? &tokens->tokens : nullptr;
+        return tokens->num_args == 0 && tokens->delimiters.empty() ? &tokens->tokens : nullptr;
     }
     return nullptr;
 }
@@ -102,7 +133,8 @@ Result<StackTokens> MacroExpander::expand_macro(const StoredMacro& macro) {
         return templates::expand({&text->tokens, text->num_args}, std::move(args), budget);
     }
     if (const auto* tokens = std::get_if<TokensBody>(&macro.body)) {
-        MORVA_TRY(args, consume_args(tokens->num_args));
+        MORVA_TRY(args, tokens->delimiters.empty() ? consume_args(tokens->num_args)
+                                                   : consume_delimited_args(*tokens));
         return templates::expand({&tokens->tokens, tokens->num_args}, std::move(args), budget);
     }
     return std::get<FunctionBody>(macro.body).function(*this);
@@ -191,6 +223,13 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
         if (expanded) continue;
         Token token = pop_token();
         if (token.is_eof()) break;
+        // What is expanded now must mean something now: a name defined only later cannot be
+        // part of the expansion.
+        if (!token.noexpand && token.text.size() > 1 && token.text.starts_with('\\') &&
+            !is_defined(token.text)) {
+            return error::fail_at(
+                morva_types::text::format("Undefined control sequence: {}", token.text), token.loc);
+        }
         out.push_back(std::move(token));
     }
     return StackTokens::from_reading(ReadingTokens(std::move(out)));
@@ -254,6 +293,44 @@ Result<std::vector<StackTokens>> MacroExpander::consume_args(std::size_t count) 
     for (std::size_t i = 0; i < count; ++i) {
         MORVA_TRY(arg, consume_arg());
         args.push_back(std::move(arg.tokens));
+    }
+    return args;
+}
+
+// Arguments of macros whose parameter text holds more than parameters, as TeX reads them:
+// \def\pair(#1,#2){...} must be used as \pair(a,b).
+Result<std::vector<StackTokens>> MacroExpander::consume_delimited_args(const TokensBody& body) {
+    for (const std::string_view expected : body.delimiters.front()) {
+        const Token token = pop_token();
+        if (token.text != expected || is_brace(token.text)) return error::fail(kMismatch);
+    }
+    std::vector<StackTokens> args;
+    for (std::size_t i = 0; i < body.num_args; ++i) {
+        const std::vector<std::string_view>& delimiter = body.delimiters[i + 1];
+        if (delimiter.empty()) {
+            MORVA_TRY(arg, consume_arg());
+            args.push_back(std::move(arg.tokens));
+            continue;
+        }
+        // Up to the first place where the delimiter follows outside every group of the
+        // argument's own; the end of the input or of the group around the use comes first
+        // when the use lacks it.
+        std::vector<Token> read;
+        std::size_t depth = 0;
+        while (depth > 0 || !ends_with(read, delimiter)) {
+            Token token = pop_token();
+            if (token.is_eof() || (token.is("}") && depth == 0)) return error::fail(kMismatch);
+            if (token.is("{")) ++depth;
+            if (token.is("}")) --depth;
+            read.push_back(std::move(token));
+        }
+        read.resize(read.size() - delimiter.size());
+        // As in TeX, braces around the whole argument are not part of it.
+        if (is_one_group(read)) {
+            read.pop_back();
+            read.erase(read.begin());
+        }
+        args.push_back(StackTokens::from_reading(ReadingTokens(std::move(read))));
     }
     return args;
 }

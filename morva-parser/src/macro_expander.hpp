@@ -120,6 +120,11 @@ class MacroExpander {
     Result<MacroArg> consume_arg(const std::vector<std::string_view>& delimiters = {});
     // `count` undelimited arguments, each in stack order.
     Result<std::vector<StackTokens>> consume_args(std::size_t count);
+    // The arguments of a macro whose parameter text holds delimiters: its tokens before the
+    // first parameter must follow, and a parameter followed by tokens reads up to the first
+    // place where they follow at its own brace level. Fails with "Use of the macro doesn't
+    // match its definition" where the input does not hold them.
+    Result<std::vector<StackTokens>> consume_delimited_args(const TokensBody& body);
     // Reads `count` undelimited arguments as consume_args does but keeps only the one at
     // `keep` (none when `keep` is not below `count`): the others are read past without being
     // stored, which spares the macros that choose between their arguments a list per argument.

@@ -104,7 +104,7 @@ std::string_view strip_math_delimiters(std::string_view source) {
     return text;
 }
 
-Result<NodeList> parse(std::string_view source) {
+Result<NodeList> parse(std::string_view source, bool display) {
     const std::string_view text = strip_math_delimiters(source);
     // The parse's counters live in this frame, which outlives the parser and every handle to
     // them: no allocation per parse.
@@ -113,6 +113,7 @@ Result<NodeList> parse(std::string_view source) {
     const macro_expander::MacroMap& builtins = macro_expander::builtins();
     Parser parser(text, expansion_budget::ExpansionBudget::borrowing(account),
                   stack_safety::borrow_depth_state(depth), &builtins);
+    parser.display = display;
     return parser.parse();
 }
 

@@ -67,8 +67,9 @@ struct Arguments {
 
 // Parses one formula's TeX text (white space trimmed, one pair of "$$" or "$" removed; spans
 // are byte offsets into what remains) in math mode. Returns the top-level nodes, or the one
-// error that ended the parse; never a partial tree.
-Result<NodeList> parse(std::string_view source);
+// error that ended the parse; never a partial tree. An inline formula (`display` false) has no
+// equation number to show and refuses \tag.
+Result<NodeList> parse(std::string_view source, bool display = true);
 
 // The text the parser reads for `source`: trimmed of Unicode white space, with one layer of
 // "$$...$$" or "$...$" removed and trimmed again.
@@ -167,6 +168,10 @@ class Parser {
     // An argument parsed as an ordgroup, in `mode` when one is given.
     Result<std::optional<ParseNode>> parse_argument_group(bool optional,
                                                           std::optional<Mode> group_mode);
+    // The same for an argument that the expander's scan_argument has put on the stack, which
+    // spans `loc`.
+    Result<std::optional<ParseNode>> parse_scanned_group(SourceLocation loc,
+                                                         std::optional<Mode> group_mode);
     // An argument's text, fully expanded and concatenated.
     Result<std::optional<Token>> parse_string_group(bool optional);
     // A size argument as a `size` node.
@@ -195,6 +200,8 @@ class Parser {
     std::uint64_t equation_number = 0;
     std::uint32_t leftright_depth = 0;
     Mode mode = Mode::Math;
+    // A display formula; an inline one refuses \tag.
+    bool display = true;
 
   private:
     Result<const Token*> read_lookahead();

@@ -320,6 +320,11 @@ Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
                                                               std::optional<Mode> group_mode) {
     MORVA_TRY(arg, expander.scan_argument(optional));
     if (!arg) return std::optional<ParseNode>();
+    return parse_scanned_group(arg->loc, group_mode);
+}
+
+Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
+                                                             std::optional<Mode> group_mode) {
     std::optional<ModeScope> mode_scope;
     if (group_mode) mode_scope.emplace(*this, *group_mode);
     MacroGroup group(*this);
@@ -328,7 +333,7 @@ Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
     // Built in the result in place: every braced argument passes here. The mode is still the
     // argument's own, the scope ending only after the return.
     return Result<std::optional<ParseNode>>(std::in_place, std::in_place, mode,
-                                            OrdGroup{std::move(body), std::nullopt}, arg->loc);
+                                            OrdGroup{std::move(body), std::nullopt}, loc);
 }
 
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {

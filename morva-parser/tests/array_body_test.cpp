@@ -109,6 +109,18 @@ TEST(ArrayBody, AutomaticNumbersBecomeExplicitTags) {
     EXPECT_EQ(body_text(*tagged.array), "a");
 }
 
+// An inline formula has no equation number to show.
+TEST(ArrayBody, TagWorksOnlyInDisplayFormulas) {
+    for (const char* tex : {R"(x = y \tag{1})", R"(\begin{aligned}a\tag{1}\end{aligned})"}) {
+        SCOPED_TRACE(tex);
+        EXPECT_TRUE(morva_parser::parser::parse(tex, true));
+        const auto inline_formula = morva_parser::parser::parse(tex, false);
+        ASSERT_FALSE(inline_formula);
+        EXPECT_EQ(inline_formula.error().message, R"(\tag works only in display equations)");
+    }
+    EXPECT_TRUE(morva_parser::parser::parse(R"(x = y)", false));
+}
+
 TEST(ArrayBody, TagAndNonumberPlacementErrors) {
     struct Case {
         std::string_view row;

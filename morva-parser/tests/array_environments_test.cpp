@@ -47,10 +47,12 @@ TEST(ArrayEnvironment, ColumnArgument) {
     EXPECT_EQ(cell_style(*array.array), pn::StyleStr::Text);
     EXPECT_EQ(cell_style(*parse_array_formula(R"(\begin{darray}{l}a\end{darray})").array),
               pn::StyleStr::Display);
-    // A row holds at most one cell per column entry, separators counted.
-    EXPECT_TRUE(morva_parser::parser::parse(R"(\begin{array}{c|c}a&b&c\end{array})"));
-    EXPECT_EQ(parse_error(R"(\begin{array}{c|c}a&b&c&d\end{array})").message,
-              "Too many tab characters: &");
+    // A row may hold more cells than there are column entries; the layout centres the extra
+    // ones.
+    const ParsedArray extra = parse_array_formula(R"(\begin{array}{c}3&2&0&1\\0&2\end{array})");
+    ASSERT_TRUE(extra.array);
+    EXPECT_EQ(extra.array->body.at(0).size(), 4u);
+    EXPECT_EQ(columns_text(*extra.array), "c-/-");
     // One symbol without braces is the argument of one column.
     EXPECT_EQ(columns_text(*parse_array_formula(R"(\begin{array}r a\end{array})").array), "r-/-");
 }
@@ -64,7 +66,6 @@ TEST(ArrayEnvironment, ColumnErrors) {
         {R"(\begin{array}{lcrx}a\end{array})", "Unknown column alignment: x"},
         {R"(\begin{array}{c{l}}a\end{array})", "Expected column alignment character"},
         {R"(\begin{subarray}{lc}a\end{subarray})", "{subarray} can contain only one column"},
-        {R"(\begin{subarray}{l}a&b\end{subarray})", "{subarray} can contain only one column"},
         {R"(\begin{subarray}{r}a\end{subarray})", "Unknown column alignment: r"},
         {R"(\begin{subarray}{|}a\end{subarray})", "Unknown column alignment: |"},
     };

@@ -65,7 +65,12 @@ TEST(DefFamily, DefinesWithParametersLocallyAndGlobally) {
         {"\\def\\foo{x}{\\def\\foo{y}}\\foo", "{} x"},
         {"\\def\\foo{x}{\\gdef\\foo{y}}\\foo", "{} y"},
         {"\\def a{b}a", "b"},
-        {"\\def\\f#1.#2{#2#1}\\f xy", "y x"},  // parameters are never delimited
+        // Tokens between the parameters delimit them.
+        {"\\def\\f#1.#2{#2#1}\\f x.y", "y x"},
+        {"\\def\\f#1.#2{#2#1}\\f ab.c", "c a b"},
+        {"\\def\\p(#1,#2){#2#1}\\p({a,b},c)", "c a , b"},
+        {"\\def\\p(#1,#2){#2#1}\\p({a}{b},c)", "c {a} {b}"},
+        {"\\gdef\\foo|{x}\\foo|", "x"},
         {"\\edef\\foo{ab}\\foo", "a b"},
         {"\\def\\x{1}\\edef\\y{\\x}\\def\\x{2}\\y", "1"},
         {"\\def\\x{1}\\def\\y{\\x}\\def\\x{2}\\y", "2"},
@@ -121,6 +126,20 @@ TEST(DefFamily, MalformedDefinitionsAreRefused) {
     });
 }
 
+// Definitions that a use cannot satisfy, or that name what means nothing yet, fail.
+TEST(DefFamily, DefinitionsThatCannotWorkFail) {
+    const std::string mismatch = "error: Use of the macro doesn't match its definition";
+    expect_outlines({
+        {"\\gdef\\foo|{}\\foo", mismatch.c_str()},
+        {"\\gdef\\foo#1|{#1}\\foo1", mismatch.c_str()},
+        {"\\def\\f#1.#2{#2#1}\\f xy", mismatch.c_str()},
+        {"{\\def\\f#1.{#1}\\f x}.", mismatch.c_str()},
+        {"\\def\\f(#1){#1}\\f x", mismatch.c_str()},
+        {"\\xdef\\bar{\\foo}", "error: Undefined control sequence: \\foo"},
+        {"\\newcommand\\foo[x]{}", "error: Invalid number of arguments: x"},
+    });
+}
+
 TEST(DefFamily, NewcommandFamilyMessages) {
     expect_outlines({
         {"\\newcommand{\\x}[2]{#2#1}\\x ab", "b a"},
@@ -143,7 +162,8 @@ TEST(DefFamily, SelfReferenceEndsInALimit) {
     EXPECT_EQ(outline("\\newcommand{\\x}{\\x}\\x"), too_many);
     EXPECT_EQ(outline("\\def\\a{\\a}\\a"), too_many);
     EXPECT_EQ(outline("\\def\\a{x\\a}\\a"), too_many);
-    EXPECT_EQ(outline("\\edef\\a{\\a}\\a"), too_many);
+    // \edef expands its body when it is read, before \a means anything.
+    EXPECT_EQ(outline("\\edef\\a{\\a}\\a"), "error: Undefined control sequence: \\a");
     EXPECT_EQ(outline("\\let\\a\\b\\def\\b{\\a}\\b"), "error: Undefined control sequence: \\b");
     const std::string doubling = outline("\\def\\a#1{\\a{#1#1}}\\a x");
     EXPECT_TRUE(doubling == too_many ||

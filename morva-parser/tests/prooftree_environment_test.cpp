@@ -100,6 +100,32 @@ TEST(ProofTreeEnvironment, FCenterIsARelation) {
     EXPECT_TRUE(morva_parser::parser::parse(R"(\Gamma \fCenter \Delta)"));
 }
 
+// As in bussproofs, an argument with a dollar outside its own groups is text with its math
+// between dollars; one without is math.
+TEST(ProofTreeEnvironment, ArgumentsWithDollarsAreText) {
+    const auto conclusion_of = [](std::string_view body) {
+        auto nodes = morva_parser::parser::parse(proof(body));
+        EXPECT_TRUE(nodes) << body << ": " << nodes.error().message;
+        return nodes ? nodes->front().as<pn::ProofTree>()->tree : pn::ProofBranch{};
+    };
+    const pn::ProofBranch text = conclusion_of(R"(\AxiomC{$A \to B$}\UnaryInfC{$B$, by $\to$})");
+    ASSERT_EQ(text.conclusion.size(), 7u);  // $B$ , space b y space $\to$
+    EXPECT_EQ(text.conclusion.front().mode, pn::Mode::Text);
+    const auto* math = text.conclusion.front().as<pn::Styling>();
+    ASSERT_NE(math, nullptr);
+    EXPECT_EQ(math->body.front().mode, pn::Mode::Math);
+    EXPECT_EQ(text.premises.at(0).conclusion.size(), 1u);
+
+    const pn::ProofBranch labelled =
+        conclusion_of(R"(\AxiomC{$A$}\AxiomC{$B$}\RightLabel{$\land I$}\BinaryInfC{$A \land B$})");
+    ASSERT_TRUE(labelled.rightLabel);
+    EXPECT_EQ(labelled.rightLabel->front().mode, pn::Mode::Text);
+
+    // Without a dollar, or with one only inside a group of the argument, it is math as before.
+    EXPECT_EQ(conclusion_of(R"(\AxiomC{A \to B})").conclusion.front().mode, pn::Mode::Math);
+    EXPECT_EQ(conclusion_of(R"(\AxiomC{\text{$x$} y})").conclusion.front().mode, pn::Mode::Math);
+}
+
 TEST(ProofTreeEnvironment, Errors) {
     struct Case {
         std::string tex;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "morva-types/src/color_names_data.hpp"
+
 namespace morva_types::color {
 
 namespace {
@@ -78,49 +80,26 @@ float channel(int value) {
     return static_cast<float>(value) / 255.0f;
 }
 
-struct NamedColor {
-    std::string_view name;
-    Color color;
-};
-
-// clang-format off
-constexpr std::array<NamedColor, 23> NAMED_COLORS{{
-    {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
-    {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},
-    {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
-    {"navy", {0.0f, 0.0f, 0.502f, 1.0f}},
-    {"aqua", {0.0f, 1.0f, 1.0f, 1.0f}},
-    {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},
-    {"gray", {0.502f, 0.502f, 0.502f, 1.0f}},
-    {"grey", {0.502f, 0.502f, 0.502f, 1.0f}},
-    {"pink", {1.0f, 0.753f, 0.796f, 1.0f}},
-    {"teal", {0.0f, 0.502f, 0.502f, 1.0f}},
-    {"green", {0.0f, 0.502f, 0.0f, 1.0f}},
-    {"olive", {0.502f, 0.502f, 0.0f, 1.0f}},
-    {"white", {1.0f, 1.0f, 1.0f, 1.0f}},
-    {"black", {0.0f, 0.0f, 0.0f, 1.0f}},
-    {"brown", {0.647f, 0.165f, 0.165f, 1.0f}},
-    {"maroon", {0.502f, 0.0f, 0.0f, 1.0f}},
-    {"silver", {0.753f, 0.753f, 0.753f, 1.0f}},
-    {"orange", {1.0f, 0.647f, 0.0f, 1.0f}},
-    {"yellow", {1.0f, 1.0f, 0.0f, 1.0f}},
-    {"purple", {0.502f, 0.0f, 0.502f, 1.0f}},
-    {"fuchsia", {1.0f, 0.0f, 1.0f, 1.0f}},
-    {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
-    {"transparent", {0.0f, 0.0f, 0.0f, 0.0f}},
-}};
-// clang-format on
-
-// Compares without building a lower-cased copy; `lower` is already lower case.
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
+// FNV-1a over a lower-case name.
+constexpr std::uint32_t name_hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
+
+// An open-addressing index over NAMED_COLORS, built at compile time: a slot holds a table
+// position + 1, or 0 when empty. Four times as many slots as names keep probes short.
+constexpr std::size_t kNameSlots = 1024;
+static_assert(NAMED_COLORS.size() < 255 && kNameSlots >= 4 * NAMED_COLORS.size());
+constexpr std::array<std::uint8_t, kNameSlots> NAME_SLOTS = [] {
+    std::array<std::uint8_t, kNameSlots> slots{};
+    for (std::size_t i = 0; i < NAMED_COLORS.size(); ++i) {
+        std::size_t slot = name_hash(NAMED_COLORS[i].name) % kNameSlots;
+        while (slots[slot] != 0) slot = (slot + 1) % kNameSlots;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
 
 }  // namespace
 
@@ -186,8 +165,18 @@ std::optional<Color> Color::from_hex(std::string_view text) {
 }
 
 std::optional<Color> Color::from_name(std::string_view text) {
-    for (const auto& named : NAMED_COLORS) {
-        if (equals_ignoring_ascii_case(text, named.name)) return named.color;
+    if (text.size() > LONGEST_COLOR_NAME) return std::nullopt;
+    std::array<char, LONGEST_COLOR_NAME> lower;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        lower[i] = c;
+    }
+    const std::string_view name(lower.data(), text.size());
+    for (std::size_t slot = name_hash(name) % kNameSlots; NAME_SLOTS[slot] != 0;
+         slot = (slot + 1) % kNameSlots) {
+        const NamedColor& entry = NAMED_COLORS[NAME_SLOTS[slot] - 1];
+        if (entry.name == name) return entry.color;
     }
     return std::nullopt;
 }

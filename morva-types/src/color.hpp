@@ -28,7 +28,7 @@ struct Color {
     // "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa", the "#" optional.
     static std::optional<Color> from_hex(std::string_view text);
 
-    // One of the 23 colour names, in any letter case.
+    // One of CSS's 148 named colours or "transparent", in any letter case.
     static std::optional<Color> from_name(std::string_view text);
 };
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "morva-types/src/color_names_data.hpp"
+
 namespace morva_types::color {
 namespace {
 
@@ -86,6 +88,48 @@ TEST(ColorParse, NamedColorsAreTheNearestFloats) {
     EXPECT_EQ(Color::from_name("cyan"), Color::from_name("aqua"));
     EXPECT_EQ(Color::from_name("black"), BLACK);
     EXPECT_EQ(Color{}, BLACK);
+}
+
+// Every named colour of CSS Color Level 4, in any letter case; the names of the first table
+// keep their values.
+TEST(ColorParse, CssNamedColors) {
+    struct Case {
+        std::string_view name;
+        Color color;
+    };
+    const Case cases[] = {
+        {"lightblue", {0.678f, 0.847f, 0.902f, 1.0f}},
+        {"LightGray", {0.827f, 0.827f, 0.827f, 1.0f}},
+        {"lightgrey", {0.827f, 0.827f, 0.827f, 1.0f}},
+        {"lightgreen", {0.565f, 0.933f, 0.565f, 1.0f}},
+        {"violet", {0.933f, 0.51f, 0.933f, 1.0f}},
+        {"gold", {1.0f, 0.843f, 0.0f, 1.0f}},
+        {"SALMON", {0.98f, 0.502f, 0.447f, 1.0f}},
+        {"rebeccapurple", {0.4f, 0.2f, 0.6f, 1.0f}},
+        {"lightgoldenrodyellow", {0.98f, 0.98f, 0.824f, 1.0f}},
+        {"navy", {0.0f, 0.0f, 0.502f, 1.0f}},
+        {"brown", {0.647f, 0.165f, 0.165f, 1.0f}},
+        {"silver", {0.753f, 0.753f, 0.753f, 1.0f}},
+        {"transparent", {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(Color::from_name(c.name), c.color);
+        EXPECT_EQ(Color::parse(c.name), c.color);
+    }
+    // The table holds CSS's 148 names and "transparent", each found in upper case too.
+    ASSERT_EQ(NAMED_COLORS.size(), 149u);
+    for (const NamedColor& entry : NAMED_COLORS) {
+        std::string upper(entry.name);
+        for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+        EXPECT_EQ(Color::from_name(upper), entry.color) << upper;
+    }
+    for (const char* unknown :
+         {"", "lightblu", "lightbluee", "light blue", "notacolour", "lightgoldenrodyellowx",
+          "\xC3\xA9"
+          "cru"}) {
+        EXPECT_FALSE(Color::from_name(unknown).has_value()) << unknown;
+    }
 }
 
 TEST(ParseCsvF32, FieldCountsAndValues) {

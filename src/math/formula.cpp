@@ -11,7 +11,7 @@
 namespace quillora_desk::math {
 
 Formula parse(std::string_view source, bool display) {
-    auto nodes = morva_parser::parser::parse(source);
+    auto nodes = morva_parser::parser::parse(source, display);
     if (!nodes) return Formula::empty();
     morva_layout::layout_options::LayoutOptions options;
     options.style = display ? morva_types::math_style::MathStyle::Display

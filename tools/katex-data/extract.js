@@ -9,10 +9,13 @@
 // only evaluated to obtain their values; nothing of their code is carried over.
 "use strict";
 
+const fs = require("fs");
+const path = require("path");
 const {
     SOURCE_NOTE, GENERATOR, check, parseArguments, findTypedSource, evaluateModule,
     cppString, cppHex, cppDouble, writeGenerated,
 } = require("./common.js");
+const {readAdvances} = require("./font_advances.js");
 
 const {modulesDir, repoDir, katexDir} = parseArguments();
 
@@ -28,10 +31,10 @@ const TRAILING_NAMES = [
     "\\@jmath", "\\@ulcorner", "\\@urcorner", "\\@llcorner", "\\@lrcorner",
 ];
 
-// The large circle as a character of its own: "\bigcirc" draws it too, but as a binary
-// operator, and the character typed on its own is an ordinary symbol.
+// The white circle "○" typed on its own: an ordinary symbol drawn as the large circle, which
+// "\bigcirc" draws too, but as a binary operator.
 const OWN_ROWS = [
-    {mode: "math", font: "main", group: "textord", replace: "\u25ef", name: "\u25ef"},
+    {mode: "math", font: "main", group: "textord", replace: "\u25ef", name: "\u25cb"},
 ];
 
 const GROUPS = new Set(["bin", "close", "inner", "open", "punct", "rel", "accent-token",
@@ -139,6 +142,52 @@ function buildMetricTables() {
     return tables;
 }
 
+// The width of a glyph is the advance with which the font draws it. The package's table gives
+// a few glyphs another width (numbers carried over from the TeX fonts the fonts were made
+// from); where the two differ by more than one font unit, the font's own advance is taken and
+// the glyph is listed. A font that borrows another's table keeps borrowing it only while its
+// own advances agree with that table.
+function fontAdvances(font) {
+    const file = path.join(katexDir, "dist", "fonts", `KaTeX_${font}.ttf`);
+    check(fs.existsSync(file), `the katex package has no font file for ${font}`);
+    return readAdvances(fs.readFileSync(file));
+}
+
+function withFontAdvances(font, rows) {
+    const {unitsPerEm, advances} = fontAdvances(font);
+    return rows.map((row) => {
+        const advance = advances.get(row.codepoint);
+        if (advance === undefined || Math.abs(advance - row.width) <= 1 / unitsPerEm) return row;
+        return {...row, width: advance, tableWidth: row.width};
+    });
+}
+
+function sameWidths(a, b) {
+    return a.length === b.length && a.every((row, i) => row.width === b[i].width);
+}
+
+// Font name -> {rows, owner}: the rows of every font of METRIC_FONTS, and the font whose table
+// holds them.
+function measureByFont(tables) {
+    const byFont = {};
+    for (const font of METRIC_FONTS) {
+        const lender = BORROWED_METRICS[font] || font;
+        const rows = withFontAdvances(font, tables[lender]);
+        byFont[font] = {rows, owner: font};
+    }
+    for (const [font, lender] of Object.entries(BORROWED_METRICS)) {
+        if (sameWidths(byFont[font].rows, byFont[lender].rows)) byFont[font].owner = lender;
+    }
+    for (const font of METRIC_FONTS) {
+        const changed = byFont[font].rows.filter((row) => row.tableWidth !== undefined);
+        for (const row of changed) {
+            console.log(`${font} ${cppHex(row.codepoint)}: width ${row.tableWidth} -> ` +
+                        `advance ${row.width}`);
+        }
+    }
+    return byFont;
+}
+
 // ---------------------------------------------------------------------------------------------
 // C++ output
 
@@ -169,28 +218,32 @@ function tableName(font) {
     return font.replace(/-/g, "_").replace(/([a-z])([A-Z])/g, "$1_$2").toUpperCase();
 }
 
-function writeMetrics(tables) {
-    let text = header("the font metrics") +
+function metricRow(r) {
+    const note = r.tableWidth === undefined ? "" : `  // advance; table width ${r.tableWidth}`;
+    return `    {${cppDouble(r.depth)}, ${cppDouble(r.height)}, ${cppDouble(r.italic)}, ` +
+           `${cppDouble(r.skew)}, ${cppHex(r.codepoint)}, ${cppDouble(r.width)}},${note}\n`;
+}
+
+function writeMetrics(byFont) {
+    let text = header("the font metrics and font files") +
         "#include \"morva-font/src/metrics.hpp\"\n\n" +
         "namespace morva_font::metrics {\n\nnamespace {\n\n" +
         "// Fields: depth, height, italic, skew, code point, width.\n";
     let total = 0;
-    for (const [font, rows] of Object.entries(tables)) {
+    for (const font of METRIC_FONTS) {
+        if (byFont[font].owner !== font) continue;
         text += `\nconstexpr CharMetricsEntry ${tableName(font)}[] = {\n`;
-        for (const r of rows) {
-            text += `    {${cppDouble(r.depth)}, ${cppDouble(r.height)}, ${cppDouble(r.italic)}, ` +
-                    `${cppDouble(r.skew)}, ${cppHex(r.codepoint)}, ${cppDouble(r.width)}},\n`;
-        }
+        for (const r of byFont[font].rows) text += metricRow(r);
         text += "};\n";
     }
     text += "\n}  // namespace\n\n" +
         "constinit const std::array<std::span<const CharMetricsEntry>, FontId::KATEX_FONT_COUNT>\n" +
         "    CHAR_METRICS_BY_FONT{{\n";
     for (const font of METRIC_FONTS) {
-        const source = BORROWED_METRICS[font] || font;
-        const note = source === font ? "" : `  // ${font} uses ${source}'s metrics`;
-        text += `        ${tableName(source)},${note}\n`;
-        total += tables[source].length;
+        const owner = byFont[font].owner;
+        const note = owner === font ? "" : `  // ${font} uses ${owner}'s metrics`;
+        text += `        ${tableName(owner)},${note}\n`;
+        total += byFont[owner].rows.length;
     }
     text += "    }};\n\n}  // namespace morva_font::metrics\n";
     writeGenerated(repoDir, "morva-font/src/metrics_data.cpp", text);
@@ -198,4 +251,4 @@ function writeMetrics(tables) {
 }
 
 writeSymbols(buildSymbolRows());
-writeMetrics(buildMetricTables());
+writeMetrics(measureByFont(buildMetricTables()));

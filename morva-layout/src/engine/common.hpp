@@ -29,6 +29,7 @@ using layout_box::FontId;
 using layout_box::LayoutBox;
 using layout_box::PathCommand;
 using layout_options::LayoutOptions;
+using layout_options::TextFontChoice;
 using morva_parser::parse_node::Measurement;
 using morva_parser::parse_node::NodeList;
 using morva_parser::parse_node::ParseNode;

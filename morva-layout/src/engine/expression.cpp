@@ -145,6 +145,8 @@ MathClass node_math_class(const ParseNode& node) {
             return mclass_str_to_math_class(node.as<pn::DelimSizing>()->mclass);
         case pn::NodeKind::MClass:
             return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
+        case pn::NodeKind::Pmb:
+            return mclass_str_to_math_class(node.as<pn::Pmb>()->mclass);
         case pn::NodeKind::LeftRight:
             return C::Inner;
         case pn::NodeKind::GenFrac: {
@@ -162,6 +164,69 @@ MathClass node_math_class(const ParseNode& node) {
     }
 }
 
+namespace {
+
+// The class a binary operator takes, given its neighbours' classes (None at the ends of the
+// line): an operator without an operand on one side is an ordinary symbol. The test reads the
+// classes before demotion, so one demotion never causes another.
+MathClass demoted(MathClass before, MathClass c, MathClass after, bool first, bool last) {
+    if (c != C::Bin || first || last) return c == C::Bin ? C::Ord : c;
+    if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
+        before == C::Punct || before == C::None) {
+        return C::Ord;
+    }
+    if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
+        return C::Ord;
+    }
+    return C::Bin;
+}
+
+}  // namespace
+
+AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options) {
+    const std::size_t n = nodes.size();
+    if (n <= small_gaps_.size()) {
+        gaps_ = std::span<double>(small_gaps_.data(), n);
+    } else {
+        large_gaps_.resize(n);
+        gaps_ = large_gaps_;
+    }
+    // Nothing comes before the first node.
+    if (n == 0) return;
+    gaps_[0] = 0.0;
+    if (n == 1) return;
+    const SpacingTable& table =
+        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
+    std::optional<double> quad;
+    MathClass before = C::None;
+    MathClass current = node_math_class(nodes[0]);
+    MathClass previous = C::None;
+    const ParseNode* previous_node = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MathClass after = i + 1 < n ? node_math_class(nodes[i + 1]) : C::None;
+        const MathClass d = demoted(before, current, after, i == 0, i + 1 == n);
+        double mu = 0.0;
+        if (d != C::None && previous_node) {
+            mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
+            if (nodes[i].is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
+            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
+                mu = std::min(mu, *options.max_rel_spacing_mu);
+            }
+        }
+        gaps_[i] = 0.0;
+        if (mu > 0) {
+            if (!quad) quad = constants(options.style).quad;
+            gaps_[i] = *quad * mu / 18.0;
+        }
+        if (d != C::None) {
+            previous = d;
+            previous_node = &nodes[i];
+        }
+        before = current;
+        current = after;
+    }
+}
+
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
     if (std::any_of(nodes.begin(), nodes.end(),
                     [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
@@ -175,62 +240,19 @@ namespace {
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
                       bool spacing) {
     if (nodes.empty()) return layout_box::empty_box();
-    const std::size_t n = nodes.size();
-    // Classes live on the stack for the usual short lists.
-    std::array<MathClass, 32> small_classes;
-    std::vector<MathClass> large_classes;
-    MathClass* c = small_classes.data();
-    if (n > small_classes.size()) {
-        large_classes.resize(n);
-        c = large_classes.data();
-    }
-    for (std::size_t i = 0; i < n; ++i) c[i] = node_math_class(nodes[i]);
-
-    // A binary operator without an operand on one side is an ordinary symbol. The tests read
-    // the classes before demotion, so one demotion never causes another.
-    const auto demoted = [&](std::size_t i) {
-        if (c[i] != C::Bin) return c[i];
-        if (i == 0) return C::Ord;
-        const MathClass before = c[i - 1];
-        if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
-            before == C::Punct || before == C::None) {
-            return C::Ord;
-        }
-        if (i + 1 == n) return C::Ord;
-        const MathClass after = c[i + 1];
-        if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
-            return C::Ord;
-        }
-        return C::Bin;
-    };
-
-    const SpacingTable& table =
-        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-    const double quad = constants(options.style).quad;
-
     std::vector<LayoutBox> boxes;
-    boxes.reserve(n * 2);
-    MathClass previous = C::None;
-    const ParseNode* previous_node = nullptr;
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParseNode& node = nodes[i];
-        const MathClass d = demoted(i);
-        LayoutBox box = layout_node(node, options);
-        if (spacing && d != C::None && previous_node) {
-            double mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
-            if (node.is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
-            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
-                mu = std::min(mu, *options.max_rel_spacing_mu);
-            }
-            if (mu > 0) boxes.push_back(layout_box::kern_box(quad * mu / 18.0));
-        }
-        boxes.push_back(std::move(box));
-        if (d != C::None) {
-            previous = d;
-            previous_node = &node;
-        }
+    boxes.reserve(nodes.size() * 2);
+    if (!spacing) {
+        for (const ParseNode& node : nodes) boxes.push_back(layout_node(node, options));
+        return hbox::make_hbox(std::move(boxes));
     }
-
+    const AtomSpacing spaces(nodes, options);
+    const std::span<const double> gaps = spaces.gaps();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        LayoutBox box = layout_node(nodes[i], options);
+        if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
+        boxes.push_back(std::move(box));
+    }
     return hbox::make_hbox(std::move(boxes));
 }
 

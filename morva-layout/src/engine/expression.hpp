@@ -2,8 +2,11 @@
 
 // Atom classes: what drives the spaces between the atoms of a list.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "morva-layout/src/engine/common.hpp"
 
@@ -27,5 +30,24 @@ MathClass mclass_str_to_math_class(std::string_view text);
 
 // The class a node takes in inter-atom spacing.
 MathClass node_math_class(const ParseNode& node);
+
+// The spaces TeX puts between the atoms of one line: the nodes' classes, with binary operators
+// that lack an operand on one side demoted to ordinary symbols, looked up in the spacing table
+// of the style. Each node's class is found once.
+class AtomSpacing {
+  public:
+    AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options);
+    AtomSpacing(const AtomSpacing&) = delete;
+    AtomSpacing& operator=(const AtomSpacing&) = delete;
+
+    // Per node, the space before it in em; 0 for none.
+    std::span<const double> gaps() const { return gaps_; }
+
+  private:
+    // Held in the object for the usual short lines.
+    std::array<double, 32> small_gaps_;
+    std::vector<double> large_gaps_;
+    std::span<double> gaps_;
+};
 
 }  // namespace morva_layout::engine

@@ -5,6 +5,7 @@
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/enclosures.hpp"
+#include "morva-layout/src/engine/expression.hpp"
 #include "morva-layout/src/engine/scripts.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/engine/text.hpp"
@@ -64,6 +65,8 @@ constexpr FontName FONT_NAMES[] = {
     {"\\mathscr", FontId::ScriptRegular},
     {"mathsf", FontId::SansSerifRegular},
     {"\\mathsf", FontId::SansSerifRegular},
+    {"mathsfit", FontId::SansSerifItalic},
+    {"\\mathsfit", FontId::SansSerifItalic},
     {"textsf", FontId::SansSerifRegular},
     {"\\textsf", FontId::SansSerifRegular},
     {"mathtt", FontId::TypewriterRegular},
@@ -88,18 +91,109 @@ std::optional<std::string_view> symbol_text(const ParseNode& node) {
     return std::nullopt;
 }
 
+// What a text font command chooses: a family, a weight or a shape (or several, for
+// \textnormal); what it leaves unset comes from the commands around it.
+struct TextFontCommand {
+    std::string_view name;
+    TextFontChoice choice;
+};
+
+using Family = TextFontChoice::Family;
+using Weight = TextFontChoice::Weight;
+using Shape = TextFontChoice::Shape;
+
+constexpr TextFontCommand TEXT_FONT_COMMANDS[] = {
+    {"\\textrm", {Family::Roman, Weight::Unset, Shape::Unset}},
+    {"\\textsf", {Family::SansSerif, Weight::Unset, Shape::Unset}},
+    {"\\texttt", {Family::Typewriter, Weight::Unset, Shape::Unset}},
+    {"\\textbf", {Family::Unset, Weight::Bold, Shape::Unset}},
+    {"\\textmd", {Family::Unset, Weight::Medium, Shape::Unset}},
+    {"\\textit", {Family::Unset, Weight::Unset, Shape::Italic}},
+    {"\\emph", {Family::Unset, Weight::Unset, Shape::Italic}},
+    {"\\textup", {Family::Unset, Weight::Unset, Shape::Upright}},
+    {"\\textnormal", {Family::Roman, Weight::Medium, Shape::Upright}},
+    {"\\text", {Family::Unset, Weight::Unset, Shape::Unset}},
+};
+
+const TextFontChoice* text_font_command(std::string_view name) {
+    for (const TextFontCommand& command : TEXT_FONT_COMMANDS) {
+        if (command.name == name) return &command.choice;
+    }
+    return nullptr;
+}
+
+// The choices of a command over those of the commands around it.
+TextFontChoice combined(TextFontChoice outer, TextFontChoice inner) {
+    if (inner.family != Family::Unset) outer.family = inner.family;
+    if (inner.weight != Weight::Unset) outer.weight = inner.weight;
+    if (inner.shape != Shape::Unset) outer.shape = inner.shape;
+    return outer;
+}
+
+// The font with the chosen family, weight and shape, roman, medium and upright where nothing
+// chose; none where no font has the combination.
+FontId text_font(TextFontChoice choice) {
+    const bool bold = choice.weight == Weight::Bold;
+    const bool italic = choice.shape == Shape::Italic;
+    switch (choice.family) {
+        case Family::Unset:
+        case Family::Roman:
+            return bold ? (italic ? FontId::MainBoldItalic : FontId::MainBold)
+                        : (italic ? FontId::MainItalic : FontId::MainRegular);
+        case Family::SansSerif:
+            if (bold && italic) return FontId::None;
+            return bold ? FontId::SansSerifBold
+                        : (italic ? FontId::SansSerifItalic : FontId::SansSerifRegular);
+        case Family::Typewriter:
+            return bold || italic ? FontId::None : FontId::TypewriterRegular;
+    }
+    return FontId::None;
+}
+
+bool is_math_list(const NodeList& nodes) {
+    return !nodes.empty() && nodes.front().mode == Mode::Math;
+}
+
+// The nodes in the font, one box each, joined into glyph runs; math is spaced as anywhere else.
+LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options,
+                                FontReach reach = FontReach::Alphabet) {
+    std::vector<LayoutBox> boxes;
+    boxes.reserve(nodes.size());
+    for (const ParseNode& child : nodes) {
+        boxes.push_back(layout_with_font(child, font, options, reach));
+    }
+    if (!is_math_list(nodes)) {
+        return make_text_runs(std::move(boxes), options.color, options.item_spacing);
+    }
+    // The spaces between atoms become offsets within the glyph runs.
+    const AtomSpacing spaces(nodes, options);
+    return make_text_runs(std::move(boxes), options.color, options.item_spacing, spaces.gaps());
+}
+
+// A text font command's body: in the font that its choices and those of the text font
+// commands around it make together, or in its own font when no font has that combination.
+// The choices pass on to the commands inside.
+LayoutBox layout_text_font_list(const TextFontChoice& command, FontId own_font,
+                                const NodeList& body, const ScopedOptions& options) {
+    ScopedOptions inner = options;
+    inner.text_font = combined(options.text_font, command);
+    // \text with nothing chosen around it: plain text.
+    if (inner.text_font == TextFontChoice{}) return layout_text(body, inner);
+    FontId font = text_font(inner.text_font);
+    if (font == FontId::None) font = own_font;
+    if (font == FontId::None) return layout_text(body, inner);
+    return layout_list_with_font(body, font, inner);
+}
+
 }  // namespace
 
 LayoutBox layout_font_list(std::string_view font_name, const NodeList& body,
                            const ScopedOptions& options) {
     const FontId font = font_for_name(font_name);
-    if (font != FontId::None) {
-        std::vector<LayoutBox> boxes;
-        boxes.reserve(body.size());
-        for (const ParseNode& child : body) boxes.push_back(layout_with_font(child, font, options));
-        return make_text_runs(std::move(boxes), options.color, options.item_spacing);
+    if (const TextFontChoice* command = text_font_command(font_name)) {
+        return layout_text_font_list(*command, font, body, options);
     }
-    if (font_name == "text" || font_name == "\\text") return layout_text(body, options);
+    if (font != FontId::None) return layout_list_with_font(body, font, options);
     return layout_expression(body, options, true);
 }
 
@@ -113,14 +207,10 @@ LayoutBox layout_font(std::string_view font_name, const ParseNode& body,
     return layout_node(body, options);
 }
 
-LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptions& options) {
+LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptions& options,
+                           FontReach reach) {
     if (const auto* group = node.as<pn::OrdGroup>()) {
-        std::vector<LayoutBox> boxes;
-        boxes.reserve(group->body.size());
-        for (const ParseNode& child : group->body) {
-            boxes.push_back(layout_with_font(child, font, options));
-        }
-        return make_text_runs(std::move(boxes), options.color, options.item_spacing);
+        return layout_list_with_font(group->body, font, options, reach);
     }
     if (const auto* s = node.as<pn::SupSub>()) {
         if (s->base && should_use_op_limits(*s->base, options.style)) {
@@ -131,6 +221,9 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
     if (const auto* enclose = node.as<pn::Enclose>()) {
         if (enclose->label == "\\slashed") return layout_slashed(*enclose->body, options, font);
         if (enclose->label == "\\centernot") return layout_centernot(*enclose->body, options, font);
+    }
+    if (reach == FontReach::Alphabet && node.mode == Mode::Math && node.is<pn::Atom>()) {
+        return layout_node(node, options);
     }
     if (const auto text = symbol_text(node)) {
         if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {

@@ -1,6 +1,6 @@
-// Braces and brackets over or under a base: the three-piece braces and the two-piece brackets,
-// stretched to the base and set 2.5 rule thicknesses away from it. A label in a script over an
-// \overbrace or under an \underbrace is placed by the script layout.
+// Braces and brackets over or under a base set in display style: the three-piece braces and the
+// two-piece brackets, stretched to the base and set 2.5 rule thicknesses away from it. A label in a
+// script over an \overbrace or under an \underbrace is placed by the script layout.
 
 #include "morva-layout/src/engine/horiz_brace.hpp"
 
@@ -44,7 +44,10 @@ void register_layouts(LayoutRoutines& routines) {
 
 LayoutBox layout_horiz_brace(const ParseNode& base_node, bool over, std::string_view label,
                              const ScopedOptions& options) {
-    LayoutBox base = layout_node(base_node, options);
+    // As in TeX, the base is set in display style, whatever the style around it.
+    LayoutBox base = scale_box(layout_node(base_node, options.with_style(MathStyle::Display)),
+                               size_multiplier(MathStyle::Display) / size_multiplier(options.style),
+                               options.color);
     const std::string_view shape = horiz_brace::shape_name(label, over);
     const auto image = katex_svg::katex_image_data(shape);
     const double width =

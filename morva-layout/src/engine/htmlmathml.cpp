@@ -25,11 +25,14 @@ StyleAttribute style_of(const pn::Html& node) {
     return read_style_attribute(style->second);
 }
 
-// The body as a group set in a font: each node in the font, neighbouring glyphs merged.
+// The body as a group set in a font: each node in the font, operators and relations too,
+// neighbouring glyphs merged.
 LayoutBox layout_in_font(const NodeList& body, FontId font, const ScopedOptions& options) {
     std::vector<LayoutBox> boxes;
     boxes.reserve(body.size());
-    for (const ParseNode& child : body) boxes.push_back(layout_with_font(child, font, options));
+    for (const ParseNode& child : body) {
+        boxes.push_back(layout_with_font(child, font, options, FontReach::AllSymbols));
+    }
     return make_text_runs(std::move(boxes), options.color, options.item_spacing);
 }
 

@@ -1,5 +1,5 @@
-// Big operators and operator names (\sum, \int, \sin, \mathop ...): the operator, centred on the
-// math axis.
+// Big operators and operator names (\sum, \int, \sin, \mathop ...): the operator, a symbol
+// centred on the math axis.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,14 @@ using namespace detail;
 namespace pn = morva_parser::parse_node;
 
 namespace {
+
+// Whether an operator's material is one symbol, which is centred on the axis like the symbol
+// operators; material of several atoms keeps its baseline.
+bool is_single_symbol(const NodeList& body) {
+    if (body.size() != 1) return false;
+    const ParseNode& node = body.front();
+    return node.is<pn::Atom>() || node.is<pn::MathOrd>() || node.is<pn::TextOrd>();
+}
 
 LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
     const std::optional<std::string_view> name =
@@ -31,7 +39,7 @@ LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
         }
         return box;
     }
-    if (node.body && !suppress && std::abs(s) > 0.001) {
+    if (node.body && is_single_symbol(*node.body) && !suppress && std::abs(s) > 0.001) {
         const double w = box.width;
         return make_box(BoxContent::Raised{std::move(box), -s}, w, std::max(h - s, 0.0),
                         std::max(d + s, 0.0), options.color);

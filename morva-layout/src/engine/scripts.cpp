@@ -46,6 +46,14 @@ bool is_character_box(const ParseNode* node) {
     return false;
 }
 
+// Whether the node is an accent over one character. The scripts of such an accented character
+// attach to the character itself (TeX's rule 12), so that the accent neither raises nor pushes
+// them.
+bool is_accented_character(const ParseNode* node) {
+    const auto* accent = node ? node->as<pn::Accent>() : nullptr;
+    return accent && is_character_box(accent->base.get());
+}
+
 LayoutBox layout_with(const ParseNode& node, const ScopedOptions& options,
                       std::optional<FontId> font) {
     return font ? layout_with_font(node, *font, options) : layout_node(node, options);
@@ -161,12 +169,18 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
                         std::optional<FontId> font) {
     const MathStyle style = options.style;
     const auto& K = constants(style);
+    // An accented character is laid out twice: the scripts are placed against the character,
+    // and the accent over it then takes the character's place. The character is laid out as
+    // the accent lays out its base.
+    const ParseNode* const accent_node = is_accented_character(base_node) ? base_node : nullptr;
+    if (accent_node) base_node = accent_node->as<pn::Accent>()->base.get();
     // The base and the scripts are laid out straight into the one allocation they share: no
     // box is moved again on its way into the scripts box.
-    layout_box::Owned<BoxContent::ScriptParts> parts(BoxContent::ScriptParts{
-        base_node ? layout_with(*base_node, options, font) : layout_box::empty_box(), std::nullopt,
-        std::nullopt});
-    const LayoutBox& base = parts->base;
+    layout_box::Owned<BoxContent::ScriptParts> parts(
+        BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
+                                : accent_node ? layout_node(*base_node, options)
+                                              : layout_with(*base_node, options, font),
+                                std::nullopt, std::nullopt});
 
     const MathStyle sup_style = ms::sup(style);
     const MathStyle sub_style = ms::sub(style);
@@ -177,6 +191,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     const double f = size_multiplier(sup_style) / size_multiplier(style);
     const double sup_d = sup ? f * sup->depth : 0.0;
     const double sub_h = sub ? f * sub->height : 0.0;
+    const LayoutBox& base = parts->base;
 
     double u = 0.0;
     double v = 0.0;
@@ -220,6 +235,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
         }
     }
 
+    if (accent_node) parts->base = layout_node(*accent_node, options);
     const double space = SCRIPT_SPACE / size_multiplier(style);
     const double height = sup ? std::max(base.height, u + f * sup->height) : base.height;
     const double depth = sub ? std::max(base.depth, v + f * sub->depth) : base.depth;

@@ -18,7 +18,10 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-LayoutBox close_run(std::span<const LayoutBox> run, Color color, double spacing) {
+// A run of glyph boxes as one glyph run: each glyph `spacing` em after the one before it, and
+// the gap that goes before it further on.
+LayoutBox close_run(std::span<const LayoutBox> run, std::span<const double> gaps, Color color,
+                    double spacing) {
     BoxContent::GlyphRun glyphs;
     glyphs.glyphs.reserve(run.size());
     double x = 0.0;
@@ -26,7 +29,7 @@ LayoutBox close_run(std::span<const LayoutBox> run, Color color, double spacing)
     double depth = 0.0;
     for (std::size_t i = 0; i < run.size(); ++i) {
         const auto& g = *run[i].as<BoxContent::Glyph>();
-        if (i > 0) x += spacing;
+        if (i > 0) x += spacing + (gaps.empty() ? 0.0 : gaps[i]);
         glyphs.glyphs.push_back({x, g.codepoint, g.font});
         x += run[i].width;
         height = std::max(height, run[i].height);
@@ -37,34 +40,39 @@ LayoutBox close_run(std::span<const LayoutBox> run, Color color, double spacing)
 
 }  // namespace
 
-LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spacing) {
+LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spacing,
+                         std::span<const double> gaps) {
     const double s = std::max(spacing, 0.0);
+    const auto gap = [&](std::size_t i) { return gaps.empty() ? 0.0 : gaps[i]; };
     std::vector<LayoutBox> out;
     out.reserve(boxes.size());
     // A run is a stretch of neighbouring glyphs, read where they lie: boxes[run_start, i).
     std::size_t run_start = 0;
     std::size_t run_length = 0;
-    const auto run = [&] {
-        return std::span<const LayoutBox>(boxes).subspan(run_start, run_length);
+    const auto close = [&] {
+        const std::span<const double> run_gaps =
+            gaps.empty() ? gaps : gaps.subspan(run_start, run_length);
+        out.push_back(close_run(std::span<const LayoutBox>(boxes).subspan(run_start, run_length),
+                                run_gaps, color, s));
+        run_length = 0;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         LayoutBox& box = boxes[i];
         if (box.is<BoxContent::Glyph>() && box.color == color) {
             if (run_length == 0) {
                 if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
+                if (gap(i) > 0) out.push_back(layout_box::kern_box(gap(i)));
                 run_start = i;
             }
             ++run_length;
             continue;
         }
-        if (run_length > 0) {
-            out.push_back(close_run(run(), color, s));
-            run_length = 0;
-        }
+        if (run_length > 0) close();
         if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
+        if (gap(i) > 0) out.push_back(layout_box::kern_box(gap(i)));
         out.push_back(std::move(box));
     }
-    if (run_length > 0) out.push_back(close_run(run(), color, s));
+    if (run_length > 0) close();
 
     return hbox::make_hbox(std::move(out));
 }

@@ -3,6 +3,7 @@
 // Text inside formulas: set without inter-atom spacing, its neighbouring glyphs of one colour
 // merged into glyph runs.
 
+#include <span>
 #include <vector>
 
 #include "morva-layout/src/engine/common.hpp"
@@ -10,7 +11,10 @@
 namespace morva_layout::engine {
 
 LayoutBox layout_text(const NodeList& nodes, const ScopedOptions& options);
-// Merges neighbouring glyphs of colour `color` into glyph runs, `spacing` em apart.
-LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spacing);
+// Merges neighbouring glyphs of colour `color` into glyph runs, `spacing` em apart. `gaps`,
+// when given, holds for each box the space that goes before it: within a run it moves the
+// glyph along the run, elsewhere it is a kern.
+LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spacing,
+                         std::span<const double> gaps = {});
 
 }  // namespace morva_layout::engine

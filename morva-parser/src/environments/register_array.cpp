@@ -12,8 +12,8 @@ std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vect
     if (args.empty()) return std::unexpected(ParseError::msg("Invalid column alignment for array"));
     MORVA_TRY(columns, read_columns(args.front(), kArrayColumns));
     ArrayConfig config;
-    // A row may hold as many cells as there are entries, separators included.
-    config.max_num_cols = columns.size();
+    // A row may hold more cells than the specification has columns: the layout centres the
+    // extra ones.
     config.cols = std::move(columns);
     config.hskip_before_and_after = true;
     const StyleStr style = context.env_name == "darray" ? StyleStr::Display : StyleStr::Text;

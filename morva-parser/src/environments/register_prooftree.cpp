@@ -26,6 +26,19 @@ constexpr Inference INFERENCES[] = {
     {"\\QuinaryInf", 5},
 };
 
+// Whether the argument that scan_argument has put on the stack, above its "EOF", holds a "$"
+// outside every group of its own.
+bool holds_dollar_at_outer_level(const macro_expander::MacroExpander& expander) {
+    std::size_t depth = 0;
+    for (auto token = expander.stack.rbegin(); token != expander.stack.rend(); ++token) {
+        if (token->is_eof()) break;
+        if (token->is("{")) ++depth;
+        if (token->is("}") && depth > 0) --depth;
+        if (token->is("$") && depth == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 }  // namespace morva_parser::environments::register_prooftree
@@ -49,7 +62,15 @@ error::Result<parse_node::NodeList> parse_prooftree_arg(parser::Parser& parser,
     parser.expander.consume_spaces();
     const morva_lexer::token::Token& next = parser.expander.future();
     if (next.is_eof() || next.is("\\end")) return missing();
-    MORVA_TRY(group, parser.parse_argument_group(false, std::nullopt));
+    MORVA_TRY(arg, parser.expander.scan_argument(false));
+    if (!arg) return missing();
+    // As in bussproofs, an argument written as text with its math between dollars is read as
+    // text; one without a dollar is math.
+    const std::optional<parse_node::Mode> mode =
+        register_prooftree::holds_dollar_at_outer_level(parser.expander)
+            ? std::optional<parse_node::Mode>(parse_node::Mode::Text)
+            : std::nullopt;
+    MORVA_TRY(group, parser.parse_scanned_group(arg->loc, mode));
     if (!group) return missing();
     if (auto* ordgroup = group->as<parse_node::OrdGroup>()) return std::move(ordgroup->body);
     parse_node::NodeList single;

@@ -7,12 +7,6 @@ namespace morva_parser::environments::register_subarray {
 
 using namespace parse_node;
 
-namespace {
-
-constexpr std::string_view kOneColumn = "{subarray} can contain only one column";
-
-}  // namespace
-
 std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
                                                      std::vector<ParseNode> args,
                                                      std::vector<std::optional<ParseNode>>) {
@@ -20,17 +14,15 @@ std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
         return std::unexpected(ParseError::msg("Invalid column alignment for subarray"));
     }
     MORVA_TRY(columns, read_columns(args.front(), kSubarrayColumns));
-    if (columns.size() > 1) return std::unexpected(ParseError::msg(std::string(kOneColumn)));
+    if (columns.size() > 1) {
+        return std::unexpected(ParseError::msg("{subarray} can contain only one column"));
+    }
     ArrayConfig config;
     config.arraystretch = 0.5;
     config.cols = std::move(columns);
     config.hskip_before_and_after = false;
-    MORVA_TRY(node, parse_array(context.parser, std::move(config), StyleStr::Script));
-    const Array& array = *node.as<Array>();
-    if (!array.body.empty() && array.body.front().size() > 1) {
-        return std::unexpected(ParseError::msg(std::string(kOneColumn)));
-    }
-    return std::move(node);
+    // Cells beyond the one column are laid out as centred columns, as in an array.
+    return parse_array(context.parser, std::move(config), StyleStr::Script);
 }
 
 void register_environments(EnvironmentMap& map) {

@@ -1,5 +1,6 @@
 #include "morva-parser/src/functions/def.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -42,16 +43,22 @@ struct ParameterText {
     std::size_t count = 0;
     // The parameter text ended with "#{": the brace goes into the replacement text.
     bool ends_with_brace = false;
+    // Empty when the text holds its parameters alone.
+    macro_expander::ParameterDelimiters delimiters;
 };
 
-// Reads up to the "{" that opens the replacement text. Parameters are never delimited: any
-// other token of the parameter text is dropped.
+// Reads up to the "{" that opens the replacement text. Tokens between the parameters are the
+// delimiters that a use of the macro must hold.
 Result<ParameterText> read_parameter_text(MacroExpander& expander) {
     ParameterText parameters;
+    macro_expander::ParameterDelimiters delimiters(1);
     while (!expander.future().is("{")) {
         const Token token = expander.pop_token();
         if (token.is_eof()) return error::fail("Expected a macro definition");
-        if (!token.is("#")) continue;
+        if (!token.is("#")) {
+            delimiters.back().push_back(token.text);
+            continue;
+        }
         if (expander.future().is("{")) {
             parameters.ends_with_brace = true;
             break;
@@ -68,7 +75,11 @@ Result<ParameterText> read_parameter_text(MacroExpander& expander) {
                 morva_types::text::format("Argument number \"{}\" out of order", *n));
         }
         ++parameters.count;
+        delimiters.emplace_back();
     }
+    const bool delimited = std::any_of(delimiters.begin(), delimiters.end(),
+                                       [](const auto& tokens) { return !tokens.empty(); });
+    if (delimited) parameters.delimiters = std::move(delimiters);
     return parameters;
 }
 
@@ -137,7 +148,8 @@ HandlerResult handle_def(FunctionContext& context, Args, OptArgs) {
         body = std::move(expanded);
     }
     store_definition(expander, name.text,
-                     macro_expander::make_macro(TokensBody{std::move(body), parameters.count}),
+                     macro_expander::make_macro(TokensBody{std::move(body), parameters.count,
+                                                           std::move(parameters.delimiters)}),
                      is_global_def(command));
     return definition_result(context);
 }

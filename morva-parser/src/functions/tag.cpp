@@ -8,6 +8,7 @@ using namespace parse_node;
 
 HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
     parser::Parser& parser = context.parser;
+    if (!parser.display) return error::fail("\\tag works only in display equations");
     parser.expander.consume_spaces();
     const bool starred = parser.expander.future().text == "*";
     if (starred) parser.expander.pop_token();

@@ -186,7 +186,12 @@ error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exist
     if (expander.future().text == "[") {
         expander.pop_token();
         const morva_lexer::token::Token count = expander.pop_token();
-        num_args = number_text::parse_unsigned(count.text).value_or(0);
+        const std::optional<std::uint64_t> n = number_text::parse_unsigned(count.text);
+        if (!n) {
+            return error::fail(
+                morva_types::text::format("Invalid number of arguments: {}", count.text));
+        }
+        num_args = *n;
         if (expander.pop_token().text != "]") return error::fail("Expected ] in \\newcommand");
     }
 

@@ -51,10 +51,16 @@ struct TextBody {
     StackTokens tokens;
     Cost literal_cost;
 };
+// The tokens that a use of a macro must hold besides its arguments, as the parameter text of
+// \def wrote them, in reading order: entry 0 those that follow the macro's name, entry i those
+// that end argument i. Empty for a macro whose parameter text holds its parameters alone.
+using ParameterDelimiters = std::vector<std::vector<std::string_view>>;
+
 // A token list in stack order with its parameter count.
 struct TokensBody {
     StackTokens tokens;
     std::size_t num_args = 0;
+    ParameterDelimiters delimiters = {};
 };
 struct FunctionBody {
     MacroFunction function = nullptr;
