@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/engine/expression.hpp"
+#include "morva-layout/src/engine/tag.hpp"
 
 namespace morva_layout::engine {
 
@@ -52,7 +56,10 @@ const LayoutRoutines& layout_routines() {
 LayoutBox layout(const NodeList& nodes, const LayoutOptions& options) {
     LazyDelimiterCache delimiter_cache;
     const ScopedOptions scoped(options, &delimiter_cache);
-    return layout_expression(nodes, scoped, true);
+    if (std::optional<LayoutBox> tagged = layout_tagged_equation(nodes, scoped)) {
+        return std::move(*tagged);
+    }
+    return layout_outermost(nodes, scoped);
 }
 
 LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
@@ -76,7 +77,8 @@ MathClass first_class(const NodeList& nodes) {
     return C::None;
 }
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing);
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable = false);
 
 LayoutBox layout_lines(std::span<const ParseNode> nodes, const ScopedOptions& options,
                        bool spacing) {
@@ -170,10 +172,56 @@ LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options,
     return layout_line(nodes, options, spacing);
 }
 
+LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
+    if (std::any_of(nodes.begin(), nodes.end(),
+                    [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
+        return layout_lines(nodes, options, true);
+    }
+    return layout_line(nodes, options, true, true);
+}
+
 namespace {
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
-                      bool spacing) {
+// Where a line may be broken: after a binary operator or a relation, with the spaces and kerns
+// that follow it, so that the space after the operator ends the line and the next line starts
+// with an atom; not where a \nobreak or a ~ is among those spaces, nor between two relations
+// (":=" stays whole).
+class BreakFinder {
+  public:
+    // Called for each node with its class after demotion, before its box (and the space before
+    // it) is appended to `boxes`: whether the line may break before that box.
+    void see(const ParseNode& node, MathClass d) {
+        if (!after_operator_) return;
+        if (node.is<pn::Spacing>() || node.is<pn::Kern>()) {
+            if (const auto* s = node.as<pn::Spacing>();
+                s && (s->text == "\\nobreak" || s->text == "\\nobreakspace")) {
+                held_ = true;
+            }
+            return;
+        }
+        breaks_here_ = !held_ && !(operator_ == C::Rel && d == C::Rel);
+        after_operator_ = false;
+        held_ = false;
+    }
+    // Called once the node's box is appended.
+    void appended(MathClass d) {
+        if (d == C::Bin || d == C::Rel) {
+            after_operator_ = true;
+            held_ = false;
+            operator_ = d;
+        }
+    }
+    bool take_break() { return std::exchange(breaks_here_, false); }
+
+  private:
+    bool after_operator_ = false;
+    bool held_ = false;
+    bool breaks_here_ = false;
+    MathClass operator_ = C::None;
+};
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
     const std::size_t n = nodes.size();
     // Classes live on the stack for the usual short lists.
@@ -210,11 +258,14 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
 
     std::vector<LayoutBox> boxes;
     boxes.reserve(n * 2);
+    std::vector<std::size_t> breaks;
+    BreakFinder finder;
     MathClass previous = C::None;
     const ParseNode* previous_node = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const ParseNode& node = nodes[i];
         const MathClass d = demoted(i);
+        if (breakable) finder.see(node, d);
         LayoutBox box = layout_node(node, options);
         if (spacing && d != C::None && previous_node) {
             double mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
@@ -224,14 +275,18 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
             }
             if (mu > 0) boxes.push_back(layout_box::kern_box(quad * mu / 18.0));
         }
+        if (breakable && finder.take_break()) breaks.push_back(boxes.size());
         boxes.push_back(std::move(box));
+        if (breakable) finder.appended(d);
         if (d != C::None) {
             previous = d;
             previous_node = &node;
         }
     }
 
-    return hbox::make_hbox(std::move(boxes));
+    LayoutBox line = hbox::make_hbox(std::move(boxes));
+    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks = std::move(breaks);
+    return line;
 }
 
 }  // namespace

@@ -28,4 +28,8 @@ MathClass mclass_str_to_math_class(std::string_view text);
 // The class a node takes in inter-atom spacing.
 MathClass node_math_class(const ParseNode& node);
 
+// A formula's outermost list: as layout_expression with spacing, and a single line records the
+// places where it may be broken across lines (BoxContent::HBox::breaks).
+LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options);
+
 }  // namespace morva_layout::engine
