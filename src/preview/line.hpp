@@ -52,9 +52,4 @@ std::pair<std::string, std::vector<ui::TextRun>> runs_for(std::span<const markdo
 // A clickable image centred in a full-width row.
 ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image);
 
-// A canvas `size` big that paints `formula` in `color` at `em` px per em, its top-left corner
-// `offset_y` px below the canvas's top.
-ui::Canvas formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
-                          float offset_y, ui::Hsla color);
-
 }  // namespace quillora_desk::preview
