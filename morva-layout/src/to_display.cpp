@@ -163,6 +163,9 @@ class Walker {
         // A formula's boxes seldom queue more at once than the stack's first block holds.
         stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(FIRST_ITEMS);
+        if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
+            parts_.reserve(list->breaks->size() + 1);
+        }
         stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
         while (!stack_.empty()) {
             const Step step = stack_.back();
@@ -371,16 +374,32 @@ class Walker {
     }
 
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+        if (c.breaks) {
+            place_parts(c, at, kids);
+            return;
+        }
+        double cursor = at.x;
+        for (const LayoutBox& child : c.children) {
+            // White space draws nothing: it only moves the cursor.
+            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
+                kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            }
+            cursor += at.scale * child.width;
+        }
+    }
+
+    // A list with places to break at: as any list, with the mark of each part before its first
+    // child.
+    static void place_parts(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+        const std::vector<std::size_t>& breaks = *c.breaks;
         double cursor = at.x;
         std::size_t next_break = 0;
         for (std::size_t i = 0; i < c.children.size(); ++i) {
             const LayoutBox& child = c.children[i];
-            if (!c.breaks.empty() &&
-                (i == 0 || (next_break < c.breaks.size() && c.breaks[next_break] == i))) {
+            if (i == 0 || (next_break < breaks.size() && breaks[next_break] == i)) {
                 if (i > 0) ++next_break;
-                kids.push_back(part_step(c, i, next_break, cursor, at.scale));
+                kids.push_back(part_step(c.children, breaks, i, next_break, cursor, at.scale));
             }
-            // White space draws nothing: it only moves the cursor.
             if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
                 kids.push_back(Visit{&child, cursor, at.y, at.scale});
             }
@@ -390,14 +409,14 @@ class Walker {
 
     // The mark of the part of a breakable list that begins at child `first` and ends before the
     // break `next_break` (or at the list's end), with the part's height and depth.
-    static Step part_step(const BoxContent::HBox& c, std::size_t first, std::size_t next_break,
-                          double x, double s) {
-        const std::size_t end =
-            next_break < c.breaks.size() ? c.breaks[next_break] : c.children.size();
+    static Step part_step(const std::vector<LayoutBox>& children,
+                          const std::vector<std::size_t>& breaks, std::size_t first,
+                          std::size_t next_break, double x, double s) {
+        const std::size_t end = next_break < breaks.size() ? breaks[next_break] : children.size();
         double height = 0.0, depth = 0.0;
         for (std::size_t j = first; j < end; ++j) {
-            height = std::max(height, c.children[j].height);
-            depth = std::max(depth, c.children[j].depth);
+            height = std::max(height, children[j].height);
+            depth = std::max(depth, children[j].depth);
         }
         return Step::part(x, s * height, s * depth);
     }
@@ -788,15 +807,17 @@ class Walker {
     // Marks whose numbers are not finite are dropped, as items are: a part's items then belong
     // to the part before it.
     void finish_marks(DisplayList& list) {
-        std::erase_if(parts_, [](const FormulaPart& p) {
-            return !finite(p.x) || !finite(p.height) || !finite(p.depth);
-        });
-        std::erase_if(labels_, [](const TagLabel& l) {
-            return !finite(l.x) || !finite(l.width) || !finite(l.baseline);
-        });
-        if (parts_.size() > 1) list.parts = std::move(parts_);
         list.body_width = list.width;
+        if (!parts_.empty()) {
+            std::erase_if(parts_, [](const FormulaPart& p) {
+                return !finite(p.x) || !finite(p.height) || !finite(p.depth);
+            });
+            if (parts_.size() > 1) list.parts = std::move(parts_);
+        }
         if (!labels_.empty()) {
+            std::erase_if(labels_, [](const TagLabel& l) {
+                return !finite(l.x) || !finite(l.width) || !finite(l.baseline);
+            });
             list.tags = std::move(labels_);
             if (finite(body_right_)) list.body_width = std::clamp(body_right_, 0.0, list.width);
         }

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/engine/expression.hpp"
@@ -56,9 +54,7 @@ const LayoutRoutines& layout_routines() {
 LayoutBox layout(const NodeList& nodes, const LayoutOptions& options) {
     LazyDelimiterCache delimiter_cache;
     const ScopedOptions scoped(options, &delimiter_cache);
-    if (std::optional<LayoutBox> tagged = layout_tagged_equation(nodes, scoped)) {
-        return std::move(*tagged);
-    }
+    if (holds_tag(nodes)) return layout_tagged_equation(nodes, scoped);
     return layout_outermost(nodes, scoped);
 }
 

@@ -275,7 +275,10 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
             }
             if (mu > 0) boxes.push_back(layout_box::kern_box(quad * mu / 18.0));
         }
-        if (breakable && finder.take_break()) breaks.push_back(boxes.size());
+        if (breakable && finder.take_break()) {
+            if (breaks.empty()) breaks.reserve(n);
+            breaks.push_back(boxes.size());
+        }
         boxes.push_back(std::move(box));
         if (breakable) finder.appended(d);
         if (d != C::None) {
@@ -285,7 +288,7 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     }
 
     LayoutBox line = hbox::make_hbox(std::move(boxes));
-    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks = std::move(breaks);
+    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
     return line;
 }
 

@@ -14,11 +14,7 @@ namespace morva_layout::engine {
 
 namespace pn = morva_parser::parse_node;
 
-std::optional<LayoutBox> layout_tagged_equation(const NodeList& nodes,
-                                                const ScopedOptions& options) {
-    if (std::none_of(nodes.begin(), nodes.end(),
-                     [](const ParseNode& n) { return n.is<pn::Tag>(); }))
-        return std::nullopt;
+LayoutBox layout_tagged_equation(const NodeList& nodes, const ScopedOptions& options) {
     NodeList equation;
     std::vector<LayoutBox> labels;
     for (const ParseNode& node : nodes) {
