@@ -86,7 +86,9 @@ class BlockRenderer {
             // Numbers wrap around like the unsigned counter they are.
             const std::string marker =
                 l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
-            ui::Div row = ui::div().flex().flex_row().items_start();
+            // The marker stands on the baseline of the item's first line, however tall a
+            // formula makes that line.
+            ui::Div row = ui::div().flex().flex_row().items_baseline();
             if (i > 0) row.pt(ui::Length(7.5f));
             column.child(std::move(row)
                              .child(ui::div()
