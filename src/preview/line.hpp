@@ -30,7 +30,8 @@ struct LineStyle {
     float weight = 400;
 };
 
-// The body font's ascent and descent at 15 px: inline formulas sit on its baseline.
+// The body font's ascent and descent at 15 px: inline formulas sit on its baseline (a heading's
+// on that of the heading's own face).
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
@@ -40,7 +41,8 @@ struct BodyMetrics {
 };
 
 // One line of spans: a styled text, or, when the line holds formulas or images, a row of
-// pieces (row_pieces.hpp) that wraps between words as typeset text does.
+// pieces (row_pieces.hpp) that wraps where typeset text does, each of its lines as tall as the
+// tallest formula in it needs.
 ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
                            const theme::Theme& theme, BodyMetrics metrics);
 
