@@ -122,6 +122,31 @@ void BM_PreviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// A frame after each keystroke in the first paragraph, which holds a formula: that paragraph is
+// built and laid out anew, line breaks and formula parts and all, and the rest is taken over.
+void BM_PreviewFrameAfterEdit(benchmark::State& state) {
+    const std::string before = fixture();
+    std::string after = before;
+    after.insert(after.find("We write $x^2"), 1, 'a');
+    const auto first = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(before));
+    const auto second = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(after));
+    bool typed = false;
+    const auto show = [&](const markdown::SharedBlocks& blocks) {
+        pane().update(harness().app(), [&](PreviewPane& p, ui::Context<PreviewPane>& cx) {
+            p.blocks = blocks;
+            p.scroll.set_offset({0, 0});
+            cx.notify();
+        });
+        harness().draw(true);
+    };
+    show(first);
+    for (auto _ : state) {
+        typed = !typed;
+        show(typed ? second : first);
+    }
+}
+BENCHMARK(BM_PreviewFrameAfterEdit)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {

@@ -37,7 +37,14 @@ struct ProofRule;
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
     struct HBox {
+        HBox() = default;
+        explicit HBox(std::vector<LayoutBox>&& list) : children(std::move(list)) {}
+
         std::vector<LayoutBox> children;
+        // The children before which the list may be broken across lines, in order: only a
+        // formula's outermost list has them (behind a pointer, which every other list moves
+        // at no cost).
+        OptOwned<std::vector<std::size_t>> breaks;
     };
     // Children stacked from the top of the box downwards.
     struct VBox {

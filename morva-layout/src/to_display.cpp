@@ -49,10 +49,11 @@ struct Visit {
 };
 
 // One entry of the walk's work stack: a box still to visit, or a line, rectangle or glyph that
-// a box draws after the children it queued before it. A plain record rather than a variant: the
-// walk pushes and pops one per box, and deferred items are never anything else.
+// a box draws after the children it queued before it, or a mark of where the items of a part of
+// the formula or of a tag label begin or end. A plain record rather than a variant: the walk
+// pushes and pops one per box, and deferred items are never anything else.
 struct Step {
-    enum class Kind : std::uint8_t { Visit, Line, Rect, Glyph };
+    enum class Kind : std::uint8_t { Visit, Line, Rect, Glyph, Part, TagStart, TagEnd };
     Kind kind;
     bool dashed;  // a line's
     FontId font;  // a glyph's
@@ -77,6 +78,19 @@ struct Step {
     static Step glyph(FontId font, double x, double y, double scale, Color color,
                       std::uint32_t codepoint) {
         return {Kind::Glyph, false, font, codepoint, nullptr, x, y, scale, 0.0, color};
+    }
+    // A part of a breakable list begins at x, with its height and depth.
+    static Step part(double x, double height, double depth) {
+        return {Kind::Part, false, FontId::None, 0, nullptr, x, 0.0, height, depth, {}};
+    }
+    // A tag label from x, `width` wide, on `baseline`, right of a grid body that ends at
+    // `body_right`.
+    static Step tag_start(double x, double width, double baseline, double body_right) {
+        return {Kind::TagStart, false, FontId::None, 0, nullptr, x,
+                baseline,       width, body_right,   {}};
+    }
+    static Step tag_end() {
+        return {Kind::TagEnd, false, FontId::None, 0, nullptr, 0.0, 0.0, 0.0, 0.0, {}};
     }
 };
 
@@ -149,6 +163,9 @@ class Walker {
         // A formula's boxes seldom queue more at once than the stack's first block holds.
         stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(FIRST_ITEMS);
+        if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
+            parts_.reserve(list->breaks->size() + 1);
+        }
         stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
         while (!stack_.empty()) {
             const Step step = stack_.back();
@@ -166,12 +183,30 @@ class Walker {
                 case Step::Kind::Glyph:
                     glyph(step.font, step.x, step.y, step.a, step.color, step.codepoint);
                     break;
+                case Step::Kind::Part:
+                    parts_.push_back({step.x, step.a, step.b, items_.size()});
+                    break;
+                case Step::Kind::TagStart:
+                    open_labels_.push_back(labels_.size());
+                    labels_.push_back({items_.size(), 0, step.x, step.a, step.y});
+                    body_right_ = std::max(body_right_, step.b);
+                    break;
+                case Step::Kind::TagEnd:
+                    close_label();
+                    break;
             }
         }
         return finish(root);
     }
 
   private:
+    void close_label() {
+        if (open_labels_.empty()) return;
+        TagLabel& label = labels_[open_labels_.back()];
+        label.item_count = items_.size() - label.first_item;
+        open_labels_.pop_back();
+    }
+
     template <class Item>
     void add_item(Item&& item) {
         if (items_.size() == items_.capacity()) items_.reserve(ITEM_GROWTH * items_.capacity());
@@ -339,6 +374,10 @@ class Walker {
     }
 
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+        if (c.breaks) {
+            place_parts(c, at, kids);
+            return;
+        }
         double cursor = at.x;
         for (const LayoutBox& child : c.children) {
             // White space draws nothing: it only moves the cursor.
@@ -347,6 +386,39 @@ class Walker {
             }
             cursor += at.scale * child.width;
         }
+    }
+
+    // A list with places to break at: as any list, with the mark of each part before its first
+    // child.
+    static void place_parts(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+        const std::vector<std::size_t>& breaks = *c.breaks;
+        double cursor = at.x;
+        std::size_t next_break = 0;
+        for (std::size_t i = 0; i < c.children.size(); ++i) {
+            const LayoutBox& child = c.children[i];
+            if (i == 0 || (next_break < breaks.size() && breaks[next_break] == i)) {
+                if (i > 0) ++next_break;
+                kids.push_back(part_step(c.children, breaks, i, next_break, cursor, at.scale));
+            }
+            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
+                kids.push_back(Visit{&child, cursor, at.y, at.scale});
+            }
+            cursor += at.scale * child.width;
+        }
+    }
+
+    // The mark of the part of a breakable list that begins at child `first` and ends before the
+    // break `next_break` (or at the list's end), with the part's height and depth.
+    static Step part_step(const std::vector<LayoutBox>& children,
+                          const std::vector<std::size_t>& breaks, std::size_t first,
+                          std::size_t next_break, double x, double s) {
+        const std::size_t end = next_break < breaks.size() ? breaks[next_break] : children.size();
+        double height = 0.0, depth = 0.0;
+        for (std::size_t j = first; j < end; ++j) {
+            height = std::max(height, children[j].height);
+            depth = std::max(depth, children[j].depth);
+        }
+        return Step::part(x, s * height, s * depth);
     }
 
     static void place(const BoxContent::VBox& c, const Visit& at, Sequence& kids) {
@@ -679,9 +751,12 @@ class Walker {
             }
             if (g.tag_width > 0 && r < g.tags.size() && g.tags[r]) {
                 const LayoutBox& tag = *g.tags[r];
+                const double tag_x =
+                    x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width);
                 kids.push_back(
-                    Visit{&tag, x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width),
-                          baseline, s});
+                    Step::tag_start(tag_x, s * tag.width, baseline, x + s * g.body_width));
+                kids.push_back(Visit{&tag, tag_x, baseline, s});
+                kids.push_back(Step::tag_end());
             }
         }
     }
@@ -700,6 +775,7 @@ class Walker {
             if (ink_.top < -0.001) {
                 const double dy = -ink_.top;
                 for (DisplayItem& item : items_) shift(item, 0.0, dy);
+                for (TagLabel& label : labels_) label.baseline += dy;
                 bottom += dy;
                 H += dy;
             }
@@ -709,6 +785,7 @@ class Walker {
                 if (ink_.left < -0.001) {
                     const double dx = -ink_.left;
                     for (DisplayItem& item : items_) shift(item, dx, 0.0);
+                    shift_marks(dx);
                     right += dx;
                     W += dx;
                 }
@@ -719,7 +796,33 @@ class Walker {
         list.width = finite(W) ? W : 0.0;
         list.height = finite(H) ? H : 0.0;
         list.depth = finite(D) ? D : 0.0;
+        finish_marks(list);
         return list;
+    }
+
+    void shift_marks(double dx) {
+        for (FormulaPart& part : parts_) part.x += dx;
+        for (TagLabel& label : labels_) label.x += dx;
+        body_right_ += dx;
+    }
+
+    // Marks whose numbers are not finite are dropped, as items are: a part's items then belong
+    // to the part before it.
+    void finish_marks(DisplayList& list) {
+        list.body_width = list.width;
+        if (!parts_.empty()) {
+            std::erase_if(parts_, [](const FormulaPart& p) {
+                return !finite(p.x) || !finite(p.height) || !finite(p.depth);
+            });
+            if (parts_.size() > 1) list.parts = std::move(parts_);
+        }
+        if (!labels_.empty()) {
+            std::erase_if(labels_, [](const TagLabel& l) {
+                return !finite(l.x) || !finite(l.width) || !finite(l.baseline);
+            });
+            list.tags = std::move(labels_);
+            if (finite(body_right_)) list.body_width = std::clamp(body_right_, 0.0, list.width);
+        }
     }
 
     static void shift(DisplayItem& item, double dx, double dy) {
@@ -735,6 +838,10 @@ class Walker {
     const bool take_paths_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
+    std::vector<FormulaPart> parts_;
+    std::vector<TagLabel> labels_;
+    std::vector<std::size_t> open_labels_;  // the labels whose items are being drawn
+    double body_right_ = 0.0;               // where the bodies of grids with tags end
 };
 
 void Sequence::push_back(const Visit& visit) {

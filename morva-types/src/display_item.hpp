@@ -4,6 +4,7 @@
 // x grows to the right from the formula's left edge, y grows downward from its top edge, so
 // the baseline lies at y = height.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -83,12 +84,41 @@ struct DisplayItem {
     friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
 };
 
+// One part of a formula that may be broken across lines: an inline formula may break after a
+// relation or a binary operator of its outermost list (with the space after it), so its parts
+// run from one such place to the next. A part starts at `x` with item `first_item`; the items
+// of a part are those up to the next part's first. `height` and `depth` are the part's own.
+struct FormulaPart {
+    double x = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+    std::size_t first_item = 0;
+    friend bool operator==(const FormulaPart&, const FormulaPart&) = default;
+};
+
+// One label of an equation's tag column (\tag, the numbers of an alignment's rows): the items
+// [first_item, first_item + item_count) draw it, from `x` for `width`, on the baseline `baseline`
+// of its row. A display sets the label apart from the equation, flush right.
+struct TagLabel {
+    std::size_t first_item = 0;
+    std::size_t item_count = 0;
+    double x = 0.0;
+    double width = 0.0;
+    double baseline = 0.0;
+    friend bool operator==(const TagLabel&, const TagLabel&) = default;
+};
+
 // The items in painting order (later ones paint over earlier ones) and the formula's extent.
 struct DisplayList {
     std::vector<DisplayItem> items;
     double width = 0.0;
     double height = 0.0;
     double depth = 0.0;
+    // The parts of a formula with a place to break at, in order; empty when it has none.
+    std::vector<FormulaPart> parts;
+    // The labels of the tag column, in order; the equation without them is `body_width` wide.
+    std::vector<TagLabel> tags;
+    double body_width = 0.0;
 };
 
 // True when every number of the item is finite.

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <QString>
+#include <QTextBoundaryFinder>
 
 #include "morva-types/src/utf8.hpp"
 
@@ -106,6 +107,35 @@ std::string to_upper(std::string_view text) {
     const QString upper =
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper();
     return upper.toStdString();
+}
+
+std::vector<std::size_t> line_breaks(std::string_view text) {
+    // The text as UTF-16 with the byte offset of each code unit, decoded here so that every
+    // offset the finder gives maps back to a character boundary.
+    QString units;
+    std::vector<std::size_t> offset_of_unit;
+    units.reserve(static_cast<qsizetype>(text.size()));
+    offset_of_unit.reserve(text.size() + 1);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Decoded decoded = utf8::decode(text, pos);
+        if (QChar::requiresSurrogates(decoded.cp)) {
+            units.append(QChar(QChar::highSurrogate(decoded.cp)));
+            units.append(QChar(QChar::lowSurrogate(decoded.cp)));
+            offset_of_unit.push_back(pos);
+        } else {
+            units.append(QChar(static_cast<char16_t>(decoded.cp)));
+        }
+        offset_of_unit.push_back(pos);
+        pos += decoded.len;
+    }
+    offset_of_unit.push_back(text.size());
+    std::vector<std::size_t> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, units);
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < units.size();
+         p = finder.toNextBoundary()) {
+        breaks.push_back(offset_of_unit[static_cast<std::size_t>(p)]);
+    }
+    return breaks;
 }
 
 }  // namespace quillora_desk::text

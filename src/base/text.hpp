@@ -3,8 +3,10 @@
 // digits, and case mapping.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillora_desk::text {
 
@@ -34,5 +36,10 @@ std::string to_lower(std::string_view text);
 // becomes "SS"); characters without case, such as Chinese and Japanese, stay as they are.
 // Ill-formed bytes become U+FFFD.
 std::string to_upper(std::string_view text);
+
+// Where the Unicode line-breaking rules (UAX #14) let a line break: the byte offsets, in order,
+// of the characters that a new line may start with (never 0 nor the text's end). A byte that
+// starts no well-formed sequence is a character of its own.
+std::vector<std::size_t> line_breaks(std::string_view text);
 
 }  // namespace quillora_desk::text

@@ -12,7 +12,11 @@ namespace quillora_desk::math {
 
 Formula parse(std::string_view source, bool display) {
     auto nodes = morva_parser::parser::parse(source, display);
-    if (!nodes) return Formula::empty();
+    if (!nodes) {
+        Formula failed = Formula::empty();
+        failed.error = nodes.error().message;
+        return failed;
+    }
     morva_layout::layout_options::LayoutOptions options;
     options.style = display ? morva_types::math_style::MathStyle::Display
                             : morva_types::math_style::MathStyle::Text;

@@ -1,6 +1,8 @@
 // The preview's bridge to the math engine: a formula's TeX to a laid-out display list.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "morva-types/src/display_item.hpp"
@@ -10,18 +12,20 @@ namespace quillora_desk::math {
 using morva_types::display_item::DisplayItem;
 using morva_types::display_item::DisplayList;
 
-// One formula, in em of its base size; empty when the source does not parse.
+// One formula, in em of its base size; empty when the source does not parse, and then it keeps
+// the parse error's message, for the page to show the source in its place.
 struct Formula {
     DisplayList list;
     float width = 0;
     float height = 0;  // above the baseline
     float depth = 0;   // below the baseline
+    std::optional<std::string> error;
 
     static Formula empty() { return {}; }
 };
 
 // Runs the parser, the layout (display or text style, black, base size) and the conversion
-// to a display list. A parse error gives Formula::empty and is not reported.
+// to a display list. A parse error gives an empty formula with the error's message.
 Formula parse(std::string_view source, bool display);
 
 }  // namespace quillora_desk::math

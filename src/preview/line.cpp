@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "src/math/paint.hpp"
 #include "src/preview/formula_cache.hpp"
+#include "src/preview/formula_view.hpp"
 #include "src/preview/row_pieces.hpp"
 
 namespace quillora_desk::preview {
@@ -30,17 +30,6 @@ E with_text_style(E element, const LineStyle& style) {
         .text_size(style.size)
         .line_height(ui::Length(style.line_height))
         .text_color(style.color);
-}
-
-ui::Canvas inline_formula(const Span& span, const LineStyle& style, BodyMetrics metrics) {
-    SharedFormula formula = FormulaCache::shared().get(span.text, false);
-    const float em = style.size * MATH_SCALE;
-    // The formula's baseline on the body font's baseline within the line box.
-    const float offset = metrics.ascent +
-                         (style.line_height - metrics.ascent - metrics.descent) / 2 -
-                         formula->height * em;
-    const ui::Size size{formula->width * em, style.line_height};
-    return formula_canvas(std::move(formula), size, em, offset, style.color);
 }
 
 ui::Div image_chip(const Span& span, const theme::Theme& theme) {
@@ -69,9 +58,8 @@ std::size_t trailing_space(std::string_view text) {
     return n;
 }
 
-template <class E>
-ui::AnyElement with_room_after(E element, float room) {
-    if (room > 0) return std::move(element).mr(ui::Length(room));
+ui::AnyElement with_room_after(ui::AnyElement element, float room) {
+    if (room > 0) element.data()->style.margin.right = ui::Length(room);
     return element;
 }
 
@@ -88,46 +76,77 @@ std::vector<std::span<const Span>> piece_items(std::span<const Span> spans) {
     return items;
 }
 
-// The elements of the pieces of one line. A piece is a styled text, a formula canvas or an
-// image chip, or a row of them that never wraps. A text is given the size it was shaped at, its
-// white space included: its trailing spaces would take no room of their own, and the layout
-// has no need to measure it again and again as it fits the row. White space alone after a
-// formula or a chip is room after it.
+// The elements of the pieces of one line, on the line's baseline. A piece is a styled text, a
+// formula canvas or an image chip, or a row of them that never wraps; a formula that may break
+// across lines splits its piece into one such row per part. A text is given the size it was
+// shaped at, its white space included: its trailing spaces would take no room of their own, and
+// the layout has no need to measure it again and again as it fits the row. White space alone
+// after a formula or a chip is room after it.
 class PieceRenderer {
   public:
     PieceRenderer(const LineStyle& style, const theme::Theme& theme, BodyMetrics metrics)
-        : style_(style), theme_(theme), metrics_(metrics) {}
+        : style_(style), theme_(theme), metrics_(metrics), room_(InlineRoom::of(style, metrics)) {}
 
-    ui::AnyElement render(const Spans& piece) {
+    void render(const Spans& piece, ui::Div& row) {
         std::span<const Span> spans(piece);
         float room = 0;
-        if (const Span& last = spans.back();
-            spans.size() > 1 && is_text(last) && trailing_space(last.text) == last.text.size()) {
-            room = space_width(last);
+        if (spans.size() > 1 && is_white(spans.back()) && !is_text(spans[spans.size() - 2])) {
+            room = space_width(spans.back());
             spans = spans.first(spans.size() - 1);
         }
-        const std::vector<std::span<const Span>> items = piece_items(spans);
-        ui::AnyElement element;
-        if (items.size() == 1) {
-            element = item(items.front(), room);
-        } else {
-            ui::Div group = ui::div().flex().flex_row().items_start().flex_shrink_0();
-            for (const auto& each : items) group.child(item(each, 0));
-            element = with_room_after(std::move(group), room);
+        // The piece's elements, in the stretches between which a line may break.
+        std::vector<std::vector<ui::AnyElement>> stretches(1);
+        for (const auto& each : piece_items(spans)) add_item(each, stretches);
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            ui::AnyElement element = joined(std::move(stretches[i]));
+            if (i + 1 == stretches.size()) element = with_room_after(std::move(element), room);
+            // Formulas keep their own name.
+            if (element.data()->name.empty()) element.data()->name = "piece";
+            row.child(std::move(element));
         }
-        // Formulas keep their own name.
-        if (element.data()->name.empty()) element.data()->name = "piece";
-        return element;
     }
 
   private:
-    ui::AnyElement item(std::span<const Span> spans, float room) const {
+    static bool is_white(const Span& span) {
+        return is_text(span) && trailing_space(span.text) == span.text.size();
+    }
+
+    static ui::AnyElement joined(std::vector<ui::AnyElement> elements) {
+        if (elements.size() == 1) return std::move(elements.front());
+        return ui::div().flex().flex_row().items_baseline().flex_shrink_0().children(
+            std::move(elements));
+    }
+
+    void add_item(std::span<const Span> spans, std::vector<std::vector<ui::AnyElement>>& out) {
         const Span& first = spans.front();
-        if (first.kind == Span::Math)
-            return with_room_after(inline_formula(first, style_, metrics_), room);
-        if (first.kind == Span::Image) return with_room_after(image_chip(first, theme_), room);
-        auto [text, runs] = runs_for(spans, style_, theme_);
-        if (!metrics_.text_system) return ui::styled_text(std::move(text), std::move(runs));
+        if (first.kind == Span::Image) {
+            out.back().push_back(image_chip(first, theme_));
+            return;
+        }
+        if (first.kind != Span::Math) {
+            auto [text, runs] = runs_for(spans, style_, theme_);
+            out.back().push_back(text_item(std::move(text), std::move(runs)));
+            return;
+        }
+        SharedFormula formula = FormulaCache::shared().get(first.text, false);
+        if (formula->error) {
+            auto [source, runs] = formula_source(first.text, false, theme_);
+            out.back().push_back(with_error_message(text_item(std::move(source), std::move(runs)),
+                                                    *formula->error, theme_));
+            return;
+        }
+        std::vector<ui::AnyElement> parts =
+            inline_formula(formula, room_, style_.size * MATH_SCALE, style_.color);
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (k > 0) out.emplace_back();
+            out.back().push_back(std::move(parts[k]));
+        }
+    }
+
+    ui::AnyElement text_item(std::string text, std::vector<ui::TextRun> runs) const {
+        if (!metrics_.text_system) {
+            return ui::styled_text(std::move(text), std::move(runs)).baseline(room_.baseline);
+        }
         const float width = metrics_.text_system->shape_line(text, style_.size, runs).width();
         // Up to the next 1/64 px, the unit the text layout wraps at, so that the text fits.
         const float fitting = std::ceil(width * 64) / 64;
@@ -135,7 +154,8 @@ class PieceRenderer {
             .w(ui::Length(fitting))
             .h(ui::Length(style_.line_height))
             .min_w(ui::Length(0.f))
-            .flex_shrink_0();
+            .flex_shrink_0()
+            .baseline(room_.baseline);
     }
 
     // The width of a span of white space. A line mostly holds one style, so a space is shaped
@@ -158,8 +178,21 @@ class PieceRenderer {
     const LineStyle& style_;
     const theme::Theme& theme_;
     BodyMetrics metrics_;
+    InlineRoom room_;
     std::vector<std::pair<ui::Font, float>> space_widths_;
 };
+
+// The ascent and descent of the line's own face at its size: the text of a heading, and the
+// formulas in it, sit on the baseline of the heading's face, not the body's.
+BodyMetrics own_metrics(const LineStyle& style, BodyMetrics body) {
+    if (!body.text_system || (style.family == BODY_FONT && style.size == BODY_SIZE)) return body;
+    ui::TextRun run;
+    run.len = 1;
+    run.font = ui::Font{style.family, 400, ui::FontStyle::Normal};
+    run.color = style.color;
+    const ui::ShapedLine x = body.text_system->shape_line("x", style.size, run);
+    return {x.ascent(), x.descent(), body.text_system};
+}
 
 }  // namespace
 
@@ -208,11 +241,13 @@ ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const the
         return with_text_style(ui::div(), style)
             .child(ui::styled_text(std::move(text), std::move(runs)));
     }
-    // The row wraps between its pieces; the pieces themselves never do.
+    // The row wraps between its pieces; the pieces themselves never do. Each line of it is as
+    // tall as what it holds: formulas taller than the text push it apart.
     ui::Div row = with_text_style(
-        ui::div().flex().flex_row().flex_wrap().items_start().w_full().whitespace_nowrap(), style);
-    PieceRenderer pieces(style, theme, metrics);
-    for (const Spans& piece : cut_into_pieces(spans)) row.child(pieces.render(piece));
+        ui::div().flex().flex_row().flex_wrap().items_baseline().w_full().whitespace_nowrap(),
+        style);
+    PieceRenderer pieces(style, theme, own_metrics(style, metrics));
+    for (const Spans& piece : cut_into_pieces(spans)) pieces.render(piece, row);
     return row;
 }
 
@@ -229,20 +264,6 @@ ui::AnyElement block_image(const std::string& url, const std::string& alt, Image
                                                                  ui::Window& window, ui::App& app) {
                 if (on_image && *on_image) (*on_image)(url, alt, window, app);
             }));
-}
-
-ui::Canvas formula_canvas(std::shared_ptr<const math::Formula> shared, ui::Size size, float em,
-                          float offset_y, ui::Hsla color) {
-    return ui::canvas(
-               [](ui::Bounds, ui::Window&, ui::App&) {},
-               [shared, em, offset_y, color](ui::Bounds bounds, ui::Window& window, ui::App& app) {
-                   const ui::Point origin{bounds.origin.x, bounds.origin.y + offset_y};
-                   math::paint(shared->list.items, em, origin, color, window, app);
-               })
-        .name("formula")
-        .w(ui::Length(size.width))
-        .h(ui::Length(size.height))
-        .flex_shrink_0();
 }
 
 }  // namespace quillora_desk::preview

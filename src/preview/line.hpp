@@ -30,7 +30,8 @@ struct LineStyle {
     float weight = 400;
 };
 
-// The body font's ascent and descent at 15 px: inline formulas sit on its baseline.
+// The body font's ascent and descent at 15 px: inline formulas sit on its baseline (a heading's
+// on that of the heading's own face).
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
@@ -40,7 +41,8 @@ struct BodyMetrics {
 };
 
 // One line of spans: a styled text, or, when the line holds formulas or images, a row of
-// pieces (row_pieces.hpp) that wraps between words as typeset text does.
+// pieces (row_pieces.hpp) that wraps where typeset text does, each of its lines as tall as the
+// tallest formula in it needs.
 ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
                            const theme::Theme& theme, BodyMetrics metrics);
 
@@ -51,10 +53,5 @@ std::pair<std::string, std::vector<ui::TextRun>> runs_for(std::span<const markdo
 
 // A clickable image centred in a full-width row.
 ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image);
-
-// A canvas `size` big that paints `formula` in `color` at `em` px per em, its top-left corner
-// `offset_y` px below the canvas's top.
-ui::Canvas formula_canvas(std::shared_ptr<const math::Formula> formula, ui::Size size, float em,
-                          float offset_y, ui::Hsla color);
 
 }  // namespace quillora_desk::preview

@@ -7,6 +7,7 @@
 
 #include "src/base/text.hpp"
 #include "src/preview/formula_cache.hpp"
+#include "src/preview/formula_view.hpp"
 #include "src/preview/highlight.hpp"
 
 namespace quillora_desk::preview {
@@ -85,7 +86,9 @@ class BlockRenderer {
             // Numbers wrap around like the unsigned counter they are.
             const std::string marker =
                 l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
-            ui::Div row = ui::div().flex().flex_row().items_start();
+            // The marker stands on the baseline of the item's first line, however tall a
+            // formula makes that line.
+            ui::Div row = ui::div().flex().flex_row().items_baseline();
             if (i > 0) row.pt(ui::Length(7.5f));
             column.child(std::move(row)
                              .child(ui::div()
@@ -157,20 +160,12 @@ class BlockRenderer {
 
     ui::AnyElement body(const Block::Math& m) {
         SharedFormula formula = FormulaCache::shared().get(m.source, true);
-        const ui::Size size{formula->width * DISPLAY_EM + 2,
-                            (formula->height + formula->depth) * DISPLAY_EM};
-        // Centred by the equal room on either side, which shrinks to nothing when the formula
-        // is wider than the column: a wide formula then starts at the column's left edge
-        // instead of losing both of its ends.
-        const auto side = [] { return ui::div().flex_1().min_w(ui::Length(0.f)); };
-        return ui::div()
-            .name("math")
-            .w_full()
-            .flex()
-            .flex_row()
-            .child(side())
-            .child(formula_canvas(std::move(formula), size, DISPLAY_EM, 0, theme_.foreground))
-            .child(side());
+        if (formula->error) {
+            auto [source, runs] = formula_source(m.source, true, theme_);
+            return ui::div().name("math").w_full().child(with_error_message(
+                ui::styled_text(std::move(source), std::move(runs)), *formula->error, theme_));
+        }
+        return display_formula(formula, DISPLAY_EM, theme_.foreground);
     }
 
     ui::AnyElement body(const Block::Rule&) {
@@ -232,6 +227,7 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
     FormulaCache::shared().next_frame();
+    ErrorHover::shared().next_frame();
     const BodyMetrics metrics = measure_body_font(text_system, theme);
     std::optional<Windowing> windowing;
     if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
@@ -250,6 +246,9 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         const float gap = i == 0 || lines.first > 0 ? 0 : block_gap(block, previous);
         ui::Div wrapper = ui::div().w_full();
         if (gap > 0) wrapper.mt(ui::Length(gap));
+        // A display formula keeps where it was scrolled to sideways while the window of
+        // blocks moves.
+        if (block.as<Block::Math>()) wrapper.id("math-" + std::to_string(i));
         column.child(std::move(wrapper).child(renderer.render(block, lines)));
         previous = &block;
     }

@@ -1,7 +1,10 @@
 #include "src/preview/row_pieces.hpp"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
-#include <utility>
+
+#include "src/base/text.hpp"
 
 namespace quillora_desk::preview {
 
@@ -14,70 +17,95 @@ bool is_break_space(char c) {
 
 namespace {
 
+bool is_object(const Span& span) {
+    return span.kind == Span::Math || span.kind == Span::Image;
+}
+
+// A formula or an image stands in the line's text as a letter: it stays with the letters and
+// the punctuation that touch it, as a word does, and a line may break between it and a Chinese
+// or Japanese character, as between two of those.
+constexpr char OBJECT_STAND_IN = 'x';
+
+// The line's text as the breaking rules see it, and where each span starts in it.
+struct LineText {
+    std::string text;
+    std::vector<std::size_t> starts;
+};
+
+LineText line_text(const Spans& spans) {
+    LineText line;
+    line.starts.reserve(spans.size());
+    for (const Span& span : spans) {
+        line.starts.push_back(line.text.size());
+        if (is_object(span)) {
+            line.text += OBJECT_STAND_IN;
+        } else {
+            line.text += span.text;
+        }
+    }
+    return line;
+}
+
+// Where pieces start: where the rules allow a break, except before white space (which stays
+// with what it follows, so that no line starts with it) and within the line's indentation.
+std::vector<std::size_t> piece_starts(std::string_view text) {
+    std::vector<std::size_t> starts = text::line_breaks(text);
+    std::size_t indent = 0;
+    while (indent < text.size() && is_break_space(text[indent])) ++indent;
+    std::erase_if(starts, [&](std::size_t at) { return at <= indent || is_break_space(text[at]); });
+    return starts;
+}
+
 class PieceCutter {
   public:
-    void add(const Span& span) {
-        if (span.kind == Span::Math || span.kind == Span::Image) {
-            start_word();
-            piece_.push_back(span);
-            cut_from_ = nullptr;
+    explicit PieceCutter(std::vector<std::size_t> starts) : starts_(std::move(starts)) {}
+
+    // The span that starts at `at` in the line's text.
+    void add(const Span& span, std::size_t at) {
+        if (next_ < starts_.size() && starts_[next_] == at) {
+            start_piece();
+            ++next_;
+        }
+        if (is_object(span)) {
+            pieces_.back().push_back(span);
             return;
         }
-        std::string_view text = span.text;
-        while (!text.empty()) {
-            const bool space = is_break_space(text.front());
-            std::size_t n = 1;
-            while (n < text.size() && is_break_space(text[n]) == space) ++n;
-            if (space) {
-                // White space before the line's first word is its indentation, kept with it.
-                spaced_ = seen_word_;
-            } else {
-                start_word();
-            }
-            append(span, text.substr(0, n));
-            text.remove_prefix(n);
+        const std::string_view text = span.text;
+        std::size_t from = 0;
+        while (next_ < starts_.size() && starts_[next_] < at + text.size()) {
+            const std::size_t cut = starts_[next_++] - at;
+            if (cut > from) pieces_.back().push_back(part(span, text.substr(from, cut - from)));
+            start_piece();
+            from = cut;
         }
+        if (from < text.size()) pieces_.back().push_back(part(span, text.substr(from)));
     }
 
     std::vector<Spans> finish() {
-        if (!piece_.empty()) pieces_.push_back(std::move(piece_));
+        if (pieces_.back().empty()) pieces_.pop_back();
         return std::move(pieces_);
     }
 
   private:
-    // A word after white space begins the next piece.
-    void start_word() {
-        if (spaced_) {
-            pieces_.push_back(std::move(piece_));
-            piece_.clear();
-            cut_from_ = nullptr;
-            spaced_ = false;
-        }
-        seen_word_ = true;
+    static Span part(const Span& of, std::string_view text) {
+        return Span{of.kind, std::string(text), of.url};
     }
 
-    // Consecutive cuts of one span stay one span of the piece.
-    void append(const Span& from, std::string_view text) {
-        if (cut_from_ == &from) {
-            piece_.back().text += text;
-            return;
-        }
-        piece_.push_back(Span{from.kind, std::string(text), from.url});
-        cut_from_ = &from;
+    void start_piece() {
+        if (!pieces_.back().empty()) pieces_.emplace_back();
     }
 
-    std::vector<Spans> pieces_;
-    Spans piece_;
-    const Span* cut_from_ = nullptr;  // the span the piece's last span was cut from
-    bool seen_word_ = false;          // a word or formula came before on the line
-    bool spaced_ = false;             // white space follows the piece's last word
+    std::vector<std::size_t> starts_;
+    std::size_t next_ = 0;
+    std::vector<Spans> pieces_ = std::vector<Spans>(1);
 };
 
 }  // namespace
 
 std::vector<Spans> cut_into_pieces(const Spans& spans) {
-    PieceCutter cutter;
-    for (const Span& span : spans) cutter.add(span);
+    const LineText line = line_text(spans);
+    PieceCutter cutter(piece_starts(line.text));
+    for (std::size_t i = 0; i < spans.size(); ++i) cutter.add(spans[i], line.starts[i]);
     return cutter.finish();
 }
 

@@ -1,7 +1,9 @@
 // A line that holds formulas or images is set as a wrapping row of pieces, and the row breaks
-// only between pieces. For it to break where typeset text does, a piece is what has to stay on
-// one line: a word with the white space after it. A word may run across spans ("foo**bar**")
-// and takes in the formulas and image chips that no space separates from it ("($x$),").
+// only between pieces. For it to break where typeset text does, a piece is what the Unicode
+// line-breaking rules keep on one line: a word with the white space after it, a single Chinese
+// or Japanese character with the punctuation that may not start or end a line next to it. A
+// piece may run across spans ("foo**bar**") and takes in the formulas and image chips that
+// nothing separates from it ("($x$),").
 #pragma once
 
 #include <vector>
@@ -10,9 +12,8 @@
 
 namespace quillora_desk::preview {
 
-// The line's spans cut into pieces, in order. Text spans are split where a word begins after
-// white space, so that the pieces' texts joined give the line's text again. Only the first piece
-// can begin with white space: the line's own indentation.
+// The line's spans cut into pieces, in order, so that the pieces' texts joined give the line's
+// text again. Only the first piece can begin with white space: the line's own indentation.
 std::vector<markdown::Spans> cut_into_pieces(const markdown::Spans& spans);
 
 // Spaces and tabs: the white space a line may break after. A no-break space is part of a word.

@@ -201,6 +201,8 @@ class Styled {
     UI_BUILDER(items_baseline, (), st().align_items = AlignItems::Baseline)
     UI_BUILDER(items_stretch, (), st().align_items = AlignItems::Stretch)
     UI_BUILDER(align_self, (AlignItems a), st().align_self = a)
+    // The baseline this far below the element's top, for rows aligned on baselines.
+    UI_BUILDER(baseline, (float from_top), st().baseline = from_top)
     UI_BUILDER(justify_start, (), st().justify_content = JustifyContent::Start)
     UI_BUILDER(justify_end, (), st().justify_content = JustifyContent::End)
     UI_BUILDER(justify_center, (), st().justify_content = JustifyContent::Center)

@@ -115,6 +115,11 @@ struct Style {
     std::optional<Hsla> background;
     std::vector<BoxShadow> box_shadow;
 
+    // Where the element's baseline lies below its top edge, for rows aligned on baselines: by
+    // default a text's is that of its first line, and a leaf's (a canvas, an image, an icon) is
+    // its bottom edge.
+    std::optional<float> baseline;
+
     Position position = Position::Relative;
     Edges<Length> inset;  // auto unless set
     Overflow overflow_x = Overflow::Visible;

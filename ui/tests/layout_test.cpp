@@ -223,6 +223,37 @@ TEST(TextLayout, RowItemsAlignOnTheirBaselines) {
     EXPECT_LT(small.origin.y, big.origin.y + 40);
 }
 
+// A baseline the element states itself: a canvas's, or a text's that should line up with others
+// whatever its own face.
+TEST(TextLayout, AStatedBaselineIsWhatTheRowAlignsOn) {
+    ui::testing::Harness h;
+    ui_test::open_tree(h, {400, 300}, [] {
+        return div().child(
+            div()
+                .id("row")
+                .flex()
+                .items_baseline()
+                .child(ui::styled_text("x", {}).id("text").text_size(10).h(20).baseline(15))
+                .child(ui::canvas([](Bounds, ui::Window&, ui::App&) {},
+                                  [](Bounds, ui::Window&, ui::App&) {})
+                           .id("tall")
+                           .w(10)
+                           .h(50)
+                           .baseline(35))
+                .child(ui::canvas([](Bounds, ui::Window&, ui::App&) {},
+                                  [](Bounds, ui::Window&, ui::App&) {})
+                           .id("bottom")
+                           .w(10)
+                           .h(10)));
+    });
+    const Bounds row = h.bounds("row");
+    EXPECT_FLOAT_EQ(h.bounds("tall").origin.y, row.origin.y);
+    EXPECT_FLOAT_EQ(h.bounds("text").origin.y, row.origin.y + 35 - 15);
+    // Without one a canvas's baseline is its bottom edge.
+    EXPECT_FLOAT_EQ(h.bounds("bottom").bottom(), row.origin.y + 35);
+    EXPECT_FLOAT_EQ(row.size.height, 50);
+}
+
 TEST(TextLayout, FlexTitleShrinksOnlyWithMinWidthZero) {
     ui::testing::Harness h;
     std::string long_title(60, 'W');

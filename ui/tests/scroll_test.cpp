@@ -108,4 +108,31 @@ TEST(Scroll, WheelMovesTheInnermostContainerThatCanMoveUnlessAHandlerStopsIt) {
     EXPECT_EQ(heard, 3);
 }
 
+// A scroller of its own for wide content inside a vertical one: sideways wheels move it, and so
+// does the vertical wheel with Shift; the plain vertical wheel goes on to the outer scroller.
+TEST(Scroll, ASidewaysScrollerTakesSidewaysWheelsAndShift) {
+    ui::testing::Harness h;
+    ui::ScrollHandle outer, wide;
+    ui_test::open_tree(h, {200, 200}, [&] {
+        return div().size_full().child(
+            div()
+                .w(100)
+                .h(100)
+                .overflow_y_scroll()
+                .track_scroll(outer)
+                .child(div().overflow_x_scroll().track_scroll(wide).child(div().w(500).h(40)))
+                .child(div().h(300)));
+    });
+    EXPECT_EQ(wide.max_offset(), (ui::Size{400, 0}));
+    const ui::Point over_wide{50, 20};
+    h.scroll(over_wide, ui::ScrollDelta::pixels({-100, 0}));
+    EXPECT_FLOAT_EQ(wide.offset().x, -100);
+    h.scroll(over_wide, ui::ScrollDelta::lines({0, -1}), {.shift = true});
+    EXPECT_FLOAT_EQ(wide.offset().x, -140);
+    EXPECT_FLOAT_EQ(outer.offset().y, 0);
+    h.scroll(over_wide, ui::ScrollDelta::lines({0, -1}));
+    EXPECT_FLOAT_EQ(wide.offset().x, -140);
+    EXPECT_FLOAT_EQ(outer.offset().y, -40);
+}
+
 }  // namespace

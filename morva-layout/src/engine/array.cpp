@@ -230,14 +230,6 @@ std::vector<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
     return tags;
 }
 
-void place_tags(GridData& grid, std::vector<layout_box::OptOwned<LayoutBox>> tags) {
-    for (const auto& tag : tags) {
-        if (tag) grid.tag_width = std::max(grid.tag_width, tag->width);
-    }
-    if (grid.tag_width > 0) grid.tag_gap = grid.tag_width > 2 ? 1.0 : 1.1;
-    grid.tags = std::move(tags);
-}
-
 void set_columns(GridData& grid, const ColumnPlan& plan, bool hskip) {
     const std::size_t count = plan.columns.size();
     grid.col_aligns.reserve(count);
@@ -268,6 +260,14 @@ double sum(const std::vector<double>& values) {
 }
 
 }  // namespace
+
+void place_tags(GridData& grid, std::vector<layout_box::OptOwned<LayoutBox>> tags) {
+    for (const auto& tag : tags) {
+        if (tag) grid.tag_width = std::max(grid.tag_width, tag->width);
+    }
+    if (grid.tag_width > 0) grid.tag_gap = grid.tag_width > 2 ? 1.0 : 1.1;
+    grid.tags = std::move(tags);
+}
 
 LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
     if (node.body.empty()) return layout_box::empty_box();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "morva-layout/src/engine.hpp"
+#include "morva-layout/src/engine/expression.hpp"
+#include "morva-layout/src/engine/tag.hpp"
 
 namespace morva_layout::engine {
 
@@ -52,7 +54,8 @@ const LayoutRoutines& layout_routines() {
 LayoutBox layout(const NodeList& nodes, const LayoutOptions& options) {
     LazyDelimiterCache delimiter_cache;
     const ScopedOptions scoped(options, &delimiter_cache);
-    return layout_expression(nodes, scoped, true);
+    if (holds_tag(nodes)) return layout_tagged_equation(nodes, scoped);
+    return layout_outermost(nodes, scoped);
 }
 
 LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options) {

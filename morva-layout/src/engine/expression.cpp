@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
@@ -76,7 +77,8 @@ MathClass first_class(const NodeList& nodes) {
     return C::None;
 }
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing);
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable = false);
 
 LayoutBox layout_lines(std::span<const ParseNode> nodes, const ScopedOptions& options,
                        bool spacing) {
@@ -187,14 +189,20 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     const std::size_t n = nodes.size();
     if (n <= small_gaps_.size()) {
         gaps_ = std::span<double>(small_gaps_.data(), n);
+        classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
         large_gaps_.resize(n);
+        large_classes_.resize(n);
         gaps_ = large_gaps_;
+        classes_ = large_classes_;
     }
     // Nothing comes before the first node.
     if (n == 0) return;
     gaps_[0] = 0.0;
-    if (n == 1) return;
+    if (n == 1) {
+        classes_[0] = demoted(C::None, node_math_class(nodes[0]), C::None, true, true);
+        return;
+    }
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
     std::optional<double> quad;
@@ -205,6 +213,7 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     for (std::size_t i = 0; i < n; ++i) {
         const MathClass after = i + 1 < n ? node_math_class(nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after, i == 0, i + 1 == n);
+        classes_[i] = d;
         double mu = 0.0;
         if (d != C::None && previous_node) {
             mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
@@ -235,10 +244,56 @@ LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options,
     return layout_line(nodes, options, spacing);
 }
 
+LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
+    if (std::any_of(nodes.begin(), nodes.end(),
+                    [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
+        return layout_lines(nodes, options, true);
+    }
+    return layout_line(nodes, options, true, true);
+}
+
 namespace {
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
-                      bool spacing) {
+// Where a line may be broken: after a binary operator or a relation, with the spaces and kerns
+// that follow it, so that the space after the operator ends the line and the next line starts
+// with an atom; not where a \nobreak or a ~ is among those spaces, nor between two relations
+// (":=" stays whole).
+class BreakFinder {
+  public:
+    // Called for each node with its class after demotion, before its box (and the space before
+    // it) is appended to `boxes`: whether the line may break before that box.
+    void see(const ParseNode& node, MathClass d) {
+        if (!after_operator_) return;
+        if (node.is<pn::Spacing>() || node.is<pn::Kern>()) {
+            if (const auto* s = node.as<pn::Spacing>();
+                s && (s->text == "\\nobreak" || s->text == "\\nobreakspace")) {
+                held_ = true;
+            }
+            return;
+        }
+        breaks_here_ = !held_ && !(operator_ == C::Rel && d == C::Rel);
+        after_operator_ = false;
+        held_ = false;
+    }
+    // Called once the node's box is appended.
+    void appended(MathClass d) {
+        if (d == C::Bin || d == C::Rel) {
+            after_operator_ = true;
+            held_ = false;
+            operator_ = d;
+        }
+    }
+    bool take_break() { return std::exchange(breaks_here_, false); }
+
+  private:
+    bool after_operator_ = false;
+    bool held_ = false;
+    bool breaks_here_ = false;
+    MathClass operator_ = C::None;
+};
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size() * 2);
@@ -248,12 +303,23 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     }
     const AtomSpacing spaces(nodes, options);
     const std::span<const double> gaps = spaces.gaps();
+    const std::span<const MathClass> classes = spaces.classes();
+    std::vector<std::size_t> breaks;
+    BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (breakable) finder.see(nodes[i], classes[i]);
         LayoutBox box = layout_node(nodes[i], options);
         if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
+        if (breakable && finder.take_break()) {
+            if (breaks.empty()) breaks.reserve(nodes.size());
+            breaks.push_back(boxes.size());
+        }
         boxes.push_back(std::move(box));
+        if (breakable) finder.appended(classes[i]);
     }
-    return hbox::make_hbox(std::move(boxes));
+    LayoutBox line = hbox::make_hbox(std::move(boxes));
+    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
+    return line;
 }
 
 }  // namespace

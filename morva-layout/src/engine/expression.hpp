@@ -42,12 +42,21 @@ class AtomSpacing {
 
     // Per node, the space before it in em; 0 for none.
     std::span<const double> gaps() const { return gaps_; }
+    // Per node, its class after demotion (None for spaces and kerns).
+    std::span<const MathClass> classes() const { return classes_; }
 
   private:
     // Held in the object for the usual short lines.
     std::array<double, 32> small_gaps_;
+    std::array<MathClass, 32> small_classes_;
     std::vector<double> large_gaps_;
+    std::vector<MathClass> large_classes_;
     std::span<double> gaps_;
+    std::span<MathClass> classes_;
 };
+
+// A formula's outermost list: as layout_expression with spacing, and a single line records the
+// places where it may be broken across lines (BoxContent::HBox::breaks).
+LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options);
 
 }  // namespace morva_layout::engine

@@ -301,14 +301,18 @@ TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     h().run_until_parked();
     EXPECT_EQ(state().docs[0].content, "Energy $E=mc^2$ here");
     const ui::testing::Frame frame = h().render();
-    const auto formula = h().find("formula");
-    ASSERT_TRUE(formula);
+    // The formula's parts (it may break after "="), side by side.
+    const auto parts = h().find_all("formula");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FLOAT_EQ(parts[0].bounds.right(), parts[1].bounds.left());
     const math::Formula expected = math::parse("E=mc^2", false);
     ASSERT_GT(expected.width, 0);
-    EXPECT_NEAR(formula->bounds.size.width, expected.width * 15 * 1.21f, 0.01);
-    // Ink inside the canvas: the glyphs were painted.
+    const ui::Bounds b{
+        parts[0].bounds.origin,
+        {parts[1].bounds.right() - parts[0].bounds.left(), parts[0].bounds.size.height}};
+    EXPECT_NEAR(b.size.width, expected.width * 15 * 1.21f, 0.01);
+    // Ink inside the canvases: the glyphs were painted.
     int dark = 0;
-    const ui::Bounds b = formula->bounds;
     for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
         for (int x = static_cast<int>(b.left()); x < static_cast<int>(b.right()); ++x) {
             const ui::Rgba c = frame.rgba(x, y);

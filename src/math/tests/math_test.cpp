@@ -47,7 +47,13 @@ TEST(MathEmbedding, SourcesThatDoNotParseGiveTheEmptyFormula) {
         EXPECT_EQ(f.width, 0) << source;
         EXPECT_EQ(f.height, 0) << source;
         EXPECT_EQ(f.depth, 0) << source;
+        // The message stays with it, for the page to show.
+        ASSERT_TRUE(f.error) << source;
+        EXPECT_FALSE(f.error->empty()) << source;
     }
+    EXPECT_EQ(parse("\\undefinedcommand", false).error,
+              "Undefined control sequence: \\undefinedcommand");
+    EXPECT_FALSE(parse("x", false).error);
 }
 
 TEST(MathEmbedding, MapsEngineFontsToFamilies) {

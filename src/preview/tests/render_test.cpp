@@ -7,56 +7,14 @@
 #include <vector>
 
 #include "src/markdown/blocks.hpp"
-#include "src/preview/preview.hpp"
-#include "src/resources/assets.hpp"
-#include "src/resources/tests/register_fonts.hpp"
-#include "ui/src/testing/harness.hpp"
+#include "src/preview/tests/preview_host.hpp"
 
 namespace quillora_desk::preview {
 namespace {
 
 using markdown::Block;
 using markdown::Blocks;
-
-struct Clicked {
-    std::string url, alt;
-};
-
-// A window showing the preview of one Markdown text, the way the editor page embeds it.
-struct PreviewHost {
-    std::string source;
-    std::optional<float> visible_height;
-    std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
-    ui::ScrollHandle scroll{};
-
-    ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
-        auto clicks_seen = clicks;
-        auto on_image = std::make_shared<const std::function<void(
-            const std::string&, const std::string&, ui::Window&, ui::App&)>>(
-            [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
-                clicks_seen->push_back({url, alt});
-            });
-        return ui::div().size_full().child(render_blocks(
-            std::make_shared<const Blocks>(markdown::parse_blocks(source)), theme::Theme::light(),
-            window.text_system(), on_image, scroll, visible_height));
-    }
-};
-
-class PreviewRender : public ::testing::Test {
-  protected:
-    ui::Entity<PreviewHost> open(std::string source, std::optional<float> visible_height = {},
-                                 ui::Size window = {800, 2000}) {
-        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
-        testing::register_embedded_fonts(harness_->app());
-        auto host = harness_->open<PreviewHost>(window, [&](ui::Context<PreviewHost>&) {
-            return PreviewHost{std::move(source), visible_height};
-        });
-        harness_->draw(true);
-        return host;
-    }
-    ui::testing::Harness& h() { return *harness_; }
-    std::unique_ptr<ui::testing::Harness> harness_;
-};
+using preview_testing::PreviewRender;
 
 constexpr const char* SAMPLE = R"(# Notes on $e^{i\pi}$
 
@@ -139,15 +97,6 @@ TEST_F(PreviewRender, ADisplayFormulaWiderThanTheColumnStartsAtItsLeftEdge) {
     EXPECT_GT(canvases[0].bounds.size.width, 3000);
     EXPECT_FLOAT_EQ(canvases[0].bounds.left(), column.left());
     EXPECT_NEAR(canvases[1].bounds.center().x, column.center().x, 0.5);
-}
-
-TEST_F(PreviewRender, AFormulaThatDoesNotParseLeavesAnEmptyCanvas) {
-    open("$$\n\\nosuchcommand\n$$\n\ntext $\\nosuch$ more");
-    const auto canvases = h().find_all("formula");
-    ASSERT_EQ(canvases.size(), 2u);
-    EXPECT_FLOAT_EQ(canvases[0].bounds.size.width, 2);
-    EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 0);
-    EXPECT_FLOAT_EQ(canvases[1].bounds.size.width, 0);
 }
 
 // A paragraph with formulas wraps between words and formulas as typeset text does: every line

@@ -68,6 +68,13 @@ TEST(RowPieces, WordsKeepTheSpacesAfterThemAndWhatTouchesThem) {
         {"a\u00a0b $x$", "T[a\u00a0b ] | M[x]"},
         {"see ![cat](c.png) here", "T[see ] | G[cat](c.png)T[ ] | T[here]"},
         {"`a b` $x$", "C[a ] | C[b]T[ ] | M[x]"},
+        {"well-known $x$", "T[well-] | T[known ] | M[x]"},
+        // Chinese and Japanese break between characters, never before closing punctuation nor
+        // after opening punctuation; a formula among them is a character of its own.
+        {"反应是$x$，放出$y$的热。",
+         "T[反] | T[应] | T[是] | M[x]T[，] | T[放] | T[出] | M[y] | "
+         "T[的] | T[热。]"},
+        {"（$x$）と「か」", "T[（]M[x]T[）] | T[と] | T[「か」]"},
     };
     for (const auto& [source, expected] : cases) {
         const Spans line = markdown::parse_inline(source);

@@ -415,8 +415,13 @@ void ContainerLayout::size_line(Line& line) {
         Item& it = items_[i];
         float outer = it.cross + it.outer_margin(cross_);
         if (aligns_on_baseline(it)) {
-            perform(*it.node, item_size(it), inner_[0], inner_[1]);
-            float b = it.node->state.first_baseline;
+            // A baseline the item states needs no layout of it to be known.
+            float b = it.node->style.baseline.value_or(0);
+            if (!it.node->style.baseline) {
+                perform(*it.node, item_size(it), inner_[0], inner_[1]);
+                it.laid_out = true;
+                b = it.node->state.first_baseline;
+            }
             if (!std::isfinite(b)) b = it.cross;
             it.ascent = it.margin[1][0] + b;
             line.max_ascent = std::max(line.max_ascent, it.ascent);
@@ -510,9 +515,9 @@ float ContainerLayout::cross_offset(const Item& it, const Line& line) const {
 void ContainerLayout::place_item(Item& it) {
     Size sz = item_size(it);
     it.node->state.offset = {it.offset[0], it.offset[1]};
-    // An item aligned on its baseline was laid out at its size when its line was sized.
-    if (it.node->state.size != sz || !aligns_on_baseline(it))
-        perform(*it.node, sz, inner_[0], inner_[1]);
+    // An item aligned on its baseline may have been laid out at its size when its line was
+    // sized.
+    if (!it.laid_out || it.node->state.size != sz) perform(*it.node, sz, inner_[0], inner_[1]);
     extent_[0] = std::max(extent_[0], it.offset[0] + sz.width + it.margin[0][1]);
     extent_[1] = std::max(extent_[1], it.offset[1] + sz.height + it.margin[1][1]);
     if (!std::isfinite(node_.state.first_baseline) && std::isfinite(it.node->state.first_baseline))

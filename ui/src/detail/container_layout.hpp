@@ -51,8 +51,9 @@ class ContainerLayout {
         float cross = 0;
         float auto_min = 0;
         bool frozen = false;
-        float violation = 0;  // how far the main-size limits moved the item in a flex round
-        float ascent = 0;     // above the baseline, with the top margin
+        float violation = 0;    // how far the main-size limits moved the item in a flex round
+        float ascent = 0;       // above the baseline, with the top margin
+        bool laid_out = false;  // at its size, to find its baseline
         float offset[2] = {0, 0};
         [[nodiscard]] float outer_margin(int axis) const {
             return margin[axis][0] + margin[axis][1];

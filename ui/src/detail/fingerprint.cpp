@@ -40,7 +40,7 @@ void add_style(Fingerprint& f, const Style& s) {
     for (const BoxShadow& b : s.box_shadow) {
         f.add(b.color).add(b.offset.x, b.offset.y).add(b.blur_radius, b.spread_radius);
     }
-    f.add(s.inset);
+    f.add(s.inset).add(s.baseline);
 }
 
 void add_runs(Fingerprint& f, const std::vector<TextRun>& runs) {

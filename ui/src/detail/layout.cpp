@@ -193,7 +193,8 @@ Size LayoutEngine::compute_text(ElementData& n, const LayoutInput& in) {
     float w = in.known_w ? *in.known_w : layout->width;
     float h = in.known_h ? *in.known_h : line_height * static_cast<float>(layout->lines.size());
     n.state.text = layout;
-    n.state.first_baseline = (line_height - layout->ascent - layout->descent) / 2 + layout->ascent;
+    n.state.first_baseline = n.style.baseline.value_or(
+        (line_height - layout->ascent - layout->descent) / 2 + layout->ascent);
     return {w, h};
 }
 
@@ -226,6 +227,7 @@ Size LayoutEngine::compute_leaf(ElementData& n, const LayoutInput& in) {
     float fh = clamp_size(h.value_or(0), min_h, max_h);
     if (in.known_w) fw = *in.known_w;
     if (in.known_h) fh = *in.known_h;
+    if (in.perform && s.baseline) n.state.first_baseline = *s.baseline;
     return {fw, fh};
 }
 

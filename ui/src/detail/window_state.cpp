@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/font_epoch.hpp"
@@ -732,8 +733,10 @@ void WindowState::on_scroll(Point position, ScrollDelta delta, Modifiers mods) {
     mouse = position;
     modifiers = mods;
     ScrollWheelEvent ev{position, delta, mods};
-    // What no handler stops scrolls the innermost container that can still move.
+    // What no handler stops scrolls the innermost container that can still move. With Shift a
+    // wheel that turns only one way scrolls sideways, as in a browser.
     Point d = delta.pixel_delta(kScrollLineHeight);
+    if (mods.shift && d.x == 0) std::swap(d.x, d.y);
     dispatch_along(hit_chain(position), &Handlers::scroll_wheel, ev, cx,
                    [&](ElementData& n) { return scroll_by(n, d); });
 }

@@ -1,0 +1,245 @@
+#include "src/preview/formula_view.hpp"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "src/math/paint.hpp"
+#include "src/preview/typography.hpp"
+
+namespace quillora_desk::preview {
+
+using morva_types::display_item::DisplayList;
+using morva_types::display_item::TagLabel;
+
+ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
+                          ui::Size size, float em, ui::Hsla color) {
+    return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                      [formula = std::move(formula), stretches = std::move(stretches), em, color](
+                          ui::Bounds bounds, ui::Window& window, ui::App& app) {
+                          const std::span<const math::DisplayItem> items(formula->list.items);
+                          for (const FormulaStretch& s : stretches) {
+                              const ui::Point origin{bounds.origin.x + s.origin.x,
+                                                     bounds.origin.y + s.origin.y};
+                              math::paint(items.subspan(s.first, s.count), em, origin, color,
+                                          window, app);
+                          }
+                      })
+        .name("formula")
+        .w(ui::Length(size.width))
+        .h(ui::Length(size.height))
+        .flex_shrink_0();
+}
+
+InlineRoom InlineRoom::of(const LineStyle& style, BodyMetrics metrics) {
+    InlineRoom room;
+    room.line_height = style.line_height;
+    room.half_leading = (style.line_height - metrics.ascent - metrics.descent) / 2;
+    room.baseline = room.half_leading + metrics.ascent;
+    return room;
+}
+
+namespace {
+
+// One part of an inline formula: its items, where it starts and its extent, in em.
+struct InlinePart {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    double x = 0, width = 0, height = 0, depth = 0;
+};
+
+std::vector<InlinePart> inline_parts(const math::Formula& formula) {
+    const DisplayList& list = formula.list;
+    if (list.parts.empty()) {
+        return {{0, list.items.size(), 0, list.width, list.height, list.depth}};
+    }
+    std::vector<InlinePart> parts;
+    for (std::size_t k = 0; k < list.parts.size(); ++k) {
+        const auto& part = list.parts[k];
+        const bool last = k + 1 == list.parts.size();
+        const std::size_t end = last ? list.items.size() : list.parts[k + 1].first_item;
+        const double right = last ? list.width : list.parts[k + 1].x;
+        parts.push_back({part.first_item, end - part.first_item, part.x, right - part.x,
+                         part.height, part.depth});
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
+                                           ui::Hsla color) {
+    std::vector<ui::AnyElement> canvases;
+    const float formula_top = static_cast<float>(formula->list.height) * em;
+    for (const InlinePart& part : inline_parts(*formula)) {
+        const float rise = room.half_leading + static_cast<float>(part.height) * em;
+        const float sink = room.half_leading + static_cast<float>(part.depth) * em;
+        const float baseline = std::max(room.baseline, rise);
+        const float below = std::max(room.line_height - room.baseline, sink);
+        const ui::Point origin{-static_cast<float>(part.x) * em, baseline - formula_top};
+        const ui::Size size{static_cast<float>(part.width) * em, baseline + below};
+        canvases.emplace_back(
+            formula_canvas(formula, {{part.first, part.count, origin}}, size, em, color)
+                .baseline(baseline));
+    }
+    return canvases;
+}
+
+namespace {
+
+// The items of the equation itself: all but those of its tag labels.
+std::vector<FormulaStretch> equation_stretches(const DisplayList& list) {
+    std::vector<FormulaStretch> stretches;
+    std::size_t from = 0;
+    for (const TagLabel& label : list.tags) {
+        if (label.first_item > from) stretches.push_back({from, label.first_item - from, {}});
+        from = std::max(from, label.first_item + label.item_count);
+    }
+    if (from < list.items.size()) stretches.push_back({from, list.items.size() - from, {}});
+    return stretches;
+}
+
+// The labels, each with its right edge at the right edge of a canvas `width` px wide.
+std::vector<FormulaStretch> label_stretches(const DisplayList& list, float em, float width) {
+    std::vector<FormulaStretch> stretches;
+    for (const TagLabel& label : list.tags) {
+        const float right = static_cast<float>(label.x + label.width) * em;
+        stretches.push_back({label.first_item, label.item_count, {width - right, 0}});
+    }
+    return stretches;
+}
+
+// Room on either side of the equation that shrinks alike, down to nothing when the equation is
+// wider than the column: it is centred, or starts at the column's left edge.
+ui::Div side_room(float basis) {
+    return ui::div().flex_grow().flex_shrink().flex_basis(ui::Length(basis)).min_w(ui::Length(0.f));
+}
+
+// The equation in a scroller of its own: wider than the column, it scrolls sideways.
+ui::Div equation_scroller(ui::Canvas equation, float width, float side) {
+    return ui::div().overflow_x_scroll().child(ui::div()
+                                                   .flex()
+                                                   .flex_row()
+                                                   .w_full()
+                                                   .min_w(ui::Length(width))
+                                                   .child(side_room(side))
+                                                   .child(std::move(equation))
+                                                   .child(side_room(side)));
+}
+
+}  // namespace
+
+ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color) {
+    const DisplayList& list = formula->list;
+    const float height = (formula->height + formula->depth) * em;
+    // A pixel or two of room on the right for ink past the formula's box.
+    const float width = static_cast<float>(list.body_width) * em + 2;
+    ui::Canvas equation =
+        formula_canvas(formula, equation_stretches(list), {width, height}, em, color);
+    if (list.tags.empty()) return equation_scroller(std::move(equation), width, 0).name("math");
+
+    double labels_width = 0, gap = list.width;
+    for (const TagLabel& label : list.tags) {
+        labels_width = std::max(labels_width, label.width);
+        gap = std::min(gap, label.x - list.body_width);
+    }
+    const float tags_width = static_cast<float>(labels_width) * em;
+    const float apart = tags_width + static_cast<float>(std::max(gap, 0.0)) * em;
+    // The equation asks for the column's width less room for the labels on both sides, so
+    // that it stays centred; the labels take none, standing over the room on its right.
+    // Where that does not fit, the row wraps and they go below it.
+    ui::Div scroller = equation_scroller(std::move(equation), width, apart)
+                           .flex_grow()
+                           .flex_shrink()
+                           .flex_basis(ui::Length(width + 2 * apart))
+                           .min_w(ui::Length(0.f));
+    ui::Canvas labels = formula_canvas(formula, label_stretches(list, em, tags_width),
+                                       {tags_width, height}, em, color);
+    return ui::div()
+        .name("math")
+        .w_full()
+        .flex()
+        .flex_row()
+        .flex_wrap()
+        .justify_end()
+        .items_start()
+        .child(std::move(scroller))
+        .child(std::move(labels).name("formula-tag").ml(ui::Length(-tags_width)));
+}
+
+namespace {
+
+std::string delimited(std::string_view source, bool display) {
+    const std::string_view fence = display ? "$$" : "$";
+    std::string text;
+    text.reserve(source.size() + 6);
+    text += fence;
+    if (display) text += '\n';
+    text += source;
+    if (display) text += '\n';
+    text += fence;
+    return text;
+}
+
+// Drawn in the window's top layer, under the source, so that nothing of the page covers it.
+ui::AnyElement error_message(std::string message, const theme::Theme& theme) {
+    return ui::div()
+        .absolute()
+        .top(ui::relative(1))
+        .left(ui::Length(0.f))
+        .child(ui::anchored().offset({0, 4}).snap_to_window().child(
+            ui::div()
+                .name("formula-error-message")
+                .py(ui::Length(4.f))
+                .px(ui::Length(8.f))
+                .rounded(6)
+                .bg(theme.popup_bg)
+                .border(1)
+                .border_color(theme.border)
+                .font_family(".SystemUIFont")
+                .text_size(12)
+                .line_height(ui::Length(18.f))
+                .whitespace_nowrap()
+                .text_color(theme.popup_text)
+                .child(ui::text(std::move(message)))));
+}
+
+}  // namespace
+
+ErrorHover& ErrorHover::shared() {
+    thread_local ErrorHover hover;
+    return hover;
+}
+
+std::pair<std::string, std::vector<ui::TextRun>> formula_source(std::string_view source,
+                                                                bool display,
+                                                                const theme::Theme& theme) {
+    std::string text = delimited(source, display);
+    ui::TextRun run;
+    run.len = text.size();
+    run.font = ui::Font{std::string(CODE_FONT), 400, ui::FontStyle::Normal};
+    run.color = theme.error;
+    return {std::move(text), {std::move(run)}};
+}
+
+ui::AnyElement with_error_message(ui::AnyElement source, const std::string& message,
+                                  const theme::Theme& theme) {
+    ErrorHover& hover = ErrorHover::shared();
+    const std::size_t number = hover.next();
+    source.data()->name = "formula-error";
+    ui::Div box =
+        ui::div().relative().on_hover([number](bool entered, ui::Window& window, ui::App&) {
+            std::optional<std::size_t>& hovered = ErrorHover::shared().hovered;
+            if (entered) {
+                hovered = number;
+            } else if (hovered == number) {
+                hovered.reset();
+            }
+            window.refresh();
+        });
+    box.child(std::move(source));
+    if (hover.hovered == number) box.child(error_message(message, theme));
+    return box;
+}
+
+}  // namespace quillora_desk::preview

@@ -1,0 +1,77 @@
+// Formulas in the preview: the canvases that paint them, inline in a line of text (in parts
+// where a long one may break) or as a display of their own (scrolling sideways when wider than
+// the column, with its tags flush right), and the source of one that does not parse.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "src/preview/formula_cache.hpp"
+#include "src/preview/line.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::preview {
+
+// Items of a formula that a canvas paints, and where: the items [first, first + count), with
+// the formula's point (0, 0) at `origin` from the canvas's top-left corner.
+struct FormulaStretch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    ui::Point origin;
+};
+
+// A canvas `size` big that paints the stretches of `formula` in `color`, `em` px per em.
+ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
+                          ui::Size size, float em, ui::Hsla color);
+
+// Where formulas go in a line of text, in px: the line's height, and its text baseline below
+// the line's top, from the body font's ascent and descent.
+struct InlineRoom {
+    float line_height = 0;
+    float baseline = 0;
+    float half_leading = 0;  // above the body font's ascent, and below its descent
+
+    static InlineRoom of(const LineStyle& style, BodyMetrics metrics);
+};
+
+// The canvases of an inline formula, on the line's baseline: one, or one for each part of a
+// formula that may break across lines. A canvas is as tall as the line, or taller by what its
+// part rises above the text or sinks below it; the leading stays around it.
+std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
+                                           ui::Hsla color);
+
+// A display formula centred in the column, scrolling sideways when wider than it; its tag
+// labels stand flush right, beside it where both fit and on a line below where they do not.
+ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color);
+
+// The source of a formula that does not parse, between its delimiters ("$" or "$$" and a
+// line of each), in the code font and the theme's error colour: the text and its run.
+std::pair<std::string, std::vector<ui::TextRun>> formula_source(std::string_view source,
+                                                                bool display,
+                                                                const theme::Theme& theme);
+
+// The element that shows such a source, with the parse error's message under it while the
+// pointer is over it.
+ui::AnyElement with_error_message(ui::AnyElement source, const std::string& message,
+                                  const theme::Theme& theme);
+
+// Which source of a formula that does not parse the pointer is over: the one piece of state the
+// preview keeps between frames (the UI thread's). The sources are numbered as a frame shows
+// them.
+class ErrorHover {
+  public:
+    static ErrorHover& shared();
+    void next_frame() { next_ = 0; }
+    std::size_t next() { return next_++; }
+    std::optional<std::size_t> hovered;
+
+  private:
+    std::size_t next_ = 0;
+};
+
+}  // namespace quillora_desk::preview

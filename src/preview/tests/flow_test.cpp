@@ -1,0 +1,258 @@
+// How text and formulas flow in the preview: lines that wrap where typeset text does, formulas
+// that break after their operators, lines as tall as what they hold, wide displays that scroll,
+// equation tags flush right, and formulas that do not parse shown as their source.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "src/math/formula.hpp"
+#include "src/preview/tests/preview_host.hpp"
+#include "src/preview/typography.hpp"
+
+namespace quillora_desk::preview {
+namespace {
+
+using preview_testing::PreviewRender;
+using ui::testing::Found;
+
+constexpr float INLINE_EM = BODY_SIZE * MATH_SCALE;
+
+// The pieces and formula canvases of the document, in lines from the top: a piece belongs to
+// the line whose band it lies in, and lines do not overlap.
+std::vector<std::vector<Found>> lines_of(const ui::testing::Harness& h) {
+    std::vector<Found> all = h.find_all("piece");
+    for (Found& f : h.find_all("formula")) all.push_back(std::move(f));
+    std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
+        return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top()
+                                                : a.bounds.left() < b.bounds.left();
+    });
+    std::vector<std::vector<Found>> lines;
+    float bottom = -1e9f;
+    for (Found& f : all) {
+        if (lines.empty() || f.bounds.top() >= bottom - 0.5f) {
+            lines.emplace_back();
+            bottom = f.bounds.bottom();
+        }
+        bottom = std::max(bottom, f.bounds.bottom());
+        lines.back().push_back(std::move(f));
+    }
+    for (auto& line : lines) {
+        std::sort(line.begin(), line.end(),
+                  [](const Found& a, const Found& b) { return a.bounds.left() < b.bounds.left(); });
+    }
+    return lines;
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A paragraph of Chinese of about 300 characters with two inline formulas, in a pane 500 px
+// wide: every line fits, and none starts with closing punctuation.
+TEST_F(PreviewRender, ChineseNextToFormulasWrapsBetweenCharacters) {
+    const std::string sentence = "氢气在氧气中燃烧时放出大量的热，火焰呈淡蓝色（温度很高）。";
+    const std::string text =
+        "水的生成反应是$\\ce{2H2 + O2 -> 2H2O}$，放出$\\pu{572 kJ}$的热量" + repeated(sentence, 9);
+    open(text, {}, {564, 2000});
+    const ui::Bounds row = h().bounds("paragraph");
+    ASSERT_FLOAT_EQ(row.size.width, 500);
+    const auto lines = lines_of(h());
+    ASSERT_GT(lines.size(), 7u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_GE(lines[i].front().bounds.left(), row.left() - 0.01f) << "line " << i;
+        EXPECT_LE(lines[i].back().bounds.right(), row.right() + 0.01f) << "line " << i;
+        for (const char* closing : {"，", "。", "）"}) {
+            EXPECT_FALSE(starts_with(lines[i].front().text, closing)) << "line " << i;
+        }
+        const std::string& last = lines[i].back().text;
+        EXPECT_FALSE(last.ends_with("（")) << "line " << i;
+    }
+    // The formulas keep the comma that follows them.
+    EXPECT_EQ(h().find_all("formula").size(), 2u);
+}
+
+// The space after bold, italic, code, a link or struck-out text is drawn in a line that also
+// holds a formula.
+TEST_F(PreviewRender, SpacesAfterStyledTextStayInLinesWithFormulas) {
+    for (const char* styled : {"**bold**", "*bold*", "`bold`", "[bold](u)", "~~bold~~"}) {
+        std::string line = "Some ";
+        line += styled;
+        line += " and $x^2$ here.";
+        open(line);
+        const auto lines = lines_of(h());
+        ASSERT_EQ(lines.size(), 1u) << styled;
+        const auto& pieces = lines[0];
+        ASSERT_EQ(pieces.size(), 5u) << styled;
+        EXPECT_EQ(pieces[1].text, "bold ") << styled;
+        EXPECT_EQ(pieces[2].text, "and ") << styled;
+        EXPECT_FLOAT_EQ(pieces[1].bounds.right(), pieces[2].bounds.left()) << styled;
+        EXPECT_GT(pieces[3].bounds.left() - pieces[2].bounds.left(), 24) << styled;  // "and "
+    }
+}
+
+// A formula taller than the text makes its line taller by what it rises above the text and
+// sinks below it; the leading stays, and lines of text keep their height.
+TEST_F(PreviewRender, ALineIsAsTallAsItsTallestPiece) {
+    const std::string sum = "\\displaystyle\\sum_{k=1}^n k";
+    open("Before $" + sum + "$ after, and $\\begin{pmatrix}a\\\\b\\end{pmatrix}$ too.\n" +
+         "A line of text.\n\nA paragraph of text.");
+    const math::Formula formula = math::parse(sum, false);
+    const float tall = (formula.height + formula.depth) * INLINE_EM;
+    ASSERT_GT(tall, 27);
+    const auto lines = lines_of(h());
+    ASSERT_EQ(lines.size(), 1u);
+    const ui::Bounds canvas = lines[0][1].bounds;
+    EXPECT_GE(canvas.size.height, tall + 4);  // the leading above and below
+    // The text sits lower, on the formula's baseline, and the next line starts below the
+    // formula's depth; lines of text keep their height.
+    EXPECT_GT(lines[0][0].bounds.top(), canvas.top() + 4);
+    const ui::Bounds first_paragraph = h().bounds("paragraph");
+    EXPECT_FLOAT_EQ(canvas.top(), first_paragraph.top());
+    EXPECT_NEAR(first_paragraph.size.height, canvas.size.height + 27, 0.01);
+    EXPECT_FLOAT_EQ(h().bounds("paragraph", 1).size.height, 27);
+}
+
+// A sum of 60 terms in a 400 px pane breaks after its plus and equals signs only, and only
+// where the rest of the line has no room for the next part.
+TEST_F(PreviewRender, ALongFormulaBreaksAfterItsOperators) {
+    std::string tex = "a";
+    for (int i = 2; i <= 60; ++i) tex += i == 31 ? "=a" : "+a";
+    open("Sum: $" + tex + "$ end.", {}, {464, 2000});
+    const math::Formula formula = math::parse(tex, false);
+    ASSERT_EQ(formula.list.parts.size(), 60u);
+    const auto canvases = h().find_all("formula");
+    ASSERT_EQ(canvases.size(), 60u);
+    const ui::Bounds row = h().bounds("paragraph");
+    const auto lines = lines_of(h());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0][0].text, "Sum: ");  // the formula starts on the first line
+    std::size_t part = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].back().bounds.right(), row.right() + 0.01f) << "line " << i;
+        for (const Found& f : lines[i]) part += f.name == "formula";
+        if (i + 1 == lines.size() || part == 0 || part == 60) continue;
+        // The line ends after an operator: the last item of its last part draws + or =.
+        const auto& items = formula.list.items;
+        const std::size_t end = formula.list.parts[part].first_item;
+        const auto* glyph = items[end - 1].as<math::DisplayItem::Glyph>();
+        ASSERT_TRUE(glyph);
+        EXPECT_TRUE(glyph->codepoint == '+' || glyph->codepoint == '=') << "line " << i;
+        // The next part did not fit.
+        const float room = row.right() - lines[i].back().bounds.right();
+        EXPECT_LT(room, lines[i + 1].front().bounds.size.width) << "line " << i;
+    }
+    // Parts of a line stand side by side, as the formula unbroken.
+    EXPECT_FLOAT_EQ(canvases[1].bounds.left(), canvases[0].bounds.right());
+}
+
+TEST_F(PreviewRender, AWideDisplayFormulaScrollsSideways) {
+    const std::string wide(300, 'x');
+    std::string text = "$$\n" + wide + "\n$$\n\n$$\nx\n$$\n\n";
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + "\n\n";
+    auto host = open(text, {}, {800, 800});
+    const ui::Bounds column = h().bounds("preview-column");
+    const auto canvas = [&](std::size_t i) { return h().find_all("formula").at(i).bounds; };
+    ASSERT_GT(canvas(0).size.width, 3000);
+    ASSERT_FLOAT_EQ(canvas(0).left(), column.left());
+    const ui::Point on_wide = canvas(0).center();
+    const ui::Point on_narrow = canvas(1).center();
+    const float narrow_left = canvas(1).left();
+
+    h().scroll({column.center().x, on_wide.y}, ui::ScrollDelta::pixels({-500, 0}));
+    h().draw();
+    EXPECT_FLOAT_EQ(canvas(0).left(), column.left() - 500);
+    // Shift turns the wheel sideways.
+    h().scroll({column.center().x, on_wide.y}, ui::ScrollDelta::lines({0, -1}), {.shift = true});
+    h().draw();
+    EXPECT_FLOAT_EQ(canvas(0).left(), column.left() - 540);
+    // It goes no further than its end.
+    h().scroll({column.center().x, on_wide.y}, ui::ScrollDelta::pixels({-1e6f, 0}));
+    h().draw();
+    EXPECT_NEAR(canvas(0).right(), column.right(), 0.01);
+    // A narrow one does not move, and the wheel still scrolls the page over a wide one.
+    h().scroll(on_narrow, ui::ScrollDelta::pixels({-300, 0}));
+    h().draw();
+    EXPECT_FLOAT_EQ(canvas(1).left(), narrow_left);
+    const ui::ScrollHandle page = host.read(h().app()).scroll;
+    h().scroll({column.center().x, on_wide.y}, ui::ScrollDelta::pixels({0, -100}));
+    h().draw();
+    EXPECT_FLOAT_EQ(page.offset().y, -100);
+}
+
+TEST_F(PreviewRender, EquationTagsStandFlushRight) {
+    open("$$\nE=mc^2 \\tag{1}\n$$\n\n$$\n\\begin{align}a&=b\\\\c&=d\\end{align}\n$$");
+    const ui::Bounds column = h().bounds("preview-column");
+    const auto tags = h().find_all("formula-tag");
+    ASSERT_EQ(tags.size(), 2u);
+    const auto equations = h().find_all("formula");
+    ASSERT_EQ(equations.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(tags[i].bounds.right(), column.right(), 0.01) << i;
+        EXPECT_FLOAT_EQ(tags[i].bounds.top(), equations[i].bounds.top()) << i;
+        // The equation is centred in the column, the labels aside.
+        EXPECT_NEAR(equations[i].bounds.center().x, column.center().x, 1.01) << i;
+        EXPECT_LT(equations[i].bounds.right(), tags[i].bounds.left()) << i;
+    }
+    // The label of E = mc² is as wide as "(1)"; those of the rows as the widest.
+    const math::Formula tagged = math::parse("E=mc^2 \\tag{1}", true);
+    ASSERT_EQ(tagged.list.tags.size(), 1u);
+    EXPECT_NEAR(tags[0].bounds.size.width, tagged.list.tags[0].width * INLINE_EM, 0.01);
+
+    // In a narrow pane the label goes below its equation, still flush right.
+    open("$$\nE=mc^2+a^2+b^2+c^2 \\tag{1}\n$$", {}, {240, 800});
+    const ui::Bounds narrow = h().bounds("preview-column");
+    const ui::Bounds tag = h().bounds("formula-tag");
+    EXPECT_NEAR(tag.right(), narrow.right(), 0.01);
+    EXPECT_GE(tag.top(), h().bounds("formula").bottom() - 0.01);
+}
+
+// A formula that does not parse shows its source with its delimiters, in the code font and
+// the theme's error colour; the text around it stays as it is.
+TEST_F(PreviewRender, AFormulaThatDoesNotParseShowsItsSource) {
+    open("$$\n\\frac{a}{\n$$\n\ntext $\\frac{a}{$ more $x$");
+    EXPECT_EQ(h().find("math")->text, "$$\n\\frac{a}{\n$$");
+    const auto lines = lines_of(h());
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 4u);
+    EXPECT_EQ(lines[0][0].text, "text ");
+    EXPECT_EQ(lines[0][1].text, "$\\frac{a}{$");
+    EXPECT_EQ(lines[0][2].text, "more ");
+    EXPECT_EQ(lines[0][3].name, "formula");
+    // Some of its pixels are of the error colour.
+    const ui::testing::Frame frame = h().render();
+    const ui::Rgba error = theme::Theme::light().error.to_rgba();
+    const ui::Bounds b = lines[0][1].bounds;
+    int red = 0;
+    for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
+        for (int x = static_cast<int>(b.left()); x < static_cast<int>(b.right()); ++x) {
+            const ui::Rgba p = frame.rgba(x, y);
+            red +=
+                std::abs(p.r - error.r) + std::abs(p.g - error.g) + std::abs(p.b - error.b) < 0.1f;
+        }
+    }
+    EXPECT_GT(red, 20);
+    // The parse error's message shows under the source while the pointer is over it.
+    EXPECT_FALSE(h().find("formula-error-message"));
+    h().hover("formula-error", 1);
+    h().draw();
+    const auto message = h().find("formula-error-message");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text, *math::parse("\\frac{a}{", false).error);
+    EXPECT_GE(message->bounds.top(), b.bottom());
+    h().mouse_move({1, 1});
+    h().draw();
+    EXPECT_FALSE(h().find("formula-error-message"));
+}
+
+}  // namespace
+}  // namespace quillora_desk::preview

@@ -1,0 +1,64 @@
+// A window that shows the preview of one Markdown text, the way the editor page embeds it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/markdown/blocks.hpp"
+#include "src/preview/preview.hpp"
+#include "src/resources/assets.hpp"
+#include "src/resources/tests/register_fonts.hpp"
+#include "ui/src/testing/harness.hpp"
+
+namespace quillora_desk::preview::preview_testing {
+
+struct Clicked {
+    std::string url, alt;
+};
+
+struct PreviewHost {
+    std::string source;
+    std::optional<float> visible_height;
+    std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
+    ui::ScrollHandle scroll{};
+    theme::Theme theme = theme::Theme::light();
+
+    ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
+        auto clicks_seen = clicks;
+        auto on_image = std::make_shared<const std::function<void(
+            const std::string&, const std::string&, ui::Window&, ui::App&)>>(
+            [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
+                clicks_seen->push_back({url, alt});
+            });
+        return ui::div().size_full().child(
+            render_blocks(std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source)),
+                          theme, window.text_system(), on_image, scroll, visible_height));
+    }
+};
+
+class PreviewRender : public ::testing::Test {
+  protected:
+    ui::Entity<PreviewHost> open(std::string source, std::optional<float> visible_height = {},
+                                 ui::Size window = {800, 2000},
+                                 theme::Theme theme = theme::Theme::light()) {
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
+        quillora_desk::testing::register_embedded_fonts(harness_->app());
+        auto host = harness_->open<PreviewHost>(window, [&](ui::Context<PreviewHost>&) {
+            PreviewHost host{std::move(source), visible_height};
+            host.theme = theme;
+            return host;
+        });
+        harness_->draw(true);
+        return host;
+    }
+    ui::testing::Harness& h() { return *harness_; }
+    std::unique_ptr<ui::testing::Harness> harness_;
+};
+
+}  // namespace quillora_desk::preview::preview_testing
