@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "morva-font/src/font_id.hpp"
+#include "morva-layout/src/box_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
@@ -33,6 +34,30 @@ struct LayoutBox;
 struct VBoxChild;
 struct PlacedBox;
 struct ProofRule;
+
+}  // namespace morva_layout::layout_box
+
+// Every list of boxes and of vertical-list entries, however it is spelt, takes its storage from
+// the box store's free lists rather than from the general allocator: with the single boxes,
+// they are most of a box tree's allocations. Otherwise these are the standard allocators.
+template <>
+struct std::allocator<morva_layout::layout_box::LayoutBox>
+    : morva_layout::box_store::ArrayAllocator<morva_layout::layout_box::LayoutBox> {
+    constexpr allocator() noexcept = default;
+    template <class Other>
+    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+template <>
+struct std::allocator<morva_layout::layout_box::VBoxChild>
+    : morva_layout::box_store::ArrayAllocator<morva_layout::layout_box::VBoxChild> {
+    constexpr allocator() noexcept = default;
+    template <class Other>
+    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
+
+namespace morva_layout::layout_box {
 
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
@@ -232,6 +257,13 @@ struct LayoutBox {
     double depth = 0.0;
     Color color;
 
+    // A single box (the child of a fraction, radical, accent...) comes from the box store like
+    // the lists do.
+    static void* operator new(std::size_t bytes) { return box_store::allocate(bytes); }
+    static void operator delete(void* box, std::size_t bytes) noexcept {
+        box_store::deallocate(box, bytes);
+    }
+
     template <class Kind>
     bool is() const {
         return content.is<Kind>();
@@ -250,6 +282,11 @@ struct BoxContent::ScriptParts {
     LayoutBox base;
     std::optional<LayoutBox> sup;
     std::optional<LayoutBox> sub;
+
+    static void* operator new(std::size_t bytes) { return box_store::allocate(bytes); }
+    static void operator delete(void* parts, std::size_t bytes) noexcept {
+        box_store::deallocate(parts, bytes);
+    }
 };
 
 inline const LayoutBox* BoxContent::SupSub::base() const {

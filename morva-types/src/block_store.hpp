@@ -1,0 +1,128 @@
+#pragma once
+
+// Per-thread free lists of memory blocks by size class, for the trees the engine builds and
+// drops for every formula (parse nodes, layout boxes).
+//
+// A formula builds and frees hundreds of small blocks, and the general allocator pays for each
+// in its slower bins; when a long formula has freed them, it may also give the top of the heap
+// back to the system, and the next formula takes every page of it again as a page fault. Here
+// each thread keeps freed blocks on a free list per size class, so that the next formula takes
+// them back in a few instructions. The lists are bounded: a block beyond a class's bound goes
+// back to the general allocator, and a thread's lists are emptied when the thread ends. A block
+// freed on another thread than the one that took it simply joins that thread's lists.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace morva_types::block_store {
+
+// Blocks of 1, 2, 4, ... 2^(ClassCount - 1) units of `UnitBytes`; each class keeps at most
+// `BytesPerClass` bytes of freed blocks per thread. Larger blocks are rare and go straight to
+// the general allocator. Each instantiation is a store of its own.
+template <std::size_t UnitBytes, std::size_t ClassCount, std::size_t BytesPerClass>
+class BlockStore {
+  public:
+    static constexpr std::size_t kUnitBytes = UnitBytes;
+    static constexpr std::size_t kLargestClassUnits = std::size_t{1} << (ClassCount - 1);
+
+    // A block for `units` units, uninitialised. Never null (throws std::bad_alloc like new).
+    [[gnu::always_inline]] static void* allocate(std::size_t units) {
+        if (units <= kLargestClassUnits) {
+            const std::size_t cls = class_of(units);
+            if (FreeBlock* block = lists.head[cls]) {
+                lists.head[cls] = block->next;
+                --lists.count[cls];
+                unpoison(block, class_bytes(cls));
+                return block;
+            }
+        }
+        return allocate_slow(units);
+    }
+
+    // Gives back a block from allocate(units), with the same count.
+    [[gnu::always_inline]] static void deallocate(void* block, std::size_t units) noexcept {
+        if (units <= kLargestClassUnits) {
+            const std::size_t cls = class_of(units);
+            if (lists.count[cls] < lists.limit[cls]) {
+                auto* free_block = static_cast<FreeBlock*>(block);
+                free_block->next = lists.head[cls];
+                lists.head[cls] = free_block;
+                ++lists.count[cls];
+                poison_after_link(free_block, class_bytes(cls));
+                return;
+            }
+        }
+        deallocate_slow(block, units);
+    }
+
+    // The blocks the calling thread holds for reuse, over all size classes (for tests).
+    static std::size_t cached_blocks() noexcept {
+        std::size_t total = 0;
+        for (const std::uint32_t n : lists.count) total += n;
+        return total;
+    }
+
+  private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static_assert(UnitBytes >= sizeof(FreeBlock) && UnitBytes % alignof(std::max_align_t) == 0);
+
+    // Plain data, so that the thread-local needs no guard on each use and stays readable while
+    // the thread's other objects are destroyed.
+    struct FreeLists {
+        std::array<FreeBlock*, ClassCount> head;
+        std::array<std::uint32_t, ClassCount> count;
+        // The blocks each class may keep. Zero until the thread's first free has arranged for
+        // the lists to be emptied at thread end, and zero again once they have been: a free
+        // that finds no room takes the slow path, which knows which of the two it is.
+        std::array<std::uint32_t, ClassCount> limit;
+        bool closed;
+    };
+    static constinit inline thread_local FreeLists lists{};
+
+    static constexpr std::size_t class_bytes(std::size_t cls) { return UnitBytes << cls; }
+    // The class whose blocks hold `units` units: the smallest power of two not below it.
+    static std::size_t class_of(std::size_t units) {
+        return units <= 1 ? 0 : static_cast<std::size_t>(std::bit_width(units - 1));
+    }
+    static std::size_t block_bytes(std::size_t units) {
+        return units <= kLargestClassUnits ? class_bytes(class_of(units)) : units * UnitBytes;
+    }
+    static constexpr std::uint32_t class_bound(std::size_t cls) {
+        return static_cast<std::uint32_t>(BytesPerClass / class_bytes(cls));
+    }
+
+    // Kept out of the callers, so that the paths above stay a few instructions where they
+    // inline: defined in block_store_slow.hpp, which one source file per store includes to
+    // instantiate them.
+    [[gnu::cold, gnu::noinline]] static void* allocate_slow(std::size_t units);
+    [[gnu::cold, gnu::noinline]] static void deallocate_slow(void* block,
+                                                             std::size_t units) noexcept;
+    static void drain() noexcept;
+    static void open_lists();
+
+    // Under AddressSanitizer a kept block is poisoned but for its link, so that a block used
+    // after it was freed is still reported although it is not given back.
+#if defined(__SANITIZE_ADDRESS__)
+    static void poison_after_link(FreeBlock* block, std::size_t bytes) {
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + sizeof(FreeBlock),
+                                  bytes - sizeof(FreeBlock));
+    }
+    static void unpoison(void* block, std::size_t bytes) {
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    }
+#else
+    static void poison_after_link(FreeBlock*, std::size_t) {}
+    static void unpoison(void*, std::size_t) {}
+#endif
+};
+
+}  // namespace morva_types::block_store
