@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "morva-font/src/font_id.hpp"
-#include "morva-layout/src/box_store.hpp"
+#include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
@@ -38,23 +38,19 @@ struct ProofRule;
 }  // namespace morva_layout::layout_box
 
 // Every list of boxes and of vertical-list entries, however it is spelt, takes its storage from
-// the box store's free lists rather than from the general allocator: with the single boxes,
-// they are most of a box tree's allocations. Otherwise these are the standard allocators.
+// the small-block store's free lists rather than from the general allocator: a layout builds
+// and frees about as many blocks as the parse (a list per line, a box per script, fraction part
+// and accent), and the general allocator pays for each in its slower bins. With the single
+// boxes they are most of a box tree's allocations. Otherwise these are the standard allocators.
 template <>
 struct std::allocator<morva_layout::layout_box::LayoutBox>
-    : morva_layout::box_store::ArrayAllocator<morva_layout::layout_box::LayoutBox> {
-    constexpr allocator() noexcept = default;
-    template <class Other>
-    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
-    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+    : morva_types::block_store::ArrayAllocator<morva_layout::layout_box::LayoutBox> {
+    using ArrayAllocator::ArrayAllocator;
 };
 template <>
 struct std::allocator<morva_layout::layout_box::VBoxChild>
-    : morva_layout::box_store::ArrayAllocator<morva_layout::layout_box::VBoxChild> {
-    constexpr allocator() noexcept = default;
-    template <class Other>
-    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
-    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+    : morva_types::block_store::ArrayAllocator<morva_layout::layout_box::VBoxChild> {
+    using ArrayAllocator::ArrayAllocator;
 };
 
 namespace morva_layout::layout_box {
@@ -257,11 +253,13 @@ struct LayoutBox {
     double depth = 0.0;
     Color color;
 
-    // A single box (the child of a fraction, radical, accent...) comes from the box store like
-    // the lists do.
-    static void* operator new(std::size_t bytes) { return box_store::allocate(bytes); }
+    // A single box (the child of a fraction, radical, accent...) comes from the small-block
+    // store like the lists do.
+    static void* operator new(std::size_t bytes) {
+        return morva_types::block_store::allocate_bytes(bytes);
+    }
     static void operator delete(void* box, std::size_t bytes) noexcept {
-        box_store::deallocate(box, bytes);
+        morva_types::block_store::deallocate_bytes(box, bytes);
     }
 
     template <class Kind>
@@ -283,9 +281,11 @@ struct BoxContent::ScriptParts {
     std::optional<LayoutBox> sup;
     std::optional<LayoutBox> sub;
 
-    static void* operator new(std::size_t bytes) { return box_store::allocate(bytes); }
+    static void* operator new(std::size_t bytes) {
+        return morva_types::block_store::allocate_bytes(bytes);
+    }
     static void operator delete(void* parts, std::size_t bytes) noexcept {
-        box_store::deallocate(parts, bytes);
+        morva_types::block_store::deallocate_bytes(parts, bytes);
     }
 };
 

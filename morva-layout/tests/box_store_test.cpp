@@ -1,5 +1,3 @@
-#include "morva-layout/src/box_store.hpp"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,7 +8,7 @@
 namespace {
 
 using namespace morva_layout::layout_box;
-namespace store = morva_layout::box_store;
+using Store = morva_types::block_store::SmallBlocks;
 
 // On a thread of its own, whose free lists start empty.
 template <class Body>
@@ -37,12 +35,12 @@ TEST(BoxStore, FreedBoxesAreTakenAgainByTheNextTree) {
             list_block = list.data();
             single_block = single.get();
         }
-        EXPECT_EQ(store::cached_blocks(), 2u);
+        EXPECT_EQ(Store::cached_blocks(), 2u);
         const Owned<LayoutBox> single(kern_box(2.0));
         const std::vector<LayoutBox> list = kerns(4);  // 3 and 4 boxes share a size class
         EXPECT_EQ(static_cast<const void*>(single.get()), single_block);
         EXPECT_EQ(static_cast<const void*>(list.data()), list_block);
-        EXPECT_EQ(store::cached_blocks(), 0u);
+        EXPECT_EQ(Store::cached_blocks(), 0u);
         EXPECT_EQ(list[3].width, 0.5);
 
         // The base and scripts of a scripts box live in one block of the store.
@@ -51,7 +49,7 @@ TEST(BoxStore, FreedBoxesAreTakenAgainByTheNextTree) {
                 Owned<BoxContent::ScriptParts>(BoxContent::ScriptParts{kern_box(1), {}, {}})};
             EXPECT_EQ(scripts.base()->width, 1);
         }
-        EXPECT_EQ(store::cached_blocks(), 1u);
+        EXPECT_EQ(Store::cached_blocks(), 1u);
     });
 }
 
@@ -60,12 +58,12 @@ TEST(BoxStore, FreedBoxesAreTakenAgainByTheNextTree) {
 TEST(BoxStore, KeepsABoundedNumberOfBlocks) {
     on_fresh_thread([] {
         { const std::vector<LayoutBox> big = kerns(4000); }
-        EXPECT_EQ(store::cached_blocks(), 0u);
+        EXPECT_EQ(Store::cached_blocks(), 0u);
         std::vector<Owned<LayoutBox>> boxes;
         for (int i = 0; i < 10000; ++i) boxes.emplace_back(kern_box(1));
         boxes.clear();
-        EXPECT_GT(store::cached_blocks(), 0u);
-        EXPECT_LT(store::cached_blocks(), 10000u);
+        EXPECT_GT(Store::cached_blocks(), 0u);
+        EXPECT_LT(Store::cached_blocks(), 10000u);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Per-thread free lists of memory blocks by size class, for the trees the engine builds and
-// drops for every formula (parse nodes, layout boxes).
+// Per-thread free lists of memory blocks by size class, for the trees and lists the engine
+// builds and drops for every formula (parse nodes, tokens, layout boxes, display items).
 //
 // A formula builds and frees hundreds of small blocks, and the general allocator pays for each
 // in its slower bins; when a long formula has freed them, it may also give the top of the heap
@@ -15,7 +15,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -123,6 +125,51 @@ class BlockStore {
     static void poison_after_link(FreeBlock*, std::size_t) {}
     static void unpoison(void*, std::size_t) {}
 #endif
+};
+
+// The store of the engine's blocks other than parse nodes: the lists of tokens, of boxes and of
+// display items, and the single boxes. Blocks of 32 bytes to 16 KiB, each class keeping at most
+// 128 KiB of freed blocks per thread: a long formula frees a few hundred kilobytes at its end,
+// and the next one wants them all again. Instantiated in block_store.cpp.
+using SmallBlocks = BlockStore<32, 10, 128 * 1024>;
+
+// A block of at least `bytes` bytes from the small-block store, uninitialised. Never null
+// (throws std::bad_alloc).
+[[gnu::always_inline]] inline void* allocate_bytes(std::size_t bytes) {
+    return SmallBlocks::allocate((bytes + SmallBlocks::kUnitBytes - 1) / SmallBlocks::kUnitBytes);
+}
+
+// Gives back a block from allocate_bytes(bytes), with the same size.
+[[gnu::always_inline]] inline void deallocate_bytes(void* block, std::size_t bytes) noexcept {
+    SmallBlocks::deallocate(block, (bytes + SmallBlocks::kUnitBytes - 1) / SmallBlocks::kUnitBytes);
+}
+
+// An allocator over the small-block store, for the std::allocator of a type whose lists come
+// from it, specialised beside the type (the standard allows it for our own types) as
+//   template <> struct std::allocator<T> : ArrayAllocator<T> { using
+//   ArrayAllocator::ArrayAllocator; };
+template <class T>
+struct ArrayAllocator {
+    using value_type = T;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr ArrayAllocator() noexcept = default;
+    template <class Other>
+    constexpr ArrayAllocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+
+    T* allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(allocate_bytes(count * sizeof(T)));
+    }
+    void deallocate(T* items, std::size_t count) noexcept {
+        deallocate_bytes(items, count * sizeof(T));
+    }
+    friend constexpr bool operator==(const ArrayAllocator&, const ArrayAllocator&) noexcept {
+        return true;
+    }
 };
 
 }  // namespace morva_types::block_store
