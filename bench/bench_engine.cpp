@@ -26,6 +26,7 @@
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/heap_settings.hpp"
 
 // Counts every allocation of the program, so that a benchmark can report how many its loop
 // made.
@@ -50,6 +51,9 @@ void operator delete(void* p, std::size_t) noexcept {
 #pragma GCC diagnostic pop
 
 namespace {
+
+// As in the application, which makes the same settings at start-up.
+const bool kHeapKept = morva_types::heap_settings::keep_freed_memory();
 
 using morva_layout::layout_options::LayoutOptions;
 using morva_types::math_style::MathStyle;
@@ -159,14 +163,18 @@ double load_average() {
     return load;
 }
 
-void typeset_corpus(const std::vector<LayoutOptions>& options,
-                    const quillora_bench::Corpus& corpus) {
+// The lists of a corpus's formulas, each kept until its formula is typeset again: the preview
+// holds its formulas' lists from one frame to the next in the same way.
+using KeptLists = std::vector<morva_types::display_item::DisplayList>;
+
+void typeset_corpus(const std::vector<LayoutOptions>& options, const quillora_bench::Corpus& corpus,
+                    KeptLists& kept) {
     for (std::size_t i = 0; i < corpus.formulas.size(); ++i) {
         auto parsed = morva_parser::parser::parse(corpus.formulas[i].tex);
         if (!parsed) continue;
         auto box = morva_layout::engine::layout(*parsed, options[i]);
-        auto list = morva_layout::to_display::to_display_list(std::move(box));
-        benchmark::DoNotOptimize(list);
+        kept[i] = morva_layout::to_display::to_display_list(std::move(box));
+        benchmark::DoNotOptimize(kept[i]);
     }
 }
 
@@ -177,10 +185,11 @@ void typeset_corpus(const std::vector<LayoutOptions>& options,
 void BM_CorpusMean(benchmark::State& state, const quillora_bench::Corpus& corpus) {
     std::vector<LayoutOptions> options;
     for (const Formula& f : corpus.formulas) options.push_back(options_for(f));
-    typeset_corpus(options, corpus);
+    KeptLists kept(corpus.formulas.size());
+    typeset_corpus(options, corpus, kept);
     const std::uint64_t allocations_before = g_allocations.load(std::memory_order_relaxed);
     const long faults_before = minor_faults();
-    for (auto _ : state) typeset_corpus(options, corpus);
+    for (auto _ : state) typeset_corpus(options, corpus, kept);
     const double formulas = static_cast<double>(corpus.formulas.size());
     const double runs = formulas * static_cast<double>(state.iterations());
     state.counters["per_formula"] = benchmark::Counter(

@@ -12,6 +12,7 @@
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/heap_settings.hpp"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 20;
     const std::string only = argc > 2 ? argv[2] : "";
     const bool one_profile = argc > 3 && std::string(argv[3]) == "profile";
+    morva_types::heap_settings::keep_freed_memory();  // as the application does
     for (const quillora_bench::Corpus& corpus : quillora_bench::kCorpora) {
         for (const quillora_bench::Formula& f : corpus.formulas) {
             const std::string name = quillora_bench::label_of(corpus, f);
