@@ -42,16 +42,8 @@ struct ProofRule;
 // and frees about as many blocks as the parse (a list per line, a box per script, fraction part
 // and accent), and the general allocator pays for each in its slower bins. With the single
 // boxes they are most of a box tree's allocations. Otherwise these are the standard allocators.
-template <>
-struct std::allocator<morva_layout::layout_box::LayoutBox>
-    : morva_types::block_store::ArrayAllocator<morva_layout::layout_box::LayoutBox> {
-    using ArrayAllocator::ArrayAllocator;
-};
-template <>
-struct std::allocator<morva_layout::layout_box::VBoxChild>
-    : morva_types::block_store::ArrayAllocator<morva_layout::layout_box::VBoxChild> {
-    using ArrayAllocator::ArrayAllocator;
-};
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::LayoutBox);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::VBoxChild);
 
 namespace morva_layout::layout_box {
 

@@ -53,11 +53,7 @@ struct Token;
 // from the small-block store's free lists rather than from the general allocator: a parse makes
 // a list per argument and per expansion, and the next parse takes their blocks back. Otherwise
 // this is the standard allocator.
-template <>
-struct std::allocator<morva_lexer::token::Token>
-    : morva_types::block_store::ArrayAllocator<morva_lexer::token::Token> {
-    using ArrayAllocator::ArrayAllocator;
-};
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_lexer::token::Token);
 
 namespace morva_lexer::token {
 

@@ -173,3 +173,12 @@ struct ArrayAllocator {
 };
 
 }  // namespace morva_types::block_store
+
+// Makes every list of `Type` (one of the engine's own types, named in full, at global scope)
+// take its storage from the small-block store, by specialising std::allocator for it, as the
+// standard allows for a program's own types.
+#define MORVA_LISTS_FROM_SMALL_BLOCKS(Type)                                        \
+    template <>                                                                    \
+    struct std::allocator<Type> : morva_types::block_store::ArrayAllocator<Type> { \
+        using ArrayAllocator::ArrayAllocator;                                      \
+    }

@@ -23,11 +23,7 @@ struct DisplayItem;
 // from the general allocator: the preview drops a formula's list when it typesets the formula
 // again, and the new list takes the old one's block back. Otherwise this is the standard
 // allocator.
-template <>
-struct std::allocator<morva_types::display_item::DisplayItem>
-    : morva_types::block_store::ArrayAllocator<morva_types::display_item::DisplayItem> {
-    using ArrayAllocator::ArrayAllocator;
-};
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::DisplayItem);
 
 namespace morva_types::display_item {
 
