@@ -2,7 +2,7 @@
 
 // About two hundred everyday formulas, as Markdown notes on statistics, probability, physics,
 // machine learning, chemistry, calculus, linear algebra and general mathematics hold them: most
-// are inline and short (a letter, a relation, one fraction), a third are display formulas of one
+// are inline and short (a letter, a relation, one fraction), one in six is a display formula of one
 // line. The engine's speed per everyday formula is measured over this corpus as a whole.
 
 #include <cstddef>
