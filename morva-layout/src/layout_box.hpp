@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "morva-font/src/font_id.hpp"
+#include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
@@ -33,6 +34,18 @@ struct LayoutBox;
 struct VBoxChild;
 struct PlacedBox;
 struct ProofRule;
+
+}  // namespace morva_layout::layout_box
+
+// Every list of boxes and of vertical-list entries, however it is spelt, takes its storage from
+// the small-block store's free lists rather than from the general allocator: a layout builds
+// and frees about as many blocks as the parse (a list per line, a box per script, fraction part
+// and accent), and the general allocator pays for each in its slower bins. With the single
+// boxes they are most of a box tree's allocations. Otherwise these are the standard allocators.
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::LayoutBox);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::VBoxChild);
+
+namespace morva_layout::layout_box {
 
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
@@ -239,6 +252,15 @@ struct LayoutBox {
     double depth = 0.0;
     Color color;
 
+    // A single box (the child of a fraction, radical, accent...) comes from the small-block
+    // store like the lists do.
+    static void* operator new(std::size_t bytes) {
+        return morva_types::block_store::allocate_bytes(bytes);
+    }
+    static void operator delete(void* box, std::size_t bytes) noexcept {
+        morva_types::block_store::deallocate_bytes(box, bytes);
+    }
+
     template <class Kind>
     bool is() const {
         return content.is<Kind>();
@@ -257,6 +279,13 @@ struct BoxContent::ScriptParts {
     LayoutBox base;
     std::optional<LayoutBox> sup;
     std::optional<LayoutBox> sub;
+
+    static void* operator new(std::size_t bytes) {
+        return morva_types::block_store::allocate_bytes(bytes);
+    }
+    static void operator delete(void* parts, std::size_t bytes) noexcept {
+        morva_types::block_store::deallocate_bytes(parts, bytes);
+    }
 };
 
 inline const LayoutBox* BoxContent::SupSub::base() const {

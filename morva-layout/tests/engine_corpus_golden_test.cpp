@@ -1,4 +1,4 @@
-// The engine's output over the benchmark corpus and a set of faulty inputs, pinned as a digest
+// The engine's output over the benchmark corpora and a set of faulty inputs, pinned as a digest
 // per formula: the parse tree's JSON (or the error message and span), and every number of the
 // display list. Work on the engine's speed must leave each line as it is.
 //
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/engine_corpus.hpp"
+#include "bench/corpora.hpp"
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -123,8 +123,8 @@ std::string hex(std::uint64_t v) {
 
 // One line per formula: its name, then the parse's digest or its error, then the display list's
 // item count and digest.
-std::string golden_line(const quillora_bench::Formula& f) {
-    std::string line = std::string(f.family) + "/" + f.name + "\t";
+std::string golden_line(const std::string& label, const quillora_bench::Formula& f) {
+    std::string line = label + "\t";
     auto parsed = morva_parser::parser::parse(f.tex, f.display);
     if (!parsed) {
         line += "error " + parsed.error().message;
@@ -145,8 +145,15 @@ std::string golden_line(const quillora_bench::Formula& f) {
 
 std::vector<std::string> current_lines() {
     std::vector<std::string> lines;
-    for (const auto& f : quillora_bench::kEngineCorpus) lines.push_back(golden_line(f));
-    for (const auto& f : kFaultyInputs) lines.push_back(golden_line(f));
+    auto add = [&](const quillora_bench::Corpus& corpus) {
+        for (const auto& f : corpus.formulas) lines.push_back(golden_line(label_of(corpus, f), f));
+    };
+    add(quillora_bench::kFamilyCorpus);
+    for (const auto& f : kFaultyInputs) {
+        lines.push_back(golden_line(std::string(f.family) + "/" + f.name, f));
+    }
+    add(quillora_bench::kEverydayNotes);
+    add(quillora_bench::kLongNotes);
     return lines;
 }
 

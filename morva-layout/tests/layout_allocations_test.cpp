@@ -72,12 +72,13 @@ long allocations_of(const NodeList& nodes) {
     return allocations.load();
 }
 
-// A layout call makes its delimiter-height cache only when something asks for it.
+// A layout call makes its delimiter-height cache only when something asks for it, and its
+// boxes come from the box store, which the layout before it filled.
 TEST(LayoutAllocations, AFormulaAllocatesOnlyItsBoxes) {
     const NodeList x = {mathord("x")};
     lay(x);  // the process-wide tables are built on first use
     EXPECT_EQ(allocations_of({}), 0);
-    EXPECT_EQ(allocations_of(x), 1);  // the list holding the glyph
+    EXPECT_EQ(allocations_of(x), 0);  // the list holding the glyph is a kept block
 }
 
 // Every options copy made during one call reaches the call's one cache, which is made when it

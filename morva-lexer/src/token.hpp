@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "morva-types/src/block_store.hpp"
+
 namespace morva_lexer::token {
 
 // Byte span of a token (or of a parse node, or of an error) in the text it came from.
@@ -42,6 +44,18 @@ struct TokenText : std::string_view {
     requires std::is_same_v<std::remove_cvref_t<Owned>, std::string> TokenText& operator=(Owned&&) =
         delete;
 };
+
+struct Token;
+
+}  // namespace morva_lexer::token
+
+// Every list of tokens (the expander's stack, macro arguments, expansions) takes its storage
+// from the small-block store's free lists rather than from the general allocator: a parse makes
+// a list per argument and per expansion, and the next parse takes their blocks back. Otherwise
+// this is the standard allocator.
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_lexer::token::Token);
+
+namespace morva_lexer::token {
 
 struct Token {
     TokenText text;

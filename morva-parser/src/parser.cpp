@@ -15,7 +15,11 @@ namespace {
 
 using morva_lexer::token::text_is;
 
+// An expression's list starts with room for a few atoms and grows four times over when full:
+// growing by doubling moved every node again at each step, and a node move costs about as much
+// as reading the atom.
 constexpr std::size_t kFirstAtoms = 4;
+constexpr std::size_t kAtomGrowth = 4;
 
 // Whether two short texts are equal, without the library call of a general comparison: the
 // texts expect() compares are closing tokens of a few bytes.
@@ -194,9 +198,9 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         MORVA_TRY_STATUS(parse_atom(break_on, atom));
         if (!atom) break;
         if (atom->is<Internal>()) continue;
-        // Room for a few atoms at once: growing one at a time moved every node again at each
-        // doubling, and most expressions hold more than one atom.
-        if (body.capacity() == 0) body.reserve(kFirstAtoms);
+        if (body.size() == body.capacity()) {
+            body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
+        }
         has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
     }

@@ -65,6 +65,14 @@ struct Arguments {
     OptionalArgs optional_args;
 };
 
+// An argument read as a plain braced group, in `mode` when one is given.
+struct GroupArgument {
+    std::optional<Mode> mode;
+};
+// How argument `index` of a command is read when it is a plain braced group (for the types
+// none, original, math and text), or nothing when its type has a reader of its own.
+std::optional<GroupArgument> group_argument(const functions::FunctionSpec& spec, std::size_t index);
+
 // Parses one formula's TeX text (white space trimmed, one pair of "$$" or "$" removed; spans
 // are byte offsets into what remains) in math mode. Returns the top-level nodes, or the one
 // error that ended the parse; never a partial tree. An inline formula (`display` false) has no
@@ -224,6 +232,13 @@ class Parser {
     // parse_arguments into the empty `out`, which keeps what was read when one fails.
     Status read_arguments(std::string_view func, const functions::FunctionSpec& spec,
                           Arguments& out);
+    // A required argument read as a braced group, appended to `args` in its place.
+    Status read_group_argument(std::optional<Mode> group_mode, NodeList& args);
+    // The body of the argument group that scan_argument arranged, read in `group_mode` and a
+    // macro group of its own; `finish` makes the result from the body while both are open.
+    template <class Finish>
+    auto read_group_body(std::optional<Mode> group_mode, Finish&& finish)
+        -> decltype(finish(NodeList{}));
     Result<std::optional<ParseNode>> parse_typed_argument(std::string_view func,
                                                           const functions::FunctionSpec& spec,
                                                           std::size_t index, bool optional,

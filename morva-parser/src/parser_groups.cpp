@@ -38,6 +38,10 @@ bool ends_enclosing_material(std::string_view text) {
            text_is(text, "EOF");
 }
 
+std::unexpected<ParseError> null_argument() {
+    return error::fail("Null argument, please report this as a bug");
+}
+
 bool takes_delimiter(std::string_view func, const FunctionSpec& spec) {
     return func == "\\left" || func == "\\right" || func == "\\middle" ||
            spec.node_type == "delimsizing";
@@ -62,6 +66,19 @@ class UrlCatcodes {
 };
 
 }  // namespace
+
+std::optional<GroupArgument> group_argument(const FunctionSpec& spec, std::size_t index) {
+    std::optional<ArgType> type;
+    if (spec.arg_types && index < spec.arg_types->size()) {
+        type = (*spec.arg_types)[index];
+    } else if (spec.primitive) {
+        return std::nullopt;
+    }
+    if (!type || *type == ArgType::Original) return GroupArgument{};
+    if (*type == ArgType::Math) return GroupArgument{Mode::Math};
+    if (*type == ArgType::Text) return GroupArgument{Mode::Text};
+    return std::nullopt;
+}
 
 std::string GroupRole::describe() const {
     if (!argument_of_command) return std::string(name);
@@ -190,13 +207,20 @@ Status Parser::read_arguments(std::string_view func, const FunctionSpec& spec, A
         const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&
                                        !out.optional_args.empty() &&
                                        !out.optional_args.front().has_value();
+        // A required braced group, the commonest argument, is built in the list's place.
+        if (!optional && !sqrt_index_absent) {
+            if (const std::optional<GroupArgument> group = group_argument(spec, i)) {
+                MORVA_TRY_STATUS(read_group_argument(group->mode, out.args));
+                continue;
+            }
+        }
         MORVA_TRY(arg, parse_typed_argument(func, spec, i, optional, sqrt_index_absent));
         if (optional) {
             out.optional_args.push_back(std::move(arg));
         } else if (arg) {
             out.args.push_back(std::move(*arg));
         } else {
-            return error::fail("Null argument, please report this as a bug");
+            return null_argument();
         }
     }
     return {};
@@ -316,6 +340,17 @@ Result<ParseNode> Parser::call_handler(const FunctionSpec* spec, std::string_vie
     return spec->handler(context, std::move(args), std::move(optional_args));
 }
 
+template <class Finish>
+auto Parser::read_group_body(std::optional<Mode> group_mode, Finish&& finish)
+    -> decltype(finish(NodeList{})) {
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    MacroGroup group(*this);
+    MORVA_TRY(body, parse_expression(false, "EOF"));
+    MORVA_TRY_STATUS(expect("EOF", true));
+    return finish(std::move(body));
+}
+
 Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
                                                               std::optional<Mode> group_mode) {
     MORVA_TRY(arg, expander.scan_argument(optional));
@@ -323,17 +358,23 @@ Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
     return parse_scanned_group(arg->loc, group_mode);
 }
 
+// Built in the result in place: every braced argument passes here. The mode is still the
+// argument's own, the scope ending only after the return.
 Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
                                                              std::optional<Mode> group_mode) {
-    std::optional<ModeScope> mode_scope;
-    if (group_mode) mode_scope.emplace(*this, *group_mode);
-    MacroGroup group(*this);
-    MORVA_TRY(body, parse_expression(false, "EOF"));
-    MORVA_TRY_STATUS(expect("EOF", true));
-    // Built in the result in place: every braced argument passes here. The mode is still the
-    // argument's own, the scope ending only after the return.
-    return Result<std::optional<ParseNode>>(std::in_place, std::in_place, mode,
-                                            OrdGroup{std::move(body), std::nullopt}, loc);
+    return read_group_body(group_mode, [&](NodeList body) {
+        return Result<std::optional<ParseNode>>(std::in_place, std::in_place, mode,
+                                                OrdGroup{std::move(body), std::nullopt}, loc);
+    });
+}
+
+Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
+    MORVA_TRY(arg, expander.scan_argument(false));
+    if (!arg) return null_argument();
+    return read_group_body(group_mode, [&](NodeList body) -> Status {
+        args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc);
+        return {};
+    });
 }
 
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {

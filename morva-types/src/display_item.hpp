@@ -12,8 +12,19 @@
 #include <variant>
 #include <vector>
 
+#include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/path_command.hpp"
+
+namespace morva_types::display_item {
+struct DisplayItem;
+}  // namespace morva_types::display_item
+
+// A display list's items take their storage from the small-block store's free lists rather than
+// from the general allocator: the preview drops a formula's list when it typesets the formula
+// again, and the new list takes the old one's block back. Otherwise this is the standard
+// allocator.
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::DisplayItem);
 
 namespace morva_types::display_item {
 
