@@ -1,6 +1,7 @@
 #include "src/editor_view/layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "morva-types/src/utf8.hpp"
@@ -23,6 +24,10 @@ static std::uint64_t whole_pixels(float width) {
     if (!(width > 0)) return 0;
     if (width >= 1.8e19f) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(width);
+}
+
+Reach reach_around(float scroll_y, float height) {
+    return {scroll_y - REACH_MARGIN, scroll_y + std::max(height, 0.0f) + REACH_MARGIN};
 }
 
 std::uint64_t cache_key(float width, std::uint64_t version) {
@@ -89,18 +94,32 @@ struct EarlierLine {
     std::size_t start = 0;          // where it began in the earlier text
 };
 
+// Appends pieces of one logical line, each below the one before.
+struct Adder {
+    std::vector<VLine>& out;
+    std::size_t index, s0;
+    float& y;
+    float height, size;
+    bool in_fence;
+    void operator()(std::size_t from, std::size_t to, bool provisional = false) const {
+        out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence, provisional});
+        y += height;
+    }
+};
+
 // Wraps logical lines into pieces.
 class Wrapper {
   public:
     // For the text at `version`; the pieces in the cache are those of its `version`.
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
-            float wrap_width, std::uint64_t version)
+            float wrap_width, std::uint64_t version, std::optional<Reach> reach)
         : cache_(cache),
           text_system_(text_system),
           theme_(theme),
           wrap_width_(wrap_width),
           version_(version),
-          earlier_version_(cache.version) {}
+          earlier_version_(cache.version),
+          reach_(reach) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
     void wrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
@@ -134,34 +153,66 @@ class Wrapper {
         const auto first_touched = std::lower_bound(
             earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
             [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
+        // Provisional pieces start nowhere that wrapping on shaped text would: it goes on from
+        // the first of them at the latest.
+        const auto first_provisional = std::find_if(earlier.pieces.begin(), earlier.pieces.end(),
+                                                    [](const VLine& v) { return v.provisional; });
         const std::size_t restart =
-            first_touched == earlier.pieces.begin()
-                ? 0
-                : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1;
+            std::min(first_touched == earlier.pieces.begin()
+                         ? 0
+                         : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1,
+                     static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
         Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
         for (std::size_t k = 0; k < restart; ++k) {
             add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
         }
         std::size_t count = restart;
+        const auto later = earlier.pieces.subspan(restart);
         const auto join_earlier = [&](std::size_t at) {
             if (at < dirty_to || at >= t.size()) return false;
             const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
-            const auto same = std::lower_bound(
-                earlier.pieces.begin() + static_cast<std::ptrdiff_t>(restart), earlier.pieces.end(),
-                old_at, [&](const VLine& v, std::size_t o) { return local(v) < o; });
-            if (same == earlier.pieces.end() || local(*same) != old_at) return false;
-            for (auto it = same; it != earlier.pieces.end() && count < SEGMENT_LIMIT;
-                 ++it, ++count) {
-                add(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(local(*it)) + shift),
-                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->end - earlier.start) +
-                                             shift));
+            const auto same =
+                std::lower_bound(later.begin(), later.end(), old_at,
+                                 [&](const VLine& v, std::size_t o) { return local(v) < o; });
+            if (same == later.end() || local(*same) != old_at) return false;
+            add_rest(later.subspan(static_cast<std::size_t>(same - later.begin())), earlier.start,
+                     shift, at, count, add, false);
+            return true;
+        };
+        // Beyond the reach the earlier pieces, moved, stand in for the rest of the line.
+        const auto past_reach = [&](std::size_t at) {
+            if (!beyond_reach(y) || at >= t.size()) return false;
+            if (at < dirty_to) {
+                estimate(t, at, size, count, add);
+            } else {
+                add_rest(later, earlier.start, shift, at, count, add, true);
             }
             return true;
         };
         const std::size_t from =
             restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
         pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
-                    join_earlier);
+                    [&](std::size_t at) { return join_earlier(at) || past_reach(at); });
+        remember(t, s0, std::move(spans));
+    }
+
+    // Wraps the provisional pieces of a logical line (text `t` at byte `s0`, index `index`) on
+    // shaped text, from the first of them, `pieces`, which stands at height y, through the
+    // reach; they go on provisionally beyond it. `before` pieces of the line precede them.
+    void settle(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
+                std::span<const VLine> pieces, std::size_t before, std::vector<VLine>& out) {
+        std::vector<EditorSpan> spans = remembered_spans(t, s0, in_fence);
+        const float size = font_size_for(spans);
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
+        std::size_t count = before;
+        const auto past_reach = [&](std::size_t at) {
+            if (!beyond_reach(y) || at >= t.size()) return false;
+            add_rest(pieces, s0, 0, at, count, add, true);
+            return true;
+        };
+        pieces_from(t, runs, run_starts(runs), size, pieces.front().start - s0, count, add,
+                    past_reach);
         remember(t, s0, std::move(spans));
     }
 
@@ -174,11 +225,86 @@ class Wrapper {
             add(0, t.size());
             return;
         }
+        if (estimated_out_of_reach(t, size, add)) return;
         const std::vector<ui::TextRun> runs = measure_runs(spans);
         std::size_t count = 0;
-        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
-                    [](std::size_t) { return false; });
+        pieces_from(t, runs, run_starts(runs), size, 0, count, add, [&](std::size_t at) {
+            if (!beyond_reach(y) || at >= t.size()) return false;
+            estimate(t, at, size, count, add);
+            return true;
+        });
         remember(t, s0, std::move(spans));
+    }
+
+    // Whether content y lies below the reach, where pieces are provisional.
+    bool beyond_reach(float y) const { return reach_ && y > reach_->bottom; }
+
+    // A line that lies wholly outside the reach by its estimate is cut provisionally.
+    bool estimated_out_of_reach(std::string_view t, float size, const Adder& add) {
+        if (!reach_ || (add.y <= reach_->bottom && add.y >= reach_->top)) return false;
+        const std::size_t pieces = add.out.size();
+        const float top = add.y;
+        std::size_t count = 0;
+        estimate(t, 0, size, count, add);
+        if (top > reach_->bottom || add.y < reach_->top) return true;
+        add.out.resize(pieces);
+        add.y = top;
+        return false;
+    }
+
+    // Provisional pieces of line t from byte s on: each ends after the last space or hyphen
+    // that fits by the widest ASCII advance for ASCII characters and an em for the others
+    // (what CJK text takes), else after the last character that fits, else after one.
+    void estimate(std::string_view t, std::size_t s, float size, std::size_t& count,
+                  const Adder& add) {
+        float ascii = ascii_advance(size);
+        if (!std::isfinite(ascii)) ascii = size * 0.6f;
+        while (s < t.size() && count < SEGMENT_LIMIT) {
+            float x = 0;
+            std::size_t q = s, last_fit = s, last_break = s;
+            while (q < t.size()) {
+                const auto c = static_cast<unsigned char>(t[q]);
+                const float advance = c < 0x80 ? ascii : size;
+                if (q > s && x + advance > wrap_width_) break;
+                x += advance;
+                q += c < 0x80 ? 1 : morva_types::utf8::decode(t, q).len;
+                last_fit = q;
+                if (c == ' ' || c == '-') last_break = q;
+            }
+            const std::size_t end = q >= t.size()    ? t.size()
+                                    : last_break > s ? last_break
+                                                     : last_fit;
+            add(s, end, true);
+            ++count;
+            s = end;
+        }
+    }
+
+    // The rest of a line from byte `at` on, cut where the pieces `old` of the line before an
+    // edit were (offsets of the earlier text, in which the line began at `base`; the rest has
+    // moved by `shift`): provisional, or as they were when they join where a piece ended.
+    void add_rest(std::span<const VLine> old, std::size_t base, std::ptrdiff_t shift,
+                  std::size_t at, std::size_t& count, const Adder& add, bool provisional) {
+        const auto moved = [&](std::size_t offset) {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset - base) + shift);
+        };
+        const auto it =
+            std::upper_bound(old.begin(), old.end(), at,
+                             [&](std::size_t a, const VLine& v) { return a < moved(v.end); });
+        for (auto piece = it; piece != old.end() && count < SEGMENT_LIMIT; ++piece, ++count) {
+            add(piece == it ? at : moved(piece->start), moved(piece->end),
+                provisional || piece->provisional);
+        }
+    }
+
+    // The colouring of a long line kept from its last wrap, or read again.
+    std::vector<EditorSpan> remembered_spans(std::string_view t, std::size_t s0, bool in_fence) {
+        const auto& kept = cache_.long_line;
+        if (kept && kept->version == version_ && kept->start == s0 &&
+            kept->end - kept->start == t.size()) {
+            return kept->spans;
+        }
+        return markdown::editor_line_spans(t, in_fence);
     }
 
     // Keeps the colouring of a long line for its next edit and for painting.
@@ -198,19 +324,6 @@ class Wrapper {
         }
         return std::nullopt;
     }
-
-    // Appends pieces of one logical line, each below the one before.
-    struct Adder {
-        std::vector<VLine>& out;
-        std::size_t index, s0;
-        float& y;
-        float height, size;
-        bool in_fence;
-        void operator()(std::size_t from, std::size_t to) const {
-            out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence});
-            y += height;
-        }
-    };
 
     // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
     // known, the line ends or it has SEGMENT_LIMIT pieces. A short line is shaped whole; a long
@@ -334,6 +447,7 @@ class Wrapper {
     const theme::Theme& theme_;
     float wrap_width_;
     std::uint64_t version_, earlier_version_;
+    std::optional<Reach> reach_;
 };
 
 // Calls f(line text, start offset) for each logical line of text[from, to].
@@ -475,15 +589,61 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     }
 }
 
+// Sums the heights again from piece `from` on.
+void restack(LayoutCache& cache, std::size_t from) {
+    float y = from == 0 ? 0 : cache.vlines[from - 1].y + cache.vlines[from - 1].height;
+    for (std::size_t i = from; i < cache.vlines.size(); ++i) {
+        cache.vlines[i].y = y;
+        y += cache.vlines[i].height;
+    }
+    cache.total_height = y;
+}
+
+// Wraps on shaped text the provisional pieces that lie within the reach, each logical line from
+// its first provisional piece on.
+void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrapper& wrapper) {
+    std::vector<VLine>& vlines = cache.vlines;
+    for (std::size_t i = cache.pieces_between(reach.top, reach.bottom).first;
+         i < vlines.size() && vlines[i].y <= reach.bottom; ++i) {
+        if (!vlines[i].provisional) continue;
+        const std::size_t line = vlines[i].line;
+        std::size_t first = i, from = i, after = i;
+        while (first > 0 && vlines[first - 1].line == line) --first;
+        while (from > first && vlines[from - 1].provisional) --from;
+        while (after < vlines.size() && vlines[after].line == line) ++after;
+        const std::size_t s0 = vlines[first].start;
+        const std::string_view t = text.substr(s0, vlines[after - 1].end - s0);
+        std::vector<VLine> region;
+        float y = vlines[from].y;
+        wrapper.settle(t, s0, line, vlines[from].in_fence, y,
+                       std::span<const VLine>(vlines).subspan(from, after - from), from - first,
+                       region);
+        const auto at = vlines.begin() + static_cast<std::ptrdiff_t>(from);
+        vlines.erase(at, vlines.begin() + static_cast<std::ptrdiff_t>(after));
+        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(from), region.begin(),
+                      region.end());
+        restack(cache, from + region.size());
+        i = from + region.size() - 1;
+    }
+}
+
 }  // namespace
 
 void LayoutCache::update(std::string_view now, std::uint64_t version,
                          std::optional<text::TextChange> change, float width,
-                         ui::TextSystem& text_system, const theme::Theme& theme) {
+                         ui::TextSystem& text_system, const theme::Theme& theme,
+                         std::optional<Reach> reach) {
     const std::uint64_t new_key = cache_key(width, version);
-    if (new_key == key) return;
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
-    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version);
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version, reach);
+    if (new_key == key) {
+        // Scrolling brings provisional pieces into the reach.
+        if (reach) {
+            shaped_lines = 0;
+            settle_reach(*this, now, *reach, wrapper);
+        }
+        return;
+    }
     shaped_lines = 0;
 
     // Lines kept from the last pass must have been wrapped at exactly this width, and the
@@ -504,6 +664,7 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
     } else if (!change->changes_nothing()) {
         rewrap_change(*this, now, *change, wrapper);
     }
+    if (reach) settle_reach(*this, now, *reach, wrapper);
     key = new_key;
     wrap_width = new_wrap_width;
     this->version = version;

@@ -67,8 +67,10 @@ void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Windo
               ui::App& app) {
     const EditorView& view = editor.read(app);
     *view.last_bounds = bounds;
+    // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
     view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
-                        bounds.size.width, window.text_system(), current_theme(app));
+                        bounds.size.width, window.text_system(), current_theme(app),
+                        reach_around(view.scroll_y, bounds.size.height));
 }
 
 namespace {
