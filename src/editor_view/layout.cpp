@@ -5,6 +5,7 @@
 #include <string>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/editor_view/runs.hpp"
 
@@ -157,17 +158,56 @@ class Wrapper {
         // the first of them at the latest.
         const auto first_provisional = std::find_if(earlier.pieces.begin(), earlier.pieces.end(),
                                                     [](const VLine& v) { return v.provisional; });
+        const auto touched = static_cast<std::size_t>(first_touched - earlier.pieces.begin());
         const std::size_t restart =
-            std::min(first_touched == earlier.pieces.begin()
-                         ? 0
-                         : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1,
+            std::min(touched == 0 ? 0 : touched - 1,
                      static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
         Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
-        for (std::size_t k = 0; k < restart; ++k) {
-            add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
-        }
-        std::size_t count = restart;
+        std::size_t count = 0;
         const auto later = earlier.pieces.subspan(restart);
+        const auto moved = [&](std::size_t old_local) {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_local) + shift);
+        };
+        // From byte `at` on, provisionally: cut by estimate through the pieces the change
+        // touched, then where the earlier pieces were, moved.
+        const auto provisionally = [&](std::size_t at) {
+            if (at < changed_to) {
+                const auto old_end =
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(changed_to) - shift);
+                const auto after = std::upper_bound(
+                    later.begin(), later.end(), old_end,
+                    [&](std::size_t o, const VLine& v) { return o < v.end - earlier.start; });
+                const std::size_t until =
+                    after == later.end() ? t.size() : moved(after->end - earlier.start);
+                estimate(t, at, size, count, add, until);
+                at = until;
+            }
+            if (at < t.size()) add_rest(later, earlier.start, shift, at, count, add, true);
+        };
+        const auto keep_before = [&](std::size_t end) {
+            for (; count < end; ++count) {
+                const VLine& kept = earlier.pieces[count];
+                add(local(kept), kept.end - earlier.start, kept.provisional);
+            }
+        };
+        // Beyond the line's last piece (it has SEGMENT_LIMIT pieces) an edit changes none.
+        if (touched == earlier.pieces.size() && touched >= SEGMENT_LIMIT) {
+            keep_before(touched);
+            remember(t, s0, std::move(spans));
+            return;
+        }
+        // An edit among provisional pieces away from the reach cuts provisionally what it touched:
+        // nothing there is wrapped on shaped text.
+        if (touched < earlier.pieces.size() && earlier.pieces[restart].provisional &&
+            out_of_reach(earlier.pieces[touched])) {
+            keep_before(touched);
+            provisionally(local(earlier.pieces[touched]));
+            remember(t, s0, std::move(spans));
+            return;
+        }
+        for (; count < restart; ++count) {
+            add(local(earlier.pieces[count]), earlier.pieces[count].end - earlier.start);
+        }
         const auto join_earlier = [&](std::size_t at) {
             if (at < dirty_to || at >= t.size()) return false;
             const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
@@ -182,11 +222,7 @@ class Wrapper {
         // Beyond the reach the earlier pieces, moved, stand in for the rest of the line.
         const auto past_reach = [&](std::size_t at) {
             if (!beyond_reach(y) || at >= t.size()) return false;
-            if (at < dirty_to) {
-                estimate(t, at, size, count, add);
-            } else {
-                add_rest(later, earlier.start, shift, at, count, add, true);
-            }
+            provisionally(at);
             return true;
         };
         const std::size_t from =
@@ -238,6 +274,9 @@ class Wrapper {
 
     // Whether content y lies below the reach, where pieces are provisional.
     bool beyond_reach(float y) const { return reach_ && y > reach_->bottom; }
+    bool out_of_reach(const VLine& v) const {
+        return reach_ && (v.y > reach_->bottom || v.y + v.height < reach_->top);
+    }
 
     // A line that lies wholly outside the reach by its estimate is cut provisionally.
     bool estimated_out_of_reach(std::string_view t, float size, const Adder& add) {
@@ -255,14 +294,16 @@ class Wrapper {
     // Provisional pieces of line t from byte s on: each ends after the last space or hyphen
     // that fits by the widest ASCII advance for ASCII characters and an em for the others
     // (what CJK text takes), else after the last character that fits, else after one.
+    // The pieces end at `end` (of a character), the line's end unless given.
     void estimate(std::string_view t, std::size_t s, float size, std::size_t& count,
-                  const Adder& add) {
+                  const Adder& add, std::size_t end = std::string_view::npos) {
         float ascii = ascii_advance(size);
         if (!std::isfinite(ascii)) ascii = size * 0.6f;
-        while (s < t.size() && count < SEGMENT_LIMIT) {
+        end = std::min(end, t.size());
+        while (s < end && count < SEGMENT_LIMIT) {
             float x = 0;
             std::size_t q = s, last_fit = s, last_break = s;
-            while (q < t.size()) {
+            while (q < end) {
                 const auto c = static_cast<unsigned char>(t[q]);
                 const float advance = c < 0x80 ? ascii : size;
                 if (q > s && x + advance > wrap_width_) break;
@@ -271,12 +312,10 @@ class Wrapper {
                 last_fit = q;
                 if (c == ' ' || c == '-') last_break = q;
             }
-            const std::size_t end = q >= t.size()    ? t.size()
-                                    : last_break > s ? last_break
-                                                     : last_fit;
-            add(s, end, true);
+            const std::size_t piece_end = q >= end ? end : last_break > s ? last_break : last_fit;
+            add(s, piece_end, true);
             ++count;
-            s = end;
+            s = piece_end;
         }
     }
 
@@ -463,17 +502,6 @@ void for_each_line(std::string_view text, std::size_t from, std::size_t to, F&& 
     }
 }
 
-std::size_t line_start_at(std::string_view text, std::size_t offset) {
-    if (offset == 0) return 0;
-    const std::size_t nl = text.rfind('\n', offset - 1);
-    return nl == std::string_view::npos ? 0 : nl + 1;
-}
-
-std::size_t line_end_at(std::string_view text, std::size_t offset) {
-    const std::size_t nl = text.find('\n', offset);
-    return nl == std::string_view::npos ? text.size() : nl;
-}
-
 // Whether the logical lines of text[from, to] leave a fenced code block open, for lines from
 // `from` on that start inside one when `in_fence`: every fence line turns it over.
 bool in_fence_after(std::string_view text, std::size_t from, std::size_t to, bool in_fence) {
@@ -495,8 +523,8 @@ struct EditedLines {
 EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
                          const text::TextChange& change) {
     EditedLines lines;
-    lines.from = line_start_at(now, change.offset);
-    lines.new_to = line_end_at(now, change.end_after());
+    lines.from = text::line_start(now, change.offset);
+    lines.new_to = text::line_end(now, change.end_after());
     lines.old_to = lines.new_to - change.inserted + change.removed;
     const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
     lines.first = std::lower_bound(vlines.begin(), vlines.end(), lines.from, by_start);

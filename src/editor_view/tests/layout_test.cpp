@@ -289,7 +289,7 @@ TEST_F(EditorLayout, WrapsOnShapedTextOnlyWhatIsNearTheReach) {
 // Typing at the start of a long line with the view there wraps the pieces in view, and those
 // beyond it stand provisionally where they were, moved: every keystroke costs a few windows
 // whatever the line holds, even a phrase repeated, whose cuts never meet the earlier ones again.
-// Settled, the pieces are those of a fresh layout.
+// Typing far beyond the view shapes nothing. Settled, the pieces are those of a fresh layout.
 TEST_F(EditorLayout, EditsInALongLineWrapOnlyWhatIsNearTheReach) {
     for (const std::string phrase : {"lorem ipsum ", "plain \xC3\xA9t\xC3\xA9 words-and "}) {
         std::string line;
@@ -301,7 +301,8 @@ TEST_F(EditorLayout, EditsInALongLineWrapOnlyWhatIsNearTheReach) {
         kept.update(text, 0, std::nullopt, width, text_system(), theme::Theme::light(), top);
         std::size_t shaped = 0;
         for (std::uint64_t version = 1; version <= 40; ++version) {
-            const std::size_t at = 8 + version % 3;
+            // At the start, in view, and far beyond the view in the middle of the line.
+            const std::size_t at = version % 2 ? 8 + version % 3 : 30'000 + version;
             text.insert(at, 1, 'a');
             kept.update(text, version, text::TextChange{at, 0, 1, 0}, width, text_system(),
                         theme::Theme::light(), top);
