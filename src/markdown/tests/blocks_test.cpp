@@ -272,5 +272,37 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
     }
 }
 
+// A keystroke in a paragraph of one long line cuts again only the pieces around it and keeps how
+// they were cut; the blocks and their places come out as a parse from scratch gives them.
+TEST(MarkdownReparse, AKeystrokeInALongLineCutsAgainOnlyAroundIt) {
+    std::string line;
+    for (int i = 0; line.size() < 100'000; ++i) {
+        line += i % 50 == 7 ? "**strong words** and $x_" + std::to_string(i) + "$ "
+                            : "word" + std::to_string(i % 97) + " ";
+    }
+    std::string text = "# Title\n\n" + line + "\n\nafter it\n";
+    ParsedSource parse = parse_source(text);
+    ASSERT_EQ(parse.blocks.size(), 3u);
+    ASSERT_TRUE(parse.blocks[1].as<Block::Paragraph>()->cuts);
+    for (const std::size_t at : {std::size_t{5'000}, std::size_t{50'000}, std::size_t{99'000}}) {
+        const std::size_t where = text.find(' ', at) + 1;
+        for (int key = 0; key < 3; ++key) {
+            text.insert(where, 1, 'k');
+            parse = reparse_source(std::move(parse), text::TextChange{where, 0, 1, 0}, text);
+            ASSERT_TRUE(parse.edit);
+            EXPECT_EQ(parse.edit->first, 1u);
+            EXPECT_EQ(parse.edit->removed, 1u);
+            const auto* paragraph = parse.blocks[1].as<Block::Paragraph>();
+            ASSERT_TRUE(paragraph && paragraph->cuts) << "cut again, not parsed whole";
+            const ParsedSource fresh = parse_source(text);
+            ASSERT_EQ(parse.blocks, fresh.blocks);
+            ASSERT_EQ(parse.lines.back().from, fresh.lines.back().from);
+        }
+    }
+    // Typing markup parses the line whole, and the result is the same.
+    expect_reparse_equals_parse(text, text.substr(0, 60'000) + "*" + text.substr(60'000),
+                                text::TextChange{60'000, 0, 1, 0});
+}
+
 }  // namespace
 }  // namespace quillora_desk::markdown
