@@ -380,13 +380,25 @@ ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& 
 
 namespace {
 
-// The first bytes of a line, which decide what block it starts; an edit beyond them changes no
-// block's kind as long as they rule out the kinds that the whole line decides (rules and table
-// separators are made of a few marks only).
-constexpr std::size_t LINE_HEAD = 32;
+// What block a line starts, and whether it ends a paragraph above it, its first character
+// beside white space decides: a letter, or a character beyond ASCII, starts a paragraph and ends
+// none.
+bool starts_prose(std::string_view line) {
+    const std::string_view t = trim_start(line);
+    if (t.empty()) return false;
+    const auto c = static_cast<unsigned char>(t.front());
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-bool head_rules_out_marks_only(std::string_view line) {
-    return line.substr(0, LINE_HEAD).find_first_not_of("-*_|:+ \t") != std::string_view::npos;
+// Whether a line starts prose both before an edit at `at` and after it.
+bool stays_prose(std::string_view line, std::size_t at, const text::TextChange& change) {
+    if (!starts_prose(line)) return false;
+    const std::size_t lead = line.size() - trim_start(line).size();
+    if (at > lead) return true;  // the first character comes before the edit
+    if (change.removed != 0) return false;
+    std::string earlier(line.substr(0, at));
+    earlier += line.substr(at + change.inserted, 16);
+    return starts_prose(earlier);
 }
 
 // An edit within the one long line of a paragraph that changes only the text of spans: the
@@ -406,11 +418,11 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
         source.substr(place.from, text::line_end(source, place.from) - place.from);
     const std::string_view line = trim_end(raw);
     const std::size_t at = change.offset - place.from;
-    // The edit stays clear of the line's head and of its last two bytes ("$$" ends a display
-    // formula), and leaves what ends the line as it was.
-    if (at < LINE_HEAD || at + change.inserted + 2 > line.size() ||
+    // The line stays prose, and the edit stays clear of its last two bytes ("$$" ends a display
+    // formula) and leaves what ends it as it was.
+    if (at + change.inserted + 2 > line.size() ||
         paragraph->cuts->pieces.back().end + change.inserted != line.size() + change.removed ||
-        !head_rules_out_marks_only(line)) {
+        !stays_prose(line, at, change)) {
         return std::nullopt;
     }
     std::optional<CutLine> cut =

@@ -123,10 +123,37 @@ class Cutter {
 
     void feed(Span span) {
         if (splits(span)) {
-            cut_span(span);
+            open(span);
+            more(span.text);
+            close();
         } else {
             take_whole(std::move(span));
         }
+    }
+
+    // A span that may be cut, given as its kind and target, then its text in parts, then its
+    // end: a cut is made once the text so far decides it.
+    void open(const Span& span) {
+        kind_ = span.kind;
+        url_ = span.url;
+        closer_ = closer_bytes(span);
+        text_src_ = src_ + opener_bytes(span);
+        text_.clear();
+        base_ = from_ = 0;
+        cut_in_span_ = false;
+    }
+    void more(std::string_view part) {
+        text_ += part;
+        cut_what_is_known();
+    }
+    void close() {
+        if (from_ < text_.size()) {
+            bytes_ += text_.size() - from_;
+            add(Span{kind_, text_.substr(from_), url_});
+        } else if (cut_in_span_) {
+            cuts_->pieces.back().carried = false;  // the cut fell at the span's end
+        }
+        src_ = text_src_ + base_ + text_.size() + closer_;
     }
 
     CutLine finish() && {
@@ -154,26 +181,23 @@ class Cutter {
         if (bytes_ >= PIECE_MAX_BYTES) end_piece({src_, false, true, {}});
     }
 
-    // Puts the span's text into pieces, cutting after white space where a cut falls.
-    void cut_span(const Span& span) {
-        const std::string_view text = span.text;
-        const std::size_t text_src = src_ + opener_bytes(span);
-        std::size_t from = 0;
-        while (true) {
-            const std::optional<Cut> cut = next_cut(text, from);
-            if (!cut) break;
-            add(Span{span.kind, std::string(text.substr(from, cut->at - from)), span.url});
-            end_piece({text_src + cut->at,
-                       cut->at < text.size(),
-                       span.kind == Span::Text && !cut->between_characters,
+    // Cuts the open span after white space where a cut falls, as far as its text so far tells;
+    // what was put into pieces is let go but for the four bytes a cut looks back at.
+    void cut_what_is_known() {
+        while (const std::optional<Cut> cut = next_cut(text_, from_)) {
+            add(Span{kind_, text_.substr(from_, cut->at - from_), url_});
+            end_piece({text_src_ + base_ + cut->at,
+                       true,
+                       kind_ == Span::Text && !cut->between_characters,
                        {}});
-            from = cut->at;
+            cut_in_span_ = true;
+            from_ = cut->at;
         }
-        if (from < text.size()) {
-            bytes_ += text.size() - from;
-            add(Span{span.kind, std::string(text.substr(from)), span.url});
+        if (from_ > 2 * PIECE_MIN_BYTES) {
+            text_.erase(0, from_ - 4);
+            base_ += from_ - 4;
+            from_ = 4;
         }
-        src_ = text_src + text.size() + closer_bytes(span);
     }
 
     struct Cut {
@@ -217,6 +241,14 @@ class Cutter {
     std::size_t bytes_ = 0;  // in the piece so far
     ByteKinds kinds_;        // of the piece so far
     std::size_t src_ = 0;    // the byte of the line's source where the next span begins
+    // The open span: its kind, target and closer, where its text begins in the source, its text
+    // from byte base_ of it on, and where in that the piece being made takes it up.
+    Span::Kind kind_ = Span::Text;
+    std::string url_;
+    std::size_t closer_ = 0, text_src_ = 0;
+    std::string text_;
+    std::size_t base_ = 0, from_ = 0;
+    bool cut_in_span_ = false;
 };
 
 CutLine cut_spans(Spans spans) {
@@ -269,26 +301,39 @@ class Recut {
         if (!find_region() || !edit_is_plain_text()) return std::nullopt;
         Cutter cutter(start());
         Spans region = parse_inline(line_.substr(0, moved(cuts_[last_].end)), start());
-        if (region.empty()) return std::nullopt;
-        // The rest of a span the region ends in is carried by the piece after it.
-        std::optional<Span> pending = std::move(region.back());
-        region.pop_back();
-        for (Span& span : region) cutter.feed(std::move(span));
+        // The rest of a span the region ends in is carried by the piece after it: the span stays
+        // open for it.
+        bool open = cuts_[last_].carried && !region.empty();
+        for (std::size_t i = 0; i < region.size(); ++i) {
+            if (i + 1 < region.size() || !open) {
+                cutter.feed(std::move(region[i]));
+                continue;
+            }
+            cutter.open(region[i]);
+            cutter.more(region[i].text);
+        }
         std::size_t checked = 0;
         for (std::size_t j = last_ + 1; j < pieces_.size(); ++j) {
             for (std::size_t n = 0; n < pieces_[j].size(); ++n) {
                 const Span& span = pieces_[j][n];
-                if (n == 0 && cuts_[j - 1].carried && pending) {
-                    pending->text += span.text;
-                    continue;
+                const bool continues = n == 0 && cuts_[j - 1].carried;
+                const bool goes_on = n + 1 == pieces_[j].size() && cuts_[j].carried;
+                if (continues != open) return std::nullopt;
+                if (!continues) {
+                    if (!goes_on) {
+                        cutter.feed(span);
+                        continue;
+                    }
+                    cutter.open(span);
                 }
-                if (pending) cutter.feed(std::move(*pending));
-                pending = span;
+                cutter.more(span.text);
+                open = goes_on;
+                if (!open) cutter.close();
             }
-            if (const auto joined = join(cutter, checked)) return joined;
+            if (const auto joined = join(cutter, checked, open)) return joined;
         }
-        if (pending) cutter.feed(std::move(*pending));
-        if (const auto joined = join(cutter, checked)) return joined;
+        if (open) cutter.close();
+        if (const auto joined = join(cutter, checked, false)) return joined;
         return assemble(std::move(cutter).finish(), pieces_.size());
     }
 
@@ -343,9 +388,10 @@ class Recut {
 
     // Once a new cut beyond the edit falls where an earlier one fell, moved, the earlier pieces
     // from there on are the pieces again.
-    std::optional<CutLine> join(Cutter& cutter, std::size_t& checked) {
+    // The last cut within a span still open may yet change: it waits.
+    std::optional<CutLine> join(Cutter& cutter, std::size_t& checked, bool open) {
         const std::vector<LineCuts::Piece>& made = cutter.cuts();
-        for (; checked < made.size(); ++checked) {
+        for (; checked + (open ? 1 : 0) < made.size(); ++checked) {
             const LineCuts::Piece& cut = made[checked];
             if (cut.end < at_ + inserted_) continue;
             const auto old =
