@@ -150,85 +150,34 @@ class Wrapper {
 
         // A piece depends on the text up to the end of the piece after it: keep those before
         // the piece that ends before the change starts.
-        const auto local = [&](const VLine& v) { return v.start - earlier.start; };
         const auto first_touched = std::lower_bound(
             earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
             [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
         // Provisional pieces start nowhere that wrapping on shaped text would: it goes on from
-        // the first of them at the latest.
-        const auto first_provisional = std::find_if(earlier.pieces.begin(), earlier.pieces.end(),
-                                                    [](const VLine& v) { return v.provisional; });
+        // the first of them at the latest. They are the last pieces of the line.
+        const auto first_provisional =
+            std::partition_point(earlier.pieces.begin(), earlier.pieces.end(),
+                                 [](const VLine& v) { return !v.provisional; });
         const auto touched = static_cast<std::size_t>(first_touched - earlier.pieces.begin());
         const std::size_t restart =
             std::min(touched == 0 ? 0 : touched - 1,
                      static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
+        const LineEdit edit{t, earlier, earlier.pieces.subspan(restart), shift, changed_to, size};
         Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
         std::size_t count = 0;
-        const auto later = earlier.pieces.subspan(restart);
-        const auto moved = [&](std::size_t old_local) {
-            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_local) + shift);
-        };
-        // From byte `at` on, provisionally: cut by estimate through the pieces the change
-        // touched, then where the earlier pieces were, moved.
-        const auto provisionally = [&](std::size_t at) {
-            if (at < changed_to) {
-                const auto old_end =
-                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(changed_to) - shift);
-                const auto after = std::upper_bound(
-                    later.begin(), later.end(), old_end,
-                    [&](std::size_t o, const VLine& v) { return o < v.end - earlier.start; });
-                const std::size_t until =
-                    after == later.end() ? t.size() : moved(after->end - earlier.start);
-                estimate(t, at, size, count, add, until);
-                at = until;
+        if (!rewrapped_away(edit, touched, restart, count, add)) {
+            for (; count < restart; ++count) {
+                add(edit.local(earlier.pieces[count]), earlier.pieces[count].end - earlier.start);
             }
-            if (at < t.size()) add_rest(later, earlier.start, shift, at, count, add, true);
-        };
-        const auto keep_before = [&](std::size_t end) {
-            for (; count < end; ++count) {
-                const VLine& kept = earlier.pieces[count];
-                add(local(kept), kept.end - earlier.start, kept.provisional);
-            }
-        };
-        // Beyond the line's last piece (it has SEGMENT_LIMIT pieces) an edit changes none.
-        if (touched == earlier.pieces.size() && touched >= SEGMENT_LIMIT) {
-            keep_before(touched);
-            remember(t, s0, std::move(spans));
-            return;
+            const std::size_t from =
+                restart < earlier.pieces.size() ? edit.local(earlier.pieces[restart]) : 0;
+            pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
+                        [&](std::size_t at) {
+                            return join_earlier(edit, dirty_to, at, count, add) ||
+                                   (beyond_reach(y) && at < t.size() &&
+                                    (provisionally(edit, at, count, add), true));
+                        });
         }
-        // An edit among provisional pieces away from the reach cuts provisionally what it touched:
-        // nothing there is wrapped on shaped text.
-        if (touched < earlier.pieces.size() && earlier.pieces[restart].provisional &&
-            out_of_reach(earlier.pieces[touched])) {
-            keep_before(touched);
-            provisionally(local(earlier.pieces[touched]));
-            remember(t, s0, std::move(spans));
-            return;
-        }
-        for (; count < restart; ++count) {
-            add(local(earlier.pieces[count]), earlier.pieces[count].end - earlier.start);
-        }
-        const auto join_earlier = [&](std::size_t at) {
-            if (at < dirty_to || at >= t.size()) return false;
-            const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
-            const auto same =
-                std::lower_bound(later.begin(), later.end(), old_at,
-                                 [&](const VLine& v, std::size_t o) { return local(v) < o; });
-            if (same == later.end() || local(*same) != old_at) return false;
-            add_rest(later.subspan(static_cast<std::size_t>(same - later.begin())), earlier.start,
-                     shift, at, count, add, false);
-            return true;
-        };
-        // Beyond the reach the earlier pieces, moved, stand in for the rest of the line.
-        const auto past_reach = [&](std::size_t at) {
-            if (!beyond_reach(y) || at >= t.size()) return false;
-            provisionally(at);
-            return true;
-        };
-        const std::size_t from =
-            restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
-        pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
-                    [&](std::size_t at) { return join_earlier(at) || past_reach(at); });
         remember(t, s0, std::move(spans));
     }
 
@@ -253,6 +202,75 @@ class Wrapper {
     }
 
   private:
+    // A long line's edit as rewrap sees it: the line now and its pieces before, from where
+    // wrapping may start again, and how far the rest of it moved.
+    struct LineEdit {
+        std::string_view t;
+        const EarlierLine& earlier;
+        std::span<const VLine> later;
+        std::ptrdiff_t shift;
+        std::size_t changed_to;  // the end of the change, in the line now
+        float size;
+
+        std::size_t local(const VLine& v) const { return v.start - earlier.start; }
+        std::size_t moved(std::size_t old_local) const {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_local) + shift);
+        }
+    };
+
+    // The edits that wrap nothing on shaped text, whose pieces are made here: one beyond the
+    // line's last piece (it has SEGMENT_LIMIT pieces) changes none, and one among provisional
+    // pieces away from the reach cuts provisionally what it touched.
+    bool rewrapped_away(const LineEdit& edit, std::size_t touched, std::size_t restart,
+                        std::size_t& count, const Adder& add) {
+        const std::span<const VLine> pieces = edit.earlier.pieces;
+        const bool beyond_last = touched == pieces.size() && touched >= SEGMENT_LIMIT;
+        const bool away =
+            touched < pieces.size() && pieces[restart].provisional && out_of_reach(pieces[touched]);
+        if (!beyond_last && !away) return false;
+        for (; count < touched; ++count) {
+            const VLine& kept = pieces[count];
+            add(edit.local(kept), kept.end - edit.earlier.start, kept.provisional);
+        }
+        if (away) provisionally(edit, edit.local(pieces[touched]), count, add);
+        return true;
+    }
+
+    // Once a new piece ends beyond the edit where an earlier piece began, moved, the earlier
+    // pieces from there on are the pieces again.
+    bool join_earlier(const LineEdit& edit, std::size_t dirty_to, std::size_t at,
+                      std::size_t& count, const Adder& add) {
+        if (at < dirty_to || at >= edit.t.size()) return false;
+        const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - edit.shift);
+        const auto same =
+            std::lower_bound(edit.later.begin(), edit.later.end(), old_at,
+                             [&](const VLine& v, std::size_t o) { return edit.local(v) < o; });
+        if (same == edit.later.end() || edit.local(*same) != old_at) return false;
+        add_rest(edit.later.subspan(static_cast<std::size_t>(same - edit.later.begin())),
+                 edit.earlier.start, edit.shift, at, count, add, false);
+        return true;
+    }
+
+    // The line from byte `at` on, provisionally: cut by estimate through the pieces the change
+    // touched, then where the earlier pieces were, moved.
+    void provisionally(const LineEdit& edit, std::size_t at, std::size_t& count, const Adder& add) {
+        if (at < edit.changed_to) {
+            const auto old_end =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.changed_to) - edit.shift);
+            const auto after = std::upper_bound(
+                edit.later.begin(), edit.later.end(), old_end,
+                [&](std::size_t o, const VLine& v) { return o < v.end - edit.earlier.start; });
+            const std::size_t until = after == edit.later.end()
+                                          ? edit.t.size()
+                                          : edit.moved(after->end - edit.earlier.start);
+            estimate(edit.t, at, edit.size, count, add, until);
+            at = until;
+        }
+        if (at < edit.t.size()) {
+            add_rest(edit.later, edit.earlier.start, edit.shift, at, count, add, true);
+        }
+    }
+
     void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
               bool in_fence, float& y, std::vector<VLine>& out) {
         const float size = font_size_for(spans);
@@ -338,12 +356,19 @@ class Wrapper {
 
     // The colouring of a long line kept from its last wrap, or read again.
     std::vector<EditorSpan> remembered_spans(std::string_view t, std::size_t s0, bool in_fence) {
+        std::optional<std::vector<EditorSpan>> kept = kept_spans(version_, s0, t.size());
+        return kept ? std::move(*kept) : markdown::editor_line_spans(t, in_fence);
+    }
+
+    // The colouring kept of the long line of `size` bytes at `start` in the text at `version`.
+    std::optional<std::vector<EditorSpan>> kept_spans(std::uint64_t version, std::size_t start,
+                                                      std::size_t size) const {
         const auto& kept = cache_.long_line;
-        if (kept && kept->version == version_ && kept->start == s0 &&
-            kept->end - kept->start == t.size()) {
+        if (kept && kept->version == version && kept->start == start &&
+            kept->end - kept->start == size) {
             return kept->spans;
         }
-        return markdown::editor_line_spans(t, in_fence);
+        return std::nullopt;
     }
 
     // Keeps the colouring of a long line for its next edit and for painting.
@@ -356,12 +381,7 @@ class Wrapper {
     // The colouring of the line before the edit, when it was remembered: the text before the
     // edit is gone.
     std::optional<std::vector<EditorSpan>> spans_of(const EarlierLine& earlier) const {
-        const auto& kept = cache_.long_line;
-        if (kept && kept->version == earlier_version_ && kept->start == earlier.start &&
-            kept->end - kept->start == earlier.size) {
-            return kept->spans;
-        }
-        return std::nullopt;
+        return kept_spans(earlier_version_, earlier.start, earlier.size);
     }
 
     // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
@@ -628,11 +648,14 @@ void restack(LayoutCache& cache, std::size_t from) {
 }
 
 // Wraps on shaped text the provisional pieces that lie within the reach, each logical line from
-// its first provisional piece on.
+// its first provisional piece on; the tops after them are summed again once.
 void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrapper& wrapper) {
     std::vector<VLine>& vlines = cache.vlines;
-    for (std::size_t i = cache.pieces_between(reach.top, reach.bottom).first;
-         i < vlines.size() && vlines[i].y <= reach.bottom; ++i) {
+    bool restacking = false;
+    std::size_t i = cache.pieces_between(reach.top, reach.bottom).first;
+    for (; i < vlines.size(); ++i) {
+        if (restacking) vlines[i].y = vlines[i - 1].y + vlines[i - 1].height;
+        if (vlines[i].y > reach.bottom) break;
         if (!vlines[i].provisional) continue;
         const std::size_t line = vlines[i].line;
         std::size_t first = i, from = i, after = i;
@@ -650,9 +673,10 @@ void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrappe
         vlines.erase(at, vlines.begin() + static_cast<std::ptrdiff_t>(after));
         vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(from), region.begin(),
                       region.end());
-        restack(cache, from + region.size());
         i = from + region.size() - 1;
+        restacking = true;
     }
+    if (restacking) restack(cache, i);
 }
 
 }  // namespace
