@@ -68,6 +68,9 @@ std::size_t size_class(float size) {
 // log or minified JSON of megabytes costs per edit what the edit touched.
 constexpr std::size_t LONG_LINE = 4096;
 constexpr std::size_t WRAP_WINDOW = 2048;
+// The first window is smaller, and each one after it twice as large up to WRAP_WINDOW: an edit
+// wraps a piece or two before its pieces meet the earlier ones.
+constexpr std::size_t FIRST_WRAP_WINDOW = 256;
 
 // How many bytes two lines' runs agree on in font, from their starts and from their ends.
 std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
@@ -391,9 +394,9 @@ class Wrapper {
     void pieces_from(std::string_view t, std::span<const ui::TextRun> runs,
                      std::span<const std::size_t> starts, float size, std::size_t s,
                      std::size_t& count, const Adder& add, Done&& done) {
-        const std::size_t first_window = t.size() > LONG_LINE ? WRAP_WINDOW : t.size();
+        std::size_t next_window = t.size() > LONG_LINE ? FIRST_WRAP_WINDOW : t.size();
         while (s < t.size() && count < SEGMENT_LIMIT) {
-            std::size_t window = first_window;
+            std::size_t window = next_window;
             for (;;) {
                 std::size_t end = t.size();
                 if (t.size() - s > window) {
@@ -428,6 +431,7 @@ class Wrapper {
                     continue;
                 }
                 s += at;
+                next_window = std::max(std::min(next_window * 2, WRAP_WINDOW), window);
                 break;
             }
         }
