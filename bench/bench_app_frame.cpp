@@ -99,15 +99,53 @@ void BM_KeystrokeLargeFixture(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeLargeFixture)->Unit(benchmark::kMillisecond);
 
+// The chapter: Chinese prose with some 500 inline and 170 display formulas.
+void BM_KeystrokeChapter(benchmark::State& state) {
+    keystrokes(state, "chapter.md");
+}
+BENCHMARK(BM_KeystrokeChapter)->Unit(benchmark::kMillisecond);
+
 // A frame without an edit: what every frame costs that only the caret's blink or a hover asks for.
-void BM_RedrawLargeFixture(benchmark::State& state) {
-    Session session("large.md");
+void redraws(benchmark::State& state, const char* fixture) {
+    Session session(fixture);
     if (!session.ready()) {
         state.SkipWithError("no temporary HOME or source folder");
         return;
     }
     for (auto _ : state) session.harness().draw(true);
 }
+
+void BM_RedrawLargeFixture(benchmark::State& state) {
+    redraws(state, "large.md");
+}
 BENCHMARK(BM_RedrawLargeFixture)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawChapter(benchmark::State& state) {
+    redraws(state, "chapter.md");
+}
+BENCHMARK(BM_RedrawChapter)->Unit(benchmark::kMillisecond);
+
+// A frame of the wheel over the preview of the chapter, 60 points a step from its top to its
+// end and back: the frames of scrolling the preview.
+void BM_PreviewScrollChapter(benchmark::State& state) {
+    Session session("chapter.md");
+    if (!session.ready()) {
+        state.SkipWithError("no temporary HOME or source folder");
+        return;
+    }
+    const ui::Bounds pane = session.harness().bounds("preview-scroll");
+    const ui::Point over{pane.origin.x + pane.size.width / 2, pane.origin.y + 100};
+    int direction = -1, steps = 0;
+    for (auto _ : state) {
+        session.harness().scroll(over, ui::ScrollDelta::pixels({0, 60.0f * direction}));
+        session.harness().draw();
+        // About 30,000 points of preview: turn back at either end.
+        if (++steps == 500) {
+            steps = 0;
+            direction = -direction;
+        }
+    }
+}
+BENCHMARK(BM_PreviewScrollChapter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

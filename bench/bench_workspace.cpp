@@ -66,6 +66,17 @@ std::string one_long_line(std::size_t bytes) {
     return text;
 }
 
+// One line that repeats "lorem ipsum ", `bytes` long: the words before every white space are
+// the same.
+std::string one_repeated_phrase(std::size_t bytes) {
+    constexpr std::string_view PHRASE = "lorem ipsum ";
+    std::string text;
+    text.reserve(bytes + PHRASE.size());
+    while (text.size() < bytes) text += PHRASE;
+    text.resize(bytes);
+    return text;
+}
+
 // Lines of words about 80 characters long, `bytes` in all.
 std::string short_lines(std::size_t bytes) {
     Words words;
@@ -137,31 +148,17 @@ double megabytes_of(const char* field) {
 // A fresh HOME holding the documents, and the application's page over it.
 class Workspace {
   public:
-    Workspace(const std::vector<docs::Doc>& documents, bool preview) {
-        char pattern[] = "/tmp/quillora-bench-XXXXXX";
-        home_ = ::mkdtemp(pattern);
-        ::setenv("HOME", home_.c_str(), 1);
-        ::unsetenv("QUILLORA_FIXTURE");
-        const auto store = home_ / ".quillora-desk" / "docs.json";
-        ensure_parent_folder(store);
-        write_file_atomically(store, docs::serialize_docs(documents));
-
-        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
-        std::vector<std::span<const std::uint8_t>> fonts;
-        for (const resources::EmbeddedFont& font : resources::embedded_fonts())
-            fonts.push_back(font.bytes);
-        (void)harness_->app().text_system().add_fonts(fonts);
-        harness_->app().set_global(theme::ThemeGlobal{theme::Theme::light()});
-        harness_->app().set_global(i18n::LocaleGlobal{0});
-        state_ = harness_->open<AppState>(
-            {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
-        with_state([&](AppState& s, ui::Context<AppState>&) { s.preview_open = preview; });
-        harness_->window().focus(state_.read(app()).editor.read(app()).focus_handle);
-        harness_->draw(true);
-        caret_to_middle();
+    // The caret after the first white space from `caret_at` of the text on (0: its start).
+    Workspace(const std::vector<docs::Doc>& documents, bool preview, double caret_at = 0.5) {
+        open(documents, preview);
+        put_caret(caret_at);
         BenchState bench(BenchKind::Typing);
         bench.started = true;
         app().set_global(std::move(bench));
+    }
+    // The window over the documents up to its first frame, as start-up opens it.
+    Workspace(const std::vector<docs::Doc>& documents, bool preview, std::nullopt_t) {
+        open(documents, preview);
     }
 
     ~Workspace() {
@@ -185,9 +182,37 @@ class Workspace {
     }
 
     const std::vector<double>& latencies() { return app().try_global<BenchState>()->latency_ms; }
+    // From the window's opening to the end of its first frame, the store's load included.
+    double open_seconds() const { return open_seconds_; }
 
   private:
     ui::App& app() { return harness_->app(); }
+
+    void open(const std::vector<docs::Doc>& documents, bool preview) {
+        char pattern[] = "/tmp/quillora-bench-XXXXXX";
+        home_ = ::mkdtemp(pattern);
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("QUILLORA_FIXTURE");
+        const auto store = home_ / ".quillora-desk" / "docs.json";
+        ensure_parent_folder(store);
+        write_file_atomically(store, docs::serialize_docs(documents));
+
+        harness_ = std::make_unique<ui::testing::Harness>(std::make_shared<resources::Assets>());
+        std::vector<std::span<const std::uint8_t>> fonts;
+        for (const resources::EmbeddedFont& font : resources::embedded_fonts())
+            fonts.push_back(font.bytes);
+        (void)harness_->app().text_system().add_fonts(fonts);
+        harness_->app().set_global(theme::ThemeGlobal{theme::Theme::light()});
+        harness_->app().set_global(i18n::LocaleGlobal{0});
+        const auto opening = std::chrono::steady_clock::now();
+        state_ = harness_->open<AppState>(
+            {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
+        open_seconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.preview_open = preview; });
+        harness_->window().focus(state_.read(app()).editor.read(app()).focus_handle);
+        harness_->draw(true);
+    }
 
     template <class F>
     void with_state(F&& f) {
@@ -202,15 +227,19 @@ class Workspace {
         });
     }
 
-    // The caret after a word in the middle of the text, scrolled into view, the preview
-    // following the editor as a wheel scroll makes it.
-    void caret_to_middle() {
-        with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
+    // The caret after a word at a fraction of the text, scrolled into view, the preview following
+    // the editor as a wheel scroll makes it.
+    void put_caret(double fraction) {
+        with_editor([&](EditorView& view, ui::Context<EditorView>& cx) {
             const std::string& text = view.text();
-            std::size_t middle = text.find(' ', text.size() / 2);
-            if (middle == std::string::npos) middle = text.size();
-            view.cursor = view.anchor = middle;
-            if (const auto piece = view.layout->piece_containing(middle)) {
+            std::size_t at = 0;
+            if (fraction > 0) {
+                at = text.find(' ', static_cast<std::size_t>(static_cast<double>(text.size()) *
+                                                             std::min(fraction, 1.0)));
+                if (at == std::string::npos) at = text.size();
+            }
+            view.cursor = view.anchor = at;
+            if (const auto piece = view.layout->piece_containing(at)) {
                 view.scroll_y = std::max(view.layout->vlines[*piece].y - 300, 0.0f);
             }
             view.emit_scrolled(cx);
@@ -220,6 +249,7 @@ class Workspace {
     }
 
     std::filesystem::path home_;
+    double open_seconds_ = 0;
     std::unique_ptr<ui::testing::Harness> harness_;
     ui::Entity<AppState> state_;
 };
@@ -231,8 +261,9 @@ double percentile(std::vector<double> samples, double fraction) {
                                             0.5)];
 }
 
-void type_into(benchmark::State& state, const std::vector<docs::Doc>& documents, bool preview) {
-    Workspace workspace(documents, preview);
+void type_into(benchmark::State& state, const std::vector<docs::Doc>& documents, bool preview,
+               double caret_at = 0.5) {
+    Workspace workspace(documents, preview, caret_at);
     for (auto _ : state) workspace.keystroke();
     const std::vector<double>& latency = workspace.latencies();
     state.counters["latency_p50"] = percentile(latency, 0.5);
@@ -243,13 +274,30 @@ void type_into(benchmark::State& state, const std::vector<docs::Doc>& documents,
 
 // ------------------------------------------------------------------ the cases
 
-// A single line of 256 KiB or 1 MiB, with the preview shown (1) or hidden (0).
+// A single line of 256 KiB or 1 MiB, with the preview shown (1) or hidden (0), of varied words
+// (0) or of "lorem ipsum " repeated (1).
 void BM_TypeInOneLongLine(benchmark::State& state) {
-    type_into(state, one_document(one_long_line(static_cast<std::size_t>(state.range(0)) << 10)),
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 10;
+    type_into(state,
+              one_document(state.range(2) ? one_repeated_phrase(bytes) : one_long_line(bytes)),
               state.range(1) != 0);
 }
 BENCHMARK(BM_TypeInOneLongLine)
-    ->ArgsProduct({{256, 1024}, {0, 1}})
+    ->ArgsProduct({{256, 1024}, {0, 1}, {0, 1}})
+    ->Iterations(static_cast<benchmark::IterationCount>(steps()))
+    ->Unit(benchmark::kMillisecond);
+
+// The same, typing at the start of a line of 1 MiB with the preview shown: every cut after the
+// caret moves, as in the program's own typing benchmark, whose caret starts there.
+void BM_TypeAtStartOfOneLongLine(benchmark::State& state) {
+    const std::size_t bytes = std::size_t{1} << 20;
+    type_into(state,
+              one_document(state.range(0) ? one_repeated_phrase(bytes) : one_long_line(bytes)),
+              true, 0);
+}
+BENCHMARK(BM_TypeAtStartOfOneLongLine)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(static_cast<benchmark::IterationCount>(steps()))
     ->Unit(benchmark::kMillisecond);
 
@@ -285,6 +333,22 @@ BENCHMARK(BM_TypeInLongDocument)
     ->Arg(5'000)
     ->Arg(50'000)
     ->Iterations(static_cast<benchmark::IterationCount>(steps()))
+    ->Unit(benchmark::kMillisecond);
+
+// Opening the window over a document of 50,000 lines, a formula in each paragraph, up to the end
+// of its first frame: the time start-up spends between the first frame and activation.
+void BM_OpenLongDocument(benchmark::State& state) {
+    const std::vector<docs::Doc> documents =
+        one_document(paragraphs_with_formulas(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        const Workspace workspace(documents, true, std::nullopt);
+        state.SetIterationTime(workspace.open_seconds());
+    }
+}
+BENCHMARK(BM_OpenLongDocument)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

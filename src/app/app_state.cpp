@@ -29,7 +29,10 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
     docs = store.load(env::value("QUILLORA_FIXTURE"));
     moved_store = store.backup_path();
     const BenchState* bench = cx.try_global<BenchState>();
-    if (bench && bench->kind == BenchKind::Scroll) docs.front().content = bench_document();
+    // The scroll benchmark scrolls a fixture when one is named, else its own document.
+    if (bench && bench->kind == BenchKind::Scroll && !env::present("QUILLORA_FIXTURE")) {
+        docs.front().content = bench_document();
+    }
     active = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(6, docs.size()); ++i) {
         recent.push_back(docs[i].id);

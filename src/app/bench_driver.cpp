@@ -2,9 +2,14 @@
 // then the report line and the end of the program.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
 
+#include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/base/bench_state.hpp"
+#include "src/base/env.hpp"
 #include "src/base/trace.hpp"
 
 namespace quillora_desk::app {
@@ -13,6 +18,24 @@ using namespace std::chrono_literals;
 using editor_view::EditorView;
 
 namespace {
+
+// The caret at a fraction of the text (on the character boundary there), scrolled into view
+// with the preview following, so that typing measures that place of the document.
+void put_caret(AppState& state, double fraction, ui::Context<AppState>& cx) {
+    state.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+        const std::string& text = view.text();
+        const double share = std::clamp(fraction, 0.0, 1.0);
+        const std::size_t at = morva_types::utf8::floor_boundary(
+            text, static_cast<std::size_t>(static_cast<double>(text.size()) * share));
+        view.cursor = view.anchor = at;
+        if (const auto piece = view.layout->piece_containing(at)) {
+            view.scroll_y =
+                std::clamp(view.layout->vlines[*piece].y - 300, 0.0f, view.scroll_range(800.0f));
+        }
+        view.emit_scrolled(ecx);
+        ecx.notify();
+    });
+}
 
 // Typing: one "a" at the caret per step, through the same path as a keystroke.
 void type_one_letter(AppState& state, ui::Context<AppState>& cx) {
@@ -44,8 +67,18 @@ void scroll_preview_one_step(AppState& state, std::size_t step, std::size_t step
 }  // namespace
 
 void AppState::bench_task(ui::Context<AppState>& cx) {
-    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+    // Where typing happens, as a fraction of the text; at its start without the switch.
+    const std::optional<std::string> at = env::value("QUILLORA_BENCH_AT");
+    const std::optional<double> caret_at = at ? env::parse_decimal(*at) : std::optional<double>();
+    cx.spawn([caret_at](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
           co_await app.timer(500ms);
+          if (caret_at && std::isfinite(*caret_at)) {
+              weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+                  put_caret(state, *caret_at, scx);
+              });
+              // The frames that lay out the new place are not the benchmark's.
+              co_await app.timer(100ms);
+          }
           BenchState* bench = app.try_global<BenchState>();
           if (!bench) co_return;
           bench->started = true;

@@ -1,5 +1,6 @@
 #include "src/base/text.hpp"
 
+#include <string.h>
 #include <utf8proc.h>
 
 #include <QString>
@@ -136,6 +137,17 @@ std::vector<std::size_t> line_breaks(std::string_view text) {
         breaks.push_back(offset_of_unit[static_cast<std::size_t>(p)]);
     }
     return breaks;
+}
+
+std::size_t line_start(std::string_view text, std::size_t offset) {
+    const std::size_t o = std::min(offset, text.size());
+    const void* nl = o == 0 ? nullptr : ::memrchr(text.data(), '\n', o);
+    return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1 : 0;
+}
+
+std::size_t line_end(std::string_view text, std::size_t offset) {
+    const std::size_t nl = text.find('\n', std::min(offset, text.size()));
+    return nl == std::string_view::npos ? text.size() : nl;
 }
 
 }  // namespace quillora_desk::text

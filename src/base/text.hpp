@@ -29,6 +29,13 @@ inline std::string_view trim(std::string_view text) {
     return trim_start(trim_end(text));
 }
 
+// The bounds of the line that holds byte `offset` (at most the text's size): from just after the
+// line feed before it to the next line feed or the end. Both searches run at the speed of
+// memchr, also backwards, so that finding the line of a caret far into a line of megabytes
+// costs little.
+std::size_t line_start(std::string_view text, std::size_t offset);
+std::size_t line_end(std::string_view text, std::size_t offset);
+
 // Lower-cases by code point (Unicode simple lower-case mapping); ill-formed bytes become U+FFFD.
 std::string to_lower(std::string_view text);
 

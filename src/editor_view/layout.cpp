@@ -1,9 +1,11 @@
 #include "src/editor_view/layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/editor_view/runs.hpp"
 
@@ -23,6 +25,10 @@ static std::uint64_t whole_pixels(float width) {
     if (!(width > 0)) return 0;
     if (width >= 1.8e19f) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(width);
+}
+
+Reach reach_around(float scroll_y, float height) {
+    return {scroll_y - REACH_MARGIN, scroll_y + std::max(height, 0.0f) + REACH_MARGIN};
 }
 
 std::uint64_t cache_key(float width, std::uint64_t version) {
@@ -62,6 +68,9 @@ std::size_t size_class(float size) {
 // log or minified JSON of megabytes costs per edit what the edit touched.
 constexpr std::size_t LONG_LINE = 4096;
 constexpr std::size_t WRAP_WINDOW = 2048;
+// The first window is smaller, and each one after it twice as large up to WRAP_WINDOW: an edit
+// wraps a piece or two before its pieces meet the earlier ones.
+constexpr std::size_t FIRST_WRAP_WINDOW = 256;
 
 // How many bytes two lines' runs agree on in font, from their starts and from their ends.
 std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
@@ -89,18 +98,32 @@ struct EarlierLine {
     std::size_t start = 0;          // where it began in the earlier text
 };
 
+// Appends pieces of one logical line, each below the one before.
+struct Adder {
+    std::vector<VLine>& out;
+    std::size_t index, s0;
+    float& y;
+    float height, size;
+    bool in_fence;
+    void operator()(std::size_t from, std::size_t to, bool provisional = false) const {
+        out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence, provisional});
+        y += height;
+    }
+};
+
 // Wraps logical lines into pieces.
 class Wrapper {
   public:
     // For the text at `version`; the pieces in the cache are those of its `version`.
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
-            float wrap_width, std::uint64_t version)
+            float wrap_width, std::uint64_t version, std::optional<Reach> reach)
         : cache_(cache),
           text_system_(text_system),
           theme_(theme),
           wrap_width_(wrap_width),
           version_(version),
-          earlier_version_(cache.version) {}
+          earlier_version_(cache.version),
+          reach_(reach) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
     void wrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
@@ -130,42 +153,127 @@ class Wrapper {
 
         // A piece depends on the text up to the end of the piece after it: keep those before
         // the piece that ends before the change starts.
-        const auto local = [&](const VLine& v) { return v.start - earlier.start; };
         const auto first_touched = std::lower_bound(
             earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
             [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
+        // Provisional pieces start nowhere that wrapping on shaped text would: it goes on from
+        // the first of them at the latest. They are the last pieces of the line.
+        const auto first_provisional =
+            std::partition_point(earlier.pieces.begin(), earlier.pieces.end(),
+                                 [](const VLine& v) { return !v.provisional; });
+        const auto touched = static_cast<std::size_t>(first_touched - earlier.pieces.begin());
         const std::size_t restart =
-            first_touched == earlier.pieces.begin()
-                ? 0
-                : static_cast<std::size_t>(first_touched - earlier.pieces.begin()) - 1;
+            std::min(touched == 0 ? 0 : touched - 1,
+                     static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
+        const LineEdit edit{t, earlier, earlier.pieces.subspan(restart), shift, changed_to, size};
         Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
-        for (std::size_t k = 0; k < restart; ++k) {
-            add(local(earlier.pieces[k]), earlier.pieces[k].end - earlier.start);
-        }
-        std::size_t count = restart;
-        const auto join_earlier = [&](std::size_t at) {
-            if (at < dirty_to || at >= t.size()) return false;
-            const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - shift);
-            const auto same = std::lower_bound(
-                earlier.pieces.begin() + static_cast<std::ptrdiff_t>(restart), earlier.pieces.end(),
-                old_at, [&](const VLine& v, std::size_t o) { return local(v) < o; });
-            if (same == earlier.pieces.end() || local(*same) != old_at) return false;
-            for (auto it = same; it != earlier.pieces.end() && count < SEGMENT_LIMIT;
-                 ++it, ++count) {
-                add(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(local(*it)) + shift),
-                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->end - earlier.start) +
-                                             shift));
+        std::size_t count = 0;
+        if (!rewrapped_away(edit, touched, restart, count, add)) {
+            for (; count < restart; ++count) {
+                add(edit.local(earlier.pieces[count]), earlier.pieces[count].end - earlier.start);
             }
+            const std::size_t from =
+                restart < earlier.pieces.size() ? edit.local(earlier.pieces[restart]) : 0;
+            pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
+                        [&](std::size_t at) {
+                            return join_earlier(edit, dirty_to, at, count, add) ||
+                                   (beyond_reach(y) && at < t.size() &&
+                                    (provisionally(edit, at, count, add), true));
+                        });
+        }
+        remember(t, s0, std::move(spans));
+    }
+
+    // Wraps the provisional pieces of a logical line (text `t` at byte `s0`, index `index`) on
+    // shaped text, from the first of them, `pieces`, which stands at height y, through the
+    // reach; they go on provisionally beyond it. `before` pieces of the line precede them.
+    void settle(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
+                std::span<const VLine> pieces, std::size_t before, std::vector<VLine>& out) {
+        std::vector<EditorSpan> spans = remembered_spans(t, s0, in_fence);
+        const float size = font_size_for(spans);
+        const std::vector<ui::TextRun> runs = measure_runs(spans);
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
+        std::size_t count = before;
+        const auto past_reach = [&](std::size_t at) {
+            if (!beyond_reach(y) || at >= t.size()) return false;
+            add_rest(pieces, s0, 0, at, count, add, true);
             return true;
         };
-        const std::size_t from =
-            restart < earlier.pieces.size() ? local(earlier.pieces[restart]) : 0;
-        pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
-                    join_earlier);
+        pieces_from(t, runs, run_starts(runs), size, pieces.front().start - s0, count, add,
+                    past_reach);
         remember(t, s0, std::move(spans));
     }
 
   private:
+    // A long line's edit as rewrap sees it: the line now and its pieces before, from where
+    // wrapping may start again, and how far the rest of it moved.
+    struct LineEdit {
+        std::string_view t;
+        const EarlierLine& earlier;
+        std::span<const VLine> later;
+        std::ptrdiff_t shift;
+        std::size_t changed_to;  // the end of the change, in the line now
+        float size;
+
+        std::size_t local(const VLine& v) const { return v.start - earlier.start; }
+        std::size_t moved(std::size_t old_local) const {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_local) + shift);
+        }
+    };
+
+    // The edits that wrap nothing on shaped text, whose pieces are made here: one beyond the
+    // line's last piece (it has SEGMENT_LIMIT pieces) changes none, and one among provisional
+    // pieces away from the reach cuts provisionally what it touched.
+    bool rewrapped_away(const LineEdit& edit, std::size_t touched, std::size_t restart,
+                        std::size_t& count, const Adder& add) {
+        const std::span<const VLine> pieces = edit.earlier.pieces;
+        const bool beyond_last = touched == pieces.size() && touched >= SEGMENT_LIMIT;
+        const bool away =
+            touched < pieces.size() && pieces[restart].provisional && out_of_reach(pieces[touched]);
+        if (!beyond_last && !away) return false;
+        for (; count < touched; ++count) {
+            const VLine& kept = pieces[count];
+            add(edit.local(kept), kept.end - edit.earlier.start, kept.provisional);
+        }
+        if (away) provisionally(edit, edit.local(pieces[touched]), count, add);
+        return true;
+    }
+
+    // Once a new piece ends beyond the edit where an earlier piece began, moved, the earlier
+    // pieces from there on are the pieces again.
+    bool join_earlier(const LineEdit& edit, std::size_t dirty_to, std::size_t at,
+                      std::size_t& count, const Adder& add) {
+        if (at < dirty_to || at >= edit.t.size()) return false;
+        const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - edit.shift);
+        const auto same =
+            std::lower_bound(edit.later.begin(), edit.later.end(), old_at,
+                             [&](const VLine& v, std::size_t o) { return edit.local(v) < o; });
+        if (same == edit.later.end() || edit.local(*same) != old_at) return false;
+        add_rest(edit.later.subspan(static_cast<std::size_t>(same - edit.later.begin())),
+                 edit.earlier.start, edit.shift, at, count, add, false);
+        return true;
+    }
+
+    // The line from byte `at` on, provisionally: cut by estimate through the pieces the change
+    // touched, then where the earlier pieces were, moved.
+    void provisionally(const LineEdit& edit, std::size_t at, std::size_t& count, const Adder& add) {
+        if (at < edit.changed_to) {
+            const auto old_end =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.changed_to) - edit.shift);
+            const auto after = std::upper_bound(
+                edit.later.begin(), edit.later.end(), old_end,
+                [&](std::size_t o, const VLine& v) { return o < v.end - edit.earlier.start; });
+            const std::size_t until = after == edit.later.end()
+                                          ? edit.t.size()
+                                          : edit.moved(after->end - edit.earlier.start);
+            estimate(edit.t, at, edit.size, count, add, until);
+            at = until;
+        }
+        if (at < edit.t.size()) {
+            add_rest(edit.later, edit.earlier.start, edit.shift, at, count, add, true);
+        }
+    }
+
     void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
               bool in_fence, float& y, std::vector<VLine>& out) {
         const float size = font_size_for(spans);
@@ -174,11 +282,96 @@ class Wrapper {
             add(0, t.size());
             return;
         }
+        if (estimated_out_of_reach(t, size, add)) return;
         const std::vector<ui::TextRun> runs = measure_runs(spans);
         std::size_t count = 0;
-        pieces_from(t, runs, run_starts(runs), size, 0, count, add,
-                    [](std::size_t) { return false; });
+        pieces_from(t, runs, run_starts(runs), size, 0, count, add, [&](std::size_t at) {
+            if (!beyond_reach(y) || at >= t.size()) return false;
+            estimate(t, at, size, count, add);
+            return true;
+        });
         remember(t, s0, std::move(spans));
+    }
+
+    // Whether content y lies below the reach, where pieces are provisional.
+    bool beyond_reach(float y) const { return reach_ && y > reach_->bottom; }
+    bool out_of_reach(const VLine& v) const {
+        return reach_ && (v.y > reach_->bottom || v.y + v.height < reach_->top);
+    }
+
+    // A line that lies wholly outside the reach by its estimate is cut provisionally.
+    bool estimated_out_of_reach(std::string_view t, float size, const Adder& add) {
+        if (!reach_ || (add.y <= reach_->bottom && add.y >= reach_->top)) return false;
+        const std::size_t pieces = add.out.size();
+        const float top = add.y;
+        std::size_t count = 0;
+        estimate(t, 0, size, count, add);
+        if (top > reach_->bottom || add.y < reach_->top) return true;
+        add.out.resize(pieces);
+        add.y = top;
+        return false;
+    }
+
+    // Provisional pieces of line t from byte s on: each ends after the last space or hyphen
+    // that fits by the widest ASCII advance for ASCII characters and an em for the others
+    // (what CJK text takes), else after the last character that fits, else after one.
+    // The pieces end at `end` (of a character), the line's end unless given.
+    void estimate(std::string_view t, std::size_t s, float size, std::size_t& count,
+                  const Adder& add, std::size_t end = std::string_view::npos) {
+        float ascii = ascii_advance(size);
+        if (!std::isfinite(ascii)) ascii = size * 0.6f;
+        end = std::min(end, t.size());
+        while (s < end && count < SEGMENT_LIMIT) {
+            float x = 0;
+            std::size_t q = s, last_fit = s, last_break = s;
+            while (q < end) {
+                const auto c = static_cast<unsigned char>(t[q]);
+                const float advance = c < 0x80 ? ascii : size;
+                if (q > s && x + advance > wrap_width_) break;
+                x += advance;
+                q += c < 0x80 ? 1 : morva_types::utf8::decode(t, q).len;
+                last_fit = q;
+                if (c == ' ' || c == '-') last_break = q;
+            }
+            const std::size_t piece_end = q >= end ? end : last_break > s ? last_break : last_fit;
+            add(s, piece_end, true);
+            ++count;
+            s = piece_end;
+        }
+    }
+
+    // The rest of a line from byte `at` on, cut where the pieces `old` of the line before an
+    // edit were (offsets of the earlier text, in which the line began at `base`; the rest has
+    // moved by `shift`): provisional, or as they were when they join where a piece ended.
+    void add_rest(std::span<const VLine> old, std::size_t base, std::ptrdiff_t shift,
+                  std::size_t at, std::size_t& count, const Adder& add, bool provisional) {
+        const auto moved = [&](std::size_t offset) {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset - base) + shift);
+        };
+        const auto it =
+            std::upper_bound(old.begin(), old.end(), at,
+                             [&](std::size_t a, const VLine& v) { return a < moved(v.end); });
+        for (auto piece = it; piece != old.end() && count < SEGMENT_LIMIT; ++piece, ++count) {
+            add(piece == it ? at : moved(piece->start), moved(piece->end),
+                provisional || piece->provisional);
+        }
+    }
+
+    // The colouring of a long line kept from its last wrap, or read again.
+    std::vector<EditorSpan> remembered_spans(std::string_view t, std::size_t s0, bool in_fence) {
+        std::optional<std::vector<EditorSpan>> kept = kept_spans(version_, s0, t.size());
+        return kept ? std::move(*kept) : markdown::editor_line_spans(t, in_fence);
+    }
+
+    // The colouring kept of the long line of `size` bytes at `start` in the text at `version`.
+    std::optional<std::vector<EditorSpan>> kept_spans(std::uint64_t version, std::size_t start,
+                                                      std::size_t size) const {
+        const auto& kept = cache_.long_line;
+        if (kept && kept->version == version && kept->start == start &&
+            kept->end - kept->start == size) {
+            return kept->spans;
+        }
+        return std::nullopt;
     }
 
     // Keeps the colouring of a long line for its next edit and for painting.
@@ -191,26 +384,8 @@ class Wrapper {
     // The colouring of the line before the edit, when it was remembered: the text before the
     // edit is gone.
     std::optional<std::vector<EditorSpan>> spans_of(const EarlierLine& earlier) const {
-        const auto& kept = cache_.long_line;
-        if (kept && kept->version == earlier_version_ && kept->start == earlier.start &&
-            kept->end - kept->start == earlier.size) {
-            return kept->spans;
-        }
-        return std::nullopt;
+        return kept_spans(earlier_version_, earlier.start, earlier.size);
     }
-
-    // Appends pieces of one logical line, each below the one before.
-    struct Adder {
-        std::vector<VLine>& out;
-        std::size_t index, s0;
-        float& y;
-        float height, size;
-        bool in_fence;
-        void operator()(std::size_t from, std::size_t to) const {
-            out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence});
-            y += height;
-        }
-    };
 
     // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
     // known, the line ends or it has SEGMENT_LIMIT pieces. A short line is shaped whole; a long
@@ -219,9 +394,9 @@ class Wrapper {
     void pieces_from(std::string_view t, std::span<const ui::TextRun> runs,
                      std::span<const std::size_t> starts, float size, std::size_t s,
                      std::size_t& count, const Adder& add, Done&& done) {
-        const std::size_t first_window = t.size() > LONG_LINE ? WRAP_WINDOW : t.size();
+        std::size_t next_window = t.size() > LONG_LINE ? FIRST_WRAP_WINDOW : t.size();
         while (s < t.size() && count < SEGMENT_LIMIT) {
-            std::size_t window = first_window;
+            std::size_t window = next_window;
             for (;;) {
                 std::size_t end = t.size();
                 if (t.size() - s > window) {
@@ -256,6 +431,7 @@ class Wrapper {
                     continue;
                 }
                 s += at;
+                next_window = std::max(std::min(next_window * 2, WRAP_WINDOW), window);
                 break;
             }
         }
@@ -334,6 +510,7 @@ class Wrapper {
     const theme::Theme& theme_;
     float wrap_width_;
     std::uint64_t version_, earlier_version_;
+    std::optional<Reach> reach_;
 };
 
 // Calls f(line text, start offset) for each logical line of text[from, to].
@@ -347,17 +524,6 @@ void for_each_line(std::string_view text, std::size_t from, std::size_t to, F&& 
         if (end >= to) break;
         start = end + 1;
     }
-}
-
-std::size_t line_start_at(std::string_view text, std::size_t offset) {
-    if (offset == 0) return 0;
-    const std::size_t nl = text.rfind('\n', offset - 1);
-    return nl == std::string_view::npos ? 0 : nl + 1;
-}
-
-std::size_t line_end_at(std::string_view text, std::size_t offset) {
-    const std::size_t nl = text.find('\n', offset);
-    return nl == std::string_view::npos ? text.size() : nl;
 }
 
 // Whether the logical lines of text[from, to] leave a fenced code block open, for lines from
@@ -381,8 +547,8 @@ struct EditedLines {
 EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
                          const text::TextChange& change) {
     EditedLines lines;
-    lines.from = line_start_at(now, change.offset);
-    lines.new_to = line_end_at(now, change.end_after());
+    lines.from = text::line_start(now, change.offset);
+    lines.new_to = text::line_end(now, change.end_after());
     lines.old_to = lines.new_to - change.inserted + change.removed;
     const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
     lines.first = std::lower_bound(vlines.begin(), vlines.end(), lines.from, by_start);
@@ -475,15 +641,65 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     }
 }
 
+// Sums the heights again from piece `from` on.
+void restack(LayoutCache& cache, std::size_t from) {
+    float y = from == 0 ? 0 : cache.vlines[from - 1].y + cache.vlines[from - 1].height;
+    for (std::size_t i = from; i < cache.vlines.size(); ++i) {
+        cache.vlines[i].y = y;
+        y += cache.vlines[i].height;
+    }
+    cache.total_height = y;
+}
+
+// Wraps on shaped text the provisional pieces that lie within the reach, each logical line from
+// its first provisional piece on; the tops after them are summed again once.
+void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrapper& wrapper) {
+    std::vector<VLine>& vlines = cache.vlines;
+    bool restacking = false;
+    std::size_t i = cache.pieces_between(reach.top, reach.bottom).first;
+    for (; i < vlines.size(); ++i) {
+        if (restacking) vlines[i].y = vlines[i - 1].y + vlines[i - 1].height;
+        if (vlines[i].y > reach.bottom) break;
+        if (!vlines[i].provisional) continue;
+        const std::size_t line = vlines[i].line;
+        std::size_t first = i, from = i, after = i;
+        while (first > 0 && vlines[first - 1].line == line) --first;
+        while (from > first && vlines[from - 1].provisional) --from;
+        while (after < vlines.size() && vlines[after].line == line) ++after;
+        const std::size_t s0 = vlines[first].start;
+        const std::string_view t = text.substr(s0, vlines[after - 1].end - s0);
+        std::vector<VLine> region;
+        float y = vlines[from].y;
+        wrapper.settle(t, s0, line, vlines[from].in_fence, y,
+                       std::span<const VLine>(vlines).subspan(from, after - from), from - first,
+                       region);
+        const auto at = vlines.begin() + static_cast<std::ptrdiff_t>(from);
+        vlines.erase(at, vlines.begin() + static_cast<std::ptrdiff_t>(after));
+        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(from), region.begin(),
+                      region.end());
+        i = from + region.size() - 1;
+        restacking = true;
+    }
+    if (restacking) restack(cache, i);
+}
+
 }  // namespace
 
 void LayoutCache::update(std::string_view now, std::uint64_t version,
                          std::optional<text::TextChange> change, float width,
-                         ui::TextSystem& text_system, const theme::Theme& theme) {
+                         ui::TextSystem& text_system, const theme::Theme& theme,
+                         std::optional<Reach> reach) {
     const std::uint64_t new_key = cache_key(width, version);
-    if (new_key == key) return;
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
-    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version);
+    Wrapper wrapper(*this, text_system, theme, new_wrap_width, version, reach);
+    if (new_key == key) {
+        // Scrolling brings provisional pieces into the reach.
+        if (reach) {
+            shaped_lines = 0;
+            settle_reach(*this, now, *reach, wrapper);
+        }
+        return;
+    }
     shaped_lines = 0;
 
     // Lines kept from the last pass must have been wrapped at exactly this width, and the
@@ -504,6 +720,7 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
     } else if (!change->changes_nothing()) {
         rewrap_change(*this, now, *change, wrapper);
     }
+    if (reach) settle_reach(*this, now, *reach, wrapper);
     key = new_key;
     wrap_width = new_wrap_width;
     this->version = version;

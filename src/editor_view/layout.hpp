@@ -58,6 +58,10 @@ struct VLine {
     // The logical line lies inside a fenced code block (below an opening fence line not yet
     // closed), which colours it as code.
     bool in_fence = false;
+    // Cut by estimated advances, not yet on shaped text: a piece far from the view. The
+    // provisional pieces of a logical line are the last ones of it; they are wrapped on shaped
+    // text once they come near the view.
+    bool provisional = false;
 
     friend bool operator==(const VLine&, const VLine&) = default;
 };
@@ -69,6 +73,18 @@ struct LineRuns {
     std::vector<ui::TextRun> runs;
     std::vector<std::size_t> run_starts;  // filled for long lines, whose pieces clip by them
 };
+
+// The part of the text, in content y, that is wrapped on shaped text; the rest is cut by
+// estimated advances until it comes near (see VLine::provisional).
+struct Reach {
+    float top = 0;
+    float bottom = 0;
+};
+
+// How far around the view a layout is wrapped on shaped text.
+inline constexpr float REACH_MARGIN = 400;
+// The reach of a view of `height` points scrolled to `scroll_y`.
+Reach reach_around(float scroll_y, float height);
 
 struct LayoutCache {
     std::vector<VLine> vlines;  // in text order, so also in increasing y
@@ -103,10 +119,13 @@ struct LayoutCache {
 
     // Brings the pieces up to date for an element width and a text version; nothing happens
     // when neither changed. `change` is how the text changed since the version of the pieces:
-    // without it every line is wrapped again.
+    // without it every line is wrapped again. Given a reach, only the lines within it are
+    // wrapped on shaped text and the rest provisionally, and provisional pieces that have come
+    // within it are wrapped on shaped text now: the work follows the edit and the view, not the
+    // length of the text. Without one, every piece is wrapped on shaped text.
     void update(std::string_view text, std::uint64_t version,
                 std::optional<text::TextChange> change, float width, ui::TextSystem& text_system,
-                const theme::Theme& theme);
+                const theme::Theme& theme, std::optional<Reach> reach = std::nullopt);
 
     // The first piece with start ≤ offset ≤ end (the upper one at a soft-wrap boundary).
     std::optional<std::size_t> piece_containing(std::size_t offset) const;

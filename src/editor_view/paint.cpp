@@ -5,6 +5,7 @@
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/bench_state.hpp"
+#include "src/base/text.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "src/editor_view/runs.hpp"
 #include "src/i18n/i18n.hpp"
@@ -15,10 +16,8 @@ using morva_types::utf8::floor_boundary;
 
 LineRuns line_runs(std::string_view text, const VLine& piece, const theme::Theme& theme) {
     const std::size_t o = floor_boundary(text, piece.start);
-    const std::size_t before = o == 0 ? std::string_view::npos : text.rfind('\n', o - 1);
-    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const std::size_t after = text.find('\n', o);
-    const std::size_t end = after == std::string_view::npos ? text.size() : after;
+    const std::size_t start = text::line_start(text, o);
+    const std::size_t end = text::line_end(text, o);
     const std::vector<markdown::EditorSpan> spans =
         markdown::editor_line_spans(text.substr(start, end - start), piece.in_fence);
     return {start, end, editor_runs(spans, theme), {}};
@@ -67,8 +66,10 @@ void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Windo
               ui::App& app) {
     const EditorView& view = editor.read(app);
     *view.last_bounds = bounds;
+    // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
     view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
-                        bounds.size.width, window.text_system(), current_theme(app));
+                        bounds.size.width, window.text_system(), current_theme(app),
+                        reach_around(view.scroll_y, bounds.size.height));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
 
 namespace quillora_desk::editor_view {
@@ -198,12 +199,7 @@ std::string EditorText::newest_snapshot_text() const {
 }
 
 std::pair<std::size_t, std::size_t> EditorText::line_bounds(std::size_t offset) const {
-    const std::string& text = *text_;
-    const std::size_t o = std::min(offset, text.size());
-    const std::size_t before = o == 0 ? std::string::npos : text.rfind('\n', o - 1);
-    const std::size_t start = before == std::string::npos ? 0 : before + 1;
-    const std::size_t after = text.find('\n', o);
-    return {start, after == std::string::npos ? text.size() : after};
+    return {text::line_start(*text_, offset), text::line_end(*text_, offset)};
 }
 
 }  // namespace quillora_desk::editor_view

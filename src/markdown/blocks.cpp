@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
@@ -272,15 +273,20 @@ class BlockParser {
                is_table_separator(s) || is_rule(t);
     }
 
-    // Takes its first line whatever it holds, so the main loop always moves on.
+    // Takes its first line whatever it holds, so the main loop always moves on. A paragraph
+    // of one long line keeps how it was cut, for the next edit of the line.
     void paragraph() {
         Block::Paragraph block;
         block.continued = continues_paragraph();
+        const std::size_t first = i_;
         do {
-            add_lines(block.lines, parse_inline(trim_end(lines_[i_])));
+            CutLine cut = cut_line(trim_end(lines_[i_]));
+            std::move(cut.pieces.begin(), cut.pieces.end(), std::back_inserter(block.lines));
+            block.cuts = std::move(cut.cuts);
             ++i_;
         } while (lines_.has(i_) && !interrupts_paragraph(lines_[i_]) &&
                  !part_ends(block.lines.size()));
+        if (i_ != first + 1) block.cuts.reset();
         blocks_.push_back(std::move(block));
     }
 
@@ -372,8 +378,81 @@ ParsedSource reparse_source(const ParsedSource& before, const text::TextChange& 
     return reparse_source(std::move(copy), change, source);
 }
 
+namespace {
+
+// What block a line starts, and whether it ends a paragraph above it, its first character
+// beside white space decides: a letter, or a character beyond ASCII, starts a paragraph and ends
+// none.
+bool starts_prose(std::string_view line) {
+    const std::string_view t = trim_start(line);
+    if (t.empty()) return false;
+    const auto c = static_cast<unsigned char>(t.front());
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether a line starts prose both before an edit at `at` and after it.
+bool stays_prose(std::string_view line, std::size_t at, const text::TextChange& change) {
+    if (!starts_prose(line)) return false;
+    const std::size_t lead = line.size() - trim_start(line).size();
+    if (at > lead) return true;  // the first character comes before the edit
+    if (change.removed != 0) return false;
+    std::string earlier(line.substr(0, at));
+    earlier += line.substr(at + change.inserted, 16);
+    return starts_prose(earlier);
+}
+
+// An edit within the one long line of a paragraph that changes only the text of spans: the
+// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
+std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
+                                              std::string_view source) {
+    if (change.breaks != 0) return std::nullopt;
+    const auto after =
+        std::partition_point(before.lines.begin(), before.lines.end(),
+                             [&](const BlockLines& b) { return b.from <= change.offset; });
+    if (after == before.lines.begin()) return std::nullopt;
+    const auto k = static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    const BlockLines& place = before.lines[k];
+    const auto* paragraph = before.blocks[k].as<Block::Paragraph>();
+    if (place.end != place.start + 1 || !paragraph || !paragraph->cuts) return std::nullopt;
+    const std::string_view raw =
+        source.substr(place.from, text::line_end(source, place.from) - place.from);
+    const std::string_view line = trim_end(raw);
+    const std::size_t at = change.offset - place.from;
+    // The line stays prose, and the edit stays clear of its last two bytes ("$$" ends a display
+    // formula) and leaves what ends it as it was.
+    if (at + change.inserted + 2 > line.size() ||
+        paragraph->cuts->pieces.back().end + change.inserted != line.size() + change.removed ||
+        !stays_prose(line, at, change)) {
+        return std::nullopt;
+    }
+    std::optional<CutLine> cut =
+        recut_line(paragraph->lines, *paragraph->cuts, line, at, change.removed, change.inserted);
+    if (!cut) return std::nullopt;
+    ParsedSource out;
+    out.id = next_parse_id();
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    out.line_count = before.line_count;
+    out.blocks[k] =
+        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)};
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
+    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
+        out.lines[j].from =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
+    }
+    out.edit = BlockEdit{before.id, out.id, k, 1, 1};
+    before = ParsedSource{};
+    return out;
+}
+
+}  // namespace
+
 ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
                             std::string_view source) {
+    if (!change.changes_nothing()) {
+        if (auto quick = reparse_long_line(before, change, source)) return std::move(*quick);
+    }
     ParsedSource out;
     out.id = next_parse_id();
     if (change.changes_nothing()) {

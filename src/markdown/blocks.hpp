@@ -15,6 +15,7 @@
 #include "src/base/text_diff.hpp"
 #include "src/markdown/inline_spans.hpp"
 #include "src/markdown/list_marker.hpp"
+#include "src/markdown/long_lines.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -32,7 +33,13 @@ struct Block {
         // parses again only the part it touched. A part that carries on the one before it has no
         // space above it.
         bool continued = false;
-        friend bool operator==(const Paragraph&, const Paragraph&) = default;
+        // For a paragraph of one long line in pieces: where they end in its source and what
+        // they hold, so that an edit of the line parses and cuts only the pieces around it, and
+        // the preview estimates the pieces without reading them. Not part of the content.
+        std::shared_ptr<const LineCuts> cuts = nullptr;
+        friend bool operator==(const Paragraph& a, const Paragraph& b) {
+            return a.lines == b.lines && a.continued == b.continued;
+        }
     };
     struct List {
         bool ordered = false;

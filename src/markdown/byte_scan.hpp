@@ -37,4 +37,42 @@ std::size_t next_of(std::string_view text, std::size_t pos, const char (&bytes)[
     return pos;
 }
 
+// The ASCII bytes and the lead bytes of longer characters in `text` (continuation bytes count
+// in neither), sixteen bytes at a time where SSE2 is there: what a line's width is estimated by.
+struct ByteKinds {
+    std::size_t ascii = 0;
+    std::size_t wide = 0;
+};
+
+inline void count_byte_kinds(std::string_view text, ByteKinds& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Per lane, 0xFF is -1: subtracting a compare's result counts it, for up to 255 rounds
+    // before a lane could wrap.
+    const __m128i below_0x80 = _mm_set1_epi8(-1);  // signed > -1: 0x00–0x7F
+    const __m128i from_0xC0 = _mm_set1_epi8(-65);  // signed > -65: 0xC0–0xFF and 0x00–0x7F
+    while (i + 16 <= text.size()) {
+        __m128i ascii = _mm_setzero_si128(), lead_or_ascii = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= text.size(); ++round, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            ascii = _mm_sub_epi8(ascii, _mm_cmpgt_epi8(v, below_0x80));
+            lead_or_ascii = _mm_sub_epi8(lead_or_ascii, _mm_cmpgt_epi8(v, from_0xC0));
+        }
+        const auto lanes_sum = [](__m128i counts) {
+            const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+            return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                   static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        };
+        const std::size_t a = lanes_sum(ascii);
+        out.ascii += a;
+        out.wide += lanes_sum(lead_or_ascii) - a;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        out.ascii += bytes[i] < 0x80;
+        out.wide += bytes[i] >= 0xC0;
+    }
+}
+
 }  // namespace quillora_desk::markdown

@@ -101,9 +101,13 @@ class InlineParser {
 }  // namespace
 
 Spans parse_inline(std::string_view line) {
+    return parse_inline(line, 0);
+}
+
+Spans parse_inline(std::string_view line, std::size_t from) {
     Spans spans;
-    std::size_t pos = 0;
-    std::size_t plain_from = 0;
+    std::size_t pos = from;
+    std::size_t plain_from = from;
     const auto flush_plain = [&](std::size_t until) {
         if (until > plain_from)
             spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));

@@ -26,6 +26,9 @@ using Spans = std::vector<Span>;
 
 // Spans of one line (without its line break), left to right. Unclosed openers stay text.
 Spans parse_inline(std::string_view line);
+// The spans of line[from, …), where parsing the whole line would stand in plain text; the bytes
+// before `from` are read only as the neighbours of an underscore.
+Spans parse_inline(std::string_view line, std::size_t from);
 
 // The row under a table header: only "|", "-", ":", spaces and tabs, with at least one "-" and
 // one "|".

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "src/markdown/byte_scan.hpp"
 #include "src/markdown/inline_spans.hpp"
 
 namespace quillora_desk::markdown {
@@ -24,5 +28,38 @@ inline constexpr std::size_t PIECE_MAX_BYTES = 16384;
 // falls where it fell before. Formulas and images are never cut; a stretch without white space is
 // cut between two characters once it runs PIECE_MIN_BYTES beyond the longest piece.
 std::vector<Spans> cut_long_line(Spans spans);
+
+// Where the pieces of a cut line end in its source and what they hold: what cutting the line
+// again after an edit needs, and what the preview estimates the pieces by without reading them.
+struct LineCuts {
+    struct Piece {
+        std::size_t end = 0;  // the byte of the line just after the piece
+        // The piece ends within a span, whose rest the next piece begins with.
+        bool carried = false;
+        // The piece ends in plain text after white space, or between two spans: parsing the line
+        // from there on gives what parsing it whole gives from there.
+        bool plain = false;
+        ByteKinds kinds;  // of the texts of its spans
+    };
+    std::vector<Piece> pieces;
+};
+
+// A line in pieces, with its cuts when it was cut.
+struct CutLine {
+    std::vector<Spans> pieces;
+    std::shared_ptr<const LineCuts> cuts;
+};
+
+// The line parsed inline and cut as cut_long_line cuts it.
+CutLine cut_line(std::string_view line);
+
+// The same for `line`, made by an edit from the line that was cut into `pieces` (the edit
+// replaced `removed` bytes at `at` with the `inserted` bytes there now), by parsing and cutting
+// only the pieces around the edit. Nothing when the edit may change more than the text of the
+// spans it falls in (it holds or meets markup), or the pieces around it do not start and end
+// where parsing may: the line is then parsed whole.
+std::optional<CutLine> recut_line(const std::vector<Spans>& pieces, const LineCuts& cuts,
+                                  std::string_view line, std::size_t at, std::size_t removed,
+                                  std::size_t inserted);
 
 }  // namespace quillora_desk::markdown

@@ -7,74 +7,45 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quillora_desk::preview {
 
 using markdown::Block;
 using markdown::Blocks;
+using markdown::ByteKinds;
 using markdown::SharedBlocks;
 using markdown::Span;
 using markdown::Spans;
 
 namespace {
 
-// The ASCII bytes and the lead bytes of longer characters in `text` (continuation bytes count
-// in neither), sixteen bytes at a time where SSE2 is there: a long line is counted again after
-// each edit.
-struct ByteKinds {
-    std::size_t ascii = 0;
-    std::size_t wide = 0;
-};
-
-void count_byte_kinds(std::string_view text, ByteKinds& out) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Per lane, 0xFF is -1: subtracting a compare's result counts it, for up to 255 rounds
-    // before a lane could wrap.
-    const __m128i below_0x80 = _mm_set1_epi8(-1);  // signed > -1: 0x00–0x7F
-    const __m128i from_0xC0 = _mm_set1_epi8(-65);  // signed > -65: 0xC0–0xFF and 0x00–0x7F
-    while (i + 16 <= text.size()) {
-        __m128i ascii = _mm_setzero_si128(), lead_or_ascii = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= text.size(); ++round, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            ascii = _mm_sub_epi8(ascii, _mm_cmpgt_epi8(v, below_0x80));
-            lead_or_ascii = _mm_sub_epi8(lead_or_ascii, _mm_cmpgt_epi8(v, from_0xC0));
-        }
-        const auto lanes_sum = [](__m128i counts) {
-            const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-            return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                   static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-        };
-        const std::size_t a = lanes_sum(ascii);
-        out.ascii += a;
-        out.wide += lanes_sum(lead_or_ascii) - a;
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        out.ascii += bytes[i] < 0x80;
-        out.wide += bytes[i] >= 0xC0;
-    }
-}
-
 // Half an em for ASCII characters, a whole one for the rest, at the body size.
-float estimated_width(const Spans& spans) {
-    ByteKinds kinds;
-    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
-    return BODY_SIZE * (0.5f * static_cast<float>(kinds.ascii) + static_cast<float>(kinds.wide));
+float estimated_lines(const ByteKinds& kinds) {
+    const float width =
+        BODY_SIZE * (0.5f * static_cast<float>(kinds.ascii) + static_cast<float>(kinds.wide));
+    return std::max(std::ceil(width / COLUMN_WIDTH), 1.0f);
 }
 
 float estimated_lines(const Spans& spans) {
-    return std::max(std::ceil(estimated_width(spans) / COLUMN_WIDTH), 1.0f);
+    ByteKinds kinds;
+    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
+    return estimated_lines(kinds);
 }
 
-float estimated_lines(const std::vector<Spans>& lines) {
+// Line i of a paragraph, list or quote; the pieces of a long line by what its cuts counted.
+float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts,
+                      std::size_t i) {
+    return cuts ? estimated_lines(cuts->pieces[i].kinds) : estimated_lines(lines[i]);
+}
+
+float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts = nullptr) {
     float sum = 0;
-    for (const Spans& line : lines) sum += estimated_lines(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) sum += estimated_lines(lines, cuts, i);
     return sum;
+}
+
+const markdown::LineCuts* cuts_of(const Block& block) {
+    const auto* p = block.as<Block::Paragraph>();
+    return p && p->cuts && p->cuts->pieces.size() == p->lines.size() ? p->cuts.get() : nullptr;
 }
 
 }  // namespace
@@ -95,7 +66,9 @@ float estimate_height(const Block& block) {
         const HeadingType& type = heading_type(h->level);
         return m.bottom + m.top + type.size * 1.2f + type.size * estimated_lines(h->spans);
     }
-    if (const auto* p = block.as<Block::Paragraph>()) return text_lines(estimated_lines(p->lines));
+    if (const auto* p = block.as<Block::Paragraph>()) {
+        return text_lines(estimated_lines(p->lines, cuts_of(block)));
+    }
     if (const auto* l = block.as<Block::List>()) return text_lines(estimated_lines(l->items));
     if (const auto* q = block.as<Block::Quote>()) return text_lines(estimated_lines(q->lines));
     if (const auto* c = block.as<Block::Code>()) {
@@ -118,7 +91,7 @@ std::optional<std::vector<float>> long_block_lines(const Block& block) {
     const Margins m = block_margins(block);
     float height = m.top + m.bottom;
     for (std::size_t i = 0; i < lines->size(); ++i) {
-        heights[i] = BODY_LINE_HEIGHT * estimated_lines((*lines)[i]);
+        heights[i] = BODY_LINE_HEIGHT * estimated_lines(*lines, cuts_of(block), i);
         height += heights[i];
     }
     if (height <= LONG_BLOCK_HEIGHT) return std::nullopt;

@@ -35,8 +35,8 @@ class AppStateTest : public testing::TempHome {
   protected:
     void SetUp() override {
         TempHome::SetUp();
-        for (const char* name :
-             {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH", "QUILLORA_BENCH_NOPREVIEW"}) {
+        for (const char* name : {"QUILLORA_FIXTURE", "QUILLORA_SHOTS", "QUILLORA_BENCH",
+                                 "QUILLORA_BENCH_NOPREVIEW", "QUILLORA_BENCH_AT"}) {
             ::unsetenv(name);
         }
     }
@@ -323,6 +323,28 @@ TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
     });
     EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
     EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+}
+
+// QUILLORA_BENCH_AT puts the typing run's caret at a fraction of the text and brings it into
+// view; the letters go there.
+TEST_F(AppStateTest, TheTypingBenchmarkTypesWhereItsSwitchPutsTheCaret) {
+    ::setenv("QUILLORA_BENCH_AT", "0.5", 1);
+    auto state = open(BenchKind::Typing);
+    std::string long_text;
+    for (int i = 0; i < 400; ++i) long_text += "Line " + std::to_string(1000 + i) + "\n";
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.editor.update(
+            cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
+        cx.notify();
+    });
+    harness_->advance(600ms);
+    for (int i = 0; i < 3; ++i) {
+        harness_->advance(8ms);
+        harness_->run_until_parked();
+    }
+    const EditorView& view = state_of(state).editor.read(app());
+    EXPECT_EQ(view.text().substr(long_text.size() / 2, 3), "aaa");
+    EXPECT_GT(view.scroll_y, 0);
 }
 
 // The preview-scroll run moves the preview alone, from the top of the document to its end,

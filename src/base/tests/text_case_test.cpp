@@ -19,5 +19,20 @@ TEST(TextCase, UpperCasingUsesTheFullMappingAndLeavesUncasedScriptsAlone) {
     for (const auto& [text, upper] : cases) EXPECT_EQ(to_upper(text), upper) << text;
 }
 
+// The line around an offset: a line feed belongs to the line it ends; offsets beyond the text
+// count as its end.
+TEST(TextLines, TheLineOfAnOffsetRunsBetweenItsLineFeeds) {
+    const std::string_view text = "ab\n\ncd\n";
+    const std::pair<std::size_t, std::pair<std::size_t, std::size_t>> cases[] = {
+        {0, {0, 2}}, {2, {0, 2}}, {3, {3, 3}}, {4, {4, 6}}, {6, {4, 6}}, {7, {7, 7}}, {99, {7, 7}},
+    };
+    for (const auto& [offset, bounds] : cases) {
+        EXPECT_EQ(line_start(text, offset), bounds.first) << offset;
+        EXPECT_EQ(line_end(text, offset), bounds.second) << offset;
+    }
+    EXPECT_EQ(line_start("", 0), 0u);
+    EXPECT_EQ(line_end("", 0), 0u);
+}
+
 }  // namespace
 }  // namespace quillora_desk::text

@@ -30,6 +30,15 @@ class EditorLayout : public ::testing::Test {
         return text_system().shape_line(line, font_size_for(spans), runs);
     }
 
+    // Moves a reach over the whole text, from its top to its end.
+    void settle_everything(LayoutCache& cache, const std::string& text, float width,
+                           std::uint64_t version) {
+        for (float y = 0; y < cache.total_height; y += 500) {
+            cache.update(text, version, std::nullopt, width, text_system(), theme::Theme::light(),
+                         Reach{y, y + 500});
+        }
+    }
+
   private:
     ui::testing::Harness harness_;
 };
@@ -246,6 +255,65 @@ TEST_F(EditorLayout, AnEditShapesOnlyTheLineItChanged) {
     text.insert(x, "\xC3\xA9");
     cache.update(text, 1, text::TextChange{x, 0, 2, 0}, 500, text_system(), theme::Theme::light());
     EXPECT_EQ(cache.shaped_lines, 1u);
+}
+
+// Given a reach, a layout wraps on shaped text only the lines near it and cuts the rest
+// provisionally; as the reach moves over the text, what it passes is wrapped on shaped text, and
+// in the end the pieces are those of a layout made without a reach.
+TEST_F(EditorLayout, WrapsOnShapedTextOnlyWhatIsNearTheReach) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 3) {
+            text += "words and more words, ";
+            text.append(static_cast<std::size_t>(60 + i % 50), 'x');
+            text += " end\n";
+        } else {
+            text += "\xE4\xB8\xAD\xE6\x96\x87 \xE6\x96\x87\xE5\xAD\x97 ";
+            text.append(40, 'y');
+            text += '\n';
+        }
+    }
+    const float width = 420;
+    LayoutCache cache;
+    cache.update(text, 0, std::nullopt, width, text_system(), theme::Theme::light(),
+                 reach_around(0, 800));
+    EXPECT_LE(cache.shaped_lines, 80u) << "only the lines near the view";
+    EXPECT_TRUE(cache.vlines[cache.vlines.size() - 2].provisional) << "the last line is empty";
+    EXPECT_FALSE(cache.vlines.front().provisional);
+    settle_everything(cache, text, width, 0);
+    const LayoutCache fresh = laid_out(text, width);
+    ASSERT_EQ(cache.vlines, fresh.vlines);
+    EXPECT_EQ(cache.total_height, fresh.total_height);
+}
+
+// Typing at the start of a long line with the view there wraps the pieces in view, and those
+// beyond it stand provisionally where they were, moved: every keystroke costs a few windows
+// whatever the line holds, even a phrase repeated, whose cuts never meet the earlier ones again.
+// Typing far beyond the view shapes nothing. Settled, the pieces are those of a fresh layout.
+TEST_F(EditorLayout, EditsInALongLineWrapOnlyWhatIsNearTheReach) {
+    for (const std::string phrase : {"lorem ipsum ", "plain \xC3\xA9t\xC3\xA9 words-and "}) {
+        std::string line;
+        while (line.size() < 60'000) line += phrase;
+        std::string text = "# Title\n" + line + "\nshort line\n";
+        const float width = 420;
+        const Reach top = reach_around(0, 800);
+        LayoutCache kept;
+        kept.update(text, 0, std::nullopt, width, text_system(), theme::Theme::light(), top);
+        std::size_t shaped = 0;
+        for (std::uint64_t version = 1; version <= 40; ++version) {
+            // At the start, in view, and far beyond the view in the middle of the line.
+            const std::size_t at = version % 2 ? 8 + version % 3 : 30'000 + version;
+            text.insert(at, 1, 'a');
+            kept.update(text, version, text::TextChange{at, 0, 1, 0}, width, text_system(),
+                        theme::Theme::light(), top);
+            shaped += kept.shaped_lines;
+        }
+        EXPECT_LE(shaped, 40u * 3) << phrase;
+        settle_everything(kept, text, width, 40);
+        const LayoutCache fresh = laid_out(text, width, 40);
+        ASSERT_EQ(kept.vlines, fresh.vlines) << phrase;
+        EXPECT_EQ(kept.total_height, fresh.total_height);
+    }
 }
 
 TEST_F(EditorLayout, ClipsRunsToAPiece) {

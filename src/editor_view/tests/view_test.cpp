@@ -174,5 +174,26 @@ TEST(EditorView, CaretMovesAndClicksShapeNothingNew) {
     EXPECT_LE(impl.shaped_count() - shaped, 2u) << "a keystroke shapes the line it changed";
 }
 
+// Opening a long document wraps on shaped text only what is near the view; what scrolling brings
+// into view is wrapped on shaped text before it is painted.
+TEST(EditorView, AFirstFrameWrapsOnlyWhatIsNearTheView) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "Paragraph " + std::to_string(i) + " " + std::string(90, 'w') + "\n";
+    EditorWindow w(text);
+    const LayoutCache& layout = *w.view().layout;
+    EXPECT_LE(layout.shaped_lines, 60u);
+    EXPECT_TRUE(layout.vlines[layout.vlines.size() - 2].provisional);
+    w.update([&](EditorView& v, ui::Context<EditorView>& cx) {
+        v.scroll_y = v.scroll_range(600);
+        cx.notify();
+    });
+    w.harness.draw(true);
+    const EditorView& v = w.view();
+    const auto [first, last] = layout.pieces_between(v.scroll_y, v.scroll_y + 600);
+    ASSERT_LT(first, last);
+    for (std::size_t i = first; i < last; ++i) EXPECT_FALSE(layout.vlines[i].provisional) << i;
+}
+
 }  // namespace
 }  // namespace quillora_desk::editor_view

@@ -272,5 +272,45 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
     }
 }
 
+// A keystroke in a paragraph of one long line cuts again only the pieces around it and keeps how
+// they were cut; the blocks and their places come out as a parse from scratch gives them.
+TEST(MarkdownReparse, AKeystrokeInALongLineCutsAgainOnlyAroundIt) {
+    std::string line;
+    for (int i = 0; line.size() < 100'000; ++i) {
+        line += i % 50 == 7 ? "**strong words** and $x_" + std::to_string(i) + "$ "
+                            : "word" + std::to_string(i % 97) + " ";
+    }
+    std::string text = "# Title\n\n" + line + "\n\nafter it\n";
+    ParsedSource parse = parse_source(text);
+    ASSERT_EQ(parse.blocks.size(), 3u);
+    ASSERT_TRUE(parse.blocks[1].as<Block::Paragraph>()->cuts);
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{5'000}, std::size_t{50'000}, std::size_t{99'000}}) {
+        // At the line's start, or after a word.
+        const std::size_t where = at == 0 ? text.find("word") : text.find(' ', at) + 1;
+        for (int key = 0; key < 3; ++key) {
+            text.insert(where, 1, 'k');
+            parse = reparse_source(std::move(parse), text::TextChange{where, 0, 1, 0}, text);
+            ASSERT_TRUE(parse.edit);
+            EXPECT_EQ(parse.edit->first, 1u);
+            EXPECT_EQ(parse.edit->removed, 1u);
+            const auto* paragraph = parse.blocks[1].as<Block::Paragraph>();
+            ASSERT_TRUE(paragraph && paragraph->cuts) << "cut again, not parsed whole";
+            const ParsedSource fresh = parse_source(text);
+            ASSERT_EQ(parse.blocks, fresh.blocks);
+            ASSERT_EQ(parse.lines.back().from, fresh.lines.back().from);
+        }
+    }
+    // Typing markup parses the line whole, and so does an edit that may make the line start a
+    // block of another kind; the result is the same.
+    const std::size_t start = text.find("\n\n") + 2;  // where the long line begins
+    for (const auto& [at, typed] : {std::pair{std::size_t{60'000}, "*"}, std::pair{start, "1. "},
+                                    std::pair{start, "# "}, std::pair{start, "  "}}) {
+        const std::string edited = text.substr(0, at) + typed + text.substr(at);
+        expect_reparse_equals_parse(text, edited,
+                                    text::TextChange{at, 0, std::string_view(typed).size(), 0});
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::markdown

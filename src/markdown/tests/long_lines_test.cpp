@@ -105,5 +105,76 @@ TEST(LongLines, AnEditChangesOnlyThePiecesAroundIt) {
     }
 }
 
+bool same_cuts(const LineCuts& a, const LineCuts& b) {
+    if (a.pieces.size() != b.pieces.size()) return false;
+    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+        const LineCuts::Piece &x = a.pieces[i], &y = b.pieces[i];
+        if (x.end != y.end || x.carried != y.carried || x.plain != y.plain ||
+            x.kinds.ascii != y.kinds.ascii || x.kinds.wide != y.kinds.wide) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cutting a line again after an edit of plain text gives what cutting the new line whole gives,
+// pieces and cuts alike, in prose with markup across the cuts, in a phrase repeated and in Chinese;
+// an edit that holds or meets markup is left to a whole parse.
+TEST(LongLines, ALineCutAgainAfterAnEditIsCutAsAWholeParseCutsIt) {
+    std::string mixed = words(20'000, 7) + "**" + words(30'000, 8) + "** $x^2$ [a](b) " +
+                        words(20'000, 9) + " `" + words(20'000, 10) + "` ";
+    std::string lorem, chinese;
+    while (lorem.size() < 90'000) lorem += "lorem ipsum ";
+    while (chinese.size() < 90'000) chinese += "\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84 \xE5\xAD\x97 ";
+    const std::vector<std::string> insertions = {"a", "xy", " ", "  word ", "\xC3\xA9", "*", "$"};
+    unsigned seed = 3;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (std::string text : {mixed, lorem, chinese}) {
+        CutLine kept = cut_line(text);
+        std::size_t quick = 0;
+        for (int edit = 0; edit < 60; ++edit) {
+            std::size_t at = next() % text.size();
+            while (at > 0 &&
+                   morva_types::utf8::is_continuation(static_cast<unsigned char>(text[at])))
+                --at;
+            std::size_t removed = next() % 3 == 0 ? 1 + next() % 4 : 0;
+            removed = std::min(removed, text.size() - at);
+            while (at + removed < text.size() &&
+                   morva_types::utf8::is_continuation(
+                       static_cast<unsigned char>(text[at + removed]))) {
+                ++removed;
+            }
+            const std::string& inserted = insertions[next() % insertions.size()];
+            text.replace(at, removed, inserted);
+            const CutLine fresh = cut_line(text);
+            if (auto again =
+                    recut_line(kept.pieces, *kept.cuts, text, at, removed, inserted.size())) {
+                ++quick;
+                ASSERT_EQ(again->pieces, fresh.pieces) << "edit " << edit;
+                ASSERT_TRUE(same_cuts(*again->cuts, *fresh.cuts)) << "edit " << edit;
+            }
+            kept = fresh;
+        }
+        EXPECT_GE(quick, 20u) << "most edits of plain text go the quick way";
+    }
+}
+
+// Cutting again reads the line around the edit only: a change far away that the edit does not
+// tell of is not seen.
+TEST(LongLines, CuttingAgainReadsOnlyAroundTheEdit) {
+    std::string text = words(200'000, 11);
+    const CutLine before = cut_line(text);
+    text.insert(100'001, 1, 'a');
+    text[190'001] = text[190'001] == 'q' ? 'r' : 'q';  // untold
+    const std::optional<CutLine> again =
+        recut_line(before.pieces, *before.cuts, text, 100'001, 0, 1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pieces.back(), before.pieces.back());
+    EXPECT_NE(joined(again->pieces), text);
+}
+
 }  // namespace
 }  // namespace quillora_desk::markdown
