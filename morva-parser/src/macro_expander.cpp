@@ -198,6 +198,25 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
 
 Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
                                std::vector<Token>* kept) {
+    MORVA_TRY_STATUS(read_arg_tokens(delimiter, start, end, [kept](Token&& token) {
+        if (kept) kept->push_back(std::move(token));
+    }));
+    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
+        kept->pop_back();
+        kept->erase(kept->begin());
+    }
+    return {};
+}
+
+Status MacroExpander::consume_arg_each(morva_lexer::token::TokenSink& sink) {
+    Token start;
+    Token end;
+    return read_arg_tokens(std::nullopt, start, end, [&sink](Token&& token) { sink.take(token); });
+}
+
+template <class Keep>
+Status MacroExpander::read_arg_tokens(std::optional<std::string_view> delimiter, Token& start,
+                                      Token& end, Keep&& keep) {
     if (!delimiter) consume_spaces();
     start = future();
     // The braces around an undelimited argument are not part of it: they are left out as they
@@ -221,18 +240,14 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
         if (!delimiter) {
             const bool done = depth == 0;
             if (done) end = token;
-            if (kept && !(braced && (first || done))) kept->push_back(std::move(token));
+            if (!(braced && (first || done))) keep(std::move(token));
             if (done) break;
         } else if (depth == 0 && text == *delimiter) {
             end = std::move(token);
             break;
         } else {
-            kept->push_back(std::move(token));
+            keep(std::move(token));
         }
-    }
-    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
-        kept->pop_back();
-        kept->erase(kept->begin());
     }
     return {};
 }

@@ -124,6 +124,10 @@ class MacroExpander {
     // `keep` (none when `keep` is not below `count`): the others are read past without being
     // stored, which spares the macros that choose between their arguments a list per argument.
     Result<StackTokens> consume_args_keeping(std::size_t count, std::size_t keep);
+    // Reads one undelimited argument as consume_args does, handing each of its tokens to `sink`
+    // in reading order instead of storing them: a macro that wants only its argument's text
+    // needs no list of a long argument's tokens.
+    Status consume_arg_each(morva_lexer::token::TokenSink& sink);
     // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
     // token spanning the argument, or none for an absent optional argument.
     Result<std::optional<Token>> scan_argument(bool optional);
@@ -186,6 +190,10 @@ class MacroExpander {
     // short paths belong in its loop whatever else the inliner has to weigh in this file.
     [[gnu::flatten]] Status read_arg(std::optional<std::string_view> delimiter, Token& start,
                                      Token& end, std::vector<Token>* kept);
+    // The loop of read_arg, which hands each token it keeps to `keep` (a token rvalue).
+    template <class Keep>
+    Status read_arg_tokens(std::optional<std::string_view> delimiter, Token& start, Token& end,
+                           Keep&& keep);
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;

@@ -170,6 +170,14 @@ Status Parser::consume_spaces_slow() {
     }
 }
 
+Status Parser::count_listed(std::size_t nodes) {
+    listed_nodes_ += nodes;
+    if (listed_nodes_ > stack_safety::kMaxTreeWeight) {
+        return error::fail(stack_safety::kLayoutLimitMessage);
+    }
+    return {};
+}
+
 Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on) {
     MORVA_ENTER_DEPTH(guard, depth);
     return parse_expression_impl(break_on_infix, break_on);
@@ -198,8 +206,13 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         if (body.capacity() == 0) body.reserve(kFirstAtoms);
         has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
+        // Text-mode lists are counted once their ligatures are formed, which merge nodes.
+        if (mode == Mode::Math) MORVA_TRY_STATUS(count_listed(1));
     }
-    if (mode == Mode::Text) form_ligatures(body);
+    if (mode == Mode::Text) {
+        form_ligatures(body);
+        MORVA_TRY_STATUS(count_listed(body.size()));
+    }
     if (!has_infix) return body;
     return rewrite_infix(std::move(body));
 }
@@ -276,6 +289,7 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
             primes.emplace_back(mode, TextOrd{"\\prime"});
             consume();
             for (;;) {
+                MORVA_TRY_STATUS(count_listed(1));
                 MORVA_TRY(next, peek());
                 if (!next->is("'")) break;
                 primes.emplace_back(mode, TextOrd{"\\prime"});

@@ -44,6 +44,13 @@ class Charges {
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                     std::string_view site);
 
+    // One step of a state machine; false when the parse has no steps left. During a conversion
+    // the steps are counted here and handed to the budget when it ends.
+    bool step() {
+        if (mode_ == Mode::Direct) return budget_.take_machine_steps(1);
+        return ++steps_ <= steps_room_;
+    }
+
     // The budget's own text operations, charged the same way.
     BudgetResult<std::string> text(std::string_view s);  // "text copy"
     BudgetResult<void> append(std::string& destination,
@@ -59,10 +66,15 @@ class Charges {
         if (mode_ != Mode::Direct) return work();  // already inside a conversion
         start_tally();
         auto result = work();
-        if (settle_tally()) return result;
+        if (settle_tally()) {
+            settle_steps();
+            return result;
+        }
         mode_ = Mode::PieceByPiece;
+        steps_ = 0;
         auto precise = work();
         mode_ = Mode::Direct;
+        settle_steps();
         return precise;
     }
 
@@ -95,12 +107,16 @@ class Charges {
     void start_tally();
     // Charges the tally; false when the run must be made again piece by piece.
     bool settle_tally();
+    // Hands the steps of the conversion to the budget (as many as it has room for).
+    void settle_steps();
 
     ExpansionBudget budget_;
     Mode mode_ = Mode::Direct;
     Cost room_;
     Cost left_;
     bool out_of_room_ = false;
+    std::uint64_t steps_ = 0;
+    std::uint64_t steps_room_ = 0;
 };
 
 }  // namespace morva_parser::mhchem

@@ -50,11 +50,13 @@ pcre2_match_data* thread_match_data() {
     return holder.data;
 }
 
-pcre2_code* compile_code(std::string_view pattern, std::string& error) {
+pcre2_code* compile_code(std::string_view pattern, std::string& error,
+                         std::uint32_t extra_options = 0) {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                                         pattern.size(), kCompileOptions, &code, &offset, nullptr);
+    pcre2_code* compiled =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      kCompileOptions | extra_options, &code, &offset, nullptr);
     if (!compiled) {
         PCRE2_UCHAR buffer[256];
         const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
@@ -144,7 +146,18 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
         const bool letter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
         if (unit < 0x100 && !letter) regex.required_byte_ = static_cast<char>(unit);
     }
+    if (regex.anchored_) regex.match_without_start_searches(pattern);
     return regex;
+}
+
+void Regex::match_without_start_searches(std::string_view pattern) {
+    std::string ignored;
+    pcre2_code* plain = compile_code(pattern, ignored, PCRE2_NO_START_OPTIMIZE);
+    if (!plain) return;
+    auto holder = std::make_shared<Code>();
+    holder->code = plain;
+    holder->jit = pcre2_jit_compile(plain, PCRE2_JIT_COMPLETE) == 0;
+    code_ = std::move(holder);
 }
 
 void Regex::learn_ascii_members(std::string_view pattern) {
@@ -195,6 +208,16 @@ void Regex::learn_ascii_members(std::string_view pattern) {
     }
 }
 
+bool Regex::required_byte_may_follow(std::string_view subject, std::size_t from) const {
+    // An anchored expression is tried once per step of a machine over what remains of its
+    // input: looking for the byte through a long rest at every step would make a run quadratic
+    // in its input, so there the engine decides, which fails at the first byte that does not fit.
+    constexpr std::size_t kAnchoredScan = 256;
+    const std::string_view rest = subject.substr(from);
+    if (anchored_ && rest.size() > kAnchoredScan) return true;
+    return rest.find(*required_byte_) != std::string_view::npos;
+}
+
 int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_end) const {
     if (from == 0 && shape_ != Shape::General) {
         const std::size_t length = match_by_hand(subject);
@@ -211,9 +234,7 @@ int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_en
         const auto byte = static_cast<unsigned char>(subject[0]);
         if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return -1;
     }
-    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
-        return -1;
-    }
+    if (required_byte_ && !required_byte_may_follow(subject, from)) return -1;
     const int rc = code_->match(subject, from, thread_match_data());
     return rc > 0 ? rc : -1;  // the match data holds every group, so a match counts at least one
 }

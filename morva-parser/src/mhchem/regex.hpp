@@ -134,7 +134,16 @@ class Regex {
     // Looks for a match: -1 for none; 0 for one matched by hand, ending at `hand_end`; else the
     // engine's count of groups set, with the offsets in the thread's match data.
     int find(std::string_view subject, std::size_t from, std::size_t& hand_end) const;
+    // Whether the byte every match holds may be found at or after `from`.
+    bool required_byte_may_follow(std::string_view subject, std::size_t from) const;
     void learn_ascii_members(std::string_view pattern);
+    // Before it matches, the engine looks for the expression's required byte through the whole
+    // rest of the subject, unbounded in its compiled form. An anchored expression fails at once
+    // where the input does not fit, so that search is nearly all of the cost of a miss on a
+    // long input, and a machine makes one at every step: matching code compiled without the
+    // searches at the start of a match spares it. The tests of first bytes, least length and a
+    // nearby required byte in `find` stand in for them.
+    void match_without_start_searches(std::string_view pattern);
 
     std::shared_ptr<const Code> code_;
     std::uint32_t capture_count_ = 0;
