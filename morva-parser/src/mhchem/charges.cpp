@@ -12,6 +12,7 @@ void Charges::start_tally() {
     left_ = room_;
     out_of_room_ = false;
     steps_ = 0;
+    looked_ = 0;
     steps_room_ = expansion_budget::kMachineStepLimit - budget_.machine_steps();
     mode_ = Mode::Tallying;
 }

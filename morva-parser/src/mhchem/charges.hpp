@@ -45,11 +45,20 @@ class Charges {
                                     std::string_view site);
 
     // One step of a state machine; false when the parse has no steps left. During a conversion
-    // the steps are counted here and handed to the budget when it ends.
+    // the steps are counted here and handed to the budget when it ends. Looking far ahead costs
+    // steps too: every kLookedBytesPerStep bytes that the matches of the steps before looked at
+    // beyond their first window (see regex::Regex::kFirstWindow) are one more step.
     bool step() {
-        if (mode_ == Mode::Direct) return budget_.take_machine_steps(1);
-        return ++steps_ <= steps_room_;
+        const std::uint64_t steps = 1 + looked_ / kLookedBytesPerStep;
+        looked_ %= kLookedBytesPerStep;
+        if (mode_ == Mode::Direct) return budget_.take_machine_steps(steps);
+        steps_ += steps;
+        return steps_ <= steps_room_;
     }
+    // Where the matches of a step add the bytes they looked at beyond their first window.
+    std::uint64_t* lookahead() { return &looked_; }
+    // About what a step costs in the time of scanning bytes.
+    static constexpr std::uint64_t kLookedBytesPerStep = 64;
 
     // The budget's own text operations, charged the same way.
     BudgetResult<std::string> text(std::string_view s);  // "text copy"
@@ -72,6 +81,7 @@ class Charges {
         }
         mode_ = Mode::PieceByPiece;
         steps_ = 0;
+        looked_ = 0;
         auto precise = work();
         mode_ = Mode::Direct;
         settle_steps();
@@ -117,6 +127,7 @@ class Charges {
     bool out_of_room_ = false;
     std::uint64_t steps_ = 0;
     std::uint64_t steps_room_ = 0;
+    std::uint64_t looked_ = 0;
 };
 
 }  // namespace morva_parser::mhchem
