@@ -303,6 +303,15 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
     }
+    if (stack.empty()) {
+        // The argument is all the stack will hold: the list read becomes the stack, turned
+        // around in place, instead of being copied (a long argument is megabytes of tokens), and
+        // the stack's room is kept for the next argument.
+        arg_tokens_.push_back(Token("EOF", last.loc));
+        std::reverse(arg_tokens_.begin(), arg_tokens_.end());
+        std::swap(stack, arg_tokens_);
+        return std::optional<Token>(Token("", SourceLocation{start.start, last.loc.end}));
+    }
     // Room for the argument and the tokens it will expand to, so that the stack does not grow
     // a token at a time from empty in every parse.
     const std::size_t needed = std::max(stack.size() + arg_tokens_.size() + 1, kArgumentTokens);
