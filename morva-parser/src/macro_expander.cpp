@@ -288,6 +288,25 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
     return StackTokens::from_reading(ReadingTokens(std::move(kept)));
 }
 
+std::optional<Token> MacroExpander::mark_argument_in_place() {
+    consume_spaces();
+    if (stack.empty() || !stack.back().is("{")) return std::nullopt;
+    std::size_t depth = 0;
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        const Token& token = stack[i];
+        if (token.is_eof()) return std::nullopt;  // reading it is an error, told by read_arg
+        if (token.is("{")) {
+            ++depth;
+        } else if (token.is("}") && --depth == 0) {
+            const SourceLocation end = token.loc;
+            stack[i] = Token("EOF", end);
+            const SourceLocation start = pop_token().loc;
+            return Token("", SourceLocation{start.start, end.end});
+        }
+    }
+    return std::nullopt;
+}
+
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
     SourceLocation start;
     Token first;
@@ -300,6 +319,7 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         start = pop_token().loc;
         MORVA_TRY_STATUS(read_arg("]", first, last, &arg_tokens_));
     } else {
+        if (auto in_place = mark_argument_in_place()) return in_place;
         MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
     }

@@ -182,6 +182,12 @@ class MacroExpander {
     // allocates nothing once the parse has read a first.
     std::vector<Token> arg_tokens_;
 
+    // scan_argument's work for a braced argument that lies whole on the stack, as the argument
+    // of an argument does: the braces become the "EOF" after it and nothing, and the tokens
+    // between stay where they are, instead of being popped and pushed again at every level of
+    // nesting. Nothing when the argument is not all there.
+    std::optional<Token> mark_argument_in_place();
+
     // Reads one argument in reading order onto `kept`: up to the matching brace without the
     // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without
     // it. `start` is the first token met, `end` the last one read. With `kept` null the
