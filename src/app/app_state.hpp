@@ -220,6 +220,10 @@ class AppState {
     ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
     // The blocks of the editor's text, parsed again only when its edit version changed.
     markdown::SharedBlocks current_blocks(const ui::App& cx);
+    // While the preview's long formulas are typeset in the background, looks every
+    // FORMULA_POLL whether one is done, and draws the page again when it is.
+    void wait_for_formulas(ui::Context<AppState>& cx);
+    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
     // How the latest blocks came from those before them (the preview carries its estimates
     // over); a fresh parse counts as all new.
     markdown::BlockEdit current_block_edit() const;
@@ -314,6 +318,7 @@ class AppState {
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+    bool waiting_for_formulas_ = false;
     // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
     SearchIndex search_index_;
     // The palette's list: which of its rows are in sight.

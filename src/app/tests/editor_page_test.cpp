@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
@@ -265,6 +267,22 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     open();
     h().click("recovery-close");
     EXPECT_FALSE(h().find("recovery-notice"));
+}
+
+TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
+    open();
+    std::string units;
+    while (units.size() < 9'000) units += "1.2e3 kJ mol-1 ";
+    load("$$\n\\pu{" + units + "}\n$$\n", 0, 0);
+    // The frame did not wait for the formula: it stands empty until it is typeset.
+    EXPECT_EQ(h().bounds("math").size.height, 0.f);
+    for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        h().advance(AppState::FORMULA_POLL);
+        h().run_until_parked();
+        h().draw(true);
+    }
+    EXPECT_GT(h().bounds("math").size.height, 10.f);
 }
 
 TEST(DisplayHelpers, KeyHintsNameTheKeysOfThePlatformsKeyboard) {
