@@ -241,12 +241,14 @@ std::expected<void, std::error_code> own_folder(const fs::path& folder, bool sha
     // or link: mkdir makes one of ours or fails, and what is there is checked without following
     // a link.
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return system_error(errno);
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return system_error(errno);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-        return system_error(EACCES);
-    }
+    if (!is_private_folder(folder)) return system_error(EACCES);
     return {};
+}
+
+bool is_private_folder(const fs::path& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
 }  // namespace quillora_desk

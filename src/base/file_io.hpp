@@ -58,5 +58,7 @@ std::expected<std::filesystem::path, std::error_code> move_aside(const std::file
 // folder), an existing folder counts only when it is a real folder, owned by this user and
 // closed to everyone else. Returns the error when the folder cannot be had.
 std::expected<void, std::error_code> own_folder(const std::filesystem::path& folder, bool shared);
+// Whether `folder` is a real folder (no link), owned by this user and closed to everyone else.
+bool is_private_folder(const std::filesystem::path& folder);
 
 }  // namespace quillora_desk

@@ -91,6 +91,8 @@ void DocStore::find_earlier_recoveries() {
     earlier_recoveries_.clear();
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
     for (const RecoveryFolder& folder : recovery_folders_) {
+        // What someone else left in a shared folder under this name is no copy of ours.
+        if (folder.shared && !is_private_folder(folder.path)) continue;
         std::error_code error;
         for (fs::directory_iterator it(folder.path, error), end; !error && it != end;
              it.increment(error)) {

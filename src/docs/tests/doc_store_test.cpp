@@ -345,6 +345,13 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
     EXPECT_EQ(next.save_failure()->recovery, kept / "docs.recovery-42-2.json");
     EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));
 
+    // With no folder to take a copy, the failure says so.
+    DocStore nowhere(docs_path(), {recovery_folders(home_).front()});
+    nowhere.load(std::nullopt);
+    EXPECT_FALSE(nowhere.save({}));
+    ASSERT_TRUE(nowhere.save_failure());
+    EXPECT_FALSE(nowhere.save_failure()->recovery);
+
     // Once the file can be written, the session's copy is no longer needed; the earlier one stays.
     fs::permissions(data_dir(), fs::perms::owner_all);
     EXPECT_TRUE(next.save({}));
@@ -383,6 +390,7 @@ TEST_F(DocStoreTest, ASharedRecoveryFolderMustBeThisUsersOwn) {
     EXPECT_FALSE(own_folder(shared, true));
     fs::permissions(shared, fs::perms::owner_all);
     EXPECT_TRUE(own_folder(shared, true));
+    EXPECT_TRUE(is_private_folder(shared));
     fs::remove(shared);
     EXPECT_TRUE(own_folder(shared, true));
     EXPECT_EQ(fs::status(shared).permissions(), fs::perms::owner_all);
