@@ -49,15 +49,21 @@ sanitize: setup
 	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
-# One minute of coverage-guided fuzzing of the TeX front end and layout.
+# Coverage-guided fuzzing of the TeX front end and layout: FUZZ_SECONDS (60) of FUZZ_JOBS workers
+# (one per core), on inputs of up to 4 KiB. libFuzzer's entropic scheduler stays off: weighing
+# the rarity of every feature after every input took most of the time, and the plain scheduler
+# runs some seven times as many inputs. The corpus found so far is kept in $(FUZZ)/corpus.
 FUZZ := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 fuzz: setup
 	@$(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_BUILD_APP=OFF \
 	  -DQUILLORA_BUILD_TESTS=OFF -DQUILLORA_BUILD_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ) --target fuzz_parse
 	@mkdir -p $(FUZZ)/corpus
-	$(FUZZ)/fuzz/fuzz_parse -max_total_time=$(or $(FUZZ_SECONDS),60) -timeout=10 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -dict=fuzz/tex.dict -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/corpus
+	$(FUZZ)/fuzz/fuzz_parse -fork=$(FUZZ_JOBS) -entropic=0 -max_len=4096 \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	  -dict=fuzz/tex.dict -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/corpus
 
 bench: setup
 	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF >/dev/null

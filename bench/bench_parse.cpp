@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -89,5 +91,41 @@ void BM_Serialize(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
 BENCHMARK(BM_Serialize);
+
+// Formulas of about a mebibyte must end, with their result or their limit's error, within
+// 100 ms on one core: the chemistry input of 900 KB, the mebibyte of sums and the megabyte of a
+// reaction, and inputs that used to make the engine look through the rest of its input at
+// every step or copy a long argument at every level.
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+const std::vector<std::string>& huge_formulas() {
+    static const std::vector<std::string> formulas = {
+        "\\pu{" + repeated("1.2e3 kJ mol-1 ", 60'000) + "}",
+        repeated("x+", 1 << 19),
+        "\\ce{" + repeated("H2O + ", 166'666) + "}",
+        "\\ce{" + repeated("\\color", 150'000) + "}",
+        "\\ce{" + repeated("\\alpha", 150'000) + "}",
+        "\\text{" + repeated("a", 1 << 20) + "}",
+        repeated("\\text{", 30) + repeated("a", 1 << 20) + repeated("}", 30),
+        "\\begin{CD}" + repeated("A@>>>B\\\\", 100'000) + "\\end{CD}",
+        "\\Braket{" + repeated("a", 1 << 20) + "}",
+    };
+    return formulas;
+}
+
+void BM_HugeFormula(benchmark::State& state) {
+    const std::string& formula = huge_formulas()[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) {
+        auto nodes = morva_parser::parser::parse(formula);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
+}
+BENCHMARK(BM_HugeFormula)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

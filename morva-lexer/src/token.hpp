@@ -80,6 +80,16 @@ struct Token {
     friend bool operator==(const Token&, const Token&) = default;
 };
 
+// Takes the tokens of something read one at a time, where keeping them in a list would cost
+// more than what is done with them.
+class TokenSink {
+  public:
+    virtual void take(const Token& token) = 0;
+
+  protected:
+    ~TokenSink() = default;
+};
+
 // Texts made during a parse (by native macros, by chemistry, by joining tokens) that tokens
 // point into. Each text keeps its place until the arena goes.
 class TextArena {

@@ -83,6 +83,13 @@ void ExpansionBudget::set_macro_calls(std::uint64_t calls) const {
     state_->macro_calls = calls;
 }
 
+bool ExpansionBudget::take_machine_steps(std::uint64_t steps) const {
+    std::lock_guard lock(state_->mutex);
+    if (steps > kMachineStepLimit - state_->machine_steps) return false;
+    state_->machine_steps += steps;
+    return true;
+}
+
 Cost ExpansionBudget::used() const {
     std::lock_guard lock(state_->mutex);
     return state_->used;
@@ -96,6 +103,11 @@ Cost ExpansionBudget::limits() const {
 std::uint64_t ExpansionBudget::macro_calls() const {
     std::lock_guard lock(state_->mutex);
     return state_->macro_calls;
+}
+
+std::uint64_t ExpansionBudget::machine_steps() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->machine_steps;
 }
 
 }  // namespace morva_parser::expansion_budget

@@ -37,6 +37,10 @@ std::optional<Cost> checked_add(const Cost& a, const Cost& b);
 std::optional<Cost> checked_mul(const Cost& a, std::uint64_t factor);
 
 inline constexpr Cost kDefaultLimits{100'000, 8'388'608, 100'000};
+// The steps of the chemistry engine's state machines in one parse. A step costs time whether or
+// not it builds anything (a long unit text is read a character a step before any of it becomes
+// output), so steps are counted apart from the Cost, which only counts what is built.
+inline constexpr std::uint64_t kMachineStepLimit = 100'000;
 
 // A refused charge, with a consistent snapshot of the account taken at the refusal.
 struct ResourceExceeded {
@@ -88,6 +92,7 @@ class ExpansionBudget {
         Cost used;
         Cost limits = kDefaultLimits;
         std::uint64_t macro_calls = 0;
+        std::uint64_t machine_steps = 0;
     };
 
     // A fresh account with the default limits; there is no other way to set them.
@@ -126,9 +131,14 @@ class ExpansionBudget {
     // The macro expander mirrors its expansion count here after each counted expansion.
     void set_macro_calls(std::uint64_t calls) const;
 
+    // Takes `steps` more machine steps; false, taking none, when that would pass
+    // kMachineStepLimit.
+    bool take_machine_steps(std::uint64_t steps) const;
+
     Cost used() const;
     Cost limits() const;
     std::uint64_t macro_calls() const;
+    std::uint64_t machine_steps() const;
 
   private:
     explicit ExpansionBudget(std::shared_ptr<State> state) : state_(std::move(state)) {}

@@ -237,6 +237,25 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
 
 Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token& start, Token& end,
                                std::vector<Token>* kept) {
+    MORVA_TRY_STATUS(read_arg_tokens(delimiter, start, end, [kept](Token&& token) {
+        if (kept) kept->push_back(std::move(token));
+    }));
+    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
+        kept->pop_back();
+        kept->erase(kept->begin());
+    }
+    return {};
+}
+
+Status MacroExpander::consume_arg_each(morva_lexer::token::TokenSink& sink) {
+    Token start;
+    Token end;
+    return read_arg_tokens(std::nullopt, start, end, [&sink](Token&& token) { sink.take(token); });
+}
+
+template <class Keep>
+Status MacroExpander::read_arg_tokens(std::optional<std::string_view> delimiter, Token& start,
+                                      Token& end, Keep&& keep) {
     if (!delimiter) consume_spaces();
     start = future();
     // The braces around an undelimited argument are not part of it: they are left out as they
@@ -260,18 +279,14 @@ Status MacroExpander::read_arg(std::optional<std::string_view> delimiter, Token&
         if (!delimiter) {
             const bool done = depth == 0;
             if (done) end = token;
-            if (kept && !(braced && (first || done))) kept->push_back(std::move(token));
+            if (!(braced && (first || done))) keep(std::move(token));
             if (done) break;
         } else if (depth == 0 && text == *delimiter) {
             end = std::move(token);
             break;
         } else {
-            kept->push_back(std::move(token));
+            keep(std::move(token));
         }
-    }
-    if (delimiter && start.is("{") && kept->size() >= 2 && kept->back().is("}")) {
-        kept->pop_back();
-        kept->erase(kept->begin());
     }
     return {};
 }
@@ -350,6 +365,25 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
     return StackTokens::from_reading(ReadingTokens(std::move(kept)));
 }
 
+std::optional<Token> MacroExpander::mark_argument_in_place() {
+    consume_spaces();
+    if (stack.empty() || !stack.back().is("{")) return std::nullopt;
+    std::size_t depth = 0;
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        const Token& token = stack[i];
+        if (token.is_eof()) return std::nullopt;  // reading it is an error, told by read_arg
+        if (token.is("{")) {
+            ++depth;
+        } else if (token.is("}") && --depth == 0) {
+            const SourceLocation end = token.loc;
+            stack[i] = Token("EOF", end);
+            const SourceLocation start = pop_token().loc;
+            return Token("", SourceLocation{start.start, end.end});
+        }
+    }
+    return std::nullopt;
+}
+
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
     SourceLocation start;
     Token first;
@@ -362,8 +396,18 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         start = pop_token().loc;
         MORVA_TRY_STATUS(read_arg("]", first, last, &arg_tokens_));
     } else {
+        if (auto in_place = mark_argument_in_place()) return in_place;
         MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
+    }
+    if (stack.empty()) {
+        // The argument is all the stack will hold: the list read becomes the stack, turned
+        // around in place, instead of being copied (a long argument is megabytes of tokens), and
+        // the stack's room is kept for the next argument.
+        arg_tokens_.push_back(Token("EOF", last.loc));
+        std::reverse(arg_tokens_.begin(), arg_tokens_.end());
+        std::swap(stack, arg_tokens_);
+        return std::optional<Token>(Token("", SourceLocation{start.start, last.loc.end}));
     }
     // Room for the argument and the tokens it will expand to, so that the stack does not grow
     // a token at a time from empty in every parse.

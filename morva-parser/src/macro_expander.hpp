@@ -129,6 +129,10 @@ class MacroExpander {
     // `keep` (none when `keep` is not below `count`): the others are read past without being
     // stored, which spares the macros that choose between their arguments a list per argument.
     Result<StackTokens> consume_args_keeping(std::size_t count, std::size_t keep);
+    // Reads one undelimited argument as consume_args does, handing each of its tokens to `sink`
+    // in reading order instead of storing them: a macro that wants only its argument's text
+    // needs no list of a long argument's tokens.
+    Status consume_arg_each(morva_lexer::token::TokenSink& sink);
     // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
     // token spanning the argument, or none for an absent optional argument.
     Result<std::optional<Token>> scan_argument(bool optional);
@@ -183,6 +187,12 @@ class MacroExpander {
     // allocates nothing once the parse has read a first.
     std::vector<Token> arg_tokens_;
 
+    // scan_argument's work for a braced argument that lies whole on the stack, as the argument
+    // of an argument does: the braces become the "EOF" after it and nothing, and the tokens
+    // between stay where they are, instead of being popped and pushed again at every level of
+    // nesting. Nothing when the argument is not all there.
+    std::optional<Token> mark_argument_in_place();
+
     // Reads one argument in reading order onto `kept`: up to the matching brace without the
     // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without
     // it. `start` is the first token met, `end` the last one read. With `kept` null the
@@ -191,6 +201,10 @@ class MacroExpander {
     // short paths belong in its loop whatever else the inliner has to weigh in this file.
     [[gnu::flatten]] Status read_arg(std::optional<std::string_view> delimiter, Token& start,
                                      Token& end, std::vector<Token>* kept);
+    // The loop of read_arg, which hands each token it keeps to `keep` (a token rvalue).
+    template <class Keep>
+    Status read_arg_tokens(std::optional<std::string_view> delimiter, Token& start, Token& end,
+                           Keep&& keep);
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;

@@ -72,27 +72,42 @@ bool may_begin_script(std::string_view text) {
            unicode_script(text).has_value();
 }
 
-void form_ligatures(NodeList& list) {
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        const TextOrd* a = list[i].as<TextOrd>();
-        const TextOrd* b = list[i + 1].as<TextOrd>();
-        if (!a || !b) continue;
-        std::string merged;
-        std::size_t absorbed = 0;
-        if (a->text == "-" && b->text == "-") {
-            const TextOrd* c = i + 2 < list.size() ? list[i + 2].as<TextOrd>() : nullptr;
-            absorbed = c && c->text == "-" ? 2 : 1;
-            merged = absorbed == 2 ? "---" : "--";
-        } else if ((a->text == "'" || a->text == "`") && b->text == a->text) {
-            absorbed = 1;
-            merged = a->text + a->text;
-        } else {
-            continue;
-        }
-        list[i] = ParseNode(Mode::Text, TextOrd{std::move(merged)});
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                   list.begin() + static_cast<std::ptrdiff_t>(i + 1 + absorbed));
+// How many of the text ordinals after `list[i]` its ligature takes in ("--", "---", "``",
+// "''"), and the merged text; 0 when it starts none.
+std::size_t ligature_at(const NodeList& list, std::size_t i, std::string& merged) {
+    const TextOrd* a = list[i].as<TextOrd>();
+    const TextOrd* b = i + 1 < list.size() ? list[i + 1].as<TextOrd>() : nullptr;
+    if (!a || !b) return 0;
+    if (a->text == "-" && b->text == "-") {
+        const TextOrd* c = i + 2 < list.size() ? list[i + 2].as<TextOrd>() : nullptr;
+        const std::size_t absorbed = c && c->text == "-" ? 2 : 1;
+        merged = absorbed == 2 ? "---" : "--";
+        return absorbed;
     }
+    if ((a->text == "'" || a->text == "`") && b->text == a->text) {
+        merged = a->text + a->text;
+        return 1;
+    }
+    return 0;
+}
+
+// Merges the ligatures in one pass that moves each node once: erasing the absorbed nodes one
+// ligature at a time would move the rest of the list each time, quadratic in a long text.
+void form_ligatures(NodeList& list) {
+    std::size_t kept = 0;
+    std::string merged;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::size_t absorbed = ligature_at(list, i, merged);
+        if (absorbed > 0) {
+            list[kept++] = ParseNode(Mode::Text, TextOrd{std::move(merged)});
+            i += absorbed;
+        } else if (kept != i) {
+            list[kept++] = std::move(list[i]);
+        } else {
+            ++kept;
+        }
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
 }  // namespace
@@ -175,6 +190,14 @@ Status Parser::consume_spaces_slow() {
     }
 }
 
+Status Parser::count_listed(std::size_t nodes) {
+    listed_nodes_ += nodes;
+    if (listed_nodes_ > stack_safety::kMaxTreeWeight) {
+        return error::fail(stack_safety::kLayoutLimitMessage);
+    }
+    return {};
+}
+
 Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on) {
     MORVA_ENTER_DEPTH(guard, depth);
     return parse_expression_impl(break_on_infix, break_on);
@@ -203,6 +226,8 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         }
         has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
+        // A ligature keeps the characters it merges, and so their weight.
+        MORVA_TRY_STATUS(count_listed(1));
     }
     if (mode == Mode::Text) form_ligatures(body);
     if (!has_infix) return body;
@@ -281,6 +306,7 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
             primes.emplace_back(mode, TextOrd{"\\prime"});
             consume();
             for (;;) {
+                MORVA_TRY_STATUS(count_listed(1));
                 MORVA_TRY(next, peek());
                 if (!next->is("'")) break;
                 primes.emplace_back(mode, TextOrd{"\\prime"});

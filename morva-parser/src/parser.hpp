@@ -202,6 +202,11 @@ class Parser {
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
 
+    // Counts nodes that have gone into lists of the tree being built: every one of them weighs
+    // at least 1 in the finished tree, so a parse whose count passes the tree's weight limit
+    // ends here, with the check's error, instead of reading the rest of a long input first.
+    Status count_listed(std::size_t nodes);
+
     MacroExpander expander;
     std::optional<Token> next_token;
     stack_safety::DepthHandle depth;
@@ -212,6 +217,8 @@ class Parser {
     bool display = true;
 
   private:
+    std::uint64_t listed_nodes_ = 0;
+
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
     // Moves the held lookahead out and consumes it; a lookahead must be held.

@@ -358,7 +358,7 @@ TreeMeasure analyze_nodes(const NodeList& nodes) {
 error::Status check_tree(const NodeList& nodes) {
     const TreeMeasure m = analyze_nodes(nodes);
     if (m.depth > kMaxTreeDepth) return error::fail(kRecursionLimitMessage);
-    if (m.weight > kMaxTreeWeight) return error::fail("Layout resource limit exceeded");
+    if (m.weight > kMaxTreeWeight) return error::fail(kLayoutLimitMessage);
     return {};
 }
 

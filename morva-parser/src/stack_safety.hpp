@@ -19,6 +19,7 @@ inline constexpr std::uint64_t kMaxTreeDepth = 32;
 inline constexpr std::uint64_t kMaxTreeWeight = 65'536;
 
 inline constexpr const char* kRecursionLimitMessage = "Recursion limit exceeded";
+inline constexpr const char* kLayoutLimitMessage = "Layout resource limit exceeded";
 
 // The shared recursion counter of one parse. A parse runs on one thread from start to end, so
 // the counter is a plain number: taking a level costs no atomic operation.

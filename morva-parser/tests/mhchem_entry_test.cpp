@@ -69,6 +69,27 @@ TEST(MhchemEntry, BudgetRefusalsEndTheMacro) {
                                  "mhchem string value"));
 }
 
+// The macros build the argument's text as they read it; what they are refused is what
+// rebuilding the read tokens is refused, and only once the whole argument has been read.
+TEST(MhchemEntry, TheArgumentIsChargedAsItsTokensWouldBe) {
+    constexpr std::string_view kArgument = R"(\alpha  x + y)";
+    int refusals = 0;
+    for (std::uint64_t room = 0; room <= 16; ++room) {
+        const Cost spent{0, 8'388'608 - room, 0};
+        ExpansionBudget budget;
+        ASSERT_TRUE(budget.charge(spent, "test"));
+        budget.set_macro_calls(1);  // the \ce itself, when it is expanded
+        const std::string text = rebuilt(kArgument, budget);
+        if (!text.starts_with("error: ")) continue;
+        ++refusals;
+        EXPECT_EQ(expand_spent("\\ce{" + std::string(kArgument) + "}", spent), text.substr(7))
+            << room;
+    }
+    EXPECT_GT(refusals, 5);
+    EXPECT_EQ(expand_spent(R"(\ce{H2O)", Cost{0, 8'388'608, 0}),
+              "Unexpected end of input in a macro argument");
+}
+
 TEST(MhchemEntry, TexOfAQuantityIsParsed) {
     // Digits alone need no command of the math set.
     const auto nodes = morva_parser::parser::parse(R"(\pu{123})");

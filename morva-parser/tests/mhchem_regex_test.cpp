@@ -136,6 +136,51 @@ TEST(MhchemRegex, LeadingMatchesAreSearchesCutToTwoGroups) {
     }
 }
 
+// An anchored expression is matched in growing windows of a long subject; its answer must be
+// the one for the whole subject, which the same expression without its "^" gives where its
+// leftmost match starts at the beginning.
+TEST(MhchemRegex, AnchoredMatchesInWindowsAnswerForTheWholeSubject) {
+    const std::string letters(1000, 'a');
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "\u00E9";
+    const std::vector<std::string> subjects = {
+        letters,
+        letters + "1",
+        letters + "/",
+        std::string(40, ' ') + "/ x",
+        accents + "x",
+        accents,
+        "ab" + letters,
+        std::string(200, 'b') + "c",
+        letters.substr(0, 31),
+        letters.substr(0, 33),
+    };
+    for (const char* body : {"[a-z]+$", "[a-z]+", R"(\s*(\/)\s*)", "(?:\u00E9)+x", ".{40}",
+                             "a(?=a*$)", "(?:[a-z]|(?:[0-9 ]+[a-z]))+1", "b*c", ".+"}) {
+        const auto anchored = Regex::compile(std::string("^") + body);
+        const auto loose = Regex::compile(body);
+        ASSERT_TRUE(anchored && loose) << body;
+        for (const std::string& subject : subjects) {
+            auto expected = loose->search(subject);
+            if (expected && expected->whole.start != 0) expected.reset();
+            const auto found = anchored->match_at_start(subject);
+            ASSERT_EQ(found.has_value(), expected.has_value()) << body << " on " << subject;
+            if (!found) continue;
+            EXPECT_EQ(found->whole.end, expected->whole.end) << body << " on " << subject;
+            EXPECT_EQ(found->group(subject, 1), expected->group(subject, 1)) << body;
+        }
+    }
+    // What the wider windows looked at is told; a match found within the first is free.
+    const auto run = Regex::compile("^[a-z]+1");
+    ASSERT_TRUE(run);
+    std::uint64_t looked = 0;
+    EXPECT_FALSE(run->match_at_start(letters, &looked));
+    EXPECT_GE(looked, letters.size() - Regex::kFirstWindow);
+    looked = 0;
+    EXPECT_TRUE(run->match_at_start("ab1" + letters, &looked));
+    EXPECT_EQ(looked, 0u);
+}
+
 TEST(MhchemRegex, ShapesNameTheirFirstBytes) {
     const auto empty = Regex::compile("^$");
     ASSERT_TRUE(empty && empty->first_bytes());

@@ -22,12 +22,16 @@ static TextField empty_field(ui::App& cx) {
 }
 
 AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t locale_index)
-    : store(docs::DocStore::path_for_home(env::value("HOME"))),
+    : store(docs::DocStore::path_for_home(env::value("HOME")),
+            docs::DocStore::recovery_folders_for(env::value("XDG_STATE_HOME"), env::value("HOME"))),
       start(std::chrono::steady_clock::now()),
       dark(dark_theme),
       locale(locale_index) {
     docs = store.load(env::value("QUILLORA_FIXTURE"));
     moved_store = store.backup_path();
+    moved_store_at_start = true;
+    noticed_backup_ = moved_store;
+    recovery_copies = store.earlier_recoveries();
     const BenchState* bench = cx.try_global<BenchState>();
     // The scroll benchmark scrolls a fixture when one is named, else its own document.
     if (bench && bench->kind == BenchKind::Scroll && !env::present("QUILLORA_FIXTURE")) {
@@ -127,7 +131,8 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
             doc.title = title_from_text(doc.content);
         }
         doc.updated_at = wall_clock_ms();
-        moved_store.reset();
+        // The samples that stand in for an unreadable store are the user's own from now on.
+        if (moved_store_at_start) moved_store.reset();
         sync = SyncStatus::Syncing;
         save_after_frame(cx);
         schedule_synced(cx);

@@ -33,6 +33,9 @@ namespace quillora_desk::app {
 inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
 inline constexpr std::string_view SAMPLE_ACCOUNT_HANDLE = "ada";
 
+// The notices about the document store under the toolbar.
+enum class StoreNotice : std::uint8_t { Moved, SaveFailed, Recovery };
+
 class AppState {
   public:
     // Loads the documents (or the samples), creates the editor over the first one and
@@ -49,9 +52,15 @@ class AppState {
     std::vector<std::string> recent;  // most recently activated first
     docs::DocStore store;
     const std::filesystem::path& docs_path() const { return store.path(); }
-    // Where an unreadable docs.json was moved at start-up, while the page still says so: until
-    // the notice is dismissed or a document is edited.
+    // The notices under the toolbar about the store (store_notice.cpp), each shown until it is
+    // dismissed: where docs.json was moved aside (at start-up when it could not be read, which
+    // notice the first edit ends too, or at the first save when its text needed repair); why
+    // the latest save did not reach docs.json and where its documents were kept instead; and
+    // the recovery copies that earlier sessions left.
     std::optional<std::filesystem::path> moved_store;
+    bool moved_store_at_start = false;
+    std::optional<docs::SaveFailure> save_failure;
+    std::vector<std::filesystem::path> recovery_copies;
 
     ui::Entity<editor_view::EditorView> editor;
     // The sidebar's document list, which builds only the rows in view.
@@ -240,6 +249,10 @@ class AppState {
     ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
     // The blocks of the editor's text, parsed again only when its edit version changed.
     markdown::SharedBlocks current_blocks(const ui::App& cx);
+    // While the preview's long formulas are typeset in the background, looks every
+    // FORMULA_POLL whether one is done, and draws the page again when it is.
+    void wait_for_formulas(ui::Context<AppState>& cx);
+    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
     // How the latest blocks came from those before them (the preview carries its estimates
     // over); a fresh parse counts as all new.
     markdown::BlockEdit current_block_edit() const;
@@ -249,10 +262,12 @@ class AppState {
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
     void open_lightbox(std::string src, std::string alt, ui::Window& window,
                        ui::Context<AppState>& cx);
-    // The notice of the moved store (store_notice.cpp): its text in the interface language, and
-    // its dismissal.
+    // The notices about the store (store_notice.cpp): their texts in the interface language,
+    // and their dismissal.
     std::string store_notice_text() const;
-    void dismiss_store_notice(ui::Context<AppState>& cx);
+    std::string save_failure_text() const;
+    std::string recovery_notice_text() const;
+    void dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx);
 
     // --- the toolbar (toolbar.cpp)
     using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
@@ -275,7 +290,10 @@ class AppState {
     static std::string title_from_text(std::string_view text);
 
   private:
+    // Takes the outcome of a save: the sync indicator and the store's notices.
     void record_save(bool ok);
+    // Turns what the store has to tell after a save into notices, each one once.
+    void take_store_notices();
     // Writes a waiting change now, then rests after a large write.
     void write_and_rest(ui::Context<AppState>& cx);
     // Starts writing the documents on another thread, and looks every WRITE_POLL whether it is
@@ -332,13 +350,17 @@ class AppState {
     ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
     ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
-    ui::AnyElement render_store_notice(ui::Context<AppState>& cx) const;
+    // The notices about the store, one row each; nothing when there is none.
+    std::optional<ui::AnyElement> render_store_notices(ui::Context<AppState>& cx) const;
+    ui::AnyElement render_store_notice_row(StoreNotice which, std::string text,
+                                           ui::Context<AppState>& cx) const;
 
     ui::AnyElement render_format_button(std::string hover_name, std::string icon,
                                         std::string tooltip, FormatAction action,
                                         ui::Context<AppState>& cx) const;
 
     std::uint64_t countdown_generation_ = 0;
+    bool waiting_for_formulas_ = false;
     // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
     SearchIndex search_index_;
     // The palette's list: which of its rows are in sight.
@@ -369,6 +391,11 @@ class AppState {
         }
     };
     PendingSave pending_save_;
+    // What the store's notices last showed, so that a dismissed one does not come back with
+    // every save that tells the same; and a count of their changes, which asks for a redraw.
+    std::optional<std::filesystem::path> noticed_backup_;
+    std::optional<docs::SaveFailure> noticed_failure_;
+    std::uint64_t notice_changes_ = 0;
     // The write running on another thread, which hands the prepared save back.
     std::future<docs::PreparedSave> writing_;
 };

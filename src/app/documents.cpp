@@ -15,6 +15,7 @@ void AppState::record_save(bool ok) {
     } else if (sync == SyncStatus::Error) {
         sync = SyncStatus::Synced;
     }
+    take_store_notices();
 }
 
 bool AppState::persist() {
@@ -55,21 +56,16 @@ void AppState::write_and_rest(ui::Context<AppState>& cx) {
         return;
     }
     const SyncStatus before = sync;
+    const std::uint64_t notices = notice_changes_;
     persist();
-    if (sync != before) cx.notify();
+    if (sync != before || notice_changes_ != notices) cx.notify();
     rest_after_last_write(cx);
 }
 
 void AppState::write_in_background(ui::Context<AppState>& cx) {
     pending_save_.changed = false;
-    std::optional<docs::PreparedSave> prepared = store.prepare_save(docs);
-    if (!prepared) {
-        const SyncStatus before = sync;
-        record_save(false);
-        if (sync != before) cx.notify();
-        return;
-    }
-    writing_ = std::async(std::launch::async, [save = std::move(*prepared)]() mutable {
+    docs::PreparedSave prepared = store.prepare_save(docs);
+    writing_ = std::async(std::launch::async, [save = std::move(prepared)]() mutable {
         save.write();
         return std::move(save);
     });
@@ -92,8 +88,9 @@ bool AppState::poll_background_write(ui::Context<AppState>& cx) {
         return false;
     }
     const SyncStatus before = sync;
+    const std::uint64_t notices = notice_changes_;
     settle_write();
-    if (sync != before) cx.notify();
+    if (sync != before || notice_changes_ != notices) cx.notify();
     rest_after_last_write(cx);
     return true;
 }

@@ -54,8 +54,7 @@ ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppS
     const theme::Theme theme = theme::Theme::for_dark(dark);
     std::optional<ui::AnyElement> sidebar;
     if (sidebar_open) sidebar = render_sidebar(window, cx);
-    std::optional<ui::AnyElement> notice;
-    if (moved_store) notice = render_store_notice(cx);
+    std::optional<ui::AnyElement> notice = render_store_notices(cx);
     ui::AnyElement panes = render_panes(window, cx);
     ui::AnyElement status = render_status_bar(cx);
     return ui::div()

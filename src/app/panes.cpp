@@ -9,6 +9,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/base/bench_state.hpp"
+#include "src/preview/formula_cache.hpp"
 #include "src/preview/preview.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -51,6 +52,24 @@ ui::AnyElement AppState::render_panes(ui::Window& window, ui::Context<AppState>&
     return panes;
 }
 
+void AppState::wait_for_formulas(ui::Context<AppState>& cx) {
+    if (waiting_for_formulas_) return;
+    waiting_for_formulas_ = true;
+    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          for (bool waiting = true; waiting;) {
+              co_await app.timer(FORMULA_POLL);
+              const bool alive = weak.update(app, [&](AppState& s, ui::Context<AppState>& scx) {
+                  const preview::FormulaCache& cache = preview::FormulaCache::shared();
+                  if (cache.typesetting() && !cache.finished_unseen()) return;
+                  waiting = false;
+                  s.waiting_for_formulas_ = false;
+                  scx.notify();
+              });
+              if (!alive) co_return;
+          }
+      }).detach();
+}
+
 ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<AppState>& cx) {
     const theme::Theme theme = theme::Theme::for_dark(dark);
     const bool full_hovered = hovered == "preview-full";
@@ -81,6 +100,7 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
     ui::AnyElement preview = preview::render_blocks(
         std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
         viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
+    if (preview::FormulaCache::shared().typesetting()) wait_for_formulas(cx);
 
     ui::Div pane = ui::div()
                        .name("preview-pane")

@@ -102,27 +102,51 @@ std::optional<fs::path> resolve_links(const fs::path& path) {
 
 static constexpr std::string_view TEMPORARY_MARK = ".tmp-";
 
-bool write_file_atomically(const fs::path& path, std::string_view content) {
+static std::unexpected<std::error_code> system_error(int code) {
+    return std::unexpected(std::error_code(code, std::generic_category()));
+}
+
+static bool rename_no_replace(const fs::path& from, const fs::path& to, int& error);
+
+// Writes and flushes a temporary file beside `target` and renames it to `target`: over it when
+// `replace`, else only where no file is.
+static WriteResult write_through_temporary(const fs::path& target,
+                                           std::span<const std::string_view> parts, bool replace) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path temp = fs::path(target).concat(morva_types::text::format(
+        "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return system_error(errno);
+    int error = 0;
+    if (!write_all(fd, parts) || ::fdatasync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) {
+        if (replace) {
+            if (::rename(temp.c_str(), target.c_str()) == 0) return {};
+            error = errno;
+        } else if (rename_no_replace(temp, target, error)) {
+            return {};
+        }
+    }
+    ::unlink(temp.c_str());
+    return system_error(error);
+}
+
+WriteResult write_file_atomically(const fs::path& path, std::string_view content) {
     return write_file_atomically(path, std::span<const std::string_view>(&content, 1));
 }
 
-bool write_file_atomically(const fs::path& path, std::span<const std::string_view> parts) {
-    static std::atomic<unsigned> counter{0};
+WriteResult write_file_atomically(const fs::path& path, std::span<const std::string_view> parts) {
     // Renaming over a link would replace the link and leave its target behind: the file the
     // user keeps elsewhere would stop receiving what is saved.
     const std::optional<fs::path> target = resolve_links(path);
-    if (!target) return false;
-    const fs::path temp = fs::path(*target).concat(morva_types::text::format(
-        "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, parts) && ::fdatasync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), target->c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    if (!target) return system_error(ELOOP);
+    return write_through_temporary(*target, parts, true);
+}
+
+WriteResult write_new_file_atomically(const fs::path& path,
+                                      std::span<const std::string_view> parts) {
+    return write_through_temporary(path, parts, false);
 }
 
 // The writer's process id in a temporary file's name "<file>.tmp-<pid>-<n>", or nothing when
@@ -188,9 +212,10 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
     return true;
 }
 
-std::optional<fs::path> move_aside(const fs::path& link_or_file, std::uint64_t stamp) {
+std::expected<fs::path, std::error_code> move_aside(const fs::path& link_or_file,
+                                                    std::uint64_t stamp) {
     const std::optional<fs::path> resolved = resolve_links(link_or_file);
-    if (!resolved) return std::nullopt;
+    if (!resolved) return system_error(ELOOP);
     const fs::path& path = *resolved;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         fs::path target = path;
@@ -198,9 +223,32 @@ std::optional<fs::path> move_aside(const fs::path& link_or_file, std::uint64_t s
                                : morva_types::text::format(".broken-{}-{}", stamp, attempt);
         int error = 0;
         if (rename_no_replace(path, target, error)) return target;
-        if (error != EEXIST) return std::nullopt;
+        if (error != EEXIST) return system_error(error);
     }
-    return std::nullopt;
+    return system_error(EEXIST);
+}
+
+std::expected<void, std::error_code> own_folder(const fs::path& folder, bool shared) {
+    std::error_code error;
+    if (!shared) {
+        if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+        if (error) return std::unexpected(error);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return system_error(errno);
+        if (!fs::is_directory(folder, error)) return system_error(ENOTDIR);
+        return {};
+    }
+    // In a folder others can write to, the name may already be taken by someone else's folder
+    // or link: mkdir makes one of ours or fails, and what is there is checked without following
+    // a link.
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return system_error(errno);
+    if (!is_private_folder(folder)) return system_error(EACCES);
+    return {};
+}
+
+bool is_private_folder(const fs::path& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
 }  // namespace quillora_desk

@@ -2,13 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quillora_desk {
+
+// A write that succeeded, or the error the system gave for it.
+using WriteResult = std::expected<void, std::error_code>;
 
 // The whole file, or nothing when it cannot be opened or read (a folder reads nothing).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
@@ -26,10 +31,14 @@ std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& 
 // for, flushes it to disk and renames it over that file, so that a crash leaves either the old or
 // the new file, never a truncated one. A symbolic link is written through: the link stays and
 // its target receives the content.
-bool write_file_atomically(const std::filesystem::path& path, std::string_view content);
+WriteResult write_file_atomically(const std::filesystem::path& path, std::string_view content);
 // The same for a content given in consecutive parts, written without joining them first.
-bool write_file_atomically(const std::filesystem::path& path,
-                           std::span<const std::string_view> parts);
+WriteResult write_file_atomically(const std::filesystem::path& path,
+                                  std::span<const std::string_view> parts);
+// The same for a file that must not exist yet: the rename never replaces one, and fails with
+// std::errc::file_exists when the name is taken.
+WriteResult write_new_file_atomically(const std::filesystem::path& path,
+                                      std::span<const std::string_view> parts);
 
 // Removes the temporary files that write_file_atomically left beside the file `path` stands for
 // when a process was stopped part way: those whose writing process has ended. A running
@@ -40,8 +49,16 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& path);
 // Renames the file `path` stands for (the target of a symbolic link, not the link) to a name
 // beside it that did not exist before: "<name>.broken-<stamp>" and, if that is taken, "-2",
 // "-3" and so on. Never replaces an existing file.
-// Returns the new path, or nothing when the rename failed.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& path,
-                                                std::uint64_t stamp);
+// Returns the new path, or the error of the rename.
+std::expected<std::filesystem::path, std::error_code> move_aside(const std::filesystem::path& path,
+                                                                 std::uint64_t stamp);
+
+// A folder of this user's own for files the program keeps: `folder` itself, created (mode 0700)
+// with its missing ancestors when needed. Where others may write too (a shared temporary
+// folder), an existing folder counts only when it is a real folder, owned by this user and
+// closed to everyone else. Returns the error when the folder cannot be had.
+std::expected<void, std::error_code> own_folder(const std::filesystem::path& folder, bool shared);
+// Whether `folder` is a real folder (no link), owned by this user and closed to everyone else.
+bool is_private_folder(const std::filesystem::path& folder);
 
 }  // namespace quillora_desk

@@ -1,8 +1,11 @@
 #include "src/docs/doc_store.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
+#include "morva-types/src/format.hpp"
 #include "src/base/file_io.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
@@ -14,6 +17,45 @@ namespace fs = std::filesystem;
 fs::path DocStore::path_for_home(const std::optional<std::string>& home) {
     if (!home) return "docs.json";
     return fs::path(*home) / ".quillora-desk" / "docs.json";
+}
+
+std::vector<RecoveryFolder> DocStore::recovery_folders_for(
+    const std::optional<std::string>& xdg_state_home, const std::optional<std::string>& home) {
+    std::vector<RecoveryFolder> folders;
+    // A relative XDG_STATE_HOME is to be ignored, as the XDG base directories say.
+    if (xdg_state_home && fs::path(*xdg_state_home).is_absolute()) {
+        folders.push_back({fs::path(*xdg_state_home) / "quillora-desk", false});
+    }
+    if (home && !home->empty()) {
+        folders.push_back({fs::path(*home) / ".local" / "state" / "quillora-desk", false});
+    }
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (!error) {
+        folders.push_back(
+            {temporary / morva_types::text::format("quillora-desk-{}", ::getuid()), true});
+    }
+    return folders;
+}
+
+// Recovery copies are "docs.recovery-<stamp>.json", "-2" and so on added to the stamp when
+// that name is taken.
+static constexpr std::string_view RECOVERY_PREFIX = "docs.recovery-";
+static constexpr std::string_view RECOVERY_SUFFIX = ".json";
+
+static fs::path recovery_name(const fs::path& folder, std::uint64_t stamp, int attempt) {
+    return folder / (attempt == 1 ? morva_types::text::format("{}{}{}", RECOVERY_PREFIX, stamp,
+                                                              RECOVERY_SUFFIX)
+                                  : morva_types::text::format("{}{}-{}{}", RECOVERY_PREFIX, stamp,
+                                                              attempt, RECOVERY_SUFFIX));
+}
+
+// The folder a save of `path` writes into, as the notice names it.
+static fs::path folder_written(const fs::path& path) {
+    const fs::path target = resolve_links(path).value_or(path);
+    std::error_code error;
+    const fs::path folder = fs::absolute(target, error).parent_path();
+    return error ? target.parent_path() : folder;
 }
 
 // Nothing at the end of the path's links: no file, or a link that points nowhere yet (the first
@@ -28,6 +70,8 @@ static bool nothing_at(const fs::path& path) {
 std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     guard_ = Guard::None;
     backup_.reset();
+    blocked_.reset();
+    find_earlier_recoveries();
     remove_stale_temporaries(path_);
     loaded_size_ = 0;
     if (auto text = read_whole_file(path_)) {
@@ -43,31 +87,60 @@ std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
     return sample_docs(first_sample_content(fixture));
 }
 
+void DocStore::find_earlier_recoveries() {
+    earlier_recoveries_.clear();
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    for (const RecoveryFolder& folder : recovery_folders_) {
+        // What someone else left in a shared folder under this name is no copy of ours.
+        if (folder.shared && !is_private_folder(folder.path)) continue;
+        std::error_code error;
+        for (fs::directory_iterator it(folder.path, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(RECOVERY_PREFIX) || !name.ends_with(RECOVERY_SUFFIX)) continue;
+            std::error_code ignored;
+            if (!it->is_regular_file(ignored)) continue;
+            found.emplace_back(it->last_write_time(ignored), it->path());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (auto& [time, path] : found) earlier_recoveries_.push_back(std::move(path));
+}
+
 void DocStore::keep_aside() {
-    backup_ = move_aside(path_, backup_stamp());
-    guard_ = backup_ ? Guard::None : Guard::Blocked;
+    auto moved = move_aside(path_, backup_stamp());
+    if (moved) {
+        backup_ = std::move(*moved);
+        guard_ = Guard::None;
+    } else {
+        blocked_ = moved.error();
+        guard_ = Guard::Blocked;
+    }
 }
 
 bool DocStore::save(const std::vector<Doc>& docs) {
-    std::optional<PreparedSave> prepared = prepare_save(docs);
-    if (!prepared) return false;
-    prepared->write();
-    return finish_save(std::move(*prepared));
+    PreparedSave prepared = prepare_save(docs);
+    prepared.write();
+    return finish_save(std::move(prepared));
 }
 
-std::optional<PreparedSave> DocStore::prepare_save(const std::vector<Doc>& docs) {
-    if (guard_ == Guard::Blocked) return std::nullopt;
+PreparedSave DocStore::prepare_save(const std::vector<Doc>& docs) {
     if (guard_ == Guard::MoveAsideFirst) {
         if (nothing_at(path_)) {
             guard_ = Guard::None;
         } else {
             keep_aside();
-            if (guard_ == Guard::Blocked) return std::nullopt;
         }
     }
-    ensure_parent_folder(path_);
+    if (guard_ != Guard::Blocked) ensure_parent_folder(path_);
     PreparedSave save;
     save.path_ = path_;
+    if (guard_ == Guard::Blocked) save.blocked_ = blocked_;
+    save.recovery_folders_ = recovery_folders_;
+    save.recovery_ = recovery_;
+    save.stamp_ = recovery_ ? 0 : backup_stamp();
     save.docs_.reserve(docs.size());
     save.serialized_.reserve(docs.size());
     // Documents are created at the front and deleted one at a time, so an unchanged document
@@ -102,9 +175,32 @@ void PreparedSave::write() {
     for (const std::size_t i : changed_) serialized_[i] = serialize_doc(docs_[i]);
     changed_.clear();
     const std::vector<std::string_view> parts = join_docs(serialized_);
-    written_ = write_file_atomically(path_, parts);
     size_ = 0;
     for (std::string_view part : parts) size_ += part.size();
+    std::error_code error = blocked_.value_or(std::error_code());
+    if (!blocked_) {
+        const WriteResult written = write_file_atomically(path_, parts);
+        written_ = written.has_value();
+        if (written_) return;
+        error = written.error();
+    }
+    // The documents must not be lost with the file: they are kept where this user can write.
+    failure_ = SaveFailure{folder_written(path_), error.message(), keep_recovery_copy(parts)};
+}
+
+std::optional<fs::path> PreparedSave::keep_recovery_copy(std::span<const std::string_view> parts) {
+    if (recovery_ && write_file_atomically(*recovery_, parts)) return recovery_;
+    for (const RecoveryFolder& folder : recovery_folders_) {
+        if (!own_folder(folder.path, folder.shared)) continue;
+        // A new name each session, so that the copy an earlier session left is never replaced.
+        for (int attempt = 1; attempt <= 100; ++attempt) {
+            const fs::path path = recovery_name(folder.path, stamp_, attempt);
+            const WriteResult written = write_new_file_atomically(path, parts);
+            if (written) return recovery_ = path;
+            if (written.error() != std::errc::file_exists) break;
+        }
+    }
+    return std::nullopt;
 }
 
 bool DocStore::finish_save(PreparedSave save) {
@@ -116,7 +212,18 @@ bool DocStore::finish_save(PreparedSave save) {
         serialized_from_.clear();
         serialized_.clear();
     }
-    if (!save.written_) return false;
+    if (!save.written_) {
+        if (save.recovery_) recovery_ = save.recovery_;
+        failure_ = std::move(save.failure_);
+        return false;
+    }
+    failure_.reset();
+    // The file holds all that this session's recovery copy held, and more.
+    if (recovery_) {
+        std::error_code ignored;
+        fs::remove(*recovery_, ignored);
+        recovery_.reset();
+    }
     last_write_size_ = save.size_;
     ++writes_;
     return true;

@@ -83,7 +83,7 @@ std::filesystem::path settings_path_beside(const std::filesystem::path& docs_pat
 
 bool write_settings(const std::filesystem::path& path, const Settings& settings) {
     ensure_parent_folder(path);
-    return write_file_atomically(path, settings_text(settings));
+    return write_file_atomically(path, settings_text(settings)).has_value();
 }
 
 }  // namespace quillora_desk::docs

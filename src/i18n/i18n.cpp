@@ -99,9 +99,29 @@ constexpr TranslationRow ROWS[] = {
     {"editor.newDocument", "New document", "新建文档", "新規ドキュメント"},
     {"editor.placeholder", "# Start typing markdown...", "# 输入 Markdown 开始写作…",
      "# Markdown を入力…"},
+    {"editor.recoveryCopies",
+     "Documents that could not be saved in an earlier session are kept in {paths}",
+     "之前未能保存的文档保存在 {paths}",
+     "以前のセッションで保存できなかったドキュメントは {paths} に保管されています"},
+    {"editor.saveFailed", "Could not save to {folder}: {reason}. Your documents are kept in {path}",
+     "无法保存到 {folder}：{reason}。你的文档已保存在 {path}",
+     "{folder} に保存できませんでした（{reason}）。ドキュメントは {path} に保管されています"},
+    {"editor.saveFailedNoCopy",
+     "Could not save to {folder}: {reason}. No copy could be kept either: keep this window open",
+     "无法保存到 {folder}：{reason}。也无法另存副本：请不要关闭此窗口",
+     "{folder} "
+     "に保存できませんでした（{reason}"
+     "）。コピーも保管できませんでした。このウィンドウを閉じないでください"},
     {"editor.storeMovedAside", "docs.json could not be read. It was moved, unchanged, to {path}",
      "无法读取 docs.json，已将其原样移至 {path}",
      "docs.json を読み込めなかったため、そのまま {path} に移動しました"},
+    {"editor.storeRepaired",
+     "docs.json held text that is not valid UTF-8, shown here with replacement characters. The "
+     "original was moved, unchanged, to {path}",
+     "docs.json 中有无效的 UTF-8 文本，此处以替换字符显示。原文件已原样移至 {path}",
+     "docs.json に無効な UTF-8 "
+     "のテキストがあったため、置換文字で表示しています。元のファイルはそのまま {path} "
+     "に移動しました"},
     {"landing.cta", "Start writing free", "免费开始写作", "無料で書き始める"},
     {"landing.feature.e2ee.desc", "Encrypt your notes with a passphrase only you know.",
      "用只有你知道的口令加密笔记。", "あなただけが知るパスフレーズでノートを暗号化。"},
@@ -218,18 +238,26 @@ std::string_view t(std::uint8_t locale, std::string_view key) {
 
 std::string t_args(std::uint8_t locale, std::string_view key, std::string_view name,
                    std::string_view value) {
+    return t_args(locale, key, {Arg{name, value}});
+}
+
+std::string t_args(std::uint8_t locale, std::string_view key, std::initializer_list<Arg> args) {
     const std::string_view text = t(locale, key);
-    std::string pattern;
-    pattern.reserve(name.size() + 2);
-    pattern.append("{").append(name).append("}");
     std::string out;
-    out.reserve(text.size() + value.size());
+    out.reserve(text.size());
     std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = text.find(pattern, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(text.substr(pos, hit - pos)).append(value);
-        pos = hit + pattern.size();
+    for (std::size_t open = text.find('{'); open != std::string_view::npos;
+         open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        for (const Arg& arg : args) {
+            if (arg.name != name) continue;
+            out.append(text.substr(pos, open - pos)).append(arg.value);
+            pos = close + 1;
+            open = close;
+            break;
+        }
     }
     out.append(text.substr(pos));
     return out;

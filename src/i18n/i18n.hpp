@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,5 +37,13 @@ std::string_view t(std::uint8_t locale, std::string_view key);
 // t() with every "{name}" replaced by `value`; the value is not scanned again.
 std::string t_args(std::uint8_t locale, std::string_view key, std::string_view name,
                    std::string_view value);
+
+// A named value for a placeholder.
+struct Arg {
+    std::string_view name;
+    std::string_view value;
+};
+// t() with every "{name}" of each argument replaced by its value; no value is scanned again.
+std::string t_args(std::uint8_t locale, std::string_view key, std::initializer_list<Arg> args);
 
 }  // namespace quillora_desk::i18n

@@ -1,6 +1,7 @@
 #include "morva-parser/src/environments/register_cd.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,8 @@ namespace {
 
 namespace pn = parse_node;
 using morva_lexer::token::Token;
-using Row = std::vector<Token>;
+// A row views the collected tokens of the body.
+using Row = std::span<const Token>;
 
 // What the character after "@" makes.
 struct Directive {
@@ -59,20 +61,18 @@ std::vector<Token> collect_body(parser::Parser& parser) {
     }
 }
 
-// The rows between the separators. A row is kept unless it is the empty remainder after the
-// last separator; rows of nothing but spaces are dropped.
-std::vector<Row> split_rows(std::vector<Token> tokens) {
+// The rows between the separators, as views of the tokens (a long body is not copied row by
+// row). A row is kept unless it is the empty remainder after the last separator; rows of
+// nothing but spaces are dropped.
+std::vector<Row> split_rows(const std::vector<Token>& tokens) {
     std::vector<Row> rows;
-    Row current;
-    for (Token& token : tokens) {
-        if (ends_row(token)) {
-            rows.push_back(std::move(current));
-            current.clear();
-        } else {
-            current.push_back(std::move(token));
-        }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!ends_row(tokens[i])) continue;
+        rows.emplace_back(tokens.data() + start, i - start);
+        start = i + 1;
     }
-    if (!current.empty()) rows.push_back(std::move(current));
+    if (start < tokens.size()) rows.emplace_back(tokens.data() + start, tokens.size() - start);
     std::erase_if(rows,
                   [](const Row& row) { return std::all_of(row.begin(), row.end(), is_space); });
     return rows;
@@ -89,7 +89,7 @@ std::size_t find_text(const Row& row, std::size_t from, std::string_view text) {
 error::Result<ParseNode> read_label(parser::Parser& parser, const Row& row, std::size_t& next,
                                     std::string_view closing) {
     const std::size_t end = find_text(row, next, closing);
-    auto label = cd_parse_tokens(parser, std::span(row).subspan(next, end - next));
+    auto label = cd_parse_tokens(parser, row.subspan(next, end - next));
     next = std::min(end + 1, row.size());
     return label;
 }
@@ -127,7 +127,7 @@ error::Result<pn::NodeList> read_row(parser::Parser& parser, const Row& row) {
             at = next;
         } else {
             const std::size_t end = find_text(row, at, "@");
-            MORVA_TRY(cell, cd_parse_tokens(parser, std::span(row).subspan(at, end - at)));
+            MORVA_TRY(cell, cd_parse_tokens(parser, row.subspan(at, end - at)));
             items.push_back(std::move(cell));
             at = end;
         }
@@ -174,10 +174,13 @@ std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<
                                                std::vector<std::optional<ParseNode>>) {
     parser::Parser& parser = context.parser;
     pn::Array array = diagram_array();
-    for (const Row& row : split_rows(collect_body(parser))) {
+    const std::vector<Token> body = collect_body(parser);
+    for (const Row& row : split_rows(body)) {
         MORVA_TRY(items, read_row(parser, row));
         shape_arrow_row(items, parser.mode);
         if (items.empty()) continue;
+        // The items are no list the parser built, so they are counted here.
+        MORVA_TRY_STATUS(parser.count_listed(items.size()));
         array.body.push_back(std::move(items));
         array.rowGaps.emplace_back();
         array.hLinesBeforeRow.emplace_back();

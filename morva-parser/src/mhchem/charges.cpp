@@ -1,5 +1,7 @@
 #include "morva-parser/src/mhchem/charges.hpp"
 
+#include <algorithm>
+
 namespace morva_parser::mhchem {
 
 void Charges::start_tally() {
@@ -9,7 +11,15 @@ void Charges::start_tally() {
     room_ = Cost{limits.tokens - used.tokens, limits.bytes - used.bytes, limits.nodes - used.nodes};
     left_ = room_;
     out_of_room_ = false;
+    steps_ = 0;
+    looked_ = 0;
+    steps_room_ = expansion_budget::kMachineStepLimit - budget_.machine_steps();
     mode_ = Mode::Tallying;
+}
+
+void Charges::settle_steps() {
+    budget_.take_machine_steps(std::min(steps_, steps_room_));
+    steps_ = 0;
 }
 
 bool Charges::settle_tally() {

@@ -44,6 +44,22 @@ class Charges {
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                     std::string_view site);
 
+    // One step of a state machine; false when the parse has no steps left. During a conversion
+    // the steps are counted here and handed to the budget when it ends. Looking far ahead costs
+    // steps too: every kLookedBytesPerStep bytes that the matches of the steps before looked at
+    // beyond their first window (see regex::Regex::kFirstWindow) are one more step.
+    bool step() {
+        const std::uint64_t steps = 1 + looked_ / kLookedBytesPerStep;
+        looked_ %= kLookedBytesPerStep;
+        if (mode_ == Mode::Direct) return budget_.take_machine_steps(steps);
+        steps_ += steps;
+        return steps_ <= steps_room_;
+    }
+    // Where the matches of a step add the bytes they looked at beyond their first window.
+    std::uint64_t* lookahead() { return &looked_; }
+    // About what a step costs in the time of scanning bytes.
+    static constexpr std::uint64_t kLookedBytesPerStep = 64;
+
     // The budget's own text operations, charged the same way.
     BudgetResult<std::string> text(std::string_view s);  // "text copy"
     BudgetResult<void> append(std::string& destination,
@@ -59,10 +75,16 @@ class Charges {
         if (mode_ != Mode::Direct) return work();  // already inside a conversion
         start_tally();
         auto result = work();
-        if (settle_tally()) return result;
+        if (settle_tally()) {
+            settle_steps();
+            return result;
+        }
         mode_ = Mode::PieceByPiece;
+        steps_ = 0;
+        looked_ = 0;
         auto precise = work();
         mode_ = Mode::Direct;
+        settle_steps();
         return precise;
     }
 
@@ -95,12 +117,17 @@ class Charges {
     void start_tally();
     // Charges the tally; false when the run must be made again piece by piece.
     bool settle_tally();
+    // Hands the steps of the conversion to the budget (as many as it has room for).
+    void settle_steps();
 
     ExpansionBudget budget_;
     Mode mode_ = Mode::Direct;
     Cost room_;
     Cost left_;
     bool out_of_room_ = false;
+    std::uint64_t steps_ = 0;
+    std::uint64_t steps_room_ = 0;
+    std::uint64_t looked_ = 0;
 };
 
 }  // namespace morva_parser::mhchem

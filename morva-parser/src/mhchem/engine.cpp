@@ -14,6 +14,8 @@ namespace {
 namespace utf8 = morva_types::utf8;
 
 constexpr int kWatchdog = 10;
+constexpr const char* kStepLimitMessage =
+    "state-machine step limit exceeded (100000 steps per formula)";
 
 // What a character of the input stands for in the machines; none when it stands for itself.
 std::optional<std::string_view> normalised_form(char32_t c) {
@@ -80,6 +82,7 @@ class Run {
     Result<NodeList> go() {
         std::size_t list = machine_.initial_list;
         for (;;) {
+            if (!ctx_.charges.step()) return error::fail(kStepLimitMessage);
             if (list == data::kNoState) {
                 return error::fail("no transitions for state " + std::string(state_));
             }

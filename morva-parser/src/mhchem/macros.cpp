@@ -14,8 +14,10 @@ namespace {
 
 error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_view mode,
                                            std::string_view prefix) {
-    MORVA_TRY(arg, expander.consume_args_keeping(1, 0));
-    auto text = mhchem::arg_tokens_with_resources(arg, expander.budget);
+    // The argument's text is built as it is read: a long argument's tokens are never listed.
+    mhchem::ArgumentText argument(expander.budget);
+    MORVA_TRY_STATUS(expander.consume_arg_each(argument));
+    auto text = std::move(argument).finish();
     if (!text) return error::fail(text.error().display());
     auto tex =
         mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);

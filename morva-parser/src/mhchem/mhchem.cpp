@@ -8,25 +8,51 @@
 
 namespace morva_parser::mhchem {
 
+ArgumentText::ArgumentText(const expansion_budget::ExpansionBudget& budget)
+    : budget_(budget), used_(budget.used()), room_(budget.limits().bytes - used_.bytes) {}
+
+void ArgumentText::take(const morva_lexer::token::Token& token) {
+    if (!started_) {
+        position_ = token.loc.start;
+        started_ = true;
+    }
+    if (token.loc.start > position_) {
+        add(" ");
+        position_ = token.loc.start;
+    }
+    add(token.text);
+    if (__builtin_add_overflow(position_, token.text.size(), &position_)) position_ = SIZE_MAX;
+}
+
+void ArgumentText::add(std::string_view piece) {
+    if (refused_) return;
+    if (piece.size() > room_ - taken_) {
+        // What charging this piece alone would have been told; the rest is read past.
+        expansion_budget::Cost used = used_;
+        used.bytes += taken_;
+        refused_ = expansion_budget::ResourceExceeded{expansion_budget::Cost{0, piece.size(), 0},
+                                                      "text append", used, budget_.limits(),
+                                                      budget_.macro_calls()};
+        return;
+    }
+    taken_ += piece.size();
+    text_ += piece;
+}
+
+error::Result<std::string> ArgumentText::finish() && {
+    if (refused_) return std::unexpected(error::MhchemError(*refused_));
+    if (taken_ > 0)
+        MHCHEM_TRY_STATUS(budget_.charge(expansion_budget::Cost{0, taken_, 0}, "text append"));
+    return std::move(text_);
+}
+
 error::Result<std::string> arg_tokens_with_resources(
     const morva_lexer::token::StackTokens& tokens,
     const expansion_budget::ExpansionBudget& budget) {
-    if (tokens.empty()) return std::string();
-    Charges charges(budget);
-    return charges.on_tally([&]() -> error::Result<std::string> {
-        std::string text;
-        const auto& raw = tokens.raw();
-        std::size_t position = raw.back().loc.start;
-        for (auto it = raw.rbegin(); it != raw.rend(); ++it) {
-            if (it->loc.start > position) {
-                MHCHEM_TRY_STATUS(charges.append(text, " "));
-                position = it->loc.start;
-            }
-            MHCHEM_TRY_STATUS(charges.append(text, it->text));
-            if (__builtin_add_overflow(position, it->text.size(), &position)) position = SIZE_MAX;
-        }
-        return text;
-    });
+    ArgumentText text(budget);
+    const auto& raw = tokens.raw();
+    for (auto it = raw.rbegin(); it != raw.rend(); ++it) text.take(*it);
+    return std::move(text).finish();
 }
 
 error::Result<std::string> chem_parse_str_with_resources(

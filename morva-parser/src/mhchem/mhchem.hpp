@@ -4,6 +4,8 @@
 // state machine of the mode runs over it, and its output nodes are written as TeX, which the
 // calling macro lexes back into the formula.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,31 @@ namespace morva_parser::mhchem {
 // blanks the lexer dropped after control words or folded in runs of blanks.
 error::Result<std::string> arg_tokens_with_resources(
     const morva_lexer::token::StackTokens& tokens, const expansion_budget::ExpansionBudget& budget);
+
+// The same text built while the argument is read, token by token in reading order, so that no
+// list of the tokens is made. Each space and token text is charged at "text append" as
+// arg_tokens_with_resources charges it: against the room the budget had when reading began,
+// the first piece that does not fit being the refusal, which `finish` reports once the whole
+// argument has been read (reading adds no other charges meanwhile).
+class ArgumentText final : public morva_lexer::token::TokenSink {
+  public:
+    explicit ArgumentText(const expansion_budget::ExpansionBudget& budget);
+    void take(const morva_lexer::token::Token& token) override;
+    // Charges the whole text and returns it, or the refusal.
+    error::Result<std::string> finish() &&;
+
+  private:
+    void add(std::string_view piece);
+
+    const expansion_budget::ExpansionBudget& budget_;
+    expansion_budget::Cost used_;  // the account when reading began
+    std::uint64_t room_ = 0;       // bytes the budget had left then
+    std::uint64_t taken_ = 0;      // bytes of the pieces so far
+    std::optional<expansion_budget::ResourceExceeded> refused_;
+    std::string text_;
+    std::size_t position_ = 0;
+    bool started_ = false;
+};
 
 // The TeX text of `text` in mode "ce" or "pu".
 error::Result<std::string> chem_parse_str_with_resources(

@@ -71,33 +71,66 @@ struct Group {
 
 // Where the end delimiter matches at `pos`: its length, or none. An empty literal never ends
 // a group.
-std::optional<std::size_t> end_at(std::string_view input, std::size_t pos, const Delimiter& end) {
+std::optional<std::size_t> end_at(std::string_view input, std::size_t pos, const Delimiter& end,
+                                  std::uint64_t* looked) {
     if (const auto* literal = std::get_if<std::string_view>(&end)) {
         if (literal->empty() || input.size() - pos < literal->size()) return std::nullopt;
         if (input.compare(pos, literal->size(), *literal) != 0) return std::nullopt;
         return literal->size();
     }
-    return prefix_len(input.substr(pos), end);
+    return prefix_len(input.substr(pos), end, looked);
 }
 
-Result<std::optional<Group>> find_group(std::string_view input, const GroupSpec& spec) {
+using ByteSet = regex::Regex::ByteSet;
+
+bool has_byte(const ByteSet& set, unsigned char byte) {
+    return (set[byte >> 6] >> (byte & 63)) & 1;
+}
+
+// The bytes at which a scan for `end` must stop: the braces and the bytes the end can start
+// with, when those are known and all ASCII (so that every stop is a character's start).
+std::optional<ByteSet> stop_bytes(const Delimiter& end) {
+    ByteSet stops{};
+    for (const unsigned char brace : {'{', '}'})
+        stops[brace >> 6] |= std::uint64_t{1} << (brace & 63);
+    if (const auto* literal = std::get_if<std::string_view>(&end)) {
+        if (!literal->empty()) {
+            const auto first = static_cast<unsigned char>(literal->front());
+            stops[first >> 6] |= std::uint64_t{1} << (first & 63);
+        }
+        return stops;
+    }
+    const auto starts = std::get<const regex::Regex*>(end)->first_bytes();
+    if (!starts || (*starts)[2] != 0 || (*starts)[3] != 0) return std::nullopt;
+    for (std::size_t i = 0; i < stops.size(); ++i) stops[i] |= (*starts)[i];
+    return stops;
+}
+
+// How far a scan that stopped at `reach` looked beyond the first window, which is charged.
+void add_looked(std::uint64_t* looked, std::size_t reach) {
+    if (looked && reach > regex::Regex::kFirstWindow) *looked += reach - regex::Regex::kFirstWindow;
+}
+
+Result<std::optional<Group>> find_group(std::string_view input, const GroupSpec& spec,
+                                        std::uint64_t* looked) {
     using Found = std::optional<Group>;
     if (!spec.beg_excl.empty()) {
         if (!input.starts_with(spec.beg_excl)) return Found();
         input.remove_prefix(spec.beg_excl.size());
     }
-    const auto opening = prefix_len(input, spec.beg_incl);
+    const auto opening = prefix_len(input, spec.beg_incl, looked);
     if (!opening) return Found();
     std::size_t pos = *opening;
     if (pos >= input.size()) return Found();
 
     const bool end_included = !spec.end_incl.empty();
     const Delimiter end = end_included ? Delimiter(spec.end_incl) : spec.end_excl;
-    // A literal end that is not a brace can be searched for directly between braces.
-    const auto* literal_end = std::get_if<std::string_view>(&end);
+    // Between the bytes that can matter the scan skips ahead without asking the end.
+    const std::optional<ByteSet> stops = stop_bytes(end);
     std::size_t depth = 0;
     while (pos < input.size()) {
-        if (const auto length = end_at(input, pos, end); length && depth == 0) {
+        if (const auto length = end_at(input, pos, end, looked); length && depth == 0) {
+            add_looked(looked, pos + *length);
             const std::size_t text_end = end_included ? pos + *length : pos;
             return Found(Group{input.substr(0, text_end), input.substr(pos + *length)});
         }
@@ -105,19 +138,22 @@ Result<std::optional<Group>> find_group(std::string_view input, const GroupSpec&
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
-            if (depth == 0) return std::unexpected(MhchemError(MhchemError::ExtraClose{}));
+            if (depth == 0) {
+                add_looked(looked, pos);
+                return std::unexpected(MhchemError(MhchemError::ExtraClose{}));
+            }
             --depth;
         }
-        if (literal_end && !literal_end->empty() && c != '{' && c != '}') {
-            // Skip to the next character that can matter: a brace or the end's first byte.
-            const char stops[] = {'{', '}', literal_end->front(), '\0'};
-            const std::size_t next = input.find_first_of(std::string_view(stops, 3), pos + 1);
-            pos = next == std::string_view::npos ? input.size() : next;
+        if (stops) {
+            ++pos;
+            while (pos < input.size() && !has_byte(*stops, static_cast<unsigned char>(input[pos])))
+                ++pos;
             continue;
         }
         const std::size_t step = morva_types::utf8::sequence_length(input, pos);
         pos += step == 0 ? 1 : step;
     }
+    add_looked(looked, input.size());
     return Found();
 }
 
@@ -212,12 +248,14 @@ MatchResult text_hit(std::string_view input, std::size_t length) {
 }
 
 MatchResult match_amount(std::string_view input, Charges& charges) {
-    if (const auto m = re_amount_main().match_at_start(input)) return text_hit(input, m->whole.end);
+    if (const auto m = re_amount_main().match_at_start(input, charges.lookahead())) {
+        return text_hit(input, m->whole.end);
+    }
     auto dollars =
         find_observe_groups(input, group_matcher(HandWritten::Dollars).first, {}, false, charges);
     if (!dollars || !*dollars) return dollars;
     const std::string_view text = (*dollars)->token.as_text()->view();
-    const auto whole = re_amount_dollar().match_at_start(text);
+    const auto whole = re_amount_dollar().match_at_start(text, charges.lookahead());
     if (!whole || whole->whole.end != text.size()) return no_match();
     return dollars;
 }
@@ -238,10 +276,10 @@ bool may_be_formula(std::string_view input) {
     return letter;
 }
 
-MatchResult match_formula(std::string_view input) {
+MatchResult match_formula(std::string_view input, Charges& charges) {
     if (!may_be_formula(input)) return no_match();
-    if (re_formula_paren_only().match_at_start(input)) return no_match();
-    if (const auto m = re_formula_main().match_at_start(input))
+    if (re_formula_paren_only().match_at_start(input, charges.lookahead())) return no_match();
+    if (const auto m = re_formula_main().match_at_start(input, charges.lookahead()))
         return text_hit(input, m->whole.end);
     return no_match();
 }
@@ -250,15 +288,19 @@ MatchResult match_state_of_aggregation(std::string_view input, Charges& charges)
     const GroupSpec open{kNone, Delimiter(&re_agg_open()), ")", Delimiter(kNone)};
     auto group = find_observe_groups(input, open, {}, false, charges);
     if (!group) return group;
-    if (*group && re_soa_remainder().match_at_start((*group)->remainder)) return group;
-    if (const auto m = re_soa_alt().match_at_start(input)) return text_hit(input, m->whole.end);
+    if (*group && re_soa_remainder().match_at_start((*group)->remainder, charges.lookahead())) {
+        return group;
+    }
+    if (const auto m = re_soa_alt().match_at_start(input, charges.lookahead())) {
+        return text_hit(input, m->whole.end);
+    }
     return no_match();
 }
 
 // A capture search whose groups, in order, are the token's parts.
 MatchResult match_parts(std::string_view input, const regex::Regex& expression, std::size_t groups,
-                        bool empty_is_no_match) {
-    const auto m = expression.match_at_start(input);
+                        bool empty_is_no_match, Charges& charges) {
+    const auto m = expression.match_at_start(input, charges.lookahead());
     if (!m || (empty_is_no_match && m->whole.size() == 0)) return no_match();
     std::vector<std::string_view> parts;
     parts.reserve(groups);
@@ -277,13 +319,13 @@ MatchResult match_hand_written(HandWritten which, std::string_view input, Charge
         case HandWritten::Amount:
             return match_amount(input, charges);
         case HandWritten::Formula:
-            return match_formula(input);
+            return match_formula(input, charges);
         case HandWritten::StateOfAggregation:
             return match_state_of_aggregation(input, charges);
         case HandWritten::NegativePower:
-            return match_parts(input, re_neg_pow(), 3, false);
+            return match_parts(input, re_neg_pow(), 3, false, charges);
         case HandWritten::Scientific:
-            return match_parts(input, re_sci(), 6, true);
+            return match_parts(input, re_sci(), 6, true, charges);
         default:
             std::abort();
     }
@@ -294,8 +336,9 @@ std::string_view span_text(std::string_view input, const regex::Span& span) {
     return std::string_view(input.data() + span.start, span.size());
 }
 
-MatchResult match_table(const regex::Regex& expression, std::string_view input) {
-    const auto m = expression.search_leading(input);
+MatchResult match_table(const regex::Regex& expression, std::string_view input,
+                        std::uint64_t* looked) {
+    const auto m = expression.search_leading(input, looked);
     if (!m) return no_match();
     const std::string_view remainder(input.data() + m->whole.end, input.size() - m->whole.end);
     if (m->second && m->second->size() > 0) {
@@ -308,12 +351,13 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input) 
 
 }  // namespace
 
-std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter) {
+std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter,
+                                      std::uint64_t* looked) {
     if (const auto* literal = std::get_if<std::string_view>(&delimiter)) {
         if (!text.starts_with(*literal)) return std::nullopt;
         return literal->size();
     }
-    const auto m = std::get<const regex::Regex*>(delimiter)->match_at_start(text);
+    const auto m = std::get<const regex::Regex*>(delimiter)->match_at_start(text, looked);
     if (!m) return std::nullopt;
     return m->whole.end;
 }
@@ -321,13 +365,13 @@ std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& de
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
                                 const std::optional<GroupSpec>& second, bool combine,
                                 Charges& charges) {
-    auto group = find_group(input, first);
+    auto group = find_group(input, first, charges.lookahead());
     if (!group) return std::unexpected(std::move(group).error());
     if (!*group) return no_match();
     if (!second) {
         return found(MatchToken::text((*group)->text), (*group)->remainder);
     }
-    auto next = find_group((*group)->remainder, *second);
+    auto next = find_group((*group)->remainder, *second, charges.lookahead());
     if (!next) return std::unexpected(std::move(next).error());
     if (!*next) return no_match();
     if (!combine) {
@@ -350,7 +394,7 @@ MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& 
         case data::PatternRef::Kind::HandWritten:
             return match_hand_written(ref.hand, input, charges);
         case data::PatternRef::Kind::Table:
-            return match_table(data.table[ref.table_index].regex, input);
+            return match_table(data.table[ref.table_index].regex, input, charges.lookahead());
         case data::PatternRef::Kind::Unknown:
             break;
     }

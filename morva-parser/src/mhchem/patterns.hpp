@@ -56,7 +56,8 @@ using MatchResult = Result<std::optional<PatternHit>>;
 using Delimiter = std::variant<std::string_view, const regex::Regex*>;
 
 // Whether the delimiter matches at the very start of `text`, and how long that match is.
-std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter);
+std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter,
+                                      std::uint64_t* looked = nullptr);
 
 // One brace-aware group.
 struct GroupSpec {

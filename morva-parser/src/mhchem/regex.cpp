@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace morva_parser::mhchem::regex {
@@ -50,11 +51,13 @@ pcre2_match_data* thread_match_data() {
     return holder.data;
 }
 
-pcre2_code* compile_code(std::string_view pattern, std::string& error) {
+pcre2_code* compile_code(std::string_view pattern, std::string& error,
+                         std::uint32_t extra_options = 0) {
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                                         pattern.size(), kCompileOptions, &code, &offset, nullptr);
+    pcre2_code* compiled =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      kCompileOptions | extra_options, &code, &offset, nullptr);
     if (!compiled) {
         PCRE2_UCHAR buffer[256];
         const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
@@ -72,14 +75,18 @@ bool is_hex(char c) {
 
 struct Regex::Code {
     pcre2_code* code = nullptr;
-    bool jit = false;  // compiled to machine code: matched through the engine's fast entry
+    bool jit = false;      // compiled to machine code: matched through the engine's fast entry
+    bool partial = false;  // takes partial matches, so that it can be matched in windows
     ~Code() { pcre2_code_free(code); }
 
-    int match(std::string_view subject, std::size_t from, pcre2_match_data* data) const {
+    int match(std::string_view subject, std::size_t from, pcre2_match_data* data,
+              std::uint32_t options = 0) const {
         const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-        if (jit)
-            return pcre2_jit_match(code, text, subject.size(), from, 0, data, limits_context());
-        return pcre2_match(code, text, subject.size(), from, PCRE2_NO_UTF_CHECK, data,
+        if (jit) {
+            return pcre2_jit_match(code, text, subject.size(), from, options, data,
+                                   limits_context());
+        }
+        return pcre2_match(code, text, subject.size(), from, options | PCRE2_NO_UTF_CHECK, data,
                            limits_context());
     }
 };
@@ -144,7 +151,20 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
         const bool letter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
         if (unit < 0x100 && !letter) regex.required_byte_ = static_cast<char>(unit);
     }
+    if (regex.anchored_) regex.match_without_start_searches(pattern);
     return regex;
+}
+
+void Regex::match_without_start_searches(std::string_view pattern) {
+    std::string ignored;
+    pcre2_code* plain = compile_code(pattern, ignored, PCRE2_NO_START_OPTIMIZE);
+    if (!plain) return;
+    auto holder = std::make_shared<Code>();
+    holder->code = plain;
+    // Compiled for partial matches too, which the windows of match_in_windows ask for.
+    holder->jit = pcre2_jit_compile(plain, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) == 0;
+    holder->partial = true;  // by the compiled code, or else by the interpreter
+    code_ = std::move(holder);
 }
 
 void Regex::learn_ascii_members(std::string_view pattern) {
@@ -195,7 +215,31 @@ void Regex::learn_ascii_members(std::string_view pattern) {
     }
 }
 
-int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_end) const {
+bool Regex::required_byte_may_follow(std::string_view subject, std::size_t from) const {
+    // An anchored expression is tried once per step of a machine over what remains of its
+    // input: looking for the byte through a long rest at every step would make a run quadratic
+    // in its input, so there the engine decides, which fails at the first byte that does not fit.
+    const std::string_view rest = subject.substr(from);
+    if (anchored_ && rest.size() > kFirstWindow) return true;
+    return rest.find(*required_byte_) != std::string_view::npos;
+}
+
+int Regex::match_in_windows(std::string_view subject, std::uint64_t* looked) const {
+    pcre2_match_data* data = thread_match_data();
+    for (std::size_t window = kFirstWindow; window < subject.size(); window *= kWindowGrowth) {
+        // Cut at a character's first byte: the engine reads the window as UTF-8 unchecked.
+        std::size_t end = window;
+        while (end > 0 && (static_cast<unsigned char>(subject[end]) & 0xC0) == 0x80) --end;
+        if (end == 0) break;
+        const int rc = code_->match(subject.substr(0, end), 0, data, PCRE2_PARTIAL_HARD);
+        if (rc != PCRE2_ERROR_PARTIAL) return rc;
+        if (looked) *looked += std::min(window * kWindowGrowth, subject.size());
+    }
+    return code_->match(subject, 0, data);
+}
+
+int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_end,
+                std::uint64_t* looked) const {
     if (from == 0 && shape_ != Shape::General) {
         const std::size_t length = match_by_hand(subject);
         if (length == kNoMatch) return -1;
@@ -211,16 +255,16 @@ int Regex::find(std::string_view subject, std::size_t from, std::size_t& hand_en
         const auto byte = static_cast<unsigned char>(subject[0]);
         if (!(first_bytes_[byte >> 6] & (std::uint64_t{1} << (byte & 63)))) return -1;
     }
-    if (required_byte_ && subject.find(*required_byte_, from) == std::string_view::npos) {
-        return -1;
-    }
-    const int rc = code_->match(subject, from, thread_match_data());
+    if (required_byte_ && !required_byte_may_follow(subject, from)) return -1;
+    const int rc = anchored_ && code_->partial ? match_in_windows(subject, looked)
+                                               : code_->match(subject, from, thread_match_data());
     return rc > 0 ? rc : -1;  // the match data holds every group, so a match counts at least one
 }
 
-std::optional<Captures> Regex::search(std::string_view subject, std::size_t from) const {
+std::optional<Captures> Regex::search(std::string_view subject, std::size_t from,
+                                      std::uint64_t* looked) const {
     std::size_t hand_end = 0;
-    const int rc = find(subject, from, hand_end);
+    const int rc = find(subject, from, hand_end, looked);
     if (rc < 0) return std::nullopt;
     Captures captures;
     if (rc == 0) {
@@ -237,9 +281,10 @@ std::optional<Captures> Regex::search(std::string_view subject, std::size_t from
     return captures;
 }
 
-std::optional<LeadingMatch> Regex::search_leading_in_engine(std::string_view subject) const {
+std::optional<LeadingMatch> Regex::search_leading_in_engine(std::string_view subject,
+                                                            std::uint64_t* looked) const {
     std::size_t hand_end = 0;
-    const int rc = find(subject, 0, hand_end);
+    const int rc = find(subject, 0, hand_end, looked);
     if (rc < 0) return std::nullopt;
     LeadingMatch match;
     if (rc == 0) {

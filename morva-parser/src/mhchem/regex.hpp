@@ -50,24 +50,37 @@ class Regex {
     // Compiles an expression in PCRE2 syntax; the error text is the engine's own.
     static std::expected<Regex, std::string> compile(std::string_view pattern);
 
+    // An anchored expression is matched at first against only this much of a longer subject. A
+    // machine tries its expressions at every step against all that remains of its input, and
+    // one that looks far ahead without consuming (a long run that ends in a miss) would make
+    // the run quadratic. So a hit or a miss found within the window is final; one that reached
+    // its end (a partial match) is tried again on a window kWindowGrowth times as long, up to
+    // the whole subject, and the bytes of those wider windows are added to `*looked` when it is
+    // given, so that the caller can charge looking far ahead.
+    static constexpr std::size_t kFirstWindow = 32;
+    static constexpr std::size_t kWindowGrowth = 4;
+
     // The leftmost match in `subject` at or after `from`, or none (also when the match fails
     // at run time). `subject` must be valid UTF-8; the engine's own texts always are.
-    std::optional<Captures> search(std::string_view subject, std::size_t from = 0) const;
+    std::optional<Captures> search(std::string_view subject, std::size_t from = 0,
+                                   std::uint64_t* looked = nullptr) const;
 
     // The same as `search` from the start, with the whole match and the first two groups only.
     // Hand-matched shapes are answered here, without a call.
-    std::optional<LeadingMatch> search_leading(std::string_view subject) const {
+    std::optional<LeadingMatch> search_leading(std::string_view subject,
+                                               std::uint64_t* looked = nullptr) const {
         if (shape_ != Shape::General) {
             const std::size_t length = match_by_hand(subject);
             if (length == kNoMatch) return std::nullopt;
             if (length != kEngineDecides) return LeadingMatch{{0, length}, {}, {}};
         }
-        return search_leading_in_engine(subject);
+        return search_leading_in_engine(subject, looked);
     }
 
     // A match that starts at the beginning of `subject`.
-    std::optional<Captures> match_at_start(std::string_view subject) const {
-        auto found = search(subject);
+    std::optional<Captures> match_at_start(std::string_view subject,
+                                           std::uint64_t* looked = nullptr) const {
+        auto found = search(subject, 0, looked);
         if (found && found->whole.start != 0) return std::nullopt;
         return found;
     }
@@ -130,11 +143,24 @@ class Regex {
         }
         return kEngineDecides;
     }
-    std::optional<LeadingMatch> search_leading_in_engine(std::string_view subject) const;
+    std::optional<LeadingMatch> search_leading_in_engine(std::string_view subject,
+                                                         std::uint64_t* looked) const;
     // Looks for a match: -1 for none; 0 for one matched by hand, ending at `hand_end`; else the
     // engine's count of groups set, with the offsets in the thread's match data.
-    int find(std::string_view subject, std::size_t from, std::size_t& hand_end) const;
+    int find(std::string_view subject, std::size_t from, std::size_t& hand_end,
+             std::uint64_t* looked) const;
+    // The engine's answer for an anchored match, in growing windows (see kFirstWindow).
+    int match_in_windows(std::string_view subject, std::uint64_t* looked) const;
+    // Whether the byte every match holds may be found at or after `from`.
+    bool required_byte_may_follow(std::string_view subject, std::size_t from) const;
     void learn_ascii_members(std::string_view pattern);
+    // Before it matches, the engine looks for the expression's required byte through the whole
+    // rest of the subject, unbounded in its compiled form. An anchored expression fails at once
+    // where the input does not fit, so that search is nearly all of the cost of a miss on a
+    // long input, and a machine makes one at every step: matching code compiled without the
+    // searches at the start of a match spares it. The tests of first bytes, least length and a
+    // nearby required byte in `find` stand in for them.
+    void match_without_start_searches(std::string_view pattern);
 
     std::shared_ptr<const Code> code_;
     std::uint32_t capture_count_ = 0;

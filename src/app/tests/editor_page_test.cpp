@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/docs/docs_json.hpp"
 #include "src/math/formula.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -15,7 +18,18 @@ using editor_view::EditorEvent;
 using editor_view::EditorView;
 using theme::Theme;
 
-class EditorPageTest : public testing::PageTest {};
+class EditorPageTest : public testing::PageTest {
+  protected:
+    // Types `text` into the editor and lets its frame and its save go by.
+    void type_and_save(std::string_view text) {
+        with_editor([&](EditorView& view, ui::Context<EditorView>& cx) {
+            view.insert(std::string(text), cx);
+        });
+        h().draw(true);
+        h().run_until_parked();
+        h().draw(true);
+    }
+};
 
 TEST(DisplayHelpers, LogoPathsFollowTheScaleUnlessRawLogosAreAsked) {
     ::unsetenv("QUILLORA_LOGO_RAW");
@@ -180,6 +194,95 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     EXPECT_TRUE(h().find("store-notice"));
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.insert("x", cx); });
     EXPECT_FALSE(h().find("store-notice"));
+}
+
+TEST_F(EditorPageTest, AStoreWhoseTextNeededRepairIsNamedOnceTheFirstSaveMovesItAside) {
+    const std::string original = "[[\"a\",\"b\",\"caf\xE9\",1,2]]";
+    write(docs_path(), original);
+    open();
+    EXPECT_FALSE(h().find("store-notice")) << "the file stays where it is until it is replaced";
+    type_and_save("x");
+    ASSERT_TRUE(state().moved_store);
+    const std::filesystem::path moved = *state().moved_store;
+    EXPECT_EQ(read(moved), original);
+    EXPECT_TRUE(h().find("store-notice"));
+    EXPECT_EQ(state().store_notice_text(),
+              "docs.json held text that is not valid UTF-8, shown here with replacement "
+              "characters. The original was moved, unchanged, to " +
+                  moved.string());
+    // Unlike the samples' notice, it stays while the user types on, until it is dismissed.
+    type_and_save("y");
+    EXPECT_TRUE(h().find("store-notice"));
+    h().click("notice-close");
+    EXPECT_FALSE(h().find("store-notice"));
+    EXPECT_EQ(read(moved), original);
+}
+
+TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
+    open();
+    type_and_save("a");
+    ASSERT_TRUE(std::filesystem::exists(docs_path()));
+    make_read_only(data_dir());
+    type_and_save("b");
+
+    ASSERT_TRUE(state().save_failure);
+    const docs::SaveFailure failure = *state().save_failure;
+    EXPECT_EQ(failure.folder, data_dir());
+    EXPECT_EQ(failure.reason, std::make_error_code(std::errc::permission_denied).message());
+    ASSERT_TRUE(failure.recovery);
+    const std::filesystem::path copy = *failure.recovery;
+    EXPECT_EQ(copy.parent_path(), home_ / ".local" / "state" / "quillora-desk");
+    const auto kept = docs::parse_docs(read(copy));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->docs[0].content.starts_with("ab# Quillora"));
+    EXPECT_TRUE(docs::parse_docs(read(docs_path()))->docs[0].content.starts_with("a# Quillora"));
+    EXPECT_EQ(state().sync, SyncStatus::Error);
+    EXPECT_TRUE(h().find("save-failure-notice"));
+    const std::string folder = data_dir().string();
+    const std::string reason = failure.reason;
+    const std::vector<std::string> texts = {
+        "Could not save to " + folder + ": " + reason + ". Your documents are kept in " +
+            copy.string(),
+        "无法保存到 " + folder + "：" + reason + "。你的文档已保存在 " + copy.string(),
+        folder + " に保存できませんでした（" + reason + "）。ドキュメントは " + copy.string() +
+            " に保管されています"};
+    for (std::uint8_t locale = 0; locale < 3; ++locale) {
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.locale = locale; });
+        EXPECT_EQ(state().save_failure_text(), texts[locale]);
+    }
+
+    // Every start while the copy is there names it.
+    state_ = {};
+    harness_.reset();
+    for (int start = 0; start < 2; ++start) {
+        open();
+        EXPECT_TRUE(h().find("recovery-notice"));
+        EXPECT_EQ(
+            state().recovery_notice_text(),
+            "Documents that could not be saved in an earlier session are kept in " + copy.string());
+        EXPECT_TRUE(docs::parse_docs(read(copy))->docs[0].content.starts_with("ab# Quillora"));
+        state_ = {};
+        harness_.reset();
+    }
+    open();
+    h().click("recovery-close");
+    EXPECT_FALSE(h().find("recovery-notice"));
+}
+
+TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
+    open();
+    std::string units;
+    while (units.size() < 9'000) units += "1.2e3 kJ mol-1 ";
+    load("$$\n\\pu{" + units + "}\n$$\n", 0, 0);
+    // The frame did not wait for the formula: it stands empty until it is typeset.
+    EXPECT_EQ(h().bounds("math").size.height, 0.f);
+    for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        h().advance(AppState::FORMULA_POLL);
+        h().run_until_parked();
+        h().draw(true);
+    }
+    EXPECT_GT(h().bounds("math").size.height, 10.f);
 }
 
 TEST(DisplayHelpers, KeyHintsNameTheKeysOfThePlatformsKeyboard) {

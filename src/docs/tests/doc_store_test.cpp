@@ -230,14 +230,13 @@ TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
     ASSERT_TRUE(store.save(docs));
     docs[0].content += "typed";
     const std::string expected = serialize_docs(docs);
-    std::optional<PreparedSave> prepared = store.prepare_save(docs);
-    ASSERT_TRUE(prepared);
-    std::thread writer([&] { prepared->write(); });
+    PreparedSave prepared = store.prepare_save(docs);
+    std::thread writer([&] { prepared.write(); });
     docs[0].content += " more";
     docs.erase(docs.begin() + 1);
     writer.join();
-    EXPECT_TRUE(prepared->written());
-    EXPECT_TRUE(store.finish_save(std::move(*prepared)));
+    EXPECT_TRUE(prepared.written());
+    EXPECT_TRUE(store.finish_save(std::move(prepared)));
     EXPECT_EQ(read(docs_path()), expected);
     EXPECT_EQ(store.writes(), 2u);
     EXPECT_EQ(store.last_write_size(), expected.size());
@@ -246,7 +245,7 @@ TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
 
     // One prepared and never written leaves nothing out of the next save.
     docs[0].title = "Renamed";
-    ASSERT_TRUE(store.finish_save(*store.prepare_save(docs)) == false);
+    ASSERT_TRUE(store.finish_save(store.prepare_save(docs)) == false);
     ASSERT_TRUE(store.save(docs));
     EXPECT_EQ(read(docs_path()), serialize_docs(docs));
 }
@@ -299,6 +298,110 @@ TEST_F(DocStoreTest, UnreadablePathGivesSamplesAndFailedWritesReportFailure) {
     DocStore nowhere(home_ / "file" / "docs.json");
     write(home_ / "file", "a file, not a folder");
     EXPECT_FALSE(nowhere.save({}));
+}
+
+// The recovery folders of a test: the first cannot be had (a file stands in its way), the
+// second can.
+std::vector<RecoveryFolder> recovery_folders(const std::filesystem::path& home) {
+    return {{home / "blocked" / "state", false},
+            {home / ".local" / "state" / "quillora-desk", false}};
+}
+
+TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
+    namespace fs = std::filesystem;
+    write(home_ / "blocked", "a file where a folder should be");
+    const fs::path kept = home_ / ".local" / "state" / "quillora-desk";
+    std::vector<Doc> docs = {{"doc-1", "One", "# One\n", 1, 2}};
+    write(docs_path(), serialize_docs(docs));
+    DocStore store(docs_path(), recovery_folders(home_));
+    store.backup_stamp = [] { return 42; };
+    ASSERT_EQ(store.load(std::nullopt), docs);
+    EXPECT_TRUE(store.earlier_recoveries().empty());
+
+    make_read_only(data_dir());
+    docs[0].content += "typed";
+    EXPECT_FALSE(store.save(docs));
+    ASSERT_TRUE(store.save_failure());
+    const SaveFailure first = *store.save_failure();
+    EXPECT_EQ(first.folder, data_dir());
+    EXPECT_EQ(first.reason, std::make_error_code(std::errc::permission_denied).message());
+    EXPECT_EQ(first.recovery, kept / "docs.recovery-42.json");
+    EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs({{"doc-1", "One", "# One\n", 1, 2}}));
+
+    // Later failures of the session rewrite the same copy, through a temporary file.
+    docs[0].content += " more";
+    EXPECT_FALSE(store.save(docs));
+    EXPECT_EQ(store.save_failure(), first);
+    EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));
+    EXPECT_EQ(std::distance(fs::directory_iterator(kept), {}), 1);
+
+    // The next session is told of the copy, and its own copy never replaces it.
+    DocStore next(docs_path(), recovery_folders(home_));
+    next.backup_stamp = [] { return 42; };
+    next.load(std::nullopt);
+    EXPECT_EQ(next.earlier_recoveries(), std::vector<fs::path>{kept / "docs.recovery-42.json"});
+    EXPECT_FALSE(next.save({}));
+    EXPECT_EQ(next.save_failure()->recovery, kept / "docs.recovery-42-2.json");
+    EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));
+
+    // With no folder to take a copy, the failure says so.
+    DocStore nowhere(docs_path(), {recovery_folders(home_).front()});
+    nowhere.load(std::nullopt);
+    EXPECT_FALSE(nowhere.save({}));
+    ASSERT_TRUE(nowhere.save_failure());
+    EXPECT_FALSE(nowhere.save_failure()->recovery);
+
+    // Once the file can be written, the session's copy is no longer needed; the earlier one stays.
+    fs::permissions(data_dir(), fs::perms::owner_all);
+    EXPECT_TRUE(next.save({}));
+    EXPECT_FALSE(next.save_failure());
+    EXPECT_FALSE(fs::exists(kept / "docs.recovery-42-2.json"));
+    EXPECT_TRUE(fs::exists(kept / "docs.recovery-42.json"));
+}
+
+TEST_F(DocStoreTest, AStoreThatMayNotBeWrittenStillKeepsARecoveryCopy) {
+    write(docs_path(), "{broken");
+    write(data_dir() / "docs.json.broken-7", "");
+    for (int i = 2; i <= 1000; ++i)
+        write(data_dir() / morva_types::text::format("docs.json.broken-7-{}", i), "");
+    DocStore store(docs_path(), recovery_folders(home_));
+    store.backup_stamp = [] { return 7; };
+    const auto docs = store.load(std::nullopt);
+    EXPECT_FALSE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), "{broken");
+    ASSERT_TRUE(store.save_failure());
+    EXPECT_EQ(store.save_failure()->reason, std::make_error_code(std::errc::file_exists).message());
+    ASSERT_TRUE(store.save_failure()->recovery);
+    EXPECT_EQ(read(*store.save_failure()->recovery), serialize_docs(docs));
+}
+
+// The temporary folder is shared: a name there that is not a folder of this user's own, closed to
+// others, is passed over.
+TEST_F(DocStoreTest, ASharedRecoveryFolderMustBeThisUsersOwn) {
+    namespace fs = std::filesystem;
+    const fs::path shared = home_ / "tmp" / "quillora-desk-test";
+    fs::create_directories(home_ / "elsewhere");
+    fs::create_directory_symlink(home_ / "elsewhere", shared);
+    EXPECT_FALSE(own_folder(shared, true));
+    fs::remove(shared);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    EXPECT_FALSE(own_folder(shared, true));
+    fs::permissions(shared, fs::perms::owner_all);
+    EXPECT_TRUE(own_folder(shared, true));
+    EXPECT_TRUE(is_private_folder(shared));
+    fs::remove(shared);
+    EXPECT_TRUE(own_folder(shared, true));
+    EXPECT_EQ(fs::status(shared).permissions(), fs::perms::owner_all);
+
+    const auto folders = DocStore::recovery_folders_for("relative/state", "/h");
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], (RecoveryFolder{"/h/.local/state/quillora-desk", false}));
+    EXPECT_EQ(folders[1].path,
+              home_ / "tmp" / morva_types::text::format("quillora-desk-{}", ::getuid()));
+    EXPECT_TRUE(folders[1].shared);
+    EXPECT_EQ(DocStore::recovery_folders_for("/s", std::nullopt).front().path, "/s/quillora-desk");
 }
 
 // A store kept elsewhere and linked into the data folder, by an absolute or a relative link.

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,16 +21,55 @@ class TempHome : public ::testing::Test {
         char pattern[] = "/tmp/quillora-test-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         home_ = pattern;
-        if (const char* old = std::getenv("HOME")) saved_home_ = old;
+        // The folders where recovery copies go lie inside the home too, so that no test finds
+        // or leaves one elsewhere.
+        for (const char* name : {"HOME", "XDG_STATE_HOME", "TMPDIR"}) {
+            if (const char* old = std::getenv(name)) saved_[name] = old;
+        }
+        std::filesystem::create_directories(home_ / "tmp");
         ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("TMPDIR", (home_ / "tmp").c_str(), 1);
     }
     void TearDown() override {
-        if (saved_home_)
-            ::setenv("HOME", saved_home_->c_str(), 1);
-        else
-            ::unsetenv("HOME");
+        if (as_other_user_) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        for (const char* name : {"HOME", "XDG_STATE_HOME", "TMPDIR"}) {
+            if (const auto it = saved_.find(name); it != saved_.end())
+                ::setenv(name, it->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
         std::error_code ignored;
+        // Tests make folders read-only: they must be writable again to be removed.
+        for (auto it = std::filesystem::recursive_directory_iterator(home_, ignored);
+             !ignored && it != std::filesystem::recursive_directory_iterator();
+             it.increment(ignored)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
         std::filesystem::remove_all(home_, ignored);
+    }
+
+    // Takes the right to write in `folder` away. Root writes whatever a folder's mode says, so a
+    // test run as root goes on as another user, on this thread only, who owns the rest of the
+    // home and so may write everywhere else in it.
+    void make_read_only(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        if (::geteuid() == 0 && !as_other_user_) {
+            constexpr uid_t NOBODY = 65534;
+            ASSERT_EQ(::chown(home_.c_str(), NOBODY, NOBODY), 0);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
+                ASSERT_EQ(::lchown(entry.path().c_str(), NOBODY, NOBODY), 0);
+            }
+            ::setfsgid(NOBODY);
+            ::setfsuid(NOBODY);
+            as_other_user_ = true;
+        }
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
 
     std::filesystem::path data_dir() const { return home_ / ".quillora-desk"; }
@@ -42,7 +84,8 @@ class TempHome : public ::testing::Test {
     }
 
     std::filesystem::path home_;
-    std::optional<std::string> saved_home_;
+    std::map<std::string, std::string> saved_;
+    bool as_other_user_ = false;
 };
 
 }  // namespace quillora_desk::testing

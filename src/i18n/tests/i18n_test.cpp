@@ -5,8 +5,8 @@
 namespace quillora_desk::i18n {
 namespace {
 
-TEST(Translations, OneHundredFortySortedUniqueKeysWithAllThreeTexts) {
-    ASSERT_EQ(i18n::TRANSLATIONS.size(), 140u);
+TEST(Translations, OneHundredFortyFourSortedUniqueKeysWithAllThreeTexts) {
+    ASSERT_EQ(i18n::TRANSLATIONS.size(), 144u);
     for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
         const auto& row = i18n::TRANSLATIONS[i];
         if (i > 0) {
@@ -45,6 +45,24 @@ TEST(Translations, PlaceholdersAreReplacedOnceAndOnlyByName) {
     EXPECT_EQ(i18n::t_args(0, "missing.{k}", "k", "v"), "missing.v");
     EXPECT_EQ(i18n::t_args(1, "editor.storeMovedAside", "path", "/h/docs.json.broken-1"),
               "无法读取 docs.json，已将其原样移至 /h/docs.json.broken-1");
+}
+
+TEST(Translations, SeveralPlaceholdersAreEachReplacedByTheirOwnValue) {
+    const auto failed = [](std::uint8_t locale) {
+        return i18n::t_args(locale, "editor.saveFailed",
+                            {{"folder", "/h/.quillora-desk"},
+                             {"reason", "{path}"},
+                             {"path", "/s/docs.recovery-1.json"}});
+    };
+    EXPECT_EQ(failed(0),
+              "Could not save to /h/.quillora-desk: {path}. Your documents are kept in "
+              "/s/docs.recovery-1.json");
+    EXPECT_EQ(failed(1),
+              "无法保存到 /h/.quillora-desk：{path}。你的文档已保存在 /s/docs.recovery-1.json");
+    EXPECT_EQ(failed(2),
+              "/h/.quillora-desk に保存できませんでした（{path}）。ドキュメントは "
+              "/s/docs.recovery-1.json に保管されています");
+    EXPECT_EQ(i18n::t_args(0, "a {x} {y} {x} {z", {{"x", "1"}, {"y", "{x}"}}), "a 1 {x} 1 {z");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace quillora_desk::preview {
 namespace {
 
@@ -17,6 +21,33 @@ TEST(MathEmbedding, RecentFormulasAreReusedUntilAFrameGoesByWithoutThem) {
     cache.next_frame();
     EXPECT_NE(cache.get("x^2", false), first) << "a frame without it lets it go";
     EXPECT_EQ(cache.size(), 1u);
+}
+
+// A long formula is typeset on the cache's own thread: the frames show it as empty until it is
+// done, the next get gives its result, and one no frame shows any more is let go.
+TEST(MathEmbedding, LongFormulasAreTypesetWithoutKeepingTheFrameWaiting) {
+    FormulaCache cache;
+    std::string sum = "x";
+    while (sum.size() < FormulaCache::BACKGROUND_FROM) sum += "+x";
+    EXPECT_TRUE(cache.get(sum, true)->list.items.empty());
+    EXPECT_TRUE(cache.typesetting() || cache.finished_unseen());
+    for (int i = 0; i < 1000 && !cache.finished_unseen(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(cache.finished_unseen());
+    EXPECT_FALSE(cache.typesetting());
+    const auto typeset = cache.get(sum, true);
+    EXPECT_EQ(typeset->list.items, math::parse(sum, true).list.items);
+    EXPECT_FALSE(cache.finished_unseen());
+    cache.next_frame();
+    EXPECT_EQ(cache.get(sum, true), typeset);
+
+    const std::string other = sum + "+y";
+    EXPECT_TRUE(cache.get(other, false)->list.items.empty());
+    cache.next_frame();
+    cache.next_frame();
+    EXPECT_FALSE(cache.typesetting()) << "no frame shows it: its result is not waited for";
+    EXPECT_FALSE(cache.finished_unseen());
 }
 
 }  // namespace
