@@ -56,6 +56,7 @@ namespace {
 
 using markdown::EditorSpan;
 using markdown::EditorStyle;
+using markdown::LineContext;
 
 std::size_t size_class(float size) {
     if (size == 21) return 1;
@@ -104,9 +105,9 @@ struct Adder {
     std::size_t index, s0;
     float& y;
     float height, size;
-    bool in_fence;
+    LineContext context;
     void operator()(std::size_t from, std::size_t to, bool provisional = false) const {
-        out.push_back({index, s0 + from, s0 + to, y, height, size, in_fence, provisional});
+        out.push_back({index, s0 + from, s0 + to, y, height, size, context, provisional});
         y += height;
     }
 };
@@ -126,22 +127,22 @@ class Wrapper {
           reach_(reach) {}
 
     // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
-    void wrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
+    void wrap(std::string_view t, std::size_t s0, std::size_t index, LineContext context, float& y,
               std::vector<VLine>& out) {
-        wrap(t, markdown::editor_line_spans(t, in_fence), s0, index, in_fence, y, out);
+        wrap(t, markdown::editor_line_spans(t, context), s0, index, context, y, out);
     }
 
     // Wraps a long line again after an edit that stayed within it: the pieces before the edit
     // stay, those after it are taken over (moved) once a new piece ends where an earlier one
     // did, beyond the edit and beyond any change of fonts the edit caused.
-    void rewrap(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
-                const EarlierLine& earlier, std::size_t changed_from, std::size_t changed_to,
-                std::vector<VLine>& out) {
-        std::vector<EditorSpan> spans = markdown::editor_line_spans(t, in_fence);
+    void rewrap(std::string_view t, std::size_t s0, std::size_t index, LineContext context,
+                float& y, const EarlierLine& earlier, std::size_t changed_from,
+                std::size_t changed_to, std::vector<VLine>& out) {
+        std::vector<EditorSpan> spans = markdown::editor_line_spans(t, context);
         const std::optional<std::vector<EditorSpan>> earlier_spans = spans_of(earlier);
         const float size = font_size_for(spans);
         if (!earlier_spans || size != font_size_for(*earlier_spans)) {
-            wrap(t, std::move(spans), s0, index, in_fence, y, out);
+            wrap(t, std::move(spans), s0, index, context, y, out);
             return;
         }
         const std::vector<ui::TextRun> runs = measure_runs(spans);
@@ -166,7 +167,7 @@ class Wrapper {
             std::min(touched == 0 ? 0 : touched - 1,
                      static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
         const LineEdit edit{t, earlier, earlier.pieces.subspan(restart), shift, changed_to, size};
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, context};
         std::size_t count = 0;
         if (!rewrapped_away(edit, touched, restart, count, add)) {
             for (; count < restart; ++count) {
@@ -187,12 +188,13 @@ class Wrapper {
     // Wraps the provisional pieces of a logical line (text `t` at byte `s0`, index `index`) on
     // shaped text, from the first of them, `pieces`, which stands at height y, through the
     // reach; they go on provisionally beyond it. `before` pieces of the line precede them.
-    void settle(std::string_view t, std::size_t s0, std::size_t index, bool in_fence, float& y,
-                std::span<const VLine> pieces, std::size_t before, std::vector<VLine>& out) {
-        std::vector<EditorSpan> spans = remembered_spans(t, s0, in_fence);
+    void settle(std::string_view t, std::size_t s0, std::size_t index, LineContext context,
+                float& y, std::span<const VLine> pieces, std::size_t before,
+                std::vector<VLine>& out) {
+        std::vector<EditorSpan> spans = remembered_spans(t, s0, context);
         const float size = font_size_for(spans);
         const std::vector<ui::TextRun> runs = measure_runs(spans);
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, context};
         std::size_t count = before;
         const auto past_reach = [&](std::size_t at) {
             if (!beyond_reach(y) || at >= t.size()) return false;
@@ -275,9 +277,9 @@ class Wrapper {
     }
 
     void wrap(std::string_view t, std::vector<EditorSpan> spans, std::size_t s0, std::size_t index,
-              bool in_fence, float& y, std::vector<VLine>& out) {
+              LineContext context, float& y, std::vector<VLine>& out) {
         const float size = font_size_for(spans);
-        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, in_fence};
+        Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, context};
         if (t.empty() || fits_unshaped(t, size)) {
             add(0, t.size());
             return;
@@ -358,9 +360,10 @@ class Wrapper {
     }
 
     // The colouring of a long line kept from its last wrap, or read again.
-    std::vector<EditorSpan> remembered_spans(std::string_view t, std::size_t s0, bool in_fence) {
+    std::vector<EditorSpan> remembered_spans(std::string_view t, std::size_t s0,
+                                             LineContext context) {
         std::optional<std::vector<EditorSpan>> kept = kept_spans(version_, s0, t.size());
-        return kept ? std::move(*kept) : markdown::editor_line_spans(t, in_fence);
+        return kept ? std::move(*kept) : markdown::editor_line_spans(t, context);
     }
 
     // The colouring kept of the long line of `size` bytes at `start` in the text at `version`.
@@ -526,13 +529,13 @@ void for_each_line(std::string_view text, std::size_t from, std::size_t to, F&& 
     }
 }
 
-// Whether the logical lines of text[from, to] leave a fenced code block open, for lines from
-// `from` on that start inside one when `in_fence`: every fence line turns it over.
-bool in_fence_after(std::string_view text, std::size_t from, std::size_t to, bool in_fence) {
+// The context below the logical lines of text[from, to], the first of which lies in `context`.
+LineContext context_after_lines(std::string_view text, std::size_t from, std::size_t to,
+                                LineContext context) {
     for_each_line(text, from, to, [&](std::string_view line, std::size_t) {
-        in_fence = in_fence != markdown::is_fence_line(line);
+        context = markdown::context_after(context, line);
     });
-    return in_fence;
+    return context;
 }
 
 // The logical lines an edit wraps again: from the start of the line where it begins to the end
@@ -541,7 +544,7 @@ bool in_fence_after(std::string_view text, std::size_t from, std::size_t to, boo
 struct EditedLines {
     std::size_t from = 0, new_to = 0, old_to = 0;
     std::vector<VLine>::iterator first, after;
-    bool in_fence = false;  // the first line lies in a fenced code block
+    LineContext context = LineContext::Prose;  // where the first line lies
 };
 
 EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
@@ -558,14 +561,16 @@ EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
             [](std::size_t offset, const VLine& v) { return offset < v.start; });
     };
     lines.after = old_after();
-    // The pieces before the edit know whether its first line lies in a fenced code block.
-    lines.in_fence = lines.first != vlines.end()
-                         ? lines.first->in_fence
-                         : lines.from > 0 && in_fence_after(now, 0, lines.from - 1, false);
+    // The pieces before the edit know where its first line lies.
+    if (lines.first != vlines.end()) {
+        lines.context = lines.first->context;
+    } else if (lines.from > 0) {
+        lines.context = context_after_lines(now, 0, lines.from - 1, LineContext::Prose);
+    }
     // An edit that opens or closes a fenced block moves every line after it to the other side
     // of a fence: those are coloured, and wrapped, again too.
     if (lines.after != vlines.end() &&
-        lines.after->in_fence != in_fence_after(now, lines.from, lines.new_to, lines.in_fence)) {
+        lines.after->context != context_after_lines(now, lines.from, lines.new_to, lines.context)) {
         lines.new_to = now.size();
         lines.old_to = now.size() - change.inserted + change.removed;
         lines.after = old_after();
@@ -580,7 +585,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     // Only the logical lines between the first and the last changed byte are wrapped again;
     // the pieces before them stay and those after them move.
     const std::size_t before_size = now.size() - change.inserted + change.removed;
-    const auto [from, new_to, old_to, first, after, in_fence] = edited_lines(vlines, now, change);
+    const auto [from, new_to, old_to, first, after, context] = edited_lines(vlines, now, change);
     const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
     const std::size_t first_line = first == vlines.end() ? 0 : first->line;
     const std::size_t old_lines =
@@ -597,13 +602,13 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
         const EarlierLine earlier{
             old_to - from, std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)),
             from};
-        wrapper.rewrap(changed_line, from, index++, in_fence, y, earlier, change.offset - from,
+        wrapper.rewrap(changed_line, from, index++, context, y, earlier, change.offset - from,
                        change.end_after() - from, region);
     } else {
-        bool line_in_fence = in_fence;
+        LineContext line_context = context;
         for_each_line(now, from, new_to, [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, line_in_fence, y, region);
-            line_in_fence = line_in_fence != markdown::is_fence_line(line);
+            wrapper.wrap(line, start, index++, line_context, y, region);
+            line_context = markdown::context_after(line_context, line);
         });
     }
     const std::size_t new_lines = index - first_line;
@@ -670,7 +675,7 @@ void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrappe
         const std::string_view t = text.substr(s0, vlines[after - 1].end - s0);
         std::vector<VLine> region;
         float y = vlines[from].y;
-        wrapper.settle(t, s0, line, vlines[from].in_fence, y,
+        wrapper.settle(t, s0, line, vlines[from].context, y,
                        std::span<const VLine>(vlines).subspan(from, after - from), from - first,
                        region);
         const auto at = vlines.begin() + static_cast<std::ptrdiff_t>(from);
@@ -711,10 +716,10 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
         vlines.clear();
         float y = 0;
         std::size_t index = 0;
-        bool in_fence = false;
+        LineContext context = LineContext::Prose;
         for_each_line(now, 0, now.size(), [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, in_fence, y, vlines);
-            in_fence = in_fence != markdown::is_fence_line(line);
+            wrapper.wrap(line, start, index++, context, y, vlines);
+            context = markdown::context_after(context, line);
         });
         total_height = y;
     } else if (!change->changes_nothing()) {

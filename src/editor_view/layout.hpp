@@ -55,9 +55,9 @@ struct VLine {
     float y = 0;       // top, in content coordinates
     float height = 0;  // size × 1.7
     float size = 0;    // font size of the logical line
-    // The logical line lies inside a fenced code block (below an opening fence line not yet
-    // closed), which colours it as code.
-    bool in_fence = false;
+    // Whether the logical line lies inside a fenced code block or a display formula, which
+    // decides how it is coloured.
+    markdown::LineContext context = markdown::LineContext::Prose;
     // Cut by estimated advances, not yet on shaped text: a piece far from the view. The
     // provisional pieces of a logical line are the last ones of it; they are wrapped on shaped
     // text once they come near the view.

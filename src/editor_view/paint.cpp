@@ -19,7 +19,7 @@ LineRuns line_runs(std::string_view text, const VLine& piece, const theme::Theme
     const std::size_t start = text::line_start(text, o);
     const std::size_t end = text::line_end(text, o);
     const std::vector<markdown::EditorSpan> spans =
-        markdown::editor_line_spans(text.substr(start, end - start), piece.in_fence);
+        markdown::editor_line_spans(text.substr(start, end - start), piece.context);
     return {start, end, editor_runs(spans, theme), {}};
 }
 

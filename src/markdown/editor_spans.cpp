@@ -140,12 +140,34 @@ bool is_fence_line(std::string_view line) {
     return line.substr(leading_white_space(line)).starts_with("```");
 }
 
-std::vector<EditorSpan> editor_line_spans(std::string_view line, bool in_fence) {
+bool is_math_fence_line(std::string_view line) {
+    return text::trim(line) == "$$";
+}
+
+LineContext context_after(LineContext context, std::string_view line) {
+    switch (context) {
+        case LineContext::Code:
+            return is_fence_line(line) ? LineContext::Prose : LineContext::Code;
+        case LineContext::Math:
+            return is_math_fence_line(line) ? LineContext::Prose : LineContext::Math;
+        case LineContext::Prose:
+            break;
+    }
+    if (is_fence_line(line)) return LineContext::Code;
+    if (is_math_fence_line(line)) return LineContext::Math;
+    return LineContext::Prose;
+}
+
+std::vector<EditorSpan> editor_line_spans(std::string_view line, LineContext context) {
     std::vector<EditorSpan> spans;
     const std::size_t indent = leading_white_space(line);
     const std::string_view r = line.substr(indent);
-    if (in_fence && !r.starts_with("```")) {
+    if (context == LineContext::Code && !r.starts_with("```")) {
         push_span(spans, line.size(), EditorStyle::Code);
+        return spans;
+    }
+    if (context == LineContext::Math) {
+        push_span(spans, line.size(), EditorStyle::Plain);
         return spans;
     }
     push_span(spans, indent, EditorStyle::Plain);

@@ -1,6 +1,7 @@
 // Markdown colouring of the source editor, one logical line at a time: a classifier of a line
 // into styled byte runs. The only context a line takes from the lines above it is whether it
-// lies inside a fenced code block. The editor draws the runs (editor_view/runs.hpp).
+// lies inside a fenced code block or a display formula. The editor draws the runs
+// (editor_view/runs.hpp).
 #pragma once
 
 #include <cstddef>
@@ -32,15 +33,28 @@ struct EditorSpan {
     friend bool operator==(const EditorSpan&, const EditorSpan&) = default;
 };
 
+// Where a logical line lies, as far as the lines above it tell: in Markdown prose, inside a
+// fenced code block (below an opening fence line not yet closed), or inside a display formula
+// (below a "$$" line not yet closed).
+enum class LineContext : std::uint8_t { Prose, Code, Math };
+
+// The context of the line below `line`, which lies in `context`: fence lines open and close
+// code blocks, and lines holding only "$$" open and close display formulas outside code.
+LineContext context_after(LineContext context, std::string_view line);
+
 // The spans of one logical line (no line break): left to right, covering the line, and never
-// two neighbours of the same style (and heading level). A line inside a fenced code block
-// (`in_fence`: below an opening fence line not yet closed) is code as a whole, so that a
-// "# comment" there is no heading, unless it is the fence line that closes the block.
-std::vector<EditorSpan> editor_line_spans(std::string_view line, bool in_fence = false);
+// two neighbours of the same style (and heading level). A line inside a fenced code block is
+// code as a whole, so that a "# comment" there is no heading, unless it is the fence line that
+// closes the block; a line inside a display formula is TeX, not Markdown, and stays plain.
+std::vector<EditorSpan> editor_line_spans(std::string_view line,
+                                          LineContext context = LineContext::Prose);
 
 // Whether a line opens or closes a fenced code block: three backticks after its indentation,
 // as the block parser reads them.
 bool is_fence_line(std::string_view line);
+
+// Whether a line opens or closes a display formula: "$$" alone, white space aside.
+bool is_math_fence_line(std::string_view line);
 
 // Appends the inline classification of `text` on top of a base style.
 void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,

@@ -175,21 +175,23 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
 }
 
 // Lines inside a fenced code block are code, at the body size: a "# comment" there is no
-// heading. An edit that opens or closes a fence turns every line after it over, and the kept
-// pieces always equal those of a fresh layout.
+// heading. An edit that opens or closes a fence (or a "$$" display formula) turns every line
+// after it over, and the kept pieces always equal those of a fresh layout.
 TEST_F(EditorLayout, LinesInsideAFenceAreCodeAndFenceEditsReColourWhatFollows) {
     std::string text = "# Title\n```py\n# comment\n```\n# After";
     LayoutCache kept = laid_out(text, 500);
     ASSERT_EQ(kept.vlines.size(), 5u);
-    const bool in_fence[] = {false, false, true, true, false};
+    using markdown::LineContext;
+    const LineContext context[] = {LineContext::Prose, LineContext::Prose, LineContext::Code,
+                                   LineContext::Code, LineContext::Prose};
     const float sizes[] = {21, 15, 15, 15, 21};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(kept.vlines[i].in_fence, in_fence[i]) << i;
+        EXPECT_EQ(kept.vlines[i].context, context[i]) << i;
         EXPECT_EQ(kept.vlines[i].size, sizes[i]) << i;
     }
 
     const std::vector<std::string> pieces = {"```\n", "# heading\n", "**bold** ", "words ",
-                                             "\n",    "`",           "```rust\n"};
+                                             "\n",    "`",           "```rust\n", "$$\n"};
     std::mt19937 random(5);
     text.clear();
     for (int i = 0; i < 40; ++i) text += pieces[random() % pieces.size()];

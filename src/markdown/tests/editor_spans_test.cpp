@@ -46,8 +46,8 @@ std::string describe(const std::vector<EditorSpan>& spans) {
     return out;
 }
 
-void expect_spans(const std::string& line, bool in_fence, const std::string& expected) {
-    const std::vector<EditorSpan> spans = editor_line_spans(line, in_fence);
+void expect_spans(const std::string& line, LineContext context, const std::string& expected) {
+    const std::vector<EditorSpan> spans = editor_line_spans(line, context);
     EXPECT_EQ(describe(spans), expected) << line;
     std::size_t total = 0;
     for (const EditorSpan& span : spans) total += span.len;
@@ -101,7 +101,7 @@ TEST(EditorSyntax, ClassifiesEachKindOfLine) {
         {"[[[[](x", "Plain 7"},
         {"_ _ _a_", "Mark 1, Italic 1, Mark 1, Plain 1, Mark 1, Italic 1, Mark 1"},
     };
-    for (const Case& c : cases) expect_spans(c.line, false, c.spans);
+    for (const Case& c : cases) expect_spans(c.line, LineContext::Prose, c.spans);
 }
 
 // Formulas are TeX, not Markdown; an underscore inside a word is no emphasis (CommonMark).
@@ -123,7 +123,7 @@ TEST(EditorSyntax, LeavesFormulasAndUnderscoresInsideWordsAlone) {
         {"_snake_case_ a_b_", "Mark 1, Italic 10, Mark 1, Plain 5"},
         {"\xE6\x95\xB0_\xE6\x8D\xAE_", "Plain 8"},
     };
-    for (const Case& c : cases) expect_spans(c.line, false, c.spans);
+    for (const Case& c : cases) expect_spans(c.line, LineContext::Prose, c.spans);
 }
 
 // A line inside a fenced code block is code, whatever it holds, up to the fence that closes it.
@@ -140,7 +140,33 @@ TEST(EditorSyntax, ColoursLinesInsideAFenceAsCode) {
         {"# comment", "Code 9"}, {"  - **x** _y_ $z$", "Code 17"}, {"> quote", "Code 7"}, {"", ""},
         {"```", "Fence 3"},      {"  ```", "Plain 2, Fence 3"},
     };
-    for (const Case& c : cases) expect_spans(c.line, true, c.spans);
+    for (const Case& c : cases) expect_spans(c.line, LineContext::Code, c.spans);
+}
+
+// Between two "$$" lines is TeX: its underscores and asterisks start no emphasis, and a "#"
+// there is no heading.
+TEST(EditorSyntax, LeavesLinesInsideADisplayFormulaPlain) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\\sum_{j=1}^{q} y_j \\log \\hat{y}_j", "Plain 33"},
+        {"a * b * c", "Plain 9"},
+        {"# x", "Plain 3"},
+    };
+    for (const auto& [line, spans] : cases) expect_spans(line, LineContext::Math, spans);
+}
+
+TEST(EditorSyntax, FenceAndFormulaLinesOpenAndCloseTheirContext) {
+    using C = LineContext;
+    struct Case {
+        C before;
+        std::string line;
+        C after;
+    };
+    const Case cases[] = {
+        {C::Prose, "```py", C::Code},  {C::Code, "```", C::Prose},      {C::Prose, " $$ ", C::Math},
+        {C::Math, "$$", C::Prose},     {C::Code, "$$", C::Code},        {C::Math, "```", C::Math},
+        {C::Prose, "$$x$$", C::Prose}, {C::Prose, "text $$", C::Prose}, {C::Math, "x", C::Math},
+    };
+    for (const Case& c : cases) EXPECT_EQ(context_after(c.before, c.line), c.after) << c.line;
 }
 
 }  // namespace
