@@ -47,6 +47,13 @@ bool is_expression_end(std::string_view text) {
     }
 }
 
+// Grows an expression's list by kAtomGrowth when it is full.
+void make_room_for_one(NodeList& body) {
+    if (body.size() == body.capacity()) {
+        body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
+    }
+}
+
 ParseNode make_ordgroup(Mode mode, NodeList body) {
     return ParseNode(mode, OrdGroup{std::move(body), std::nullopt});
 }
@@ -194,13 +201,15 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
             const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
             if (spec && spec->infix) break;
         }
+        // A symbol atom, the commonest, is built in the list's place: not in a slot first and
+        // then moved, with every step of the general reader in between.
+        MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
+        if (appended) continue;
         NodeSlot atom;
         MORVA_TRY_STATUS(parse_atom(break_on, atom));
         if (!atom) break;
         if (atom->is<Internal>()) continue;
-        if (body.size() == body.capacity()) {
-            body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
-        }
+        make_room_for_one(body);
         has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
     }
@@ -243,7 +252,11 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
     MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY(after, peek());
     if (!may_begin_script(after->text)) return {};
+    return parse_scripts(out);
+}
 
+Status Parser::parse_scripts(NodeSlot& out) {
+    NodeSlot& base = out;
     // Boxed from the start: the node's script slots take them without another move.
     OptNode sup;
     OptNode sub;
@@ -307,6 +320,28 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
     SupSub scripts{OptNode(std::move(base)), std::move(sup), std::move(sub)};
     out.emplace(mode, std::move(scripts));
     return {};
+}
+
+Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body) {
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
+    if (!group) return false;
+    consume();
+    // As parse_atom goes on after a base: math mode looks for scripts after it.
+    if (mode == Mode::Math) {
+        MORVA_TRY_STATUS(consume_spaces());
+        MORVA_TRY(after, peek());
+        if (may_begin_script(after->text)) {
+            NodeSlot atom;
+            place_symbol(atom, *group, text, loc);
+            MORVA_TRY_STATUS(parse_scripts(atom));
+            make_room_for_one(body);
+            body.push_back(std::move(*atom));
+            return true;
+        }
+    }
+    make_room_for_one(body);
+    place_symbol(body, *group, text, loc);
+    return true;
 }
 
 // Reads a run of Unicode script characters of one kind, starting with the lookahead, which

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva-font/src/symbols.hpp"
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
@@ -158,6 +159,13 @@ class Parser {
     Result<NodeList> parse_expression_impl(bool break_on_infix, BreakOn break_on);
     // One atom with its scripts into the empty `out`; nothing at the end of an expression.
     Status parse_atom(BreakOn break_on, NodeSlot& out);
+    // The scripts, primes and \limits after the base in `out`, which becomes their supsub;
+    // the lookahead may begin a script.
+    Status parse_scripts(NodeSlot& out);
+    // The atom of the lookahead, whose text and span these are, appended to `body` when the
+    // lookahead is a table symbol (with any scripts after it); false, with nothing read, for
+    // any other token.
+    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body);
     // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
     // "subscript".
     Status handle_sup_subscript(std::string_view name, NodeSlot& out);
@@ -201,6 +209,14 @@ class Parser {
     void read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out);
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
+    // The group of a lookahead text that the general reader of an atom would read as a symbol
+    // of the table and as nothing else (no group, command or verbatim text); none otherwise.
+    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text) const;
+    // The node of a table symbol, built in `out` or at the end of `list`.
+    void place_symbol(NodeSlot& out, morva_font::symbols::Group group, std::string_view text,
+                      SourceLocation loc) const;
+    void place_symbol(NodeList& list, morva_font::symbols::Group group, std::string_view text,
+                      SourceLocation loc) const;
 
     MacroExpander expander;
     std::optional<Token> next_token;
