@@ -106,7 +106,7 @@ struct GlyphItem {
     std::uint32_t codepoint;
 
     operator DisplayItem::Glyph() const {  // NOLINT: implicit by design
-        return DisplayItem::Glyph{font.name_string(), x, y, scale, color, codepoint};
+        return DisplayItem::Glyph{font.name(), x, y, scale, color, codepoint};
     }
 };
 
