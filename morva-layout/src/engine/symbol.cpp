@@ -208,7 +208,87 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
                     options.color);
 }
 
+namespace {
+
+// A symbol drawn as one glyph of a font with that font's metrics, as most symbols are; its
+// box differs from one layout to another only in colour.
+struct PlainGlyph {
+    std::uint32_t codepoint = 0;
+    FontId font;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+// The characters that are drawn as shapes of their own rather than as a glyph.
+bool is_composed_character(std::uint32_t c) {
+    return c == WHITE_CIRCLE || c == 0x2258 || c == 0xE258 || c == 0x225E || c == 0xE25E ||
+           c == 0x22B6 || c == 0x22B7;
+}
+
+// The glyph of character `c` when a font's metrics hold it: a mathematical alphanumeric in
+// its alphabet's font, any other in the font the symbol's row and the mode choose (math mode
+// trying Math-Italic next). None when the layout falls back to estimated metrics.
+std::optional<PlainGlyph> plain_glyph(const std::optional<Symbol>& symbol, std::uint32_t c,
+                                      bool math) {
+    const auto [alpha_font, plain] =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    if (alpha_font != FontId::None) {
+        const auto m = metrics_of(alpha_font, plain);
+        if (!m) return std::nullopt;
+        return PlainGlyph{c, alpha_font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+    }
+    FontId font = select_with(symbol, c, !math);
+    auto m = metrics_of(font, c);
+    if (!m && math && font != FontId::MathItalic) {
+        m = metrics_of(FontId::MathItalic, c);
+        if (m) font = FontId::MathItalic;
+    }
+    if (!m) return std::nullopt;
+    return PlainGlyph{c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+}
+
+// The plain glyph of every one-byte ASCII name in each mode, found once: most of a formula's
+// symbols are letters, digits and operators, and their lookups always give the same glyph.
+class AsciiGlyphs {
+  public:
+    AsciiGlyphs() {
+        for (const Mode mode : {Mode::Math, Mode::Text}) {
+            for (std::size_t c = 0; c < 128; ++c) {
+                const char name[1] = {static_cast<char>(c)};
+                const std::string_view text(name, 1);
+                const auto symbol = get_symbol(text, mode);
+                const std::uint32_t cp = resolve_with(text, symbol);
+                if (is_composed_character(cp)) continue;
+                glyphs_[static_cast<std::size_t>(mode)][c] =
+                    plain_glyph(symbol, cp, mode == Mode::Math);
+            }
+        }
+    }
+    const std::optional<PlainGlyph>& of(Mode mode, unsigned char c) const {
+        return glyphs_[static_cast<std::size_t>(mode)][c & 0x7F];
+    }
+
+  private:
+    std::array<std::array<std::optional<PlainGlyph>, 128>, 2> glyphs_;
+};
+
+const AsciiGlyphs& ascii_glyphs() {
+    static const AsciiGlyphs glyphs;
+    return glyphs;
+}
+
+LayoutBox box_of(const PlainGlyph& g, Color color) {
+    return glyph_box(g.codepoint, g.font, g.width, g.height, g.depth, color);
+}
+
+}  // namespace
+
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const auto& glyph = ascii_glyphs().of(mode, static_cast<unsigned char>(text[0]));
+        if (glyph) return box_of(*glyph, options.color);
+    }
     // One table lookup serves both the character and the font.
     const auto symbol = get_symbol(text, mode);
     const std::uint32_t c = resolve_with(text, symbol);
@@ -227,27 +307,16 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
     if (c == 0x22B6) return layout_imageof_origof(false, options);
     if (c == 0x22B7) return layout_imageof_origof(true, options);
 
-    const auto [alpha_font, plain] =
-        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    if (const auto glyph = plain_glyph(symbol, c, math)) return box_of(*glyph, color);
+
+    // No font's metrics hold the character: its size is estimated.
+    const FontId alpha_font =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c).first;
     if (alpha_font != FontId::None) {
-        if (const auto m = metrics_of(alpha_font, plain)) {
-            return glyph_box(c, alpha_font, m->width + (math ? m->italic : 0.0), m->height,
-                             m->depth, color);
-        }
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
-
-    FontId font = select_with(symbol, c, !math);
-    auto m = metrics_of(font, c);
-    if (!m && math && font != FontId::MathItalic) {
-        m = metrics_of(FontId::MathItalic, c);
-        if (m) font = FontId::MathItalic;
-    }
-    if (m)
-        return glyph_box(c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth, color);
-
     if (missing_glyph_width_em(c) >= 0.99) {
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
@@ -267,7 +336,7 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
     }
     const auto f =
         missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
-    return glyph_box(c, font, f.width, f.height, f.depth, color);
+    return glyph_box(c, select_with(symbol, c, !math), f.width, f.height, f.depth, color);
 }
 
 std::optional<double> first_glyph_italic(const LayoutBox& box) {
