@@ -197,16 +197,20 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         const std::string_view text = lex->text;
         if (is_expression_end(text)) break;
         if (break_on && same_text(text, *break_on)) break;
-        if (break_on_infix) {
-            const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
-            if (spec && spec->infix) break;
-        }
-        // A symbol atom, the commonest, is built in the list's place: not in a slot first and
-        // then moved, with every step of the general reader in between.
-        MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
-        if (appended) continue;
+        // The command table is asked once per token; "{", "\\begingroup" and "EOF" name no
+        // command.
+        const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
+        if (break_on_infix && spec && spec->infix) break;
         NodeSlot atom;
-        MORVA_TRY_STATUS(parse_atom(break_on, atom));
+        if (spec) {
+            MORVA_TRY_STATUS(parse_command_atom(*spec, break_on, atom));
+        } else {
+            // A symbol atom, the commonest, is built in the list's place: not in a slot first
+            // and then moved, with every step of the general reader in between.
+            MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
+            if (appended) continue;
+            MORVA_TRY_STATUS(parse_atom(break_on, atom));
+        }
         if (!atom) break;
         if (atom->is<Internal>()) continue;
         make_room_for_one(body);
@@ -246,7 +250,17 @@ Result<NodeList> Parser::rewrite_infix(NodeList body) {
 Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
     // The base is read into `out` and stays there unless scripts follow.
     MORVA_TRY_STATUS(parse_group_impl("atom", break_on, false, out));
-    NodeSlot& base = out;
+    return finish_atom(out);
+}
+
+Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn break_on,
+                                  NodeSlot& out) {
+    MORVA_TRY_STATUS(parse_command_or_symbol(&spec, "atom", break_on, out));
+    return finish_atom(out);
+}
+
+Status Parser::finish_atom(NodeSlot& out) {
+    const NodeSlot& base = out;
     if ((base && base->is<Internal>()) || mode == Mode::Text) return {};
     // Most atoms carry no script; they are done before any script state is set up.
     MORVA_TRY_STATUS(consume_spaces());

@@ -207,19 +207,19 @@ void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSl
 
 std::optional<Group> Parser::plain_symbol_group(std::string_view text) const {
     if (is_ascii_byte(text)) {
-        // As parse_group_impl reads it: a group, a script sign or a command is no symbol.
+        // As parse_group_impl reads it: a group or a script sign is no symbol.
         const char c = text[0];
         if (c == '{' || c == '^' || c == '_' || c == '\\') return std::nullopt;
         const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
         const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c));
-        if (!row || functions::FUNCTIONS.find(text)) return std::nullopt;
+        if (!row) return std::nullopt;
         return maps.group_at(*row);
     }
     if (text_is(text, "\\begingroup") || text_is(text, "EOF") || is_verbatim_token(text)) {
         return std::nullopt;
     }
     const auto symbol = morva_font::symbols::get_symbol(text, mode);
-    if (!symbol || functions::FUNCTIONS.find(text)) return std::nullopt;
+    if (!symbol) return std::nullopt;
     return symbol->group;
 }
 
