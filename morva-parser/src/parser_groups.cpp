@@ -341,9 +341,7 @@ Result<ParseNode> Parser::call_handler(const FunctionSpec* spec, std::string_vie
     if (!spec || !spec->handler) {
         return error::fail(morva_types::text::format("No function handler for {}", name));
     }
-    functions::FunctionContext context{
-        std::string(name), std::move(token),
-        break_on ? std::optional<std::string>(std::string(*break_on)) : std::nullopt, *this};
+    functions::FunctionContext context{name, std::move(token), break_on, *this};
     return spec->handler(context, std::move(args), std::move(optional_args));
 }
 
