@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-font/src/symbols.hpp"
@@ -248,34 +249,61 @@ std::optional<PlainGlyph> plain_glyph(const std::optional<Symbol>& symbol, std::
     return PlainGlyph{c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
 }
 
-// The plain glyph of every one-byte ASCII name in each mode, found once: most of a formula's
-// symbols are letters, digits and operators, and their lookups always give the same glyph.
-class AsciiGlyphs {
+// The plain glyph of `text` in `mode` when it is a symbol drawn as one glyph; none for the
+// shapes and the texts drawn otherwise.
+std::optional<PlainGlyph> plain_glyph_of(std::string_view text, Mode mode) {
+    if (text == "\\textunderscore" || text == "\\shortmid") return std::nullopt;
+    const auto symbol = get_symbol(text, mode);
+    const std::uint32_t c = resolve_with(text, symbol);
+    if (is_composed_character(c)) return std::nullopt;
+    return plain_glyph(symbol, c, mode == Mode::Math);
+}
+
+// The plain glyphs of the one-byte ASCII names in each mode and of the names of the symbol
+// table's rows, found once: most of a formula's symbols are letters, digits, operators and
+// named symbols, and their lookups always give the same glyph. A row's glyph is that of its
+// name in its own mode, which finds the row by name.
+class KnownGlyphs {
   public:
-    AsciiGlyphs() {
+    KnownGlyphs() : rows_(morva_font::symbols::SYMBOL_COUNT) {
         for (const Mode mode : {Mode::Math, Mode::Text}) {
             for (std::size_t c = 0; c < 128; ++c) {
                 const char name[1] = {static_cast<char>(c)};
-                const std::string_view text(name, 1);
-                const auto symbol = get_symbol(text, mode);
-                const std::uint32_t cp = resolve_with(text, symbol);
-                if (is_composed_character(cp)) continue;
-                glyphs_[static_cast<std::size_t>(mode)][c] =
-                    plain_glyph(symbol, cp, mode == Mode::Math);
+                ascii_[static_cast<std::size_t>(mode)][c] =
+                    plain_glyph_of(std::string_view(name, 1), mode);
             }
         }
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            const morva_font::symbols::SymbolDef& def = morva_font::symbols::SYMBOLS[row];
+            rows_[row] = plain_glyph_of(def.name, def.mode);
+        }
     }
-    const std::optional<PlainGlyph>& of(Mode mode, unsigned char c) const {
-        return glyphs_[static_cast<std::size_t>(mode)][c & 0x7F];
+    const std::optional<PlainGlyph>& ascii(Mode mode, unsigned char c) const {
+        return ascii_[static_cast<std::size_t>(mode)][c & 0x7F];
     }
+    const std::optional<PlainGlyph>& row(std::size_t index) const { return rows_[index]; }
 
   private:
-    std::array<std::array<std::optional<PlainGlyph>, 128>, 2> glyphs_;
+    std::array<std::array<std::optional<PlainGlyph>, 128>, 2> ascii_;
+    std::vector<std::optional<PlainGlyph>> rows_;
 };
 
-const AsciiGlyphs& ascii_glyphs() {
-    static const AsciiGlyphs glyphs;
+const KnownGlyphs& known_glyphs() {
+    static const KnownGlyphs glyphs;
     return glyphs;
+}
+
+// The glyph found once for `text`, when it is one; null for texts that need the full lookup.
+const PlainGlyph* known_glyph(std::string_view text, Mode mode) {
+    const KnownGlyphs& known = known_glyphs();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const auto& glyph = known.ascii(mode, static_cast<unsigned char>(text[0]));
+        return glyph ? &*glyph : nullptr;
+    }
+    const auto row = morva_font::symbols::symbol_maps().find_name(mode, text);
+    if (!row) return nullptr;
+    const auto& glyph = known.row(*row);
+    return glyph ? &*glyph : nullptr;
 }
 
 LayoutBox box_of(const PlainGlyph& g, Color color) {
@@ -285,10 +313,7 @@ LayoutBox box_of(const PlainGlyph& g, Color color) {
 }  // namespace
 
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-        const auto& glyph = ascii_glyphs().of(mode, static_cast<unsigned char>(text[0]));
-        if (glyph) return box_of(*glyph, options.color);
-    }
+    if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
     // One table lookup serves both the character and the font.
     const auto symbol = get_symbol(text, mode);
     const std::uint32_t c = resolve_with(text, symbol);
