@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,11 +47,9 @@ class FontId {
     // Exact, case-sensitive match against the font names; anything else gives FontId::None.
     static FontId parse(std::string_view name);
 
-    // The font's name as the display list writes it ("Main-Regular"); empty for None.
-    std::string_view name() const;
-    // The same name as a string of its own, for the display list's glyphs: made by a routine
-    // per font that knows its name's length, so that the copy is a few stores and not a call.
-    std::string name_string() const;
+    // The font's name as the display list writes it ("Main-Regular"); empty for None. The
+    // text is static: a display list's glyphs keep the view. Inline: every glyph asks.
+    constexpr std::string_view name() const;
 
     constexpr Value value() const { return value_; }
     constexpr std::uint8_t raw() const { return static_cast<std::uint8_t>(value_); }
@@ -66,6 +65,20 @@ class FontId {
   private:
     Value value_ = Value::None;
 };
+
+// Indexed by FontId value.
+inline constexpr std::array<std::string_view, FontId::FONT_COUNT> FONT_NAMES{
+    "AMS-Regular",       "Caligraphic-Regular", "Fraktur-Regular",    "Fraktur-Bold",
+    "Main-Bold",         "Main-BoldItalic",     "Main-Italic",        "Main-Regular",
+    "Math-BoldItalic",   "Math-Italic",         "SansSerif-Bold",     "SansSerif-Italic",
+    "SansSerif-Regular", "Script-Regular",      "Size1-Regular",      "Size2-Regular",
+    "Size3-Regular",     "Size4-Regular",       "Typewriter-Regular", "CJK-Regular",
+    "CJK-Fallback",      "Emoji-Fallback",
+};
+
+constexpr std::string_view FontId::name() const {
+    return raw() < FONT_NAMES.size() ? FONT_NAMES[raw()] : std::string_view{};
+}
 
 }  // namespace morva_font::font_id
 

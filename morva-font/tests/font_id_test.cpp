@@ -13,7 +13,6 @@ TEST(FontId, NamesRoundTrip) {
     for (std::uint8_t v = 0; v < FontId::FONT_COUNT; ++v) {
         const FontId font(static_cast<FontId::Value>(v));
         EXPECT_EQ(FontId::parse(font.name()), font) << font.name();
-        EXPECT_EQ(font.name_string(), font.name());
         names.insert(font.name());
         EXPECT_EQ(font.has_metrics(), v < 19);
     }
@@ -22,7 +21,6 @@ TEST(FontId, NamesRoundTrip) {
     EXPECT_EQ(FontId(FontId::TypewriterRegular).name(), "Typewriter-Regular");
     EXPECT_EQ(FontId(FontId::EmojiFallback).name(), "Emoji-Fallback");
     EXPECT_EQ(FontId().name(), "");
-    EXPECT_EQ(FontId().name_string(), "");
 }
 
 TEST(FontId, ParseIsExact) {

@@ -30,8 +30,9 @@ constexpr double AXIS_HEIGHT = 0.25;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
-// The size of the work stack's first block, in bytes.
-constexpr std::size_t SMALL_BLOCK = 1024;
+// How deep the walk goes down the tree by calls before it walks the rest of a subtree with
+// the work stack: formulas stay well within it, and a deeper tree costs no native stack.
+constexpr std::size_t MAX_CALL_DEPTH = 128;
 // The list's first block holds this many items; most formulas draw no more. A list that
 // outgrows a block moves to one four times as large, so that a large formula moves its items
 // once or twice rather than at every doubling (an item move costs about as much as drawing it).
@@ -48,10 +49,10 @@ struct Visit {
     double scale;
 };
 
-// One entry of the walk's work stack: a box still to visit, or a line, rectangle or glyph that
-// a box draws after the children it queued before it, or a mark of where the items of a part of
-// the formula or of a tag label begin or end. A plain record rather than a variant: the walk
-// pushes and pops one per box, and deferred items are never anything else.
+// One entry of a box's sequence: a box to visit, or a line, rectangle or glyph that a box draws
+// between its children, or a mark of where the items of a part of the formula or of a tag
+// label begin or end. A plain record rather than a variant: the work stack holds one per box,
+// and deferred items are never anything else.
 struct Step {
     enum class Kind : std::uint8_t { Visit, Line, Rect, Glyph, Part, TagStart, TagEnd };
     Kind kind;
@@ -106,17 +107,27 @@ struct GlyphItem {
     std::uint32_t codepoint;
 
     operator DisplayItem::Glyph() const {  // NOLINT: implicit by design
-        return DisplayItem::Glyph{font.name_string(), x, y, scale, color, codepoint};
+        return DisplayItem::Glyph{font.name(), x, y, scale, color, codepoint};
     }
 };
 
 class Walker;
 
-// The children and deferred items of one box, in output order, appended to the work stack; the
-// walk reverses them there afterwards so that the first pops first. A glyph that would pop
-// first is drawn at once instead, which keeps the painting order: nothing of its box is queued
-// before it, and a box draws its own items before it queues anything.
-struct Sequence {
+// The children and deferred items of one box, in output order; a box draws the items of its
+// own that it does not add to them before it adds anything, so the painting order is the
+// sequence's. Near the root each entry is drawn as it is added, a child with everything below
+// it, by a call (DrawnSequence); deeper down the entries are appended to the work stack
+// (QueuedSequence).
+struct DrawnSequence {
+    Walker& walker;
+
+    void push_back(const Visit& visit);
+    void push_back(const Step& step);
+};
+
+// Entries appended to the work stack, which the walk reverses afterwards so that the first pops
+// first. A glyph that would pop first is drawn at once instead.
+struct QueuedSequence {
     Walker& walker;
     std::vector<Step>& steps;
     std::size_t first;
@@ -152,54 +163,78 @@ struct InkBounds {
 };
 
 class Walker {
-    friend struct Sequence;
+    friend struct DrawnSequence;
+    friend struct QueuedSequence;
 
   public:
-    // `stack` is empty, and lent for the walk. With `take_paths` the tree is one its owner is
-    // done with, and its path commands are moved into the list.
+    // `stack` is empty, and lent for the walk of the tree's deep parts. With `take_paths` the
+    // tree is one its owner is done with, and its path commands are moved into the list.
     Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
-        // A formula's boxes seldom queue more at once than the stack's first block holds.
-        stack_.reserve(SMALL_BLOCK / sizeof(Step));
         items_.reserve(FIRST_ITEMS);
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
-        stack_.push_back(Step::visit(Visit{&root, 0.0, root.height, 1.0}));
-        while (!stack_.empty()) {
-            const Step step = stack_.back();
-            stack_.pop_back();
-            switch (step.kind) {
-                case Step::Kind::Visit:
-                    visit(Visit{step.box, step.x, step.y, step.a});
-                    break;
-                case Step::Kind::Line:
-                    line(step.x, step.y, step.a, step.b, step.color, step.dashed);
-                    break;
-                case Step::Kind::Rect:
-                    rect(step.color, step.x, step.y, step.a, step.b);
-                    break;
-                case Step::Kind::Glyph:
-                    glyph(step.font, step.x, step.y, step.a, step.color, step.codepoint);
-                    break;
-                case Step::Kind::Part:
-                    parts_.push_back({step.x, step.a, step.b, items_.size()});
-                    break;
-                case Step::Kind::TagStart:
-                    open_labels_.push_back(labels_.size());
-                    labels_.push_back({items_.size(), 0, step.x, step.a, step.y});
-                    body_right_ = std::max(body_right_, step.b);
-                    break;
-                case Step::Kind::TagEnd:
-                    close_label();
-                    break;
-            }
-        }
+        descend(Visit{&root, 0.0, root.height, 1.0});
         return finish(root);
     }
 
   private:
+    // Draws the box and everything below it: by calls near the root, else with the work stack.
+    void descend(const Visit& v) {
+        if (call_depth_ == MAX_CALL_DEPTH) {
+            walk_queued(v);
+            return;
+        }
+        ++call_depth_;
+        DrawnSequence kids{*this};
+        place_any(v, kids);
+        --call_depth_;
+    }
+
+    // Apart from descend, whose calls it spares the room for its locals.
+    [[gnu::noinline]] void walk_queued(const Visit& v) {
+        const std::size_t bottom = stack_.size();
+        stack_.push_back(Step::visit(v));
+        while (stack_.size() > bottom) {
+            const Step step = stack_.back();
+            stack_.pop_back();
+            if (step.kind == Step::Kind::Visit) {
+                visit_queued(Visit{step.box, step.x, step.y, step.a});
+            } else {
+                draw(step);
+            }
+        }
+    }
+
+    void draw(const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Visit:
+                descend(Visit{step.box, step.x, step.y, step.a});
+                break;
+            case Step::Kind::Line:
+                line(step.x, step.y, step.a, step.b, step.color, step.dashed);
+                break;
+            case Step::Kind::Rect:
+                rect(step.color, step.x, step.y, step.a, step.b);
+                break;
+            case Step::Kind::Glyph:
+                glyph(step.font, step.x, step.y, step.a, step.color, step.codepoint);
+                break;
+            case Step::Kind::Part:
+                parts_.push_back({step.x, step.a, step.b, items_.size()});
+                break;
+            case Step::Kind::TagStart:
+                open_labels_.push_back(labels_.size());
+                labels_.push_back({items_.size(), 0, step.x, step.a, step.y});
+                body_right_ = std::max(body_right_, step.b);
+                break;
+            case Step::Kind::TagEnd:
+                close_label();
+                break;
+        }
+    }
     void close_label() {
         if (open_labels_.empty()) return;
         TagLabel& label = labels_[open_labels_.back()];
@@ -365,15 +400,22 @@ class Walker {
         return near;
     }
 
-    // Draws what the box draws itself and queues its children, each kind by its own rule.
-    void visit(const Visit& v) {
-        const std::size_t first = stack_.size();
-        Sequence kids{*this, stack_, first};
+    // What the box draws itself, and its sequence, each kind by its own rule.
+    template <class Kids>
+    void place_any(const Visit& v, Kids& kids) {
         std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
+    }
+
+    // The box's sequence onto the work stack, first entry on top.
+    void visit_queued(const Visit& v) {
+        const std::size_t first = stack_.size();
+        QueuedSequence kids{*this, stack_, first};
+        place_any(v, kids);
         std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
     }
 
-    static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
         if (c.breaks) {
             place_parts(c, at, kids);
             return;
@@ -390,7 +432,8 @@ class Walker {
 
     // A list with places to break at: as any list, with the mark of each part before its first
     // child.
-    static void place_parts(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place_parts(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
         const std::vector<std::size_t>& breaks = *c.breaks;
         double cursor = at.x;
         std::size_t next_break = 0;
@@ -421,7 +464,8 @@ class Walker {
         return Step::part(x, s * height, s * depth);
     }
 
-    static void place(const BoxContent::VBox& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::VBox& c, const Visit& at, Kids& kids) {
         const double s = at.scale;
         double cursor = at.y - s * at.box->height;
         for (const VBoxChild& entry : c.children) {
@@ -436,27 +480,33 @@ class Walker {
         }
     }
 
-    void place(const BoxContent::Glyph& c, const Visit& at, Sequence&) {
+    template <class Kids>
+    void place(const BoxContent::Glyph& c, const Visit& at, Kids&) {
         glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint);
     }
 
-    void place(const BoxContent::GlyphRun& c, const Visit& at, Sequence&) {
+    template <class Kids>
+    void place(const BoxContent::GlyphRun& c, const Visit& at, Kids&) {
         for (const auto& g : c.glyphs) {
             glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint);
         }
     }
 
-    void place(const BoxContent::Rule& c, const Visit& at, Sequence&) {
+    template <class Kids>
+    void place(const BoxContent::Rule& c, const Visit& at, Kids&) {
         const double s = at.scale;
         line(at.x, at.y - s * (c.raise + c.thickness / 2), s * at.box->width, s * c.thickness,
              at.box->color);
     }
 
     // White space.
-    static void place(const BoxContent::Kern&, const Visit&, Sequence&) {}
-    static void place(const BoxContent::Empty&, const Visit&, Sequence&) {}
+    template <class Kids>
+    static void place(const BoxContent::Kern&, const Visit&, Kids&) {}
+    template <class Kids>
+    static void place(const BoxContent::Empty&, const Visit&, Kids&) {}
 
-    static void place(const BoxContent::Fraction& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Fraction& c, const Visit& at, Kids& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double fn = c.numerator_scale;
@@ -472,38 +522,45 @@ class Walker {
         }
     }
 
-    static void place(const BoxContent::LeftRight& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::LeftRight& c, const Visit& at, Kids& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.left.get(), at.x, at.y, s});
         kids.push_back(Visit{c.body.get(), at.x + s * c.left->width, at.y, s});
         kids.push_back(Visit{c.right.get(), at.x + s * (c.left->width + c.body->width), at.y, s});
     }
 
-    void place(const BoxContent::Path& c, const Visit& at, Sequence&) {
+    template <class Kids>
+    void place(const BoxContent::Path& c, const Visit& at, Kids&) {
         path(c.commands, at.x, at.y, at.scale, at.box->color, c.fill);
     }
 
-    void place(const BoxContent::PathWithBox& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    void place(const BoxContent::PathWithBox& c, const Visit& at, Kids& kids) {
         path(c.commands, at.x, at.y, at.scale, at.box->color, false);
         kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale});
     }
 
-    static void place(const BoxContent::Raised& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Raised& c, const Visit& at, Kids& kids) {
         kids.push_back(Visit{c.inner.get(), at.x, at.y - at.scale * c.shift, at.scale});
     }
 
-    static void place(const BoxContent::Scaled& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Scaled& c, const Visit& at, Kids& kids) {
         kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale * c.factor});
     }
 
-    static void place(const BoxContent::OverRule& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::OverRule& c, const Visit& at, Kids& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
         kids.push_back(Step::line(at.x, at.y - s * (c.inner->height + c.gap), s * at.box->width,
                                   s * c.thickness, at.box->color));
     }
 
-    static void place(const BoxContent::UnderRule& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::UnderRule& c, const Visit& at, Kids& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
         kids.push_back(Step::line(at.x, at.y + s * (c.inner->depth + c.gap), s * at.box->width,
@@ -511,7 +568,8 @@ class Walker {
     }
 
     // Children and rules are placed from the box's top edge.
-    static void place(const BoxContent::Placed& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Placed& c, const Visit& at, Kids& kids) {
         const double s = at.scale;
         const double top = at.y - s * at.box->height;
         for (const auto& child : c.children) {
@@ -523,7 +581,8 @@ class Walker {
         }
     }
 
-    static void place(const BoxContent::SupSub& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::SupSub& c, const Visit& at, Kids& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox* sup = c.sup();
@@ -551,7 +610,8 @@ class Walker {
         }
     }
 
-    static void place(const BoxContent::OpLimits& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::OpLimits& c, const Visit& at, Kids& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
@@ -572,7 +632,8 @@ class Walker {
         }
     }
 
-    static void place(const BoxContent::Accent& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Accent& c, const Visit& at, Kids& kids) {
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
         const LayoutBox& accent = *c.accent;
@@ -589,7 +650,8 @@ class Walker {
         kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
     }
 
-    static void place(const BoxContent::Radical& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    static void place(const BoxContent::Radical& c, const Visit& at, Kids& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double H = b.height;
@@ -600,11 +662,13 @@ class Walker {
         if (c.index)
             kids.push_back(Visit{c.index.get(), x, y - 0.6 * s * (H - D), s * c.index_scale});
 
-        const FontId font = c.sign_size < 1.1   ? FontId::MainRegular
-                            : c.sign_size < 1.5 ? FontId::Size1Regular
-                            : c.sign_size < 2.1 ? FontId::Size2Regular
-                            : c.sign_size < 2.7 ? FontId::Size3Regular
-                                                : FontId::Size4Regular;
+        // (Named through Value: g++ 12 fails on the class's using-enum inside a template.)
+        using F = FontId::Value;
+        const FontId font = c.sign_size < 1.1   ? F::MainRegular
+                            : c.sign_size < 1.5 ? F::Size1Regular
+                            : c.sign_size < 2.1 ? F::Size2Regular
+                            : c.sign_size < 2.7 ? F::Size3Regular
+                                                : F::Size4Regular;
         constexpr std::uint32_t SURD = 0x221A;
         const auto m = morva_font::metrics::get_char_metrics(font, SURD);
         const double g = m ? m->height : H - t;
@@ -615,7 +679,8 @@ class Walker {
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
-    void place(const BoxContent::Framed& c, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    void place(const BoxContent::Framed& c, const Visit& at, Kids& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double top = y - s * b.height;
@@ -634,7 +699,8 @@ class Walker {
     }
 
     // A grid draws its rules at once and queues its cells and tags.
-    void place(const BoxContent::Grid& grid, const Visit& at, Sequence& kids) {
+    template <class Kids>
+    void place(const BoxContent::Grid& grid, const Visit& at, Kids& kids) {
         const BoxContent::GridData& g = *grid.data;
         check_grid(g);
         const std::vector<double> tops = row_tops(g, at);
@@ -733,8 +799,9 @@ class Walker {
     }
 
     // Cells are aligned in their columns on their row's baseline; tags sit right of the body.
+    template <class Kids>
     static void place_cells(const BoxContent::GridData& g, const Visit& at,
-                            const std::vector<double>& tops, Sequence& kids) {
+                            const std::vector<double>& tops, Kids& kids) {
         const double x = at.x, s = at.scale;
         for (std::size_t r = 0; r < g.rows.size(); ++r) {
             const double baseline = tops[r] + s * g.row_heights[r];
@@ -836,6 +903,7 @@ class Walker {
 
     std::vector<Step>& stack_;
     const bool take_paths_;
+    std::size_t call_depth_ = 0;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
     std::vector<FormulaPart> parts_;
@@ -844,7 +912,20 @@ class Walker {
     double body_right_ = 0.0;               // where the bodies of grids with tags end
 };
 
-void Sequence::push_back(const Visit& visit) {
+void DrawnSequence::push_back(const Visit& visit) {
+    // A glyph, the commonest child, is drawn without a visit through the box's kind.
+    if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
+        walker.place(*g, visit, *this);
+        return;
+    }
+    walker.descend(visit);
+}
+
+void DrawnSequence::push_back(const Step& step) {
+    walker.draw(step);
+}
+
+void QueuedSequence::push_back(const Visit& visit) {
     if (steps.size() == first) {
         if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
             walker.place(*g, visit, *this);

@@ -273,6 +273,40 @@ TEST(DisplayList, GridRulesComeBeforeCells) {
     EXPECT_TRUE(list.items[6].is<DisplayItem::Glyph>());
 }
 
+// Near the root the walk draws each child as it comes, further down it queues them: the two
+// must paint in the same order, here each level's glyph before everything inside it, then
+// its own rule, then the glyph after.
+TEST(DisplayList, PaintingOrderHoldsAtEveryDepth) {
+    constexpr int LEVELS = 400;
+    LayoutBox box = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0);
+    for (int i = LEVELS - 1; i >= 0; --i) {
+        BoxContent::OverRule over{std::move(box), 0.1, 0.04};
+        std::vector<LayoutBox> row;
+        row.push_back(
+            make_box(BoxContent::Glyph{static_cast<std::uint32_t>(0x4E00 + i), FontId::MainRegular},
+                     0.5, 0.43, 0));
+        row.push_back(make_box(std::move(over), 0.5, 0.6, 0));
+        row.push_back(
+            make_box(BoxContent::Glyph{static_cast<std::uint32_t>(0x5E00 + i), FontId::MainRegular},
+                     0.5, 0.43, 0));
+        box = morva_layout::hbox::make_hbox(std::move(row));
+    }
+    const DisplayList list = to_display_list(box);
+    ASSERT_EQ(list.items.size(), static_cast<std::size_t>(3 * LEVELS + 1));
+    for (int i = 0; i < LEVELS; ++i) {
+        const auto* before = list.items[i].as<DisplayItem::Glyph>();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->codepoint, static_cast<std::uint32_t>(0x4E00 + i));
+    }
+    EXPECT_TRUE(list.items[LEVELS].is<DisplayItem::Glyph>());
+    for (int i = LEVELS - 1, at = LEVELS + 1; i >= 0; --i, at += 2) {
+        EXPECT_TRUE(list.items[at].is<DisplayItem::Line>()) << at;
+        const auto* after = list.items[at + 1].as<DisplayItem::Glyph>();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->codepoint, static_cast<std::uint32_t>(0x5E00 + i));
+    }
+}
+
 TEST(DisplayList, DeepTreesNeedNoRecursion) {
     LayoutBox box = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0);
     for (int i = 0; i < 200000; ++i) {

@@ -21,6 +21,7 @@
 
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/node_store.hpp"
+#include "morva-parser/src/node_text.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/mode.hpp"
 
@@ -139,32 +140,32 @@ struct ProofBranch {
 // 0 "atom"
 struct Atom {
     AtomFamily family = AtomFamily::Bin;
-    std::string text;
+    NodeText text;
     friend bool operator==(const Atom&, const Atom&) = default;
 };
 // 1 "mathord"
 struct MathOrd {
-    std::string text;
+    NodeText text;
     friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
 // 2 "textord"
 struct TextOrd {
-    std::string text;
+    NodeText text;
     friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
 // 3 "op-token"
 struct OpToken {
-    std::string text;
+    NodeText text;
     friend bool operator==(const OpToken&, const OpToken&) = default;
 };
 // 4 "accent-token"
 struct AccentToken {
-    std::string text;
+    NodeText text;
     friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
 // 5 "spacing"
 struct Spacing {
-    std::string text;
+    NodeText text;
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
 // 6 "ordgroup"

@@ -47,6 +47,13 @@ bool is_expression_end(std::string_view text) {
     }
 }
 
+// Grows an expression's list by kAtomGrowth when it is full.
+void make_room_for_one(NodeList& body) {
+    if (body.size() == body.capacity()) {
+        body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
+    }
+}
+
 ParseNode make_ordgroup(Mode mode, NodeList body) {
     return ParseNode(mode, OrdGroup{std::move(body), std::nullopt});
 }
@@ -213,17 +220,23 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         const std::string_view text = lex->text;
         if (is_expression_end(text)) break;
         if (break_on && same_text(text, *break_on)) break;
-        if (break_on_infix) {
-            const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
-            if (spec && spec->infix) break;
-        }
+        // The command table is asked once per token; "{", "\\begingroup" and "EOF" name no
+        // command.
+        const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
+        if (break_on_infix && spec && spec->infix) break;
         NodeSlot atom;
-        MORVA_TRY_STATUS(parse_atom(break_on, atom));
+        if (spec) {
+            MORVA_TRY_STATUS(parse_command_atom(*spec, break_on, atom));
+        } else {
+            // A symbol atom, the commonest, is built in the list's place: not in a slot first
+            // and then moved, with every step of the general reader in between.
+            MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
+            if (appended) continue;
+            MORVA_TRY_STATUS(parse_atom(break_on, atom));
+        }
         if (!atom) break;
         if (atom->is<Internal>()) continue;
-        if (body.size() == body.capacity()) {
-            body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
-        }
+        make_room_for_one(body);
         has_infix = has_infix || atom->is<Infix>();
         body.push_back(std::move(*atom));
         // A ligature keeps the characters it merges, and so their weight.
@@ -262,13 +275,27 @@ Result<NodeList> Parser::rewrite_infix(NodeList body) {
 Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
     // The base is read into `out` and stays there unless scripts follow.
     MORVA_TRY_STATUS(parse_group_impl("atom", break_on, false, out));
-    NodeSlot& base = out;
+    return finish_atom(out);
+}
+
+Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn break_on,
+                                  NodeSlot& out) {
+    MORVA_TRY_STATUS(parse_command_or_symbol(&spec, "atom", break_on, out));
+    return finish_atom(out);
+}
+
+Status Parser::finish_atom(NodeSlot& out) {
+    const NodeSlot& base = out;
     if ((base && base->is<Internal>()) || mode == Mode::Text) return {};
     // Most atoms carry no script; they are done before any script state is set up.
     MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY(after, peek());
     if (!may_begin_script(after->text)) return {};
+    return parse_scripts(out);
+}
 
+Status Parser::parse_scripts(NodeSlot& out) {
+    NodeSlot& base = out;
     // Boxed from the start: the node's script slots take them without another move.
     OptNode sup;
     OptNode sub;
@@ -333,6 +360,28 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
     SupSub scripts{OptNode(std::move(base)), std::move(sup), std::move(sub)};
     out.emplace(mode, std::move(scripts));
     return {};
+}
+
+Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body) {
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
+    if (!group) return false;
+    consume();
+    // As parse_atom goes on after a base: math mode looks for scripts after it.
+    if (mode == Mode::Math) {
+        MORVA_TRY_STATUS(consume_spaces());
+        MORVA_TRY(after, peek());
+        if (may_begin_script(after->text)) {
+            NodeSlot atom;
+            place_symbol(atom, *group, text, loc);
+            MORVA_TRY_STATUS(parse_scripts(atom));
+            make_room_for_one(body);
+            body.push_back(std::move(*atom));
+            return true;
+        }
+    }
+    make_room_for_one(body);
+    place_symbol(body, *group, text, loc);
+    return true;
 }
 
 // Reads a run of Unicode script characters of one kind, starting with the lookahead, which

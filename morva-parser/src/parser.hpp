@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva-font/src/symbols.hpp"
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
@@ -158,6 +159,17 @@ class Parser {
     Result<NodeList> parse_expression_impl(bool break_on_infix, BreakOn break_on);
     // One atom with its scripts into the empty `out`; nothing at the end of an expression.
     Status parse_atom(BreakOn break_on, NodeSlot& out);
+    // The same for a lookahead that is a command, whose row `spec` is.
+    Status parse_command_atom(const functions::FunctionSpec& spec, BreakOn break_on, NodeSlot& out);
+    // What follows the base in `out` of an atom: its scripts, if any.
+    Status finish_atom(NodeSlot& out);
+    // The scripts, primes and \limits after the base in `out`, which becomes their supsub;
+    // the lookahead may begin a script.
+    Status parse_scripts(NodeSlot& out);
+    // The atom of the lookahead, whose text and span these are and which names no command,
+    // appended to `body` when the lookahead is a table symbol (with any scripts after it);
+    // false, with nothing read, for any other token.
+    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body);
     // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
     // "subscript".
     Status handle_sup_subscript(std::string_view name, NodeSlot& out);
@@ -166,6 +178,10 @@ class Parser {
 
     // A group, command or symbol into the empty `out`; nothing when the lookahead is none.
     Status parse_group_impl(const GroupRole& role, BreakOn break_on, bool guarded, NodeSlot& out);
+    // The same for a lookahead that is no group and not the end of the input, whose row in the
+    // command table (null for none) was looked up already.
+    Status parse_command_or_symbol(const functions::FunctionSpec* spec, const GroupRole& role,
+                                   BreakOn break_on, NodeSlot& out);
     // Reads the command at the lookahead; nothing when it is not a registered command.
     Result<std::optional<ParseNode>> parse_function(BreakOn break_on,
                                                     std::optional<std::string_view> name);
@@ -201,6 +217,14 @@ class Parser {
     void read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out);
     Result<std::optional<ParseNode>> try_parse_unicode_accent(std::string_view text,
                                                               SourceLocation loc);
+    // The group of a lookahead text, known to name no command, that the general reader of an
+    // atom would read as a symbol of the table (no group or verbatim text); none otherwise.
+    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text) const;
+    // The node of a table symbol, built in `out` or at the end of `list`.
+    void place_symbol(NodeSlot& out, morva_font::symbols::Group group, std::string_view text,
+                      SourceLocation loc) const;
+    void place_symbol(NodeList& list, morva_font::symbols::Group group, std::string_view text,
+                      SourceLocation loc) const;
 
     // Counts nodes that have gone into lists of the tree being built: every one of them weighs
     // at least 1 in the finished tree, so a parse whose count passes the tree's weight limit

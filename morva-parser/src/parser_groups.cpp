@@ -113,9 +113,16 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
-    // Most atoms are no command: the command table is asked here, and the command's reader is
-    // called only for one.
-    if (const FunctionSpec* spec = functions::FUNCTIONS.find(first_text)) {
+    return parse_command_or_symbol(functions::FUNCTIONS.find(first_text), role, break_on, out);
+}
+
+Status Parser::parse_command_or_symbol(const FunctionSpec* spec, const GroupRole& role,
+                                       BreakOn break_on, NodeSlot& out) {
+    // The lookahead's place: a command that builds no node leaves the next token there.
+    const Token* first = &*next_token;
+    const std::string_view first_text = first->text;
+    // Most atoms are no command: the command's reader is called only for one.
+    if (spec) {
         MORVA_TRY_STATUS(parse_found_function(*spec, break_on, &role, out));
         if (out) return {};
     }
@@ -334,9 +341,7 @@ Result<ParseNode> Parser::call_handler(const FunctionSpec* spec, std::string_vie
     if (!spec || !spec->handler) {
         return error::fail(morva_types::text::format("No function handler for {}", name));
     }
-    functions::FunctionContext context{
-        std::string(name), std::move(token),
-        break_on ? std::optional<std::string>(std::string(*break_on)) : std::nullopt, *this};
+    functions::FunctionContext context{name, std::move(token), break_on, *this};
     return spec->handler(context, std::move(args), std::move(optional_args));
 }
 

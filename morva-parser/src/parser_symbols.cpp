@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morva-font/src/symbols.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
 #include "morva-types/src/utf8.hpp"
@@ -84,42 +85,55 @@ std::optional<std::vector<char32_t>> decompose(std::string_view text) {
     }
 }
 
-// Builds the node of a table symbol in the slot.
-void emplace_symbol(NodeSlot& out, Group group, Mode mode, std::string_view text,
-                    SourceLocation loc) {
-    const auto atom = [&](AtomFamily family) {
-        out.emplace(mode, Atom{family, std::string(text)}, loc);
-    };
+// The atom family of a group of the table; none for the groups that are no atom.
+std::optional<AtomFamily> atom_family(Group group) {
     switch (group.value()) {
         case Group::Bin:
-            return atom(AtomFamily::Bin);
+            return AtomFamily::Bin;
         case Group::Close:
-            return atom(AtomFamily::Close);
+            return AtomFamily::Close;
         case Group::Inner:
-            return atom(AtomFamily::Inner);
+            return AtomFamily::Inner;
         case Group::Open:
-            return atom(AtomFamily::Open);
+            return AtomFamily::Open;
         case Group::Punct:
-            return atom(AtomFamily::Punct);
+            return AtomFamily::Punct;
         case Group::Rel:
-            return atom(AtomFamily::Rel);
-        case Group::AccentToken:
-            out.emplace(mode, AccentToken{std::string(text)}, loc);
-            return;
-        case Group::Mathord:
-            out.emplace(mode, MathOrd{std::string(text)}, loc);
-            return;
-        case Group::OpToken:
-            out.emplace(mode, OpToken{std::string(text)}, loc);
-            return;
-        case Group::Spacing:
-            out.emplace(mode, Spacing{std::string(text)}, loc);
-            return;
-        case Group::Textord:
-            out.emplace(mode, TextOrd{std::string(text)}, loc);
-            return;
+            return AtomFamily::Rel;
+        default:
+            return std::nullopt;
     }
-    out.emplace(mode, MathOrd{std::string(text)}, loc);
+}
+
+// Builds the node of a table symbol through `place`, which constructs a node from its
+// arguments where it belongs.
+template <class Place>
+void build_symbol(Place&& place, Group group, Mode mode, std::string_view text,
+                  SourceLocation loc) {
+    if (const std::optional<AtomFamily> family = atom_family(group)) {
+        place(mode, Atom{*family, text}, loc);
+        return;
+    }
+    // (The enumerators are named through Value: g++ 12 fails on the class's using-enum inside a
+    // template.)
+    switch (group.value()) {
+        case Group::Value::AccentToken:
+            return place(mode, AccentToken{text}, loc);
+        case Group::Value::OpToken:
+            return place(mode, OpToken{text}, loc);
+        case Group::Value::Spacing:
+            return place(mode, Spacing{text}, loc);
+        case Group::Value::Textord:
+            return place(mode, TextOrd{text}, loc);
+        default:
+            return place(mode, MathOrd{text}, loc);
+    }
+}
+
+void emplace_symbol(NodeSlot& out, Group group, Mode mode, std::string_view text,
+                    SourceLocation loc) {
+    build_symbol([&out](auto&&... args) { out.emplace(std::forward<decltype(args)>(args)...); },
+                 group, mode, text, loc);
 }
 
 bool is_verbatim_token(std::string_view text) {
@@ -189,6 +203,36 @@ void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSl
         emplace_symbol(out, maps.group_at(*row), mode, text, loc);
         consume();
     }
+}
+
+std::optional<Group> Parser::plain_symbol_group(std::string_view text) const {
+    if (is_ascii_byte(text)) {
+        // As parse_group_impl reads it: a group or a script sign is no symbol.
+        const char c = text[0];
+        if (c == '{' || c == '^' || c == '_' || c == '\\') return std::nullopt;
+        const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+        const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c));
+        if (!row) return std::nullopt;
+        return maps.group_at(*row);
+    }
+    if (text_is(text, "\\begingroup") || text_is(text, "EOF") || is_verbatim_token(text)) {
+        return std::nullopt;
+    }
+    const auto symbol = morva_font::symbols::get_symbol(text, mode);
+    if (!symbol) return std::nullopt;
+    return symbol->group;
+}
+
+void Parser::place_symbol(NodeSlot& out, Group group, std::string_view text,
+                          SourceLocation loc) const {
+    emplace_symbol(out, group, mode, text, loc);
+}
+
+void Parser::place_symbol(NodeList& list, Group group, std::string_view text,
+                          SourceLocation loc) const {
+    build_symbol(
+        [&list](auto&&... args) { list.emplace_back(std::forward<decltype(args)>(args)...); },
+        group, mode, text, loc);
 }
 
 Result<std::optional<ParseNode>> Parser::try_parse_unicode_accent(std::string_view text,

@@ -28,9 +28,9 @@ ParseNode only_node(std::string_view tex) {
 
 // The text of a symbol node, "" for other kinds.
 std::string symbol_of(const ParseNode& node) {
-    if (const auto* n = node.as<MathOrd>()) return n->text;
-    if (const auto* n = node.as<TextOrd>()) return n->text;
-    if (const auto* n = node.as<Atom>()) return n->text;
+    if (const auto* n = node.as<MathOrd>()) return n->text.str();
+    if (const auto* n = node.as<TextOrd>()) return n->text.str();
+    if (const auto* n = node.as<Atom>()) return n->text.str();
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -33,9 +34,10 @@ using path_command::PathCommand;
 
 struct DisplayItem {
     // One character of a math font with its baseline origin at (x, y), drawn at `scale` times
-    // the base size. `font` is the font's name ("Main-Regular").
+    // the base size. `font` is the font's name ("Main-Regular"), static text that outlives
+    // every list: a glyph carries no string of its own.
     struct Glyph {
-        std::string font;
+        std::string_view font;
         double x = 0.0;
         double y = 0.0;
         double scale = 1.0;

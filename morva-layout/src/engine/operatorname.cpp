@@ -16,7 +16,7 @@ LayoutBox layout_operatorname(const NodeList& nodes, const ScopedOptions& option
     boxes.reserve(nodes.size());
     double width = 0.0, height = 0.0, depth = 0.0;
     for (const ParseNode& node : nodes) {
-        const std::string* text = nullptr;
+        const pn::NodeText* text = nullptr;
         if (const auto* m = node.as<pn::MathOrd>()) text = &m->text;
         if (const auto* t = node.as<pn::TextOrd>()) text = &t->text;
         LayoutBox box;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-font/src/symbols.hpp"
@@ -208,7 +209,111 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
                     options.color);
 }
 
+namespace {
+
+// A symbol drawn as one glyph of a font with that font's metrics, as most symbols are; its
+// box differs from one layout to another only in colour.
+struct PlainGlyph {
+    std::uint32_t codepoint = 0;
+    FontId font;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+// The characters that are drawn as shapes of their own rather than as a glyph.
+bool is_composed_character(std::uint32_t c) {
+    return c == WHITE_CIRCLE || c == 0x2258 || c == 0xE258 || c == 0x225E || c == 0xE25E ||
+           c == 0x22B6 || c == 0x22B7;
+}
+
+// The glyph of character `c` when a font's metrics hold it: a mathematical alphanumeric in
+// its alphabet's font, any other in the font the symbol's row and the mode choose (math mode
+// trying Math-Italic next). None when the layout falls back to estimated metrics.
+std::optional<PlainGlyph> plain_glyph(const std::optional<Symbol>& symbol, std::uint32_t c,
+                                      bool math) {
+    const auto [alpha_font, plain] =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    if (alpha_font != FontId::None) {
+        const auto m = metrics_of(alpha_font, plain);
+        if (!m) return std::nullopt;
+        return PlainGlyph{c, alpha_font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+    }
+    FontId font = select_with(symbol, c, !math);
+    auto m = metrics_of(font, c);
+    if (!m && math && font != FontId::MathItalic) {
+        m = metrics_of(FontId::MathItalic, c);
+        if (m) font = FontId::MathItalic;
+    }
+    if (!m) return std::nullopt;
+    return PlainGlyph{c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+}
+
+// The plain glyph of `text` in `mode` when it is a symbol drawn as one glyph; none for the
+// shapes and the texts drawn otherwise.
+std::optional<PlainGlyph> plain_glyph_of(std::string_view text, Mode mode) {
+    if (text == "\\textunderscore" || text == "\\shortmid") return std::nullopt;
+    const auto symbol = get_symbol(text, mode);
+    const std::uint32_t c = resolve_with(text, symbol);
+    if (is_composed_character(c)) return std::nullopt;
+    return plain_glyph(symbol, c, mode == Mode::Math);
+}
+
+// The plain glyphs of the one-byte ASCII names in each mode and of the names of the symbol
+// table's rows, found once: most of a formula's symbols are letters, digits, operators and
+// named symbols, and their lookups always give the same glyph. A row's glyph is that of its
+// name in its own mode, which finds the row by name.
+class KnownGlyphs {
+  public:
+    KnownGlyphs() : rows_(morva_font::symbols::SYMBOL_COUNT) {
+        for (const Mode mode : {Mode::Math, Mode::Text}) {
+            for (std::size_t c = 0; c < 128; ++c) {
+                const char name[1] = {static_cast<char>(c)};
+                ascii_[static_cast<std::size_t>(mode)][c] =
+                    plain_glyph_of(std::string_view(name, 1), mode);
+            }
+        }
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            const morva_font::symbols::SymbolDef& def = morva_font::symbols::SYMBOLS[row];
+            rows_[row] = plain_glyph_of(def.name, def.mode);
+        }
+    }
+    const std::optional<PlainGlyph>& ascii(Mode mode, unsigned char c) const {
+        return ascii_[static_cast<std::size_t>(mode)][c & 0x7F];
+    }
+    const std::optional<PlainGlyph>& row(std::size_t index) const { return rows_[index]; }
+
+  private:
+    std::array<std::array<std::optional<PlainGlyph>, 128>, 2> ascii_;
+    std::vector<std::optional<PlainGlyph>> rows_;
+};
+
+const KnownGlyphs& known_glyphs() {
+    static const KnownGlyphs glyphs;
+    return glyphs;
+}
+
+// The glyph found once for `text`, when it is one; null for texts that need the full lookup.
+const PlainGlyph* known_glyph(std::string_view text, Mode mode) {
+    const KnownGlyphs& known = known_glyphs();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const auto& glyph = known.ascii(mode, static_cast<unsigned char>(text[0]));
+        return glyph ? &*glyph : nullptr;
+    }
+    const auto row = morva_font::symbols::symbol_maps().find_name(mode, text);
+    if (!row) return nullptr;
+    const auto& glyph = known.row(*row);
+    return glyph ? &*glyph : nullptr;
+}
+
+LayoutBox box_of(const PlainGlyph& g, Color color) {
+    return glyph_box(g.codepoint, g.font, g.width, g.height, g.depth, color);
+}
+
+}  // namespace
+
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
     // One table lookup serves both the character and the font.
     const auto symbol = get_symbol(text, mode);
     const std::uint32_t c = resolve_with(text, symbol);
@@ -227,27 +332,16 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
     if (c == 0x22B6) return layout_imageof_origof(false, options);
     if (c == 0x22B7) return layout_imageof_origof(true, options);
 
-    const auto [alpha_font, plain] =
-        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    if (const auto glyph = plain_glyph(symbol, c, math)) return box_of(*glyph, color);
+
+    // No font's metrics hold the character: its size is estimated.
+    const FontId alpha_font =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c).first;
     if (alpha_font != FontId::None) {
-        if (const auto m = metrics_of(alpha_font, plain)) {
-            return glyph_box(c, alpha_font, m->width + (math ? m->italic : 0.0), m->height,
-                             m->depth, color);
-        }
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
-
-    FontId font = select_with(symbol, c, !math);
-    auto m = metrics_of(font, c);
-    if (!m && math && font != FontId::MathItalic) {
-        m = metrics_of(FontId::MathItalic, c);
-        if (m) font = FontId::MathItalic;
-    }
-    if (m)
-        return glyph_box(c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth, color);
-
     if (missing_glyph_width_em(c) >= 0.99) {
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
@@ -267,7 +361,7 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
     }
     const auto f =
         missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
-    return glyph_box(c, font, f.width, f.height, f.depth, color);
+    return glyph_box(c, select_with(symbol, c, !math), f.width, f.height, f.depth, color);
 }
 
 std::optional<double> first_glyph_italic(const LayoutBox& box) {

@@ -42,7 +42,7 @@ NodeList number_tag(std::uint64_t n) {
     NodeList body;
     body.reserve(digits.size() + 2);
     body.emplace_back(Mode::Math, MathOrd{"("});
-    for (char c : digits) body.emplace_back(Mode::Math, MathOrd{std::string(1, c)});
+    for (char c : digits) body.emplace_back(Mode::Math, MathOrd{std::string_view(&c, 1)});
     body.emplace_back(Mode::Math, MathOrd{")"});
     return body;
 }

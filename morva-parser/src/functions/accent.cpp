@@ -44,7 +44,7 @@ ParseNode as_one_node(ParseNode arg) {
 HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
     const AccentFlags flags = flags_of(context.func_name);
     ParseNode base = as_one_node(take_argument(args, 0, context.func_name));
-    return ParseNode(context.parser.mode, Accent{std::move(context.func_name), flags.stretchy,
+    return ParseNode(context.parser.mode, Accent{std::string(context.func_name), flags.stretchy,
                                                  flags.shifty, std::move(base)});
 }
 
@@ -52,13 +52,13 @@ HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
     // Text mode whatever the parser's mode: the layout sets these as text accents.
     ParseNode base = take_argument(args, 0, context.func_name);
     return ParseNode(Mode::Text,
-                     Accent{std::move(context.func_name), false, true, std::move(base)});
+                     Accent{std::string(context.func_name), false, true, std::move(base)});
 }
 
 HandlerResult handle_accent_under(FunctionContext& context, Args args, OptArgs) {
     ParseNode base = take_argument(args, 0, context.func_name);
     return ParseNode(context.parser.mode,
-                     AccentUnder{std::move(context.func_name), true, false, std::move(base)});
+                     AccentUnder{std::string(context.func_name), true, false, std::move(base)});
 }
 
 void register_functions(FunctionMap& map) {

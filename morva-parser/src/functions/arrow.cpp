@@ -11,7 +11,7 @@ HandlerResult handle_arrow(FunctionContext& context, Args args, OptArgs optional
     ParseNode above = take_argument(args, 0, context.func_name);
     OptNode below(take_optional(optional_args, 0));
     return ParseNode(context.parser.mode,
-                     XArrow{std::move(context.func_name), std::move(above), std::move(below)});
+                     XArrow{std::string(context.func_name), std::move(above), std::move(below)});
 }
 
 void register_functions(FunctionMap& map) {

@@ -19,7 +19,7 @@ namespace {
 std::string joined_symbol_text(const NodeList& nodes) {
     std::string text;
     for (const ParseNode& node : nodes) {
-        if (const std::string* t = node_args::symbol_text(node)) text += *t;
+        if (const auto* t = node_args::symbol_text(node)) text += t->view();
     }
     return text;
 }

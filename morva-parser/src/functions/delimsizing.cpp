@@ -103,7 +103,8 @@ SizedClass sized_class(std::string_view name) {
 
 HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
     const std::string_view name = context.func_name;
-    const std::string* text = args.empty() ? nullptr : node_args::symbol_text(args.front());
+    const parse_node::NodeText* text =
+        args.empty() ? nullptr : node_args::symbol_text(args.front());
     if (!text) {
         const std::string_view kind = args.empty() ? "none" : args.front().type_name();
         return error::fail(
@@ -115,7 +116,7 @@ HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
     }
     const SizedClass sized = sized_class(name);
     return ParseNode(context.parser.mode,
-                     DelimSizing{sized.size, std::string(sized.mclass), *text});
+                     DelimSizing{sized.size, std::string(sized.mclass), text->str()});
 }
 
 void register_functions(FunctionMap& map) {

@@ -24,7 +24,7 @@ HandlerResult handle_angl(FunctionContext& context, Args args, OptArgs) {
 }
 
 HandlerResult handle_cancel(FunctionContext& context, Args args, OptArgs) {
-    return enclosure(context, context.func_name, std::move(args.front()));
+    return enclosure(context, std::string(context.func_name), std::move(args.front()));
 }
 
 void register_functions(FunctionMap& map) {

@@ -48,8 +48,8 @@ HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
 }
 
 HandlerResult handle_emph(FunctionContext& context, Args args, OptArgs) {
-    return ParseNode(context.parser.mode,
-                     Text{node_args::as_list(node_args::take(args, 0)), context.func_name});
+    return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
+                                               std::string(context.func_name)});
 }
 
 void register_functions(FunctionMap& map) {

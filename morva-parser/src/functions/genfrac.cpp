@@ -60,7 +60,7 @@ std::optional<std::string> delimiter_of(const ParseNode& arg) {
     }
     const auto* atom = node->as<Atom>();
     if (!atom || atom->text.empty() || atom->text == ".") return std::nullopt;
-    return atom->text;
+    return atom->text.str();
 }
 
 // The style of a \genfrac argument: the number 0 to 3 written as a textord, or as the first

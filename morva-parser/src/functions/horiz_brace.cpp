@@ -11,7 +11,7 @@ HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
     ParseNode base = take_argument(args, 0, context.func_name);
     const bool over = context.func_name.starts_with("\\over");
     return ParseNode(context.parser.mode,
-                     HorizBrace{std::move(context.func_name), over, std::move(base)});
+                     HorizBrace{std::string(context.func_name), over, std::move(base)});
 }
 
 void register_functions(FunctionMap& map) {

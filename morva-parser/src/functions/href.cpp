@@ -20,7 +20,7 @@ NodeList address_characters(std::string_view url) {
     NodeList characters;
     for (std::size_t pos = 0; pos < url.size();) {
         const std::size_t len = morva_types::utf8::decode(url, pos).len;
-        characters.push_back(ParseNode(Mode::Text, TextOrd{std::string(url.substr(pos, len))}));
+        characters.push_back(ParseNode(Mode::Text, TextOrd{url.substr(pos, len)}));
         pos += len;
     }
     return characters;

@@ -12,12 +12,13 @@ namespace {
 
 // The delimiter text of the argument. Any text is accepted here; only the kind is checked.
 error::Result<std::string> delimiter_text(const Args& args) {
-    const std::string* text = args.empty() ? nullptr : node_args::symbol_text(args.front());
+    const parse_node::NodeText* text =
+        args.empty() ? nullptr : node_args::symbol_text(args.front());
     if (!text) {
         const std::string_view kind = args.empty() ? "none" : args.front().type_name();
         return error::fail(morva_types::text::format("Invalid delimiter type '{}'", kind));
     }
-    return *text;
+    return text->str();
 }
 
 // Counts one more open \left body while it lives, so that \middle knows it stands in one;

@@ -48,7 +48,7 @@ inline pn::ParseNode as_one_node(pn::ParseNode node) {
 
 // The text of a symbol node (atom, mathord, textord, op-token, accent-token, spacing); none
 // for every other kind.
-inline const std::string* symbol_text(const pn::ParseNode& node) {
+inline const pn::NodeText* symbol_text(const pn::ParseNode& node) {
     if (const auto* n = node.as<pn::Atom>()) return &n->text;
     if (const auto* n = node.as<pn::MathOrd>()) return &n->text;
     if (const auto* n = node.as<pn::TextOrd>()) return &n->text;

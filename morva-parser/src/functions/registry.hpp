@@ -42,11 +42,13 @@ enum class ArgType : std::uint8_t {
 };
 
 // What a handler receives besides its arguments; built afresh for each call.
-// Handlers must not keep references into parser state across a nested parse.
+// Handlers must not keep references into parser state across a nested parse. The two texts
+// view the command's token (the formula, static text or the parse's arena) and the text the
+// enclosing expression stops at, which both outlive the call.
 struct FunctionContext {
-    std::string func_name;
+    std::string_view func_name;
     std::optional<Token> token;  // absent when the parser joins the halves of an infix group
-    std::optional<std::string> break_on_token_text;
+    std::optional<std::string_view> break_on_token_text;
     parser::Parser& parser;
 };
 

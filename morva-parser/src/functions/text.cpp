@@ -9,8 +9,8 @@ using namespace parse_node;
 
 // What each command name means for the font is the layout's business; the node keeps the name.
 HandlerResult handle_text(FunctionContext& context, Args args, OptArgs) {
-    return ParseNode(context.parser.mode,
-                     Text{node_args::as_list(node_args::take(args, 0)), context.func_name});
+    return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
+                                               std::string(context.func_name)});
 }
 
 void register_functions(FunctionMap& map) {

@@ -19,9 +19,10 @@ std::vector<PaintOp> plan(std::vector<DisplayItem> items, float em = 10, ui::Poi
     return plan_paint(items, em, origin, visible, device_scale);
 }
 
-DisplayItem glyph(std::string font, std::uint32_t cp, double x = 1, double y = 2,
+// `font` is a static name, as the engine's glyphs carry.
+DisplayItem glyph(std::string_view font, std::uint32_t cp, double x = 1, double y = 2,
                   double scale = 1) {
-    return DisplayItem::Glyph{std::move(font), x, y, scale, {}, cp};
+    return DisplayItem::Glyph{font, x, y, scale, {}, cp};
 }
 
 DisplayItem line(double x, double y, double width, double thickness, bool dashed) {
