@@ -231,7 +231,10 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
             // A symbol atom, the commonest, is built in the list's place: not in a slot first
             // and then moved, with every step of the general reader in between.
             MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
-            if (appended) continue;
+            if (appended) {
+                MORVA_TRY_STATUS(count_listed(1));
+                continue;
+            }
             MORVA_TRY_STATUS(parse_atom(break_on, atom));
         }
         if (!atom) break;

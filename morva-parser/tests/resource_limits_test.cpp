@@ -69,6 +69,10 @@ TEST(ResourceLimits, ListedNodesTripOnlyWhereTheTreeWouldFail) {
         EXPECT_EQ(error_of(form.one_more), "Layout resource limit exceeded")
             << form.one_more.substr(0, 20);
     }
+    // The count is taken as the symbols are read, so the parse stops at the limit before it
+    // reaches a later fault.
+    EXPECT_EQ(error_of(repeated("x", limit + 1) + "\\undefinedmacro"),
+              "Layout resource limit exceeded");
     const std::string rows = "\\begin{CD}" + repeated("A\\\\", 70'000) + "\\end{CD}";
     EXPECT_EQ(error_of(rows), "Layout resource limit exceeded");
     EXPECT_EQ(error_of("\\begin{CD}" + repeated("A\\\\", 1'000) + "\\end{CD}"), "parsed");
