@@ -67,6 +67,13 @@ class PageTest : public TempHome {
                             [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
         });
     }
+    // Waits until every change so far is in the file, as closing the window does.
+    void finish_writes() {
+        with_state([](AppState& s, ui::Context<AppState>& cx) {
+            s.finish_writes();
+            cx.notify();
+        });
+    }
     // Replaces the editor's text as loading a document does, with a selection.
     void load(std::string text, std::size_t anchor, std::size_t cursor) {
         with_editor([&](EditorView& view, ui::Context<EditorView>&) {
