@@ -44,7 +44,7 @@ struct TemporaryStore {
 
 // One keystroke in the first document.
 void type_one_letter(std::vector<Doc>& docs) {
-    docs.front().content.edit([](std::string& text) { text.insert(text.size() / 2, 1, 'a'); });
+    docs.front().content.replace(docs.front().content->size() / 2, 0, "a");
     docs.front().updated_at += 1;
 }
 

@@ -116,9 +116,8 @@ static void apply_change(docs::DocText& copy, const std::string& text,
         copy = text;
         return;
     }
-    copy.edit([&](std::string& own) {
-        own.replace(change.offset, change.removed, text, change.offset, change.inserted);
-    });
+    copy.replace(change.offset, change.removed,
+                 std::string_view(text).substr(change.offset, change.inserted));
 }
 
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {
@@ -137,7 +136,7 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
         // The samples that stand in for an unreadable store are the user's own from now on.
         if (moved_store_at_start) moved_store.reset();
         sync = SyncStatus::Syncing;
-        save_after_frame(cx);
+        persist(cx);
         schedule_synced(cx);
         return;
     }

@@ -154,11 +154,9 @@ class AppState {
     // time: the changes made while one runs wait for it, and the next takes the documents as
     // they are by then. A failed write turns the sync indicator to Error; the next successful
     // one clears it.
-    // Writes all documents: now, or once the running write has ended.
+    // Writes all documents: hands them to the save thread now, or once the running write (and
+    // the rest after it) has ended.
     void persist(ui::Context<AppState>& cx);
-    // The write after a text change: once the next frame has been painted, so that handing the
-    // documents over never sits between a keystroke and its paint.
-    void save_after_frame(ui::Context<AppState>& cx);
     // How long the changes after a write of `bytes` wait before the next: nothing for stores
     // of up to a mebibyte, then in proportion to the size, so that writing takes only a small
     // share of the machine while typing.
@@ -379,7 +377,6 @@ class AppState {
 
     struct PendingSave {
         bool changed = false;  // the documents changed since the last write began
-        bool queued = false;   // a write waits for the next frame
         bool resting = false;  // a large write was made; changes wait for the rest to end
     };
     PendingSave pending_save_;

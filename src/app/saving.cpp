@@ -1,7 +1,9 @@
 // Saving the documents: every write is serialised and written on the save thread, one at a time.
 // The changes made while one runs wait for it, and the next write takes the documents as they
-// are by then, so that a burst of keystrokes costs one or two writes and the UI thread only
-// hands over the documents, which share their texts rather than copying them.
+// are by then, so that a burst of keystrokes costs one or two writes. The UI thread only hands
+// the documents over, sharing their texts rather than copying them, and does so at once: the
+// save thread has then let go of them long before the next keystroke, which would otherwise
+// have to copy the text it edits.
 #include <chrono>
 
 #include "src/app/app_state.hpp"
@@ -29,18 +31,6 @@ std::chrono::milliseconds AppState::rest_after_write(std::size_t bytes) {
     constexpr std::size_t BYTES_PER_MS = (std::size_t{64} << 20) / 1000;
     if (bytes <= SMALL) return std::chrono::milliseconds(0);
     return std::chrono::milliseconds(bytes / BYTES_PER_MS);
-}
-
-void AppState::save_after_frame(ui::Context<AppState>& cx) {
-    pending_save_.changed = true;
-    if (pending_save_.queued || pending_save_.resting || writing_.valid()) return;
-    pending_save_.queued = true;
-    cx.after_next_frame([weak = cx.weak_entity()](ui::App& app) {
-        weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
-            state.pending_save_.queued = false;
-            state.start_write(scx);
-        });
-    });
 }
 
 void AppState::start_write(ui::Context<AppState>& cx) {
@@ -91,17 +81,15 @@ void AppState::rest_after_last_write(ui::Context<AppState>& cx) {
     const std::chrono::milliseconds rest = rest_after_write(store.last_write_size());
     if (rest.count() == 0) {
         pending_save_.resting = false;
-        if (pending_save_.changed) save_after_frame(cx);
+        start_write(cx);
         return;
     }
     pending_save_.resting = true;
     cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
           co_await app.timer(rest);
-          // The changes of the rest wait for the next frame too, so that handing them over never
-          // falls between a keystroke and its paint.
           weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
               state.pending_save_.resting = false;
-              if (state.pending_save_.changed) state.save_after_frame(scx);
+              state.start_write(scx);
           });
       }).detach();
 }

@@ -22,15 +22,20 @@ DocText::DocText(std::string text) {
     stamp_ = next_stamp();
 }
 
-std::string& DocText::own() {
+void DocText::replace(std::size_t offset, std::size_t removed, std::string_view inserted) {
     if (text_.use_count() == 1) {
-        // The copy that was let go last may have been read on another thread: what it read
+        // The copy that was let go of last may have been read on another thread: what it read
         // comes before what is written now.
         std::atomic_thread_fence(std::memory_order_acquire);
+        text_->replace(offset, removed, inserted);
     } else {
-        text_ = std::make_shared<std::string>(*text_);
+        const std::string_view old = *text_;
+        auto fresh = std::make_shared<std::string>();
+        fresh->reserve(old.size() - removed + inserted.size());
+        fresh->append(old.substr(0, offset)).append(inserted).append(old.substr(offset + removed));
+        text_ = std::move(fresh);
     }
-    return *text_;
+    stamp_ = next_stamp();
 }
 
 std::uint64_t DocText::next_stamp() {

@@ -2,19 +2,20 @@
 // costs a reference count each, not a copy of their texts, however large the store.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace quillora_desk::docs {
 
 class DocText {
   public:
     DocText();
-    DocText(std::string text);  // NOLINT: a text is made from a string wherever one is given
+    // Not explicit: a document's text is given as a string wherever one is made.
+    DocText(std::string text);
     DocText(std::string_view text) : DocText(std::string(text)) {}
     DocText(const char* text) : DocText(std::string(text)) {}
 
@@ -23,14 +24,11 @@ class DocText {
     operator std::string_view() const { return *text_; }
     const std::string* operator->() const { return text_.get(); }
 
-    // Changes the text by `edit(std::string&)`: in place while no copy shares it, so that a
-    // keystroke costs what it changes; else on a copy of its own first, so that the copies
-    // (a save reading it on another thread) keep what they saw.
-    template <class Edit>
-    void edit(Edit&& edit) {
-        std::forward<Edit>(edit)(own());
-        stamp_ = next_stamp();
-    }
+    // Replaces bytes [offset, offset + removed) with `inserted` (both within the text): in place
+    // while no copy shares the text, so that a keystroke costs what it changes; else into a
+    // string of its own, so that the copies (a save reading it on another thread) keep what
+    // they saw.
+    void replace(std::size_t offset, std::size_t removed, std::string_view inserted);
 
     // The same for every copy of one text, and new with every text and every edit: texts with
     // equal stamps are equal, so that what a save wrote is known unchanged without reading it.
@@ -44,8 +42,6 @@ class DocText {
     friend bool operator==(const DocText& a, const char* b) { return a.str() == b; }
 
   private:
-    // The string, no longer shared with any copy.
-    std::string& own();
     static std::uint64_t next_stamp();
 
     std::shared_ptr<std::string> text_;

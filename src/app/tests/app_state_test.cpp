@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <thread>
 
+#include "src/app/tests/page_test_support.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
@@ -88,13 +88,8 @@ class AppStateTest : public testing::TempHome {
     void finish_writes(const ui::Entity<AppState>& state) {
         with_state(state, [](AppState& s, ui::Context<AppState>&) { s.finish_writes(); });
     }
-    // Lets the running write end on the save thread and the state's poll take its outcome.
     void await_write(const ui::Entity<AppState>& state) {
-        for (int i = 0; i < 10'000 && state_of(state).write_running(); ++i) {
-            std::this_thread::sleep_for(1ms);
-            harness_->advance(AppState::WRITE_POLL);
-        }
-        ASSERT_FALSE(state_of(state).write_running());
+        testing::await_write(*harness_, state_of(state));
     }
 
     std::unique_ptr<ui::testing::Harness> harness_;
@@ -151,11 +146,10 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     write(data_dir(), "a file where the folder should be");
     auto state = open();
     type_before_frame(state, "a");
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write comes after the frame";
-    const int frames = harness_->frames_drawn();
-    harness_->run_until_parked();
     EXPECT_TRUE(state_of(state).write_running());
     EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write runs on its own thread";
+    const int frames = harness_->frames_drawn();
+    harness_->run_until_parked();
     await_write(state);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Error);
     EXPECT_EQ(harness_->frames_drawn(), frames + 2) << "the change's frame, then the error's";
@@ -172,40 +166,34 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content->substr(0, 2), "ab");
 }
 
-TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
+// A change is handed to the save thread at once, before its frame is painted, so that the thread
+// is done with the text before the next keystroke edits it. Switching documents writes too, and
+// closing waits for the write that runs.
+TEST_F(AppStateTest, AChangeGoesToTheSaveThreadAtOnce) {
     auto state = open();
     type_before_frame(state, "a");
-    type_before_frame(state, "b");
     const AppState& s = state_of(state);
-    EXPECT_TRUE(s.docs[0].content->starts_with("ab# Quillora")) << "the document changes at once";
-    EXPECT_EQ(s.docs[0].title, "ab# Quillora");
+    EXPECT_TRUE(s.docs[0].content->starts_with("a# Quillora")) << "the document changes at once";
+    EXPECT_EQ(s.docs[0].title, "a# Quillora");
     EXPECT_EQ(s.sync, SyncStatus::Syncing);
-    harness_->draw();
-    EXPECT_FALSE(std::filesystem::exists(docs_path())) << "painting comes first";
-    EXPECT_TRUE(s.save_pending());
-
-    harness_->run_until_parked();
-    finish_writes(state);
-    EXPECT_EQ(s.store.writes(), 1u) << "two changes, one write";
-    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
+    EXPECT_TRUE(s.write_running());
     EXPECT_FALSE(s.save_pending());
+    finish_writes(state);
+    EXPECT_EQ(s.store.writes(), 1u);
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
 
-    // Writing at once (here by switching documents) takes the waiting change along.
-    state.update(app(), [&](AppState& st, ui::Context<AppState>& cx) {
-        st.editor.update(
-            cx, [](EditorView& view, ui::Context<EditorView>& ecx) { view.insert("c", ecx); });
-    });
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
         st.set_active(1, harness_->window(), cx);
     });
+    EXPECT_TRUE(s.write_running());
     finish_writes(state);
     EXPECT_EQ(s.store.writes(), 2u);
-    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abc#"));
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
 
-    // A change that never saw its frame is written when the state goes.
     type_before_frame(state, "d");
     const std::string typed = s.editor.read(app()).text();
     ASSERT_NE(typed, sample_docs("")[1].content);
+    ASSERT_TRUE(s.write_running());
     state = {};
     harness_.reset();
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[1].content, typed);
@@ -223,9 +211,7 @@ TEST_F(AppStateTest, ABurstOfChangesDuringAWriteCostsOneMoreWriteOfTheLastState)
     for (int i = 0; i < 20; ++i) type(state, "b");
     EXPECT_TRUE(s.write_running());
     EXPECT_TRUE(s.save_pending());
-    // Its end hands the waiting changes over after the next frame.
-    await_write(state);
-    harness_->run_until_parked();
+    // Its end hands the waiting changes over at once; the poll then waits for their write.
     await_write(state);
     EXPECT_EQ(s.store.writes(), 2u) << "twenty-one changes, two writes";
     EXPECT_FALSE(s.save_pending());
@@ -255,12 +241,11 @@ TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
 
     type(state, "a");
     await_write(state);
-    EXPECT_EQ(s.store.writes(), 1u) << "the first change is written after its frame";
+    EXPECT_EQ(s.store.writes(), 1u);
     type(state, "b");
     type(state, "c");
     EXPECT_FALSE(s.write_running()) << "the changes during the rest wait for it to end";
     harness_->advance(rest);
-    harness_->run_until_parked();
     await_write(state);
     EXPECT_EQ(s.store.writes(), 2u);
     EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abc# Quillora"));

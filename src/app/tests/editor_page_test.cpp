@@ -27,7 +27,7 @@ class EditorPageTest : public testing::PageTest {
         });
         h().draw(true);
         h().run_until_parked();
-        finish_writes();
+        testing::await_write(h(), state());
         h().draw(true);
     }
 };

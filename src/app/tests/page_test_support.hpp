@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "src/app/app_state.hpp"
 #include "src/docs/tests/temp_home.hpp"
@@ -19,6 +21,16 @@ namespace quillora_desk::testing {
 
 using app::AppState;
 using editor_view::EditorView;
+
+// Lets the state's running write end on the save thread and its poll take the outcome, as the
+// running program does.
+inline void await_write(ui::testing::Harness& harness, const AppState& state) {
+    for (int i = 0; i < 10'000 && state.write_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        harness.advance(AppState::WRITE_POLL);
+    }
+    ASSERT_FALSE(state.write_running());
+}
 
 // The application's root view in a 1280 × 800 window on the sample documents, the editor
 // focused as at start-up.

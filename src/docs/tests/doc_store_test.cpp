@@ -139,6 +139,26 @@ TEST(DocsJson, RepairsIllFormedTextToReplacementCharacters) {
     EXPECT_EQ(parsed->docs[0].content, "x\xEF\xBF\xBDy");
 }
 
+// Copies share one text and its stamp until one of them is edited; an edit of an unshared text is
+// made in place.
+TEST(DocText, CopiesShareTheirTextUntilOneIsEdited) {
+    DocText text(std::string("hello world"));
+    const DocText copy = text;
+    EXPECT_EQ(copy->data(), text->data());
+    EXPECT_EQ(copy.stamp(), text.stamp());
+    text.replace(0, 5, "goodbye");
+    EXPECT_EQ(text, "goodbye world");
+    EXPECT_EQ(copy, "hello world");
+    EXPECT_NE(text.stamp(), copy.stamp());
+    const char* const own = text->data();
+    text.replace(8, 5, "there");
+    EXPECT_EQ(text, "goodbye there");
+    EXPECT_EQ(text->data(), own);
+    // Equal texts are equal whatever their stamps; every empty text is the same.
+    EXPECT_EQ(DocText("same"), DocText(std::string("same")));
+    EXPECT_EQ(DocText().stamp(), DocText("").stamp());
+}
+
 TEST(Samples, SixFixedDocuments) {
     const auto docs = sample_docs(std::string(WELCOME_TEXT));
     ASSERT_EQ(docs.size(), 6u);
@@ -204,7 +224,7 @@ TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
     DocStore store(docs_path());
     const std::vector<std::function<void()>> changes = {
         [] {},
-        [&] { docs[700].content.edit([](std::string& text) { text += "typed"; }); },
+        [&] { docs[700].content.replace(docs[700].content->size(), 0, "typed"); },
         [&] {
             docs.insert(docs.begin(), Doc{"doc-new", "Untitled", "", 3, 3});
         },
@@ -232,11 +252,11 @@ TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
                              {"doc-2", "Two", "second", 3, 4}};
     DocStore store(docs_path());
     ASSERT_TRUE(store.save(docs));
-    docs[0].content.edit([](std::string& text) { text += "typed"; });
+    docs[0].content.replace(docs[0].content->size(), 0, "typed");
     const std::string expected = serialize_docs(docs);
     PreparedSave prepared = store.prepare_save(docs);
     std::thread writer([&] { prepared.write(); });
-    docs[0].content.edit([](std::string& text) { text += " more"; });
+    docs[0].content.replace(docs[0].content->size(), 0, " more");
     docs.erase(docs.begin() + 1);
     writer.join();
     EXPECT_TRUE(prepared.written());
@@ -261,7 +281,7 @@ TEST_F(DocStoreTest, ASaveSharesTheTextsUntilItHasSerialisedThem) {
     DocStore store(docs_path());
     const char* const shared = docs[0].content->data();
     PreparedSave prepared = store.prepare_save(docs);
-    docs[0].content.edit([](std::string& text) { text[0] = 'b'; });
+    docs[0].content.replace(0, 1, "b");
     EXPECT_NE(docs[0].content->data(), shared) << "the save reads the text as it was";
     prepared.write();
     ASSERT_TRUE(store.finish_save(std::move(prepared)));
@@ -270,7 +290,7 @@ TEST_F(DocStoreTest, ASaveSharesTheTextsUntilItHasSerialisedThem) {
     const char* const own = docs[0].content->data();
     prepared = store.prepare_save(docs);
     prepared.write();
-    docs[0].content.edit([](std::string& text) { text[1] = 'b'; });
+    docs[0].content.replace(1, 1, "b");
     EXPECT_EQ(docs[0].content->data(), own) << "once serialised, the text is no longer held";
     ASSERT_TRUE(store.finish_save(std::move(prepared)));
     ASSERT_TRUE(store.save(docs));
@@ -424,7 +444,7 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
     EXPECT_TRUE(store.earlier_recoveries().empty());
 
     make_read_only(data_dir());
-    docs[0].content.edit([](std::string& text) { text += "typed"; });
+    docs[0].content.replace(docs[0].content->size(), 0, "typed");
     EXPECT_FALSE(store.save(docs));
     ASSERT_TRUE(store.save_failure());
     const SaveFailure first = *store.save_failure();
@@ -435,7 +455,7 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
     EXPECT_EQ(read(docs_path()), serialize_docs({{"doc-1", "One", "# One\n", 1, 2}}));
 
     // Later failures of the session rewrite the same copy, through a temporary file.
-    docs[0].content.edit([](std::string& text) { text += " more"; });
+    docs[0].content.replace(docs[0].content->size(), 0, " more");
     EXPECT_FALSE(store.save(docs));
     EXPECT_EQ(store.save_failure(), first);
     EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));
