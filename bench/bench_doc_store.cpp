@@ -1,4 +1,6 @@
-// The cost of the full rewrite of docs.json that every keystroke makes.
+// The saves of docs.json: what the save thread does for each (serialising the changed documents,
+// writing, flushing and renaming the file) and the small part left to the UI thread (handing the
+// documents over and taking the outcome back), which must not grow with the store.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,35 +13,81 @@
 
 namespace {
 
+using quillora_desk::docs::Doc;
 using quillora_desk::docs::DocStore;
 
-std::vector<quillora_desk::docs::Doc> documents(bool large) {
+// 0: the six samples; 1: the first one the benchmark document of about a mebibyte; 2: also 2,000
+// notes of 10 KiB each beside them, some 20 MiB in all.
+std::vector<Doc> documents(std::int64_t store) {
     auto docs = quillora_desk::docs::sample_docs(std::string(quillora_desk::docs::WELCOME_TEXT));
-    if (large) docs.front().content = quillora_desk::bench_document();
+    if (store >= 1) docs.front().content = quillora_desk::bench_document();
+    if (store >= 2) {
+        for (int i = 0; i < 2000; ++i) {
+            docs.push_back({"note-" + std::to_string(i), "Note", std::string(10 << 10, 'n'), 1, 1});
+        }
+    }
     return docs;
 }
 
+// A store in a fresh temporary folder under `parent`, removed at the end.
+struct TemporaryStore {
+    explicit TemporaryStore(const std::filesystem::path& parent = "/tmp")
+        : dir(make_dir(parent)), store(dir / ".quillora-desk" / "docs.json") {}
+    ~TemporaryStore() { std::filesystem::remove_all(dir); }
+    static std::filesystem::path make_dir(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "quillora-bench-XXXXXX").string();
+        return ::mkdtemp(pattern.data());
+    }
+    std::filesystem::path dir;
+    DocStore store;
+};
+
+// One keystroke in the first document.
+void type_one_letter(std::vector<Doc>& docs) {
+    docs.front().content.replace(docs.front().content->size() / 2, 0, "a");
+    docs.front().updated_at += 1;
+}
+
 void BM_SerializeDocs(benchmark::State& state) {
-    const auto docs = documents(state.range(0) != 0);
+    const auto docs = documents(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::docs::serialize_docs(docs));
 }
-BENCHMARK(BM_SerializeDocs)->Arg(0)->Arg(1);
+BENCHMARK(BM_SerializeDocs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Serialise, write a temporary file, flush it to disk and rename it over docs.json.
+// A whole save after a keystroke: what the save thread does.
 void BM_SaveDocs(benchmark::State& state) {
-    char pattern[] = "/tmp/quillora-bench-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(pattern);
-    DocStore store(dir / ".quillora-desk" / "docs.json");
-    const auto docs = documents(state.range(0) != 0);
-    for (auto _ : state) benchmark::DoNotOptimize(store.save(docs));
-    std::filesystem::remove_all(dir);
+    TemporaryStore temporary;
+    auto docs = documents(state.range(0));
+    for (auto _ : state) {
+        type_one_letter(docs);
+        benchmark::DoNotOptimize(temporary.store.save(docs));
+    }
 }
-BENCHMARK(BM_SaveDocs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDocs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The UI thread's part of a save after a keystroke: preparing it and finishing it; the keystroke
+// and the write between them are not timed, and goes to memory where there is a memory file system.
+void BM_HandOverSave(benchmark::State& state) {
+    TemporaryStore temporary(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    auto docs = documents(state.range(0));
+    temporary.store.save(docs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        type_one_letter(docs);
+        state.ResumeTiming();
+        quillora_desk::docs::PreparedSave save = temporary.store.prepare_save(docs);
+        state.PauseTiming();
+        save.write();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(temporary.store.finish_save(std::move(save)));
+    }
+}
+BENCHMARK(BM_HandOverSave)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseDocs(benchmark::State& state) {
-    const std::string text = quillora_desk::docs::serialize_docs(documents(state.range(0) != 0));
+    const std::string text = quillora_desk::docs::serialize_docs(documents(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(quillora_desk::docs::parse_docs(text));
 }
-BENCHMARK(BM_ParseDocs)->Arg(0)->Arg(1);
+BENCHMARK(BM_ParseDocs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

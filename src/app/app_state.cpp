@@ -106,16 +106,18 @@ std::string AppState::title_from_text(std::string_view text) {
     return line.empty() ? std::string("Untitled") : std::string(line);
 }
 
-// Brings a copy of the editor's text up to date with one of its changes: only the changed bytes
-// are written. A copy that does not fit the change is replaced whole.
-static void apply_change(std::string& copy, const std::string& text,
+// Brings a document's text up to date with one of the editor's changes: only the changed bytes
+// are written. A text that does not fit the change is replaced whole.
+static void apply_change(docs::DocText& copy, const std::string& text,
                          const text::TextChange& change) {
-    if (change.end_after() > text.size() || change.end_before() > copy.size() ||
-        copy.size() - change.removed + change.inserted != text.size()) {
+    const std::size_t size = copy->size();
+    if (change.end_after() > text.size() || change.end_before() > size ||
+        size - change.removed + change.inserted != text.size()) {
         copy = text;
         return;
     }
-    copy.replace(change.offset, change.removed, text, change.offset, change.inserted);
+    copy.replace(change.offset, change.removed,
+                 std::string_view(text).substr(change.offset, change.inserted));
 }
 
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {
@@ -127,14 +129,14 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
         docs::Doc& doc = docs[*active];
         apply_change(doc.content, *changed->text, changed->change);
         // Only an edit of the first line can change the title.
-        if (changed->change.offset <= doc.content.find('\n')) {
+        if (changed->change.offset <= doc.content->find('\n')) {
             doc.title = title_from_text(doc.content);
         }
         doc.updated_at = wall_clock_ms();
         // The samples that stand in for an unreadable store are the user's own from now on.
         if (moved_store_at_start) moved_store.reset();
         sync = SyncStatus::Syncing;
-        save_after_frame(cx);
+        persist(cx);
         schedule_synced(cx);
         return;
     }

@@ -19,6 +19,7 @@
 #include "src/app/search_index.hpp"
 #include "src/app/state_types.hpp"
 #include "src/base/clock.hpp"
+#include "src/base/job_thread.hpp"
 #include "src/base/release_worker.hpp"
 #include "src/base/text_counts.hpp"
 #include "src/docs/doc.hpp"
@@ -43,7 +44,8 @@ class AppState {
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
     AppState(AppState&&) = default;
     AppState& operator=(AppState&&) = default;
-    // Writes a change that is still waiting for its frame, so that closing loses nothing.
+    // Waits for the running write and writes a change that is still waiting, so that closing
+    // loses nothing.
     ~AppState();
 
     // --- documents (the store keeps docs.json's path)
@@ -148,30 +150,26 @@ class AppState {
     // Indices of the documents matching a lower-cased query, best first.
     static std::vector<std::size_t> search_results(const std::vector<docs::Doc>& docs,
                                                    std::string_view query);
-    // Writes all documents now (and with them any change waiting for its write). A failed
-    // write turns the sync indicator to Error; the next successful one clears it. Returns
-    // whether the file was written.
-    bool persist();
-    // The write after a text change: once, after the next frame has been painted, so that it
-    // never sits between a keystroke and its paint; the changes made before that frame share
-    // the one write. A large store is written on another thread (see BACKGROUND_WRITE_FROM), and
-    // the next write waits a while after it (see rest_after_write), so that writing takes only
-    // a small share of the machine while typing.
-    void save_after_frame(ui::Context<AppState>& cx);
+    // Saving (saving.cpp). Every write is serialised and written on the save thread, one at a
+    // time: the changes made while one runs wait for it, and the next takes the documents as
+    // they are by then. A failed write turns the sync indicator to Error; the next successful
+    // one clears it.
+    // Writes all documents: hands them to the save thread now, or once the running write (and
+    // the rest after it) has ended.
+    void persist(ui::Context<AppState>& cx);
     // How long the changes after a write of `bytes` wait before the next: nothing for stores
-    // of up to a mebibyte, then in proportion to the size.
+    // of up to a mebibyte, then in proportion to the size, so that writing takes only a small
+    // share of the machine while typing.
     static std::chrono::milliseconds rest_after_write(std::size_t bytes);
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
-    // Stores that took more than this at their latest write or load are written on another
-    // thread:
-    // serialising and flushing megabytes would stall typing. The change is then written from a
-    // copy of the documents taken when its write begins.
-    static constexpr std::size_t BACKGROUND_WRITE_FROM = std::size_t{1} << 20;
-    // Waits for a write running on another thread, if any, and takes its outcome. The state
-    // looks every WRITE_POLL whether one has ended; the rest after it begins then.
-    void settle_write();
+    // A write was handed to the save thread and its outcome not yet taken. The state looks
+    // every WRITE_POLL whether it has ended.
+    bool write_running() const { return writing_.valid(); }
     static constexpr std::chrono::milliseconds WRITE_POLL{4};
+    // Waits until every change so far is written: the running write ends, then what changed
+    // meanwhile is written after it. Closing the window does this.
+    void finish_writes();
     // The save shortcut: shows Syncing, writes everything and starts the sync timer.
     void save_all(ui::Context<AppState>& cx);
 
@@ -294,13 +292,17 @@ class AppState {
     void record_save(bool ok);
     // Turns what the store has to tell after a save into notices, each one once.
     void take_store_notices();
-    // Writes a waiting change now, then rests after a large write.
-    void write_and_rest(ui::Context<AppState>& cx);
-    // Starts writing the documents on another thread, and looks every WRITE_POLL whether it is
-    // done.
-    void write_in_background(ui::Context<AppState>& cx);
-    // Whether no write runs any more; the outcome of one that ended is taken, then the rest.
-    bool poll_background_write(ui::Context<AppState>& cx);
+    // Hands the documents to the save thread unless nothing changed, a write runs or the rest
+    // after one lasts; then looks every WRITE_POLL whether the write has ended.
+    void start_write(ui::Context<AppState>& cx);
+    // Hands the documents as they are to the save thread.
+    void begin_write();
+    // Takes the outcome of the running write: waiting for it with `wait`, else only when it has
+    // ended. Whether there was one to take.
+    bool take_write(bool wait);
+    // One look of the poll of write `generation`: whether it still runs. One that ended is
+    // taken, then the rest after it begins.
+    bool poll_write(std::uint64_t generation, ui::Context<AppState>& cx);
     // The rest after the latest write; the changes made until its end are written then.
     void rest_after_last_write(ui::Context<AppState>& cx);
     void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
@@ -373,22 +375,9 @@ class AppState {
     text::TextCounter status_counter_;
     std::uint64_t status_version_ = 0;
 
-    // Moving hands the flags over, so that only the state that lives on writes at the end.
     struct PendingSave {
-        bool changed = false;  // the documents changed since the last write
-        bool queued = false;   // a write waits for the next frame
+        bool changed = false;  // the documents changed since the last write began
         bool resting = false;  // a large write was made; changes wait for the rest to end
-        PendingSave() = default;
-        PendingSave(PendingSave&& other) noexcept
-            : changed(std::exchange(other.changed, false)),
-              queued(std::exchange(other.queued, false)),
-              resting(std::exchange(other.resting, false)) {}
-        PendingSave& operator=(PendingSave&& other) noexcept {
-            changed = std::exchange(other.changed, false);
-            queued = std::exchange(other.queued, false);
-            resting = std::exchange(other.resting, false);
-            return *this;
-        }
     };
     PendingSave pending_save_;
     // What the store's notices last showed, so that a dismissed one does not come back with
@@ -396,8 +385,11 @@ class AppState {
     std::optional<std::filesystem::path> noticed_backup_;
     std::optional<docs::SaveFailure> noticed_failure_;
     std::uint64_t notice_changes_ = 0;
-    // The write running on another thread, which hands the prepared save back.
+    // The thread that writes the documents, the write running there, which hands the prepared
+    // save back, and a count of the writes begun, so that a poll knows its own.
+    std::unique_ptr<JobThread> save_thread_ = std::make_unique<JobThread>();
     std::future<docs::PreparedSave> writing_;
+    std::uint64_t write_generation_ = 0;
 };
 
 }  // namespace quillora_desk::app

@@ -17,7 +17,7 @@ void SearchIndex::update(Entry& entry, const docs::Doc& doc) {
         entry.lower_title = text::to_lower(doc.title);
     }
     if (entry.content != doc.content) {
-        entry.content = doc.content;
+        entry.content = doc.content.str();
         entry.lower_content = text::to_lower(doc.content);
     }
 }

@@ -3,34 +3,21 @@
 // every keystroke's frame.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "src/base/job_thread.hpp"
 
 namespace quillora_desk {
 
 class ReleaseWorker {
   public:
-    ReleaseWorker();
-    // Lets go of everything still handed over, then ends the thread.
-    ~ReleaseWorker();
-    ReleaseWorker(const ReleaseWorker&) = delete;
-    ReleaseWorker& operator=(const ReleaseWorker&) = delete;
-
     // The reference is dropped on the worker's thread. What it points to must be safe to free
     // there: immutable, or shared only through atomic reference counts.
     void release(std::shared_ptr<const void> object);
 
   private:
-    void run();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<const void>> queue_;
-    bool stopping_ = false;
-    std::thread thread_;
+    // Lets go of everything still handed over when it ends.
+    JobThread thread_;
 };
 
 }  // namespace quillora_desk

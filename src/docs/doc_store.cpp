@@ -68,22 +68,19 @@ static bool nothing_at(const fs::path& path) {
 }
 
 std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
-    guard_ = Guard::None;
-    backup_.reset();
-    blocked_.reset();
+    guard_ = FileGuard();
     find_earlier_recoveries();
     remove_stale_temporaries(path_);
-    loaded_size_ = 0;
+    serialized_.clear();
     if (auto text = read_whole_file(path_)) {
-        loaded_size_ = text->size();
         if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
-            if (parsed->repaired) guard_ = Guard::MoveAsideFirst;
+            if (parsed->repaired) guard_.state = FileGuard::State::MoveAsideFirst;
             return std::move(parsed->docs);
         }
     }
     // The samples stand in for the user's documents from now on: the file goes aside at once, so
     // that the window can say where it went before anything is typed.
-    if (!nothing_at(path_)) keep_aside();
+    if (!nothing_at(path_)) guard_.keep_aside(path_, backup_stamp());
     return sample_docs(first_sample_content(fixture));
 }
 
@@ -109,14 +106,23 @@ void DocStore::find_earlier_recoveries() {
     for (auto& [time, path] : found) earlier_recoveries_.push_back(std::move(path));
 }
 
-void DocStore::keep_aside() {
-    auto moved = move_aside(path_, backup_stamp());
+void FileGuard::keep_aside(const fs::path& path, std::uint64_t stamp) {
+    auto moved = move_aside(path, stamp);
     if (moved) {
-        backup_ = std::move(*moved);
-        guard_ = Guard::None;
+        backup = std::move(*moved);
+        state = State::None;
     } else {
-        blocked_ = moved.error();
-        guard_ = Guard::Blocked;
+        blocked = moved.error();
+        state = State::Blocked;
+    }
+}
+
+void FileGuard::before_write(const fs::path& path, std::uint64_t stamp) {
+    if (state != State::MoveAsideFirst) return;
+    if (nothing_at(path)) {
+        state = State::None;
+    } else {
+        keep_aside(path, stamp);
     }
 }
 
@@ -126,62 +132,83 @@ bool DocStore::save(const std::vector<Doc>& docs) {
     return finish_save(std::move(prepared));
 }
 
+bool PreparedSave::Serialized::made_from(const Doc& doc) const {
+    return text && content_stamp == doc.content.stamp() && created_at == doc.created_at &&
+           updated_at == doc.updated_at && id == doc.id && title == doc.title;
+}
+
 PreparedSave DocStore::prepare_save(const std::vector<Doc>& docs) {
-    if (guard_ == Guard::MoveAsideFirst) {
-        if (nothing_at(path_)) {
-            guard_ = Guard::None;
-        } else {
-            keep_aside();
-        }
-    }
-    if (guard_ != Guard::Blocked) ensure_parent_folder(path_);
     PreparedSave save;
     save.path_ = path_;
-    if (guard_ == Guard::Blocked) save.blocked_ = blocked_;
+    save.guard_ = guard_;
     save.recovery_folders_ = recovery_folders_;
     save.recovery_ = recovery_;
-    save.stamp_ = recovery_ ? 0 : backup_stamp();
+    save.stamp_ = backup_stamp();
     save.docs_.reserve(docs.size());
-    save.serialized_.reserve(docs.size());
     // Documents are created at the front and deleted one at a time, so an unchanged document
     // is at its index of the last save or one further on; `next` follows the last one found.
     constexpr std::size_t LOOK_AHEAD = 2;
     std::size_t next = 0;
     for (const Doc& doc : docs) {
-        const std::size_t end = std::min(next + LOOK_AHEAD, serialized_from_.size());
+        const std::size_t end = std::min(next + LOOK_AHEAD, serialized_.size());
         std::size_t found = end;
         for (std::size_t i = next; i < end; ++i) {
-            if (serialized_from_[i] == doc) {
+            if (serialized_[i].made_from(doc)) {
                 found = i;
                 break;
             }
         }
         if (found < end) {
-            save.docs_.push_back(std::move(serialized_from_[found]));
-            save.serialized_.push_back(std::move(serialized_[found]));
+            save.docs_.push_back(std::move(serialized_[found]));
             next = found + 1;
         } else {
-            save.changed_.push_back(save.docs_.size());
-            save.docs_.push_back(doc);
-            save.serialized_.emplace_back();
+            save.changed_.push_back({save.docs_.size(), doc});
+            save.docs_.emplace_back();
         }
     }
-    serialized_from_.clear();
+    // The texts of the documents that changed or went are freed off this thread.
+    for (PreparedSave::Serialized& left : serialized_) {
+        if (left.text) save.released_.push_back(std::move(left.text));
+    }
     serialized_.clear();
     return save;
 }
 
-void PreparedSave::write() {
-    for (const std::size_t i : changed_) serialized_[i] = serialize_doc(docs_[i]);
+void PreparedSave::serialize_changed() {
+    for (Changed& changed : changed_) {
+        Doc& doc = changed.doc;
+        auto text = std::make_shared<const std::string>(serialize_doc(doc));
+        docs_[changed.index] = {std::move(doc.id), std::move(doc.title), doc.content.stamp(),
+                                doc.created_at,    doc.updated_at,       std::move(text)};
+    }
+    // The texts are let go of before the file is written: an edit meanwhile need not copy them.
     changed_.clear();
-    const std::vector<std::string_view> parts = join_docs(serialized_);
+}
+
+void PreparedSave::write() {
+    serialize_changed();
+    released_.clear();
+    std::vector<std::string_view> texts;
+    texts.reserve(docs_.size());
+    for (const Serialized& doc : docs_) texts.emplace_back(*doc.text);
+    const std::vector<std::string_view> parts = join_docs(texts);
     size_ = 0;
     for (std::string_view part : parts) size_ += part.size();
-    std::error_code error = blocked_.value_or(std::error_code());
-    if (!blocked_) {
+    guard_.before_write(path_, stamp_);
+    std::error_code error = guard_.blocked.value_or(std::error_code());
+    if (guard_.state != FileGuard::State::Blocked) {
+        ensure_parent_folder(path_);
         const WriteResult written = write_file_atomically(path_, parts);
         written_ = written.has_value();
-        if (written_) return;
+        if (written_) {
+            // The file holds all that this session's recovery copy held, and more.
+            if (recovery_) {
+                std::error_code ignored;
+                fs::remove(*recovery_, ignored);
+                recovery_removed_ = true;
+            }
+            return;
+        }
         error = written.error();
     }
     // The documents must not be lost with the file: they are kept where this user can write.
@@ -204,26 +231,20 @@ std::optional<fs::path> PreparedSave::keep_recovery_copy(std::span<const std::st
 }
 
 bool DocStore::finish_save(PreparedSave save) {
-    // What was serialised serves the next save, written or not.
-    serialized_from_ = std::move(save.docs_);
-    serialized_ = std::move(save.serialized_);
-    if (!save.changed_.empty()) {
-        // Never written, so some texts are missing: the next save serialises everything.
-        serialized_from_.clear();
-        serialized_.clear();
+    // What was serialised serves the next save, written or not; a document that never was is
+    // serialised by the next.
+    serialized_ = std::move(save.docs_);
+    guard_ = std::move(save.guard_);
+    if (save.recovery_removed_) {
+        recovery_.reset();
+    } else if (save.recovery_) {
+        recovery_ = save.recovery_;
     }
     if (!save.written_) {
-        if (save.recovery_) recovery_ = save.recovery_;
         failure_ = std::move(save.failure_);
         return false;
     }
     failure_.reset();
-    // The file holds all that this session's recovery copy held, and more.
-    if (recovery_) {
-        std::error_code ignored;
-        fs::remove(*recovery_, ignored);
-        recovery_.reset();
-    }
     last_write_size_ = save.size_;
     ++writes_;
     return true;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,35 +32,75 @@ struct SaveFailure {
     friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
 };
 
-// A save made ready by DocStore::prepare_save: the documents that changed since the last save
-// and the serialised text of the others, so that serialising and writing the file (`write`) may
-// run on another thread while the documents change on. The store takes it back with finish_save.
+// Whether saves may replace the file on disk, and what keeping it took.
+struct FileGuard {
+    enum class State {
+        None,            // saves may replace the file
+        MoveAsideFirst,  // the file on disk must be kept: move it aside before the first save
+        Blocked,         // moving it aside failed: this session never writes the file
+    };
+    State state = State::None;
+    std::optional<std::filesystem::path> backup;  // where the kept file went
+    std::optional<std::error_code> blocked;       // why it could not go (Blocked)
+
+    // Moves the file aside; when that fails this session never writes it.
+    void keep_aside(const std::filesystem::path& path, std::uint64_t stamp);
+    // Before a save: moves aside the file that must be kept, if it is still there.
+    void before_write(const std::filesystem::path& path, std::uint64_t stamp);
+};
+
+// A save made ready by DocStore::prepare_save, so cheaply that the UI thread may make one after
+// any change: it shares the documents rather than copying them, and the text in the file of
+// those unchanged since the save before. Its `write` does the rest on any thread while the
+// documents change on; the store takes it back with finish_save.
 class PreparedSave {
   public:
-    // Serialises the changed documents and rewrites the file atomically; when that fails, or
-    // the file must not be written, writes the same text to this session's recovery copy the
-    // same way. Touches nothing else.
+    // Serialises the changed documents, moves a file that must be kept aside, and rewrites the
+    // file atomically; when that fails, or the file must not be written, writes the same text to
+    // this session's recovery copy the same way, and once the file is written again, removes
+    // that copy. Touches nothing but files.
     void write();
     bool written() const { return written_; }
 
   private:
     friend class DocStore;
+    // A document's text in the file and what it was made from: all of the document but its
+    // content, which the content's stamp stands for, so that no save keeps a hold on a text
+    // (an edit would have to copy it).
+    struct Serialized {
+        std::string id;
+        std::string title;
+        std::uint64_t content_stamp = 0;
+        std::uint64_t created_at = 0;
+        std::uint64_t updated_at = 0;
+        std::shared_ptr<const std::string> text;  // nothing until it is serialised
+        bool made_from(const Doc& doc) const;
+    };
+    // A document to serialise, and its place.
+    struct Changed {
+        std::size_t index = 0;
+        Doc doc;
+    };
+
     // Writes the recovery copy: over this session's when it has one, else as a new file in the
     // first recovery folder that takes it. Returns where, or nothing.
     std::optional<std::filesystem::path> keep_recovery_copy(
         std::span<const std::string_view> parts);
+    // The texts of the changed documents, made from their copies, which are let go of then.
+    void serialize_changed();
 
     std::filesystem::path path_;
-    std::vector<Doc> docs_;                // every document, as the save found it
-    std::vector<std::string> serialized_;  // their texts; empty for those still to serialise
-    std::vector<std::size_t> changed_;     // which ones those are
+    std::vector<Serialized> docs_;  // each document's text in the file, in order
+    std::vector<Changed> changed_;  // the documents still to serialise
+    // The texts of the save before that this one does not use, let go of by `write`.
+    std::vector<std::shared_ptr<const std::string>> released_;
+    FileGuard guard_;
     bool written_ = false;
     std::size_t size_ = 0;
-    // Why the file must not be written this session, when it must not.
-    std::optional<std::error_code> blocked_;
     std::vector<RecoveryFolder> recovery_folders_;
     std::optional<std::filesystem::path> recovery_;  // this session's recovery copy
-    std::uint64_t stamp_ = 0;                        // names a new recovery copy
+    bool recovery_removed_ = false;                  // the file is written: the copy went
+    std::uint64_t stamp_ = 0;                        // names a backup or a new recovery copy
     std::optional<SaveFailure> failure_;             // set when the file was not written
 };
 
@@ -88,7 +129,7 @@ class DocStore {
     bool save(const std::vector<Doc>& docs);
     // The same in three steps: prepare_save, the prepared save's write, anywhere, and
     // finish_save, which tells whether the file was written. No other save may start between
-    // the first step and the last.
+    // the first step and the last. Only `write` touches files or serialises.
     PreparedSave prepare_save(const std::vector<Doc>& docs);
     bool finish_save(PreparedSave save);
     // Why the latest save did not write the file; nothing after one that did.
@@ -100,44 +141,32 @@ class DocStore {
     // How many saves wrote the file so far, and the size of the latest.
     std::uint64_t writes() const { return writes_; }
     std::size_t last_write_size() const { return last_write_size_; }
-    // The size of the file load read, documents or not.
-    std::size_t loaded_size() const { return loaded_size_; }
 
     const std::filesystem::path& path() const { return path_; }
 
-    enum class Guard {
-        None,            // saves may replace the file
-        MoveAsideFirst,  // the file on disk must be kept: move it aside before the first save
-        Blocked,         // moving it aside failed: this session never writes the file
-    };
-    Guard guard() const { return guard_; }
+    using Guard = FileGuard::State;
+    Guard guard() const { return guard_.state; }
     // Where the kept file went, once it was moved aside.
-    const std::optional<std::filesystem::path>& backup_path() const { return backup_; }
+    const std::optional<std::filesystem::path>& backup_path() const { return guard_.backup; }
 
     // Stamps the backup and recovery names; replaceable so that tests can predict them.
     std::function<std::uint64_t()> backup_stamp = wall_clock_ms;
 
   private:
-    // Moves the file on disk aside; when that fails this session never writes it.
-    void keep_aside();
     void find_earlier_recoveries();
 
     std::filesystem::path path_;
     std::vector<RecoveryFolder> recovery_folders_;
-    Guard guard_ = Guard::None;
-    std::optional<std::filesystem::path> backup_;
-    std::optional<std::error_code> blocked_;  // why the file must not be written (Blocked)
+    FileGuard guard_;
     std::optional<std::filesystem::path> recovery_;
     std::optional<SaveFailure> failure_;
     std::vector<std::filesystem::path> earlier_recoveries_;
     std::uint64_t writes_ = 0;
     std::size_t last_write_size_ = 0;
-    std::size_t loaded_size_ = 0;
-    // The documents of the last save and the text of each in the file: a save serialises again
+    // The text of each document in the file as the last save made it: a save serialises again
     // only the documents that changed since, so that a keystroke among thousands of documents
     // costs what it changed and the writing of the file.
-    std::vector<Doc> serialized_from_;
-    std::vector<std::string> serialized_;
+    std::vector<PreparedSave::Serialized> serialized_;
 };
 
 }  // namespace quillora_desk::docs

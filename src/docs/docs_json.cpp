@@ -106,7 +106,7 @@ void append_json_string(std::string& out, std::string_view text) {
 
 std::string serialize_doc(const Doc& doc) {
     std::string out;
-    out.reserve(doc.id.size() + doc.title.size() + doc.content.size() + 128);
+    out.reserve(doc.id.size() + doc.title.size() + doc.content->size() + 128);
     out.append("  {\n    \"id\": ");
     append_json_string(out, doc.id);
     out.append(",\n    \"title\": ");
@@ -118,7 +118,7 @@ std::string serialize_doc(const Doc& doc) {
     return out;
 }
 
-std::vector<std::string_view> join_docs(std::span<const std::string> serialized) {
+std::vector<std::string_view> join_docs(std::span<const std::string_view> serialized) {
     if (serialized.empty()) return {"[]"};
     std::vector<std::string_view> parts;
     parts.reserve(2 * serialized.size() + 1);
@@ -138,9 +138,10 @@ std::string serialize_docs(const std::vector<Doc>& docs) {
         serialized.push_back(serialize_doc(doc));
         size += serialized.back().size() + 2;
     }
+    const std::vector<std::string_view> texts(serialized.begin(), serialized.end());
     std::string out;
     out.reserve(size + 2);
-    for (std::string_view part : join_docs(serialized)) out.append(part);
+    for (std::string_view part : join_docs(texts)) out.append(part);
     return out;
 }
 
@@ -164,8 +165,11 @@ bool read_field(JsonReader& in, Field field, Doc& doc) {
         case CONTENT: {
             auto text = in.read_string();
             if (!text) return false;
-            std::string& target = field == ID ? doc.id : field == TITLE ? doc.title : doc.content;
-            target = std::move(*text);
+            if (field == CONTENT) {
+                doc.content = std::move(*text);
+            } else {
+                (field == ID ? doc.id : doc.title) = std::move(*text);
+            }
             return true;
         }
         case CREATED:

@@ -18,7 +18,7 @@ std::string serialize_docs(const std::vector<Doc>& docs);
 // One document of that array, from the two spaces before its opening brace to its closing brace.
 std::string serialize_doc(const Doc& doc);
 // The whole file text in parts: the array around documents serialised one by one.
-std::vector<std::string_view> join_docs(std::span<const std::string> serialized);
+std::vector<std::string_view> join_docs(std::span<const std::string_view> serialized);
 
 struct ParsedDocs {
     std::vector<Doc> docs;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "src/app/tests/page_test_support.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
@@ -83,6 +84,14 @@ class AppStateTest : public testing::TempHome {
 
     const AppState& state_of(const ui::Entity<AppState>& state) { return state.read(app()); }
 
+    // Waits until every change so far is in the file, as closing the window does.
+    void finish_writes(const ui::Entity<AppState>& state) {
+        with_state(state, [](AppState& s, ui::Context<AppState>&) { s.finish_writes(); });
+    }
+    void await_write(const ui::Entity<AppState>& state) {
+        testing::await_write(*harness_, state_of(state));
+    }
+
     std::unique_ptr<ui::testing::Harness> harness_;
 };
 
@@ -117,9 +126,10 @@ TEST_F(AppStateTest, AChangeStoresTitlesAndTextSavesAndSyncsAfter900ms) {
     });
     const Doc& doc = state_of(state).docs[0];
     EXPECT_EQ(doc.title, "Two words");
-    EXPECT_TRUE(doc.content.starts_with("## Two words\n\nA minimal"));
+    EXPECT_TRUE(doc.content->starts_with("## Two words\n\nA minimal"));
     EXPECT_GT(doc.updated_at, doc.created_at);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    finish_writes(state);
     EXPECT_EQ(read(docs_path()), serialize_docs(state_of(state).docs));
 
     harness_->advance(500ms);
@@ -136,9 +146,11 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     write(data_dir(), "a file where the folder should be");
     auto state = open();
     type_before_frame(state, "a");
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write comes after the frame";
+    EXPECT_TRUE(state_of(state).write_running());
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write runs on its own thread";
     const int frames = harness_->frames_drawn();
     harness_->run_until_parked();
+    await_write(state);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Error);
     EXPECT_EQ(harness_->frames_drawn(), frames + 2) << "the change's frame, then the error's";
     harness_->advance(1000ms);
@@ -149,83 +161,105 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
     harness_->advance(900ms);
     EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
-    EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content.substr(0, 2), "ab");
+    finish_writes(state);
+    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content->substr(0, 2), "ab");
 }
 
-TEST_F(AppStateTest, ChangesAreWrittenOnceAfterTheirFrame) {
+// A change is handed to the save thread at once, before its frame is painted, so that the thread
+// is done with the text before the next keystroke edits it. Switching documents writes too, and
+// closing waits for the write that runs.
+TEST_F(AppStateTest, AChangeGoesToTheSaveThreadAtOnce) {
     auto state = open();
     type_before_frame(state, "a");
-    type_before_frame(state, "b");
     const AppState& s = state_of(state);
-    EXPECT_TRUE(s.docs[0].content.starts_with("ab# Quillora")) << "the document changes at once";
-    EXPECT_EQ(s.docs[0].title, "ab# Quillora");
+    EXPECT_TRUE(s.docs[0].content->starts_with("a# Quillora")) << "the document changes at once";
+    EXPECT_EQ(s.docs[0].title, "a# Quillora");
     EXPECT_EQ(s.sync, SyncStatus::Syncing);
-    harness_->draw();
-    EXPECT_FALSE(std::filesystem::exists(docs_path())) << "painting comes first";
-    EXPECT_TRUE(s.save_pending());
-
-    harness_->run_until_parked();
-    EXPECT_EQ(s.store.writes(), 1u) << "two changes, one write";
-    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
+    EXPECT_TRUE(s.write_running());
     EXPECT_FALSE(s.save_pending());
+    finish_writes(state);
+    EXPECT_EQ(s.store.writes(), 1u);
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
 
-    // Writing at once (here by switching documents) takes the waiting change along.
-    state.update(app(), [&](AppState& st, ui::Context<AppState>& cx) {
-        st.editor.update(
-            cx, [](EditorView& view, ui::Context<EditorView>& ecx) { view.insert("c", ecx); });
-    });
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
         st.set_active(1, harness_->window(), cx);
     });
+    EXPECT_TRUE(s.write_running());
+    finish_writes(state);
     EXPECT_EQ(s.store.writes(), 2u);
-    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc#"));
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
 
-    // A change that never saw its frame is written when the state goes.
     type_before_frame(state, "d");
     const std::string typed = s.editor.read(app()).text();
     ASSERT_NE(typed, sample_docs("")[1].content);
+    ASSERT_TRUE(s.write_running());
     state = {};
     harness_.reset();
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[1].content, typed);
+}
+
+// While a write runs, the changes wait for it, however many; the next write takes the last
+// state. Closing waits for the running write and writes what waits.
+TEST_F(AppStateTest, ABurstOfChangesDuringAWriteCostsOneMoreWriteOfTheLastState) {
+    auto state = open();
+    const AppState& s = state_of(state);
+    type(state, "a");
+    ASSERT_TRUE(s.write_running());
+    // The state learns that a write has ended only when it looks, WRITE_POLL later: until then
+    // every keystroke, each with its frame, finds the write still running.
+    for (int i = 0; i < 20; ++i) type(state, "b");
+    EXPECT_TRUE(s.write_running());
+    EXPECT_TRUE(s.save_pending());
+    // Its end hands the waiting changes over at once; the poll then waits for their write.
+    await_write(state);
+    EXPECT_EQ(s.store.writes(), 2u) << "twenty-one changes, two writes";
+    EXPECT_FALSE(s.save_pending());
+    EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
+    EXPECT_TRUE(s.docs[0].content->starts_with("a" + std::string(20, 'b') + "# Quillora"));
+
+    type(state, "c");
+    ASSERT_TRUE(s.write_running());
+    type_before_frame(state, "d");
+    state = {};
+    harness_.reset();
+    EXPECT_TRUE(parse_docs(read(docs_path()))
+                    ->docs[0]
+                    .content->starts_with("a" + std::string(20, 'b') + "cd# Quillora"));
 }
 
 TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
     EXPECT_EQ(AppState::rest_after_write(1 << 20), 0ms);
     EXPECT_EQ(AppState::rest_after_write(20 << 20), 312ms);
     std::vector<Doc> large = sample_docs(std::string(WELCOME_TEXT));
-    large[1].content.assign(3 << 20, 'x');
+    large[1].content = std::string(3 << 20, 'x');
     write(docs_path(), serialize_docs(large));
     auto state = open();
     const AppState& s = state_of(state);
     const auto rest = AppState::rest_after_write(serialize_docs(large).size());
     ASSERT_GT(rest, 10ms);
 
-    // A store this large is written on another thread.
-    const auto settle = [&] {
-        with_state(state, [](AppState& st, ui::Context<AppState>&) { st.settle_write(); });
-    };
     type(state, "a");
-    settle();
-    EXPECT_EQ(s.store.writes(), 1u) << "the first change is written after its frame";
+    await_write(state);
+    EXPECT_EQ(s.store.writes(), 1u);
     type(state, "b");
     type(state, "c");
-    EXPECT_EQ(s.store.writes(), 1u) << "the changes during the rest wait for it to end";
-    harness_->advance(AppState::WRITE_POLL + rest);
-    settle();
+    EXPECT_FALSE(s.write_running()) << "the changes during the rest wait for it to end";
+    harness_->advance(rest);
+    await_write(state);
     EXPECT_EQ(s.store.writes(), 2u);
-    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abc# Quillora"));
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abc# Quillora"));
     harness_->advance(rest);
     EXPECT_EQ(s.store.writes(), 2u) << "no change, no write";
 
     // A change in a rest is written when the state goes.
     type(state, "d");
+    await_write(state);
     type(state, "e");
-    const std::uint64_t before = s.store.writes();
-    type(state, "f");
-    EXPECT_EQ(s.store.writes(), before);
+    EXPECT_FALSE(s.write_running());
     state = {};
     harness_.reset();
-    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content.starts_with("abcdef# Quillora"));
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abcde# Quillora"));
 }
 
 TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
@@ -260,6 +294,7 @@ TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocume
     });
     EXPECT_FALSE(state_of(state).active);
     EXPECT_EQ(state_of(state).editor.read(app()).text(), "");
+    finish_writes(state);
     EXPECT_EQ(read(docs_path()), "[]");
     harness_->advance(1000ms);
 
@@ -271,6 +306,7 @@ TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocume
     EXPECT_EQ(s.docs[0].content, "# Kept\nafter all");
     EXPECT_EQ(s.recent.front(), s.docs[0].id);
     EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    finish_writes(state);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs, s.docs);
     // The next keystroke goes into that document like any other.
     type(state, "!");
@@ -292,6 +328,7 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
     EXPECT_EQ(s.recent.front(), s.docs[0].id);
     EXPECT_EQ(s.editor.read(app()).text(), "");
     EXPECT_TRUE(s.editor.read(app()).history().empty());
+    finish_writes(state);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs.size(), 7u);
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {

@@ -27,6 +27,7 @@ class EditorPageTest : public testing::PageTest {
         });
         h().draw(true);
         h().run_until_parked();
+        testing::await_write(h(), state());
         h().draw(true);
     }
 };
@@ -234,8 +235,8 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     EXPECT_EQ(copy.parent_path(), home_ / ".local" / "state" / "quillora-desk");
     const auto kept = docs::parse_docs(read(copy));
     ASSERT_TRUE(kept);
-    EXPECT_TRUE(kept->docs[0].content.starts_with("ab# Quillora"));
-    EXPECT_TRUE(docs::parse_docs(read(docs_path()))->docs[0].content.starts_with("a# Quillora"));
+    EXPECT_TRUE(kept->docs[0].content->starts_with("ab# Quillora"));
+    EXPECT_TRUE(docs::parse_docs(read(docs_path()))->docs[0].content->starts_with("a# Quillora"));
     EXPECT_EQ(state().sync, SyncStatus::Error);
     EXPECT_TRUE(h().find("save-failure-notice"));
     const std::string folder = data_dir().string();
@@ -260,7 +261,7 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
         EXPECT_EQ(
             state().recovery_notice_text(),
             "Documents that could not be saved in an earlier session are kept in " + copy.string());
-        EXPECT_TRUE(docs::parse_docs(read(copy))->docs[0].content.starts_with("ab# Quillora"));
+        EXPECT_TRUE(docs::parse_docs(read(copy))->docs[0].content->starts_with("ab# Quillora"));
         state_ = {};
         harness_.reset();
     }

@@ -167,6 +167,7 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     EXPECT_TRUE(state().docs.empty());
     EXPECT_FALSE(state().active);
     EXPECT_EQ(editor().text(), "");
+    finish_writes();
     EXPECT_EQ(read(docs_path()), "[]");
     EXPECT_TRUE(h().find("no-documents"));
 }
@@ -176,7 +177,7 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
 // name, a key cap.
 TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
     change([](AppState& s) {
-        for (Doc& doc : s.docs) doc.content.clear();  // no snippets
+        for (Doc& doc : s.docs) doc.content = "";  // no snippets
     });
     for (std::uint8_t locale : {0, 1, 2}) {
         std::set<std::string> allowed = {

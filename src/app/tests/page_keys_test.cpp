@@ -59,6 +59,7 @@ TEST_F(WindowKeysTest, CommandSSavesEverythingAndSyncsAfter900ms) {
     EXPECT_FALSE(std::filesystem::exists(state().docs_path()));
     press("ctrl-s");
     EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    finish_writes();
     EXPECT_EQ(docs_file(), serialize_docs(state().docs));
     h().advance(899ms);
     EXPECT_EQ(state().sync, SyncStatus::Syncing);

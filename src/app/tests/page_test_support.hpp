@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "src/app/app_state.hpp"
 #include "src/docs/tests/temp_home.hpp"
@@ -19,6 +21,16 @@ namespace quillora_desk::testing {
 
 using app::AppState;
 using editor_view::EditorView;
+
+// Lets the state's running write end on the save thread and its poll take the outcome, as the
+// running program does.
+inline void await_write(ui::testing::Harness& harness, const AppState& state) {
+    for (int i = 0; i < 10'000 && state.write_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        harness.advance(AppState::WRITE_POLL);
+    }
+    ASSERT_FALSE(state.write_running());
+}
 
 // The application's root view in a 1280 × 800 window on the sample documents, the editor
 // focused as at start-up.
@@ -65,6 +77,13 @@ class PageTest : public TempHome {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.editor.update(cx,
                             [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
+        });
+    }
+    // Waits until every change so far is in the file, as closing the window does.
+    void finish_writes() {
+        with_state([](AppState& s, ui::Context<AppState>& cx) {
+            s.finish_writes();
+            cx.notify();
         });
     }
     // Replaces the editor's text as loading a document does, with a selection.

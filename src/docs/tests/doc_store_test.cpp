@@ -1,14 +1,18 @@
 #include "src/docs/doc_store.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 
 #include "morva-types/src/format.hpp"
+#include "src/base/job_thread.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/settings.hpp"
@@ -135,6 +139,26 @@ TEST(DocsJson, RepairsIllFormedTextToReplacementCharacters) {
     EXPECT_EQ(parsed->docs[0].content, "x\xEF\xBF\xBDy");
 }
 
+// Copies share one text and its stamp until one of them is edited; an edit of an unshared text is
+// made in place.
+TEST(DocText, CopiesShareTheirTextUntilOneIsEdited) {
+    DocText text(std::string("hello world"));
+    const DocText copy = text;
+    EXPECT_EQ(copy->data(), text->data());
+    EXPECT_EQ(copy.stamp(), text.stamp());
+    text.replace(0, 5, "goodbye");
+    EXPECT_EQ(text, "goodbye world");
+    EXPECT_EQ(copy, "hello world");
+    EXPECT_NE(text.stamp(), copy.stamp());
+    const char* const own = text->data();
+    text.replace(8, 5, "there");
+    EXPECT_EQ(text, "goodbye there");
+    EXPECT_EQ(text->data(), own);
+    // Equal texts are equal whatever their stamps; every empty text is the same.
+    EXPECT_EQ(DocText("same"), DocText(std::string("same")));
+    EXPECT_EQ(DocText().stamp(), DocText("").stamp());
+}
+
 TEST(Samples, SixFixedDocuments) {
     const auto docs = sample_docs(std::string(WELCOME_TEXT));
     ASSERT_EQ(docs.size(), 6u);
@@ -147,7 +171,7 @@ TEST(Samples, SixFixedDocuments) {
         EXPECT_EQ(docs[i].created_at, docs[i].updated_at);
         EXPECT_EQ(docs[i].created_at, base - ages_min[i] * 60'000);
         if (sizes[i] || i == 5) {
-            EXPECT_EQ(docs[i].content.size(), sizes[i]) << i;
+            EXPECT_EQ(docs[i].content->size(), sizes[i]) << i;
         }
     }
     EXPECT_EQ(docs[5].title, "Untitled");
@@ -200,7 +224,7 @@ TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
     DocStore store(docs_path());
     const std::vector<std::function<void()>> changes = {
         [] {},
-        [&] { docs[700].content += "typed"; },
+        [&] { docs[700].content.replace(docs[700].content->size(), 0, "typed"); },
         [&] {
             docs.insert(docs.begin(), Doc{"doc-new", "Untitled", "", 3, 3});
         },
@@ -228,11 +252,11 @@ TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
                              {"doc-2", "Two", "second", 3, 4}};
     DocStore store(docs_path());
     ASSERT_TRUE(store.save(docs));
-    docs[0].content += "typed";
+    docs[0].content.replace(docs[0].content->size(), 0, "typed");
     const std::string expected = serialize_docs(docs);
     PreparedSave prepared = store.prepare_save(docs);
     std::thread writer([&] { prepared.write(); });
-    docs[0].content += " more";
+    docs[0].content.replace(docs[0].content->size(), 0, " more");
     docs.erase(docs.begin() + 1);
     writer.join();
     EXPECT_TRUE(prepared.written());
@@ -248,6 +272,107 @@ TEST_F(DocStoreTest, APreparedSaveIsWrittenElsewhereWhileTheDocumentsChangeOn) {
     ASSERT_TRUE(store.finish_save(store.prepare_save(docs)) == false);
     ASSERT_TRUE(store.save(docs));
     EXPECT_EQ(read(docs_path()), serialize_docs(docs));
+}
+
+// Preparing a save copies no text: the save shares each document's text until it has serialised
+// it, so that an edit meanwhile is made on a copy of its own, and the edits after it in place.
+TEST_F(DocStoreTest, ASaveSharesTheTextsUntilItHasSerialisedThem) {
+    std::vector<Doc> docs = {{"doc-1", "One", std::string(1 << 20, 'a'), 1, 2}};
+    DocStore store(docs_path());
+    const char* const shared = docs[0].content->data();
+    PreparedSave prepared = store.prepare_save(docs);
+    docs[0].content.replace(0, 1, "b");
+    EXPECT_NE(docs[0].content->data(), shared) << "the save reads the text as it was";
+    prepared.write();
+    ASSERT_TRUE(store.finish_save(std::move(prepared)));
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content->front(), 'a');
+
+    const char* const own = docs[0].content->data();
+    prepared = store.prepare_save(docs);
+    prepared.write();
+    docs[0].content.replace(1, 1, "b");
+    EXPECT_EQ(docs[0].content->data(), own) << "once serialised, the text is no longer held";
+    ASSERT_TRUE(store.finish_save(std::move(prepared)));
+    ASSERT_TRUE(store.save(docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs(docs));
+}
+
+// Saves one after another from a save thread, as the window does, and reports the number of
+// each one done: documents[1] holds it as its time.
+[[noreturn]] void keep_saving(const std::filesystem::path& path, const std::string& large,
+                              int report) {
+    DocStore store(path);
+    std::vector<Doc> docs = {{"doc-1", "Large", large, 1, 1}, {"doc-2", "Count", "", 1, 0}};
+    JobThread thread;
+    for (std::uint32_t n = 1;; ++n) {
+        docs[1].content = std::to_string(n);
+        docs[1].updated_at = n;
+        std::future<PreparedSave> written =
+            thread.submit([save = store.prepare_save(docs)]() mutable {
+                save.write();
+                return std::move(save);
+            });
+        if (!store.finish_save(written.get())) ::_exit(1);
+        if (::write(report, &n, sizeof n) != sizeof n) ::_exit(1);
+    }
+}
+
+// A writer killed in the middle of a write, or at any other moment, leaves a whole file that
+// holds at least the last save it finished; the next start clears what the cut write left.
+TEST_F(DocStoreTest, AWriterKilledAtAnyMomentLeavesAWholeStore) {
+    namespace fs = std::filesystem;
+    const std::string large(4 << 20, 'x');
+    const auto writing = [&] {
+        std::error_code error;
+        for (fs::directory_iterator it(data_dir(), error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->path().filename().string().starts_with("docs.json.tmp-")) return true;
+        }
+        return false;
+    };
+    // Killed while a temporary file is being written, then at moments of no choosing.
+    for (const int delay_us : {-1, 0, 700, 2'300, 5'900}) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(report[0]);
+            keep_saving(docs_path(), large, report[1]);
+        }
+        ::close(report[1]);
+        struct Kill {
+            pid_t pid;
+            ~Kill() {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        };
+        std::uint32_t done = 0;
+        {
+            const Kill kill{writer};
+            ASSERT_EQ(::read(report[0], &done, sizeof done), ssize_t(sizeof done));
+            if (delay_us < 0) {
+                const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!writing() && std::chrono::steady_clock::now() < give_up) {
+                    std::this_thread::yield();
+                }
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+            }
+        }
+        for (std::uint32_t n = 0; ::read(report[0], &n, sizeof n) == ssize_t(sizeof n);) done = n;
+        ::close(report[0]);
+
+        const auto stored = parse_docs(read(docs_path()));
+        ASSERT_TRUE(stored) << delay_us;
+        ASSERT_EQ(stored->docs.size(), 2u);
+        EXPECT_EQ(stored->docs[0].content, large);
+        EXPECT_GE(stored->docs[1].updated_at, done) << delay_us;
+        EXPECT_LE(stored->docs[1].updated_at, done + 1) << "one save at a time";
+        DocStore next(docs_path());
+        EXPECT_EQ(next.load(std::nullopt), stored->docs);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data_dir()), {}), 1) << delay_us;
+    }
 }
 
 TEST_F(DocStoreTest, BackupNamesAreNeverReused) {
@@ -319,7 +444,7 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
     EXPECT_TRUE(store.earlier_recoveries().empty());
 
     make_read_only(data_dir());
-    docs[0].content += "typed";
+    docs[0].content.replace(docs[0].content->size(), 0, "typed");
     EXPECT_FALSE(store.save(docs));
     ASSERT_TRUE(store.save_failure());
     const SaveFailure first = *store.save_failure();
@@ -330,7 +455,7 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
     EXPECT_EQ(read(docs_path()), serialize_docs({{"doc-1", "One", "# One\n", 1, 2}}));
 
     // Later failures of the session rewrite the same copy, through a temporary file.
-    docs[0].content += " more";
+    docs[0].content.replace(docs[0].content->size(), 0, " more");
     EXPECT_FALSE(store.save(docs));
     EXPECT_EQ(store.save_failure(), first);
     EXPECT_EQ(read(kept / "docs.recovery-42.json"), serialize_docs(docs));

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,8 +32,8 @@ class TempHome : public ::testing::Test {
     }
     void TearDown() override {
         if (as_other_user_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
         }
         for (const char* name : {"HOME", "XDG_STATE_HOME", "TMPDIR"}) {
             if (const auto it = saved_.find(name); it != saved_.end())
@@ -54,8 +53,8 @@ class TempHome : public ::testing::Test {
     }
 
     // Takes the right to write in `folder` away. Root writes whatever a folder's mode says, so a
-    // test run as root goes on as another user, on this thread only, who owns the rest of the
-    // home and so may write everywhere else in it.
+    // test run as root goes on as another user, on every thread (saves are written on a thread
+    // of their own), who owns the rest of the home and so may write everywhere else in it.
     void make_read_only(const std::filesystem::path& folder) {
         std::filesystem::create_directories(folder);
         if (::geteuid() == 0 && !as_other_user_) {
@@ -64,8 +63,8 @@ class TempHome : public ::testing::Test {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
                 ASSERT_EQ(::lchown(entry.path().c_str(), NOBODY, NOBODY), 0);
             }
-            ::setfsgid(NOBODY);
-            ::setfsuid(NOBODY);
+            ASSERT_EQ(::setegid(NOBODY), 0);
+            ASSERT_EQ(::seteuid(NOBODY), 0);
             as_other_user_ = true;
         }
         std::filesystem::permissions(

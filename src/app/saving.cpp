@@ -1,0 +1,116 @@
+// Saving the documents: every write is serialised and written on the save thread, one at a time.
+// The changes made while one runs wait for it, and the next write takes the documents as they
+// are by then, so that a burst of keystrokes costs one or two writes. The UI thread only hands
+// the documents over, sharing their texts rather than copying them, and does so at once: the
+// save thread has then let go of them long before the next keystroke, which would otherwise
+// have to copy the text it edits.
+#include <chrono>
+
+#include "src/app/app_state.hpp"
+
+namespace quillora_desk::app {
+
+void AppState::record_save(bool ok) {
+    if (!ok) {
+        sync = SyncStatus::Error;
+    } else if (sync == SyncStatus::Error) {
+        sync = SyncStatus::Synced;
+    }
+    take_store_notices();
+}
+
+void AppState::persist(ui::Context<AppState>& cx) {
+    pending_save_.changed = true;
+    start_write(cx);
+}
+
+std::chrono::milliseconds AppState::rest_after_write(std::size_t bytes) {
+    constexpr std::size_t SMALL = std::size_t{1} << 20;
+    // Some four times what the write itself takes at about 256 MiB a second, flushing to disk
+    // included: while the typing goes on, writing takes about a fifth of the time.
+    constexpr std::size_t BYTES_PER_MS = (std::size_t{64} << 20) / 1000;
+    if (bytes <= SMALL) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(bytes / BYTES_PER_MS);
+}
+
+void AppState::start_write(ui::Context<AppState>& cx) {
+    if (!pending_save_.changed || writing_.valid() || pending_save_.resting) return;
+    begin_write();
+    cx.spawn([generation = write_generation_](ui::WeakEntity<AppState> weak,
+                                              ui::App app) -> ui::Task {
+          for (bool waiting = true; waiting;) {
+              co_await app.timer(WRITE_POLL);
+              const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+                  waiting = state.poll_write(generation, scx);
+              });
+              if (!alive) co_return;
+          }
+      }).detach();
+}
+
+void AppState::begin_write() {
+    pending_save_.changed = false;
+    ++write_generation_;
+    writing_ = save_thread_->submit([save = store.prepare_save(docs)]() mutable {
+        save.write();
+        return std::move(save);
+    });
+}
+
+bool AppState::take_write(bool wait) {
+    if (!writing_.valid()) return false;
+    if (!wait && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    record_save(store.finish_save(writing_.get()));
+    return true;
+}
+
+bool AppState::poll_write(std::uint64_t generation, ui::Context<AppState>& cx) {
+    // Someone else took this write's outcome (closing, or a test), and saw to what followed.
+    if (generation != write_generation_ || !writing_.valid()) return false;
+    const SyncStatus before = sync;
+    const std::uint64_t notices = notice_changes_;
+    if (!take_write(false)) return true;
+    if (sync != before || notice_changes_ != notices) cx.notify();
+    rest_after_last_write(cx);
+    return false;
+}
+
+void AppState::rest_after_last_write(ui::Context<AppState>& cx) {
+    const std::chrono::milliseconds rest = rest_after_write(store.last_write_size());
+    if (rest.count() == 0) {
+        pending_save_.resting = false;
+        start_write(cx);
+        return;
+    }
+    pending_save_.resting = true;
+    cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          co_await app.timer(rest);
+          weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
+              state.pending_save_.resting = false;
+              state.start_write(scx);
+          });
+      }).detach();
+}
+
+void AppState::finish_writes() {
+    take_write(true);
+    if (!pending_save_.changed) return;
+    begin_write();
+    take_write(true);
+}
+
+AppState::~AppState() {
+    // A state that was moved from has nothing to write.
+    if (save_thread_) finish_writes();
+}
+
+void AppState::save_all(ui::Context<AppState>& cx) {
+    sync = SyncStatus::Syncing;
+    persist(cx);
+    schedule_synced(cx);
+    cx.notify();
+}
+
+}  // namespace quillora_desk::app

@@ -1,0 +1,50 @@
+#include "src/docs/doc_text.hpp"
+
+#include <atomic>
+#include <ostream>
+
+namespace quillora_desk::docs {
+
+// Every empty text shares one string, and the stamp 0.
+static const std::shared_ptr<std::string>& empty_text() {
+    static const std::shared_ptr<std::string> empty = std::make_shared<std::string>();
+    return empty;
+}
+
+DocText::DocText() : text_(empty_text()) {}
+
+DocText::DocText(std::string text) {
+    if (text.empty()) {
+        text_ = empty_text();
+        return;
+    }
+    text_ = std::make_shared<std::string>(std::move(text));
+    stamp_ = next_stamp();
+}
+
+void DocText::replace(std::size_t offset, std::size_t removed, std::string_view inserted) {
+    if (text_.use_count() == 1) {
+        // The copy that was let go of last may have been read on another thread: what it read
+        // comes before what is written now.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        text_->replace(offset, removed, inserted);
+    } else {
+        const std::string_view old = *text_;
+        auto fresh = std::make_shared<std::string>();
+        fresh->reserve(old.size() - removed + inserted.size());
+        fresh->append(old.substr(0, offset)).append(inserted).append(old.substr(offset + removed));
+        text_ = std::move(fresh);
+    }
+    stamp_ = next_stamp();
+}
+
+std::uint64_t DocText::next_stamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::ostream& operator<<(std::ostream& out, const DocText& text) {
+    return out << text.str();
+}
+
+}  // namespace quillora_desk::docs
