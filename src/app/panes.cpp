@@ -9,6 +9,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/base/bench_state.hpp"
+#include "src/preview/look_ahead.hpp"
 #include "src/preview/preview.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -81,6 +82,8 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
     ui::AnyElement preview = preview::render_blocks(
         std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
         viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
+    // What the next scroll step will show is made ready between frames.
+    preview::look_ahead_after_frame(cx);
 
     ui::Div pane = ui::div()
                        .name("preview-pane")

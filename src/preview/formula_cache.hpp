@@ -4,12 +4,12 @@
 // dropped, so the cache never holds more than two frames' formulas.
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "src/math/formula.hpp"
+#include "src/preview/recent_cache.hpp"
 
 namespace quillora_desk::preview {
 
@@ -20,16 +20,14 @@ class FormulaCache {
     SharedFormula get(std::string_view source, bool display);
     // Called once per preview frame: what the frame before last used and the last did not is
     // let go.
-    void next_frame();
-    std::size_t size() const { return current_.size() + previous_.size(); }
+    void next_frame() { formulas_.next_frame(); }
+    std::size_t size() const { return formulas_.size(); }
 
     // The preview's one cache (the UI thread's).
     static FormulaCache& shared();
 
   private:
-    using Map = std::unordered_map<std::string, SharedFormula>;
-    static std::string key(std::string_view source, bool display);
-    Map current_, previous_;
+    RecentCache<SharedFormula> formulas_;
 };
 
 }  // namespace quillora_desk::preview

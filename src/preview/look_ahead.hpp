@@ -1,0 +1,79 @@
+// Between frames the preview gets ready what the next frames will likely show: the blocks
+// within a view's height beyond those a frame built, on both sides, first on the side the view
+// last moved to. Their formulas are typeset, their rows planned, their texts shaped as the layout
+// will shape them and the glyphs of their formulas as painting will (those of the formulas in
+// the window too, for painting shapes only the ones that show), so that a scroll step finds all
+// of that in the caches and the frame after the input only lays out and paints.
+//
+// The work is done a block at a time after frames, never in one. What was prepared stays in the
+// caches by being prepared again after every frame (then it costs lookups), and it stops when
+// the blocks within reach are ready: a frame that moves the window brings the next ones.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "src/markdown/blocks.hpp"
+#include "src/preview/block_body.hpp"
+#include "src/preview/formula_view.hpp"
+#include "src/preview/line.hpp"
+#include "src/preview/placement.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::preview {
+
+class LookAhead {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // What a frame built: the blocks, the window of them and the view it was chosen for, the
+    // theme and metrics the blocks were drawn with, and the formulas in the window (whose
+    // glyphs painting shapes only where they show). Makes the list of what to prepare.
+    void built(markdown::SharedBlocks blocks, const WindowRange& range, Windowing view,
+               const theme::Theme& theme, BodyMetrics metrics,
+               std::vector<CanvasRecord::Painted> formulas);
+    // Prepares a block, and more until `deadline`, with the text system of the application
+    // that drew the frame; whether any are left.
+    bool prepare(ui::TextSystem& text_system, Clock::time_point deadline);
+    [[nodiscard]] bool pending() const { return !formulas_.empty() || next_ < parts_.size(); }
+
+    // A round of preparing begins with each frame; the round before it ends there.
+    std::uint64_t next_round() { return ++round_; }
+    [[nodiscard]] std::uint64_t round() const { return round_; }
+
+    // The preview's look-ahead (the UI thread's).
+    static LookAhead& shared();
+
+  private:
+    // A block, or the lines of a long one.
+    struct Part {
+        std::size_t block = 0;
+        LineRange lines{0, WindowRange::ALL_LINES};
+    };
+    void add_below(const WindowRange& range, float reach);
+    void add_above(const WindowRange& range, float reach);
+    void prepare(const Part& part);
+    void prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const;
+
+    markdown::SharedBlocks blocks_;
+    std::optional<theme::Theme> theme_;
+    BodyMetrics metrics_;
+    ui::TextStyle column_;  // the text style the blocks inherit
+    std::vector<CanvasRecord::Painted> formulas_;
+    std::vector<Part> parts_;
+    std::size_t next_ = 0;
+    std::optional<float> last_offset_;
+    bool upward_ = false;  // whether the view last moved up
+    std::uint64_t round_ = 0;
+};
+
+// Has the look-ahead prepare after the frame being drawn, and on the loop's next turns while it
+// has more to do: called once per frame by the page that renders the preview, after
+// render_blocks.
+void look_ahead_after_frame(ui::App& app);
+
+}  // namespace quillora_desk::preview
