@@ -1,6 +1,7 @@
 #include "src/preview/look_ahead.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "src/math/paint.hpp"
@@ -16,80 +17,98 @@ namespace {
 // cut short, so a large block may take longer.
 constexpr auto SLICE = std::chrono::microseconds(1500);
 
+constexpr float STEPS_AHEAD = 2;
+constexpr float MOST_VIEWS_AHEAD = 3;
+// A line taller than this many reaches (a line of a megabyte) is left to the frame that shows
+// it: shaping it would hold the loop in one piece for as long as that takes.
+constexpr float LONGEST_LINE = 2;
+
 }  // namespace
 
-void LookAhead::built(markdown::SharedBlocks blocks, const WindowRange& range, Windowing view,
-                      const theme::Theme& theme, BodyMetrics metrics,
-                      std::vector<CanvasRecord::Painted> formulas) {
-    blocks_ = std::move(blocks);
-    formulas_ = std::move(formulas);
+void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
+    const float step = this->step(window);
+    blocks_ = std::move(window.blocks);
+    formulas_ = std::move(window.formulas);
     theme_ = theme;
     metrics_ = metrics;
     column_ = ui::TextStyle{};
     column_.refine(in_column_text(ui::div(), theme).data().style.text);
     parts_.clear();
     next_ = 0;
-    if (last_offset_ && view.offset != *last_offset_) upward_ = view.offset < *last_offset_;
-    last_offset_ = view.offset;
+    const WindowRange& range = window.range;
     const std::size_t n = blocks_ ? blocks_->size() : 0;
     const bool whole = range.first == 0 && range.last == n && range.first_line == 0 &&
                        range.end_line == WindowRange::ALL_LINES;
     if (!metrics_.text_system) formulas_.clear();
-    if (whole || !metrics_.text_system || !(view.visible_height > 0)) return;
-    // A view's height on each side; the blocks just left behind are in the caches already, and
-    // cost only the lookups that keep them there.
-    if (upward_) add_above(range, view.visible_height);
-    add_below(range, view.visible_height);
-    if (!upward_) add_above(range, view.visible_height);
+    if (whole || !metrics_.text_system || !(window.view.visible_height > 0)) return;
+    // Twice as far as the last step went, for steps differ, and at least a view's height. What
+    // a moving view leaves behind it is not prepared again: it was just shown.
+    const float height = window.view.visible_height;
+    const float reach = std::clamp(STEPS_AHEAD * std::abs(step), height, MOST_VIEWS_AHEAD * height);
+    if (step >= 0) add_below(range, reach);
+    if (step <= 0) add_above(range, reach);
+}
+
+float LookAhead::step(const Built& window) {
+    const bool same_view = window.edit && list_id_ != 0 &&
+                           (window.edit->id == list_id_ || window.edit->from == list_id_);
+    const float offset = window.view.offset;
+    const float step = same_view && last_offset_ ? offset - *last_offset_ : 0.0f;
+    last_offset_ = offset;
+    list_id_ = window.edit ? window.edit->id : 0;
+    return step;
 }
 
 void LookAhead::add_below(const WindowRange& range, float reach) {
-    const markdown::Blocks& blocks = *blocks_;
-    float covered = 0;
     std::size_t i = range.last;
-    std::size_t from = 0;
+    std::size_t edge = 0;
     // The rest of a long block that the window cuts at its end comes first.
     if (range.end_line != WindowRange::ALL_LINES && range.last > range.first) {
         i = range.last - 1;
-        from = range.end_line;
+        edge = range.end_line;
     }
-    for (; i < blocks.size() && covered < reach; ++i, from = 0) {
-        if (const auto lines = long_block_lines(blocks[i])) {
-            std::size_t to = from;
-            while (to < lines->size() && covered < reach) covered += (*lines)[to++];
-            if (to > from) parts_.push_back({i, {from, to}});
-            continue;
-        }
-        parts_.push_back({i, {0, WindowRange::ALL_LINES}});
-        covered += estimate_height(blocks[i]);
+    for (float covered = 0; i < blocks_->size() && covered < reach; ++i, edge = 0) {
+        add_block(i, edge, true, reach, covered);
     }
 }
 
 void LookAhead::add_above(const WindowRange& range, float reach) {
-    const markdown::Blocks& blocks = *blocks_;
-    float covered = 0;
     std::size_t i = range.first;
     // The lines above the window of a long block it cuts at its start come first.
-    std::size_t to = range.first_line;
-    if (to == 0) {
+    std::size_t edge = range.first_line;
+    if (edge == 0) {
         if (i == 0) return;
         --i;
-        to = WindowRange::ALL_LINES;
+        edge = WindowRange::ALL_LINES;
     }
-    while (covered < reach) {
-        if (const auto lines = long_block_lines(blocks[i])) {
-            std::size_t from = std::min(to, lines->size());
-            const std::size_t end = from;
-            while (from > 0 && covered < reach) covered += (*lines)[--from];
-            if (from < end) parts_.push_back({i, {from, end}});
+    for (float covered = 0; covered < reach && i < blocks_->size();
+         --i, edge = WindowRange::ALL_LINES) {
+        add_block(i, edge, false, reach, covered);
+        if (i == 0) return;
+    }
+}
+
+void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered) {
+    const Block& block = (*blocks_)[i];
+    const auto lines = long_block_lines(block);
+    if (!lines) {
+        parts_.push_back({i, {0, WindowRange::ALL_LINES}});
+        covered += estimate_height(block);
+        return;
+    }
+    std::size_t from = std::min(edge, lines->size());
+    std::size_t to = from;
+    while (covered < reach && (down ? to < lines->size() : from > 0)) {
+        const float height = (*lines)[down ? to : from - 1];
+        if (height > LONGEST_LINE * reach) break;
+        covered += height;
+        if (down) {
+            ++to;
         } else {
-            parts_.push_back({i, {0, WindowRange::ALL_LINES}});
-            covered += estimate_height(blocks[i]);
+            --from;
         }
-        if (i == 0) return;
-        --i;
-        to = WindowRange::ALL_LINES;
     }
+    if (from < to) parts_.push_back({i, {from, to}});
 }
 
 bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline) {

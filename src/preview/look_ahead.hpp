@@ -1,9 +1,10 @@
 // Between frames the preview gets ready what the next frames will likely show: the blocks
-// within a view's height beyond those a frame built, on both sides, first on the side the view
-// last moved to. Their formulas are typeset, their rows planned, their texts shaped as the layout
-// will shape them and the glyphs of their formulas as painting will (those of the formulas in
-// the window too, for painting shapes only the ones that show), so that a scroll step finds all
-// of that in the caches and the frame after the input only lays out and paints.
+// beyond those a frame built, as far as two of the last steps (and at least a view's height), on
+// the side the view moves to, or on both sides while it stands. Their formulas are typeset, their
+// rows planned, their texts shaped as the layout will shape them and the glyphs of their formulas
+// as painting will (those of the formulas in the window too, for painting shapes only the ones
+// that show), so that a scroll step finds all of that in the caches and the frame after the input
+// only lays out and paints.
 //
 // The work is done a block at a time after frames, never in one. What was prepared stays in the
 // caches by being prepared again after every frame (then it costs lookups), and it stops when
@@ -30,12 +31,20 @@ class LookAhead {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // What a frame built: the blocks, the window of them and the view it was chosen for, the
-    // theme and metrics the blocks were drawn with, and the formulas in the window (whose
-    // glyphs painting shapes only where they show). Makes the list of what to prepare.
-    void built(markdown::SharedBlocks blocks, const WindowRange& range, Windowing view,
-               const theme::Theme& theme, BodyMetrics metrics,
-               std::vector<CanvasRecord::Painted> formulas);
+    // What a frame built.
+    struct Built {
+        markdown::SharedBlocks blocks;
+        WindowRange range;
+        Windowing view;  // that the window was chosen for
+        // How the list came from the one before (a list that did not is another document,
+        // or a view of it that begins afresh).
+        std::optional<markdown::BlockEdit> edit;
+        // The formulas in the window: painting shapes the glyphs only of those that show.
+        std::vector<CanvasRecord::Painted> formulas;
+    };
+    // Makes the list of what to prepare after the frame that built `window` with `theme` and
+    // `metrics`.
+    void built(Built window, const theme::Theme& theme, BodyMetrics metrics);
     // Prepares a block, and more until `deadline`, with the text system of the application
     // that drew the frame; whether any are left.
     bool prepare(ui::TextSystem& text_system, Clock::time_point deadline);
@@ -54,8 +63,13 @@ class LookAhead {
         std::size_t block = 0;
         LineRange lines{0, WindowRange::ALL_LINES};
     };
+    // How far the view moved since the frame before (0 for a list not from that frame's).
+    float step(const Built& window);
     void add_below(const WindowRange& range, float reach);
     void add_above(const WindowRange& range, float reach);
+    // Adds block `i`, or of a long block its lines from `edge` on (`down`) or before `edge`,
+    // until `covered` reaches `reach`.
+    void add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered);
     void prepare(const Part& part);
     void prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const;
 
@@ -67,7 +81,7 @@ class LookAhead {
     std::vector<Part> parts_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;
-    bool upward_ = false;  // whether the view last moved up
+    std::uint64_t list_id_ = 0;
     std::uint64_t round_ = 0;
 };
 

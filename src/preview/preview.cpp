@@ -69,8 +69,9 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         previous = &block;
     }
     if (range.bottom_spacer > 0) column.child(spacer(range.bottom_spacer));
-    LookAhead::shared().built(std::move(shared), range, windowing.value_or(Windowing{}), theme,
-                              metrics, formulas.painted());
+    LookAhead::shared().built(
+        {std::move(shared), range, windowing.value_or(Windowing{}), edit, formulas.painted()},
+        theme, metrics);
 
     return ui::div()
         .id("preview-scroll")
