@@ -11,7 +11,7 @@ SharedFormula FormulaCache::get(std::string_view source, bool display) {
     key.reserve(source.size() + 1);
     key += display ? 'D' : 'T';
     key += source;
-    return formulas_.get(std::move(key), [&] {
+    return RecentCache::get(std::move(key), [&] {
         return std::make_shared<const math::Formula>(math::parse(source, display));
     });
 }

@@ -4,7 +4,6 @@
 // dropped, so the cache never holds more than two frames' formulas.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -15,19 +14,14 @@ namespace quillora_desk::preview {
 
 using SharedFormula = std::shared_ptr<const math::Formula>;
 
-class FormulaCache {
+// next_frame() is called once per preview frame: what the frame before last used and the last
+// did not is let go.
+class FormulaCache : public RecentCache<SharedFormula> {
   public:
     SharedFormula get(std::string_view source, bool display);
-    // Called once per preview frame: what the frame before last used and the last did not is
-    // let go.
-    void next_frame() { formulas_.next_frame(); }
-    std::size_t size() const { return formulas_.size(); }
 
     // The preview's one cache (the UI thread's).
     static FormulaCache& shared();
-
-  private:
-    RecentCache<SharedFormula> formulas_;
 };
 
 }  // namespace quillora_desk::preview

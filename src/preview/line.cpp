@@ -1,9 +1,10 @@
 #include "src/preview/line.hpp"
 
-#include <cmath>
 #include <span>
-#include <string_view>
+#include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_plan.hpp"

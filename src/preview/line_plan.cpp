@@ -172,7 +172,7 @@ LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Them
 
 SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                               BodyMetrics metrics) {
-    return plans_.get(plan_key(spans, style, theme, metrics), [&] {
+    return RecentCache::get(plan_key(spans, style, theme, metrics), [&] {
         return std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
     });
 }

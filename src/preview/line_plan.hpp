@@ -59,20 +59,15 @@ using SharedLinePlan = std::shared_ptr<const LinePlan>;
 LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const theme::Theme& theme,
                    BodyMetrics metrics);
 
-class LinePlans {
+// next_frame() is called once per preview frame.
+class LinePlans : public RecentCache<SharedLinePlan> {
   public:
     // The plan of the line, from this frame or the previous one when it was made there.
     SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);
-    // Called once per preview frame.
-    void next_frame() { plans_.next_frame(); }
-    std::size_t size() const { return plans_.size(); }
 
     // The preview's plans (the UI thread's).
     static LinePlans& shared();
-
-  private:
-    RecentCache<SharedLinePlan> plans_;
 };
 
 }  // namespace quillora_desk::preview

@@ -17,6 +17,8 @@ namespace {
 // cut short, so a large block may take longer.
 constexpr auto SLICE = std::chrono::microseconds(1500);
 
+// How far beyond the window the blocks are prepared: this many of the last steps, and from one
+// to this many views.
 constexpr float STEPS_AHEAD = 2;
 constexpr float MOST_VIEWS_AHEAD = 3;
 // A line taller than this many reaches (a line of a megabyte) is left to the frame that shows
@@ -26,7 +28,7 @@ constexpr float LONGEST_LINE = 2;
 }  // namespace
 
 void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
-    const float step = this->step(window);
+    const float step = view_step(window);
     blocks_ = std::move(window.blocks);
     formulas_ = std::move(window.formulas);
     theme_ = theme;
@@ -49,7 +51,7 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     if (step <= 0) add_above(range, reach);
 }
 
-float LookAhead::step(const Built& window) {
+float LookAhead::view_step(const Built& window) {
     const bool same_view = window.edit && list_id_ != 0 &&
                            (window.edit->id == list_id_ || window.edit->from == list_id_);
     const float offset = window.view.offset;
@@ -114,13 +116,13 @@ void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reac
 bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline) {
     if (!pending()) return false;
     metrics_.text_system = &text_system;
-    // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
-    // built here are none of a frame's.
     if (!formulas_.empty()) {
         prepare_glyphs(formulas_);
         formulas_.clear();
         if (Clock::now() >= deadline) return pending();
     }
+    // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
+    // built here are none of a frame's.
     const ErrorHover hover = ErrorHover::shared();
     while (pending()) {
         prepare(parts_[next_++]);

@@ -64,7 +64,7 @@ class LookAhead {
         LineRange lines{0, WindowRange::ALL_LINES};
     };
     // How far the view moved since the frame before (0 for a list not from that frame's).
-    float step(const Built& window);
+    float view_step(const Built& window);
     void add_below(const WindowRange& range, float reach);
     void add_above(const WindowRange& range, float reach);
     // Adds block `i`, or of a long block its lines from `edge` on (`down`) or before `edge`,
