@@ -33,8 +33,6 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     formulas_ = std::move(window.formulas);
     theme_ = theme;
     metrics_ = metrics;
-    column_ = ui::TextStyle{};
-    column_.refine(in_column_text(ui::div(), theme).data().style.text);
     parts_.clear();
     next_ = 0;
     const WindowRange& range = window.range;
@@ -43,6 +41,8 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
                        range.end_line == WindowRange::ALL_LINES;
     if (!metrics_.text_system) formulas_.clear();
     if (whole || !metrics_.text_system || !(window.view.visible_height > 0)) return;
+    column_ = ui::TextStyle{};
+    column_.refine(in_column_text(ui::div(), theme).data().style.text);
     // Twice as far as the last step went, for steps differ, and at least a view's height. What
     // a moving view leaves behind it is not prepared again: it was just shown.
     const float height = window.view.visible_height;
@@ -92,18 +92,19 @@ void LookAhead::add_above(const WindowRange& range, float reach) {
 
 void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered) {
     const Block& block = (*blocks_)[i];
-    const auto lines = long_block_lines(block);
+    const float height = estimate_height(block);
+    const auto lines = height > LONG_BLOCK_HEIGHT ? long_block_lines(block) : std::nullopt;
     if (!lines) {
         parts_.push_back({i, {0, WindowRange::ALL_LINES}});
-        covered += estimate_height(block);
+        covered += height;
         return;
     }
     std::size_t from = std::min(edge, lines->size());
     std::size_t to = from;
     while (covered < reach && (down ? to < lines->size() : from > 0)) {
-        const float height = (*lines)[down ? to : from - 1];
-        if (height > LONGEST_LINE * reach) break;
-        covered += height;
+        const float line = (*lines)[down ? to : from - 1];
+        if (line > LONGEST_LINE * reach) break;
+        covered += line;
         if (down) {
             ++to;
         } else {
