@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "src/math/paint.hpp"
+#include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"
 
 namespace quillora_desk::preview {
@@ -17,6 +21,31 @@ namespace {
 // cut short, so a large block may take longer.
 constexpr auto SLICE = std::chrono::microseconds(1500);
 
+// The formulas of a document typeset once to warm the engine up, at the most.
+constexpr std::size_t WARM_FORMULAS = 1000;
+
+// Calls `f(source, display)` for each formula of `block`.
+template <class F>
+void for_each_formula(const Block& block, F&& f) {
+    const auto spans = [&](const markdown::Spans& line) {
+        for (const markdown::Span& span : line) {
+            if (span.kind == markdown::Span::Kind::Math) f(span.text, false);
+        }
+    };
+    const auto lines = [&](const std::vector<markdown::Spans>& all) {
+        for (const markdown::Spans& line : all) spans(line);
+    };
+    if (const auto* m = block.as<Block::Math>()) f(m->source, true);
+    if (const auto* h = block.as<Block::Heading>()) spans(h->spans);
+    if (const auto* p = block.as<Block::Paragraph>()) lines(p->lines);
+    if (const auto* l = block.as<Block::List>()) lines(l->items);
+    if (const auto* q = block.as<Block::Quote>()) lines(q->lines);
+    if (const auto* t = block.as<Block::Table>()) {
+        lines(t->header);
+        for (const auto& row : t->rows) lines(row);
+    }
+}
+
 // How far beyond the window the blocks are prepared: this many of the last steps, and from one
 // to this many views.
 constexpr float STEPS_AHEAD = 2;
@@ -28,7 +57,14 @@ constexpr float LONGEST_LINE = 2;
 }  // namespace
 
 void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
-    const float step = view_step(window);
+    const bool same_view = window.edit && list_id_ != 0 &&
+                           (window.edit->id == list_id_ || window.edit->from == list_id_);
+    const float step = view_step(window, same_view);
+    if (!same_view) {
+        warm_below_ = window.range.last;
+        warm_above_ = window.range.first;
+        warmed_ = 0;
+    }
     blocks_ = std::move(window.blocks);
     formulas_ = std::move(window.formulas);
     theme_ = theme;
@@ -37,6 +73,9 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     next_ = 0;
     const WindowRange& range = window.range;
     const std::size_t n = blocks_ ? blocks_->size() : 0;
+    // An edit may have taken blocks away.
+    warm_below_ = std::min(warm_below_, n);
+    warm_above_ = std::min(warm_above_, n);
     const bool whole = range.first == 0 && range.last == n && range.first_line == 0 &&
                        range.end_line == WindowRange::ALL_LINES;
     if (!metrics_.text_system) formulas_.clear();
@@ -51,9 +90,7 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     if (step <= 0) add_above(range, reach);
 }
 
-float LookAhead::view_step(const Built& window) {
-    const bool same_view = window.edit && list_id_ != 0 &&
-                           (window.edit->id == list_id_ || window.edit->from == list_id_);
+float LookAhead::view_step(const Built& window, bool same_view) {
     const float offset = window.view.offset;
     const float step = same_view && last_offset_ ? offset - *last_offset_ : 0.0f;
     last_offset_ = offset;
@@ -125,12 +162,29 @@ bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline)
     // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
     // built here are none of a frame's.
     const ErrorHover hover = ErrorHover::shared();
-    while (pending()) {
+    while (next_ < parts_.size()) {
         prepare(parts_[next_++]);
         if (Clock::now() >= deadline) break;
     }
     ErrorHover::shared() = hover;
+    while (next_ == parts_.size() && warming() && Clock::now() < deadline) warm_next_block();
     return pending();
+}
+
+bool LookAhead::warming() const {
+    const std::size_t n = blocks_ ? blocks_->size() : 0;
+    return warmed_ < WARM_FORMULAS && (warm_below_ < n || warm_above_ > 0);
+}
+
+void LookAhead::warm_next_block() {
+    const markdown::Blocks& blocks = *blocks_;
+    const bool below = warm_below_ < blocks.size() && (warm_below_next_ || warm_above_ == 0);
+    const std::size_t i = below ? warm_below_++ : --warm_above_;
+    warm_below_next_ = !below;
+    for_each_formula(blocks[i], [&](const std::string& source, bool display) {
+        (void)FormulaCache::shared().get(source, display);
+        ++warmed_;
+    });
 }
 
 void LookAhead::prepare(const Part& part) {

@@ -9,6 +9,10 @@
 // The work is done a block at a time after frames, never in one. What was prepared stays in the
 // caches by being prepared again after every frame (then it costs lookups), and it stops when
 // the blocks within reach are ready: a frame that moves the window brings the next ones.
+//
+// Once those are ready, the formulas of the rest of the document are typeset once each, nearest
+// first and up to a number of them: what a kind of formula needs the first time it is set (the
+// chemistry tables, loaded on the first \ce) is then loaded before a frame has to wait for it.
 #pragma once
 
 #include <chrono>
@@ -48,7 +52,9 @@ class LookAhead {
     // Prepares a block, and more until `deadline`, with the text system of the application
     // that drew the frame; whether any are left.
     bool prepare(ui::TextSystem& text_system, Clock::time_point deadline);
-    [[nodiscard]] bool pending() const { return !formulas_.empty() || next_ < parts_.size(); }
+    [[nodiscard]] bool pending() const {
+        return !formulas_.empty() || next_ < parts_.size() || warming();
+    }
 
     // A round of preparing begins with each frame; the round before it ends there.
     std::uint64_t next_round() { return ++round_; }
@@ -63,14 +69,17 @@ class LookAhead {
         std::size_t block = 0;
         LineRange lines{0, WindowRange::ALL_LINES};
     };
-    // How far the view moved since the frame before (0 for a list not from that frame's).
-    float view_step(const Built& window);
+    // How far the view moved since the frame before (0 for another view of the document).
+    float view_step(const Built& window, bool same_view);
     void add_below(const WindowRange& range, float reach);
     void add_above(const WindowRange& range, float reach);
     // Adds block `i`, or of a long block its lines from `edge` on (`down`) or before `edge`,
     // until `covered` reaches `reach`.
     void add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered);
     void prepare(const Part& part);
+    [[nodiscard]] bool warming() const;
+    // Typesets the formulas of the next block to warm up, below or above in turn.
+    void warm_next_block();
     void prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const;
 
     markdown::SharedBlocks blocks_;
@@ -82,6 +91,11 @@ class LookAhead {
     std::size_t next_ = 0;
     std::optional<float> last_offset_;
     std::uint64_t list_id_ = 0;
+    // The next blocks whose formulas to warm up: below (from it on) and above (before it).
+    std::size_t warm_below_ = 0;
+    std::size_t warm_above_ = 0;
+    std::size_t warmed_ = 0;  // formulas typeset so far for this view of the document
+    bool warm_below_next_ = true;
     std::uint64_t round_ = 0;
 };
 
