@@ -7,12 +7,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/app/app_state.hpp"
 #include "src/i18n/i18n.hpp"
+#include "src/preview/look_ahead.hpp"
 #include "src/resources/assets.hpp"
 #include "src/resources/fonts.hpp"
 #include "src/theme/theme.hpp"
@@ -67,6 +72,14 @@ class Session {
 
     ui::testing::Harness& harness() { return *harness_; }
     ui::App& app() { return harness_->app(); }
+    ui::Entity<app::AppState>& state() { return *state_; }
+    // Runs what waits for the loop until nothing does, the preview's look-ahead to its end.
+    void settle() {
+        for (int turns = 0; turns < 10000; ++turns) {
+            harness_->run_until_parked();
+            if (!preview::LookAhead::shared().pending()) return;
+        }
+    }
     [[nodiscard]] bool ready() const { return harness_ != nullptr; }
 
   private:
@@ -147,5 +160,57 @@ void BM_PreviewScrollChapter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreviewScrollChapter)->Unit(benchmark::kMillisecond);
+
+// One step of the preview-scroll run: the preview pane alone scrolled to `fraction` of its range
+// and the frame drawn. Not inlined, so that an instruction count can take the steps alone
+// (valgrind --toggle-collect='*scroll_preview_to*').
+[[gnu::noinline]] void scroll_preview_to(Session& session, float fraction) {
+    session.state().update(session.app(), [&](app::AppState& s, ui::Context<app::AppState>& cx) {
+        s.preview_scroll.set_offset({0, -fraction * s.preview_scroll.max_offset().height});
+        cx.notify();
+    });
+    session.harness().draw(true);
+}
+
+// The preview pane scrolled by itself over the large fixture as the program's preview-scroll
+// benchmark does: its 240 steps from the top to the end, every frame bringing blocks into view
+// that the frame before did not build. Between the steps the loop runs what waits for it (the
+// preview's look-ahead among it) untimed, as the program's 8 ms between steps let it. The
+// counters give the frames' 50th and 99th percentiles and the time between them.
+void BM_PreviewScrollLargeFixture(benchmark::State& state) {
+    Session session("large.md");
+    if (!session.ready()) {
+        state.SkipWithError("no temporary HOME or source folder");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    constexpr std::size_t STEPS = 240;
+    std::vector<double> frame_ms;
+    double between_ms = 0;
+    std::size_t step = 0;
+    session.settle();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        scroll_preview_to(session, static_cast<float>(step % STEPS + 1) / STEPS);
+        const auto drawn = Clock::now();
+        frame_ms.push_back(Ms(drawn - start).count());
+        state.PauseTiming();
+        session.settle();
+        between_ms += Ms(Clock::now() - drawn).count();
+        state.ResumeTiming();
+        ++step;
+    }
+    std::sort(frame_ms.begin(), frame_ms.end());
+    const auto at = [&](double q) {
+        return frame_ms[static_cast<std::size_t>(std::lround(q * (frame_ms.size() - 1)))];
+    };
+    if (!frame_ms.empty()) {
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["between_ms"] = between_ms / static_cast<double>(frame_ms.size());
+    }
+}
+BENCHMARK(BM_PreviewScrollLargeFixture)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/preview/formula_cache.hpp"
+#include "src/preview/look_ahead.hpp"
 #include "src/preview/preview.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -101,6 +102,8 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
         std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
         viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
     if (preview::FormulaCache::shared().typesetting()) wait_for_formulas(cx);
+    // What the next scroll step will show is made ready between frames.
+    preview::look_ahead_after_frame(cx);
 
     ui::Div pane = ui::div()
                        .name("preview-pane")

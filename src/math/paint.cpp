@@ -41,6 +41,17 @@ bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
            b.top() < a.bottom();
 }
 
+// The pixel size a glyph item is painted at, `em` pixels per em; none for an item that paints
+// nothing: a code point that is no Unicode scalar value, white space, or a size that is no
+// positive finite number.
+std::optional<float> glyph_size(const DisplayItem::Glyph& g, double em) {
+    if (g.codepoint > 0x10FFFF || (g.codepoint >= 0xD800 && g.codepoint <= 0xDFFF)) return {};
+    if (text::is_white_space(static_cast<char32_t>(g.codepoint))) return {};
+    const float size = static_cast<float>(em * g.scale);
+    if (!(size > 0) || !std::isfinite(size)) return {};
+    return size;
+}
+
 class Planner {
   public:
     Planner(float em, ui::Point origin, ui::Bounds visible, float device_scale)
@@ -50,20 +61,16 @@ class Planner {
           device_(std::isfinite(device_scale) && device_scale > 0 ? device_scale : 1.0) {}
 
     void glyph(const DisplayItem::Glyph& g) {
-        if (!finite({g.x, g.y, g.scale})) return;
-        const auto cp = static_cast<char32_t>(g.codepoint);
-        if (g.codepoint > 0x10FFFF || (g.codepoint >= 0xD800 && g.codepoint <= 0xDFFF)) return;
-        if (text::is_white_space(cp)) return;
-        const float size = static_cast<float>(em_ * g.scale);
+        if (!finite({g.x, g.y})) return;
+        const std::optional<float> size = glyph_size(g, em_);
         const ui::Point baseline = at(g.x, g.y);
-        if (!(size > 0) || !std::isfinite(size) || !std::isfinite(baseline.x) ||
-            !std::isfinite(baseline.y))
-            return;
+        if (!size || !std::isfinite(baseline.x) || !std::isfinite(baseline.y)) return;
+        const auto cp = static_cast<char32_t>(g.codepoint);
         // Generous reach around the baseline: nothing of the glyph can show beyond it.
-        const ui::Bounds reach{{baseline.x - 2 * size, baseline.y - 3 * size},
-                               {5 * size, 6 * size}};
+        const ui::Bounds reach{{baseline.x - 2 * *size, baseline.y - 3 * *size},
+                               {5 * *size, 6 * *size}};
         if (!overlaps(reach, visible_)) return;
-        ops_.push_back({GlyphOp{glyph_font(g.font, cp), cp, size, baseline}, own_color(g.color)});
+        ops_.push_back({GlyphOp{glyph_font(g.font, cp), cp, *size, baseline}, own_color(g.color)});
     }
 
     // A rule is centred on its y; it is at least one device pixel thick.
@@ -207,6 +214,18 @@ std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui
             item.value);
     }
     return planner.take();
+}
+
+void prepare_glyphs(std::span<const DisplayItem> items, float em, ui::TextSystem& text_system) {
+    if (!std::isfinite(em) || !(em > 0)) return;
+    for (const DisplayItem& item : items) {
+        const auto* g = std::get_if<DisplayItem::Glyph>(&item.value);
+        if (!g) continue;
+        if (const std::optional<float> size = glyph_size(*g, em)) {
+            const auto cp = static_cast<char32_t>(g->codepoint);
+            text_system.prepare_glyph(glyph_font(g->font, cp), cp, *size);
+        }
+    }
 }
 
 void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::Hsla color,

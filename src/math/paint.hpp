@@ -38,6 +38,10 @@ struct PaintOp {
 std::vector<PaintOp> plan_paint(std::span<const DisplayItem> items, float em, ui::Point origin,
                                 ui::Bounds visible, float device_scale);
 
+// Shapes the glyphs that painting `items` at `em` pixels per em draws, for the paints to come:
+// for a formula that is about to be shown.
+void prepare_glyphs(std::span<const DisplayItem> items, float em, ui::TextSystem& text_system);
+
 // Paints `items` within the window's viewport, each in its own colour, or in `color` when it
 // has the layout's default one.
 void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::Hsla color,

@@ -12,8 +12,31 @@ namespace quillora_desk::preview {
 using morva_types::display_item::DisplayList;
 using morva_types::display_item::TagLabel;
 
+namespace {
+
+thread_local CanvasRecord* active_record = nullptr;
+
+}  // namespace
+
+CanvasRecord::CanvasRecord() : outer_(active_record) {
+    active_record = this;
+}
+
+CanvasRecord::~CanvasRecord() {
+    active_record = outer_;
+}
+
+void CanvasRecord::note(const SharedFormula& formula, float em) {
+    if (!active_record) return;
+    auto& painted = active_record->painted_;
+    // The parts of a formula that may break come one after another.
+    if (!painted.empty() && painted.back().formula == formula && painted.back().em == em) return;
+    painted.push_back({formula, em});
+}
+
 ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
                           ui::Size size, float em, ui::Hsla color) {
+    CanvasRecord::note(formula, em);
     return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
                       [formula = std::move(formula), stretches = std::move(stretches), em, color](
                           ui::Bounds bounds, ui::Window& window, ui::App& app) {

@@ -29,6 +29,29 @@ struct FormulaStretch {
 ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
                           ui::Size size, float em, ui::Hsla color);
 
+// The formulas that canvases were made for on this thread while it lives, each with its em
+// size: a canvas keeps what it paints to itself, and blocks built ahead of the view need to know
+// which glyphs they will paint.
+class CanvasRecord {
+  public:
+    struct Painted {
+        SharedFormula formula;
+        float em = 0;
+    };
+    CanvasRecord();
+    ~CanvasRecord();
+    CanvasRecord(const CanvasRecord&) = delete;
+    CanvasRecord& operator=(const CanvasRecord&) = delete;
+
+    [[nodiscard]] const std::vector<Painted>& painted() const { return painted_; }
+    // Called by formula_canvas.
+    static void note(const SharedFormula& formula, float em);
+
+  private:
+    CanvasRecord* outer_;
+    std::vector<Painted> painted_;
+};
+
 // Where formulas go in a line of text, in px: the line's height, and its text baseline below
 // the line's top, from the body font's ascent and descent.
 struct InlineRoom {

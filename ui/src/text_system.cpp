@@ -5,6 +5,7 @@
 
 #include "ui/src/detail/text_layout.hpp"
 #include "ui/src/detail/window_state.hpp"
+#include "ui/src/element.hpp"
 #include "ui/src/window.hpp"
 
 namespace ui {
@@ -72,6 +73,32 @@ ShapedLine TextSystem::shape_line_once(std::string_view text, float font_size,
     line.layout_ = impl_->line(text, font_size, runs, detail::Keep::OnlyNow);
     line.runs_.assign(runs.begin(), runs.end());
     return line;
+}
+
+void TextSystem::prepare(std::string_view text, float font_size, std::span<const TextRun> runs) {
+    impl_->prepare(text, font_size, runs);
+}
+
+void TextSystem::prepare_glyph(const Font& font, char32_t code_point, float font_size) {
+    (void)impl_->glyph(font, code_point, font_size);
+}
+
+void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system) {
+    const detail::ElementData& n = *tree.data();
+    // Hidden elements are not laid out.
+    if (n.style.display == Display::None) return;
+    TextStyle style = inherited;
+    style.refine(n.style.text);
+    if (n.kind == detail::ElementKind::Text) {
+        TextRun run;
+        run.len = n.text.size();
+        run.font = Font{style.font_family, style.font_weight, style.font_style};
+        run.color = style.color;
+        text_system.prepare(n.text, style.font_size, std::span<const TextRun>(&run, 1));
+    } else if (n.kind == detail::ElementKind::StyledText) {
+        text_system.prepare(n.text, style.font_size, n.runs);
+    }
+    for (const AnyElement& child : n.children) prepare_texts(child, style, text_system);
 }
 
 ShapedLine TextSystem::shape_line(std::string_view text, float font_size,

@@ -22,6 +22,7 @@
 
 namespace ui {
 
+class AnyElement;
 class Window;
 namespace detail {
 struct Paragraph;
@@ -119,10 +120,20 @@ class TextSystem {
     [[nodiscard]] ShapedLine shape_line_once(std::string_view text, float font_size,
                                              std::span<const TextRun> runs);
 
+    // Shapes a text paragraph by paragraph, as laying it out will, and keeps it for later calls:
+    // for text that is about to be shown.
+    void prepare(std::string_view text, float font_size, std::span<const TextRun> runs);
+    // Shapes one character as Window::paint_glyph paints it, and keeps it for later calls.
+    void prepare_glyph(const Font& font, char32_t code_point, float font_size);
+
     [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
 
   private:
     detail::TextSystemImpl* impl_;
 };
+
+// Prepares every text of an element tree that is built but not drawn (yet), in the text style the
+// tree inherits, the way laying the tree out would shape it.
+void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system);
 
 }  // namespace ui

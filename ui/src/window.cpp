@@ -15,7 +15,6 @@
 #include <cstring>
 #include <vector>
 
-#include "morva-types/src/utf8.hpp"
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/paint.hpp"
 #include "ui/src/detail/text_layout.hpp"
@@ -132,11 +131,15 @@ void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_
 
 void Window::paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
                          Hsla color) {
-    if (!state_->painter()) return;
-    std::string utf8 = morva_types::utf8::encode(code_point);
-    TextRun run{utf8.size(), font, color, std::nullopt, std::nullopt, std::nullopt};
-    ShapedLine line = text_system().shape_line(utf8, font_size, run);
-    line.paint({baseline.x, baseline.y - line.ascent()}, line.ascent() + line.descent(), *this);
+    QPainter* painter = state_->painter();
+    if (!painter) return;
+    const detail::TextSystemImpl::Glyph& glyph =
+        text_system().impl().glyph(font, code_point, font_size);
+    TextRun run;
+    run.color = color;
+    detail::paint_segments(*painter, glyph.segments, 0, baseline.x, baseline.y,
+                           baseline.y - glyph.ascent, glyph.ascent + glyph.descent,
+                           std::span<const TextRun>(&run, 1));
 }
 
 void Window::with_content_mask(Bounds mask, const std::function<void()>& f) {

@@ -293,6 +293,58 @@ TEST(Shaping, LargeUnusedGenerationsAreReleasedInSlicesAfterTheFrame) {
     EXPECT_EQ(impl.shaped_count(), shaped + 1) << "a released line is shaped again";
 }
 
+// A tree built for a frame to come has its texts shaped ahead, in the style it inherits and
+// paragraph by paragraph; laid out and drawn, it shapes nothing more.
+TEST(Shaping, PreparedTreesAreLaidOutWithoutShapingAgain) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    const auto tree = [] {
+        std::vector<ui::TextRun> runs = {
+            {4, ui::Font{"DejaVu Sans"}, ui::black(), {}, {}, {}},
+            {10, ui::Font{"DejaVu Sans", 700}, ui::black(), {}, {}, {}}};
+        return div()
+            .font_family("DejaVu Sans")
+            .text_size(18)
+            .child(div().font_weight(700).child("inherits its style"))
+            .child(ui::styled_text("two\nparagraphs", std::move(runs)))
+            .child(div().text_size(11).child("smaller"))
+            .into_any();
+    };
+    ui::prepare_texts(tree(), ui::TextStyle{}, h.app().text_system());
+    const auto shaped = impl.shaped_count();
+    EXPECT_GE(shaped, 4u);
+    ui_test::open_tree(h, {300, 200}, tree);
+    h.draw(true);
+    EXPECT_EQ(impl.shaped_count(), shaped);
+}
+
+// A formula paints its glyphs one by one: each is shaped once and painted from its own cache in
+// every frame after, or prepared before it is first painted.
+TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    const ui::Font font{"DejaVu Sans"};
+    h.app().text_system().prepare_glyph(font, U'x', 30);
+    const auto shaped = impl.shaped_count();
+    ui_test::open_tree(h, {100, 100}, [&] {
+        return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                          [&](ui::Bounds, ui::Window& window, ui::App&) {
+                              window.paint_glyph(font, U'x', 30, {20, 60}, ui::black());
+                              window.paint_glyph(font, U'y', 30, {50, 60}, ui::black());
+                          })
+            .size_full()
+            .into_any();
+    });
+    for (int frame = 0; frame < 3; ++frame) h.draw(true);
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "only y, once";
+    const ui::testing::Frame frame = h.render();
+    int inked = 0;
+    for (int y = 30; y < 62; ++y) {
+        for (int x = 18; x < 80; ++x) inked += frame.rgba(x, y).r < 0.5f;
+    }
+    EXPECT_GT(inked, 40);
+}
+
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {
     ui::testing::Harness h;
     std::string text = "\xE4\xB8\xAD\xE6\x96\x87\xE3\x81\x8B";  // 中文か

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "morva-types/src/utf8.hpp"
 #include "ui/src/detail/text_digest.hpp"
 #include "ui/src/window.hpp"
 
@@ -616,6 +617,8 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     }
     refresh_aliases();
     fonts_.clear();
+    glyphs_.clear();
+    glyph_count_ = 0;
     held_stretches_.clear();
     stretches_.clear();
     paragraphs_.clear();
@@ -962,6 +965,12 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
     return out;
 }
 
+void TextSystemImpl::prepare(std::string_view text, float size, std::span<const TextRun> runs) {
+    const CoveredRuns covered = cover(text.size(), runs);
+    for_each_paragraph(text, size, covered.runs, nullptr,
+                       [](std::uint32_t, const std::shared_ptr<const Paragraph>&) {});
+}
+
 TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size,
                                                std::span<const TextRun> runs, float wrap_width,
                                                const TextDigest* digest) {
@@ -988,6 +997,40 @@ TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size
                        });
     extents_.current.emplace(std::move(key), out);
     return out;
+}
+
+std::size_t TextSystemImpl::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    std::uint32_t weight, size;
+    std::memcpy(&weight, &k.weight, sizeof weight);
+    std::memcpy(&size, &k.size, sizeof size);
+    std::uint64_t h = (static_cast<std::uint64_t>(weight) << 32 | size) * 0x9E3779B97F4A7C15ULL;
+    h ^= (static_cast<std::uint64_t>(k.code_point) << 8 | static_cast<std::uint64_t>(k.style));
+    return static_cast<std::size_t>(h * 0xC2B2AE3D27D4EB4FULL ^ (h >> 29));
+}
+
+const TextSystemImpl::Glyph& TextSystemImpl::glyph(const Font& font, char32_t code_point,
+                                                   float size) {
+    const GlyphKey key{font.weight, font.style, size, code_point};
+    auto family = glyphs_.find(font.family);
+    if (family != glyphs_.end()) {
+        if (auto it = family->second.find(key); it != family->second.end()) return it->second;
+    }
+    if (glyph_count_ >= kMaxGlyphs) {
+        glyphs_.clear();
+        glyph_count_ = 0;
+        family = glyphs_.end();
+    }
+    if (family == glyphs_.end()) family = glyphs_.try_emplace(font.family).first;
+    const std::string utf8 = morva_types::utf8::encode(code_point);
+    TextRun run;
+    run.len = utf8.size();
+    run.font = font;
+    // Shaped for this cache alone: the glyph needs none of the text caches' tables.
+    const std::shared_ptr<const Paragraph> shaped =
+        line(utf8, size, std::span<const TextRun>(&run, 1), Keep::OnlyNow);
+    Glyph made{shaped->segments_between(0, shaped->u16_size), shaped->ascent, shaped->descent};
+    ++glyph_count_;
+    return family->second.emplace(key, std::move(made)).first->second;
 }
 
 void TextSystemImpl::end_frame() {

@@ -196,6 +196,8 @@ class TextSystemImpl {
                                                             std::span<const TextRun> runs,
                                                             float wrap_width,
                                                             const TextDigest* digest = nullptr);
+    // Shapes the text's paragraphs as measure() and wrapped() do, for their later calls.
+    void prepare(std::string_view text, float size, std::span<const TextRun> runs);
     // The size wrapped() would give, without making its lines: for measuring passes, which
     // may wrap a long text at widths (the narrowest of all) at which it is never drawn.
     struct Extent {
@@ -204,6 +206,17 @@ class TextSystemImpl {
     };
     [[nodiscard]] Extent measure(std::string_view text, float size, std::span<const TextRun> runs,
                                  float wrap_width, const TextDigest* digest = nullptr);
+
+    // One character shaped alone and ready to paint, as formulas paint their glyphs. Glyphs are
+    // kept whether or not a frame paints them, for the same few recur in every formula: up to
+    // kMaxGlyphs of them, all let go when there are more.
+    struct Glyph {
+        std::vector<GlyphSegment> segments;
+        float ascent = 0;
+        float descent = 0;
+    };
+    static constexpr std::size_t kMaxGlyphs = 16384;
+    [[nodiscard]] const Glyph& glyph(const Font& font, char32_t code_point, float size);
 
     // Entries not used since the previous call are dropped (large sets of them retired).
     void end_frame();
@@ -272,6 +285,20 @@ class TextSystemImpl {
             retired.clear();
         }
     };
+
+    // Glyphs by family, then by the rest of the font, the size and the character.
+    struct GlyphKey {
+        float weight = 0;
+        FontStyle style = FontStyle::Normal;
+        float size = 0;
+        char32_t code_point = 0;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+    };
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& k) const;
+    };
+    std::unordered_map<std::string, std::unordered_map<GlyphKey, Glyph, GlyphKeyHash>> glyphs_;
+    std::size_t glyph_count_ = 0;
 
     Generations<std::shared_ptr<const ShapedStretch>> stretches_;
     // Parts of long paragraphs by key, for as long as some layout holds them.

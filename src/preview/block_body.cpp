@@ -1,0 +1,222 @@
+#include "src/preview/block_body.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/base/text.hpp"
+#include "src/preview/formula_cache.hpp"
+#include "src/preview/formula_view.hpp"
+#include "src/preview/highlight.hpp"
+#include "src/preview/placement.hpp"
+
+namespace quillora_desk::preview {
+
+using markdown::Block;
+using markdown::Span;
+using markdown::Spans;
+
+namespace {
+
+constexpr float DISPLAY_EM = BODY_SIZE * MATH_SCALE;
+
+class BlockRenderer {
+  public:
+    BlockRenderer(const theme::Theme& theme, BodyMetrics metrics, const ImageCallback& on_image)
+        : theme_(theme), metrics_(metrics), on_image_(on_image) {}
+
+    ui::AnyElement render(const Block& block, LineRange lines) {
+        lines_ = lines;
+        return std::visit([&](const auto& b) { return body(b); }, block.value());
+    }
+
+  private:
+    // The taken part of a block's lines, as indices.
+    LineRange taken(std::size_t count) const {
+        const std::size_t end = std::min(lines_.second, count);
+        return {std::min(lines_.first, end), end};
+    }
+
+    LineStyle body_style(float weight = 400) const {
+        LineStyle style;
+        style.color = theme_.foreground;
+        style.weight = weight;
+        return style;
+    }
+
+    ui::AnyElement line(const Spans& spans, const LineStyle& style) const {
+        return render_line(spans, style, theme_, metrics_);
+    }
+
+    ui::AnyElement body(const Block::Heading& h) {
+        const HeadingType& font = heading_type(h.level);
+        LineStyle style = body_style(600);
+        style.family = std::string(font.family);
+        style.size = font.size;
+        style.line_height = font.line_height;
+        return ui::div()
+            .name("heading")
+            .font_family(style.family)
+            .text_size(font.size)
+            .line_height(ui::Length(font.line_height))
+            .font_weight(600)
+            .child(line(h.spans, style));
+    }
+
+    ui::AnyElement body(const Block::Paragraph& p) {
+        if (!p.continued && p.lines.size() == 1 && p.lines[0].size() == 1 &&
+            p.lines[0][0].kind == Span::Image) {
+            const Span& image = p.lines[0][0];
+            return block_image(image.url, image.text, on_image_);
+        }
+        ui::Div column = ui::div().name("paragraph").flex().flex_col();
+        const auto [from, to] = taken(p.lines.size());
+        for (std::size_t i = from; i < to; ++i) column.child(line(p.lines[i], body_style()));
+        return column;
+    }
+
+    ui::AnyElement body(const Block::List& l) {
+        ui::Div column = ui::div().name("list").flex().flex_col();
+        const auto [from, to] = taken(l.items.size());
+        for (std::size_t i = from; i < to; ++i) {
+            // Numbers wrap around like the unsigned counter they are.
+            const std::string marker =
+                l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
+            // The marker stands on the baseline of the item's first line, however tall a
+            // formula makes that line.
+            ui::Div row = ui::div().flex().flex_row().items_baseline();
+            if (i > 0) row.pt(ui::Length(7.5f));
+            column.child(std::move(row)
+                             .child(ui::div()
+                                        .w(ui::Length(24.375f))
+                                        .flex_shrink_0()
+                                        .pl(ui::Length(8.f))
+                                        .font_family(std::string(BODY_FONT))
+                                        .text_size(BODY_SIZE)
+                                        .text_color(theme_.muted_foreground)
+                                        .child(ui::text(marker)))
+                             .child(ui::div()
+                                        .flex_1()
+                                        .min_w(ui::Length(0.f))
+                                        .pl(ui::Length(5.625f))
+                                        .child(line(l.items[i], body_style()))));
+        }
+        return column;
+    }
+
+    ui::AnyElement body(const Block::Quote& q) {
+        const auto [from, to] = taken(q.lines.size());
+        // The marks go on the quote's first and last lines, where the window takes them.
+        std::vector<Spans> lines(q.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                                 q.lines.begin() + static_cast<std::ptrdiff_t>(to));
+        if (from == 0 && !lines.empty() && !lines.front().empty()) {
+            lines.front().front().text.insert(0, "“");
+        }
+        if (to == q.lines.size() && !lines.empty() && !lines.back().empty()) {
+            lines.back().back().text += "”";
+        }
+        LineStyle style = body_style(500);
+        style.italic = true;
+        ui::Div column = ui::div()
+                             .name("quote")
+                             .flex()
+                             .flex_col()
+                             .border_l(4)
+                             .border_color(theme_.border)
+                             .pl(ui::Length(15.f));
+        for (const Spans& spans : lines) column.child(line(spans, style));
+        return column;
+    }
+
+    ui::AnyElement body(const Block::Code& c) {
+        std::string text;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (i > 0) text += '\n';
+            text += c.lines[i];
+        }
+        ui::Div box = ui::div()
+                          .name("code")
+                          .w_full()
+                          .rounded(6)
+                          .border(1)
+                          .border_color(theme_.code_block_border)
+                          .bg(theme_.code_block_bg)
+                          .p(ui::Length(CODE_TYPE.padding))
+                          .font_family(std::string(CODE_FONT))
+                          .text_size(CODE_TYPE.size)
+                          .line_height(ui::Length(CODE_TYPE.line_height))
+                          .text_color(theme_.code_text);
+        if (text.empty()) {
+            return std::move(box).child(ui::div().h(ui::Length(CODE_TYPE.reckoned_line_height)));
+        }
+        const std::string lang = text::to_lower(c.lang.value_or(""));
+        std::vector<ui::TextRun> runs = highlight(text, lang, theme_);
+        return std::move(box).child(ui::styled_text(std::move(text), std::move(runs)));
+    }
+
+    ui::AnyElement body(const Block::Math& m) {
+        SharedFormula formula = FormulaCache::shared().get(m.source, true);
+        if (formula->error) {
+            auto [source, runs] = formula_source(m.source, true, theme_);
+            return ui::div().name("math").w_full().child(with_error_message(
+                ui::styled_text(std::move(source), std::move(runs)), *formula->error, theme_));
+        }
+        return display_formula(formula, DISPLAY_EM, theme_.foreground);
+    }
+
+    ui::AnyElement body(const Block::Rule&) {
+        return ui::div().name("rule").w_full().h(ui::Length(1.f)).bg(theme_.border);
+    }
+
+    ui::AnyElement table_row(const std::vector<Spans>& cells, float weight) {
+        ui::Div row = ui::div().flex().flex_row().border_b(1).border_color(theme_.border);
+        for (const Spans& cell : cells) {
+            row.child(ui::div()
+                          .flex_1()
+                          .min_w(ui::Length(0.f))
+                          .py(ui::Length(8.f))
+                          .px(ui::Length(12.f))
+                          .child(line(cell, body_style(weight))));
+        }
+        return row;
+    }
+
+    ui::AnyElement body(const Block::Table& t) {
+        ui::Div table = ui::div().name("table").flex().flex_col().w_full().text_size(BODY_SIZE);
+        table.child(table_row(t.header, 600));
+        for (const auto& row : t.rows) table.child(table_row(row, 400));
+        return table;
+    }
+
+    const theme::Theme& theme_;
+    BodyMetrics metrics_;
+    const ImageCallback& on_image_;
+    LineRange lines_{0, WindowRange::ALL_LINES};
+};
+
+}  // namespace
+
+ui::AnyElement block_body(const Block& block, LineRange lines, const theme::Theme& theme,
+                          BodyMetrics metrics, const ImageCallback& on_image) {
+    return BlockRenderer(theme, metrics, on_image).render(block, lines);
+}
+
+BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& theme) {
+    ui::TextRun run;
+    run.len = 1;
+    run.font = ui::Font{std::string(BODY_FONT), 400, ui::FontStyle::Normal};
+    run.color = theme.foreground;
+    const ui::ShapedLine x = text_system.shape_line("x", BODY_SIZE, run);
+    return {x.ascent(), x.descent(), &text_system};
+}
+
+ui::Div in_column_text(ui::Div element, const theme::Theme& theme) {
+    return std::move(element)
+        .font_family(std::string(BODY_FONT))
+        .text_size(BODY_SIZE)
+        .line_height(ui::Length(BODY_LINE_HEIGHT))
+        .text_color(theme.foreground);
+}
+
+}  // namespace quillora_desk::preview

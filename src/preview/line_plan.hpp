@@ -1,0 +1,74 @@
+// What the row of a line that holds formulas or images is made of: its pieces (row_pieces.hpp),
+// each with its texts shaped to know their widths, its formulas typeset and the room after it.
+// Working that out (the line-breaking rules over the whole line, a shaping per piece) costs far
+// more than building the row's elements from it, and a line's plan depends only on its spans,
+// its style and its fonts: plans are kept, like formulas, for the frame that made them and the
+// next, so that a line in view is planned once and not again on every frame.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "src/markdown/inline_spans.hpp"
+#include "src/preview/formula_cache.hpp"
+#include "src/preview/formula_view.hpp"
+#include "src/preview/line.hpp"
+#include "src/preview/recent_cache.hpp"
+#include "src/theme/theme.hpp"
+#include "ui/src/ui.hpp"
+
+namespace quillora_desk::preview {
+
+// A stretch of styled text: its width is the shaped one, up to the next 1/64 px, white space
+// included (none without a text system, when the layout measures it).
+struct PlannedText {
+    std::string text;
+    std::vector<ui::TextRun> runs;
+    std::optional<float> width;
+};
+
+// A formula; one that does not parse comes with its source, which is shown instead.
+struct PlannedFormula {
+    SharedFormula formula;
+    std::optional<PlannedText> source;
+};
+
+// An image chip and its text.
+struct PlannedImage {
+    std::string label;
+};
+
+using PlannedItem = std::variant<PlannedText, PlannedFormula, PlannedImage>;
+
+// One piece: the formulas and image chips in it each an item, the text between them one.
+struct PlannedPiece {
+    std::vector<PlannedItem> items;
+    float room_after = 0;  // the width of white space after a formula or chip that ends it
+};
+
+struct LinePlan {
+    InlineRoom room;  // on the baseline of the line's own face
+    std::vector<PlannedPiece> pieces;
+};
+
+using SharedLinePlan = std::shared_ptr<const LinePlan>;
+
+// Works the plan out.
+LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const theme::Theme& theme,
+                   BodyMetrics metrics);
+
+// next_frame() is called once per preview frame.
+class LinePlans : public RecentCache<SharedLinePlan> {
+  public:
+    // The plan of the line, from this frame or the previous one when it was made there.
+    SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
+                       const theme::Theme& theme, BodyMetrics metrics);
+
+    // The preview's plans (the UI thread's).
+    static LinePlans& shared();
+};
+
+}  // namespace quillora_desk::preview

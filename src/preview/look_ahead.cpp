@@ -1,0 +1,229 @@
+#include "src/preview/look_ahead.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/math/paint.hpp"
+#include "src/preview/formula_cache.hpp"
+#include "src/preview/formula_view.hpp"
+
+namespace quillora_desk::preview {
+
+using markdown::Block;
+
+namespace {
+
+// How long one turn of preparing may take before the loop gets to run what waits: a part is not
+// cut short, so a large block may take longer.
+constexpr auto SLICE = std::chrono::microseconds(1500);
+
+// The formulas of a document typeset once to warm the engine up, at the most.
+constexpr std::size_t WARM_FORMULAS = 1000;
+
+// Calls `f(source, display)` for each formula of `block`.
+template <class F>
+void for_each_formula(const Block& block, F&& f) {
+    const auto spans = [&](const markdown::Spans& line) {
+        for (const markdown::Span& span : line) {
+            if (span.kind == markdown::Span::Kind::Math) f(span.text, false);
+        }
+    };
+    const auto lines = [&](const std::vector<markdown::Spans>& all) {
+        for (const markdown::Spans& line : all) spans(line);
+    };
+    if (const auto* m = block.as<Block::Math>()) f(m->source, true);
+    if (const auto* h = block.as<Block::Heading>()) spans(h->spans);
+    if (const auto* p = block.as<Block::Paragraph>()) lines(p->lines);
+    if (const auto* l = block.as<Block::List>()) lines(l->items);
+    if (const auto* q = block.as<Block::Quote>()) lines(q->lines);
+    if (const auto* t = block.as<Block::Table>()) {
+        lines(t->header);
+        for (const auto& row : t->rows) lines(row);
+    }
+}
+
+// How far beyond the window the blocks are prepared: this many of the last steps, and from one
+// to this many views.
+constexpr float STEPS_AHEAD = 2;
+constexpr float MOST_VIEWS_AHEAD = 3;
+// A line taller than this many reaches (a line of a megabyte) is left to the frame that shows
+// it: shaping it would hold the loop in one piece for as long as that takes.
+constexpr float LONGEST_LINE = 2;
+
+}  // namespace
+
+void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
+    const bool same_view = window.edit && list_id_ != 0 &&
+                           (window.edit->id == list_id_ || window.edit->from == list_id_);
+    const float step = view_step(window, same_view);
+    if (!same_view) {
+        warm_below_ = window.range.last;
+        warm_above_ = window.range.first;
+        warmed_ = 0;
+    }
+    blocks_ = std::move(window.blocks);
+    formulas_ = std::move(window.formulas);
+    theme_ = theme;
+    metrics_ = metrics;
+    parts_.clear();
+    next_ = 0;
+    const WindowRange& range = window.range;
+    const std::size_t n = blocks_ ? blocks_->size() : 0;
+    // An edit may have taken blocks away.
+    warm_below_ = std::min(warm_below_, n);
+    warm_above_ = std::min(warm_above_, n);
+    const bool whole = range.first == 0 && range.last == n && range.first_line == 0 &&
+                       range.end_line == WindowRange::ALL_LINES;
+    if (!metrics_.text_system) formulas_.clear();
+    if (whole || !metrics_.text_system || !(window.view.visible_height > 0)) return;
+    column_ = ui::TextStyle{};
+    column_.refine(in_column_text(ui::div(), theme).data().style.text);
+    // Twice as far as the last step went, for steps differ, and at least a view's height. What
+    // a moving view leaves behind it is not prepared again: it was just shown.
+    const float height = window.view.visible_height;
+    const float reach = std::clamp(STEPS_AHEAD * std::abs(step), height, MOST_VIEWS_AHEAD * height);
+    if (step >= 0) add_below(range, reach);
+    if (step <= 0) add_above(range, reach);
+}
+
+float LookAhead::view_step(const Built& window, bool same_view) {
+    const float offset = window.view.offset;
+    const float step = same_view && last_offset_ ? offset - *last_offset_ : 0.0f;
+    last_offset_ = offset;
+    list_id_ = window.edit ? window.edit->id : 0;
+    return step;
+}
+
+void LookAhead::add_below(const WindowRange& range, float reach) {
+    std::size_t i = range.last;
+    std::size_t edge = 0;
+    // The rest of a long block that the window cuts at its end comes first.
+    if (range.end_line != WindowRange::ALL_LINES && range.last > range.first) {
+        i = range.last - 1;
+        edge = range.end_line;
+    }
+    for (float covered = 0; i < blocks_->size() && covered < reach; ++i, edge = 0) {
+        add_block(i, edge, true, reach, covered);
+    }
+}
+
+void LookAhead::add_above(const WindowRange& range, float reach) {
+    std::size_t i = range.first;
+    // The lines above the window of a long block it cuts at its start come first.
+    std::size_t edge = range.first_line;
+    if (edge == 0) {
+        if (i == 0) return;
+        --i;
+        edge = WindowRange::ALL_LINES;
+    }
+    for (float covered = 0; covered < reach && i < blocks_->size();
+         --i, edge = WindowRange::ALL_LINES) {
+        add_block(i, edge, false, reach, covered);
+        if (i == 0) return;
+    }
+}
+
+void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered) {
+    const Block& block = (*blocks_)[i];
+    const float height = estimate_height(block);
+    const auto lines = height > LONG_BLOCK_HEIGHT ? long_block_lines(block) : std::nullopt;
+    if (!lines) {
+        parts_.push_back({i, {0, WindowRange::ALL_LINES}});
+        covered += height;
+        return;
+    }
+    std::size_t from = std::min(edge, lines->size());
+    std::size_t to = from;
+    while (covered < reach && (down ? to < lines->size() : from > 0)) {
+        const float line = (*lines)[down ? to : from - 1];
+        if (line > LONGEST_LINE * reach) break;
+        covered += line;
+        if (down) {
+            ++to;
+        } else {
+            --from;
+        }
+    }
+    if (from < to) parts_.push_back({i, {from, to}});
+}
+
+bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline) {
+    if (!pending()) return false;
+    metrics_.text_system = &text_system;
+    if (!formulas_.empty()) {
+        prepare_glyphs(formulas_);
+        formulas_.clear();
+        if (Clock::now() >= deadline) return pending();
+    }
+    // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
+    // built here are none of a frame's.
+    const ErrorHover hover = ErrorHover::shared();
+    while (next_ < parts_.size()) {
+        prepare(parts_[next_++]);
+        if (Clock::now() >= deadline) break;
+    }
+    ErrorHover::shared() = hover;
+    while (next_ == parts_.size() && warming() && Clock::now() < deadline) warm_next_block();
+    return pending();
+}
+
+bool LookAhead::warming() const {
+    const std::size_t n = blocks_ ? blocks_->size() : 0;
+    return warmed_ < WARM_FORMULAS && (warm_below_ < n || warm_above_ > 0);
+}
+
+void LookAhead::warm_next_block() {
+    const markdown::Blocks& blocks = *blocks_;
+    const bool below = warm_below_ < blocks.size() && (warm_below_next_ || warm_above_ == 0);
+    const std::size_t i = below ? warm_below_++ : --warm_above_;
+    warm_below_next_ = !below;
+    for_each_formula(blocks[i], [&](const std::string& source, bool display) {
+        (void)FormulaCache::shared().get(source, display);
+        ++warmed_;
+    });
+}
+
+void LookAhead::prepare(const Part& part) {
+    const CanvasRecord record;
+    const ui::AnyElement body =
+        block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
+    ui::prepare_texts(body, column_, *metrics_.text_system);
+    prepare_glyphs(record.painted());
+}
+
+void LookAhead::prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const {
+    for (const CanvasRecord::Painted& painted : formulas) {
+        math::prepare_glyphs(painted.formula->list.items, painted.em, *metrics_.text_system);
+    }
+}
+
+LookAhead& LookAhead::shared() {
+    thread_local LookAhead ahead;
+    return ahead;
+}
+
+namespace {
+
+void continue_round(ui::App& app, std::uint64_t round) {
+    LookAhead& ahead = LookAhead::shared();
+    // A later frame has begun a round of its own.
+    if (round != ahead.round()) return;
+    if (ahead.prepare(app.text_system(), LookAhead::Clock::now() + SLICE)) {
+        app.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+    }
+}
+
+}  // namespace
+
+void look_ahead_after_frame(ui::App& app) {
+    LookAhead& ahead = LookAhead::shared();
+    const std::uint64_t round = ahead.next_round();
+    if (!ahead.pending()) return;
+    app.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+}
+
+}  // namespace quillora_desk::preview

@@ -1,0 +1,107 @@
+// What frames of a long document keep and prepare between them: the plans of lines with
+// formulas, the blocks a scroll step brings into view, and a block that stays in view as the
+// window of built blocks moves.
+
+#include "src/preview/look_ahead.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "src/markdown/inline_spans.hpp"
+#include "src/preview/line_plan.hpp"
+#include "src/preview/tests/preview_host.hpp"
+#include "ui/src/detail/text_layout.hpp"
+
+namespace quillora_desk::preview {
+namespace {
+
+using preview_testing::PreviewHost;
+using preview_testing::PreviewRender;
+
+// Sections of a long note, each different from the others: a heading, a paragraph, a line with
+// formulas, a list and a display formula.
+std::string notes(int sections) {
+    std::string text;
+    for (int i = 0; i < sections; ++i) {
+        const std::string n = std::to_string(i);
+        text += "## Part " + n + "\n\nPlain words of part " + n + " wrap as prose does.\n\n";
+        text += "Where $x_{" + n + "}^2$ meets $\\frac{a}{" + n + "}$ in note" + n + ".\n\n";
+        text += "- item " + n + "\n- another " + n + "\n\n$$\n\\sum_{k=" + n + "}^{n} k\n$$\n\n";
+    }
+    return text;
+}
+
+void prepare_ahead(ui::TextSystem& text) {
+    LookAhead& ahead = LookAhead::shared();
+    for (int turn = 0; turn < 10000 && ahead.pending(); ++turn) {
+        ahead.prepare(text, LookAhead::Clock::now() + std::chrono::milliseconds(50));
+    }
+}
+
+void scroll_by(ui::testing::Harness& h, ui::Entity<PreviewHost>& host, float dy) {
+    host.update(h.app(), [&](PreviewHost& p, ui::Context<PreviewHost>& cx) {
+        p.scroll.set_offset({0, p.scroll.offset().y - dy});
+        cx.notify();
+    });
+    h.draw(true);
+}
+
+TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
+    LinePlans plans;
+    const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
+    LineStyle style;
+    const theme::Theme theme = theme::Theme::light();
+    const SharedLinePlan first = plans.get(spans, style, theme, {});
+    ASSERT_EQ(first->pieces.size(), 4u) << "a, **b**, $x^2$ with the space after it, c";
+    plans.next_frame();
+    EXPECT_EQ(plans.get(spans, style, theme, {}), first) << "shown in the previous frame";
+    style.weight = 500;
+    EXPECT_NE(plans.get(spans, style, theme, {}), first) << "the style is part of the key";
+    plans.next_frame();
+    plans.next_frame();
+    style.weight = 400;
+    EXPECT_NE(plans.get(spans, style, theme, {}), first) << "a frame without it lets it go";
+}
+
+TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
+    auto host = open(notes(120), 700.f, {800, 800});
+    ui::TextSystem& text = h().app().text_system();
+    for (const float step : {700.f, 700.f, -1400.f}) {
+        prepare_ahead(text);
+        const auto shaped = text.impl().shaped_count();
+        scroll_by(h(), host, step);
+        EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;
+    }
+    // Without the look-ahead the next step shapes what it brings.
+    const auto shaped = text.impl().shaped_count();
+    scroll_by(h(), host, 2100);
+    EXPECT_GT(text.impl().shaped_count(), shaped);
+}
+
+TEST_F(PreviewRender, AWideDisplayKeepsItsSidewaysScrollAsTheWindowMoves) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += "Paragraph " + std::to_string(i) + "\n\n";
+    text += "$$\n" + std::string(300, 'x') + "\n$$\n\n";
+    for (int i = 0; i < 250; ++i) text += "Paragraph " + std::to_string(i) + "\n\n";
+    auto host = open(text, 700.f, {800, 800});
+    // To the formula, by the blocks' estimates.
+    scroll_by(h(), host, 250 * 64.5f - 300);
+    const ui::Bounds column = h().bounds("preview-column");
+    const auto formula = [&] {
+        const auto all = h().find_all("formula");
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? ui::Bounds{} : all.front().bounds;
+    };
+    h().scroll({column.center().x, formula().center().y}, ui::ScrollDelta::pixels({-500, 0}));
+    h().draw();
+    ASSERT_FLOAT_EQ(formula().left(), column.left() - 500);
+    const std::string first_built = h().find_all("paragraph").front().text;
+    scroll_by(h(), host, 150);
+    ASSERT_NE(h().find_all("paragraph").front().text, first_built) << "the window moved";
+    EXPECT_FLOAT_EQ(formula().left(), column.left() - 500);
+}
+
+}  // namespace
+}  // namespace quillora_desk::preview
