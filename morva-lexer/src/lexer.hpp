@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -127,6 +128,10 @@ class Lexer {
             ++pos_;
         }
     }
+
+    // Moves past `count` bytes of the input, for a reader that found in input() that they are
+    // tokens of one byte each; never past the end.
+    void skip_bytes(std::size_t count) { pos_ = std::min(pos_ + count, input_.size()); }
 
     // The character at the current position, or none at the end; does not move.
     std::optional<char32_t> current_char() const;

@@ -48,7 +48,6 @@ ExpansionBudget ExpansionBudget::borrowing(State& account) {
 
 BudgetResult<void> ExpansionBudget::charge(std::optional<Cost> requested,
                                            std::string_view site) const {
-    std::lock_guard lock(state_->mutex);
     auto refuse = [&] {
         return std::unexpected(
             ResourceExceeded{requested, site, state_->used, state_->limits, state_->macro_calls});
@@ -79,34 +78,28 @@ BudgetResult<void> ExpansionBudget::append(std::string& destination, std::string
 }
 
 void ExpansionBudget::set_macro_calls(std::uint64_t calls) const {
-    std::lock_guard lock(state_->mutex);
     state_->macro_calls = calls;
 }
 
 bool ExpansionBudget::take_machine_steps(std::uint64_t steps) const {
-    std::lock_guard lock(state_->mutex);
     if (steps > kMachineStepLimit - state_->machine_steps) return false;
     state_->machine_steps += steps;
     return true;
 }
 
 Cost ExpansionBudget::used() const {
-    std::lock_guard lock(state_->mutex);
     return state_->used;
 }
 
 Cost ExpansionBudget::limits() const {
-    std::lock_guard lock(state_->mutex);
     return state_->limits;
 }
 
 std::uint64_t ExpansionBudget::macro_calls() const {
-    std::lock_guard lock(state_->mutex);
     return state_->macro_calls;
 }
 
 std::uint64_t ExpansionBudget::machine_steps() const {
-    std::lock_guard lock(state_->mutex);
     return state_->machine_steps;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,13 +81,13 @@ class Counter {
     std::optional<std::uint64_t> count_ = 0;
 };
 
-// A shared handle to one account; copies share it. The state is behind a mutex because the
-// expander and the chemistry engine hold handles at the same time during one parse.
+// A shared handle to one account; copies share it. The expander and the chemistry engine hold
+// handles at the same time during one parse, and a parse runs on one thread from start to end,
+// so the account is plain data: a charge takes no lock.
 class ExpansionBudget {
   public:
     // The state of one account.
     struct State {
-        std::mutex mutex;
         Cost used;
         Cost limits = kDefaultLimits;
         std::uint64_t macro_calls = 0;

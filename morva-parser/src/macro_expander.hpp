@@ -95,16 +95,22 @@ class MacroExpander {
     // was; a token read to find that out is back on the stack.
     bool next_plain_token(std::optional<Token>& out) {
         if (!stack.empty()) {
-            // A pending token that no macro can have the name of, and that carries no
-            // \noexpand mark, is what expansion would hand on unchanged: an argument's tokens.
+            // A pending token that names no macro that expands is what expansion would hand on
+            // unchanged: an argument's tokens, a command's name. One marked by \noexpand is
+            // handed on too, unless it must become \relax.
             Token& top = stack.back();
-            if (top.noexpand || top.treat_as_relax || macros.may_define(top.text)) return false;
+            if (top.treat_as_relax) return false;
+            if (!top.noexpand && macros.may_define(top.text) && names_expanding_macro(top.text)) {
+                return false;
+            }
             out.emplace(std::move(top));
             stack.pop_back();
             return true;
         }
+        // A control sequence that names a command or symbol rather than a macro is looked up
+        // once, here, and handed on without going through the stack.
         Token token = lexer.lex();
-        if (macros.may_define(token.text)) {
+        if (macros.may_define(token.text) && names_expanding_macro(token.text)) {
             stack.push_back(token);
             return false;
         }
@@ -208,6 +214,11 @@ class MacroExpander {
     Status count_expansion();
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;
+    // Whether a token of this name is a macro that expands: what expand_once would expand.
+    bool names_expanding_macro(std::string_view name) const {
+        const StoredMacro* macro = macros.find(name);
+        return macro && expands(name, *macro);
+    }
     // Counts, pays for and pushes the expansion of a macro whose token is off the stack.
     Status push_expansion(const StoredMacro& macro);
     // The tokens a body without parameters always expands to; null for other bodies.

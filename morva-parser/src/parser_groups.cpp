@@ -24,9 +24,12 @@ constexpr std::array<std::string_view, 15> kUnits = {
     "pt", "mm", "cm", "in", "bp", "pc", "dd", "cc", "nd", "nc", "sp", "px", "ex", "em", "mu",
 };
 
+// Every unit is two letters: two byte comparisons per unit instead of a library comparison
+// (every size of \quad, \, and \hskip passes here).
 bool is_unit(std::string_view unit) {
+    if (unit.size() != 2) return false;
     for (std::string_view u : kUnits) {
-        if (u == unit) return true;
+        if (u[0] == unit[0] && u[1] == unit[1]) return true;
     }
     return false;
 }

@@ -60,6 +60,9 @@ TEST(BeginEnd, NamesReadTheSameHoweverTheyAreWritten) {
         R"(\def\name{pmatrix*}\begin{\name}a\end{\name}b)",
         R"(\begin{pmatrix*}a\end{pma\relax trix*}b)",
         R"(\begin{pmatrix*}a\end{pmatrix\relax*}b)",
+        // Names that come from an expansion, not straight from the input.
+        R"(\def\b{\begin{pmatrix*}}\b a\end{pmatrix*}b)",
+        R"(\def\e{\end{pmatrix*}}\begin{pmatrix*}a\e b)",
     };
     for (std::string_view tex : forms) EXPECT_EQ(json_without_locations(tex), expected) << tex;
 }
@@ -74,6 +77,9 @@ TEST(BeginEnd, Errors) {
         {R"(\begin{Matrix}a\end{Matrix})", "No such environment: Matrix"},
         {R"(\begin{abcdefghijklmnopqrstuvwxyzabcdefghij})",
          "No such environment: abcdefghijklmnopqrstuvwxyzabcdefghij"},
+        // The longest name read from its characters, and one character more.
+        {R"(\begin{abcdefghijklmno})", "No such environment: abcdefghijklmno"},
+        {R"(\begin{abcdefghijklmnop})", "No such environment: abcdefghijklmnop"},
         {R"(\begin{matrix}a\end{pmatrix})", R"(Mismatch: \begin{matrix} matched by \end{pmatrix})"},
         {R"(\begin{array})", R"(Expected argument to \begin{array})"},
         {R"(\begin{matrix}a)", R"(Expected & or \\ or \cr or \end, got 'EOF')"},

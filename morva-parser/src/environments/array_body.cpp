@@ -27,6 +27,8 @@ const macro_expander::SharedMacro& row_end_macro() {
     return macro;
 }
 
+constexpr std::size_t kRowsAtFirst = 8;
+
 // What the body reader collects, row by row. The row being read is the body's last: cells are
 // built where they stay, not gathered elsewhere and moved over when the row ends.
 struct Rows {
@@ -34,6 +36,15 @@ struct Rows {
     std::vector<std::optional<Measurement>> gaps;
     std::vector<ArrayTag> tags;
     std::vector<std::vector<bool>> hlines;
+
+    // Room for the rows of most bodies (a derivation or matrix of up to eight rows), so that
+    // the four lists do not each grow a row at a time from empty.
+    Rows() {
+        body.reserve(kRowsAtFirst);
+        gaps.reserve(kRowsAtFirst);
+        tags.reserve(kRowsAtFirst);
+        hlines.reserve(kRowsAtFirst + 1);
+    }
 
     NodeList& row() { return body.back(); }
     // Rows of one array mostly have as many cells as the one before, so a new row takes that

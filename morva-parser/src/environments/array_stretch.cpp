@@ -56,7 +56,7 @@ std::optional<double> read_finite_decimal(std::string_view text) {
 }
 
 double arraystretch_from_macro(const macro_expander::MacroNamespace& macros) {
-    const macro_expander::SharedMacro macro = macros.get_shared("\\arraystretch");
+    const macro_expander::StoredMacro* macro = macros.find("\\arraystretch");
     if (!macro) return 1.0;
     return read_finite_decimal(replacement_text(*macro)).value_or(1.0);
 }

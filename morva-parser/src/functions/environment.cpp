@@ -72,6 +72,45 @@ bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::
     return plain && !parser.expander.macros.has(text);
 }
 
+// The longest name the raw reading takes: the braces and the name fit its buffer of tokens.
+constexpr std::size_t kPlainNameChars = 15;
+
+// Whether the byte at `at` of the lexer's input is lexed as a token of its own one byte: ASCII,
+// no catcode, and no combining mark after it.
+bool lexes_alone(const morva_lexer::lexer::Lexer& lexer, std::size_t at) {
+    const std::string_view input = lexer.input();
+    const auto c = static_cast<unsigned char>(input[at]);
+    const bool plain = c < 0x80 && c != '\\' && !morva_lexer::lexer::is_tex_whitespace(c) &&
+                       lexer.catcodes().ascii_unset(c);
+    return plain && (at + 1 == input.size() || static_cast<unsigned char>(input[at + 1]) < 0x80);
+}
+
+// read_plain_name's reading when nothing is pending before the lexer: the bytes of the input
+// are the tokens, so the name is found in them and the lexer moved past it, without making a
+// token of each character. Nothing (and the lexer where it was) when the input does not start
+// with such a name, for the reading of tokens to decide.
+std::optional<std::string> plain_name_in_input(const parser::Parser& parser,
+                                               morva_lexer::lexer::Lexer& lexer) {
+    const std::string_view input = lexer.input();
+    const std::size_t open = lexer.pos();
+    if (open >= input.size() || input[open] != '{' || !lexes_alone(lexer, open)) {
+        return std::nullopt;
+    }
+    std::size_t at = open + 1;
+    while (at < input.size() && at - open <= kPlainNameChars && input[at] != '}') {
+        if (!lexes_alone(lexer, at) || !is_plain_name_char(parser, {input.substr(at, 1), {}})) {
+            return std::nullopt;
+        }
+        ++at;
+    }
+    const std::size_t length = at - open - 1;
+    if (at == input.size() || input[at] != '}' || length == 0 || !lexes_alone(lexer, at)) {
+        return std::nullopt;
+    }
+    lexer.skip_bytes(at + 1 - open);
+    return std::string(input.substr(open + 1, length));
+}
+
 // The "{name}" next in the raw tokens, read straight from them when it holds only plain name
 // characters: parsing it as a text group, as any other argument, builds a node per character
 // only to join their texts again, and that made up half of a small environment's parse.
@@ -82,6 +121,11 @@ std::optional<std::string> read_plain_name(parser::Parser& parser) {
     auto level = stack_safety::DepthGuard::enter(parser.depth);
     if (!level) return std::nullopt;
     macro_expander::MacroExpander& expander = parser.expander;
+    if (expander.stack.empty()) {
+        if (std::optional<std::string> name = plain_name_in_input(parser, expander.lexer)) {
+            return name;
+        }
+    }
     expander.consume_spaces();
     if (expander.future().text != "{") return std::nullopt;
     // The tokens taken, to put back; a name longer than any environment's is left to the

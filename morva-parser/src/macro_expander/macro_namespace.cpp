@@ -92,6 +92,14 @@ SharedMacro MacroNamespace::get_shared(std::string_view name) const {
     return builtin ? *builtin : nullptr;
 }
 
+const StoredMacro* MacroNamespace::find(std::string_view name) const {
+    if (const std::size_t at = find_defined(name); at != kNotDefined)
+        return defined_[at].macro.get();
+    if (!may_define_builtin(name)) return nullptr;
+    const SharedMacro* builtin = find_builtin(name);
+    return builtin ? builtin->get() : nullptr;
+}
+
 const StoredMacro* MacroNamespace::find_for_expansion(std::string_view name,
                                                       SharedMacro& held) const {
     if (const std::size_t at = find_defined(name); at != kNotDefined) {

@@ -110,7 +110,10 @@ class MacroNamespace {
         if (!defined_.empty() && current_first_bytes_[first]) return true;
         return may_define_builtin(name);
     }
-    bool has(std::string_view name) const { return get_shared(name) != nullptr; }
+    // The definition in force, as get_shared finds it, without taking a share of it: for a
+    // reader that only looks at it while the namespace stands unchanged.
+    const StoredMacro* find(std::string_view name) const;
+    bool has(std::string_view name) const { return find(name) != nullptr; }
 
     // A local definition: the innermost open group first records the value from before its
     // first change of the name, which its end restores.

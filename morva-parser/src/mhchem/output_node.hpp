@@ -11,9 +11,21 @@
 #include <variant>
 #include <vector>
 
+#include "morva-types/src/block_store.hpp"
+
+namespace morva_parser::mhchem {
+struct Node;
+struct Member;
+}  // namespace morva_parser::mhchem
+
+// A conversion builds and drops a list of members per object node and a list of nodes per
+// machine run and per member that holds one: their blocks come from the small-block store's
+// free lists, where the next conversion takes them back, instead of the general allocator.
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_parser::mhchem::Node);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_parser::mhchem::Member);
+
 namespace morva_parser::mhchem {
 
-struct Node;
 using NodeList = std::vector<Node>;
 
 struct Member {
