@@ -62,14 +62,77 @@ theme::Theme current_theme(const ui::App& app) {
     return global ? global->theme : theme::Theme::light();
 }
 
-void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
-              ui::App& app) {
+namespace {
+
+// Everything the editor's painting reads: the text's version, the caret and the selection, the
+// scroll, the palette, the placeholder's language and the visual lines in view (which change as
+// provisional lines near the view are wrapped on shaped text).
+std::uint64_t paint_key(const EditorView& view, ui::Bounds bounds, const theme::Theme& theme,
+                        const ui::App& app) {
+    ui::PaintKey key;
+    key.add(view.version).add(static_cast<std::uint64_t>(view.cursor));
+    key.add(static_cast<std::uint64_t>(view.selection_start()));
+    key.add(static_cast<std::uint64_t>(view.selection_end()));
+    key.add(view.scroll_y, bounds.size.height).add(static_cast<std::uint64_t>(theme.is_dark));
+    if (const auto* locale = app.try_global<i18n::LocaleGlobal>())
+        key.add(static_cast<std::uint64_t>(locale->locale));
+    const LayoutCache& layout = *view.layout;
+    const auto [first, last] =
+        layout.pieces_between(view.scroll_y, view.scroll_y + bounds.size.height);
+    for (std::size_t i = first; i < last; ++i) {
+        const VLine& piece = layout.vlines[i];
+        key.add(static_cast<std::uint64_t>(piece.start)).add(static_cast<std::uint64_t>(piece.end));
+        key.add(piece.y, piece.height).add(piece.size).add(piece.context);
+        key.add(static_cast<std::uint64_t>(piece.provisional));
+    }
+    return key.value();
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces in view, shaped; their runs are made once per logical line.
+PiecesInView shape_in_view(const EditorView& view, float height, const theme::Theme& theme,
+                           ui::TextSystem& text_system) {
+    LayoutCache& layout = *view.layout;
+    const std::string& text = view.text();
+    const auto [first, last] = layout.pieces_between(view.scroll_y, view.scroll_y + height);
+    PiecesInView in_view{first, {}};
+    in_view.shapes.reserve(last - first);
+    LineRuns scratch;
+    const LineRuns* runs = nullptr;
+    std::optional<std::size_t> runs_line;
+    for (std::size_t i = first; i < last; ++i) {
+        const VLine& piece = layout.vlines[i];
+        if (runs_line != piece.line) {
+            runs = &line_runs(layout, view.version, text, piece, theme, scratch);
+            runs_line = piece.line;
+        }
+        in_view.shapes.push_back(shape_piece(text, piece, *runs, text_system));
+    }
+    return in_view;
+}
+
+}  // namespace
+
+PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+                      ui::App& app) {
     const EditorView& view = editor.read(app);
     *view.last_bounds = bounds;
     // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
+    const theme::Theme theme = current_theme(app);
     view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
-                        bounds.size.width, window.text_system(), current_theme(app),
+                        bounds.size.width, window.text_system(), theme,
                         reach_around(view.scroll_y, bounds.size.height));
+    if (view.focus_handle.is_focused(window)) {
+        window.handle_input(view.focus_handle, ui::element_input_handler(editor, bounds));
+    }
+    // Shaped on every frame, painted or not, so that the shapes in view stay cached while the
+    // window paints only other parts of itself.
+    PiecesInView in_view = shape_in_view(view, bounds.size.height, theme, window.text_system());
+    window.set_paint_key(paint_key(view, bounds, theme, app));
+    return in_view;
 }
 
 namespace {
@@ -108,33 +171,17 @@ void paint_placeholder(const VLine& piece, float x0, float top, const theme::The
 
 }  // namespace
 
-void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
-           ui::App& app) {
+void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const PiecesInView& in_view,
+           ui::Window& window, ui::App& app) {
     const EditorView& view = editor.read(app);
-    if (view.focus_handle.is_focused(window)) {
-        window.handle_input(view.focus_handle, ui::element_input_handler(editor, bounds));
-    }
     const theme::Theme theme = current_theme(app);
     const float x0 = geometry(bounds).x0;
-    LayoutCache& layout = *view.layout;
-    const std::string& text = view.text();
-
-    // Only the pieces in view are shaped; their runs are made once per logical line.
-    const auto [first, last] =
-        layout.pieces_between(view.scroll_y, view.scroll_y + bounds.size.height);
-    LineRuns scratch;
-    const LineRuns* runs = nullptr;
-    std::optional<std::size_t> runs_line;
-    for (std::size_t i = first; i < last; ++i) {
-        const VLine& piece = layout.vlines[i];
-        if (runs_line != piece.line) {
-            runs = &line_runs(layout, view.version, text, piece, theme, scratch);
-            runs_line = piece.line;
-        }
-        const PieceShape shape = shape_piece(text, piece, *runs, window.text_system());
+    const LayoutCache& layout = *view.layout;
+    for (std::size_t k = 0; k < in_view.shapes.size(); ++k) {
+        const VLine& piece = layout.vlines[in_view.first + k];
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
-        if (text.empty()) paint_placeholder(piece, x0, top, theme, window, app);
-        paint_piece(view, piece, shape, x0, top, theme, window);
+        if (view.text().empty()) paint_placeholder(piece, x0, top, theme, window, app);
+        paint_piece(view, piece, in_view.shapes[k], x0, top, theme, window);
     }
 
     if (auto* bench = app.try_global<BenchState>()) {
@@ -169,10 +216,9 @@ ui::AnyElement EditorView::render(ui::Window&, ui::Context<EditorView>& cx) {
             [](EditorView& view, const ui::ScrollWheelEvent& event, ui::Window& window,
                ui::Context<EditorView>& ecx) { view.on_scroll_wheel(event, window, ecx); }))
         .child(ui::canvas([self](ui::Bounds bounds, ui::Window& window,
-                                 ui::App& app) { prepaint(self, bounds, window, app); },
-                          [self](ui::Bounds bounds, ui::Window& window, ui::App& app) {
-                              paint(self, bounds, window, app);
-                          })
+                                 ui::App& app) { return prepaint(self, bounds, window, app); },
+                          [self](ui::Bounds bounds, const PiecesInView& in_view, ui::Window& window,
+                                 ui::App& app) { paint(self, bounds, in_view, window, app); })
                    .size_full());
 }
 

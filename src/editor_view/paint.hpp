@@ -32,13 +32,20 @@ PieceShape shape_piece(std::string_view text, const VLine& piece, const LineRuns
 PieceShape shape_piece(std::string_view text, const VLine& piece, const theme::Theme& theme,
                        ui::TextSystem& text_system);
 
-// Records the bounds and brings the layout up to date with the text and the width.
-void prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
-              ui::App& app);
-// Registers the text-input bridge while focused; paints selection, text and caret of the
-// pieces in view.
-void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
-           ui::App& app);
+// The pieces in view, from the index of the first, shaped as they are painted.
+struct PiecesInView {
+    std::size_t first = 0;
+    std::vector<PieceShape> shapes;
+};
+
+// Records the bounds, brings the layout up to date with the text and the width, registers the
+// text-input bridge while focused, and shapes the pieces in view; the paint key it sets names
+// everything painting them reads.
+PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
+                      ui::App& app);
+// Paints selection, text and caret of the pieces in view.
+void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const PiecesInView& in_view,
+           ui::Window& window, ui::App& app);
 
 // The palette installed for the window; the light one before any is installed.
 theme::Theme current_theme(const ui::App& app);

@@ -34,9 +34,27 @@ void CanvasRecord::note(const SharedFormula& formula, float em) {
     painted.push_back({formula, em});
 }
 
+namespace {
+
+// A formula's drawing depends only on these; the formula itself lives as long as a frame that
+// shows it, so its address names it.
+std::uint64_t paint_key(const SharedFormula& formula, const std::vector<FormulaStretch>& stretches,
+                        float em, ui::Hsla color) {
+    ui::PaintKey key;
+    key.add(reinterpret_cast<std::uintptr_t>(formula.get())).add(em).add(color);
+    for (const FormulaStretch& s : stretches) {
+        key.add(static_cast<std::uint64_t>(s.first)).add(static_cast<std::uint64_t>(s.count));
+        key.add(s.origin.x, s.origin.y);
+    }
+    return key.value();
+}
+
+}  // namespace
+
 ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
                           ui::Size size, float em, ui::Hsla color) {
     CanvasRecord::note(formula, em);
+    const std::uint64_t key = paint_key(formula, stretches, em, color);
     return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
                       [formula = std::move(formula), stretches = std::move(stretches), em, color](
                           ui::Bounds bounds, ui::Window& window, ui::App& app) {
@@ -48,6 +66,7 @@ ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> str
                                           window, app);
                           }
                       })
+        .paint_key(key)
         .name("formula")
         .w(ui::Length(size.width))
         .h(ui::Length(size.height))

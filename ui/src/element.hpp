@@ -457,8 +457,14 @@ class Img : public Builder<Img> {
 };
 
 class Canvas : public Builder<Canvas> {
+    using D = Canvas;
+
   public:
     Canvas() : Builder(detail::ElementKind::Canvas) {}
+    // The canvas paints the same pixels as in the previous frame while `key`, its bounds and its
+    // clip are the same: it is then painted again only where something else changed. Without a
+    // key a canvas is painted on every frame.
+    UI_BUILDER(paint_key, (std::uint64_t key), data_->state.paint_key = key)
 };
 
 class Anchored : public ParentBuilder<Anchored> {

@@ -99,6 +99,10 @@ bool Window::default_prevented() const {
     return state_->default_prevented;
 }
 
+void Window::set_paint_key(std::uint64_t key) {
+    state_->set_paint_key(key);
+}
+
 void Window::handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler) {
     state_->set_next_input_handler(focus, std::move(handler));
 }
@@ -278,30 +282,46 @@ QtWindow::QtWindow(WindowState& state) : state_(state) {
 
 QtWindow::~QtWindow() = default;
 
-void QtWindow::present(const QImage& frame, bool whole) {
+QImage* QtWindow::store_image_like(const QImage& frame) const {
+    auto* shown = dynamic_cast<QImage*>(store_->paintDevice());
+    const double ratio = frame.devicePixelRatio();
+    if (shown && shown->size() == frame.size() && shown->devicePixelRatio() == ratio &&
+        ratio >= 1 && ratio == std::round(ratio) && shown->bytesPerLine() >= frame.width() * 4 &&
+        (shown->format() == QImage::Format_RGB32 ||
+         shown->format() == QImage::Format_ARGB32_Premultiplied))
+        return shown;
+    return nullptr;
+}
+
+namespace {
+
+// Opaque premultiplied pixels have the bytes of RGB32 ones: the rows of a rectangle copy as bytes.
+void copy_rect(const QImage& frame, QImage& shown, const QRect& points) {
+    const int ratio = static_cast<int>(frame.devicePixelRatio());
+    const QRect pixels = QRect(points.topLeft() * ratio, points.size() * ratio) & frame.rect();
+    if (pixels.isEmpty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(pixels.width()) * 4;
+    const std::size_t from = static_cast<std::size_t>(pixels.left()) * 4;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::memcpy(shown.scanLine(y) + from, frame.constScanLine(y) + from, bytes);
+}
+
+}  // namespace
+
+void QtWindow::present(const QImage& frame, const std::optional<QRegion>& changed) {
     if (!isExposed() || frame.isNull()) return;
     const QRect area(QPoint(0, 0), size());
     if (store_->size() != area.size()) {
         store_->resize(area.size());
         store_current_ = false;
     }
-    if (!whole && store_current_) {
-        // The store's own image, when it is one like the frame: what the window shows now.
-        auto* shown = dynamic_cast<QImage*>(store_->paintDevice());
-        const double ratio = frame.devicePixelRatio();
-        if (shown && shown->size() == frame.size() && shown->devicePixelRatio() == ratio &&
-            ratio >= 1 && ratio == std::round(ratio) &&
-            shown->bytesPerLine() >= frame.width() * 4 &&
-            (shown->format() == QImage::Format_RGB32 ||
-             shown->format() == QImage::Format_ARGB32_Premultiplied)) {
-            const std::vector<QRect> bands = changed_bands(frame, *shown);
-            if (bands.empty()) return;
-            QRegion changed;
-            for (const QRect& band : bands) changed += band;
-            store_->beginPaint(changed);
-            copy_bands(frame, *shown, bands);
+    if (changed && store_current_) {
+        if (QImage* shown = store_image_like(frame)) {
+            if (changed->isEmpty()) return;
+            store_->beginPaint(*changed);
+            for (const QRect& r : *changed) copy_rect(frame, *shown, r);
             store_->endPaint();
-            store_->flush(changed);
+            store_->flush(*changed);
             return;
         }
     }
@@ -317,54 +337,9 @@ void QtWindow::present(const QImage& frame, bool whole) {
     store_current_ = true;
 }
 
-namespace {
-
-// Opaque premultiplied pixels have the bytes of RGB32 ones: rows compare and copy as bytes.
-std::size_t row_bytes(const QImage& frame) {
-    return static_cast<std::size_t>(frame.width()) * 4;
-}
-
-bool same_row(const QImage& a, const QImage& b, int y) {
-    return std::memcmp(a.constScanLine(y), b.constScanLine(y), row_bytes(a)) == 0;
-}
-
-}  // namespace
-
-std::vector<QRect> QtWindow::changed_bands(const QImage& frame, const QImage& shown) {
-    const int ratio = static_cast<int>(frame.devicePixelRatio());
-    const int width = (frame.width() + ratio - 1) / ratio;
-    std::vector<QRect> bands;
-    const int height = frame.height();
-    for (int y = 0; y < height;) {
-        if (same_row(frame, shown, y)) {
-            ++y;
-            continue;
-        }
-        const int first = y;
-        while (y < height && !same_row(frame, shown, y)) ++y;
-        // Whole window rows, over the device rows that changed.
-        const int top = first / ratio, bottom = (y + ratio - 1) / ratio;
-        if (!bands.empty() && bands.back().bottom() + 1 >= top) {
-            bands.back().setBottom(bottom - 1);
-        } else {
-            bands.emplace_back(0, top, width, bottom - top);
-        }
-    }
-    return bands;
-}
-
-void QtWindow::copy_bands(const QImage& frame, QImage& shown, const std::vector<QRect>& bands) {
-    const int ratio = static_cast<int>(frame.devicePixelRatio());
-    for (const QRect& band : bands) {
-        const int end = std::min(frame.height(), (band.bottom() + 1) * ratio);
-        for (int y = band.top() * ratio; y < end; ++y)
-            std::memcpy(shown.scanLine(y), frame.constScanLine(y), row_bytes(frame));
-    }
-}
-
 void QtWindow::exposeEvent(QExposeEvent*) {
     // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
-    if (isExposed()) present(state_.buffer(), true);
+    if (isExposed()) present(state_.buffer());
 }
 
 }  // namespace detail

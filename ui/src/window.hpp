@@ -11,11 +11,15 @@
 
 #include "ui/src/app.hpp"
 #include "ui/src/color.hpp"
+#include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/events.hpp"
 #include "ui/src/geometry.hpp"
 #include "ui/src/style.hpp"
 
 namespace ui {
+
+// A digest to make paint keys of (Canvas::paint_key, Window::set_paint_key).
+using PaintKey = detail::Fingerprint;
 
 class InputHandler;
 class Path;
@@ -108,6 +112,11 @@ class Window {
     // Marks the event handled: a key's text then does not reach the text-input handler.
     void prevent_default();
     [[nodiscard]] bool default_prevented() const;
+
+    // --- during a canvas's prepaint
+    // The canvas paints the same pixels as in the previous frame while `key`, its bounds and its
+    // clip are the same (as Canvas::paint_key, for a canvas that knows its look only now).
+    void set_paint_key(std::uint64_t key);
 
     // --- during paint
     // Makes `handler` the window's text-input handler for this frame while

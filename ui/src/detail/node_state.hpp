@@ -31,6 +31,18 @@ struct NodeState {
     // The element at the same place in the previous frame, while this frame is laid out, when
     // its subtree has the same fingerprint: its layout is this one's.
     const ElementData* previous = nullptr;
+    // The element at the same place in the previous frame, whatever its fingerprint, while this
+    // frame is drawn: what the two paint differently is painted again.
+    const ElementData* prior = nullptr;
+    std::uint64_t own_fingerprint = 0;  // of the element alone, without its children
+    // A canvas's promise that it paints as it did in the previous frame while this key, its
+    // bounds and its clip are the same (set by the canvas, or by its prepaint).
+    std::optional<std::uint64_t> paint_key;
+    const void* image = nullptr;  // an image element's decoded image, once it has one
+    mutable bool diffed = false;  // matched by an element of the next frame
+    // Whether the frame painted its hovered look (hovering can change after the frame, on the
+    // elements already shown).
+    bool painted_hovered = false;
     std::uint64_t key = 0;      // identity across frames
     std::uint64_t view_id = 0;  // entity drawn here, when a view's root
     Point offset;               // border box, relative to the parent's border box

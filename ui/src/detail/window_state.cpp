@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ui/src/detail/app_impl.hpp"
+#include "ui/src/detail/damage.hpp"
 #include "ui/src/detail/font_epoch.hpp"
 #include "ui/src/detail/layout.hpp"
 #include "ui/src/detail/paint.hpp"
@@ -173,7 +174,9 @@ void WindowState::build(AnyElement& slot, const BuildContext& context) {
     }
     n.state.text_style = inherited;
     n.state.text_style_fingerprint = text_fingerprint;
+    n.state.prior = context.previous;
     Fingerprint fingerprint = own_fingerprint(n);
+    n.state.own_fingerprint = fingerprint.value();
     n.state.fingerprint = fingerprint.value();
     // A hidden element is neither laid out nor painted, nor are its children built.
     if (n.style.display == Display::None) return;
@@ -307,9 +310,34 @@ void WindowState::draw() {
     app_.drawing_window = this;
     accessed_next_.clear();
 
-    auto frame = std::make_unique<Frame>();
+    std::unique_ptr<Frame> old = build_frame();
+    layout_frame();
+    carry_hover_over();
+    next_input_handler_.reset();
+    next_input_focus_ = {};
+    prepaint_frame(cx);
+    const std::optional<QRegion> damage = damaged_since(old.get());
+    paint_frame(damage);
+    if (check_partial_frames_ && damage) check_against_whole_frame();
+
+    bool had_handler = static_cast<bool>(input_handler_);
+    input_handler_ = std::move(next_input_handler_);
+    input_focus_ = next_input_focus_;
+    accessed_ = accessed_next_;
+    app_.drawing_window = previous_drawing;
+    ++frames_drawn_;
+    app_.text().end_frame();
+    app_.release_retired_text();
+    app_.end_update();
+    update_cursor();
+    present_frame(damage, had_handler);
+    // The previous frame's elements are let go once this frame is on the screen.
+    old.reset();
+}
+
+std::unique_ptr<Frame> WindowState::build_frame() {
     std::unique_ptr<Frame> old = std::move(frame_);
-    frame_ = std::move(frame);
+    frame_ = std::make_unique<Frame>();
     frame_->styles.emplace_back();
     deferred_order_.clear();
     frame_->root = AnyElement(*root_view);
@@ -324,14 +352,21 @@ void WindowState::draw() {
     // Only an element of this frame holds the focus: a handle whose element is not drawn
     // would take keys that nothing on screen receives.
     if (focused && !focused_element()) focused = {};
+    // Pixels painted in other fonts say nothing about this frame's.
+    if (!previous_root) whole_next_ = true;
+    return old;
+}
 
+void WindowState::layout_frame() {
     LayoutEngine engine(app_, app_.text());
     engine.layout_root(*frame_->root.data(), viewport);
     place(*frame_->root.data(), {0, 0}, Bounds{{0, 0}, viewport});
     // The previous frame goes once this one is painted: nothing may point into it after that.
     for (ElementData* n : frame_->order) n->state.previous = nullptr;
+}
 
-    // Interaction state carries over to elements with the same key.
+// Interaction state carries over to elements with the same key.
+void WindowState::carry_hover_over() {
     std::unordered_map<std::uint64_t, bool> hover_states;
     for (ElementData* n : frame_->order) {
         if (n->handlers && !n->handlers->hover.empty()) {
@@ -347,50 +382,78 @@ void WindowState::draw() {
     for (ElementData* n : frame_->order) {
         if (n->state.hovered && n->hover_style) hover_styled_.insert(n->state.key);
     }
+}
 
-    // Prepaint, then paint.
+void WindowState::prepaint_frame(App& cx) {
     for (ElementData* n : frame_->order) {
-        if (n->kind == ElementKind::Canvas && n->prepaint)
+        if (n->kind == ElementKind::Canvas && n->prepaint) {
+            prepainting_ = n;
             n->prepaint(n->state.bounds, *window_, cx);
-    }
-    float s = scale();
-    QSize pixels(std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
-                 std::max(1, static_cast<int>(std::ceil(viewport.height * s))));
-    if (buffer_.size() != pixels) buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    buffer_.setDevicePixelRatio(s);
-    buffer_.fill(Qt::white);
-    next_input_handler_.reset();
-    next_input_focus_ = {};
-    {
-        QPainter painter(&buffer_);
-        painter_ = &painter;
-        paint_tree(*frame_->root.data(), nullptr);
-        for (ElementData* a : frame_->anchored) {
-            for (auto& c : a->children) paint_tree(*c.data(), nullptr);
         }
-        painter_ = nullptr;
     }
-    bool had_handler = static_cast<bool>(input_handler_);
-    input_handler_ = std::move(next_input_handler_);
-    input_focus_ = next_input_focus_;
+    prepainting_ = nullptr;
+}
 
-    accessed_ = accessed_next_;
-    app_.drawing_window = previous_drawing;
-    ++frames_drawn_;
-    app_.text().end_frame();
-    app_.release_retired_text();
-    app_.end_update();
-    update_cursor();
-    if (qwindow_) {
-        qwindow_->present(buffer_);
-        if (QGuiApplication::focusWindow() == qwindow_.get() && (had_handler || input_handler_)) {
-            QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle |
-                                                   Qt::ImCursorPosition | Qt::ImAnchorPosition |
-                                                   Qt::ImSurroundingText);
-        }
+void WindowState::set_paint_key(std::uint64_t key) {
+    if (prepainting_) prepainting_->state.paint_key = key;
+}
+
+std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
+    const float s = scale();
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
+                       std::max(1, static_cast<int>(std::ceil(viewport.height * s))));
+    if (buffer_.size() != pixels || buffer_.devicePixelRatio() != s) {
+        buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        buffer_.setDevicePixelRatio(s);
+        whole_next_ = true;
     }
-    // The previous frame's elements are let go once this frame is on the screen.
-    old.reset();
+    // At a fractional scale an area in points does not cover whole pixels.
+    const bool whole = whole_next_ || !old || !partial_frames_ || s != std::round(s);
+    whole_next_ = false;
+    if (whole) return std::nullopt;
+    QRegion area = damaged_area(*frame_->root.data(), [this](const ElementData& n) {
+        return static_cast<const void*>(app_.image(n.text));
+    });
+    area &= QRect(0, 0, static_cast<int>(std::ceil(viewport.width)),
+                  static_cast<int>(std::ceil(viewport.height)));
+    return area;
+}
+
+void WindowState::paint_frame(const std::optional<QRegion>& area) {
+    // Where most of the window changed, painting it all costs less than clipping to the parts.
+    const QRect box = area ? area->boundingRect() : QRect();
+    const bool most = area && static_cast<double>(box.width()) * box.height() >
+                                  0.6 * static_cast<double>(viewport.width) * viewport.height;
+    damage_ = area && !most ? &*area : nullptr;
+    if (!damage_) buffer_.fill(Qt::white);
+    QPainter painter(&buffer_);
+    painter_ = &painter;
+    if (damage_) {
+        painter.setClipRegion(*damage_);
+        painter.fillRect(box, Qt::white);
+    }
+    paint_tree(*frame_->root.data(), nullptr);
+    for (ElementData* a : frame_->anchored) {
+        for (auto& c : a->children) paint_tree(*c.data(), nullptr);
+    }
+    damage_ = nullptr;
+    painter_ = nullptr;
+}
+
+void WindowState::check_against_whole_frame() {
+    const QImage partial = buffer_.copy();
+    paint_frame(std::nullopt);
+    if (partial != buffer_) ++partial_frame_mismatches_;
+}
+
+void WindowState::present_frame(const std::optional<QRegion>& damage, bool had_handler) {
+    if (!qwindow_) return;
+    qwindow_->present(buffer_, damage);
+    if (QGuiApplication::focusWindow() == qwindow_.get() && (had_handler || input_handler_)) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle |
+                                               Qt::ImCursorPosition | Qt::ImAnchorPosition |
+                                               Qt::ImSurroundingText);
+    }
 }
 
 void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
@@ -398,7 +461,8 @@ void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
     const Style* style = &n.style;
     // Only a hovered element with hover looks needs a style of its own for this frame.
     std::optional<Style> hovered;
-    if (n.state.hovered && n.hover_style) {
+    n.state.painted_hovered = n.state.hovered && n.hover_style;
+    if (n.state.painted_hovered) {
         hovered.emplace(n.style);
         n.hover_style(StyleRef(*hovered));
         style = &*hovered;
@@ -409,7 +473,8 @@ void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
         own_override = *style->text.color;
         text_color_override = &own_override;
     }
-    paint_node(n, *style, text_color_override);
+    if (!damage_ || !paints_only_when_damaged(n) || damage_->intersects(paint_extent(n)))
+        paint_node(n, *style, text_color_override);
     if (n.children.empty()) return;
     bool clip = style->overflow_x != Overflow::Visible || style->overflow_y != Overflow::Visible;
     if (clip) {
@@ -418,6 +483,13 @@ void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
     }
     for (auto& c : n.children) paint_tree(*c.data(), text_color_override);
     if (clip) painter_->restore();
+}
+
+Bounds WindowState::painted_part(const Bounds& clip) const {
+    if (!damage_) return clip;
+    const QRect box = damage_->boundingRect();
+    return clip.intersect({{static_cast<float>(box.left()), static_cast<float>(box.top())},
+                           {static_cast<float>(box.width()), static_cast<float>(box.height())}});
 }
 
 void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* text_color_override) {
@@ -505,7 +577,7 @@ void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* tex
 
 void WindowState::set_next_input_handler(const FocusHandle& focus,
                                          std::unique_ptr<InputHandler> handler) {
-    if (!painter_) return;
+    if (!painter_ && !prepainting_) return;
     if (!focus || !(focus == focused)) return;
     next_input_handler_ = std::move(handler);
     next_input_focus_ = focus;

@@ -4,6 +4,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QRegion>
 #include <QWindow>
 #include <chrono>
 #include <cstdint>
@@ -39,18 +40,17 @@ class QtWindow final : public QWindow {
     ~QtWindow() override;
 
     // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
-    // Where the store still holds the previous frame, only the rows that differ from it are
-    // copied and flushed; `whole` copies and flushes everything.
-    void present(const QImage& frame, bool whole = false);
+    // Where the store still holds the previous frame, only `changed` (window points) is copied
+    // and flushed; without it, everything.
+    void present(const QImage& frame, const std::optional<QRegion>& changed = std::nullopt);
 
   protected:
     bool event(QEvent* e) override;
     void exposeEvent(QExposeEvent* e) override;
 
   private:
-    // The bands of whole window rows in which `frame` differs from `shown`, top to bottom.
-    static std::vector<QRect> changed_bands(const QImage& frame, const QImage& shown);
-    static void copy_bands(const QImage& frame, QImage& shown, const std::vector<QRect>& bands);
+    // The store's own image, when it is one the frame's rows can be copied into.
+    [[nodiscard]] QImage* store_image_like(const QImage& frame) const;
 
     WindowState& state_;
     std::unique_ptr<QBackingStore> store_;
@@ -99,6 +99,13 @@ class WindowState {
     void note_access(EntityId id) { accessed_next_.insert(id); }
     [[nodiscard]] bool accessed(EntityId id) const { return accessed_.contains(id); }
     [[nodiscard]] QPainter* painter() const { return painter_; }
+    // During a canvas's prepaint: see Window::set_paint_key.
+    void set_paint_key(std::uint64_t key);
+    // Frames paint only what changed since the previous one (on by default). Tests may have
+    // every such frame compared with one painted whole, counting the frames that differ.
+    void set_partial_frames(bool on) { partial_frames_ = on; }
+    void check_partial_frames(bool on) { check_partial_frames_ = on; }
+    [[nodiscard]] int partial_frame_mismatches() const { return partial_frame_mismatches_; }
 
     // --- focus and input
     FocusHandle focused;
@@ -144,6 +151,18 @@ class WindowState {
     static void adopt_previous_measures(ElementData& n, const ElementData* previous);
     void place(ElementData& n, Point parent_origin, Bounds clip);
     void place_anchored(ElementData& n, Point flow_position);
+    // The phases of a frame, in order.
+    std::unique_ptr<Frame> build_frame();  // gives the previous frame, kept until presented
+    void layout_frame();
+    void carry_hover_over();
+    void prepaint_frame(App& cx);
+    // What must be painted again since `old`; nullopt for the whole window.
+    std::optional<QRegion> damaged_since(const Frame* old);
+    void paint_frame(const std::optional<QRegion>& damage);
+    void check_against_whole_frame();
+    void present_frame(const std::optional<QRegion>& damage, bool had_handler);
+    // The part of `clip` the frame paints.
+    [[nodiscard]] Bounds painted_part(const Bounds& clip) const;
     void paint_tree(ElementData& n, const Hsla* text_color_override);
     void paint_node(ElementData& n, const Style& style, const Hsla* text_color_override);
     void update_hover(bool dispatch);
@@ -174,6 +193,12 @@ class WindowState {
     std::vector<ElementData*> deferred_order_;  // anchored layers while a frame is built
     QImage buffer_;
     QPainter* painter_ = nullptr;
+    const QRegion* damage_ = nullptr;     // while a frame paints part of the window
+    ElementData* prepainting_ = nullptr;  // the canvas whose prepaint runs
+    bool whole_next_ = true;              // the buffer does not hold the previous frame
+    bool partial_frames_ = true;
+    bool check_partial_frames_ = false;
+    int partial_frame_mismatches_ = 0;
     bool dirty_ = true;
     int frames_drawn_ = 0;
     std::uint64_t fonts_measured_ = 0;  // the font epoch of the current frame's layout

@@ -1,5 +1,7 @@
 #include "ui/src/testing/harness.hpp"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -43,6 +45,7 @@ struct Harness::Impl {
     App app{nullptr};
     Window* window = nullptr;
     Qt::MouseButtons held;  // as a mouse would: pressed by mouse_down until its mouse_up
+    int mismatches_reported = 0;
     QWindow* qwindow() const { return window ? window->state().platform_window() : nullptr; }
 };
 
@@ -56,6 +59,7 @@ Harness::Harness(std::shared_ptr<const AssetSource> assets) : impl_(std::make_un
 }
 
 Harness::~Harness() {
+    expect_partial_frames_whole();
     impl_->window = nullptr;
     impl_->app_impl.reset();
     QCoreApplication::processEvents();
@@ -76,7 +80,20 @@ void Harness::open_window(Size size, const std::function<AnyView(Window&, App&)>
         std::abort();
     }
     impl_->window = impl_->app_impl->windows.back().get();
+    // Every frame painted in part is checked against the same frame painted whole.
+    impl_->window->state().check_partial_frames(true);
     run_until_parked();
+}
+
+void Harness::expect_partial_frames_whole() {
+    if (!impl_->window) return;
+    const int mismatches = impl_->window->state().partial_frame_mismatches();
+    if (mismatches > impl_->mismatches_reported) {
+        ADD_FAILURE() << mismatches - impl_->mismatches_reported
+                      << " frame(s) painted only where they changed differ from the same frames "
+                         "painted whole";
+        impl_->mismatches_reported = mismatches;
+    }
 }
 
 Window& Harness::window() {
@@ -92,6 +109,7 @@ void Harness::draw(bool force) {
     if (!impl_->window) return;
     auto& s = impl_->window->state();
     if (force || s.dirty()) s.draw();
+    expect_partial_frames_whole();
 }
 
 Frame Harness::render() {

@@ -81,6 +81,9 @@ class Harness {
 
     // Draws a frame now when one was requested (or always, with force).
     void draw(bool force = false);
+    // Fails the running test when a frame painted only where it changed differed from the same
+    // frame painted whole (drawing and rendering check it by themselves).
+    void expect_partial_frames_whole();
     // Draws a fresh frame and returns it.
     [[nodiscard]] Frame render();
     [[nodiscard]] int frames_drawn() const;
