@@ -419,18 +419,28 @@ std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
     return area;
 }
 
+bool WindowState::covers_window(const ElementData& root) const {
+    const Style& style = root.style;
+    const Bounds& b = root.state.bounds;
+    return style.background && style.background->a >= 1 && style.corner_radii.is_zero() &&
+           !(root.state.hovered && root.hover_style) && b.left() <= 0 && b.top() <= 0 &&
+           b.right() >= viewport.width && b.bottom() >= viewport.height;
+}
+
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
     // Where most of the window changed, painting it all costs less than clipping to the parts.
     const QRect box = area ? area->boundingRect() : QRect();
     const bool most = area && static_cast<double>(box.width()) * box.height() >
                                   0.6 * static_cast<double>(viewport.width) * viewport.height;
     damage_ = area && !most ? &*area : nullptr;
-    if (!damage_) buffer_.fill(Qt::white);
+    // A root that paints an opaque background over the whole window leaves nothing to clear.
+    const bool covered = covers_window(*frame_->root.data());
+    if (!damage_ && !covered) buffer_.fill(Qt::white);
     QPainter painter(&buffer_);
     painter_ = &painter;
     if (damage_) {
         painter.setClipRegion(*damage_);
-        painter.fillRect(box, Qt::white);
+        if (!covered) painter.fillRect(box, Qt::white);
     }
     paint_tree(*frame_->root.data(), nullptr);
     for (ElementData* a : frame_->anchored) {

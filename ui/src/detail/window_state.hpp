@@ -159,6 +159,7 @@ class WindowState {
     // What must be painted again since `old`; nullopt for the whole window.
     std::optional<QRegion> damaged_since(const Frame* old);
     void paint_frame(const std::optional<QRegion>& damage);
+    [[nodiscard]] bool covers_window(const ElementData& root) const;
     void check_against_whole_frame();
     void present_frame(const std::optional<QRegion>& damage, bool had_handler);
     // The part of `clip` the frame paints.
