@@ -272,16 +272,17 @@ std::string first_difference(std::string_view expected, std::string_view actual)
 
 // The first item two items fields differ in, or the place where their texts part.
 std::string first_item_difference(std::string_view expected, std::string_view actual) {
-    const auto colon = [](std::string_view field) { return field.find(": "); };
-    if (colon(expected) == std::string_view::npos || colon(actual) == std::string_view::npos) {
+    const std::size_t old_colon = expected.find(": ");
+    const std::size_t new_colon = actual.find(": ");
+    if (old_colon == std::string_view::npos || new_colon == std::string_view::npos) {
         return first_difference(expected, actual);
     }
-    const auto old_items = split(expected.substr(colon(expected) + 2), kItemSeparator);
-    const auto new_items = split(actual.substr(colon(actual) + 2), kItemSeparator);
+    const auto old_items = split(expected.substr(old_colon + 2), kItemSeparator);
+    const auto new_items = split(actual.substr(new_colon + 2), kItemSeparator);
     std::size_t i = 0;
     while (i < old_items.size() && i < new_items.size() && old_items[i] == new_items[i]) ++i;
     std::ostringstream out;
-    out << "item " << i << " of " << old_items.size() << " (now " << new_items.size() << "):"
+    out << "item " << i + 1 << " of " << old_items.size() << " (now " << new_items.size() << "):"
         << "\n    expected: " << (i < old_items.size() ? old_items[i] : "(none)")
         << "\n    actual:   " << (i < new_items.size() ? new_items[i] : "(none)");
     return out.str();
