@@ -5,7 +5,7 @@ CMAKE   := cmake -G Ninja -Wno-dev
 RELEASE := $(BUILD)/release
 ASAN    := $(BUILD)/sanitize
 
-.PHONY: all setup setup-run run test dev format-check sanitize fuzz bench clean
+.PHONY: all setup setup-run run test dev format-check function-length sanitize fuzz bench clean
 
 all: test
 
@@ -27,6 +27,11 @@ run: setup-run $(RELEASE)/build.ninja
 # Every C++ file of the tree must be as clang-format-14 writes it.
 format-check: setup
 	@git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format-14 --dry-run -Werror
+
+# Lists the functions of our C++ sources over 80 lines (tests and generated data left out), and
+# fails when there is any.
+function-length: setup
+	@tools/long-functions.py
 
 # Check the formatting, then build and run the whole test suite.
 test: setup format-check $(RELEASE)/build.ninja

@@ -22,6 +22,15 @@ std::string repeated(std::string_view piece, std::size_t times) {
     return out;
 }
 
+// x and `count` primes. Appended, not written "x" + repeated("'", count): g++ 12 at -O3 warns
+// falsely on that insertion at the front of a long string (-Wstringop-overflow, giving a bound
+// past the largest object) when each test source is compiled on its own.
+std::string primed_x(std::size_t count) {
+    std::string out = "x";
+    out.append(count, '\'');
+    return out;
+}
+
 std::string error_of(const std::string& tex) {
     const auto result = morva_parser::parser::parse(tex);
     return result ? "parsed" : result.error().message;
@@ -61,7 +70,7 @@ TEST(ResourceLimits, ListedNodesTripOnlyWhereTheTreeWouldFail) {
     };
     const Form forms[] = {
         {repeated("x", limit), repeated("x", limit + 1)},
-        {"x" + repeated("'", (limit - 3) / 6), "x" + repeated("'", (limit - 3) / 6 + 1)},
+        {primed_x((limit - 3) / 6), primed_x((limit - 3) / 6 + 1)},
         {"\\text{" + repeated("-", limit - 1) + "}", "\\text{" + repeated("-", limit) + "}"},
     };
     for (const Form& form : forms) {

@@ -124,7 +124,10 @@ TEST_F(InputMethod, TypedKeysReachTheHandlerOnlyWhileFocused) {
 
 TEST_F(InputMethod, AKeyTakenOnItsWayDownTypesNothing) {
     focus();
-    field.update(h.app(), [](Field& f, ui::Context<Field>&) { f.window_keys = "q"; });
+    // A character, not the text "q": g++ 12 at -O3 warns falsely on assigning that literal in
+    // place (-Wstringop-overflow, giving a bound past the largest object) when each test source
+    // is compiled on its own.
+    field.update(h.app(), [](Field& f, ui::Context<Field>&) { f.window_keys = 'q'; });
     h.type("aqb");
     EXPECT_EQ(f().text, "ab");
 }

@@ -54,7 +54,11 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
 
     // Spans keep their kind on both sides of a cut; formulas are never cut.
     const std::string bold = "**" + words(9000, 3) + "**";
-    const std::string formula = "$" + std::string(3000, 'x') + "$";
+    // Dollars around 3000 x, written in place: g++ 12 at -O3 warns falsely on "$" +
+    // std::string(3000, 'x') + "$" (-Warray-bounds, taking the copy to land inside the
+    // temporary's small-string buffer) when each test source is compiled on its own.
+    std::string formula(3002, 'x');
+    formula.front() = formula.back() = '$';
     const std::vector<Spans> mixed =
         cut_long_line(parse_inline(words(1500, 4) + formula + " " + bold));
     for (const Spans& piece : mixed) {
