@@ -80,8 +80,10 @@ void Harness::open_window(Size size, const std::function<AnyView(Window&, App&)>
         std::abort();
     }
     impl_->window = impl_->app_impl->windows.back().get();
-    // Every frame painted in part is checked against the same frame painted whole.
-    impl_->window->state().check_partial_frames(true);
+    // Inside a test, every frame painted in part is checked against the same frame painted
+    // whole (benchmarks, which run no test, measure frames as the application draws them).
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        impl_->window->state().check_partial_frames(true);
     run_until_parked();
 }
 
