@@ -100,9 +100,9 @@ std::expected<ParseNode, ParseError> handle_aligned(EnvContext& context,
 namespace register_aligned {
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"align", "align*", "aligned", "split"},
-                       EnvSpec{&handle_aligned, 0, 0});
-    define_environment(map, {"alignat", "alignat*", "alignedat"}, EnvSpec{&handle_aligned, 1, 0});
+    define(map, {.names = {"align", "align*", "aligned", "split"}, .handler = handle_aligned});
+    define(map,
+           {.names = {"alignat", "alignat*", "alignedat"}, .args = 1, .handler = handle_aligned});
 }
 
 }  // namespace register_aligned

@@ -21,7 +21,7 @@ std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vect
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"array", "darray"}, EnvSpec{&handle_array, 1, 0});
+    define(map, {.names = {"array", "darray"}, .args = 1, .handler = handle_array});
 }
 
 }  // namespace morva_parser::environments::register_array

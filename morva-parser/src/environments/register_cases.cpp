@@ -24,7 +24,7 @@ std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vect
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"cases", "dcases", "rcases", "drcases"}, EnvSpec{&handle_cases, 0, 0});
+    define(map, {.names = {"cases", "dcases", "rcases", "drcases"}, .handler = handle_cases});
 }
 
 }  // namespace morva_parser::environments::register_cases

@@ -193,7 +193,7 @@ std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"CD"}, EnvSpec{&handle_cd, 0, 0});
+    define(map, {.names = {"CD"}, .handler = handle_cd});
 }
 
 }  // namespace morva_parser::environments::register_cd

@@ -17,7 +17,7 @@ std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::v
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"equation", "equation*"}, EnvSpec{&handle_equation, 0, 0});
+    define(map, {.names = {"equation", "equation*"}, .handler = handle_equation});
 }
 
 }  // namespace morva_parser::environments::register_equation

@@ -19,7 +19,7 @@ std::expected<ParseNode, ParseError> handle_gathered(EnvContext& context, std::v
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"gathered", "gather", "gather*"}, EnvSpec{&handle_gathered, 0, 0});
+    define(map, {.names = {"gathered", "gather", "gather*"}, .handler = handle_gathered});
 }
 
 }  // namespace morva_parser::environments::register_gathered

@@ -82,10 +82,9 @@ std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vec
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map,
-                       {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "matrix*",
-                        "pmatrix*", "bmatrix*", "Bmatrix*", "vmatrix*", "Vmatrix*"},
-                       EnvSpec{&handle_matrix, 0, 0});
+    define(map, {.names = {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix",
+                           "matrix*", "pmatrix*", "bmatrix*", "Bmatrix*", "vmatrix*", "Vmatrix*"},
+                 .handler = handle_matrix});
 }
 
 }  // namespace morva_parser::environments::register_matrix

@@ -288,7 +288,7 @@ std::expected<ParseNode, ParseError> handle_prooftree(EnvContext& context, std::
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"prooftree"}, EnvSpec{&handle_prooftree, 0, 0});
+    define(map, {.names = {"prooftree"}, .handler = handle_prooftree});
 }
 
 }  // namespace morva_parser::environments::register_prooftree

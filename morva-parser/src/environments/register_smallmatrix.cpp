@@ -16,7 +16,7 @@ std::expected<ParseNode, ParseError> handle_smallmatrix(EnvContext& context, std
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"smallmatrix"}, EnvSpec{&handle_smallmatrix, 0, 0});
+    define(map, {.names = {"smallmatrix"}, .handler = handle_smallmatrix});
 }
 
 }  // namespace morva_parser::environments::register_smallmatrix

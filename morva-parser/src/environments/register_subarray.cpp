@@ -26,7 +26,7 @@ std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
 }
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"subarray"}, EnvSpec{&handle_subarray, 1, 0});
+    define(map, {.names = {"subarray"}, .args = 1, .handler = handle_subarray});
 }
 
 }  // namespace morva_parser::environments::register_subarray

@@ -15,15 +15,19 @@ HandlerResult handle_arrow(FunctionContext& context, Args args, OptArgs optional
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"arrow::handle_arrow", &handle_arrow}, "xArrow", 1, 1, kUntyped, kMath,
-           {"\\xleftarrow",        "\\xrightarrow",        "\\xLeftarrow",
-            "\\xRightarrow",       "\\xleftrightarrow",    "\\xLeftrightarrow",
-            "\\xhookleftarrow",    "\\xhookrightarrow",    "\\xmapsto",
-            "\\xrightharpoondown", "\\xrightharpoonup",    "\\xleftharpoondown",
-            "\\xleftharpoonup",    "\\xrightleftharpoons", "\\xleftrightharpoons",
-            "\\xlongequal",        "\\xtwoheadrightarrow", "\\xtwoheadleftarrow",
-            "\\xtofrom",           "\\xrightleftarrows",   "\\xrightequilibrium",
-            "\\xleftequilibrium"});
+    define(map, {.kind = NodeKind::XArrow,
+                 .names = {"\\xleftarrow",        "\\xrightarrow",        "\\xLeftarrow",
+                           "\\xRightarrow",       "\\xleftrightarrow",    "\\xLeftrightarrow",
+                           "\\xhookleftarrow",    "\\xhookrightarrow",    "\\xmapsto",
+                           "\\xrightharpoondown", "\\xrightharpoonup",    "\\xleftharpoondown",
+                           "\\xleftharpoonup",    "\\xrightleftharpoons", "\\xleftrightharpoons",
+                           "\\xlongequal",        "\\xtwoheadrightarrow", "\\xtwoheadleftarrow",
+                           "\\xtofrom",           "\\xrightleftarrows",   "\\xrightequilibrium",
+                           "\\xleftequilibrium"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_arrow)});
 }
 
 }  // namespace morva_parser::functions::arrow

@@ -10,8 +10,10 @@ HandlerResult handle_fcenter(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"bussproofs::handle_fcenter", &handle_fcenter}, "internal", 0, 0, kUntyped,
-           kArgument | kText | kMath, {"\\fCenter"});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\fCenter"},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_fcenter)});
 }
 
 }  // namespace morva_parser::functions::bussproofs

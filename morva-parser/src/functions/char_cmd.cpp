@@ -42,8 +42,11 @@ HandlerResult handle_at_char(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"char_cmd::handle_at_char", &handle_at_char}, "textord", 1, 0, kUntyped,
-           kText | kMath, {"\\@char"});
+    define(map, {.kind = NodeKind::TextOrd,
+                 .names = {"\\@char"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_at_char)});
 }
 
 }  // namespace morva_parser::functions::char_cmd

@@ -69,14 +69,32 @@ HandlerResult handle_fcolorbox(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"color::handle_textcolor", &handle_textcolor}, "color", 2, 1,
-           types({A::Raw, A::Color, A::Original}), kText | kMath, {"\\textcolor"});
-    define(map, {"color::handle_color", &handle_color}, "color", 1, 1, types({A::Raw, A::Color}),
-           kText | kMath, {"\\color"});
-    define(map, {"color::handle_colorbox", &handle_colorbox}, "enclose", 2, 0,
-           types({A::Color, A::Text}), kText | kMath, {"\\colorbox"});
-    define(map, {"color::handle_fcolorbox", &handle_fcolorbox}, "enclose", 3, 0,
-           types({A::Color, A::Color, A::Text}), kText | kMath, {"\\fcolorbox"});
+    define(map, {.kind = NodeKind::Color,
+                 .names = {"\\textcolor"},
+                 .args = 2,
+                 .optional_args = 1,
+                 .types = {A::Raw, A::Color, A::Original},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_textcolor)});
+    define(map, {.kind = NodeKind::Color,
+                 .names = {"\\color"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .types = {A::Raw, A::Color},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_color)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\colorbox"},
+                 .args = 2,
+                 .types = {A::Color, A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_colorbox)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\fcolorbox"},
+                 .args = 3,
+                 .types = {A::Color, A::Color, A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_fcolorbox)});
 }
 
 }  // namespace morva_parser::functions::color

@@ -19,7 +19,10 @@ HandlerResult handle_cr(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"cr::handle_cr", &handle_cr}, "cr", 0, 0, kUntyped, kMath, {"\\\\", "\\newline"});
+    define(map, {.kind = NodeKind::Cr,
+                 .names = {"\\\\", "\\newline"},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_cr)});
 }
 
 }  // namespace morva_parser::functions::cr

@@ -121,10 +121,14 @@ HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"delimsizing::handle_delimsizing", &handle_delimsizing}, "delimsizing", 1, 0,
-           types({A::Primitive}), kMath,
-           {"\\bigl", "\\Bigl", "\\biggl", "\\Biggl", "\\bigr", "\\Bigr", "\\biggr", "\\Biggr",
-            "\\bigm", "\\Bigm", "\\biggm", "\\Biggm", "\\big", "\\Big", "\\bigg", "\\Bigg"});
+    define(map, {.kind = NodeKind::DelimSizing,
+                 .names = {"\\bigl", "\\Bigl", "\\biggl", "\\Biggl", "\\bigr", "\\Bigr", "\\biggr",
+                           "\\Biggr", "\\bigm", "\\Bigm", "\\biggm", "\\Biggm", "\\big", "\\Big",
+                           "\\bigg", "\\Bigg"},
+                 .args = 1,
+                 .types = {A::Primitive},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_delimsizing)});
 }
 
 }  // namespace morva_parser::functions::delimsizing

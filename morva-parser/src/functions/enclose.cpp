@@ -29,14 +29,29 @@ HandlerResult handle_cancel(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"enclose::handle_fbox", &handle_fbox}, "enclose", 1, 0, types({A::Hbox}),
-           kText | kMath, {"\\fbox"});
-    define(map, {"enclose::handle_cancel", &handle_cancel}, "enclose", 1, 0, kUntyped, kMath,
-           {"\\cancel", "\\bcancel", "\\xcancel", "\\phase", "\\slashed", "\\centernot"});
-    define(map, {"enclose::handle_cancel", &handle_cancel}, "enclose", 1, 0, kUntyped,
-           kText | kMath, {"\\sout"});
-    define(map, {"enclose::handle_angl", &handle_angl}, "enclose", 1, 0, types({A::Hbox}), kMath,
-           {"\\angl"});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\fbox"},
+                 .args = 1,
+                 .types = {A::Hbox},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_fbox)});
+    define(map,
+           {.kind = NodeKind::Enclose,
+            .names = {"\\cancel", "\\bcancel", "\\xcancel", "\\phase", "\\slashed", "\\centernot"},
+            .args = 1,
+            .flags = kMath,
+            .handler = MORVA_HANDLER(handle_cancel)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\sout"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_cancel)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\angl"},
+                 .args = 1,
+                 .types = {A::Hbox},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_angl)});
 }
 
 }  // namespace morva_parser::functions::enclose

@@ -54,16 +54,28 @@ HandlerResult handle_emph(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(
-        map, {"font::handle_font", &handle_font}, "font", 1, 0, kUntyped, kArgument | kMath,
-        {"\\mathrm", "\\mathit", "\\mathbf", "\\mathnormal", "\\mathsfit", "\\mathbb", "\\mathcal",
-         "\\mathfrak", "\\mathscr", "\\mathsf", "\\mathtt", "\\Bbb", "\\bold", "\\frak"});
-    define(map, {"font::handle_boldsymbol", &handle_boldsymbol}, "mclass", 1, 0, kUntyped, kMath,
-           {"\\boldsymbol", "\\bm"});
-    define(map, {"font::handle_emph", &handle_emph}, "text", 1, 0, types({A::Text}), kText | kMath,
-           {"\\emph"});
-    define(map, {"font::handle_old_font", &handle_old_font}, "font", 0, 0, kUntyped, kText | kMath,
-           {"\\rm", "\\sf", "\\tt", "\\bf", "\\it", "\\cal"});
+    define(map, {.kind = NodeKind::Font,
+                 .names = {"\\mathrm", "\\mathit", "\\mathbf", "\\mathnormal", "\\mathsfit",
+                           "\\mathbb", "\\mathcal", "\\mathfrak", "\\mathscr", "\\mathsf",
+                           "\\mathtt", "\\Bbb", "\\bold", "\\frak"},
+                 .args = 1,
+                 .flags = kArgument | kMath,
+                 .handler = MORVA_HANDLER(handle_font)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\boldsymbol", "\\bm"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_boldsymbol)});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\emph"},
+                 .args = 1,
+                 .types = {A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_emph)});
+    define(map, {.kind = NodeKind::Font,
+                 .names = {"\\rm", "\\sf", "\\tt", "\\bf", "\\it", "\\cal"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_old_font)});
 }
 
 }  // namespace morva_parser::functions::font

@@ -13,8 +13,12 @@ HandlerResult handle_hbox(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"hbox::handle_hbox", &handle_hbox}, "hbox", 1, 0, types({A::Text}),
-           kText | kMath | kPrimitive, {"\\hbox"});
+    define(map, {.kind = NodeKind::HBox,
+                 .names = {"\\hbox"},
+                 .args = 1,
+                 .types = {A::Text},
+                 .flags = kText | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_hbox)});
 }
 
 }  // namespace morva_parser::functions::hbox

@@ -15,8 +15,11 @@ HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"horiz_brace::handle_horiz_brace", &handle_horiz_brace}, "horizBrace", 1, 0,
-           kUntyped, kMath, {"\\overbrace", "\\underbrace", "\\overbracket", "\\underbracket"});
+    define(map, {.kind = NodeKind::HorizBrace,
+                 .names = {"\\overbrace", "\\underbrace", "\\overbracket", "\\underbracket"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_horiz_brace)});
 }
 
 }  // namespace morva_parser::functions::horiz_brace

@@ -46,10 +46,18 @@ HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"href::handle_href", &handle_href}, "href", 2, 0, types({A::Url, A::Original}),
-           kText | kMath, {"\\href"});
-    define(map, {"href::handle_url", &handle_url}, "href", 1, 0, types({A::Url}), kText | kMath,
-           {"\\url"});
+    define(map, {.kind = NodeKind::Href,
+                 .names = {"\\href"},
+                 .args = 2,
+                 .types = {A::Url, A::Original},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_href)});
+    define(map, {.kind = NodeKind::Href,
+                 .names = {"\\url"},
+                 .args = 1,
+                 .types = {A::Url},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_url)});
 }
 
 }  // namespace morva_parser::functions::href

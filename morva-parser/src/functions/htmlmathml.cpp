@@ -23,10 +23,17 @@ HandlerResult handle_htmlstyle(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"htmlmathml::handle_htmlmathml", &handle_htmlmathml}, "htmlmathml", 2, 0, kUntyped,
-           kText | kMath, {"\\html@mathml"});
-    define(map, {"htmlmathml::handle_htmlstyle", &handle_htmlstyle}, "html", 2, 0,
-           types({A::Raw, A::Original}), kText | kMath, {"\\htmlStyle"});
+    define(map, {.kind = NodeKind::HtmlMathMl,
+                 .names = {"\\html@mathml"},
+                 .args = 2,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_htmlmathml)});
+    define(map, {.kind = NodeKind::Html,
+                 .names = {"\\htmlStyle"},
+                 .args = 2,
+                 .types = {A::Raw, A::Original},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_htmlstyle)});
 }
 
 }  // namespace morva_parser::functions::htmlmathml

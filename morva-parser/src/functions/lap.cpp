@@ -16,8 +16,11 @@ HandlerResult handle_lap(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"lap::handle_lap", &handle_lap}, "lap", 1, 0, kUntyped, kText | kMath,
-           {"\\mathllap", "\\mathrlap", "\\mathclap"});
+    define(map, {.kind = NodeKind::Lap,
+                 .names = {"\\mathllap", "\\mathrlap", "\\mathclap"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_lap)});
 }
 
 }  // namespace morva_parser::functions::lap

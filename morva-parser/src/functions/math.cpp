@@ -28,10 +28,14 @@ HandlerResult handle_math_close(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"math::handle_math_switch", &handle_math_switch}, "styling", 0, 0, kUntyped, kText,
-           {"\\(", "$"});
-    define(map, {"math::handle_math_close", &handle_math_close}, "text", 0, 0, kUntyped, kText,
-           {"\\)", "\\]"});
+    define(map, {.kind = NodeKind::Styling,
+                 .names = {"\\(", "$"},
+                 .flags = kText,
+                 .handler = MORVA_HANDLER(handle_math_switch)});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\)", "\\]"},
+                 .flags = kText,
+                 .handler = MORVA_HANDLER(handle_math_close)});
 }
 
 }  // namespace morva_parser::functions::math

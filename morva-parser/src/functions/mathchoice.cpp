@@ -16,8 +16,11 @@ HandlerResult handle_mathchoice(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"mathchoice::handle_mathchoice", &handle_mathchoice}, "mathchoice", 4, 0, kUntyped,
-           kMath | kPrimitive, {"\\mathchoice"});
+    define(map, {.kind = NodeKind::MathChoice,
+                 .names = {"\\mathchoice"},
+                 .args = 4,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_mathchoice)});
 }
 
 }  // namespace morva_parser::functions::mathchoice

@@ -65,14 +65,22 @@ HandlerResult handle_binrel(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"mclass::handle_mclass", &handle_mclass}, "mclass", 1, 0, kUntyped,
-           kMath | kPrimitive,
-           {"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct",
-            "\\mathinner"});
-    define(map, {"mclass::handle_stackrel", &handle_stackrel}, "mclass", 2, 0, kUntyped, kMath,
-           {"\\stackrel", "\\overset", "\\underset"});
-    define(map, {"mclass::handle_binrel", &handle_binrel}, "mclass", 2, 0, kUntyped, kMath,
-           {"\\@binrel"});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose",
+                           "\\mathpunct", "\\mathinner"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_mclass)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\stackrel", "\\overset", "\\underset"},
+                 .args = 2,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_stackrel)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\@binrel"},
+                 .args = 2,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_binrel)});
 }
 
 }  // namespace morva_parser::functions::mclass

@@ -9,8 +9,10 @@ HandlerResult handle_nonumber(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"nonumber::handle_nonumber", &handle_nonumber}, "nonumber", 0, 0, kUntyped, kMath,
-           {"\\nonumber", "\\notag"});
+    define(map, {.kind = NodeKind::NoNumber,
+                 .names = {"\\nonumber", "\\notag"},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_nonumber)});
 }
 
 }  // namespace morva_parser::functions::nonumber

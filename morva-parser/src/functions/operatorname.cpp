@@ -14,8 +14,11 @@ HandlerResult handle_operatorname(FunctionContext& context, Args args, OptArgs) 
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"operatorname::handle_operatorname", &handle_operatorname}, "operatorname", 1, 0,
-           kUntyped, kMath, {"\\operatorname@", "\\operatornamewithlimits"});
+    define(map, {.kind = NodeKind::OperatorName,
+                 .names = {"\\operatorname@", "\\operatornamewithlimits"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_operatorname)});
 }
 
 }  // namespace morva_parser::functions::operatorname

@@ -16,10 +16,16 @@ HandlerResult handle_underline(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"overline::handle_overline", &handle_overline}, "overline", 1, 0, kUntyped, kMath,
-           {"\\overline"});
-    define(map, {"overline::handle_underline", &handle_underline}, "underline", 1, 0, kUntyped,
-           kText | kMath, {"\\underline"});
+    define(map, {.kind = NodeKind::Overline,
+                 .names = {"\\overline"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_overline)});
+    define(map, {.kind = NodeKind::Underline,
+                 .names = {"\\underline"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_underline)});
 }
 
 }  // namespace morva_parser::functions::overline

@@ -51,12 +51,22 @@ HandlerResult handle_smash(FunctionContext& context, Args args, OptArgs optional
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"phantom::handle_phantom", &handle_phantom}, "phantom", 1, 0, kUntyped,
-           kArgument | kText | kMath, {"\\phantom"});
-    define(map, {"phantom::handle_vphantom", &handle_vphantom}, "vphantom", 1, 0, kUntyped,
-           kArgument | kText | kMath, {"\\vphantom"});
-    define(map, {"phantom::handle_smash", &handle_smash}, "smash", 1, 1, kUntyped,
-           kArgument | kText | kMath, {"\\smash"});
+    define(map, {.kind = NodeKind::Phantom,
+                 .names = {"\\phantom"},
+                 .args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_phantom)});
+    define(map, {.kind = NodeKind::VPhantom,
+                 .names = {"\\vphantom"},
+                 .args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_vphantom)});
+    define(map, {.kind = NodeKind::Smash,
+                 .names = {"\\smash"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_smash)});
 }
 
 }  // namespace morva_parser::functions::phantom

@@ -14,7 +14,11 @@ HandlerResult handle_pmb(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"pmb::handle_pmb", &handle_pmb}, "pmb", 1, 0, kUntyped, kText | kMath, {"\\pmb"});
+    define(map, {.kind = NodeKind::Pmb,
+                 .names = {"\\pmb"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_pmb)});
 }
 
 }  // namespace morva_parser::functions::pmb

@@ -14,8 +14,12 @@ HandlerResult handle_raisebox(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"raisebox::handle_raisebox", &handle_raisebox}, "raisebox", 2, 0,
-           types({A::Size, A::Hbox}), kText | kMath, {"\\raisebox"});
+    define(map, {.kind = NodeKind::RaiseBox,
+                 .names = {"\\raisebox"},
+                 .args = 2,
+                 .types = {A::Size, A::Hbox},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_raisebox)});
 }
 
 }  // namespace morva_parser::functions::raisebox

@@ -11,8 +11,10 @@ HandlerResult handle_relax(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"relax::handle_relax", &handle_relax}, "internal", 0, 0, kUntyped,
-           kArgument | kText | kMath, {"\\relax"});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\relax"},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_relax)});
 }
 
 }  // namespace morva_parser::functions::relax

@@ -20,8 +20,13 @@ HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"rule::handle_rule", &handle_rule}, "rule", 2, 1,
-           types({A::Size, A::Size, A::Size}), kText | kMath, {"\\rule"});
+    define(map, {.kind = NodeKind::Rule,
+                 .names = {"\\rule"},
+                 .args = 2,
+                 .optional_args = 1,
+                 .types = {A::Size, A::Size, A::Size},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_rule)});
 }
 
 }  // namespace morva_parser::functions::rule

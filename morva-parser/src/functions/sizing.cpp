@@ -34,9 +34,11 @@ HandlerResult handle_sizing(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"sizing::handle_sizing", &handle_sizing}, "sizing", 0, 0, kUntyped, kText | kMath,
-           {"\\tiny", "\\sixptsize", "\\scriptsize", "\\footnotesize", "\\small", "\\normalsize",
-            "\\large", "\\Large", "\\LARGE", "\\huge", "\\Huge"});
+    define(map, {.kind = NodeKind::Sizing,
+                 .names = {"\\tiny", "\\sixptsize", "\\scriptsize", "\\footnotesize", "\\small",
+                           "\\normalsize", "\\large", "\\Large", "\\LARGE", "\\huge", "\\Huge"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_sizing)});
 }
 
 }  // namespace morva_parser::functions::sizing

@@ -17,14 +17,22 @@ HandlerResult handle_hspace(FunctionContext& context, Args args, OptArgs optiona
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"spacing::handle_spacing", &handle_spacing}, "spacing", 0, 0, kUntyped,
-           kArgument | kText | kMath,
-           {"\\quad", "\\qquad", "\\enspace", "\\thinspace", "\\medspace", "\\thickspace",
-            "\\negthinspace", "\\negmedspace", "\\negthickspace", "\\nobreakspace"});
-    define(map, {"spacing::handle_hspace", &handle_hspace}, "kern", 1, 0, types({A::Size}),
-           kText | kMath, {"\\hspace"});
-    define(map, {"spacing::handle_spacing", &handle_spacing}, "spacing", 0, 0, kUntyped,
-           kText | kMath, {"\\hfill"});
+    define(map,
+           {.kind = NodeKind::Spacing,
+            .names = {"\\quad", "\\qquad", "\\enspace", "\\thinspace", "\\medspace", "\\thickspace",
+                      "\\negthinspace", "\\negmedspace", "\\negthickspace", "\\nobreakspace"},
+            .flags = kArgument | kText | kMath,
+            .handler = MORVA_HANDLER(handle_spacing)});
+    define(map, {.kind = NodeKind::Kern,
+                 .names = {"\\hspace"},
+                 .args = 1,
+                 .types = {A::Size},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_hspace)});
+    define(map, {.kind = NodeKind::Spacing,
+                 .names = {"\\hfill"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_spacing)});
 }
 
 }  // namespace morva_parser::functions::spacing

@@ -14,7 +14,12 @@ HandlerResult handle_sqrt(FunctionContext& context, Args args, OptArgs optional_
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"sqrt::handle_sqrt", &handle_sqrt}, "sqrt", 1, 1, kUntyped, kMath, {"\\sqrt"});
+    define(map, {.kind = NodeKind::Sqrt,
+                 .names = {"\\sqrt"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_sqrt)});
 }
 
 }  // namespace morva_parser::functions::sqrt

@@ -26,9 +26,10 @@ HandlerResult handle_styling(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"styling::handle_styling", &handle_styling}, "styling", 0, 0, kUntyped,
-           kArgument | kText | kMath,
-           {"\\displaystyle", "\\textstyle", "\\scriptstyle", "\\scriptscriptstyle"});
+    define(map, {.kind = NodeKind::Styling,
+                 .names = {"\\displaystyle", "\\textstyle", "\\scriptstyle", "\\scriptscriptstyle"},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_styling)});
 }
 
 }  // namespace morva_parser::functions::styling

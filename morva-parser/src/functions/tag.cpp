@@ -32,8 +32,10 @@ HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"tag::handle_tag", &handle_tag}, "tag", 0, 0, kUntyped,
-           kArgument | kMath | kPrimitive, {"\\tag"});
+    define(map, {.kind = NodeKind::Tag,
+                 .names = {"\\tag"},
+                 .flags = kArgument | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_tag)});
 }
 
 }  // namespace morva_parser::functions::tag

@@ -15,10 +15,13 @@ HandlerResult handle_text(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"text::handle_text", &handle_text}, "text", 1, 0, types({A::Text}),
-           kArgument | kText | kMath,
-           {"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textit",
-            "\\textmd", "\\textup", "\\textsl", "\\textsc"});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf",
+                           "\\textit", "\\textmd", "\\textup", "\\textsl", "\\textsc"},
+                 .args = 1,
+                 .types = {A::Text},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_text)});
 }
 
 }  // namespace morva_parser::functions::text

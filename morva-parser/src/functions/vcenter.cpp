@@ -12,8 +12,12 @@ HandlerResult handle_vcenter(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"vcenter::handle_vcenter", &handle_vcenter}, "vcenter", 1, 0, types({A::Original}),
-           kMath, {"\\vcenter"});
+    define(map, {.kind = NodeKind::VCenter,
+                 .names = {"\\vcenter"},
+                 .args = 1,
+                 .types = {A::Original},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_vcenter)});
 }
 
 }  // namespace morva_parser::functions::vcenter
