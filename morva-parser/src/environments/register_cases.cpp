@@ -1,12 +1,16 @@
-#include "morva-parser/src/environments/register_cases.hpp"
+// cases, dcases, rcases and drcases: left-aligned rows of a value and its condition, with a
+// brace on the left (on the right for the r forms).
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/array_frame.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
 namespace morva_parser::environments::register_cases {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vector<ParseNode>,
                                                   std::vector<std::optional<ParseNode>>) {
@@ -22,6 +26,8 @@ std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vect
     return frame_in_delimiters(context.mode, std::move(array), right ? "." : "\\{",
                                right ? "\\}" : ".");
 }
+
+}  // namespace
 
 void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"cases", "dcases", "rcases", "drcases"}, .handler = handle_cases});

@@ -1,10 +1,13 @@
-#include "morva-parser/src/environments/register_equation.hpp"
+// equation and equation*: one displayed row, numbered in equation.
 
 #include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
 namespace morva_parser::environments::register_equation {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::vector<ParseNode>,
                                                      std::vector<std::optional<ParseNode>>) {
@@ -15,6 +18,8 @@ std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::v
     config.auto_tag = context.env_name == "equation";
     return parse_array(context.parser, std::move(config), StyleStr::Display);
 }
+
+}  // namespace
 
 void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"equation", "equation*"}, .handler = handle_equation});

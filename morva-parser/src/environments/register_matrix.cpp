@@ -1,4 +1,5 @@
-#include "morva-parser/src/environments/register_matrix.hpp"
+// The matrices: matrix, pmatrix, bmatrix, Bmatrix, vmatrix, Vmatrix and their starred forms,
+// which take an optional column alignment "[l]", "[c]" or "[r]".
 
 #include <algorithm>
 #include <string>
@@ -6,6 +7,7 @@
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/array_frame.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::environments::register_matrix {
@@ -60,8 +62,6 @@ std::size_t widest_row(const Array& array) {
     return widest;
 }
 
-}  // namespace
-
 std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vector<ParseNode>,
                                                    std::vector<std::optional<ParseNode>>) {
     std::string align = "c";
@@ -80,6 +80,8 @@ std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vec
     return frame_in_delimiters(context.mode, std::move(node), std::string(frame->left),
                                std::string(frame->right));
 }
+
+}  // namespace
 
 void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix",

@@ -1,11 +1,15 @@
-#include "morva-parser/src/environments/register_subarray.hpp"
+// subarray: one left-aligned or centred column in script size, as under a big operator
+// (\substack).
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
 namespace morva_parser::environments::register_subarray {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
                                                      std::vector<ParseNode> args,
@@ -24,6 +28,8 @@ std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
     // Cells beyond the one column are laid out as centred columns, as in an array.
     return parse_array(context.parser, std::move(config), StyleStr::Script);
 }
+
+}  // namespace
 
 void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"subarray"}, .args = 1, .handler = handle_subarray});

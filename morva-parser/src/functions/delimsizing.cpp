@@ -1,10 +1,11 @@
-#include "morva-parser/src/functions/delimsizing.hpp"
+// Fixed-size delimiters: \big, \Big, \bigg, \Bigg and their l, r and m forms.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
@@ -99,8 +100,7 @@ SizedClass sized_class(std::string_view name) {
     return {name, 1, "mord"};
 }
 
-}  // namespace
-
+// \bigl .. \Biggm, \big .. \Bigg: the delimiter with the size and class the name implies.
 HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
     const std::string_view name = context.func_name;
     const parse_node::NodeText* text =
@@ -118,6 +118,8 @@ HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode,
                      DelimSizing{sized.size, std::string(sized.mclass), text->str()});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

@@ -1,5 +1,7 @@
-#include "morva-parser/src/functions/enclose.hpp"
+// Enclosures: \fbox, the cancellations \cancel, \bcancel, \xcancel and \sout, \phase, \slashed,
+// \centernot and \angl.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::enclose {
@@ -13,19 +15,23 @@ ParseNode enclosure(const FunctionContext& context, std::string label, ParseNode
                      Enclose{std::move(label), std::nullopt, std::nullopt, std::move(body)});
 }
 
-}  // namespace
-
+// \fbox{text}: the body in a frame.
 HandlerResult handle_fbox(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, "\\fbox", std::move(args.front()));
 }
 
+// \angl{text}: the actuarial angle over and right of the body.
 HandlerResult handle_angl(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, "\\angl", std::move(args.front()));
 }
 
+// \cancel \bcancel \xcancel \sout \phase \slashed \centernot {body}: the command names what the
+// layout draws across or around the body.
 HandlerResult handle_cancel(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, std::string(context.func_name), std::move(args.front()));
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

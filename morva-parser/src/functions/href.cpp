@@ -1,6 +1,7 @@
-#include "morva-parser/src/functions/href.hpp"
+// Links: \href and \url. The link target is kept as written; nothing here opens or checks it.
 
 #include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/utf8.hpp"
 
@@ -26,8 +27,7 @@ NodeList address_characters(std::string_view url) {
     return characters;
 }
 
-}  // namespace
-
+// \href{url}{body}
 HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
     auto* url = args[0].as<Url>();
     if (!url) return std::unexpected(expected_url());
@@ -35,6 +35,7 @@ HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
                      Href{std::move(url->url), argument_shapes::as_list(std::move(args[1]))});
 }
 
+// \url{url}: the address itself as the link's body, in typewriter type.
 HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
     auto* url = args.front().as<Url>();
     if (!url) return std::unexpected(expected_url());
@@ -43,6 +44,8 @@ HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
                              Text{address_characters(url->url), std::string("\\texttt")}));
     return ParseNode(context.parser.mode, Href{std::move(url->url), std::move(body)});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

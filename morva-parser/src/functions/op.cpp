@@ -1,8 +1,10 @@
-#include "morva-parser/src/functions/op.hpp"
+// Big operators and operator names: \sum, \int and their kin, the Unicode operator characters,
+// \sin, \lim and their kin, and \mathop.
 
 #include <array>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::op {
@@ -53,29 +55,34 @@ ParseNode named_operator(const FunctionContext& context, bool limits, bool symbo
     return ParseNode(context.parser.mode, std::move(op));
 }
 
-}  // namespace
-
+// \sum \prod \bigcup ... and their characters: a symbol with limits
 HandlerResult handle_op_symbol_limits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, true, true);
 }
 
+// \int \oint ... and their characters: a symbol with scripts beside it
 HandlerResult handle_op_symbol_nolimits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, false, true);
 }
 
+// \lim \max \det ...: a name with limits
 HandlerResult handle_op_text_limits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, true, false);
 }
 
+// \sin \log \exp ...: a name with scripts beside it
 HandlerResult handle_op_text_nolimits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, false, false);
 }
 
+// \mathop{material}
 HandlerResult handle_mathop(FunctionContext& context, Args args, OptArgs) {
     Op op;
     op.body = node_args::as_list(node_args::take(args, 0));
     return ParseNode(context.parser.mode, std::move(op));
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     define(map, {.kind = NodeKind::Op,

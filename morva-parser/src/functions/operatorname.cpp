@@ -1,17 +1,24 @@
-#include "morva-parser/src/functions/operatorname.hpp"
+// Operator names written out: \operatorname@ and \operatornamewithlimits.
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::operatorname {
 
 using namespace parse_node;
 
+namespace {
+
+// \operatorname@{name} and \operatornamewithlimits{name}, where \operatorname and its star
+// form end.
 HandlerResult handle_operatorname(FunctionContext& context, Args args, OptArgs) {
     const bool with_limits = context.func_name == "\\operatornamewithlimits";
     return ParseNode(context.parser.mode, OperatorName{node_args::as_list(node_args::take(args, 0)),
                                                        with_limits, false, false});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     define(map, {.kind = NodeKind::OperatorName,

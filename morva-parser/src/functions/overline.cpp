@@ -1,19 +1,26 @@
-#include "morva-parser/src/functions/overline.hpp"
+// \overline and \underline.
 
 #include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::overline {
 
 using namespace parse_node;
 
+namespace {
+
+// \overline{x}
 HandlerResult handle_overline(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Overline{take_argument(args, 0, context.func_name)});
 }
 
+// \underline{x}
 HandlerResult handle_underline(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Underline{take_argument(args, 0, context.func_name)});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     define(map, {.kind = NodeKind::Overline,

@@ -1,16 +1,22 @@
-#include "morva-parser/src/functions/raisebox.hpp"
+// \raisebox: content raised by a length.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::raisebox {
 
 using namespace parse_node;
 
+namespace {
+
+// \raisebox{size}{body}; a positive size raises.
 HandlerResult handle_raisebox(FunctionContext& context, Args args, OptArgs) {
     const auto* size = args[0].as<Size>();
     if (!size) return std::unexpected(ParseError::msg("Expected size for \\raisebox"));
     return ParseNode(context.parser.mode, RaiseBox{size->value, std::move(args[1])});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

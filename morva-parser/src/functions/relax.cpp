@@ -1,14 +1,20 @@
-#include "morva-parser/src/functions/relax.hpp"
+// \relax, which does nothing.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::relax {
 
 using namespace parse_node;
 
+namespace {
+
+// \relax: a node that the expression drops.
 HandlerResult handle_relax(FunctionContext& context, Args, OptArgs) {
     return ParseNode(context.parser.mode, Internal{});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     define(map, {.kind = NodeKind::Internal,

@@ -1,11 +1,15 @@
-#include "morva-parser/src/functions/rule.hpp"
+// \rule: a filled box of a given width and height, optionally raised.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::rule {
 
 using namespace parse_node;
 
+namespace {
+
+// \rule[shift]{width}{height}
 HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_args) {
     std::optional<Measurement> shift;
     if (const auto& given = optional_args.front()) {
@@ -17,6 +21,8 @@ HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_
     if (!height) return std::unexpected(ParseError::msg("Expected size for \\rule height"));
     return ParseNode(context.parser.mode, Rule{std::move(shift), width->value, height->value});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

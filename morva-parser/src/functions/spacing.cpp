@@ -1,19 +1,27 @@
-#include "morva-parser/src/functions/spacing.hpp"
+// Fixed spaces (\quad, \qquad, \enspace, \thinspace ... \nobreakspace, \hfill) and \hspace.
 
 #include "morva-parser/src/functions/kern.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::spacing {
 
 using namespace parse_node;
 
+namespace {
+
+// \quad \qquad \enspace \thinspace \medspace \thickspace \negthinspace \negmedspace
+// \negthickspace \nobreakspace \hfill: a space named by the command, measured by the layout.
 HandlerResult handle_spacing(FunctionContext& context, Args, OptArgs) {
     return ParseNode(context.parser.mode, Spacing{context.func_name});
 }
 
+// \hspace{size}
 HandlerResult handle_hspace(FunctionContext& context, Args args, OptArgs optional_args) {
     return kern::handle_kern(context, std::move(args), std::move(optional_args));
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;

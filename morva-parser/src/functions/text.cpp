@@ -1,17 +1,23 @@
-#include "morva-parser/src/functions/text.hpp"
+// Text inside formulas: \text and its font forms \textrm, \textbf, \textit ...
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::text {
 
 using namespace parse_node;
 
-// What each command name means for the font is the layout's business; the node keeps the name.
+namespace {
+
+// \text{..} and its font forms: the text with the command that asked for it. What each command
+// name means for the font is the layout's business; the node keeps the name.
 HandlerResult handle_text(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
                                                std::string(context.func_name)});
 }
+
+}  // namespace
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
