@@ -10,7 +10,7 @@
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
-namespace morva_parser::environments::register_matrix {
+namespace morva_parser::environments::matrix {
 
 using namespace parse_node;
 
@@ -89,4 +89,4 @@ void register_environments(EnvironmentMap& map) {
                  .handler = handle_matrix});
 }
 
-}  // namespace morva_parser::environments::register_matrix
+}  // namespace morva_parser::environments::matrix

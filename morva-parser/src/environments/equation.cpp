@@ -3,7 +3,7 @@
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_equation {
+namespace morva_parser::environments::equation {
 
 using namespace parse_node;
 
@@ -25,4 +25,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"equation", "equation*"}, .handler = handle_equation});
 }
 
-}  // namespace morva_parser::environments::register_equation
+}  // namespace morva_parser::environments::equation

@@ -13,7 +13,7 @@
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments::register_aligned {
+namespace morva_parser::environments::aligned {
 
 using namespace parse_node;
 using parser::Parser;
@@ -106,4 +106,4 @@ void register_environments(EnvironmentMap& map) {
            {.names = {"alignat", "alignat*", "alignedat"}, .args = 1, .handler = handle_aligned});
 }
 
-}  // namespace morva_parser::environments::register_aligned
+}  // namespace morva_parser::environments::aligned

@@ -5,7 +5,7 @@
 #include "morva-parser/src/environments/columns.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_array {
+namespace morva_parser::environments::array {
 
 using namespace parse_node;
 
@@ -30,4 +30,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"array", "darray"}, .args = 1, .handler = handle_array});
 }
 
-}  // namespace morva_parser::environments::register_array
+}  // namespace morva_parser::environments::array

@@ -6,7 +6,7 @@
 #include "morva-parser/src/environments/columns.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_cases {
+namespace morva_parser::environments::cases {
 
 using namespace parse_node;
 
@@ -33,4 +33,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"cases", "dcases", "rcases", "drcases"}, .handler = handle_cases});
 }
 
-}  // namespace morva_parser::environments::register_cases
+}  // namespace morva_parser::environments::cases

@@ -15,7 +15,7 @@
 #include "morva-parser/src/stack_safety.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments::register_prooftree {
+namespace morva_parser::environments::prooftree {
 
 namespace {
 
@@ -287,4 +287,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"prooftree"}, .handler = handle_prooftree});
 }
 
-}  // namespace morva_parser::environments::register_prooftree
+}  // namespace morva_parser::environments::prooftree

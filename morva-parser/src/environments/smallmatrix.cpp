@@ -3,7 +3,7 @@
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_smallmatrix {
+namespace morva_parser::environments::smallmatrix {
 
 using namespace parse_node;
 
@@ -24,4 +24,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"smallmatrix"}, .handler = handle_smallmatrix});
 }
 
-}  // namespace morva_parser::environments::register_smallmatrix
+}  // namespace morva_parser::environments::smallmatrix

@@ -15,7 +15,7 @@
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments::register_cd {
+namespace morva_parser::environments::cd {
 
 namespace {
 
@@ -216,4 +216,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"CD"}, .handler = handle_cd});
 }
 
-}  // namespace morva_parser::environments::register_cd
+}  // namespace morva_parser::environments::cd

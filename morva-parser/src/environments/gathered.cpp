@@ -4,7 +4,7 @@
 #include "morva-parser/src/environments/columns.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_gathered {
+namespace morva_parser::environments::gathered {
 
 using namespace parse_node;
 
@@ -27,4 +27,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"gathered", "gather", "gather*"}, .handler = handle_gathered});
 }
 
-}  // namespace morva_parser::environments::register_gathered
+}  // namespace morva_parser::environments::gathered

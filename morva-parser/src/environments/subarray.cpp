@@ -5,7 +5,7 @@
 #include "morva-parser/src/environments/columns.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_subarray {
+namespace morva_parser::environments::subarray {
 
 using namespace parse_node;
 
@@ -35,4 +35,4 @@ void register_environments(EnvironmentMap& map) {
     define(map, {.names = {"subarray"}, .args = 1, .handler = handle_subarray});
 }
 
-}  // namespace morva_parser::environments::register_subarray
+}  // namespace morva_parser::environments::subarray
