@@ -1,8 +1,5 @@
 #include "morva-parser/src/mhchem/actions.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "morva-parser/src/mhchem/engine.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -112,15 +109,8 @@ constexpr MachineAction kMachineActions[] = {
 };
 
 const regex::Regex& RE_HALF() {
-    static const regex::Regex compiled = [] {
-        auto r = regex::Regex::compile(R"(^([0-9]+|\$[a-z]\$|[a-z])\/([0-9]+)(\$[a-z]\$|[a-z])?$)");
-        if (!r) {
-            std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
-                         r.error().c_str());
-            std::abort();
-        }
-        return std::move(*r);
-    }();
+    static const regex::Regex compiled =
+        regex::Regex::compile_built_in(R"(^([0-9]+|\$[a-z]\$|[a-z])\/([0-9]+)(\$[a-z]\$|[a-z])?$)");
     return compiled;
 }
 
