@@ -228,6 +228,9 @@ Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std
 }
 
 // ---- The steps of apply_into, one for each sort of action. ----
+//
+// Actions run at every step of every machine; the steps are inlined into the dispatcher, so
+// that an action costs one jump more than a single switch over every kind would.
 
 // What one action of a transition works on.
 struct ActionCall {
@@ -253,7 +256,7 @@ Status unknown_action(const ActionCall& call) {
 }
 
 // The actions that change the buffer and output nothing.
-Status edit_buffer(const ActionCall& call) {
+[[gnu::always_inline]] inline Status edit_buffer(const ActionCall& call) {
     const ResolvedAction& what = call.what();
     Buffer& buffer = call.buffer;
     switch (what.kind) {
@@ -296,7 +299,7 @@ Status edit_buffer(const ActionCall& call) {
 }
 
 // The generic actions that output nodes.
-Status output_generic(const ActionCall& call) {
+[[gnu::always_inline]] inline Status output_generic(const ActionCall& call) {
     const RuntimeCtx& ctx = call.ctx;
     NodeList& out = call.out;
     switch (call.what().kind) {
@@ -360,7 +363,7 @@ Status output_state_of_aggregation(const ActionCall& call) {
 }
 
 // The output actions of the formula machines ("ce" and the machines it runs).
-Status output_formula(const ActionCall& call) {
+[[gnu::always_inline]] inline Status output_formula(const ActionCall& call) {
     const RuntimeCtx& ctx = call.ctx;
     const ResolvedAction& what = call.what();
     const data::ActionSpec& action = call.action;
@@ -412,7 +415,7 @@ Status output_formula(const ActionCall& call) {
 }
 
 // The output actions of the number and unit machines.
-Status output_units(const ActionCall& call) {
+[[gnu::always_inline]] inline Status output_units(const ActionCall& call) {
     const RuntimeCtx& ctx = call.ctx;
     NodeList& out = call.out;
     switch (call.what().kind) {
