@@ -229,8 +229,9 @@ Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std
 
 // ---- The steps of apply_into, one for each sort of action. ----
 //
-// Actions run at every step of every machine; the steps are inlined into the dispatcher, so
-// that an action costs one jump more than a single switch over every kind would.
+// Actions run at every step of every machine. The kinds of one step are neighbours in
+// ActionKind, so that the dispatcher tells the steps apart by a few comparisons, and the steps
+// are inlined into it: an action costs about what one switch over every kind did.
 
 // What one action of a transition works on.
 struct ActionCall {
