@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "morva-font/src/metrics.hpp"
+#include "morva-types/src/fatal.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_layout::to_display {
 
@@ -136,9 +137,8 @@ struct QueuedSequence {
     void push_back(const Step& step) { steps.push_back(step); }
 };
 
-[[noreturn]] void broken_grid(const char* what) {
-    std::fprintf(stderr, "malformed grid box: %s\n", what);
-    std::abort();
+[[noreturn]] void broken_grid(std::string_view what) {
+    morva_types::morva_fatal(morva_types::text::format("malformed grid box: {}", what));
 }
 
 bool finite(double v) {

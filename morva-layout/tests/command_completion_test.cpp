@@ -62,12 +62,14 @@ bool finite_list(const morva_types::display_item::DisplayList& list) {
 TEST(CommandCompletion, EveryCommandHasItsHandlerAndLaysOut) {
     std::size_t checked = 0;
     for (const auto& [name, spec] : FUNCTIONS) {
-        const auto tex = formula_for(spec.handler_name, name);
+        const std::string handler =
+            std::string(spec.family) + "::" + std::string(spec.handler_name);
+        const auto tex = formula_for(handler, name);
         if (!tex) continue;
         ++checked;
         SCOPED_TRACE(*tex);
         const auto nodes = morva_parser::parser::parse(*tex);
-        if (spec.handler_name == "math::handle_math_close") {
+        if (handler == "math::handle_math_close") {
             ASSERT_FALSE(nodes);
             EXPECT_EQ(nodes.error().message, "Mismatched " + std::string(name));
             continue;

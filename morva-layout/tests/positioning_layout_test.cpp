@@ -145,20 +145,19 @@ TEST(PositioningLayout, HugeAndNegativeLengthsStayFinite) {
 }
 
 // The command families whose layouts these tests cover.
-constexpr std::string_view FAMILIES[] = {
-    "spacing::", "kern::", "phantom::", "lap::",     "raisebox::", "rule::",
-    "vcenter::", "pmb::",  "color::",   "enclose::", "href::",     "htmlmathml::"};
+constexpr std::string_view FAMILIES[] = {"spacing",  "kern",    "phantom", "lap",
+                                         "raisebox", "rule",    "vcenter", "pmb",
+                                         "color",    "enclose", "href",    "htmlmathml"};
 
-bool in_these_families(std::string_view handler_name) {
-    return std::any_of(std::begin(FAMILIES), std::end(FAMILIES),
-                       [&](std::string_view family) { return handler_name.starts_with(family); });
+bool in_these_families(std::string_view family) {
+    return std::find(std::begin(FAMILIES), std::end(FAMILIES), family) != std::end(FAMILIES);
 }
 
 TEST(PositioningLayout, EveryCommandHasItsHandler) {
     namespace functions = morva_parser::functions;
     std::size_t names = 0;
     for (const auto& [name, spec] : functions::FUNCTIONS) {
-        if (!in_these_families(spec.handler_name)) continue;
+        if (!in_these_families(spec.family)) continue;
         EXPECT_NE(spec.handler, &functions::missing_handler) << name;
         ++names;
     }
@@ -227,7 +226,7 @@ TEST(PositioningLayout, EveryCommandTypesets) {
             const std::string_view name = std::string_view(message).substr(MISSING.size());
             const auto* spec = morva_parser::functions::FUNCTIONS.find(name);
             ASSERT_NE(spec, nullptr) << message;
-            EXPECT_FALSE(in_these_families(spec->handler_name)) << message;
+            EXPECT_FALSE(in_these_families(spec->family)) << message;
             continue;
         }
         EXPECT_FALSE(display(tex).items.empty());

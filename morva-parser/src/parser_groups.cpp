@@ -47,7 +47,7 @@ std::unexpected<ParseError> null_argument() {
 
 bool takes_delimiter(std::string_view func, const FunctionSpec& spec) {
     return func == "\\left" || func == "\\right" || func == "\\middle" ||
-           spec.node_type == "delimsizing";
+           spec.kind == parse_node::NodeKind::DelimSizing;
 }
 
 // Restores the lexer's standard catcodes of "%" and "~" on every exit path.
@@ -214,7 +214,7 @@ Status Parser::read_arguments(std::string_view func, const FunctionSpec& spec, A
     if (spec.num_optional_args > 0) out.optional_args.reserve(spec.num_optional_args);
     for (std::size_t i = 0; i < total; ++i) {
         const bool optional = i < spec.num_optional_args;
-        const bool sqrt_index_absent = spec.node_type == "sqrt" && i == 1 &&
+        const bool sqrt_index_absent = spec.kind == parse_node::NodeKind::Sqrt && i == 1 &&
                                        !out.optional_args.empty() &&
                                        !out.optional_args.front().has_value();
         // A required braced group, the commonest argument, is built in the list's place.

@@ -336,9 +336,9 @@ using morva_parser::functions::ArgType;
 using morva_parser::functions::FunctionSpec;
 
 FunctionSpec spec_of(std::vector<ArgType> types, std::size_t optional = 0,
-                     std::string_view node_type = "test") {
+                     NodeKind kind = NodeKind::Internal) {
     FunctionSpec spec;
-    spec.node_type = node_type;
+    spec.kind = kind;
     spec.num_optional_args = optional;
     spec.num_args = types.size() - optional;
     spec.arg_types = std::move(types);
@@ -444,7 +444,7 @@ TEST(ParserArguments, PrimitivesAndDelimiters) {
     EXPECT_EQ(read_args("", spec_of({ArgType::Primitive})),
               "error: Expected group as argument to '\\cmd'");
 
-    const FunctionSpec delimiter = spec_of({ArgType::Primitive}, 0, "delimsizing");
+    const FunctionSpec delimiter = spec_of({ArgType::Primitive}, 0, NodeKind::DelimSizing);
     EXPECT_EQ(
         read_args("\\langle", delimiter, "\\bigl"),
         R"json({"type":"atom","mode":"math","family":"open","text":"\\langle","loc":{"start":0,"end":7}})json");
@@ -455,7 +455,7 @@ TEST(ParserArguments, PrimitivesAndDelimiters) {
 
     // An index-less root reads its argument as a primitive: a single token suffices.
     FunctionSpec sqrt;
-    sqrt.node_type = "sqrt";
+    sqrt.kind = NodeKind::Sqrt;
     sqrt.num_args = 1;
     sqrt.num_optional_args = 1;
     EXPECT_EQ(

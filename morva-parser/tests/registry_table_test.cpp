@@ -61,8 +61,9 @@ std::string describe(const FunctionSpec& spec) {
     if (spec.infix) flags.push_back("infix");
     if (spec.primitive) flags.push_back("primitive");
     std::ostringstream out;
-    out << spec.handler_name << '\t' << spec.node_type << '\t' << spec.num_args << '\t'
-        << spec.num_optional_args << '\t' << join(types) << '\t' << join(flags);
+    out << spec.family << "::" << spec.handler_name << '\t' << parse_node::kind_type_name(spec.kind)
+        << '\t' << spec.num_args << '\t' << spec.num_optional_args << '\t' << join(types) << '\t'
+        << join(flags);
     return out.str();
 }
 
@@ -141,11 +142,13 @@ TEST(RegistryTable, AwkwardNamesAreExact) {
 // another family's handler, nor leave one of its rows on the stand-in while another row of
 // the same handler has the function.
 TEST(RegistryTable, RecordsOfOneHandlerShareItsFunction) {
-    std::map<std::string_view, FunctionHandler> bound;
+    std::map<std::string, FunctionHandler> bound;
     for (const auto& [name, spec] : FUNCTIONS) {
         ASSERT_NE(spec.handler, nullptr) << name;
-        auto [it, inserted] = bound.emplace(spec.handler_name, spec.handler);
-        EXPECT_EQ(it->second, spec.handler) << name << " of " << spec.handler_name;
+        const std::string handler =
+            std::string(spec.family) + "::" + std::string(spec.handler_name);
+        auto [it, inserted] = bound.emplace(handler, spec.handler);
+        EXPECT_EQ(it->second, spec.handler) << name << " of " << handler;
     }
     EXPECT_EQ(bound.size(), 71u);
     EXPECT_EQ(bound.at("genfrac::handle_genfrac"), &genfrac::handle_genfrac);
@@ -154,16 +157,16 @@ TEST(RegistryTable, RecordsOfOneHandlerShareItsFunction) {
 TEST(RegistryTable, LaterDefinitionReplacesEarlier) {
     FunctionMap map;
     FunctionSpec first;
-    first.node_type = "first";
+    first.kind = NodeKind::Sqrt;
     first.arg_types = std::vector<ArgType>{ArgType::Size};
     define_function_full(map, {"\\a", "\\b"}, first);
     FunctionSpec second;
-    second.node_type = "second";
+    second.kind = NodeKind::Op;
     define_function_full(map, {"\\b"}, second);
 
     ASSERT_EQ(map.size(), 2u);
-    EXPECT_EQ(map.at("\\a").node_type, "first");
-    EXPECT_EQ(map.at("\\b").node_type, "second");
+    EXPECT_EQ(map.at("\\a").kind, NodeKind::Sqrt);
+    EXPECT_EQ(map.at("\\b").kind, NodeKind::Op);
     EXPECT_FALSE(map.at("\\b").arg_types.has_value());
 }
 

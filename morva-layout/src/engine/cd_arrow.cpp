@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "morva-layout/src/engine/delimiter.hpp"
 #include "morva-layout/src/hbox.hpp"
 #include "morva-layout/src/katex_svg.hpp"
+#include "morva-types/src/fatal.hpp"
 
 namespace morva_layout::engine::cd_arrow {
 
@@ -377,8 +376,7 @@ LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, dou
 StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
     const auto head = lookup(down ? cd_arrow::DOWN_ARROW : cd_arrow::UP_ARROW);
     if (!head) {
-        std::fprintf(stderr, "KaTeX Size1 stacked-arrow glyph\n");
-        std::abort();
+        morva_types::morva_fatal("KaTeX Size1 stacked-arrow glyph");
     }
     return StackedArrowPieces{*head,
                               lookup(cd_arrow::ARROW_TAIL).value_or(cd_arrow::TAIL_FALLBACK)};

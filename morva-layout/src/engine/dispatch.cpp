@@ -2,12 +2,11 @@
 
 #include "morva-layout/src/engine/dispatch.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/engine/expression.hpp"
 #include "morva-layout/src/engine/tag.hpp"
+#include "morva-types/src/fatal.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
@@ -35,9 +34,8 @@ bool LayoutRoutines::has_routine(pn::NodeKind kind) const {
 void LayoutRoutines::set(std::size_t kind_index, Routine routine) {
     if (routines_[kind_index] != &layout_nothing) {
         const auto name = pn::kind_type_name(static_cast<pn::NodeKind>(kind_index));
-        std::fprintf(stderr, "two layout routines for the node kind %.*s\n",
-                     static_cast<int>(name.size()), name.data());
-        std::abort();
+        morva_types::morva_fatal(
+            morva_types::text::format("two layout routines for the node kind {}", name));
     }
     routines_[kind_index] = routine;
 }

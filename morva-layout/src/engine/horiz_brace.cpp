@@ -2,20 +2,16 @@
 // two-piece brackets, stretched to the base and set 2.5 rule thicknesses away from it. A label in a
 // script over an \overbrace or under an \underbrace is placed by the script layout.
 
-#include "morva-layout/src/engine/horiz_brace.hpp"
-
 #include <algorithm>
 
 #include "morva-layout/src/engine/accent.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 
-namespace morva_layout::engine {
+namespace morva_layout::engine::horiz_brace {
 
 using namespace detail;
 namespace pn = morva_parser::parse_node;
-
-namespace horiz_brace {
 
 namespace {
 
@@ -30,28 +26,16 @@ std::string_view shape_name(std::string_view label, bool over) {
     return over ? "overbrace" : "underbrace";
 }
 
-LayoutBox layout_horiz_brace_node(const pn::HorizBrace& node, const ScopedOptions& options) {
-    return layout_horiz_brace(*node.base, node.isOver, node.label, options);
-}
-
-}  // namespace
-
-void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_horiz_brace_node>();
-}
-
-}  // namespace horiz_brace
-
+// The brace or bracket (by `label`) over (`over`) or under the laid-out base.
 LayoutBox layout_horiz_brace(const ParseNode& base_node, bool over, std::string_view label,
                              const ScopedOptions& options) {
     // As in TeX, the base is set in display style, whatever the style around it.
     LayoutBox base = scale_box(layout_node(base_node, options.with_style(MathStyle::Display)),
                                size_multiplier(MathStyle::Display) / size_multiplier(options.style),
                                options.color);
-    const std::string_view shape = horiz_brace::shape_name(label, over);
+    const std::string_view shape = shape_name(label, over);
     const auto image = katex_svg::katex_image_data(shape);
-    const double width =
-        std::max(base.width, image ? image->min_width : horiz_brace::DEFAULT_MIN_WIDTH);
+    const double width = std::max(base.width, image ? image->min_width : DEFAULT_MIN_WIDTH);
 
     PathCommands commands;
     double height = 0.0;
@@ -67,4 +51,14 @@ LayoutBox layout_horiz_brace(const ParseNode& base_node, bool over, std::string_
     return compose_stretchy(std::move(base), std::move(brace), !over, options.color, gap);
 }
 
-}  // namespace morva_layout::engine
+LayoutBox layout_horiz_brace_node(const pn::HorizBrace& node, const ScopedOptions& options) {
+    return layout_horiz_brace(*node.base, node.isOver, node.label, options);
+}
+
+}  // namespace
+
+void register_layouts(LayoutRoutines& routines) {
+    routines.add<layout_horiz_brace_node>();
+}
+
+}  // namespace morva_layout::engine::horiz_brace

@@ -25,6 +25,10 @@ void define_environment(EnvironmentMap& map, std::initializer_list<std::string_v
     for (std::string_view name : names) map.insert_or_assign(name, spec);
 }
 
+void define(EnvironmentMap& map, const EnvironmentRow& row) {
+    define_environment(map, row.names, EnvSpec{.handler = row.handler, .num_args = row.args});
+}
+
 std::expected<ParseNode, ParseError> missing_handler(
     EnvContext& context, std::vector<ParseNode> /*args*/,
     std::vector<std::optional<ParseNode>> /*optional_args*/) {

@@ -73,13 +73,25 @@ inline constexpr EnvironmentTable ENVIRONMENTS{};
 
 // ---- Writing an environment family ----
 //
-// An environment family is the file pair environments/<family>.{hpp,cpp} in namespace
-// `morva_parser::environments::<family>`. Its .cpp defines, at the start of a line,
+// An environment family is the file environments/<family>.cpp, with a header of the same name
+// only when other files call into it, in namespace `morva_parser::environments::<family>`. It
+// defines, at the start of a line,
 //
-//     void register_environments(EnvironmentMap& map) { define_environment(map, ...); }
+//     void register_environments(EnvironmentMap& map) {
+//         define(map, {.names = {"array", "darray"}, .args = 1, .handler = handle_array});
+//     }
 //
 // and the build adds the family to the initialiser of ENVIRONMENTS; nothing else is edited.
 // Files of the folder that define no such function (the array body parser shared by several
 // families, for instance) are left out.
+
+// One row of the environment table: the record under each of `names`.
+struct EnvironmentRow {
+    std::initializer_list<std::string_view> names;
+    std::size_t args = 0;  // read after \begin{name}
+    EnvHandler handler = &missing_handler;
+};
+
+void define(EnvironmentMap& map, const EnvironmentRow& row);
 
 }  // namespace morva_parser::environments

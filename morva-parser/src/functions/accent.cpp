@@ -1,8 +1,11 @@
-#include "morva-parser/src/functions/accent.hpp"
+// Accents over and under a base: the math accents (\hat, \vec, \widehat, \overrightarrow ...),
+// the text accents (\', \`, \^, \c, \v ... and \textcircled) and the under-accents
+// (\underleftarrow, \utilde ...).
 
 #include <string_view>
 
 #include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::accent {
@@ -39,8 +42,7 @@ ParseNode as_one_node(ParseNode arg) {
     return arg;
 }
 
-}  // namespace
-
+// \hat{x}, \widehat{xy}, \overrightarrow{AB} ...: an accent over the argument.
 HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
     const AccentFlags flags = flags_of(context.func_name);
     ParseNode base = as_one_node(take_argument(args, 0, context.func_name));
@@ -48,6 +50,7 @@ HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
                                                  flags.shifty, std::move(base)});
 }
 
+// \'{e}, \"{a}, \c{c}, \textcircled{a} ...: an accent set as text, also in math.
 HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
     // Text mode whatever the parser's mode: the layout sets these as text accents.
     ParseNode base = take_argument(args, 0, context.func_name);
@@ -55,47 +58,58 @@ HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
                      Accent{std::string(context.func_name), false, true, std::move(base)});
 }
 
+// \underleftarrow{x}, \utilde{AB} ...: a stretchy mark under the argument.
 HandlerResult handle_accent_under(FunctionContext& context, Args args, OptArgs) {
     ParseNode base = take_argument(args, 0, context.func_name);
     return ParseNode(context.parser.mode,
                      AccentUnder{std::string(context.func_name), true, false, std::move(base)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"accent::handle_accent", &handle_accent}, "accent", 1, 0, kUntyped, kMath,
-           {"\\acute",
-            "\\grave",
-            "\\ddot",
-            "\\tilde",
-            "\\bar",
-            "\\breve",
-            "\\check",
-            "\\hat",
-            "\\vec",
-            "\\dot",
-            "\\mathring",
-            "\\dddot",
-            "\\ddddot",
-            "\\widecheck",
-            "\\widehat",
-            "\\widetilde",
-            "\\overrightarrow",
-            "\\overleftarrow",
-            "\\Overrightarrow",
-            "\\overleftrightarrow",
-            "\\overgroup",
-            "\\overlinesegment",
-            "\\overleftharpoon",
-            "\\overrightharpoon"});
-    define(map, {"accent::handle_text_accent", &handle_text_accent}, "accent", 1, 0,
-           types({A::Primitive}), kText | kMath,
-           {"\\'", "\\`", "\\^", "\\~", "\\=", "\\u", "\\.", "\\\"", "\\c", "\\r", "\\H", "\\v",
-            "\\textcircled"});
-    define(map, {"accent::handle_accent_under", &handle_accent_under}, "accentUnder", 1, 0,
-           kUntyped, kMath,
-           {"\\underleftarrow", "\\underrightarrow", "\\underleftrightarrow", "\\undergroup",
-            "\\underlinesegment", "\\utilde"});
+    define(map, {.kind = NodeKind::Accent,
+                 .names = {"\\acute",
+                           "\\grave",
+                           "\\ddot",
+                           "\\tilde",
+                           "\\bar",
+                           "\\breve",
+                           "\\check",
+                           "\\hat",
+                           "\\vec",
+                           "\\dot",
+                           "\\mathring",
+                           "\\dddot",
+                           "\\ddddot",
+                           "\\widecheck",
+                           "\\widehat",
+                           "\\widetilde",
+                           "\\overrightarrow",
+                           "\\overleftarrow",
+                           "\\Overrightarrow",
+                           "\\overleftrightarrow",
+                           "\\overgroup",
+                           "\\overlinesegment",
+                           "\\overleftharpoon",
+                           "\\overrightharpoon"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_accent)});
+    define(map, {.kind = NodeKind::Accent,
+                 .names = {"\\'", "\\`", "\\^", "\\~", "\\=", "\\u", "\\.", "\\\"", "\\c", "\\r",
+                           "\\H", "\\v", "\\textcircled"},
+                 .args = 1,
+                 .types = {A::Primitive},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_text_accent)});
+    define(map, {.kind = NodeKind::AccentUnder,
+                 .names = {"\\underleftarrow", "\\underrightarrow", "\\underleftrightarrow",
+                           "\\undergroup", "\\underlinesegment", "\\utilde"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_accent_under)});
 }
 
 }  // namespace morva_parser::functions::accent

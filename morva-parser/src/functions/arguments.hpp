@@ -3,13 +3,13 @@
 // Taking a handler's arguments out of the vectors the parser hands over.
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "morva-parser/src/functions/registry.hpp"
+#include "morva-types/src/fatal.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions {
 
@@ -17,9 +17,8 @@ namespace morva_parser::functions {
 // parser reads exactly that many, so a shorter list means a broken table: the program ends.
 inline ParseNode take_argument(Args& args, std::size_t index, std::string_view command) {
     if (index >= args.size()) {
-        std::fprintf(stderr, "%.*s called with %zu arguments, needs more than %zu\n",
-                     static_cast<int>(command.size()), command.data(), args.size(), index);
-        std::abort();
+        morva_types::morva_fatal(morva_types::text::format(
+            "{} called with {} arguments, needs more than {}", command, args.size(), index));
     }
     return std::move(args[index]);
 }

@@ -1,9 +1,10 @@
-#include "morva-parser/src/functions/char_cmd.hpp"
+// \@char: the character with a given number.
 
 #include <cstdint>
 #include <limits>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
@@ -24,8 +25,7 @@ std::string joined_symbol_text(const NodeList& nodes) {
     return text;
 }
 
-}  // namespace
-
+// \@char{decimal code}, which \char writes: the character as a textord.
 HandlerResult handle_at_char(FunctionContext& context, Args args, OptArgs) {
     const std::string digits = joined_symbol_text(node_args::as_list(node_args::take(args, 0)));
     const std::optional<std::uint64_t> number = number_text::parse_unsigned(digits);
@@ -41,9 +41,14 @@ HandlerResult handle_at_char(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, TextOrd{morva_types::utf8::encode(code)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"char_cmd::handle_at_char", &handle_at_char}, "textord", 1, 0, kUntyped,
-           kText | kMath, {"\\@char"});
+    define(map, {.kind = NodeKind::TextOrd,
+                 .names = {"\\@char"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_at_char)});
 }
 
 }  // namespace morva_parser::functions::char_cmd

@@ -1,6 +1,7 @@
-#include "morva-parser/src/functions/color.hpp"
+// Colour: \textcolor, \color (for the rest of the group), \colorbox and \fcolorbox.
 
 #include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
 #include "morva-types/src/format.hpp"
@@ -30,8 +31,7 @@ std::expected<std::string, ParseError> color_string(const ParseNode& color,
     return morva_types::text::format("[{}]{}", model_name, token->color);
 }
 
-}  // namespace
-
+// \color[model]{colour}: colours what follows up to the end of the group.
 HandlerResult handle_color(FunctionContext& context, Args args, OptArgs optional_args) {
     auto color = color_string(args.front(), optional_args.front());
     if (!color) return std::unexpected(std::move(color).error());
@@ -44,6 +44,7 @@ HandlerResult handle_color(FunctionContext& context, Args args, OptArgs optional
     return ParseNode(context.parser.mode, Color{std::move(*color), std::move(*body)});
 }
 
+// \textcolor[model]{colour}{body}
 HandlerResult handle_textcolor(FunctionContext& context, Args args, OptArgs optional_args) {
     auto color = color_string(args[0], optional_args.front());
     if (!color) return std::unexpected(std::move(color).error());
@@ -51,6 +52,7 @@ HandlerResult handle_textcolor(FunctionContext& context, Args args, OptArgs opti
                      Color{std::move(*color), argument_shapes::as_list(std::move(args[1]))});
 }
 
+// \colorbox{background}{text}
 HandlerResult handle_colorbox(FunctionContext& context, Args args, OptArgs) {
     const auto* background = args[0].as<ColorToken>();
     if (!background) return std::unexpected(expected_color());
@@ -58,6 +60,7 @@ HandlerResult handle_colorbox(FunctionContext& context, Args args, OptArgs) {
                      Enclose{"\\colorbox", background->color, std::nullopt, std::move(args[1])});
 }
 
+// \fcolorbox{border}{background}{text}
 HandlerResult handle_fcolorbox(FunctionContext& context, Args args, OptArgs) {
     const auto* border = args[0].as<ColorToken>();
     if (!border) return std::unexpected(expected_color());
@@ -67,16 +70,36 @@ HandlerResult handle_fcolorbox(FunctionContext& context, Args args, OptArgs) {
                      Enclose{"\\fcolorbox", background->color, border->color, std::move(args[2])});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"color::handle_textcolor", &handle_textcolor}, "color", 2, 1,
-           types({A::Raw, A::Color, A::Original}), kText | kMath, {"\\textcolor"});
-    define(map, {"color::handle_color", &handle_color}, "color", 1, 1, types({A::Raw, A::Color}),
-           kText | kMath, {"\\color"});
-    define(map, {"color::handle_colorbox", &handle_colorbox}, "enclose", 2, 0,
-           types({A::Color, A::Text}), kText | kMath, {"\\colorbox"});
-    define(map, {"color::handle_fcolorbox", &handle_fcolorbox}, "enclose", 3, 0,
-           types({A::Color, A::Color, A::Text}), kText | kMath, {"\\fcolorbox"});
+    define(map, {.kind = NodeKind::Color,
+                 .names = {"\\textcolor"},
+                 .args = 2,
+                 .optional_args = 1,
+                 .types = {A::Raw, A::Color, A::Original},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_textcolor)});
+    define(map, {.kind = NodeKind::Color,
+                 .names = {"\\color"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .types = {A::Raw, A::Color},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_color)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\colorbox"},
+                 .args = 2,
+                 .types = {A::Color, A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_colorbox)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\fcolorbox"},
+                 .args = 3,
+                 .types = {A::Color, A::Color, A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_fcolorbox)});
 }
 
 }  // namespace morva_parser::functions::color

@@ -211,14 +211,22 @@ HandlerResult handle_prefix(FunctionContext& context, Args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"def::handle_prefix", &handle_prefix}, "internal", 0, 0, kUntyped, kText | kMath,
-           {"\\global", "\\long", "\\\\globallong"});
-    define(map, {"def::handle_def", &handle_def}, "internal", 0, 0, kUntyped,
-           kText | kMath | kPrimitive, {"\\def", "\\gdef", "\\edef", "\\xdef"});
-    define(map, {"def::handle_let", &handle_let}, "internal", 0, 0, kUntyped,
-           kText | kMath | kPrimitive, {"\\let", "\\\\globallet"});
-    define(map, {"def::handle_futurelet", &handle_futurelet}, "internal", 0, 0, kUntyped,
-           kText | kMath | kPrimitive, {"\\futurelet", "\\\\globalfuture"});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\global", "\\long", "\\\\globallong"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_prefix)});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\def", "\\gdef", "\\edef", "\\xdef"},
+                 .flags = kText | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_def)});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\let", "\\\\globallet"},
+                 .flags = kText | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_let)});
+    define(map, {.kind = NodeKind::Internal,
+                 .names = {"\\futurelet", "\\\\globalfuture"},
+                 .flags = kText | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_futurelet)});
 }
 
 }  // namespace morva_parser::functions::def

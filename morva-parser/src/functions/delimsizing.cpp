@@ -1,10 +1,11 @@
-#include "morva-parser/src/functions/delimsizing.hpp"
+// Fixed-size delimiters: \big, \Big, \bigg, \Bigg and their l, r and m forms.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
@@ -99,8 +100,7 @@ SizedClass sized_class(std::string_view name) {
     return {name, 1, "mord"};
 }
 
-}  // namespace
-
+// \bigl .. \Biggm, \big .. \Bigg: the delimiter with the size and class the name implies.
 HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
     const std::string_view name = context.func_name;
     const parse_node::NodeText* text =
@@ -119,12 +119,18 @@ HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
                      DelimSizing{sized.size, std::string(sized.mclass), text->str()});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"delimsizing::handle_delimsizing", &handle_delimsizing}, "delimsizing", 1, 0,
-           types({A::Primitive}), kMath,
-           {"\\bigl", "\\Bigl", "\\biggl", "\\Biggl", "\\bigr", "\\Bigr", "\\biggr", "\\Biggr",
-            "\\bigm", "\\Bigm", "\\biggm", "\\Biggm", "\\big", "\\Big", "\\bigg", "\\Bigg"});
+    define(map, {.kind = NodeKind::DelimSizing,
+                 .names = {"\\bigl", "\\Bigl", "\\biggl", "\\Biggl", "\\bigr", "\\Bigr", "\\biggr",
+                           "\\Biggr", "\\bigm", "\\Bigm", "\\biggm", "\\Biggm", "\\big", "\\Big",
+                           "\\bigg", "\\Bigg"},
+                 .args = 1,
+                 .types = {A::Primitive},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_delimsizing)});
 }
 
 }  // namespace morva_parser::functions::delimsizing

@@ -1,5 +1,7 @@
-#include "morva-parser/src/functions/enclose.hpp"
+// Enclosures: \fbox, the cancellations \cancel, \bcancel, \xcancel and \sout, \phase, \slashed,
+// \centernot and \angl.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::enclose {
@@ -13,30 +15,49 @@ ParseNode enclosure(const FunctionContext& context, std::string label, ParseNode
                      Enclose{std::move(label), std::nullopt, std::nullopt, std::move(body)});
 }
 
-}  // namespace
-
+// \fbox{text}: the body in a frame.
 HandlerResult handle_fbox(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, "\\fbox", std::move(args.front()));
 }
 
+// \angl{text}: the actuarial angle over and right of the body.
 HandlerResult handle_angl(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, "\\angl", std::move(args.front()));
 }
 
+// \cancel \bcancel \xcancel \sout \phase \slashed \centernot {body}: the command names what the
+// layout draws across or around the body.
 HandlerResult handle_cancel(FunctionContext& context, Args args, OptArgs) {
     return enclosure(context, std::string(context.func_name), std::move(args.front()));
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"enclose::handle_fbox", &handle_fbox}, "enclose", 1, 0, types({A::Hbox}),
-           kText | kMath, {"\\fbox"});
-    define(map, {"enclose::handle_cancel", &handle_cancel}, "enclose", 1, 0, kUntyped, kMath,
-           {"\\cancel", "\\bcancel", "\\xcancel", "\\phase", "\\slashed", "\\centernot"});
-    define(map, {"enclose::handle_cancel", &handle_cancel}, "enclose", 1, 0, kUntyped,
-           kText | kMath, {"\\sout"});
-    define(map, {"enclose::handle_angl", &handle_angl}, "enclose", 1, 0, types({A::Hbox}), kMath,
-           {"\\angl"});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\fbox"},
+                 .args = 1,
+                 .types = {A::Hbox},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_fbox)});
+    define(map,
+           {.kind = NodeKind::Enclose,
+            .names = {"\\cancel", "\\bcancel", "\\xcancel", "\\phase", "\\slashed", "\\centernot"},
+            .args = 1,
+            .flags = kMath,
+            .handler = MORVA_HANDLER(handle_cancel)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\sout"},
+                 .args = 1,
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_cancel)});
+    define(map, {.kind = NodeKind::Enclose,
+                 .names = {"\\angl"},
+                 .args = 1,
+                 .types = {A::Hbox},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_angl)});
 }
 
 }  // namespace morva_parser::functions::enclose

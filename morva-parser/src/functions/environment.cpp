@@ -206,10 +206,16 @@ HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"environment::handle_begin_end", &handle_begin_end}, "environment", 1, 0,
-           types({A::Text}), kArgument | kText | kMath, {"\\begin", "\\end"});
-    define(map, {"environment::handle_hline", &handle_hline}, "text", 0, 0, kUntyped, kText | kMath,
-           {"\\hline", "\\hdashline"});
+    define(map, {.kind = NodeKind::Environment,
+                 .names = {"\\begin", "\\end"},
+                 .args = 1,
+                 .types = {A::Text},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_begin_end)});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\hline", "\\hdashline"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_hline)});
 }
 
 }  // namespace morva_parser::functions::environment

@@ -1,6 +1,8 @@
-#include "morva-parser/src/functions/font.hpp"
+// Font commands: \mathrm, \mathbf, \mathbb and their kin, \boldsymbol, \emph, and the old
+// switches \rm, \bf, \it ... that set the rest of the group in a font.
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::font {
@@ -22,14 +24,15 @@ std::string without_backslash(std::string_view name) {
     return std::string(name);
 }
 
-}  // namespace
-
+// \mathrm \mathit \mathbf \mathnormal \mathsfit \mathbb \mathcal \mathfrak \mathscr \mathsf
+// \mathtt and the aliases \Bbb \bold \frak
 HandlerResult handle_font(FunctionContext& context, Args args, OptArgs) {
     std::string font = without_backslash(canonical_font_command(context.func_name));
     return ParseNode(context.parser.mode,
                      Font{std::move(font), node_args::as_one_node(node_args::take(args, 0))});
 }
 
+// \boldsymbol \bm: always an ordinary atom
 HandlerResult handle_boldsymbol(FunctionContext& context, Args args, OptArgs) {
     const Mode mode = context.parser.mode;
     NodeList body;
@@ -37,6 +40,7 @@ HandlerResult handle_boldsymbol(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(mode, MClass{"mord", std::move(body), false});
 }
 
+// \rm \sf \tt \bf \it \cal: the rest of the group, up to an infix operator
 HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
     // \rm -> mathrm, \cal -> mathcal
     std::string font = "math" + without_backslash(context.func_name);
@@ -47,23 +51,38 @@ HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
         mode, Font{std::move(font), ParseNode(mode, OrdGroup{std::move(body), std::nullopt})});
 }
 
+// \emph{text}
 HandlerResult handle_emph(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
                                                std::string(context.func_name)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(
-        map, {"font::handle_font", &handle_font}, "font", 1, 0, kUntyped, kArgument | kMath,
-        {"\\mathrm", "\\mathit", "\\mathbf", "\\mathnormal", "\\mathsfit", "\\mathbb", "\\mathcal",
-         "\\mathfrak", "\\mathscr", "\\mathsf", "\\mathtt", "\\Bbb", "\\bold", "\\frak"});
-    define(map, {"font::handle_boldsymbol", &handle_boldsymbol}, "mclass", 1, 0, kUntyped, kMath,
-           {"\\boldsymbol", "\\bm"});
-    define(map, {"font::handle_emph", &handle_emph}, "text", 1, 0, types({A::Text}), kText | kMath,
-           {"\\emph"});
-    define(map, {"font::handle_old_font", &handle_old_font}, "font", 0, 0, kUntyped, kText | kMath,
-           {"\\rm", "\\sf", "\\tt", "\\bf", "\\it", "\\cal"});
+    define(map, {.kind = NodeKind::Font,
+                 .names = {"\\mathrm", "\\mathit", "\\mathbf", "\\mathnormal", "\\mathsfit",
+                           "\\mathbb", "\\mathcal", "\\mathfrak", "\\mathscr", "\\mathsf",
+                           "\\mathtt", "\\Bbb", "\\bold", "\\frak"},
+                 .args = 1,
+                 .flags = kArgument | kMath,
+                 .handler = MORVA_HANDLER(handle_font)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\boldsymbol", "\\bm"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_boldsymbol)});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\emph"},
+                 .args = 1,
+                 .types = {A::Text},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_emph)});
+    define(map, {.kind = NodeKind::Font,
+                 .names = {"\\rm", "\\sf", "\\tt", "\\bf", "\\it", "\\cal"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_old_font)});
 }
 
 }  // namespace morva_parser::functions::font

@@ -141,19 +141,34 @@ HandlerResult handle_abovefrac(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"genfrac::handle_genfrac", &handle_genfrac}, "genfrac", 2, 0, kUntyped,
-           kArgument | kMath,
-           {"\\cfrac", "\\dfrac", "\\frac", "\\tfrac", "\\dbinom", "\\binom", "\\tbinom",
-            "\\\\atopfrac", "\\\\bracefrac", "\\\\brackfrac"});
-    define(map, {"genfrac::handle_genfrac_full", &handle_genfrac_full}, "genfrac", 6, 0,
-           types({A::Math, A::Math, A::Size, A::Text, A::Math, A::Math}), kArgument | kMath,
-           {"\\genfrac"});
-    define(map, {"genfrac::handle_infix", &handle_infix}, "infix", 0, 0, kUntyped, kMath | kInfix,
-           {"\\over", "\\choose", "\\atop", "\\brace", "\\brack"});
-    define(map, {"genfrac::handle_above_infix", &handle_above_infix}, "infix", 1, 0,
-           types({A::Size}), kMath | kInfix, {"\\above"});
-    define(map, {"genfrac::handle_abovefrac", &handle_abovefrac}, "genfrac", 3, 0,
-           types({A::Math, A::Size, A::Math}), kMath, {"\\\\abovefrac"});
+    define(map, {.kind = NodeKind::GenFrac,
+                 .names = {"\\cfrac", "\\dfrac", "\\frac", "\\tfrac", "\\dbinom", "\\binom",
+                           "\\tbinom", "\\\\atopfrac", "\\\\bracefrac", "\\\\brackfrac"},
+                 .args = 2,
+                 .flags = kArgument | kMath,
+                 .handler = MORVA_HANDLER(handle_genfrac)});
+    define(map, {.kind = NodeKind::GenFrac,
+                 .names = {"\\genfrac"},
+                 .args = 6,
+                 .types = {A::Math, A::Math, A::Size, A::Text, A::Math, A::Math},
+                 .flags = kArgument | kMath,
+                 .handler = MORVA_HANDLER(handle_genfrac_full)});
+    define(map, {.kind = NodeKind::Infix,
+                 .names = {"\\over", "\\choose", "\\atop", "\\brace", "\\brack"},
+                 .flags = kMath | kInfix,
+                 .handler = MORVA_HANDLER(handle_infix)});
+    define(map, {.kind = NodeKind::Infix,
+                 .names = {"\\above"},
+                 .args = 1,
+                 .types = {A::Size},
+                 .flags = kMath | kInfix,
+                 .handler = MORVA_HANDLER(handle_above_infix)});
+    define(map, {.kind = NodeKind::GenFrac,
+                 .names = {"\\\\abovefrac"},
+                 .args = 3,
+                 .types = {A::Math, A::Size, A::Math},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_abovefrac)});
 }
 
 }  // namespace morva_parser::functions::genfrac

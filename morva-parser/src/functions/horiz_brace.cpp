@@ -1,12 +1,17 @@
-#include "morva-parser/src/functions/horiz_brace.hpp"
+// Braces and brackets over or under a base: \overbrace, \underbrace, \overbracket and
+// \underbracket.
 
 #include "morva-parser/src/functions/arguments.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::horiz_brace {
 
 using namespace parse_node;
 
+namespace {
+
+// \overbrace{x} \underbrace{x} \overbracket{x} \underbracket{x}
 HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
     ParseNode base = take_argument(args, 0, context.func_name);
     const bool over = context.func_name.starts_with("\\over");
@@ -14,9 +19,14 @@ HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
                      HorizBrace{std::string(context.func_name), over, std::move(base)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"horiz_brace::handle_horiz_brace", &handle_horiz_brace}, "horizBrace", 1, 0,
-           kUntyped, kMath, {"\\overbrace", "\\underbrace", "\\overbracket", "\\underbracket"});
+    define(map, {.kind = NodeKind::HorizBrace,
+                 .names = {"\\overbrace", "\\underbrace", "\\overbracket", "\\underbracket"},
+                 .args = 1,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_horiz_brace)});
 }
 
 }  // namespace morva_parser::functions::horiz_brace

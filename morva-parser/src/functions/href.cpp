@@ -1,6 +1,7 @@
-#include "morva-parser/src/functions/href.hpp"
+// Links: \href and \url. The link target is kept as written; nothing here opens or checks it.
 
 #include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/utf8.hpp"
 
@@ -26,8 +27,7 @@ NodeList address_characters(std::string_view url) {
     return characters;
 }
 
-}  // namespace
-
+// \href{url}{body}
 HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
     auto* url = args[0].as<Url>();
     if (!url) return std::unexpected(expected_url());
@@ -35,6 +35,7 @@ HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
                      Href{std::move(url->url), argument_shapes::as_list(std::move(args[1]))});
 }
 
+// \url{url}: the address itself as the link's body, in typewriter type.
 HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
     auto* url = args.front().as<Url>();
     if (!url) return std::unexpected(expected_url());
@@ -44,12 +45,22 @@ HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Href{std::move(url->url), std::move(body)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"href::handle_href", &handle_href}, "href", 2, 0, types({A::Url, A::Original}),
-           kText | kMath, {"\\href"});
-    define(map, {"href::handle_url", &handle_url}, "href", 1, 0, types({A::Url}), kText | kMath,
-           {"\\url"});
+    define(map, {.kind = NodeKind::Href,
+                 .names = {"\\href"},
+                 .args = 2,
+                 .types = {A::Url, A::Original},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_href)});
+    define(map, {.kind = NodeKind::Href,
+                 .names = {"\\url"},
+                 .args = 1,
+                 .types = {A::Url},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_url)});
 }
 
 }  // namespace morva_parser::functions::href

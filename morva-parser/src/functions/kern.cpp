@@ -16,8 +16,12 @@ HandlerResult handle_kern(FunctionContext& context, Args args, OptArgs) {
 
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"kern::handle_kern", &handle_kern}, "kern", 1, 0, types({A::Size}),
-           kArgument | kText | kMath, {"\\kern", "\\mkern", "\\hskip", "\\mskip"});
+    define(map, {.kind = NodeKind::Kern,
+                 .names = {"\\kern", "\\mkern", "\\hskip", "\\mskip"},
+                 .args = 1,
+                 .types = {A::Size},
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_kern)});
 }
 
 }  // namespace morva_parser::functions::kern

@@ -67,12 +67,21 @@ HandlerResult handle_middle(FunctionContext& context, Args args, OptArgs) {
 }
 
 void register_functions(FunctionMap& map) {
-    define(map, {"left_right::handle_left", &handle_left}, "leftright", 1, 0, kUntyped,
-           kMath | kPrimitive, {"\\left"});
-    define(map, {"left_right::handle_right", &handle_right}, "leftright-right", 1, 0, kUntyped,
-           kMath | kPrimitive, {"\\right"});
-    define(map, {"left_right::handle_middle", &handle_middle}, "middle", 1, 0, kUntyped,
-           kMath | kPrimitive, {"\\middle"});
+    define(map, {.kind = NodeKind::LeftRight,
+                 .names = {"\\left"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_left)});
+    define(map, {.kind = NodeKind::LeftRightRight,
+                 .names = {"\\right"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_right)});
+    define(map, {.kind = NodeKind::Middle,
+                 .names = {"\\middle"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_middle)});
 }
 
 }  // namespace morva_parser::functions::left_right

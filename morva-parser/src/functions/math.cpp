@@ -1,5 +1,6 @@
-#include "morva-parser/src/functions/math.hpp"
+// Math inside text: \( and $ open it, \) and \] close it.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
@@ -7,6 +8,9 @@ namespace morva_parser::functions::math {
 
 using namespace parse_node;
 
+namespace {
+
+// \( .. \) and $ .. $ in text mode: the math between them, in text style.
 HandlerResult handle_math_switch(FunctionContext& context, Args, OptArgs) {
     parser::Parser& parser = context.parser;
     const Mode outer = parser.mode;
@@ -23,15 +27,22 @@ HandlerResult handle_math_switch(FunctionContext& context, Args, OptArgs) {
     return ParseNode(outer, Styling{StyleStr::Text, std::move(*body)});
 }
 
+// \) and \] met in text mode: a closer without its opener.
 HandlerResult handle_math_close(FunctionContext& context, Args, OptArgs) {
     return error::fail(morva_types::text::format("Mismatched {}", context.func_name));
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"math::handle_math_switch", &handle_math_switch}, "styling", 0, 0, kUntyped, kText,
-           {"\\(", "$"});
-    define(map, {"math::handle_math_close", &handle_math_close}, "text", 0, 0, kUntyped, kText,
-           {"\\)", "\\]"});
+    define(map, {.kind = NodeKind::Styling,
+                 .names = {"\\(", "$"},
+                 .flags = kText,
+                 .handler = MORVA_HANDLER(handle_math_switch)});
+    define(map, {.kind = NodeKind::Text,
+                 .names = {"\\)", "\\]"},
+                 .flags = kText,
+                 .handler = MORVA_HANDLER(handle_math_close)});
 }
 
 }  // namespace morva_parser::functions::math

@@ -1,6 +1,7 @@
-#include "morva-parser/src/functions/mathchoice.hpp"
+// \mathchoice: four bodies, one for each style.
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::mathchoice {
@@ -9,15 +10,23 @@ using namespace parse_node;
 using node_args::as_list;
 using node_args::take;
 
+namespace {
+
+// \mathchoice{display}{text}{script}{scriptscript}
 HandlerResult handle_mathchoice(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode,
                      MathChoice{as_list(take(args, 0)), as_list(take(args, 1)),
                                 as_list(take(args, 2)), as_list(take(args, 3))});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"mathchoice::handle_mathchoice", &handle_mathchoice}, "mathchoice", 4, 0, kUntyped,
-           kMath | kPrimitive, {"\\mathchoice"});
+    define(map, {.kind = NodeKind::MathChoice,
+                 .names = {"\\mathchoice"},
+                 .args = 4,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_mathchoice)});
 }
 
 }  // namespace morva_parser::functions::mathchoice

@@ -1,8 +1,10 @@
-#include "morva-parser/src/functions/mclass.hpp"
+// Atom classes: \mathord, \mathbin ... \mathinner, \stackrel, \overset, \underset and the
+// internal \@binrel.
 
 #include <algorithm>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::mclass {
@@ -23,8 +25,7 @@ NodeList list_of(ParseNode node) {
     return list;
 }
 
-}  // namespace
-
+// \mathord \mathbin \mathrel \mathopen \mathclose \mathpunct \mathinner
 HandlerResult handle_mclass(FunctionContext& context, Args args, OptArgs) {
     // \mathbin -> mbin, \mathclose -> mclose
     std::string_view name = context.func_name;
@@ -37,8 +38,9 @@ HandlerResult handle_mclass(FunctionContext& context, Args args, OptArgs) {
                      MClass{std::move(mclass), std::move(body), character_box});
 }
 
-// The base becomes an operator with limits, so that the shifted material sits above or below
-// it; \overset and \underset keep the class of their base, \stackrel is always a relation.
+// \stackrel{over}{base} \overset{over}{base} \underset{under}{base}. The base becomes an operator
+// with limits, so that the shifted material sits above or below it; \overset and \underset keep the
+// class of their base, \stackrel is always a relation.
 HandlerResult handle_stackrel(FunctionContext& context, Args args, OptArgs) {
     const Mode mode = context.parser.mode;
     const std::string_view name = context.func_name;
@@ -59,20 +61,31 @@ HandlerResult handle_stackrel(FunctionContext& context, Args args, OptArgs) {
                      MClass{std::move(mclass), list_of(ParseNode(mode, std::move(supsub))), false});
 }
 
+// \@binrel{class from}{material}
 HandlerResult handle_binrel(FunctionContext& context, Args args, OptArgs) {
     std::string mclass = node_args::binrel_class(take(args, 0));
     return ParseNode(context.parser.mode, MClass{std::move(mclass), as_list(take(args, 1)), false});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"mclass::handle_mclass", &handle_mclass}, "mclass", 1, 0, kUntyped,
-           kMath | kPrimitive,
-           {"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct",
-            "\\mathinner"});
-    define(map, {"mclass::handle_stackrel", &handle_stackrel}, "mclass", 2, 0, kUntyped, kMath,
-           {"\\stackrel", "\\overset", "\\underset"});
-    define(map, {"mclass::handle_binrel", &handle_binrel}, "mclass", 2, 0, kUntyped, kMath,
-           {"\\@binrel"});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose",
+                           "\\mathpunct", "\\mathinner"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_mclass)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\stackrel", "\\overset", "\\underset"},
+                 .args = 2,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_stackrel)});
+    define(map, {.kind = NodeKind::MClass,
+                 .names = {"\\@binrel"},
+                 .args = 2,
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_binrel)});
 }
 
 }  // namespace morva_parser::functions::mclass

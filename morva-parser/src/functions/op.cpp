@@ -1,8 +1,10 @@
-#include "morva-parser/src/functions/op.hpp"
+// Big operators and operator names: \sum, \int and their kin, the Unicode operator characters,
+// \sin, \lim and their kin, and \mathop.
 
 #include <array>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::op {
@@ -53,52 +55,68 @@ ParseNode named_operator(const FunctionContext& context, bool limits, bool symbo
     return ParseNode(context.parser.mode, std::move(op));
 }
 
-}  // namespace
-
+// \sum \prod \bigcup ... and their characters: a symbol with limits
 HandlerResult handle_op_symbol_limits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, true, true);
 }
 
+// \int \oint ... and their characters: a symbol with scripts beside it
 HandlerResult handle_op_symbol_nolimits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, false, true);
 }
 
+// \lim \max \det ...: a name with limits
 HandlerResult handle_op_text_limits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, true, false);
 }
 
+// \sin \log \exp ...: a name with scripts beside it
 HandlerResult handle_op_text_nolimits(FunctionContext& context, Args, OptArgs) {
     return named_operator(context, false, false);
 }
 
+// \mathop{material}
 HandlerResult handle_mathop(FunctionContext& context, Args args, OptArgs) {
     Op op;
     op.body = node_args::as_list(node_args::take(args, 0));
     return ParseNode(context.parser.mode, std::move(op));
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"op::handle_op_symbol_limits", &handle_op_symbol_limits}, "op", 0, 0, kUntyped,
-           kMath,
-           {"\\coprod",   "\\bigvee",   "\\bigwedge", "\\biguplus",  "\\bigcap",   "\\bigcup",
-            "\\intop",    "\\prod",     "\\sum",      "\\bigotimes", "\\bigoplus", "\\bigodot",
-            "\\bigsqcup", "\\smallint", "\u220F",     "\u2210",      "\u2211",     "\u22C0",
-            "\u22C1",     "\u22C2",     "\u22C3",     "\u2A00",      "\u2A01",     "\u2A02",
-            "\u2A04",     "\u2A06"});
-    define(map, {"op::handle_op_text_nolimits", &handle_op_text_nolimits}, "op", 0, 0, kUntyped,
-           kMath,
-           {"\\arcsin", "\\arccos", "\\arctan", "\\arctg", "\\arcctg", "\\arg",  "\\ch",  "\\cos",
-            "\\cosec",  "\\cosh",   "\\cot",    "\\cotg",  "\\coth",   "\\csc",  "\\ctg", "\\cth",
-            "\\deg",    "\\dim",    "\\exp",    "\\hom",   "\\ker",    "\\lg",   "\\ln",  "\\log",
-            "\\sec",    "\\sin",    "\\sinh",   "\\sh",    "\\tan",    "\\tanh", "\\tg",  "\\th"});
-    define(map, {"op::handle_op_text_limits", &handle_op_text_limits}, "op", 0, 0, kUntyped, kMath,
-           {"\\det", "\\gcd", "\\inf", "\\lim", "\\max", "\\min", "\\Pr", "\\sup"});
-    define(map, {"op::handle_op_symbol_nolimits", &handle_op_symbol_nolimits}, "op", 0, 0, kUntyped,
-           kArgument | kMath,
-           {"\\int", "\\iint", "\\iiint", "\\oint", "\\oiint", "\\oiiint", "\u222B", "\u222C",
-            "\u222D", "\u222E", "\u222F", "\u2230"});
-    define(map, {"op::handle_mathop", &handle_mathop}, "op", 1, 0, kUntyped, kMath | kPrimitive,
-           {"\\mathop"});
+    define(map, {.kind = NodeKind::Op,
+                 .names = {"\\coprod",   "\\bigvee",  "\\bigwedge", "\\biguplus", "\\bigcap",
+                           "\\bigcup",   "\\intop",   "\\prod",     "\\sum",      "\\bigotimes",
+                           "\\bigoplus", "\\bigodot", "\\bigsqcup", "\\smallint", "\u220F",
+                           "\u2210",     "\u2211",    "\u22C0",     "\u22C1",     "\u22C2",
+                           "\u22C3",     "\u2A00",    "\u2A01",     "\u2A02",     "\u2A04",
+                           "\u2A06"},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_op_symbol_limits)});
+    define(map,
+           {.kind = NodeKind::Op,
+            .names = {"\\arcsin", "\\arccos", "\\arctan", "\\arctg", "\\arcctg", "\\arg",  "\\ch",
+                      "\\cos",    "\\cosec",  "\\cosh",   "\\cot",   "\\cotg",   "\\coth", "\\csc",
+                      "\\ctg",    "\\cth",    "\\deg",    "\\dim",   "\\exp",    "\\hom",  "\\ker",
+                      "\\lg",     "\\ln",     "\\log",    "\\sec",   "\\sin",    "\\sinh", "\\sh",
+                      "\\tan",    "\\tanh",   "\\tg",     "\\th"},
+            .flags = kMath,
+            .handler = MORVA_HANDLER(handle_op_text_nolimits)});
+    define(map, {.kind = NodeKind::Op,
+                 .names = {"\\det", "\\gcd", "\\inf", "\\lim", "\\max", "\\min", "\\Pr", "\\sup"},
+                 .flags = kMath,
+                 .handler = MORVA_HANDLER(handle_op_text_limits)});
+    define(map, {.kind = NodeKind::Op,
+                 .names = {"\\int", "\\iint", "\\iiint", "\\oint", "\\oiint", "\\oiiint", "\u222B",
+                           "\u222C", "\u222D", "\u222E", "\u222F", "\u2230"},
+                 .flags = kArgument | kMath,
+                 .handler = MORVA_HANDLER(handle_op_symbol_nolimits)});
+    define(map, {.kind = NodeKind::Op,
+                 .names = {"\\mathop"},
+                 .args = 1,
+                 .flags = kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_mathop)});
 }
 
 }  // namespace morva_parser::functions::op

@@ -1,6 +1,7 @@
-#include "morva-parser/src/functions/phantom.hpp"
+// Phantoms: \phantom, \vphantom and \smash.
 
 #include "morva-parser/src/functions/argument_shapes.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::phantom {
@@ -33,30 +34,43 @@ SmashFlags smash_flags(const std::optional<ParseNode>& letters) {
     return flags;
 }
 
-}  // namespace
-
+// \phantom{body}: the body's room, nothing drawn.
 HandlerResult handle_phantom(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode,
                      Phantom{argument_shapes::as_list(std::move(args.front()))});
 }
 
+// \vphantom{body}: the body's height and depth, no width.
 HandlerResult handle_vphantom(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, VPhantom{std::move(args.front())});
 }
 
+// \smash[tb]{body}: the body drawn without its height, its depth or both.
 HandlerResult handle_smash(FunctionContext& context, Args args, OptArgs optional_args) {
     const SmashFlags flags = smash_flags(optional_args.front());
     return ParseNode(context.parser.mode,
                      Smash{std::move(args.front()), flags.height, flags.depth});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"phantom::handle_phantom", &handle_phantom}, "phantom", 1, 0, kUntyped,
-           kArgument | kText | kMath, {"\\phantom"});
-    define(map, {"phantom::handle_vphantom", &handle_vphantom}, "vphantom", 1, 0, kUntyped,
-           kArgument | kText | kMath, {"\\vphantom"});
-    define(map, {"phantom::handle_smash", &handle_smash}, "smash", 1, 1, kUntyped,
-           kArgument | kText | kMath, {"\\smash"});
+    define(map, {.kind = NodeKind::Phantom,
+                 .names = {"\\phantom"},
+                 .args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_phantom)});
+    define(map, {.kind = NodeKind::VPhantom,
+                 .names = {"\\vphantom"},
+                 .args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_vphantom)});
+    define(map, {.kind = NodeKind::Smash,
+                 .names = {"\\smash"},
+                 .args = 1,
+                 .optional_args = 1,
+                 .flags = kArgument | kText | kMath,
+                 .handler = MORVA_HANDLER(handle_smash)});
 }
 
 }  // namespace morva_parser::functions::phantom

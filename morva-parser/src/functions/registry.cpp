@@ -63,23 +63,21 @@ void define_function_full(FunctionMap& map, std::initializer_list<std::string_vi
     for (std::string_view name : names) map.insert_or_assign(name, spec);
 }
 
-void define(FunctionMap& map, NamedHandler handler, std::string_view node_type,
-            std::size_t num_args, std::size_t num_optional_args,
-            std::optional<std::vector<ArgType>> arg_types, unsigned flags,
-            std::initializer_list<std::string_view> names) {
+void define(FunctionMap& map, const FunctionRow& row) {
     FunctionSpec spec;
-    spec.node_type = node_type;
-    spec.handler = handler.function;
-    spec.handler_name = handler.name;
-    spec.num_args = num_args;
-    spec.num_optional_args = num_optional_args;
-    spec.arg_types = std::move(arg_types);
-    spec.allowed_in_argument = (flags & kArgument) != 0;
-    spec.allowed_in_text = (flags & kText) != 0;
-    spec.allowed_in_math = (flags & kMath) != 0;
-    spec.infix = (flags & kInfix) != 0;
-    spec.primitive = (flags & kPrimitive) != 0;
-    define_function_full(map, names, spec);
+    spec.kind = row.kind;
+    spec.handler = row.handler.function;
+    spec.family = row.handler.family;
+    spec.handler_name = row.handler.name;
+    spec.num_args = row.args;
+    spec.num_optional_args = row.optional_args;
+    if (row.types.size() != 0) spec.arg_types = std::vector<ArgType>(row.types);
+    spec.allowed_in_argument = (row.flags & kArgument) != 0;
+    spec.allowed_in_text = (row.flags & kText) != 0;
+    spec.allowed_in_math = (row.flags & kMath) != 0;
+    spec.infix = (row.flags & kInfix) != 0;
+    spec.primitive = (row.flags & kPrimitive) != 0;
+    define_function_full(map, row.names, spec);
 }
 
 std::expected<ParseNode, ParseError> missing_handler(

@@ -26,6 +26,7 @@ namespace morva_parser::functions {
 
 using morva_lexer::token::Token;
 using morva_parser::error::ParseError;
+using morva_parser::parse_node::NodeKind;
 using morva_parser::parse_node::ParseNode;
 
 // How the parser reads one argument of a command. The numeric codes are fixed.
@@ -65,12 +66,14 @@ using HandlerResult = std::expected<ParseNode, ParseError>;
 
 // The registry record of one command.
 struct FunctionSpec {
-    // KaTeX type name of the node the handler builds; the parser compares it
-    // with "sqrt" and "delimsizing".
-    std::string_view node_type;
+    // The kind of node the handler builds; the parser reads it for \sqrt and the delimiter
+    // sizes.
+    NodeKind kind = NodeKind::Internal;
     FunctionHandler handler = nullptr;
-    // The handler's qualified name below `morva_parser::functions`, such as
-    // "genfrac::handle_genfrac": what the records of one handler have in common.
+    // The handler's family (the stem of its file, which is the family's namespace below
+    // `morva_parser::functions`) and its own name, as in "genfrac" and "handle_genfrac": what
+    // the records of one handler have in common, for tests that pick commands by handler.
+    std::string_view family;
     std::string_view handler_name;
     std::size_t num_args = 0;
     std::size_t num_optional_args = 0;
@@ -115,19 +118,39 @@ inline constexpr FunctionTable FUNCTIONS{};
 
 // ---- Writing a family's rows ----
 //
-// A command family is the file pair functions/<family>.{hpp,cpp} in namespace
-// `morva_parser::functions::<family>`. Its .cpp defines, at the start of a line,
+// A command family is the file functions/<family>.cpp, with a header of the same name only when
+// other files call into it, in namespace `morva_parser::functions::<family>`. It defines, at
+// the start of a line,
 //
-//     void register_functions(FunctionMap& map) { define(map, ...); ... }
+//     void register_functions(FunctionMap& map) {
+//         define(map, {.kind = NodeKind::Sqrt,
+//                      .names = {"\\sqrt"},
+//                      .args = 1,
+//                      .optional_args = 1,
+//                      .flags = kMath,
+//                      .handler = MORVA_HANDLER(handle_sqrt)});
+//     }
 //
 // and the build adds the family to the initialiser of FUNCTIONS; nothing else is edited.
 
-// A row's handler: its qualified name below `morva_parser::functions` and the function, which
-// is the stand-in until the family writes it.
+// A row's handler with the names the records keep of it, written once in the row.
 struct NamedHandler {
-    std::string_view name;
     FunctionHandler function = &missing_handler;
+    std::string_view family;
+    std::string_view name;
 };
+
+// The family is the stem of the file that registers the row: the build calls each family's
+// `register_functions` in the namespace named after its file, so the two never differ.
+constexpr NamedHandler named_handler(FunctionHandler function, std::string_view file,
+                                     std::string_view name) {
+    file.remove_prefix(file.find_last_of('/') + 1);
+    return {function, file.substr(0, file.find('.')), name};
+}
+
+// The handler `function` of the family whose file holds the row.
+#define MORVA_HANDLER(function) \
+    ::morva_parser::functions::named_handler(&function, __FILE__, #function)
 
 // The flags of a row, combined with `|`.
 enum FunctionFlag : unsigned {
@@ -138,17 +161,18 @@ enum FunctionFlag : unsigned {
     kPrimitive = 1u << 4,
 };
 
-// A row that declares no argument types.
-inline constexpr std::nullopt_t kUntyped = std::nullopt;
-
-inline std::optional<std::vector<ArgType>> types(std::initializer_list<ArgType> list) {
-    return std::vector<ArgType>(list);
-}
-
 // One row of the command table: the record under each of `names`.
-void define(FunctionMap& map, NamedHandler handler, std::string_view node_type,
-            std::size_t num_args, std::size_t num_optional_args,
-            std::optional<std::vector<ArgType>> arg_types, unsigned flags,
-            std::initializer_list<std::string_view> names);
+struct FunctionRow {
+    NodeKind kind;
+    std::initializer_list<std::string_view> names;
+    std::size_t args = 0;
+    std::size_t optional_args = 0;
+    // One per argument, optional ones first; none when no argument has a declared type.
+    std::initializer_list<ArgType> types = {};
+    unsigned flags = 0;
+    NamedHandler handler;
+};
+
+void define(FunctionMap& map, const FunctionRow& row);
 
 }  // namespace morva_parser::functions

@@ -1,11 +1,15 @@
-#include "morva-parser/src/functions/rule.hpp"
+// \rule: a filled box of a given width and height, optionally raised.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::rule {
 
 using namespace parse_node;
 
+namespace {
+
+// \rule[shift]{width}{height}
 HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_args) {
     std::optional<Measurement> shift;
     if (const auto& given = optional_args.front()) {
@@ -18,10 +22,17 @@ HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_
     return ParseNode(context.parser.mode, Rule{std::move(shift), width->value, height->value});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
     using A = ArgType;
-    define(map, {"rule::handle_rule", &handle_rule}, "rule", 2, 1,
-           types({A::Size, A::Size, A::Size}), kText | kMath, {"\\rule"});
+    define(map, {.kind = NodeKind::Rule,
+                 .names = {"\\rule"},
+                 .args = 2,
+                 .optional_args = 1,
+                 .types = {A::Size, A::Size, A::Size},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_rule)});
 }
 
 }  // namespace morva_parser::functions::rule

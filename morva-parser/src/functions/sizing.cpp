@@ -1,9 +1,10 @@
-#include "morva-parser/src/functions/sizing.hpp"
+// Size switches \tiny .. \Huge, which set the rest of the group in another size.
 
 #include <array>
 #include <cstdint>
 
 #include "morva-parser/src/functions/node_args.hpp"
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::sizing {
@@ -25,18 +26,22 @@ std::uint8_t size_of(std::string_view name) {
     return 6;
 }
 
-}  // namespace
-
+// \tiny \sixptsize \scriptsize \footnotesize \small \normalsize \large \Large \LARGE \huge
+// \Huge: the rest of the group, infix operators included.
 HandlerResult handle_sizing(FunctionContext& context, Args, OptArgs) {
     parser::Parser& parser = context.parser;
     MORVA_TRY(body, parser.parse_expression(false, node_args::enclosing_break(context)));
     return ParseNode(parser.mode, Sizing{size_of(context.func_name), std::move(body)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"sizing::handle_sizing", &handle_sizing}, "sizing", 0, 0, kUntyped, kText | kMath,
-           {"\\tiny", "\\sixptsize", "\\scriptsize", "\\footnotesize", "\\small", "\\normalsize",
-            "\\large", "\\Large", "\\LARGE", "\\huge", "\\Huge"});
+    define(map, {.kind = NodeKind::Sizing,
+                 .names = {"\\tiny", "\\sixptsize", "\\scriptsize", "\\footnotesize", "\\small",
+                           "\\normalsize", "\\large", "\\Large", "\\LARGE", "\\huge", "\\Huge"},
+                 .flags = kText | kMath,
+                 .handler = MORVA_HANDLER(handle_sizing)});
 }
 
 }  // namespace morva_parser::functions::sizing

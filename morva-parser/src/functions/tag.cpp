@@ -1,11 +1,16 @@
-#include "morva-parser/src/functions/tag.hpp"
+// \tag: an equation's own label.
 
+#include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
 namespace morva_parser::functions::tag {
 
 using namespace parse_node;
 
+namespace {
+
+// \tag{label} (drawn in parentheses) and \tag*{label} (drawn as written). The label is read in
+// text mode; the node stands at the end of an array row, which takes it as the row's tag.
 HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
     parser::Parser& parser = context.parser;
     if (!parser.display) return error::fail("\\tag works only in display equations");
@@ -31,9 +36,13 @@ HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
     return ParseNode(parser.mode, Tag{NodeList(), std::move(content)});
 }
 
+}  // namespace
+
 void register_functions(FunctionMap& map) {
-    define(map, {"tag::handle_tag", &handle_tag}, "tag", 0, 0, kUntyped,
-           kArgument | kMath | kPrimitive, {"\\tag"});
+    define(map, {.kind = NodeKind::Tag,
+                 .names = {"\\tag"},
+                 .flags = kArgument | kMath | kPrimitive,
+                 .handler = MORVA_HANDLER(handle_tag)});
 }
 
 }  // namespace morva_parser::functions::tag

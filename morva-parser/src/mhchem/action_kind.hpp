@@ -10,11 +10,21 @@
 
 namespace morva_parser::mhchem::actions {
 
+// In the sections of the steps of `apply_into`, each a run of neighbouring values.
 enum class ActionKind : std::uint8_t {
     Unknown,
-    // Generic actions.
-    Append,        // `field` += token ("a=", "b=", ..., "rm=", "text=")
-    Replace,       // `field` := owned token ("r=", "rd=", "rq=", "rdt=", "rqt=")
+    // Actions that change the buffer and output nothing.
+    Append,             // `field` += token ("a=", "b=", ..., "rm=", "text=")
+    Replace,            // `field` := owned token ("r=", "rd=", "rq=", "rdt=", "rqt=")
+    CeDKv,              // "d= kv" of "ce"
+    CeAToO,             // "a to o" of "ce"
+    SetSb,              // `sb` := `flag`
+    SetBeginsWithBond,  // `beginsWithBond` := `flag`
+    ParenthesisUp,
+    ParenthesisDown,
+    TightOperator,
+    PowerMinusOne,
+    // Generic actions that output nodes.
     Copy,          // the token as a string node
     Rm,            // node "rm"
     RunMachine,    // the nodes of machine `name` over the token ("text", "ce", "tex-math", ...)
@@ -26,18 +36,12 @@ enum class ActionKind : std::uint8_t {
     InsertP1P2,    // the same with `p1` and `p2`
     Color0Output,  // node "color0"
     Half,          // "1/2"
-    // Actions of single machines.
+    // Output actions of the formula machines.
     CeOutput,
     CeOAfterD,
     CeAfterOD,
     CeChargeOrBond,
     CeComma,
-    CeDKv,
-    CeAToO,
-    SetSb,              // `sb` := `flag`
-    SetBeginsWithBond,  // `beginsWithBond` := `flag`
-    ParenthesisUp,
-    ParenthesisDown,
     FracOutput,
     TwoArgOutput,        // node `name` ("overset", "underset", "underbrace") over two "ce" runs
     CeColorOutput,       // "color-output" of "ce"
@@ -47,9 +51,8 @@ enum class ActionKind : std::uint8_t {
     RomanNumeral,
     TextOutput,
     TexMathOutput,
-    TightOperator,
     FixedNode,  // a node of kind `name` without members
-    PowerMinusOne,
+    // Output actions of the number and unit machines.
     PuOutput,
     PuEnumber,
     PuNumberPow,

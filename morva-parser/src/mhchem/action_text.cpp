@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
-
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-types/src/utf8.hpp"
 
@@ -76,32 +73,20 @@ Result<Node> text_value(const RuntimeCtx& ctx, MatchToken::Text text) {
     return ctx.value_copy(std::get<std::string_view>(text.value));
 }
 
-namespace {
-
-regex::Regex compile_action_regex(std::string_view text) {
-    auto compiled = regex::Regex::compile(text);
-    if (!compiled) {
-        std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
-                     compiled.error().c_str());
-        std::abort();
-    }
-    return std::move(*compiled);
-}
-
-}  // namespace
-
 const regex::Regex& RE_CELSIUS_C() {
-    static const regex::Regex compiled = compile_action_regex(R"(\x{00B0}C|\^oC|\^\{o\}C)");
+    static const regex::Regex compiled =
+        regex::Regex::compile_built_in(R"(\x{00B0}C|\^oC|\^\{o\}C)");
     return compiled;
 }
 
 const regex::Regex& RE_CELSIUS_F() {
-    static const regex::Regex compiled = compile_action_regex(R"(\x{00B0}F|\^oF|\^\{o\}F)");
+    static const regex::Regex compiled =
+        regex::Regex::compile_built_in(R"(\x{00B0}F|\^oF|\^\{o\}F)");
     return compiled;
 }
 
 const regex::Regex& RE_DIGITS_ONLY() {
-    static const regex::Regex compiled = compile_action_regex(R"(^[0-9]+$)");
+    static const regex::Regex compiled = regex::Regex::compile_built_in(R"(^[0-9]+$)");
     return compiled;
 }
 

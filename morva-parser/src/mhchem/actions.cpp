@@ -1,8 +1,5 @@
 #include "morva-parser/src/mhchem/actions.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "morva-parser/src/mhchem/engine.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -112,15 +109,8 @@ constexpr MachineAction kMachineActions[] = {
 };
 
 const regex::Regex& RE_HALF() {
-    static const regex::Regex compiled = [] {
-        auto r = regex::Regex::compile(R"(^([0-9]+|\$[a-z]\$|[a-z])\/([0-9]+)(\$[a-z]\$|[a-z])?$)");
-        if (!r) {
-            std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
-                         r.error().c_str());
-            std::abort();
-        }
-        return std::move(*r);
-    }();
+    static const regex::Regex compiled =
+        regex::Regex::compile_built_in(R"(^([0-9]+|\$[a-z]\$|[a-z])\/([0-9]+)(\$[a-z]\$|[a-z])?$)");
     return compiled;
 }
 
@@ -237,6 +227,216 @@ Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std
     return std::move(node);
 }
 
+// ---- The steps of apply_into, one for each sort of action. ----
+//
+// Actions run at every step of every machine. The kinds of one step are neighbours in
+// ActionKind, so that the dispatcher tells the steps apart by a few comparisons, and the steps
+// are inlined into it: an action costs about what one switch over every kind did.
+
+// What one action of a transition works on.
+struct ActionCall {
+    const RuntimeCtx& ctx;
+    std::string_view machine;
+    Buffer& buffer;
+    const MatchToken& token;
+    const data::ActionSpec& action;
+    NodeList& out;
+
+    const ResolvedAction& what() const { return action.resolved; }
+    std::string_view option_or(std::string_view absent) const {
+        return action.option_text().value_or(absent);
+    }
+    std::string_view first_part_or(std::string_view absent) const {
+        return first_part(token).value_or(absent);
+    }
+};
+
+// An action that neither the machine nor the generic set knows.
+Status unknown_action(const ActionCall& call) {
+    return error::fail("mhchem bug A: " + std::string(call.machine) + " / " + call.action.type_);
+}
+
+// The actions that change the buffer and output nothing.
+[[gnu::always_inline]] inline Status edit_buffer(const ActionCall& call) {
+    const ResolvedAction& what = call.what();
+    Buffer& buffer = call.buffer;
+    switch (what.kind) {
+        case ActionKind::Append:
+            return cat(call.ctx, buffer, what.field, call.token);
+        case ActionKind::Replace: {
+            MHCHEM_TRY(text, owned_token(call.ctx, call.token));
+            buffer[what.field] = std::move(text);
+            return {};
+        }
+        case ActionKind::CeDKv: {
+            MHCHEM_TRY(text, owned_token(call.ctx, call.token));
+            MHCHEM_TRY(kind, call.ctx.text("kv"));
+            buffer[Field::d] = std::move(text);
+            buffer[Field::dType] = std::move(kind);
+            return {};
+        }
+        case ActionKind::CeAToO:
+            buffer[Field::o] = buffer.take(Field::a);
+            return {};
+        case ActionKind::SetSb:
+            buffer.sb = what.flag;
+            return {};
+        case ActionKind::SetBeginsWithBond:
+            buffer.beginsWithBond = what.flag;
+            return {};
+        case ActionKind::ParenthesisUp:
+            ++buffer.parenthesisLevel;
+            return {};
+        case ActionKind::ParenthesisDown:
+            --buffer.parenthesisLevel;
+            return {};
+        case ActionKind::TightOperator:
+            return append_braced(call.ctx, buffer, Field::o, "{", call.token);
+        case ActionKind::PowerMinusOne:
+            return append_braced(call.ctx, buffer, Field::rm, "^{", call.token);
+        default:
+            return unknown_action(call);
+    }
+}
+
+// The generic actions that output nodes.
+[[gnu::always_inline]] inline Status output_generic(const ActionCall& call) {
+    const RuntimeCtx& ctx = call.ctx;
+    NodeList& out = call.out;
+    switch (call.what().kind) {
+        case ActionKind::Copy: {
+            MHCHEM_TRY(text, token_string(ctx, call.token));
+            return push(out, text_value(ctx, std::move(text)));
+        }
+        case ActionKind::Rm:
+            return push(out, generic_kind_node(ctx, "rm", "p1", call.first_part_or("")));
+        case ActionKind::RunMachine: {
+            MHCHEM_TRY(text, token_string(ctx, call.token));
+            return push_all(out, go_machine(ctx, text.view(), call.what().name));
+        }
+        case ActionKind::BracedText:
+            return push_all(out, braced_run(ctx, call.token, "text"));
+        case ActionKind::Bond:
+            return push(out, generic_kind_node(ctx, "bond", "kind_",
+                                               call.option_or(call.first_part_or("-"))));
+        case ActionKind::Operator:
+            return push(out, generic_kind_node(ctx, "operator", "kind_",
+                                               call.option_or(call.first_part_or(""))));
+        case ActionKind::Insert:
+            return push(out, ctx.typed(call.option_or("")));
+        case ActionKind::InsertP1:
+            return push(out, node_p1(ctx, call.option_or(""), call.first_part_or("")));
+        case ActionKind::InsertP1P2: {
+            MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
+            MHCHEM_TRY(node, node_p1(ctx, call.option_or(""), parts.first));
+            MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
+            return push(out, std::move(node));
+        }
+        case ActionKind::Color0Output:
+            return push(out, generic_kind_node(ctx, "color0", "color", call.first_part_or("")));
+        case ActionKind::Half:
+            return push_all(out, half(ctx, call.token));
+        default:
+            return unknown_action(call);
+    }
+}
+
+// "color-output": node "color" with the colour and the nodes over the coloured part, which
+// the "ce" machine reads for "ce" and the machine itself for "pq" and "bd".
+Status output_color(const ActionCall& call) {
+    const bool ce = call.what().kind == ActionKind::CeColorOutput;
+    MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
+                         : pair_of(call.token, "color bd/pq", "color bd/pq len"));
+    MHCHEM_TRY(node, call.ctx.typed("color"));
+    MHCHEM_TRY_STATUS(call.ctx.member_copy(node, "color1", parts.first));
+    MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
+    MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
+    return push(call.out, std::move(node));
+}
+
+// Node `name` over the "o" machine's nodes of the token.
+Status output_state_of_aggregation(const ActionCall& call) {
+    MHCHEM_TRY(text, token_string(call.ctx, call.token));
+    MHCHEM_TRY(node, call.ctx.typed(call.what().name));
+    MHCHEM_TRY(inner, go_machine(call.ctx, text.view(), "o"));
+    MHCHEM_TRY_STATUS(call.ctx.member_list(node, "p1", std::move(inner)));
+    return push(call.out, std::move(node));
+}
+
+// The output actions of the formula machines ("ce" and the machines it runs).
+[[gnu::always_inline]] inline Status output_formula(const ActionCall& call) {
+    const RuntimeCtx& ctx = call.ctx;
+    const ResolvedAction& what = call.what();
+    const data::ActionSpec& action = call.action;
+    Buffer& buffer = call.buffer;
+    NodeList& out = call.out;
+    switch (what.kind) {
+        case ActionKind::CeOutput: {
+            std::optional<int> entity_follows;
+            const double* number = action.option ? action.option->as_number() : nullptr;
+            if (number) entity_follows = static_cast<int>(*number);
+            return push_all(out, ce_output(ctx, buffer, entity_follows));
+        }
+        case ActionKind::CeOAfterD:
+            return push_all(out, ce_o_after_d(ctx, buffer, call.token));
+        case ActionKind::CeAfterOD: {
+            const bool* flag = action.option ? action.option->as_bool() : nullptr;
+            return push_all(out, ce_after_od(ctx, buffer, call.token, flag && *flag));
+        }
+        case ActionKind::CeChargeOrBond:
+            return push_all(out, ce_charge_or_bond(ctx, buffer, call.token));
+        case ActionKind::CeComma:
+            return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, call.token));
+        case ActionKind::FracOutput: {
+            MHCHEM_TRY(parts, pair_of(call.token, "frac-output", "frac-output len"));
+            return push(out, node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
+        }
+        case ActionKind::TwoArgOutput: {
+            MHCHEM_TRY(parts, pair_of(call.token, "two-arg output", "two-arg len"));
+            return push(out, node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
+        }
+        case ActionKind::CeColorOutput:
+        case ActionKind::PqBdColorOutput:
+            return output_color(call);
+        case ActionKind::OxidationOutput:
+            return push_all(out, braced_run(ctx, call.token, "oxidation"));
+        case ActionKind::StateOfAggregation:
+            return output_state_of_aggregation(call);
+        case ActionKind::RomanNumeral:
+            return push(out, generic_kind_node(ctx, "roman numeral", "p1", call.first_part_or("")));
+        case ActionKind::TextOutput:
+            return flush_field(ctx, buffer, Field::text_, "text", out);
+        case ActionKind::TexMathOutput:
+            return flush_field(ctx, buffer, Field::o, "tex-math", out);
+        case ActionKind::FixedNode:
+            return push(out, ctx.typed(what.name));
+        default:
+            return unknown_action(call);
+    }
+}
+
+// The output actions of the number and unit machines.
+[[gnu::always_inline]] inline Status output_units(const ActionCall& call) {
+    const RuntimeCtx& ctx = call.ctx;
+    NodeList& out = call.out;
+    switch (call.what().kind) {
+        case ActionKind::PuOutput:
+            return push_all(out, pu_output(ctx, call.buffer));
+        case ActionKind::PuEnumber:
+            return push_all(out, pu_enumber(ctx, call.token));
+        case ActionKind::PuNumberPow:
+            return push_all(out, pu_number_pow(ctx, call.token));
+        case ActionKind::Pu2Output:
+            return push_all(out, pu2_output(ctx, call.buffer));
+        case ActionKind::Pu99Out0:
+            return push_all(out, pu99_out(ctx, call.buffer, DigitsSide::BeforeMarker));
+        case ActionKind::Pu99OutO:
+            return push_all(out, pu99_out(ctx, call.buffer, DigitsSide::AfterMarker));
+        default:
+            return unknown_action(call);
+    }
+}
+
 }  // namespace
 
 ResolvedAction resolve_action(std::string_view machine, std::string_view action) {
@@ -265,151 +465,59 @@ Result<NodeList> apply(const RuntimeCtx& ctx, std::string_view machine, Buffer& 
 
 Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
                   const PatternHit& hit, const data::ActionSpec& action, NodeList& out) {
-    const ResolvedAction& what = action.resolved;
-    const MatchToken& token = hit.token;
-    switch (what.kind) {
+    const ActionCall call{ctx, machine, buffer, hit.token, action, out};
+    // Every kind is named here, so that one that no step takes fails to compile.
+    switch (action.resolved.kind) {
         case ActionKind::Unknown:
             break;
         case ActionKind::Append:
-            MHCHEM_TRY_STATUS(cat(ctx, buffer, what.field, token));
-            return {};
-        case ActionKind::Replace: {
-            MHCHEM_TRY(text, owned_token(ctx, token));
-            buffer[what.field] = std::move(text);
-            return {};
-        }
-        case ActionKind::Copy: {
-            MHCHEM_TRY(text, token_string(ctx, token));
-            return push(out, text_value(ctx, std::move(text)));
-        }
-        case ActionKind::Rm:
-            return push(out, generic_kind_node(ctx, "rm", "p1", first_part(token).value_or("")));
-        case ActionKind::RunMachine: {
-            MHCHEM_TRY(text, token_string(ctx, token));
-            return push_all(out, go_machine(ctx, text.view(), what.name));
-        }
-        case ActionKind::BracedText:
-            return push_all(out, braced_run(ctx, token, "text"));
-        case ActionKind::Bond:
-            return push(out, generic_kind_node(
-                                 ctx, "bond", "kind_",
-                                 action.option_text().value_or(first_part(token).value_or("-"))));
-        case ActionKind::Operator:
-            return push(out, generic_kind_node(
-                                 ctx, "operator", "kind_",
-                                 action.option_text().value_or(first_part(token).value_or(""))));
-        case ActionKind::Insert:
-            return push(out, ctx.typed(action.option_text().value_or("")));
-        case ActionKind::InsertP1:
-            return push(out, node_p1(ctx, action.option_text().value_or(""),
-                                     first_part(token).value_or("")));
-        case ActionKind::InsertP1P2: {
-            MHCHEM_TRY(parts, pair_of(token, "insert+p1+p2", "insert+p1+p2 short"));
-            MHCHEM_TRY(node, node_p1(ctx, action.option_text().value_or(""), parts.first));
-            MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
-            return push(out, std::move(node));
-        }
-        case ActionKind::Color0Output:
-            return push(out,
-                        generic_kind_node(ctx, "color0", "color", first_part(token).value_or("")));
-        case ActionKind::Half:
-            return push_all(out, half(ctx, token));
-
-        case ActionKind::CeOutput: {
-            std::optional<int> entity_follows;
-            const double* number = action.option ? action.option->as_number() : nullptr;
-            if (number) entity_follows = static_cast<int>(*number);
-            return push_all(out, ce_output(ctx, buffer, entity_follows));
-        }
-        case ActionKind::CeOAfterD:
-            return push_all(out, ce_o_after_d(ctx, buffer, token));
-        case ActionKind::CeAfterOD: {
-            const bool* flag = action.option ? action.option->as_bool() : nullptr;
-            return push_all(out, ce_after_od(ctx, buffer, token, flag && *flag));
-        }
-        case ActionKind::CeChargeOrBond:
-            return push_all(out, ce_charge_or_bond(ctx, buffer, token));
-        case ActionKind::CeComma:
-            return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, token));
-        case ActionKind::CeDKv: {
-            MHCHEM_TRY(text, owned_token(ctx, token));
-            MHCHEM_TRY(kind, ctx.text("kv"));
-            buffer[Field::d] = std::move(text);
-            buffer[Field::dType] = std::move(kind);
-            return {};
-        }
+        case ActionKind::Replace:
+        case ActionKind::CeDKv:
         case ActionKind::CeAToO:
-            buffer[Field::o] = buffer.take(Field::a);
-            return {};
         case ActionKind::SetSb:
-            buffer.sb = what.flag;
-            return {};
         case ActionKind::SetBeginsWithBond:
-            buffer.beginsWithBond = what.flag;
-            return {};
         case ActionKind::ParenthesisUp:
-            ++buffer.parenthesisLevel;
-            return {};
         case ActionKind::ParenthesisDown:
-            --buffer.parenthesisLevel;
-            return {};
-        case ActionKind::FracOutput: {
-            MHCHEM_TRY(parts, pair_of(token, "frac-output", "frac-output len"));
-            return push(out, node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
-        }
-        case ActionKind::TwoArgOutput: {
-            MHCHEM_TRY(parts, pair_of(token, "two-arg output", "two-arg len"));
-            return push(out, node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
-        }
-        case ActionKind::CeColorOutput:
-        case ActionKind::PqBdColorOutput: {
-            const bool ce = what.kind == ActionKind::CeColorOutput;
-            MHCHEM_TRY(parts, ce ? pair_of(token, "color-output", "color-output len")
-                                 : pair_of(token, "color bd/pq", "color bd/pq len"));
-            MHCHEM_TRY(node, ctx.typed("color"));
-            MHCHEM_TRY_STATUS(ctx.member_copy(node, "color1", parts.first));
-            MHCHEM_TRY(inner, go_machine(ctx, parts.second, ce ? "ce" : machine));
-            MHCHEM_TRY_STATUS(ctx.member_list(node, "color2", std::move(inner)));
-            return push(out, std::move(node));
-        }
-        case ActionKind::OxidationOutput:
-            return push_all(out, braced_run(ctx, token, "oxidation"));
-        case ActionKind::StateOfAggregation: {
-            MHCHEM_TRY(text, token_string(ctx, token));
-            MHCHEM_TRY(node, ctx.typed(what.name));
-            MHCHEM_TRY(inner, go_machine(ctx, text.view(), "o"));
-            MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(inner)));
-            return push(out, std::move(node));
-        }
-        case ActionKind::RomanNumeral:
-            return push(
-                out, generic_kind_node(ctx, "roman numeral", "p1", first_part(token).value_or("")));
-        case ActionKind::TextOutput:
-            return flush_field(ctx, buffer, Field::text_, "text", out);
-        case ActionKind::TexMathOutput:
-            return flush_field(ctx, buffer, Field::o, "tex-math", out);
         case ActionKind::TightOperator:
-            MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::o, "{", token));
-            return {};
-        case ActionKind::FixedNode:
-            return push(out, ctx.typed(what.name));
         case ActionKind::PowerMinusOne:
-            MHCHEM_TRY_STATUS(append_braced(ctx, buffer, Field::rm, "^{", token));
-            return {};
+            return edit_buffer(call);
+        case ActionKind::Copy:
+        case ActionKind::Rm:
+        case ActionKind::RunMachine:
+        case ActionKind::BracedText:
+        case ActionKind::Bond:
+        case ActionKind::Operator:
+        case ActionKind::Insert:
+        case ActionKind::InsertP1:
+        case ActionKind::InsertP1P2:
+        case ActionKind::Color0Output:
+        case ActionKind::Half:
+            return output_generic(call);
+        case ActionKind::CeOutput:
+        case ActionKind::CeOAfterD:
+        case ActionKind::CeAfterOD:
+        case ActionKind::CeChargeOrBond:
+        case ActionKind::CeComma:
+        case ActionKind::FracOutput:
+        case ActionKind::TwoArgOutput:
+        case ActionKind::CeColorOutput:
+        case ActionKind::PqBdColorOutput:
+        case ActionKind::OxidationOutput:
+        case ActionKind::StateOfAggregation:
+        case ActionKind::RomanNumeral:
+        case ActionKind::TextOutput:
+        case ActionKind::TexMathOutput:
+        case ActionKind::FixedNode:
+            return output_formula(call);
         case ActionKind::PuOutput:
-            return push_all(out, pu_output(ctx, buffer));
         case ActionKind::PuEnumber:
-            return push_all(out, pu_enumber(ctx, token));
         case ActionKind::PuNumberPow:
-            return push_all(out, pu_number_pow(ctx, token));
         case ActionKind::Pu2Output:
-            return push_all(out, pu2_output(ctx, buffer));
         case ActionKind::Pu99Out0:
-            return push_all(out, pu99_out(ctx, buffer, DigitsSide::BeforeMarker));
         case ActionKind::Pu99OutO:
-            return push_all(out, pu99_out(ctx, buffer, DigitsSide::AfterMarker));
+            return output_units(call);
     }
-    return error::fail("mhchem bug A: " + std::string(machine) + " / " + action.type_);
+    return unknown_action(call);
 }
 
 }  // namespace morva_parser::mhchem::actions

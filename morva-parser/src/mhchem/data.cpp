@@ -1,13 +1,13 @@
 #include "morva-parser/src/mhchem/data.hpp"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <utility>
 
 #include "morva-parser/src/mhchem/embedded_documents.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
+#include "morva-types/src/fatal.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::mhchem::data {
 
@@ -243,9 +243,8 @@ const MhchemData& MhchemDataTable::get() const {
     static const MhchemData data = [] {
         auto loaded = MhchemData::load();
         if (!loaded) {
-            std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
-                         loaded.error().c_str());
-            std::abort();
+            morva_types::morva_fatal(morva_types::text::format(
+                "mhchem static data must parse and compile: {}", loaded.error()));
         }
         return std::move(*loaded);
     }();

@@ -1,8 +1,6 @@
 #include "morva-parser/src/mhchem/patterns.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "morva-types/src/fatal.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::mhchem::patterns {
@@ -20,20 +18,10 @@ MatchResult found(MatchToken token, std::string_view remainder) {
 
 // ---- The expressions of the hand-written matchers, compiled on first use. ----
 
-regex::Regex compile_constant(std::string_view text) {
-    auto compiled = regex::Regex::compile(text);
-    if (!compiled) {
-        std::fprintf(stderr, "mhchem static data must parse and compile: %s\n",
-                     compiled.error().c_str());
-        std::abort();
-    }
-    return std::move(*compiled);
-}
-
-#define MHCHEM_CONSTANT_REGEX(function, text)                        \
-    const regex::Regex& function() {                                 \
-        static const regex::Regex compiled = compile_constant(text); \
-        return compiled;                                             \
+#define MHCHEM_CONSTANT_REGEX(function, text)                                      \
+    const regex::Regex& function() {                                               \
+        static const regex::Regex compiled = regex::Regex::compile_built_in(text); \
+        return compiled;                                                           \
     }
 
 MHCHEM_CONSTANT_REGEX(re_cmd_brace, R"(^\\[a-zA-Z]+\{)")
@@ -229,7 +217,7 @@ GroupMatcher group_matcher(HandWritten which) {
         case HandWritten::Color2:
             return {spec("\\color", "\\", kNone, &re_before_brace()), kBracedInner, false};
         default:
-            std::abort();  // not a group matcher
+            morva_types::morva_fatal("mhchem: a group matcher asked of a matcher of no groups");
     }
 }
 
@@ -327,7 +315,7 @@ MatchResult match_hand_written(HandWritten which, std::string_view input, Charge
         case HandWritten::Scientific:
             return match_parts(input, re_sci(), 6, true, charges);
         default:
-            std::abort();
+            morva_types::morva_fatal("mhchem: a hand-written matcher without its routine");
     }
 }
 

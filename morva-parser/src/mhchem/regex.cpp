@@ -4,7 +4,10 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
+
+#include "morva-types/src/fatal.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace morva_parser::mhchem::regex {
 
@@ -25,7 +28,7 @@ pcre2_match_context* limits_context() {
         pcre2_match_context* context = pcre2_match_context_create(nullptr);
         pcre2_jit_stack* stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
         Holder() {
-            if (!context) std::abort();
+            if (!context) morva_types::morva_fatal("no memory for a PCRE2 match context");
             pcre2_set_match_limit(context, kMatchLimit);
             pcre2_set_depth_limit(context, kDepthLimit);
             pcre2_set_heap_limit(context, kHeapLimitKiB);
@@ -47,7 +50,7 @@ pcre2_match_data* thread_match_data() {
         ~Holder() { pcre2_match_data_free(data); }
     };
     thread_local Holder holder;
-    if (!holder.data) std::abort();
+    if (!holder.data) morva_types::morva_fatal("no memory for PCRE2 match data");
     return holder.data;
 }
 
@@ -153,6 +156,15 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
     }
     if (regex.anchored_) regex.match_without_start_searches(pattern);
     return regex;
+}
+
+Regex Regex::compile_built_in(std::string_view pattern) {
+    auto compiled = compile(pattern);
+    if (!compiled) {
+        morva_types::morva_fatal(morva_types::text::format(
+            "mhchem static data must parse and compile: {}", compiled.error()));
+    }
+    return std::move(*compiled);
 }
 
 void Regex::match_without_start_searches(std::string_view pattern) {

@@ -49,6 +49,9 @@ class Regex {
   public:
     // Compiles an expression in PCRE2 syntax; the error text is the engine's own.
     static std::expected<Regex, std::string> compile(std::string_view pattern);
+    // Compiles an expression of the built-in data, which must compile: one that does not is a
+    // broken table, and the program ends.
+    static Regex compile_built_in(std::string_view pattern);
 
     // An anchored expression is matched at first against only this much of a longer subject. A
     // machine tries its expressions at every step against all that remains of its input, and

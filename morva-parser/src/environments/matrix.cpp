@@ -1,4 +1,5 @@
-#include "morva-parser/src/environments/register_matrix.hpp"
+// The matrices: matrix, pmatrix, bmatrix, Bmatrix, vmatrix, Vmatrix and their starred forms,
+// which take an optional column alignment "[l]", "[c]" or "[r]".
 
 #include <algorithm>
 #include <string>
@@ -6,9 +7,10 @@
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/array_frame.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 
-namespace morva_parser::environments::register_matrix {
+namespace morva_parser::environments::matrix {
 
 using namespace parse_node;
 
@@ -60,8 +62,6 @@ std::size_t widest_row(const Array& array) {
     return widest;
 }
 
-}  // namespace
-
 std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vector<ParseNode>,
                                                    std::vector<std::optional<ParseNode>>) {
     std::string align = "c";
@@ -81,11 +81,12 @@ std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vec
                                std::string(frame->right));
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map,
-                       {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix", "matrix*",
-                        "pmatrix*", "bmatrix*", "Bmatrix*", "vmatrix*", "Vmatrix*"},
-                       EnvSpec{&handle_matrix, 0, 0});
+    define(map, {.names = {"matrix", "pmatrix", "bmatrix", "Bmatrix", "vmatrix", "Vmatrix",
+                           "matrix*", "pmatrix*", "bmatrix*", "Bmatrix*", "vmatrix*", "Vmatrix*"},
+                 .handler = handle_matrix});
 }
 
-}  // namespace morva_parser::environments::register_matrix
+}  // namespace morva_parser::environments::matrix

@@ -1,10 +1,13 @@
-#include "morva-parser/src/environments/register_equation.hpp"
+// equation and equation*: one displayed row, numbered in equation.
 
 #include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_equation {
+namespace morva_parser::environments::equation {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::vector<ParseNode>,
                                                      std::vector<std::optional<ParseNode>>) {
@@ -16,8 +19,10 @@ std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::v
     return parse_array(context.parser, std::move(config), StyleStr::Display);
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"equation", "equation*"}, EnvSpec{&handle_equation, 0, 0});
+    define(map, {.names = {"equation", "equation*"}, .handler = handle_equation});
 }
 
-}  // namespace morva_parser::environments::register_equation
+}  // namespace morva_parser::environments::equation

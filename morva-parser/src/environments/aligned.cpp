@@ -1,16 +1,19 @@
-#include "morva-parser/src/environments/register_aligned.hpp"
+// The alignments: align, align*, aligned and split, and alignat, alignat* and alignedat with
+// their number of maths. Columns pair up right-aligned and left-aligned, so that the "&" of
+// each pair marks the point the rows align at.
 
 #include <algorithm>
 #include <string>
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/environments/symbol_node.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments {
+namespace morva_parser::environments::aligned {
 
 using namespace parse_node;
 using parser::Parser;
@@ -66,8 +69,6 @@ std::vector<AlignSpec> aligned_columns(std::size_t count, bool fixed_count) {
     return cols;
 }
 
-}  // namespace
-
 std::expected<ParseNode, ParseError> handle_aligned(EnvContext& context,
                                                     std::vector<ParseNode> args,
                                                     std::vector<std::optional<ParseNode>>) {
@@ -97,14 +98,12 @@ std::expected<ParseNode, ParseError> handle_aligned(EnvContext& context,
     return std::move(node);
 }
 
-namespace register_aligned {
+}  // namespace
 
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"align", "align*", "aligned", "split"},
-                       EnvSpec{&handle_aligned, 0, 0});
-    define_environment(map, {"alignat", "alignat*", "alignedat"}, EnvSpec{&handle_aligned, 1, 0});
+    define(map, {.names = {"align", "align*", "aligned", "split"}, .handler = handle_aligned});
+    define(map,
+           {.names = {"alignat", "alignat*", "alignedat"}, .args = 1, .handler = handle_aligned});
 }
 
-}  // namespace register_aligned
-
-}  // namespace morva_parser::environments
+}  // namespace morva_parser::environments::aligned

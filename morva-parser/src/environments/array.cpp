@@ -1,11 +1,15 @@
-#include "morva-parser/src/environments/register_array.hpp"
+// \begin{array}{cols} and \begin{darray}{cols}: arrays with a column argument, cells in
+// text style (display style for darray).
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_array {
+namespace morva_parser::environments::array {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vector<ParseNode> args,
                                                   std::vector<std::optional<ParseNode>>) {
@@ -20,8 +24,10 @@ std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vect
     return parse_array(context.parser, std::move(config), style);
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"array", "darray"}, EnvSpec{&handle_array, 1, 0});
+    define(map, {.names = {"array", "darray"}, .args = 1, .handler = handle_array});
 }
 
-}  // namespace morva_parser::environments::register_array
+}  // namespace morva_parser::environments::array

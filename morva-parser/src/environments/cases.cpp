@@ -1,12 +1,16 @@
-#include "morva-parser/src/environments/register_cases.hpp"
+// cases, dcases, rcases and drcases: left-aligned rows of a value and its condition, with a
+// brace on the left (on the right for the r forms).
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/array_frame.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_cases {
+namespace morva_parser::environments::cases {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vector<ParseNode>,
                                                   std::vector<std::optional<ParseNode>>) {
@@ -23,8 +27,10 @@ std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vect
                                right ? "\\}" : ".");
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"cases", "dcases", "rcases", "drcases"}, EnvSpec{&handle_cases, 0, 0});
+    define(map, {.names = {"cases", "dcases", "rcases", "drcases"}, .handler = handle_cases});
 }
 
-}  // namespace morva_parser::environments::register_cases
+}  // namespace morva_parser::environments::cases

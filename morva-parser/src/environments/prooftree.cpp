@@ -1,17 +1,27 @@
-#include "morva-parser/src/environments/register_prooftree.hpp"
+// prooftree: natural-deduction proof trees in the bussproofs notation. Axioms are pushed onto
+// a stack, each inference pops its premises and pushes what it derives, and the body must end
+// with exactly one tree on the stack.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/stack_safety.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments::register_prooftree {
+namespace morva_parser::environments::prooftree {
 
 namespace {
+
+namespace pn = parse_node;
+using pn::ProofBranch;
+using pn::ProofLineStyle;
 
 struct Inference {
     std::string_view name;
@@ -39,21 +49,17 @@ bool holds_dollar_at_outer_level(const macro_expander::MacroExpander& expander) 
     return false;
 }
 
-}  // namespace
-
-}  // namespace morva_parser::environments::register_prooftree
-
-namespace morva_parser::environments {
-
+// How many premises the inference command takes (1 to 5); none for any other text.
 std::optional<std::size_t> proof_command_arity(std::string_view command) {
-    for (const auto& inference : register_prooftree::INFERENCES) {
+    for (const auto& inference : INFERENCES) {
         if (inference.name == command) return inference.premises;
     }
     return std::nullopt;
 }
 
-error::Result<parse_node::NodeList> parse_prooftree_arg(parser::Parser& parser,
-                                                        std::string_view command) {
+// The one argument of a body command, read in the current mode: a group's children, or a
+// one-node list for an argument without braces.
+error::Result<pn::NodeList> parse_prooftree_arg(parser::Parser& parser, std::string_view command) {
     const auto missing = [command] {
         return error::fail(morva_types::text::format("Expected argument for {}", command));
     };
@@ -66,27 +72,16 @@ error::Result<parse_node::NodeList> parse_prooftree_arg(parser::Parser& parser,
     if (!arg) return missing();
     // As in bussproofs, an argument written as text with its math between dollars is read as
     // text; one without a dollar is math.
-    const std::optional<parse_node::Mode> mode =
-        register_prooftree::holds_dollar_at_outer_level(parser.expander)
-            ? std::optional<parse_node::Mode>(parse_node::Mode::Text)
-            : std::nullopt;
+    const std::optional<pn::Mode> mode = holds_dollar_at_outer_level(parser.expander)
+                                             ? std::optional<pn::Mode>(pn::Mode::Text)
+                                             : std::nullopt;
     MORVA_TRY(group, parser.parse_scanned_group(arg->loc, mode));
     if (!group) return missing();
-    if (auto* ordgroup = group->as<parse_node::OrdGroup>()) return std::move(ordgroup->body);
-    parse_node::NodeList single;
+    if (auto* ordgroup = group->as<pn::OrdGroup>()) return std::move(ordgroup->body);
+    pn::NodeList single;
     single.push_back(std::move(*group));
     return single;
 }
-
-}  // namespace morva_parser::environments
-
-namespace morva_parser::environments::register_prooftree {
-
-namespace {
-
-namespace pn = parse_node;
-using pn::ProofBranch;
-using pn::ProofLineStyle;
 
 // What a body command other than an inference does.
 enum class Action : std::uint8_t {
@@ -271,8 +266,7 @@ class ProofBuilder {
     bool default_root_at_top_ = false;
 };
 
-}  // namespace
-
+// Reads the body command by command up to its \end and returns the proofTree node.
 std::expected<ParseNode, ParseError> handle_prooftree(EnvContext& context, std::vector<ParseNode>,
                                                       std::vector<std::optional<ParseNode>>) {
     parser::Parser& parser = context.parser;
@@ -287,8 +281,10 @@ std::expected<ParseNode, ParseError> handle_prooftree(EnvContext& context, std::
     }
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"prooftree"}, EnvSpec{&handle_prooftree, 0, 0});
+    define(map, {.names = {"prooftree"}, .handler = handle_prooftree});
 }
 
-}  // namespace morva_parser::environments::register_prooftree
+}  // namespace morva_parser::environments::prooftree

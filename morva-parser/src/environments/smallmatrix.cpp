@@ -1,10 +1,13 @@
-#include "morva-parser/src/environments/register_smallmatrix.hpp"
+// smallmatrix: a matrix in script size, for use within a line of text.
 
 #include "morva-parser/src/environments/array_body.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_smallmatrix {
+namespace morva_parser::environments::smallmatrix {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_smallmatrix(EnvContext& context, std::vector<ParseNode>,
                                                         std::vector<std::optional<ParseNode>>) {
@@ -15,8 +18,10 @@ std::expected<ParseNode, ParseError> handle_smallmatrix(EnvContext& context, std
     return std::move(node);
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"smallmatrix"}, EnvSpec{&handle_smallmatrix, 0, 0});
+    define(map, {.names = {"smallmatrix"}, .handler = handle_smallmatrix});
 }
 
-}  // namespace morva_parser::environments::register_smallmatrix
+}  // namespace morva_parser::environments::smallmatrix

@@ -1,4 +1,7 @@
-#include "morva-parser/src/environments/register_cd.hpp"
+// CD: commutative diagrams. Objects and arrows are written in one run of raw tokens per row:
+// an arrow is "@" followed by one character ("@>a>b>", "@VVV", "@=" ...), rows end at "\\" or
+// "\cr". The body is split by looking at the tokens themselves, and every object and every
+// arrow label is parsed on its own.
 
 #include <algorithm>
 #include <span>
@@ -7,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-types/src/format.hpp"
 
-namespace morva_parser::environments::register_cd {
+namespace morva_parser::environments::cd {
 
 namespace {
 
@@ -82,6 +87,19 @@ std::vector<Row> split_rows(const std::vector<Token>& tokens) {
 std::size_t find_text(const Row& row, std::size_t from, std::string_view text) {
     while (from < row.size() && row[from].text != text) ++from;
     return from;
+}
+
+// Parses a run of tokens (in source order) as the contents of a group: an ordgroup of the
+// parser's mode, empty for a run of nothing but spaces.
+error::Result<ParseNode> cd_parse_tokens(parser::Parser& parser, std::span<const Token> tokens) {
+    pn::NodeList body;
+    if (!std::all_of(tokens.begin(), tokens.end(), is_space)) {
+        // The parser reads a list from its back.
+        std::vector<Token> stack(tokens.rbegin(), tokens.rend());
+        MORVA_TRY(nodes, parser.subparse(morva_lexer::token::StackTokens(std::move(stack))));
+        body = std::move(nodes);
+    }
+    return ParseNode(parser.mode, pn::OrdGroup{std::move(body), std::nullopt});
 }
 
 // A label: the run up to the next `closing` character, which is consumed; a run that reaches
@@ -168,8 +186,8 @@ pn::Array diagram_array() {
     return array;
 }
 
-}  // namespace
-
+// The whole diagram as one array node marked as a diagram, with plain ordgroup cells and
+// cdArrow arrows; rows of vertical arrows hold an empty cell between neighbouring arrows.
 std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<ParseNode>,
                                                std::vector<std::optional<ParseNode>>) {
     parser::Parser& parser = context.parser;
@@ -192,24 +210,10 @@ std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<
     return ParseNode(context.mode, std::move(array));
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"CD"}, EnvSpec{&handle_cd, 0, 0});
+    define(map, {.names = {"CD"}, .handler = handle_cd});
 }
 
-}  // namespace morva_parser::environments::register_cd
-
-namespace morva_parser::environments {
-
-error::Result<ParseNode> cd_parse_tokens(parser::Parser& parser,
-                                         std::span<const morva_lexer::token::Token> tokens) {
-    parse_node::NodeList body;
-    if (!std::all_of(tokens.begin(), tokens.end(), register_cd::is_space)) {
-        // The parser reads a list from its back.
-        std::vector<morva_lexer::token::Token> stack(tokens.rbegin(), tokens.rend());
-        MORVA_TRY(nodes, parser.subparse(morva_lexer::token::StackTokens(std::move(stack))));
-        body = std::move(nodes);
-    }
-    return ParseNode(parser.mode, parse_node::OrdGroup{std::move(body), std::nullopt});
-}
-
-}  // namespace morva_parser::environments
+}  // namespace morva_parser::environments::cd

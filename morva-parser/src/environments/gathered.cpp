@@ -1,11 +1,14 @@
-#include "morva-parser/src/environments/register_gathered.hpp"
+// gathered, gather and gather*: centred rows, numbered in gather.
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_gathered {
+namespace morva_parser::environments::gathered {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_gathered(EnvContext& context, std::vector<ParseNode>,
                                                      std::vector<std::optional<ParseNode>>) {
@@ -18,8 +21,10 @@ std::expected<ParseNode, ParseError> handle_gathered(EnvContext& context, std::v
     return parse_array(context.parser, std::move(config), StyleStr::Display);
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"gathered", "gather", "gather*"}, EnvSpec{&handle_gathered, 0, 0});
+    define(map, {.names = {"gathered", "gather", "gather*"}, .handler = handle_gathered});
 }
 
-}  // namespace morva_parser::environments::register_gathered
+}  // namespace morva_parser::environments::gathered

@@ -1,11 +1,15 @@
-#include "morva-parser/src/environments/register_subarray.hpp"
+// subarray: one left-aligned or centred column in script size, as under a big operator
+// (\substack).
 
 #include "morva-parser/src/environments/array_body.hpp"
 #include "morva-parser/src/environments/columns.hpp"
+#include "morva-parser/src/environments/registry.hpp"
 
-namespace morva_parser::environments::register_subarray {
+namespace morva_parser::environments::subarray {
 
 using namespace parse_node;
+
+namespace {
 
 std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
                                                      std::vector<ParseNode> args,
@@ -25,8 +29,10 @@ std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
     return parse_array(context.parser, std::move(config), StyleStr::Script);
 }
 
+}  // namespace
+
 void register_environments(EnvironmentMap& map) {
-    define_environment(map, {"subarray"}, EnvSpec{&handle_subarray, 1, 0});
+    define(map, {.names = {"subarray"}, .args = 1, .handler = handle_subarray});
 }
 
-}  // namespace morva_parser::environments::register_subarray
+}  // namespace morva_parser::environments::subarray
