@@ -165,7 +165,7 @@ LayoutBox layout_lone_arrow(const pn::CdArrow& arrow, const ScopedOptions& optio
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_lone_arrow>();
+    routines.add<layout_lone_arrow, MathClass::Rel>();
 }
 
 }  // namespace morva_layout::engine::cd

@@ -53,10 +53,15 @@ LayoutBox layout_enclose(const pn::Enclose& node, const ScopedOptions& options) 
     return layout_framed(node, options);
 }
 
+// \centernot makes a negated relation; the other enclosures are ordinary.
+MathClass enclose_class(const pn::Enclose& node) {
+    return node.label == "\\centernot" ? MathClass::Rel : MathClass::Ord;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_enclose>();
+    routines.add<layout_enclose, enclose_class>();
 }
 
 }  // namespace morva_layout::engine::enclose

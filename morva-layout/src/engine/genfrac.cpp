@@ -99,10 +99,17 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
                     w, h, d, options.color);
 }
 
+// A fraction in delimiters (\binom and its kin) is an ordinary atom, a bare one an inner atom.
+MathClass genfrac_class(const pn::GenFrac& node) {
+    return is_real_delimiter(node.leftDelim) || is_real_delimiter(node.rightDelim)
+               ? MathClass::Ord
+               : MathClass::Inner;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_genfrac>();
+    routines.add<layout_genfrac, genfrac_class>();
 }
 
 }  // namespace morva_layout::engine::genfrac

@@ -50,7 +50,7 @@ LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_op>();
+    routines.add<layout_op, MathClass::Op>();
 }
 
 }  // namespace morva_layout::engine::op

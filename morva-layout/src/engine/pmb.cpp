@@ -22,10 +22,15 @@ LayoutBox layout_pmb(const pn::Pmb& node, const ScopedOptions& options) {
     return make_box(BoxContent::HBox{std::move(children)}, w, h, d, options.color);
 }
 
+// A bold symbol keeps the class of what it emboldens.
+MathClass pmb_class(const pn::Pmb& node) {
+    return mclass_str_to_math_class(node.mclass);
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_pmb>();
+    routines.add<layout_pmb, pmb_class>();
 }
 
 }  // namespace morva_layout::engine::pmb

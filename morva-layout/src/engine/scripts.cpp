@@ -322,10 +322,15 @@ LayoutBox layout_supsub_node(const pn::SupSub& node, const ScopedOptions& option
     return layout_supsub(node.base.get(), node.sup.get(), node.sub.get(), options, std::nullopt);
 }
 
+// Scripts take the class of their base; scripts without a base take part in no spacing.
+MathClass supsub_class(const pn::SupSub& node) {
+    return node.base ? node_math_class(*node.base) : MathClass::None;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_supsub_node>();
+    routines.add<layout_supsub_node, supsub_class>();
 }
 
 }  // namespace morva_layout::engine::scripts

@@ -51,7 +51,7 @@ LayoutBox layout_spacing(const morva_parser::parse_node::Spacing& node,
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_spacing>();
+    routines.add<layout_spacing, MathClass::None>();
 }
 
 }  // namespace morva_layout::engine::spacing

@@ -413,13 +413,32 @@ LayoutBox layout_op_token(const pn::OpToken& node, Mode mode, const ScopedOption
     return layout_symbol(node.text, mode, options);
 }
 
+// An atom takes the class of its symbol's group.
+MathClass atom_class(const pn::Atom& node) {
+    switch (node.family) {
+        case pn::AtomFamily::Bin:
+            return MathClass::Bin;
+        case pn::AtomFamily::Close:
+            return MathClass::Close;
+        case pn::AtomFamily::Inner:
+            return MathClass::Inner;
+        case pn::AtomFamily::Open:
+            return MathClass::Open;
+        case pn::AtomFamily::Punct:
+            return MathClass::Punct;
+        case pn::AtomFamily::Rel:
+            return MathClass::Rel;
+    }
+    return MathClass::Ord;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_atom>();
+    routines.add<layout_atom, atom_class>();
     routines.add<layout_mathord>();
     routines.add<layout_textord>();
-    routines.add<layout_op_token>();
+    routines.add<layout_op_token, MathClass::Op>();
 }
 
 }  // namespace morva_layout::engine::symbol
