@@ -25,8 +25,8 @@ using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
 
-// The math axis, 0.25 em above the baseline, on which fraction bars are centred.
-constexpr double AXIS_HEIGHT = 0.25;
+// Fraction bars are centred on the math axis.
+using morva_font::metrics::AXIS_HEIGHT;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;

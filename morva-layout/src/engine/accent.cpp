@@ -20,7 +20,6 @@ namespace accent {
 
 namespace {
 
-constexpr double X_HEIGHT = 0.431;
 // Only this much of an accent glyph counts as rising above its own baseline.
 constexpr double ACCENT_HEIGHT_CUT = 0.35;
 // \bar and \= sit this much lower and skip the x-height clearance.

@@ -31,7 +31,8 @@ constexpr double STRUT_DEPTH = 0.3;
 // Extra depth of every row but the last in the alignments (3 pt).
 constexpr double JOT = 0.3;
 // The space one more rule at a row boundary takes: a rule and the gap above it.
-constexpr double RULE_PITCH = 0.04 + 0.2;
+constexpr double RULE_PITCH =
+    TEXT_SIZE_CONSTANTS.arrayRuleWidth + TEXT_SIZE_CONSTANTS.doubleRuleSep;
 // TeX's largest dimension, \maxdimen, at 10 pt per em. Stretch factors and row gaps beyond it
 // are no sizes anyone means, and would add up to infinity over a few rows.
 constexpr double MAX_LENGTH = 1638.4;
@@ -39,7 +40,7 @@ constexpr double MAX_LENGTH = 1638.4;
 // The most dashes all the dashed vertical rules of one grid may take; the display draws a
 // dash every 8 rule thicknesses down the grid's height.
 constexpr double MAX_DASHES = 100000;
-constexpr double DASH_PITCH = 8 * 0.04;
+constexpr double DASH_PITCH = 8 * TEXT_SIZE_CONSTANTS.arrayRuleWidth;
 
 constexpr std::uint8_t SOLID_RULE = 0;
 constexpr std::uint8_t DASHED_RULE = 1;

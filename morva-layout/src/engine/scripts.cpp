@@ -19,8 +19,8 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-constexpr double QUARTER_X_HEIGHT = 0.10775;
-constexpr double FOUR_FIFTHS_X_HEIGHT = 0.3448;
+constexpr double QUARTER_X_HEIGHT = X_HEIGHT / 4;
+constexpr double FOUR_FIFTHS_X_HEIGHT = 0.8 * X_HEIGHT;
 constexpr double SCRIPT_SPACE = 0.05;
 constexpr double BRACE_SCRIPT_GAP = 0.2;
 

@@ -62,6 +62,20 @@ bool is_emoji(std::uint32_t cp) {
     return cp >= 0x1F000 && cp <= 0x1FAFF;
 }
 
+bool is_wide(std::uint32_t cp) {
+    return std::ranges::any_of(WIDE_RANGES, [cp](const WideRange& range) {
+        return cp >= range.first && cp <= range.last;
+    });
+}
+
+// The estimated size of a character no font holds: a wide one is an em wide and, as a share of
+// the quad, this tall (emoji a little lower than CJK ideographs); any other is half an em wide;
+// none is lower than the x-height.
+constexpr double WIDE_WIDTH = 1.0;
+constexpr double EMOJI_HEIGHT_PER_QUAD = 0.74;
+constexpr double WIDE_HEIGHT_PER_QUAD = 0.92;
+constexpr double NARROW_WIDTH = 0.5;
+
 // A straight underscore rule, as wide as the underscore of the text fonts.
 LayoutBox text_underscore(const ScopedOptions& options) {
     return make_box(BoxContent::Rule{0.08, -0.31}, 0.65, 0.0, 0.31, options.color);
@@ -153,10 +167,7 @@ FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mod
 }
 
 double missing_glyph_width_em(std::uint32_t codepoint) {
-    for (const WideRange& range : WIDE_RANGES) {
-        if (codepoint >= range.first && codepoint <= range.last) return 1.0;
-    }
-    return 0.5;
+    return is_wide(codepoint) ? WIDE_WIDTH : NARROW_WIDTH;
 }
 
 FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, MathStyle style,
@@ -164,11 +175,9 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
     if (map) {
         if (auto it = map->find(codepoint); it != map->end()) return it->second;
     }
-    if (missing_glyph_width_em(codepoint) >= 0.99) {
-        const double k = is_emoji(codepoint) ? 0.74 : 0.92;
-        return {1.0, std::max(k * constants(style).quad, 0.431), 0.0};
-    }
-    return {0.5, 0.431, 0.0};
+    if (!is_wide(codepoint)) return {NARROW_WIDTH, X_HEIGHT, 0.0};
+    const double k = is_emoji(codepoint) ? EMOJI_HEIGHT_PER_QUAD : WIDE_HEIGHT_PER_QUAD;
+    return {WIDE_WIDTH, std::max(k * constants(style).quad, X_HEIGHT), 0.0};
 }
 
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
@@ -342,7 +351,7 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
-    if (missing_glyph_width_em(c) >= 0.99) {
+    if (is_wide(c)) {
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
