@@ -13,7 +13,6 @@
 #include "morva-layout/src/engine/delimiter.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/hbox.hpp"
-#include "morva-layout/src/katex_svg.hpp"
 
 namespace morva_layout::engine {
 
@@ -82,16 +81,16 @@ LayoutBox text_underscore(const ScopedOptions& options) {
 }
 
 // The short bar of \shortmid: the single-bar outline of a vertical delimiter with no middle
-// extension, squeezed to the height of a small relation.
+// extension, squeezed to the height of a small relation by fitting a view box of 1170 path
+// units to its height and depth.
 LayoutBox short_mid(const ScopedOptions& options) {
-    static constexpr std::string_view SHORT_BAR =
-        "M145 15 v585 v0 v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v0 v-585 "
-        "c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M188 15 H145 v585 v0 v585 h43z";
-    constexpr double height = 0.5875;
-    constexpr double depth = 0.0875;
+    constexpr std::int64_t VIEW_BOX_HEIGHT = 1170;
+    constexpr double WIDTH = 0.22222;
+    constexpr double HEIGHT = 0.5875;
+    constexpr double DEPTH = 0.0875;
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(*katex_svg::parsed_static_path(SHORT_BAR)), 1170, height, depth);
-    return make_box(BoxContent::Path{std::move(commands), true}, 0.22222, height, depth,
+        scale_svg_path_to_em(vert_bar_outline(false, 0)), VIEW_BOX_HEIGHT, HEIGHT, DEPTH);
+    return make_box(BoxContent::Path{std::move(commands), true}, WIDTH, HEIGHT, DEPTH,
                     options.color);
 }
 
