@@ -64,14 +64,18 @@ struct ColumnPlan {
     std::vector<std::uint8_t> lines;  // boundary i lies before column i
 };
 
-// LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thin
-// space scaled down for small matrices, 5 pt otherwise.
+// LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thick
+// space (5 mu) scaled to script size for small matrices, 5 pt otherwise.
 double column_space(const std::optional<std::string>& type, const ScopedOptions& options) {
+    constexpr double SMALL_SPACE_MU = 5.0;
+    constexpr double SMALL_SCALE = 0.7;
+    constexpr double ARRAY_COLUMN_SPACE = 0.5;
     if (type == "align" || type == "alignat") return 0.0;
     if (type == "small") {
-        return constants(options.style).quad * 5.0 / 18.0 * 0.7 / size_multiplier(options.style);
+        return constants(options.style).quad * SMALL_SPACE_MU / MU_PER_QUAD * SMALL_SCALE /
+               size_multiplier(options.style);
     }
-    return 0.5;
+    return ARRAY_COLUMN_SPACE;
 }
 
 // The k-th align entry describes column k; a separator marks the boundary after the columns

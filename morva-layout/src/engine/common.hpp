@@ -63,6 +63,9 @@ using morva_font::metrics::AXIS_HEIGHT;
 using morva_font::metrics::TEXT_SIZE_CONSTANTS;
 using morva_font::metrics::X_HEIGHT;
 
+// The math unit: the quad of the style divided by this.
+inline constexpr double MU_PER_QUAD = 18.0;
+
 // A list laid out as one expression with inter-atom spacing.
 inline LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {
     return layout_expression(nodes, options, true);

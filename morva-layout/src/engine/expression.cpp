@@ -157,7 +157,7 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_[i] = 0.0;
         if (mu > 0) {
             if (!quad) quad = constants(options.style).quad;
-            gaps_[i] = *quad * mu / 18.0;
+            gaps_[i] = *quad * mu / MU_PER_QUAD;
         }
         if (d != C::None) {
             previous = d;
