@@ -19,8 +19,8 @@
 // it from the node. A kind whose family states none is an ordinary atom (Ord).
 //
 //     routines.add<layout_op, MathClass::Op>();
-//     routines.add<layout_genfrac, genfrac_class>();  // MathClass genfrac_class(const
-//     pn::GenFrac&)
+//     routines.add<layout_genfrac, genfrac_class>();
+//     MathClass genfrac_class(const pn::GenFrac& node);
 //
 // A kind without a routine lays out as an empty box of size 0, which is the rule of the kinds
 // that draw nothing (tokens of arguments, \end, \cr, infix markers ...). Two routines for one
