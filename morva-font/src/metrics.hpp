@@ -124,6 +124,21 @@ inline constexpr std::array<MathConstants, 3> MATH_CONSTANTS_BY_SIZE{{
      0.166, 0.2,   0.611, 0.143, 0.04,  10.0,  0.2, 0.04,  0.3,   0.04},
 }};
 
+// The text size's row. Some layout rules take their values at every size: the math axis, the
+// x-height and the rule thickness below are those of this row.
+inline constexpr const MathConstants& TEXT_SIZE_CONSTANTS = MATH_CONSTANTS_BY_SIZE[0];
+
+// The height of the math axis above the baseline, on which fractions and delimiters are
+// centred, in em; the same in every row.
+inline constexpr double AXIS_HEIGHT = TEXT_SIZE_CONSTANTS.axisHeight;
+static_assert(MATH_CONSTANTS_BY_SIZE[1].axisHeight == AXIS_HEIGHT &&
+              MATH_CONSTANTS_BY_SIZE[2].axisHeight == AXIS_HEIGHT);
+
+// The x-height in em; the same in every row.
+inline constexpr double X_HEIGHT = TEXT_SIZE_CONSTANTS.xHeight;
+static_assert(MATH_CONSTANTS_BY_SIZE[1].xHeight == X_HEIGHT &&
+              MATH_CONSTANTS_BY_SIZE[2].xHeight == X_HEIGHT);
+
 // The constants of a style: the row of its size index.
 constexpr const MathConstants& math_constants(morva_types::math_style::MathStyle style) {
     return MATH_CONSTANTS_BY_SIZE[morva_types::math_style::size_index(style)];

@@ -257,12 +257,26 @@ std::shared_ptr<const PathCommands> parsed_static_path(std::string_view static_t
     return it->second;
 }
 
-std::optional<std::string_view> named_path_text(std::string_view name) {
+namespace {
+
+template <std::size_t N>
+std::optional<std::string_view> text_named(const std::array<NamedPath, N>& table,
+                                           std::string_view name) {
     const auto it = std::lower_bound(
-        NAMED_PATHS.begin(), NAMED_PATHS.end(), name,
+        table.begin(), table.end(), name,
         [](const NamedPath& entry, std::string_view key) { return entry.name < key; });
-    if (it == NAMED_PATHS.end() || it->name != name) return std::nullopt;
+    if (it == table.end() || it->name != name) return std::nullopt;
     return it->text;
+}
+
+}  // namespace
+
+std::optional<std::string_view> named_path_text(std::string_view name) {
+    return text_named(NAMED_PATHS, name);
+}
+
+std::optional<std::string_view> stretchy_outline_text(std::string_view name) {
+    return text_named(STRETCHY_OUTLINES, name);
 }
 
 }  // namespace morva_layout::katex_svg

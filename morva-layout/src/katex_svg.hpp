@@ -32,6 +32,10 @@ std::shared_ptr<const PathCommands> parsed_static_path(std::string_view static_t
 // The named KaTeX path text ("leftarrow", "vec", "widehat1", ...), or none.
 std::optional<std::string_view> named_path_text(std::string_view name);
 
+// The named outline text of a tall delimiter or vertical bar ("lparen", "vert", ...), with its
+// places for the stretch (katex_svg_data.hpp), or none.
+std::optional<std::string_view> stretchy_outline_text(std::string_view name);
+
 // The width a shape is drawn at: NaN as 0, and no less than 0 nor more than 1e9 em, which no
 // display shows but which keeps every coordinate of the shape finite.
 inline double drawable_width(double width) {

@@ -129,6 +129,11 @@ struct BoxContent {
         double lower_scale = 1.0;
     };
     struct Accent {
+        // Only this much of an accent glyph counts as rising above its own baseline; an accent
+        // box no taller than FLAT_HEIGHT is a path accent hanging below its own baseline.
+        static constexpr double HEIGHT_CUT = 0.35;
+        static constexpr double FLAT_HEIGHT = 0.001;
+
         Owned<LayoutBox> base;
         Owned<LayoutBox> accent;
         double accent_shift = 0.0;

@@ -26,8 +26,8 @@ using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
 
-// The math axis, 0.25 em above the baseline, on which fraction bars are centred.
-constexpr double AXIS_HEIGHT = 0.25;
+// Fraction bars are centred on the math axis.
+using morva_font::metrics::AXIS_HEIGHT;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
@@ -645,8 +645,9 @@ class Walker {
             return;
         }
         const double h = accent.height;
-        const double ay = h > 0.001 ? y - s * c.accent_shift + s * (h - std::min(h, 0.35))
-                                    : y - s * c.accent_shift - s * accent.depth;
+        const double ay = h > c.FLAT_HEIGHT
+                              ? y - s * c.accent_shift + s * (h - std::min(h, c.HEIGHT_CUT))
+                              : y - s * c.accent_shift - s * accent.depth;
         kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
     }
 
@@ -658,9 +659,12 @@ class Walker {
         const double D = b.depth;
         const double W = b.width;
         const double t = c.rule_thickness;
-        // The index sits in the space the layout reserved left of the sign.
+        // The index sits in the space the layout reserved left of the sign, raised by this share
+        // of the radical's height above its depth.
+        constexpr double INDEX_RAISE = 0.6;
         if (c.index)
-            kids.push_back(Visit{c.index.get(), x, y - 0.6 * s * (H - D), s * c.index_scale});
+            kids.push_back(
+                Visit{c.index.get(), x, y - INDEX_RAISE * s * (H - D), s * c.index_scale});
 
         // (Named through Value: g++ 12 fails on the class's using-enum inside a template.)
         using F = FontId::Value;

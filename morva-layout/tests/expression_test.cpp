@@ -1,9 +1,12 @@
 // Atom classes, binary-operator demotion, inter-atom spacing and stacked lines.
 
+#include "morva-layout/src/engine/expression.hpp"
+
 #include <gtest/gtest.h>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-parser/src/parser.hpp"
 
 namespace layout_test {
 namespace {
@@ -53,6 +56,45 @@ TEST(ExpressionSpacing, BinaryOperatorsWithoutTwoOperandsAreOrdinary) {
         for (std::size_t i = 0; i < kerns.size(); ++i) {
             EXPECT_NEAR(kerns[i], c.kerns[i], 1e-9) << c.name;
         }
+    }
+}
+
+// Each family states the class of its kinds where it registers their layout; a family that
+// forgets gets Ord, which this table catches.
+TEST(ExpressionSpacing, EachFamilyStatesTheClassOfItsAtoms) {
+    using morva_layout::engine::MathClass;
+    using morva_layout::engine::node_math_class;
+    const std::vector<std::pair<const char*, MathClass>> cases = {
+        {"x", MathClass::Ord},
+        {"+", MathClass::Bin},
+        {"=", MathClass::Rel},
+        {"(", MathClass::Open},
+        {")", MathClass::Close},
+        {",", MathClass::Punct},
+        {"\\sum", MathClass::Op},
+        {"\\operatorname{f}", MathClass::Op},
+        {"\\,", MathClass::None},
+        {"\\kern1em", MathClass::None},
+        {"\\rlap{x}", MathClass::None},
+        {"\\sum_i", MathClass::Op},
+        {"=^2", MathClass::Rel},
+        {"\\left(x\\right)", MathClass::Inner},
+        {"\\frac12", MathClass::Inner},
+        {"\\binom12", MathClass::Ord},
+        {"\\mathrel{x}", MathClass::Rel},
+        {"\\bigl(", MathClass::Open},
+        {"\\pmb{=}", MathClass::Rel},
+        {"\\centernot=", MathClass::Rel},
+        {"\\boxed{=}", MathClass::Ord},
+        {"\\xrightarrow{a}", MathClass::Rel},
+        {"\\htmlStyle{color: red}{\\,=}", MathClass::Rel},
+        {"\\html@mathml{\\,(}{x}", MathClass::Open},
+        {"\\sqrt{=}", MathClass::Ord},
+    };
+    for (const auto& [tex, expected] : cases) {
+        const auto nodes = morva_parser::parser::parse(tex);
+        ASSERT_TRUE(nodes && !nodes->empty()) << tex;
+        EXPECT_EQ(node_math_class(nodes->front()), expected) << tex;
     }
 }
 

@@ -92,6 +92,21 @@ TEST(NamedPaths, EveryTextIsKnownByNameAndParses) {
     EXPECT_FALSE(named_path_text("nosuchpath").has_value());
 }
 
+// The outlines of the tall delimiters and bars hold places for their stretch; the delimiter
+// tests draw each one.
+TEST(NamedPaths, EveryStretchyOutlineIsKnownByName) {
+    using morva_layout::katex_svg::stretchy_outline_text;
+    using morva_layout::katex_svg::STRETCHY_OUTLINES;
+    for (std::size_t i = 0; i < STRETCHY_OUTLINES.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(STRETCHY_OUTLINES[i - 1].name, STRETCHY_OUTLINES[i].name);
+        }
+        EXPECT_EQ(stretchy_outline_text(STRETCHY_OUTLINES[i].name), STRETCHY_OUTLINES[i].text);
+        EXPECT_NE(STRETCHY_OUTLINES[i].text.find("{h"), std::string_view::npos);
+    }
+    EXPECT_FALSE(stretchy_outline_text("nosuchoutline").has_value());
+}
+
 // ---- Stretchy images, clipping and wide accents ----
 
 constexpr double EPS = 1e-9;

@@ -20,9 +20,7 @@ namespace accent {
 
 namespace {
 
-constexpr double X_HEIGHT = 0.431;
-// Only this much of an accent glyph counts as rising above its own baseline.
-constexpr double ACCENT_HEIGHT_CUT = 0.35;
+constexpr double ACCENT_HEIGHT_CUT = BoxContent::Accent::HEIGHT_CUT;
 // \bar and \= sit this much lower and skip the x-height clearance.
 constexpr double BAR_LOWERING = 0.12;
 // The accents that keep their boxes as tall as over a capital.
@@ -36,8 +34,7 @@ constexpr double CIRCLE_BEZIER = 0.5523;
 constexpr double MIN_STRETCHY_WIDTH = 0.5;
 // Width differences below this are rounding, not a wider accent.
 constexpr double WIDER_BY = 2.2e-16;
-// A box no taller than this is a path accent hanging below its own baseline.
-constexpr double FLAT_ACCENT = 0.001;
+constexpr double FLAT_ACCENT = BoxContent::Accent::FLAT_HEIGHT;
 
 constexpr std::array<std::string_view, 11> STRETCHY_ARROW_LABELS{
     "\\overleftarrow",    "\\overrightarrow",     "\\Overrightarrow",     "\\underleftarrow",

@@ -31,7 +31,8 @@ constexpr double STRUT_DEPTH = 0.3;
 // Extra depth of every row but the last in the alignments (3 pt).
 constexpr double JOT = 0.3;
 // The space one more rule at a row boundary takes: a rule and the gap above it.
-constexpr double RULE_PITCH = 0.04 + 0.2;
+constexpr double RULE_PITCH =
+    TEXT_SIZE_CONSTANTS.arrayRuleWidth + TEXT_SIZE_CONSTANTS.doubleRuleSep;
 // TeX's largest dimension, \maxdimen, at 10 pt per em. Stretch factors and row gaps beyond it
 // are no sizes anyone means, and would add up to infinity over a few rows.
 constexpr double MAX_LENGTH = 1638.4;
@@ -39,7 +40,7 @@ constexpr double MAX_LENGTH = 1638.4;
 // The most dashes all the dashed vertical rules of one grid may take; the display draws a
 // dash every 8 rule thicknesses down the grid's height.
 constexpr double MAX_DASHES = 100000;
-constexpr double DASH_PITCH = 8 * 0.04;
+constexpr double DASH_PITCH = 8 * TEXT_SIZE_CONSTANTS.arrayRuleWidth;
 
 constexpr std::uint8_t SOLID_RULE = 0;
 constexpr std::uint8_t DASHED_RULE = 1;
@@ -63,14 +64,18 @@ struct ColumnPlan {
     std::vector<std::uint8_t> lines;  // boundary i lies before column i
 };
 
-// LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thin
-// space scaled down for small matrices, 5 pt otherwise.
+// LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thick
+// space (5 mu) scaled to script size for small matrices, 5 pt otherwise.
 double column_space(const std::optional<std::string>& type, const ScopedOptions& options) {
+    constexpr double SMALL_SPACE_MU = 5.0;
+    constexpr double SMALL_SCALE = 0.7;
+    constexpr double ARRAY_COLUMN_SPACE = 0.5;
     if (type == "align" || type == "alignat") return 0.0;
     if (type == "small") {
-        return constants(options.style).quad * 5.0 / 18.0 * 0.7 / size_multiplier(options.style);
+        return constants(options.style).quad * SMALL_SPACE_MU / MU_PER_QUAD * SMALL_SCALE /
+               size_multiplier(options.style);
     }
-    return 0.5;
+    return ARRAY_COLUMN_SPACE;
 }
 
 // The k-th align entry describes column k; a separator marks the boundary after the columns

@@ -70,7 +70,7 @@ LayoutBox layout_x_arrow(const pn::XArrow& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_x_arrow>();
+    routines.add<layout_x_arrow, MathClass::Rel>();
 }
 
 }  // namespace morva_layout::engine::arrow

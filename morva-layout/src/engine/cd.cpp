@@ -22,10 +22,9 @@ namespace {
 using GridData = BoxContent::GridData;
 using Cells = std::vector<std::vector<LayoutBox>>;
 
-// A baseline skip of three x-heights (0.431 each): a row reaches 70% of it above its baseline
-// and 30% below.
-constexpr double ROW_MIN_HEIGHT = 0.7 * 3 * 0.431;
-constexpr double ROW_MIN_DEPTH = 0.3 * 3 * 0.431;
+// A baseline skip of three x-heights: a row reaches 70% of it above its baseline and 30% below.
+constexpr double ROW_MIN_HEIGHT = 0.7 * 3 * X_HEIGHT;
+constexpr double ROW_MIN_DEPTH = 0.3 * 3 * X_HEIGHT;
 // Extra depth of every row but the last.
 constexpr double ROW_JOT = 0.3;
 constexpr double COLUMN_GAP = 0.5;
@@ -165,7 +164,7 @@ LayoutBox layout_lone_arrow(const pn::CdArrow& arrow, const ScopedOptions& optio
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_lone_arrow>();
+    routines.add<layout_lone_arrow, MathClass::Rel>();
 }
 
 }  // namespace morva_layout::engine::cd

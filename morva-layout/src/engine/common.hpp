@@ -59,8 +59,12 @@ using morva_font::metrics::MathConstants;
 using layout_box::make_box;
 using ms::size_multiplier;
 
-// The height of the math axis above the baseline, in em.
-inline constexpr double AXIS_HEIGHT = 0.25;
+using morva_font::metrics::AXIS_HEIGHT;
+using morva_font::metrics::TEXT_SIZE_CONSTANTS;
+using morva_font::metrics::X_HEIGHT;
+
+// The math unit: the quad of the style divided by this.
+inline constexpr double MU_PER_QUAD = 18.0;
 
 // A list laid out as one expression with inter-atom spacing.
 inline LayoutBox layout_list(const NodeList& nodes, const ScopedOptions& options) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,19 +14,40 @@
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 #include "morva-layout/src/stacked_delim.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
 using namespace detail;
 namespace {
 
+// Path texts are written in 1000 units per em.
+constexpr double PATH_UNITS_PER_EM = 1000.0;
+constexpr double EM_PER_PATH_UNIT = 0.001;
+// Stacked pieces overlap by this much, and each repeat is this much longer to make up for it.
 constexpr double PIECE_OVERLAP = 0.008;
 constexpr double REPEAT_ALLOWANCE = 0.016;
+// A glyph shorter than the target by no more than this still meets it.
+constexpr double FIT_TOLERANCE = 0.000001;
+// The size a delimiter takes when no font's table holds its character.
+constexpr CharMetrics UNKNOWN_GLYPH{.depth = 0.2, .height = 0.7, .width = 0.4};
+// Bars no taller than this are Main-Regular's glyphs of U+2223 and U+2225.
+constexpr double GLYPH_BAR_MAX_HEIGHT = 1.0;
+constexpr CharMetrics SINGLE_BAR_GLYPH{.depth = 0.25, .height = 0.75, .width = 0.27778};
+constexpr CharMetrics DOUBLE_BAR_GLYPH{.depth = 0.25, .height = 0.75, .width = 0.5};
+// Taller bars are drawn: whole pieces of the Size1 bar glyph's extent (this when the table
+// lacks it), this wide, and 1.2 times as tall and deep for \big| and its kin.
+constexpr double BAR_PIECE_FALLBACK = 0.5;
+constexpr double SINGLE_BAR_WIDTH = 0.333;
+constexpr double DOUBLE_BAR_WIDTH = 0.556;
+constexpr double ENLARGED_BAR_SCALE = 1.2;
 
 // Height above the baseline of a delimiter's centre: the math axis, in em of the style.
 double centring_height(MathStyle style) {
-    return 0.25 * size_multiplier(style);
+    return AXIS_HEIGHT * size_multiplier(style);
+}
+
+LayoutBox glyph_with(std::uint32_t codepoint, FontId font, const CharMetrics& m, Color color) {
+    return glyph_box(codepoint, font, m.width, m.height, m.depth, color);
 }
 
 LayoutBox null_delimiter() {
@@ -95,86 +117,42 @@ std::optional<TallDelim> tall_delim(std::string_view n) {
     return std::nullopt;
 }
 
-std::string tall_path_text(TallShape shape, std::int64_t h) {
-    switch (shape) {
-        case TallShape::LBrack:
-            return morva_types::text::format(
-                "M403 1759 V84 H666 V0 H319 V1759 v{0} v1759 h347 v-84 H403z "
-                "M403 1759 V0 H319 V1759 v{0} v1759 h84z",
-                h);
-        case TallShape::RBrack:
-            return morva_types::text::format(
-                "M347 1759 V0 H0 V84 H263 V1759 v{0} v1759 H0 v84 H347z "
-                "M347 1759 V0 H263 V1759 v{0} v1759 h84z",
-                h);
-        case TallShape::LFloor:
-            return morva_types::text::format(
-                "M319 602 V0 H403 V602 v{0} v1715 h263 v84 H319z M319 602 V0 H403 V602 v{0} "
-                "v1715 H319z",
-                h);
-        case TallShape::RFloor:
-            return morva_types::text::format(
-                "M319 602 V0 H403 V602 v{0} v1799 H0 v-84 H319z M319 602 V0 H403 V602 v{0} "
-                "v1715 H319z",
-                h);
-        case TallShape::LCeil:
-            return morva_types::text::format(
-                "M403 1759 V84 H666 V0 H319 V1759 v{0} v602 h84z M403 1759 V0 H319 V1759 v{0} "
-                "v602 h84z",
-                h);
-        case TallShape::RCeil:
-            return morva_types::text::format(
-                "M347 1759 V0 H0 V84 H263 V1759 v{0} v602 h84z M347 1759 V0 h-84 V1759 v{0} "
-                "v602 h84z",
-                h);
-        case TallShape::LParen:
-            return morva_types::text::format(
-                "M863,9c0,-2,-2,-5,-6,-9c0,0,-17,0,-17,0c-12.7,0,-19.3,0.3,-20,1c-5.3,5.3,-10.3,"
-                "11,-15,17c-242.7,294.7,-395.3,682,-458,1162c-21.3,163.3,-33.3,349,-36,557 l0,{0}"
-                "c0.2,6,0,26,0,60c2,159.3,10,310.7,24,454c53.3,528,210,949.7,470,1265c4.7,6,9.7,"
-                "11.7,15,17c0.7,0.7,7,1,19,1c0,0,18,0,18,0c4,-4,6,-7,6,-9c0,-2.7,-3.3,-8.7,-10,"
-                "-18c-135.3,-192.7,-235.5,-414.3,-300.5,-665c-65,-250.7,-102.5,-544.7,-112.5,"
-                "-882c-2,-104,-3,-167,-3,-189 l0,-{1}c0,-162.7,5.7,-314,17,-454c20.7,-272,63.7,"
-                "-513,129,-723c65.3,-210,155.3,-396.3,270,-559c6.7,-9.3,10,-15.3,10,-18z",
-                h + 84, h + 92);
-        case TallShape::RParen:
-            return morva_types::text::format(
-                "M76,0c-16.7,0,-25,3,-25,9c0,2,2,6.3,6,13c21.3,28.7,42.3,60.3,63,95c96.7,156.7,"
-                "172.8,332.5,228.5,527.5c55.7,195,92.8,416.5,111.5,664.5c11.3,139.3,17,290.7,17,"
-                "454c0,28,1.7,43,3.3,45l0,{0}c-3,4,-3.3,16.7,-3.3,38c0,162,-5.7,313.7,-17,455c"
-                "-18.7,248,-55.8,469.3,-111.5,664c-55.7,194.7,-131.8,370.3,-228.5,527c-20.7,34.7,"
-                "-41.7,66.3,-63,95c-2,3.3,-4,7,-6,11c0,7.3,5.7,11,17,11c0,0,11,0,11,0c9.3,0,14.3,"
-                "-0.3,15,-1c5.3,-5.3,10.3,-11,15,-17c242.7,-294.7,395.3,-681.7,458,-1161c21.3,"
-                "-164.7,33.3,-350.7,36,-558 l0,-{1}c-2,-159.3,-10,-310.7,-24,-454c-53.3,-528,"
-                "-210,-949.7,-470,-1265c-4.7,-6,-9.7,-11.7,-15,-17c-0.7,-0.7,-6.7,-1,-18,-1z",
-                h + 9, h + 144);
+// The outlines of the shapes in the generated path data, in TallShape order.
+constexpr std::array<std::string_view, TALL_SHAPE_COUNT> TALL_OUTLINE_NAMES{
+    "lparen", "rparen", "lbrack", "rbrack", "lfloor", "rfloor", "lceil", "rceil"};
+
+// An outline text of the generated path data; none (no commands) for a name it lacks.
+std::string_view outline_text(std::string_view name) {
+    return katex_svg::stretchy_outline_text(name).value_or("");
+}
+
+// The value a place for the stretch in an outline text stands for: "h" is h, "-h" is -h and
+// "h+N" is h + N.
+std::int64_t stretch_place_value(std::string_view place, std::int64_t h) {
+    if (place == "-h") return -h;
+    std::int64_t offset = 0;
+    if (place.size() > 2) std::from_chars(place.data() + 2, place.data() + place.size(), offset);
+    return h + offset;
+}
+
+// The outline text with the stretch h written, in path units, in each of its places.
+std::string stretched_text(std::string_view outline, std::int64_t h) {
+    std::string text;
+    text.reserve(outline.size() + 32);
+    std::size_t from = 0;
+    for (std::size_t open; (open = outline.find('{', from)) != std::string_view::npos;) {
+        const std::size_t close = outline.find('}', open);
+        if (close == std::string_view::npos) break;
+        text.append(outline, from, open - from);
+        std::array<char, 24> digits;
+        const auto value = stretch_place_value(outline.substr(open + 1, close - open - 1), h);
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        text.append(digits.data(), end);
+        from = close + 1;
     }
-    return {};
+    text.append(outline.substr(from));
+    return text;
 }
-
-// One vertical bar outline with its left edge at `left` path units; `c` stretches its middle.
-std::string bar_outline(std::int64_t c, std::int64_t left) {
-    return morva_types::text::format(
-        "M{1} 15 v585 v{0} v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v{2} "
-        "v-585 c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M{3} 15 H{1} v585 v{0} "
-        "v585 h43z",
-        c, left, -c, left + 43);
-}
-
-std::string single_bar_text(std::int64_t c) {
-    return bar_outline(c, 145);
-}
-
-std::string double_bar_text(std::int64_t c) {
-    return bar_outline(c, 145) + ' ' + bar_outline(c, 367);
-}
-
-template <TallShape shape>
-std::string tall_text(std::int64_t h) {
-    return tall_path_text(shape, h);
-}
-
-using OutlineText = std::string (*)(std::int64_t stretch);
 
 // An outline that stretches by a whole number of path units, as a function of that number. Each
 // coordinate of the outline text is affine in it with a whole coefficient (it is written in whole
@@ -182,23 +160,23 @@ using OutlineText = std::string (*)(std::int64_t stretch);
 // for every stretch by arithmetic instead of a text to format and parse per delimiter.
 class StretchedOutline {
   public:
-    explicit StretchedOutline(OutlineText text) : text_(text) {
-        base_ = katex_svg::parse_svg_path(text_(0));
-        slope_ = katex_svg::parse_svg_path(text_(1000));
+    explicit StretchedOutline(std::string_view outline) : outline_(outline) {
+        base_ = parse_at(0);
+        slope_ = parse_at(SLOPE_PROBE);
         usable_ = !base_.empty() && slope_.size() == base_.size();
         for (std::size_t i = 0; usable_ && i < base_.size(); ++i) {
             usable_ = slope_[i].kind == base_[i].kind;
             for_each_field(slope_[i], base_[i], [](double& s, double b) {
-                s = static_cast<double>(saturating_round((s - b) / 1000));
+                s = static_cast<double>(saturating_round((s - b) / SLOPE_PROBE));
             });
         }
         // The arithmetic must give what the text gives; otherwise the text is parsed each time.
-        usable_ = usable_ && matches_text(1234);
+        usable_ = usable_ && matches_text(CHECK_PROBE);
     }
 
     // The outline stretched by `stretch`, in path units.
     PathCommands at(std::int64_t stretch) const {
-        if (!usable_) return katex_svg::parse_svg_path(text_(stretch));
+        if (!usable_) return parse_at(stretch);
         PathCommands out = base_;
         const double k = static_cast<double>(stretch);
         for (std::size_t i = 0; i < out.size(); ++i) {
@@ -208,16 +186,26 @@ class StretchedOutline {
     }
 
   private:
+    // The stretch the slope is read at, and one that checks the arithmetic within a relative
+    // tolerance.
+    static constexpr std::int64_t SLOPE_PROBE = 1000;
+    static constexpr std::int64_t CHECK_PROBE = 1234;
+    static constexpr double CHECK_TOLERANCE = 1e-9;
+
+    PathCommands parse_at(std::int64_t stretch) const {
+        return katex_svg::parse_svg_path(stretched_text(outline_, stretch));
+    }
+
     bool matches_text(std::int64_t stretch) const {
         const PathCommands computed = at(stretch);
-        const PathCommands parsed = katex_svg::parse_svg_path(text_(stretch));
+        const PathCommands parsed = parse_at(stretch);
         if (computed.size() != parsed.size()) return false;
         bool same = true;
         for (std::size_t i = 0; i < parsed.size(); ++i) {
             PathCommand c = computed[i];
             same = same && c.kind == parsed[i].kind;
             for_each_field(c, parsed[i], [&same](double& a, double b) {
-                same = same && std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+                same = same && std::abs(a - b) <= CHECK_TOLERANCE * std::max(1.0, std::abs(b));
             });
         }
         return same;
@@ -233,7 +221,7 @@ class StretchedOutline {
         f(a.y, b.y);
     }
 
-    OutlineText text_;
+    std::string_view outline_;
     PathCommands base_;
     PathCommands slope_;
     bool usable_ = false;
@@ -243,16 +231,10 @@ class StretchedOutline {
 PathCommands tall_outline(TallShape shape, std::int64_t h) {
     static const auto OUTLINES = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<StretchedOutline, sizeof...(I)>{
-            StretchedOutline(&tall_text<static_cast<TallShape>(I)>)...};
+            StretchedOutline(outline_text(TALL_OUTLINE_NAMES[I]))...};
     }
     (std::make_index_sequence<TALL_SHAPE_COUNT>{});
     return OUTLINES[static_cast<std::size_t>(shape)].at(h);
-}
-
-PathCommands bar_outlines(bool double_bar, std::int64_t c) {
-    static const StretchedOutline SINGLE(&single_bar_text);
-    static const StretchedOutline DOUBLE(&double_bar_text);
-    return (double_bar ? DOUBLE : SINGLE).at(c);
 }
 
 double piece_extent(std::uint32_t codepoint) {
@@ -316,7 +298,7 @@ LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, d
                           const LayoutBox& fallback) {
     const double ends = piece_extent(tall.top) + piece_extent(tall.bottom);
     const double T = std::max(target, ends);
-    const std::int64_t h = saturating_round((T - ends) * 1000);
+    const std::int64_t h = saturating_round((T - ends) * PATH_UNITS_PER_EM);
     PathCommands commands = scale_svg_path_to_em(tall_outline(tall.shape, h));
     if (commands.empty()) return fallback;
     for (PathCommand& c : commands) c.for_each_point([T](double&, double& y) { y -= T; });
@@ -329,11 +311,17 @@ LayoutBox tall_path_delim(const TallDelim& tall, const ScopedOptions& options, d
 
 }  // namespace
 
+PathCommands vert_bar_outline(bool double_bar, std::int64_t stretch) {
+    static const StretchedOutline SINGLE(outline_text("vert"));
+    static const StretchedOutline DOUBLE(outline_text("doublevert"));
+    return (double_bar ? DOUBLE : SINGLE).at(stretch);
+}
+
 PathCommands scale_svg_path_to_em(PathCommands commands) {
     for (PathCommand& c : commands) {
         c.for_each_point([](double& x, double& y) {
-            x *= 0.001;
-            y *= 0.001;
+            x *= EM_PER_PATH_UNIT;
+            y *= EM_PER_PATH_UNIT;
         });
     }
     return commands;
@@ -342,7 +330,9 @@ PathCommands scale_svg_path_to_em(PathCommands commands) {
 PathCommands map_vert_path_y_to_baseline(PathCommands commands, std::int64_t viewbox_height,
                                          double height, double depth) {
     const double k =
-        viewbox_height > 0 ? (height + depth) / (static_cast<double>(viewbox_height) / 1000) : 1.0;
+        viewbox_height > 0
+            ? (height + depth) / (static_cast<double>(viewbox_height) / PATH_UNITS_PER_EM)
+            : 1.0;
     for (PathCommand& c : commands) {
         c.for_each_point([&](double&, double& y) { y = k * y - height; });
     }
@@ -353,22 +343,22 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
                               double target_height) {
     const double T = target_height;
     const auto m = metrics_of(FontId::Size1Regular, double_bar ? 0x2225 : 0x2223);
-    const double p = m ? m->height + m->depth : 0.5;
+    const double p = m ? m->height + m->depth : BAR_PIECE_FALLBACK;
     const double pieces =
         static_cast<double>(std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0));
     const double X = 2 * p + p * pieces;
-    double depth = X / 2 - 0.25;
+    double depth = X / 2 - AXIS_HEIGHT;
     double height = X - depth;
     if (enlarge) {
-        depth *= 1.2;
-        height *= 1.2;
+        depth *= ENLARGED_BAR_SCALE;
+        height *= ENLARGED_BAR_SCALE;
     }
-    const std::int64_t c = saturating_round((X - 2 * p) * 1000);
-    const std::int64_t v = saturating_round(X * 1000);
+    const std::int64_t c = saturating_round((X - 2 * p) * PATH_UNITS_PER_EM);
+    const std::int64_t v = saturating_round(X * PATH_UNITS_PER_EM);
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(bar_outlines(double_bar, c)), v, height, depth);
-    return make_box(BoxContent::Path{std::move(commands), true}, double_bar ? 0.556 : 0.333, height,
-                    depth, options.color);
+        scale_svg_path_to_em(vert_bar_outline(double_bar, c)), v, height, depth);
+    return make_box(BoxContent::Path{std::move(commands), true},
+                    double_bar ? DOUBLE_BAR_WIDTH : SINGLE_BAR_WIDTH, height, depth, options.color);
 }
 
 LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& options,
@@ -377,17 +367,17 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
     if (name.empty() || name == ".") return null_delimiter();
     name = canonical_name(name);
     if (is_single_bar(name)) {
-        if (T > 1.0) return make_vert_delim_box(false, false, options, T);
-        return glyph_box(0x2223, FontId::MainRegular, 0.27778, 0.75, 0.25, options.color);
+        if (T > GLYPH_BAR_MAX_HEIGHT) return make_vert_delim_box(false, false, options, T);
+        return glyph_with(0x2223, FontId::MainRegular, SINGLE_BAR_GLYPH, options.color);
     }
     if (is_double_bar(name)) {
-        if (T > 1.0) return make_vert_delim_box(true, false, options, T);
-        return glyph_box(0x2225, FontId::MainRegular, 0.5, 0.75, 0.25, options.color);
+        if (T > GLYPH_BAR_MAX_HEIGHT) return make_vert_delim_box(true, false, options, T);
+        return glyph_with(0x2225, FontId::MainRegular, DOUBLE_BAR_GLYPH, options.color);
     }
 
     const std::uint32_t c = resolve_symbol_char(name, Mode::Math);
     FontId font = FontId::MainRegular;
-    CharMetrics current{0.2, 0.7, 0.0, 0.0, 0.4};
+    CharMetrics current = UNKNOWN_GLYPH;
     for (const FontId candidate : {FontId::MainRegular, FontId::Size1Regular, FontId::Size2Regular,
                                    FontId::Size3Regular, FontId::Size4Regular}) {
         if (const auto m = metrics_of(candidate, c)) {
@@ -396,9 +386,8 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
             if (m->height + m->depth >= T) break;
         }
     }
-    LayoutBox glyph =
-        glyph_box(c, font, current.width, current.height, current.depth, options.color);
-    if (never_built_up(name) || current.height + current.depth + 0.000001 >= T) return glyph;
+    LayoutBox glyph = glyph_with(c, font, current, options.color);
+    if (never_built_up(name) || current.height + current.depth + FIT_TOLERANCE >= T) return glyph;
     if (const auto pieces = stack_pieces(name)) return stacked_brace(*pieces, options, T, glyph);
     if (const auto tall = tall_delim(name)) return tall_path_delim(*tall, options, T, glyph);
     return glyph;
@@ -406,8 +395,10 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
 
 LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
                            const ScopedOptions& options) {
-    constexpr std::array<double, 5> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
-    const std::size_t size = std::min<std::size_t>(delim_size, 4);
+    // Per size, the height and the font of the glyph.
+    constexpr std::size_t LARGEST_SIZE = 4;
+    constexpr std::array<double, LARGEST_SIZE + 1> HEIGHTS{0.0, 1.2, 1.8, 2.4, 3.0};
+    const std::size_t size = std::min<std::size_t>(delim_size, LARGEST_SIZE);
     const double height = HEIGHTS[size];
     const std::string_view name = canonical_name(delim);
     if (name.empty() || name == ".") return null_delimiter();
@@ -415,24 +406,24 @@ LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
     if (is_double_bar(name)) return make_vert_delim_box(true, true, options, height);
 
     const std::uint32_t c = resolve_symbol_char(name, Mode::Math);
-    constexpr std::array<FontId::Value, 5> FONTS{FontId::Size1Regular, FontId::Size1Regular,
-                                                 FontId::Size2Regular, FontId::Size3Regular,
-                                                 FontId::Size4Regular};
-    // Sizes past 4 are as tall as size 4 but take their glyph from the first size font.
-    const FontId font = delim_size > 4 ? FontId::Size1Regular : FontId(FONTS[size]);
-    if (const auto m = metrics_of(font, c)) {
-        return glyph_box(c, font, m->width, m->height, m->depth, options.color);
-    }
+    constexpr std::array<FontId::Value, LARGEST_SIZE + 1> FONTS{
+        FontId::Size1Regular, FontId::Size1Regular, FontId::Size2Regular, FontId::Size3Regular,
+        FontId::Size4Regular};
+    // Sizes past the largest are as tall as it but take their glyph from the first size font.
+    const FontId font = delim_size > LARGEST_SIZE ? FontId::Size1Regular : FontId(FONTS[size]);
+    if (const auto m = metrics_of(font, c)) return glyph_with(c, font, *m, options.color);
     if (const auto m = metrics_of(FontId::MainRegular, c)) {
-        return glyph_box(c, FontId::MainRegular, m->width, m->height, m->depth, options.color);
+        return glyph_with(c, FontId::MainRegular, *m, options.color);
     }
-    return glyph_box(c, FontId::MainRegular, 0.4, 0.7, 0.2, options.color);
+    return glyph_with(c, FontId::MainRegular, UNKNOWN_GLYPH, options.color);
 }
 
+// delim1 in the display styles, delim2 in the others; the scriptscript styles take the script
+// size's.
 double genfrac_delim_target_height(const ScopedOptions& options) {
-    if (ms::is_display(options.style)) return 2.39;
-    if (ms::size_index(options.style) == 0) return 1.01;
-    return 1.157;
+    const MathStyle s = options.style;
+    if (ms::is_display(s)) return constants(s).delim1;
+    return constants(ms::size_index(s) == 0 ? s : MathStyle::Script).delim2;
 }
 
 }  // namespace morva_layout::engine

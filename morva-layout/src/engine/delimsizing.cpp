@@ -14,10 +14,15 @@ LayoutBox layout_delimsizing(const pn::DelimSizing& node, const ScopedOptions& o
     return make_sized_delim(node.delim, node.size, options);
 }
 
+// \bigl, \bigr, \bigm and their kin name the class of their delimiter.
+MathClass delimsizing_class(const pn::DelimSizing& node) {
+    return mclass_str_to_math_class(node.mclass);
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_delimsizing>();
+    routines.add<layout_delimsizing, delimsizing_class>();
 }
 
 }  // namespace morva_layout::engine::delimsizing

@@ -15,9 +15,9 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-// The frame's line and the room between it and the content.
-constexpr double FRAME_RULE = 0.04;
-constexpr double FRAME_PADDING = 0.3;
+// The frame's line and the room between it and the content: \fboxrule and \fboxsep.
+constexpr double FRAME_RULE = TEXT_SIZE_CONSTANTS.fboxrule;
+constexpr double FRAME_PADDING = TEXT_SIZE_CONSTANTS.fboxsep;
 
 // A box colour as \colorbox and \fcolorbox name it: a colour name or a hexadecimal colour.
 std::optional<Color> enclosure_color(const std::optional<std::string>& text) {
@@ -53,10 +53,15 @@ LayoutBox layout_enclose(const pn::Enclose& node, const ScopedOptions& options) 
     return layout_framed(node, options);
 }
 
+// \centernot makes a negated relation; the other enclosures are ordinary.
+MathClass enclose_class(const pn::Enclose& node) {
+    return node.label == "\\centernot" ? MathClass::Rel : MathClass::Ord;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_enclose>();
+    routines.add<layout_enclose, enclose_class>();
 }
 
 }  // namespace morva_layout::engine::enclose

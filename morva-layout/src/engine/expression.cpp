@@ -51,32 +51,6 @@ constexpr SpacingTable ATOM_SPACING_TIGHT{{
 constexpr double LINE_SKIP = 1.2000000000000002;
 constexpr double MIN_LINE_KERN = 0.1;
 
-MathClass family_class(pn::AtomFamily family) {
-    switch (family) {
-        case pn::AtomFamily::Bin:
-            return C::Bin;
-        case pn::AtomFamily::Close:
-            return C::Close;
-        case pn::AtomFamily::Inner:
-            return C::Inner;
-        case pn::AtomFamily::Open:
-            return C::Open;
-        case pn::AtomFamily::Punct:
-            return C::Punct;
-        case pn::AtomFamily::Rel:
-            return C::Rel;
-    }
-    return C::Ord;
-}
-
-MathClass first_class(const NodeList& nodes) {
-    for (const ParseNode& child : nodes) {
-        const MathClass c = node_math_class(child);
-        if (c != C::None) return c;
-    }
-    return C::None;
-}
-
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable = false);
 
@@ -123,49 +97,6 @@ MathClass mclass_str_to_math_class(std::string_view text) {
     return C::Ord;
 }
 
-MathClass node_math_class(const ParseNode& node) {
-    switch (node.kind()) {
-        case pn::NodeKind::Atom:
-            return family_class(node.as<pn::Atom>()->family);
-        case pn::NodeKind::OpToken:
-        case pn::NodeKind::Op:
-        case pn::NodeKind::OperatorName:
-            return C::Op;
-        case pn::NodeKind::Spacing:
-        case pn::NodeKind::Kern:
-        case pn::NodeKind::Lap:
-            return C::None;
-        case pn::NodeKind::SupSub: {
-            const auto& base = node.as<pn::SupSub>()->base;
-            return base ? node_math_class(*base) : C::None;
-        }
-        case pn::NodeKind::Html:
-            return first_class(node.as<pn::Html>()->body);
-        case pn::NodeKind::HtmlMathMl:
-            return first_class(node.as<pn::HtmlMathMl>()->html);
-        case pn::NodeKind::DelimSizing:
-            return mclass_str_to_math_class(node.as<pn::DelimSizing>()->mclass);
-        case pn::NodeKind::MClass:
-            return mclass_str_to_math_class(node.as<pn::MClass>()->mclass);
-        case pn::NodeKind::Pmb:
-            return mclass_str_to_math_class(node.as<pn::Pmb>()->mclass);
-        case pn::NodeKind::LeftRight:
-            return C::Inner;
-        case pn::NodeKind::GenFrac: {
-            const auto* f = node.as<pn::GenFrac>();
-            return is_real_delimiter(f->leftDelim) || is_real_delimiter(f->rightDelim) ? C::Ord
-                                                                                       : C::Inner;
-        }
-        case pn::NodeKind::Enclose:
-            return node.as<pn::Enclose>()->label == "\\centernot" ? C::Rel : C::Ord;
-        case pn::NodeKind::XArrow:
-        case pn::NodeKind::CdArrow:
-            return C::Rel;
-        default:
-            return C::Ord;
-    }
-}
-
 namespace {
 
 // The class a binary operator takes, given its neighbours' classes (None at the ends of the
@@ -199,19 +130,20 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     // Nothing comes before the first node.
     if (n == 0) return;
     gaps_[0] = 0.0;
+    const LayoutRoutines& families = layout_routines();
     if (n == 1) {
-        classes_[0] = demoted(C::None, node_math_class(nodes[0]), C::None, true, true);
+        classes_[0] = demoted(C::None, families.atom_class(nodes[0]), C::None, true, true);
         return;
     }
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
     std::optional<double> quad;
     MathClass before = C::None;
-    MathClass current = node_math_class(nodes[0]);
+    MathClass current = families.atom_class(nodes[0]);
     MathClass previous = C::None;
     const ParseNode* previous_node = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? node_math_class(nodes[i + 1]) : C::None;
+        const MathClass after = i + 1 < n ? families.atom_class(nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after, i == 0, i + 1 == n);
         classes_[i] = d;
         double mu = 0.0;
@@ -225,7 +157,7 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_[i] = 0.0;
         if (mu > 0) {
             if (!quad) quad = constants(options.style).quad;
-            gaps_[i] = *quad * mu / 18.0;
+            gaps_[i] = *quad * mu / MU_PER_QUAD;
         }
         if (d != C::None) {
             previous = d;

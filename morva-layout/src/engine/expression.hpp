@@ -1,35 +1,16 @@
 #pragma once
 
-// Atom classes: what drives the spaces between the atoms of a list.
+// The spaces between the atoms of a list, from the classes their families state.
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/dispatch.hpp"
 
 namespace morva_layout::engine {
-
-// TeX's atom classes; None takes part in no spacing.
-enum class MathClass : std::uint8_t {
-    Ord = 0,
-    Op = 1,
-    Bin = 2,
-    Rel = 3,
-    Open = 4,
-    Close = 5,
-    Punct = 6,
-    Inner = 7,
-    None = 255,
-};
-
-// "mord", "mop", ... to the class; anything else is Ord.
-MathClass mclass_str_to_math_class(std::string_view text);
-
-// The class a node takes in inter-atom spacing.
-MathClass node_math_class(const ParseNode& node);
 
 // The spaces TeX puts between the atoms of one line: the nodes' classes, with binary operators
 // that lack an operand on one side demoted to ordinary symbols, looked up in the spacing table

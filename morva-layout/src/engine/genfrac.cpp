@@ -17,6 +17,10 @@ namespace {
 
 // Space on either side of a fraction without delimiters.
 constexpr double NULL_DELIMITER_SPACE = 0.12;
+// The least height and depth of a continued fraction's numerator (\cfrac), as if it held a
+// strut.
+constexpr double CFRAC_NUMERATOR_HEIGHT = 0.85;
+constexpr double CFRAC_NUMERATOR_DEPTH = 0.35;
 
 LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) {
     const MathStyle s = options.style;
@@ -37,8 +41,8 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     LayoutBox& N = *numerator;
     const LayoutBox& D = *denominator;
     if (node.continued) {
-        N.height = std::max(N.height, 0.85);
-        N.depth = std::max(N.depth, 0.35);
+        N.height = std::max(N.height, CFRAC_NUMERATOR_HEIGHT);
+        N.depth = std::max(N.depth, CFRAC_NUMERATOR_DEPTH);
     }
     const double fn = size_multiplier(num_style) / size_multiplier(s);
     const double fd = size_multiplier(den_style) / size_multiplier(s);
@@ -47,8 +51,8 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     double v;
     double clearance;
     if (ms::is_display(s)) {
-        u = 0.677;
-        v = 0.686;
+        u = K.num1;
+        v = K.denom1;
         clearance = t > 0 ? 3 * t : 7 * K.defaultRuleThickness;
     } else {
         v = K.denom2;
@@ -99,10 +103,17 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
                     w, h, d, options.color);
 }
 
+// A fraction in delimiters (\binom and its kin) is an ordinary atom, a bare one an inner atom.
+MathClass genfrac_class(const pn::GenFrac& node) {
+    return is_real_delimiter(node.leftDelim) || is_real_delimiter(node.rightDelim)
+               ? MathClass::Ord
+               : MathClass::Inner;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_genfrac>();
+    routines.add<layout_genfrac, genfrac_class>();
 }
 
 }  // namespace morva_layout::engine::genfrac

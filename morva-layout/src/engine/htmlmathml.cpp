@@ -19,6 +19,23 @@ LayoutBox layout_htmlmathml(const pn::HtmlMathMl& node, const ScopedOptions& opt
     return layout_list(node.html, options);
 }
 
+// A wrapper takes the class of the first node of its list that has one.
+MathClass first_class(const NodeList& nodes) {
+    for (const ParseNode& child : nodes) {
+        const MathClass c = node_math_class(child);
+        if (c != MathClass::None) return c;
+    }
+    return MathClass::None;
+}
+
+MathClass htmlmathml_class(const pn::HtmlMathMl& node) {
+    return first_class(node.html);
+}
+
+MathClass html_class(const pn::Html& node) {
+    return first_class(node.body);
+}
+
 StyleAttribute style_of(const pn::Html& node) {
     const auto style = node.attributes.find("style");
     if (style == node.attributes.end()) return {};
@@ -65,8 +82,8 @@ LayoutBox layout_html(const pn::Html& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_htmlmathml>();
-    routines.add<layout_html>();
+    routines.add<layout_htmlmathml, htmlmathml_class>();
+    routines.add<layout_html, html_class>();
 }
 
 }  // namespace morva_layout::engine::htmlmathml

@@ -17,7 +17,7 @@ LayoutBox layout_kern(const pn::Kern& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_kern>();
+    routines.add<layout_kern, MathClass::None>();
 }
 
 }  // namespace morva_layout::engine::kern

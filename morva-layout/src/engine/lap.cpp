@@ -25,7 +25,7 @@ LayoutBox layout_lap(const pn::Lap& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_lap>();
+    routines.add<layout_lap, MathClass::None>();
 }
 
 }  // namespace morva_layout::engine::lap

@@ -63,7 +63,7 @@ LayoutBox layout_middle(const pn::Middle& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_left_right_node>();
+    routines.add<layout_left_right_node, MathClass::Inner>();
     routines.add<layout_middle>();
 }
 

@@ -15,10 +15,14 @@ LayoutBox layout_mclass(const pn::MClass& node, const ScopedOptions& options) {
     return layout_list(node.body, options);
 }
 
+MathClass mclass_class(const pn::MClass& node) {
+    return mclass_str_to_math_class(node.mclass);
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_mclass>();
+    routines.add<layout_mclass, mclass_class>();
 }
 
 }  // namespace morva_layout::engine::mclass

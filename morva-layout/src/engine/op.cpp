@@ -23,6 +23,9 @@ bool is_single_symbol(const NodeList& body) {
     return node.is<pn::Atom>() || node.is<pn::MathOrd>() || node.is<pn::TextOrd>();
 }
 
+// An operator this close to being centred on the axis is left where it is.
+constexpr double MIN_AXIS_SHIFT = 0.001;
+
 LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
     const std::optional<std::string_view> name =
         node.name ? std::optional<std::string_view>(*node.name) : std::nullopt;
@@ -33,13 +36,13 @@ LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
     const double d = box.depth;
     const double s = (h - d) / 2 - AXIS_HEIGHT;
     if (node.symbol) {
-        if (!suppress && std::abs(s) > 0.001) {
+        if (!suppress && std::abs(s) > MIN_AXIS_SHIFT) {
             box.height = h - s;
             box.depth = d + s;
         }
         return box;
     }
-    if (node.body && is_single_symbol(*node.body) && !suppress && std::abs(s) > 0.001) {
+    if (node.body && is_single_symbol(*node.body) && !suppress && std::abs(s) > MIN_AXIS_SHIFT) {
         const double w = box.width;
         return make_box(BoxContent::Raised{std::move(box), -s}, w, std::max(h - s, 0.0),
                         std::max(d + s, 0.0), options.color);
@@ -50,7 +53,7 @@ LayoutBox layout_op(const pn::Op& node, const ScopedOptions& options) {
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_op>();
+    routines.add<layout_op, MathClass::Op>();
 }
 
 }  // namespace morva_layout::engine::op

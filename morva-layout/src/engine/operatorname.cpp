@@ -52,7 +52,7 @@ LayoutBox layout_operatorname_node(const pn::OperatorName& node, const ScopedOpt
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_operatorname_node>();
+    routines.add<layout_operatorname_node, MathClass::Op>();
 }
 
 }  // namespace morva_layout::engine::operatorname

@@ -19,8 +19,8 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-constexpr double QUARTER_X_HEIGHT = 0.10775;
-constexpr double FOUR_FIFTHS_X_HEIGHT = 0.3448;
+constexpr double QUARTER_X_HEIGHT = X_HEIGHT / 4;
+constexpr double FOUR_FIFTHS_X_HEIGHT = 0.8 * X_HEIGHT;
 constexpr double SCRIPT_SPACE = 0.05;
 constexpr double BRACE_SCRIPT_GAP = 0.2;
 
@@ -322,10 +322,15 @@ LayoutBox layout_supsub_node(const pn::SupSub& node, const ScopedOptions& option
     return layout_supsub(node.base.get(), node.sup.get(), node.sub.get(), options, std::nullopt);
 }
 
+// Scripts take the class of their base; scripts without a base take part in no spacing.
+MathClass supsub_class(const pn::SupSub& node) {
+    return node.base ? node_math_class(*node.base) : MathClass::None;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_supsub_node>();
+    routines.add<layout_supsub_node, supsub_class>();
 }
 
 }  // namespace morva_layout::engine::scripts

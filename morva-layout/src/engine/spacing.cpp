@@ -9,11 +9,13 @@ namespace morva_layout::engine {
 using namespace detail;
 
 LayoutBox layout_spacing_command(std::string_view text, MathStyle style) {
+    // The space between words, whatever the style.
+    constexpr double WORD_SPACE = 0.25;
     const double q = constants(style).quad;
-    const double mu = q / 18.0;
+    const double mu = q / MU_PER_QUAD;
     double width = 0.0;
     if (text == "~" || text == " ")
-        width = 0.25;
+        width = WORD_SPACE;
     else if (text == "\\," || text == "\\thinspace")
         width = 3 * mu;
     else if (text == "\\:" || text == "\\medspace")
@@ -27,7 +29,7 @@ LayoutBox layout_spacing_command(std::string_view text, MathStyle style) {
     else if (text == "\\negthickspace")
         width = -5 * mu;
     else if (text == "\\ " || text == "\\space" || text == "\\nobreakspace")
-        width = 0.25;
+        width = WORD_SPACE;
     else if (text == "\\enspace")
         width = q / 2;
     else if (text == "\\quad")
@@ -51,7 +53,7 @@ LayoutBox layout_spacing(const morva_parser::parse_node::Spacing& node,
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_spacing>();
+    routines.add<layout_spacing, MathClass::None>();
 }
 
 }  // namespace morva_layout::engine::spacing

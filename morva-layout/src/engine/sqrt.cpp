@@ -12,6 +12,11 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
+// The advance of the radical sign when its font's table lacks it: Main-Regular's, rounded.
+constexpr double SURD_ADVANCE_FALLBACK = 0.833;
+// The space between a radical's index and the sign.
+constexpr double INDEX_KERN = 0.05;
+
 struct SurdSize {
     double height;
     FontId font;
@@ -30,20 +35,20 @@ LayoutBox layout_sqrt(const pn::Sqrt& node, const ScopedOptions& options) {
     const auto& K = constants(s);
 
     LayoutBox body = layout_node(*node.body, options.with_style(ms::cramp(s)));
-    if (body.height == 0) body.height = 0.431;
+    if (body.height == 0) body.height = K.xHeight;
     const double w = body.width;
     const double h = body.height;
     const double d = body.depth;
 
-    const bool large = ms::size_index(s) == 0;
-    const double theta = large ? 0.04 : K.defaultRuleThickness;
-    const double phi = large ? (ms::is_display(s) ? 0.431 : 0.04) : K.defaultRuleThickness;
+    // TeX's rule 11: the rule thickness, and in display styles the x-height for the clearance.
+    const double theta = K.defaultRuleThickness;
+    const double phi = ms::is_display(s) ? K.xHeight : theta;
 
     double clearance = theta + phi / 4;
     const SurdSize surd = surd_for(h + d + clearance + theta);
     const double H = surd.height;
     const auto surd_metrics = metrics_of(surd.font, 0x221A);
-    const double advance = surd_metrics ? surd_metrics->width : 0.833;
+    const double advance = surd_metrics ? surd_metrics->width : SURD_ADVANCE_FALLBACK;
 
     if (h + d + clearance < H - theta) clearance = (clearance + (H - theta) - h - d) / 2;
     const double e = H - h - clearance - theta;
@@ -56,7 +61,7 @@ LayoutBox layout_sqrt(const pn::Sqrt& node, const ScopedOptions& options) {
             ms::is_cramped(s) ? MathStyle::ScriptScriptCramped : MathStyle::ScriptScript;
         LayoutBox index_box = layout_node(*node.index, options.with_style(index_style));
         index_scale = 0.5 / size_multiplier(s);
-        sign_offset = index_scale * index_box.width + 0.05;
+        sign_offset = index_scale * index_box.width + INDEX_KERN;
         index = std::move(index_box);
     }
 

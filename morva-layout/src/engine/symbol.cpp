@@ -13,7 +13,6 @@
 #include "morva-layout/src/engine/delimiter.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/hbox.hpp"
-#include "morva-layout/src/katex_svg.hpp"
 
 namespace morva_layout::engine {
 
@@ -62,22 +61,36 @@ bool is_emoji(std::uint32_t cp) {
     return cp >= 0x1F000 && cp <= 0x1FAFF;
 }
 
+bool is_wide(std::uint32_t cp) {
+    return std::ranges::any_of(WIDE_RANGES, [cp](const WideRange& range) {
+        return cp >= range.first && cp <= range.last;
+    });
+}
+
+// The estimated size of a character no font holds: a wide one is an em wide and, as a share of
+// the quad, this tall (emoji a little lower than CJK ideographs); any other is half an em wide;
+// none is lower than the x-height.
+constexpr double WIDE_WIDTH = 1.0;
+constexpr double EMOJI_HEIGHT_PER_QUAD = 0.74;
+constexpr double WIDE_HEIGHT_PER_QUAD = 0.92;
+constexpr double NARROW_WIDTH = 0.5;
+
 // A straight underscore rule, as wide as the underscore of the text fonts.
 LayoutBox text_underscore(const ScopedOptions& options) {
     return make_box(BoxContent::Rule{0.08, -0.31}, 0.65, 0.0, 0.31, options.color);
 }
 
 // The short bar of \shortmid: the single-bar outline of a vertical delimiter with no middle
-// extension, squeezed to the height of a small relation.
+// extension, squeezed to the height of a small relation by fitting a view box of 1170 path
+// units to its height and depth.
 LayoutBox short_mid(const ScopedOptions& options) {
-    static constexpr std::string_view SHORT_BAR =
-        "M145 15 v585 v0 v585 c2.667,10,9.667,15,21,15 c10,0,16.667,-5,20,-15 v-585 v0 v-585 "
-        "c-2.667,-10,-9.667,-15,-21,-15 c-10,0,-16.667,5,-20,15z M188 15 H145 v585 v0 v585 h43z";
-    constexpr double height = 0.5875;
-    constexpr double depth = 0.0875;
+    constexpr std::int64_t VIEW_BOX_HEIGHT = 1170;
+    constexpr double WIDTH = 0.22222;
+    constexpr double HEIGHT = 0.5875;
+    constexpr double DEPTH = 0.0875;
     PathCommands commands = map_vert_path_y_to_baseline(
-        scale_svg_path_to_em(*katex_svg::parsed_static_path(SHORT_BAR)), 1170, height, depth);
-    return make_box(BoxContent::Path{std::move(commands), true}, 0.22222, height, depth,
+        scale_svg_path_to_em(vert_bar_outline(false, 0)), VIEW_BOX_HEIGHT, HEIGHT, DEPTH);
+    return make_box(BoxContent::Path{std::move(commands), true}, WIDTH, HEIGHT, DEPTH,
                     options.color);
 }
 
@@ -153,10 +166,7 @@ FontId select_font(std::string_view text, std::uint32_t codepoint, bool text_mod
 }
 
 double missing_glyph_width_em(std::uint32_t codepoint) {
-    for (const WideRange& range : WIDE_RANGES) {
-        if (codepoint >= range.first && codepoint <= range.last) return 1.0;
-    }
-    return 0.5;
+    return is_wide(codepoint) ? WIDE_WIDTH : NARROW_WIDTH;
 }
 
 FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, MathStyle style,
@@ -164,11 +174,9 @@ FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, Mat
     if (map) {
         if (auto it = map->find(codepoint); it != map->end()) return it->second;
     }
-    if (missing_glyph_width_em(codepoint) >= 0.99) {
-        const double k = is_emoji(codepoint) ? 0.74 : 0.92;
-        return {1.0, std::max(k * constants(style).quad, 0.431), 0.0};
-    }
-    return {0.5, 0.431, 0.0};
+    if (!is_wide(codepoint)) return {NARROW_WIDTH, X_HEIGHT, 0.0};
+    const double k = is_emoji(codepoint) ? EMOJI_HEIGHT_PER_QUAD : WIDE_HEIGHT_PER_QUAD;
+    return {WIDE_WIDTH, std::max(k * constants(style).quad, X_HEIGHT), 0.0};
 }
 
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
@@ -342,7 +350,7 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
-    if (missing_glyph_width_em(c) >= 0.99) {
+    if (is_wide(c)) {
         const auto f =
             missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
         return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
@@ -413,13 +421,32 @@ LayoutBox layout_op_token(const pn::OpToken& node, Mode mode, const ScopedOption
     return layout_symbol(node.text, mode, options);
 }
 
+// An atom takes the class of its symbol's group.
+MathClass atom_class(const pn::Atom& node) {
+    switch (node.family) {
+        case pn::AtomFamily::Bin:
+            return MathClass::Bin;
+        case pn::AtomFamily::Close:
+            return MathClass::Close;
+        case pn::AtomFamily::Inner:
+            return MathClass::Inner;
+        case pn::AtomFamily::Open:
+            return MathClass::Open;
+        case pn::AtomFamily::Punct:
+            return MathClass::Punct;
+        case pn::AtomFamily::Rel:
+            return MathClass::Rel;
+    }
+    return MathClass::Ord;
+}
+
 }  // namespace
 
 void register_layouts(LayoutRoutines& routines) {
-    routines.add<layout_atom>();
+    routines.add<layout_atom, atom_class>();
     routines.add<layout_mathord>();
     routines.add<layout_textord>();
-    routines.add<layout_op_token>();
+    routines.add<layout_op_token, MathClass::Op>();
 }
 
 }  // namespace morva_layout::engine::symbol

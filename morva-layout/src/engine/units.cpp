@@ -36,8 +36,8 @@ constexpr std::array<UnitFactor, 12> ABSOLUTE_UNITS{{
 
 double raw_measurement_to_em(double n, std::string_view unit, MathStyle style) {
     if (unit == "em") return n;
-    if (unit == "ex") return n * 0.431;
-    if (unit == "mu") return n * constants(style).quad / 18.0;
+    if (unit == "ex") return n * X_HEIGHT;
+    if (unit == "mu") return n * constants(style).quad / MU_PER_QUAD;
     if (unit == "sp") return n / 65536.0 / 10.0;
     for (const UnitFactor& u : ABSOLUTE_UNITS) {
         if (u.unit == unit) return n * u.multiply / u.divide;
