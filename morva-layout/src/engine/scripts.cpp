@@ -164,40 +164,26 @@ std::pair<LayoutBox, double> build_op_base(std::optional<std::string_view> name,
     return {text_operator(name, options), 0.0};
 }
 
-LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
-                        const ParseNode* sub_node, const ScopedOptions& options,
-                        std::optional<FontId> font) {
-    const MathStyle style = options.style;
-    const auto& K = constants(style);
-    // An accented character is laid out twice: the scripts are placed against the character,
-    // and the accent over it then takes the character's place. The character is laid out as
-    // the accent lays out its base.
-    const ParseNode* const accent_node = is_accented_character(base_node) ? base_node : nullptr;
-    if (accent_node) base_node = accent_node->as<pn::Accent>()->base.get();
-    // The base and the scripts are laid out straight into the one allocation they share: no
-    // box is moved again on its way into the scripts box.
-    layout_box::Owned<BoxContent::ScriptParts> parts(
-        BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
-                                : accent_node ? layout_node(*base_node, options)
-                                              : layout_with(*base_node, options, font),
-                                std::nullopt, std::nullopt});
+namespace {
 
-    const MathStyle sup_style = ms::sup(style);
-    const MathStyle sub_style = ms::sub(style);
-    if (sup_node) parts->sup.emplace(layout_with(*sup_node, options.with_style(sup_style), font));
-    if (sub_node) parts->sub.emplace(layout_with(*sub_node, options.with_style(sub_style), font));
-    const std::optional<LayoutBox>& sup = parts->sup;
-    const std::optional<LayoutBox>& sub = parts->sub;
-    const double f = size_multiplier(sup_style) / size_multiplier(style);
+struct ScriptShifts {
+    double up = 0.0;    // of the superscript's baseline
+    double down = 0.0;  // of the subscript's baseline
+};
+
+// TeX's rule 18: how far the superscript is raised and the subscript lowered against the base;
+// scripts on a horizontal brace sit a gap past it instead.
+ScriptShifts script_shifts(const LayoutBox& base, const ParseNode* base_node,
+                           const std::optional<LayoutBox>& sup, const std::optional<LayoutBox>& sub,
+                           MathStyle style, double f, const pn::HorizBrace* brace) {
+    const auto& K = constants(style);
     const double sup_d = sup ? f * sup->depth : 0.0;
     const double sub_h = sub ? f * sub->height : 0.0;
-    const LayoutBox& base = parts->base;
-
     double u = 0.0;
     double v = 0.0;
     if (!is_character_box(base_node)) {
-        u = base.height - f * constants(sup_style).supDrop;
-        v = base.depth + f * constants(sub_style).subDrop;
+        u = base.height - f * constants(ms::sup(style)).supDrop;
+        v = base.depth + f * constants(ms::sub(style)).subDrop;
     }
     const double p = style == MathStyle::Display ? K.sup1 : ms::is_cramped(style) ? K.sup3 : K.sup2;
 
@@ -219,21 +205,55 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
         v = std::max({v, K.sub1, sub_h - FOUR_FIFTHS_X_HEIGHT});
     }
 
-    const auto* brace = base_node ? base_node->as<pn::HorizBrace>() : nullptr;
     if (brace) {
         if (brace->isOver && sup) u = base.height + BRACE_SCRIPT_GAP + sup_d;
         if (!brace->isOver && sub) v = base.depth + BRACE_SCRIPT_GAP + sub_h;
     }
+    return {u, v};
+}
 
-    double k = 0.0;
-    if (sub && !brace) {
-        if (const auto* glyph = base.as<BoxContent::Glyph>()) {
-            const auto m = metrics_of(glyph->font, glyph->codepoint);
-            k = m ? m->italic : 0.0;
-        } else if (is_closed_surface_integral(base_node) && base.is<BoxContent::HBox>()) {
-            k = first_glyph_italic(base).value_or(0.0);
-        }
+// How far the subscript tucks under the base: the base glyph's italic correction.
+double subscript_tuck(const LayoutBox& base, const ParseNode* base_node) {
+    if (const auto* glyph = base.as<BoxContent::Glyph>()) {
+        const auto m = metrics_of(glyph->font, glyph->codepoint);
+        return m ? m->italic : 0.0;
     }
+    if (is_closed_surface_integral(base_node) && base.is<BoxContent::HBox>())
+        return first_glyph_italic(base).value_or(0.0);
+    return 0.0;
+}
+
+}  // namespace
+
+LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
+                        const ParseNode* sub_node, const ScopedOptions& options,
+                        std::optional<FontId> font) {
+    const MathStyle style = options.style;
+    // An accented character is laid out twice: the scripts are placed against the character,
+    // and the accent over it then takes the character's place. The character is laid out as
+    // the accent lays out its base.
+    const ParseNode* const accent_node = is_accented_character(base_node) ? base_node : nullptr;
+    if (accent_node) base_node = accent_node->as<pn::Accent>()->base.get();
+    // The base and the scripts are laid out straight into the one allocation they share: no
+    // box is moved again on its way into the scripts box.
+    layout_box::Owned<BoxContent::ScriptParts> parts(
+        BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
+                                : accent_node ? layout_node(*base_node, options)
+                                              : layout_with(*base_node, options, font),
+                                std::nullopt, std::nullopt});
+
+    const MathStyle sup_style = ms::sup(style);
+    if (sup_node) parts->sup.emplace(layout_with(*sup_node, options.with_style(sup_style), font));
+    if (sub_node)
+        parts->sub.emplace(layout_with(*sub_node, options.with_style(ms::sub(style)), font));
+    const std::optional<LayoutBox>& sup = parts->sup;
+    const std::optional<LayoutBox>& sub = parts->sub;
+    const double f = size_multiplier(sup_style) / size_multiplier(style);
+    const LayoutBox& base = parts->base;
+
+    const auto* brace = base_node ? base_node->as<pn::HorizBrace>() : nullptr;
+    const auto [u, v] = script_shifts(base, base_node, sup, sub, style, f, brace);
+    const double k = sub && !brace ? subscript_tuck(base, base_node) : 0.0;
 
     if (accent_node) parts->base = layout_node(*accent_node, options);
     const double space = SCRIPT_SPACE / size_multiplier(style);
