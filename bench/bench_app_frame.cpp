@@ -57,7 +57,7 @@ class Session {
         state_ = harness_->open<app::AppState>({1280, 800}, [](ui::Context<app::AppState>& cx) {
             return app::AppState(cx, false, 0);
         });
-        const auto editor = state_->read(app()).editor;
+        const auto editor = state_->read(app()).shared.workspace.editor;
         harness_->window().focus(editor.read(app()).focus_handle);
         harness_->draw(true);
     }

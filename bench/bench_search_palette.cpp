@@ -33,7 +33,7 @@ std::vector<docs::Doc> documents() {
             content += words[(i * 7 + w * 5) % 12];
             content += (w % 14 == 13) ? ".\n\n" : " ";
         }
-        out.push_back({morva_types::text::format("doc-{}", i), AppState::title_from_text(content),
+        out.push_back({morva_types::text::format("doc-{}", i), app::title_from_text(content),
                        content, 1'700'000'000'000, 1'700'000'000'000});
     }
     return out;
@@ -55,7 +55,7 @@ struct Palette {
         state = harness.open<AppState>(
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
         state.update(harness.app(), [](AppState& s, ui::Context<AppState>& cx) {
-            s.docs = documents();
+            s.shared.workspace.docs = documents();
             cx.notify();
         });
         harness.run_until_parked();

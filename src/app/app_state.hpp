@@ -1,5 +1,6 @@
-// AppState: the root view of the window and the whole state of the interface. Its operations
-// live in the files of this folder, one per part of the interface, as the sections below name.
+// AppState: the root view of the window: the state the screens share (shared_state.hpp) and the
+// rest of the interface's state. Its operations live in the files of this folder, one per part of
+// the interface, as the sections below name.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 
 #include "src/app/format_action.hpp"
 #include "src/app/search_index.hpp"
+#include "src/app/shared_state.hpp"
 #include "src/app/state_types.hpp"
 #include "src/base/clock.hpp"
 #include "src/base/job_thread.hpp"
@@ -32,39 +34,15 @@ namespace quillora_desk::app {
 
 // The sample account the sign-in screen starts with.
 inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
-inline constexpr std::string_view SAMPLE_ACCOUNT_HANDLE = "ada";
-
-// The notices about the document store under the toolbar.
-enum class StoreNotice : std::uint8_t { Moved, SaveFailed, Recovery };
 
 class AppState {
   public:
     // Loads the documents (or the samples), creates the editor over the first one and
     // subscribes to it; in benchmark mode also prepares the benchmark and starts its driver.
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
-    AppState(AppState&&) = default;
-    AppState& operator=(AppState&&) = default;
-    // Waits for the running write and writes a change that is still waiting, so that closing
-    // loses nothing.
-    ~AppState();
 
-    // --- documents (the store keeps docs.json's path)
-    std::vector<docs::Doc> docs;
-    std::optional<std::size_t> active;
-    std::vector<std::string> recent;  // most recently activated first
-    docs::DocStore store;
-    const std::filesystem::path& docs_path() const { return store.path(); }
-    // The notices under the toolbar about the store (store_notice.cpp), each shown until it is
-    // dismissed: where docs.json was moved aside (at start-up when it could not be read, which
-    // notice the first edit ends too, or at the first save when its text needed repair); why
-    // the latest save did not reach docs.json and where its documents were kept instead; and
-    // the recovery copies that earlier sessions left.
-    std::optional<std::filesystem::path> moved_store;
-    bool moved_store_at_start = false;
-    std::optional<docs::SaveFailure> save_failure;
-    std::vector<std::filesystem::path> recovery_copies;
+    SharedState shared;
 
-    ui::Entity<editor_view::EditorView> editor;
     // The sidebar's document list, which builds only the rows in view.
     ui::ScrollHandle sidebar_scroll;
 
@@ -83,8 +61,6 @@ class AppState {
     TextField username_field;
     TextField passphrase_field;
     TextField confirm_field;
-    std::string account_handle;
-    std::optional<std::string> hovered;
     // The keyboard's stops in a dialog besides its fields: the dialog itself, which holds the
     // focus in a dialog without controls, and the two buttons every dialog ends with.
     struct DialogFocus {
@@ -102,23 +78,15 @@ class AppState {
 
     std::size_t search_selected = 0;
     std::size_t switcher_selected = 0;
-    ui::Size viewport;
     std::uint32_t countdown = 0;
 
     // --- flags
-    bool dark = false;
     bool sidebar_open = true;
     bool preview_open = true;
     bool fullscreen = false;
     bool settings_open = false;
-    bool lang_menu_open = false;
     bool code_step = false;
     bool published = false;
-    bool e2ee_enabled = false;
-    bool e2ee_verified = false;
-    bool shots = false;
-    std::uint8_t locale = 0;
-    SyncStatus sync = SyncStatus::Synced;
 
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
@@ -139,48 +107,15 @@ class AppState {
     // Enter in a field, and the continue, enable and lock buttons.
     void submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx);
 
-    // --- operations on the documents (documents.cpp; the editor's events in app_state.cpp)
     void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
-    // A new empty document at the front, active and focused.
-    void create_doc(ui::Window& window, ui::Context<AppState>& cx);
-    // Shows document `index` in the editor; an invalid index does nothing.
-    void set_active(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
     // Removes document `index` (confirmed in the delete dialog) and shows its neighbour.
     void delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    // Indices of the documents matching a lower-cased query, best first.
-    static std::vector<std::size_t> search_results(const std::vector<docs::Doc>& docs,
-                                                   std::string_view query);
-    // Saving (saving.cpp). Every write is serialised and written on the save thread, one at a
-    // time: the changes made while one runs wait for it, and the next takes the documents as
-    // they are by then. A failed write turns the sync indicator to Error; the next successful
-    // one clears it.
-    // Writes all documents: hands them to the save thread now, or once the running write (and
-    // the rest after it) has ended.
-    void persist(ui::Context<AppState>& cx);
-    // How long the changes after a write of `bytes` wait before the next: nothing for stores
-    // of up to a mebibyte, then in proportion to the size, so that writing takes only a small
-    // share of the machine while typing.
-    static std::chrono::milliseconds rest_after_write(std::size_t bytes);
-    // A change is waiting for its write.
-    bool save_pending() const { return pending_save_.changed; }
-    // A write was handed to the save thread and its outcome not yet taken. The state looks
-    // every WRITE_POLL whether it has ended.
-    bool write_running() const { return writing_.valid(); }
-    static constexpr std::chrono::milliseconds WRITE_POLL{4};
-    // Waits until every change so far is written: the running write ends, then what changed
-    // meanwhile is written after it. Closing the window does this.
-    void finish_writes();
-    // The save shortcut: shows Syncing, writes everything and starts the sync timer.
-    void save_all(ui::Context<AppState>& cx);
 
-    // --- the settings menu's entries (settings_actions.cpp)
-    void persist_settings() const;
+    // --- the settings' entries, which close the menus
     void toggle_dark(ui::Context<AppState>& cx);
     void set_locale(std::uint8_t index, ui::Context<AppState>& cx);
 
     // --- timers (timers.cpp) and the benchmark driver (bench_driver.cpp)
-    // Turns Syncing back to Synced after 900 ms (one task per call; none is cancelled).
-    void schedule_synced(ui::Context<AppState>& cx);
     // One decrement of `countdown` per second until it reaches 0. Starting it again while one
     // runs replaces the running one, so the count never runs faster than once a second.
     void tick_countdown(ui::Context<AppState>& cx);
@@ -260,12 +195,6 @@ class AppState {
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
     void open_lightbox(std::string src, std::string alt, ui::Window& window,
                        ui::Context<AppState>& cx);
-    // The notices about the store (store_notice.cpp): their texts in the interface language,
-    // and their dismissal.
-    std::string store_notice_text() const;
-    std::string save_failure_text() const;
-    std::string recovery_notice_text() const;
-    void dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx);
 
     // --- the toolbar (toolbar.cpp)
     using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
@@ -283,32 +212,7 @@ class AppState {
     void open_share(ui::Window& window, ui::Context<AppState>& cx);
     void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
 
-    // The title a text gives: its first line without surrounding white space and leading
-    // "#", or "Untitled".
-    static std::string title_from_text(std::string_view text);
-
   private:
-    // Takes the outcome of a save: the sync indicator and the store's notices.
-    void record_save(bool ok);
-    // Turns what the store has to tell after a save into notices, each one once.
-    void take_store_notices();
-    // Hands the documents to the save thread unless nothing changed, a write runs or the rest
-    // after one lasts; then looks every WRITE_POLL whether the write has ended.
-    void start_write(ui::Context<AppState>& cx);
-    // Hands the documents as they are to the save thread.
-    void begin_write();
-    // Takes the outcome of the running write: waiting for it with `wait`, else only when it has
-    // ended. Whether there was one to take.
-    bool take_write(bool wait);
-    // One look of the poll of write `generation`: whether it still runs. One that ended is
-    // taken, then the rest after it begins.
-    bool poll_write(std::uint64_t generation, ui::Context<AppState>& cx);
-    // The rest after the latest write; the changes made until its end are written then.
-    void rest_after_last_write(ui::Context<AppState>& cx);
-    void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
-    // Text typed while no document is active becomes a new document, so that it is kept.
-    void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
-    void focus_editor(ui::Window& window, ui::Context<AppState>& cx);
     void submit_passphrase();
 
     // The steps of the sign-in screen and the layer over the editor page.
@@ -356,6 +260,7 @@ class AppState {
     std::optional<ui::AnyElement> render_store_notices(ui::Context<AppState>& cx) const;
     ui::AnyElement render_store_notice_row(StoreNotice which, std::string text,
                                            ui::Context<AppState>& cx) const;
+    void dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx);
 
     ui::AnyElement render_format_button(std::string hover_name, std::string icon,
                                         std::string tooltip, FormatAction action,
@@ -374,22 +279,6 @@ class AppState {
     // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter_;
     std::uint64_t status_version_ = 0;
-
-    struct PendingSave {
-        bool changed = false;  // the documents changed since the last write began
-        bool resting = false;  // a large write was made; changes wait for the rest to end
-    };
-    PendingSave pending_save_;
-    // What the store's notices last showed, so that a dismissed one does not come back with
-    // every save that tells the same; and a count of their changes, which asks for a redraw.
-    std::optional<std::filesystem::path> noticed_backup_;
-    std::optional<docs::SaveFailure> noticed_failure_;
-    std::uint64_t notice_changes_ = 0;
-    // The thread that writes the documents, the write running there, which hands the prepared
-    // save back, and a count of the writes begun, so that a poll knows its own.
-    std::unique_ptr<JobThread> save_thread_ = std::make_unique<JobThread>();
-    std::future<docs::PreparedSave> writing_;
-    std::uint64_t write_generation_ = 0;
 };
 
 }  // namespace quillora_desk::app

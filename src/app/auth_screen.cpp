@@ -61,7 +61,7 @@ ui::AnyElement divider(std::string label, const theme::Theme& theme) {
 
 ui::AnyElement AppState::render_auth(const std::optional<ui::FocusHandle>& focused,
                                      ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     ui::Div card = ui::div().name("auth-card").w(ui::Length(384.f)).flex().flex_col().gap(16);
     card.child(code_step ? render_code_step(focused, cx) : render_email_step(focused, cx));
     if (notice) {
@@ -69,7 +69,7 @@ ui::AnyElement AppState::render_auth(const std::optional<ui::FocusHandle>& focus
                        .name("auth-notice")
                        .text_size(13)
                        .text_color(theme.error)
-                       .child(ui::text(std::string(i18n::t(locale, *notice)))));
+                       .child(ui::text(std::string(i18n::t(shared.locale, *notice)))));
     }
     return ui::div()
         .name("auth")
@@ -84,8 +84,8 @@ ui::AnyElement AppState::render_auth(const std::optional<ui::FocusHandle>& focus
 
 ui::AnyElement AppState::render_email_step(const std::optional<ui::FocusHandle>& focused,
                                            ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     return ui::div()
         .flex()
         .flex_col()
@@ -134,15 +134,15 @@ ui::AnyElement AppState::render_email_step(const std::optional<ui::FocusHandle>&
 
 ui::AnyElement AppState::render_code_step(const std::optional<ui::FocusHandle>& focused,
                                           ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     ui::Div boxes = ui::div().flex().flex_row().justify_center().gap(8);
     for (std::size_t i = 0; i < code_fields.size(); ++i) {
         boxes.child(field_el(cx, focused, FieldKind::CodeDigit, i, "", 48, 18,
                              {.fixed_width = true, .monospace = true, .centred = true}));
     }
     const std::string resend = countdown > 0
-                                   ? i18n::t_args(locale, "auth.resendIn", "seconds",
+                                   ? i18n::t_args(shared.locale, "auth.resendIn", "seconds",
                                                   morva_types::text::format("{}", countdown))
                                    : t("auth.resendCode");
     return ui::div()

@@ -13,10 +13,12 @@ namespace quillora_desk::app {
 ui::AnyElement AppState::render_delete(std::size_t index,
                                        const std::optional<ui::FocusHandle>& focused,
                                        ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     // The list may have changed since the dialog opened: a position past its end names nothing.
-    const std::string_view title = index < docs.size() ? std::string_view(docs[index].title) : "";
+    const std::string_view title = index < shared.workspace.docs.size()
+                                       ? std::string_view(shared.workspace.docs[index].title)
+                                       : "";
     ui::Div panel =
         frames::dialog_panel(theme, 420, 8)
             .name("delete-dialog")
@@ -25,7 +27,8 @@ ui::AnyElement AppState::render_delete(std::size_t index,
                        .name("delete-description")
                        .text_size(14)
                        .text_color(theme.muted_foreground)
-                       .child(ui::text(i18n::t_args(locale, "delete.description", "title", title))))
+                       .child(ui::text(
+                           i18n::t_args(shared.locale, "delete.description", "title", title))))
             .child(frames::button_row()
                        .mt(ui::Length(8.f))
                        .child(dialog_action("e22", t("delete.cancel"), false, dialog_focus.cancel,
@@ -36,7 +39,7 @@ ui::AnyElement AppState::render_delete(std::size_t index,
                                s.delete_doc(index, w, c);
                            },
                            cx)));
-    return frames::dialog_frame(frames::backdrop(dark), std::move(panel));
+    return frames::dialog_frame(frames::backdrop(shared.dark), std::move(panel));
 }
 
 }  // namespace quillora_desk::app

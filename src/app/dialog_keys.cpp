@@ -22,7 +22,7 @@ std::size_t step_round(std::optional<std::size_t> at, std::size_t count, bool ba
 void AppState::show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx) {
     overlay = std::move(shown);
     // The backdrop now lies over the button the pointer rests on: its tooltip goes with it.
-    hovered.reset();
+    shared.hovered.reset();
     keep_focus_in_overlay(window);
     cx.notify();
 }
@@ -33,7 +33,7 @@ std::vector<ui::FocusHandle> AppState::overlay_controls() const {
     if (overlay->is<Overlay::Share>()) {
         return {username_field.focus, dialog_focus.cancel, dialog_focus.confirm};
     }
-    if (overlay->is<Overlay::E2ee>() && !e2ee_enabled) {
+    if (overlay->is<Overlay::E2ee>() && !shared.e2ee_enabled) {
         return {passphrase_field.focus, confirm_field.focus, dialog_focus.cancel,
                 dialog_focus.confirm};
     }
@@ -63,7 +63,7 @@ void AppState::on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
     if (!overlay || m.alt || m.secondary()) return;
     const std::string& key = event.keystroke.key;
     if (overlay->is<Overlay::Switcher>()) {
-        const std::size_t rows = std::min(SWITCHER_ROWS, docs.size());
+        const std::size_t rows = std::min(SWITCHER_ROWS, shared.workspace.docs.size());
         if (key == "tab" && rows > 0) {
             // A highlight that no row shows counts as none.
             const auto at =

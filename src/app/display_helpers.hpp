@@ -17,7 +17,7 @@ class AppState;
 
 using HoverCallback = std::function<void(bool, ui::Window&, ui::App&)>;
 
-// Entering the element names it in AppState::hovered; leaving clears the name only when it is
+// Entering the element names it in SharedState::hovered; leaving clears the name only when it is
 // still this element's, so leaving one element never undoes the entry into the next.
 HoverCallback hover_handler(ui::WeakEntity<AppState> state, std::string name);
 

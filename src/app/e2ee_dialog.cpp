@@ -13,8 +13,8 @@ namespace quillora_desk::app {
 
 ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focused,
                                      ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     ui::Div panel = frames::dialog_panel(theme, 512, 12).name("e2ee-dialog");
     panel.child(ui::div()
                     .flex()
@@ -23,12 +23,13 @@ ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focus
                     .gap(8)
                     .child(widgets::icon("shield", 18, theme.foreground))
                     .child(frames::dialog_title(t("e2ee.title"))));
-    panel.child(ui::div()
-                    .name("e2ee-description")
-                    .text_size(14)
-                    .text_color(theme.muted_foreground)
-                    .child(ui::text(t(e2ee_enabled ? "e2ee.activeDesc" : "e2ee.setupDesc"))));
-    if (!e2ee_enabled) {
+    panel.child(
+        ui::div()
+            .name("e2ee-description")
+            .text_size(14)
+            .text_color(theme.muted_foreground)
+            .child(ui::text(t(shared.e2ee_enabled ? "e2ee.activeDesc" : "e2ee.setupDesc"))));
+    if (!shared.e2ee_enabled) {
         panel.child(widgets::label(t("e2ee.passphrase"), theme))
             .child(field_el(cx, focused, FieldKind::Passphrase, 0, t("e2ee.passphrasePlaceholder"),
                             36, 14, {}))
@@ -51,10 +52,10 @@ ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focus
         frames::button_row()
             .child(dialog_action("e32", t("e2ee.cancel"), false, dialog_focus.cancel, focused,
                                  &AppState::close_overlay, cx))
-            .child(dialog_action("e33", t(e2ee_enabled ? "e2ee.lock" : "e2ee.enable"), true,
+            .child(dialog_action("e33", t(shared.e2ee_enabled ? "e2ee.lock" : "e2ee.enable"), true,
                                  dialog_focus.confirm, focused, &AppState::submit_e2ee, cx)));
     ui::Div backdrop =
-        frames::backdrop(dark)
+        frames::backdrop(shared.dark)
             .id("e31")
             .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                      ui::Context<AppState>& c) { s.close_overlay(w, c); }))

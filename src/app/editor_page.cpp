@@ -15,7 +15,7 @@ namespace quillora_desk::app {
 using editor_view::EditorView;
 
 markdown::SharedBlocks AppState::current_blocks(const ui::App& cx) {
-    const EditorView& view = editor.read(cx);
+    const EditorView& view = shared.workspace.editor.read(cx);
     if (block_cache && block_cache->first == view.version) return block_cache->second;
     // An edit changes a few blocks: the parse of the text before it supplies the others. Held
     // by nobody else, that parse gives its blocks over instead of sharing them.
@@ -51,7 +51,7 @@ markdown::BlockEdit AppState::current_block_edit() const {
 }
 
 ui::AnyElement AppState::render_editor_page(ui::Window& window, ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     std::optional<ui::AnyElement> sidebar;
     if (sidebar_open) sidebar = render_sidebar(window, cx);
     std::optional<ui::AnyElement> notice = render_store_notices(cx);

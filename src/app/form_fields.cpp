@@ -121,7 +121,7 @@ ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
                                   const std::optional<ui::FocusHandle>& focused, FieldKind kind,
                                   std::size_t digit, std::string placeholder, float height,
                                   float font_size, FieldLayout layout) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const TextField& f = field(kind, digit);
     ui::Div box =
         ui::div()
@@ -273,25 +273,25 @@ void AppState::submit_passphrase() {
     const std::string& passphrase = passphrase_field.text;
     if (utf8::char_count(passphrase) < SHORTEST_PASSPHRASE) {
         // The message keeps the language it was given in.
-        e2ee_error = std::string(i18n::t(locale, "e2ee.tooShort"));
+        e2ee_error = std::string(i18n::t(shared.locale, "e2ee.tooShort"));
     } else if (passphrase == confirm_field.text) {
-        e2ee_enabled = true;
-        e2ee_verified = true;
+        shared.e2ee_enabled = true;
+        shared.e2ee_verified = true;
         e2ee_error.reset();
         overlay.reset();
     } else {
-        e2ee_error = std::string(i18n::t(locale, "e2ee.mismatch"));
+        e2ee_error = std::string(i18n::t(shared.locale, "e2ee.mismatch"));
     }
 }
 
 void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx) {
     switch (kind) {
         case FieldKind::Search: {
-            search_index_.refresh(docs);
+            search_index_.refresh(shared.workspace.docs);
             const std::vector<std::size_t> results =
                 search_index_.results(text::to_lower(search_field.text));
             if (search_selected < results.size()) {
-                set_active(results[search_selected], window, cx);
+                shared.workspace.set_active(results[search_selected], window, cx);
             }
             close_overlay(window, cx);
             break;
@@ -311,7 +311,7 @@ void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppS
                 route = Route::Editor;
                 overlay.reset();
                 // The code box that had the focus is gone with the screen.
-                focus_editor(window, cx);
+                shared.workspace.focus_editor(window, cx);
             }
             break;
         }
@@ -321,7 +321,7 @@ void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppS
         case FieldKind::PassphraseConfirm: {
             const bool was_open = overlay.has_value();
             submit_passphrase();
-            if (was_open && !overlay) focus_editor(window, cx);
+            if (was_open && !overlay) shared.workspace.focus_editor(window, cx);
             break;
         }
     }

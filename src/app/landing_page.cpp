@@ -77,11 +77,13 @@ std::vector<ui::Quad> landing_glow_composited(ui::Bounds bounds, ui::Hsla backgr
 }
 
 ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto upper = [&](std::string_view key) { return text::to_upper(i18n::t(locale, key)); };
-    const float headline = landing_headline_size(viewport.width);
-    const bool lang_hovered = hovered == "landing-lang";
-    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto upper = [&](std::string_view key) {
+        return text::to_upper(i18n::t(shared.locale, key));
+    };
+    const float headline = landing_headline_size(shared.viewport.width);
+    const bool lang_hovered = shared.hovered == "landing-lang";
+    const bool room_for_buttons = !shared.shots && window_buttons_inside(window.titlebar());
 
     ui::Div language_button =
         ui::div()
@@ -160,18 +162,19 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
             .justify_center()
             .gap(24)
             .px(ui::Length(24.f))
-            .child(ui::div()
-                       .name("landing-headline")
-                       .flex()
-                       .flex_col()
-                       .items_center()
-                       .font_family("Bebas Neue")
-                       .text_size(headline)
-                       .line_height(ui::Length(landing_headline_line_height(headline, locale)))
-                       .text_color(theme.foreground)
-                       .whitespace_nowrap()
-                       .child(ui::text(upper("landing.hero.line1")))
-                       .child(ui::text(upper("landing.hero.line2"))))
+            .child(
+                ui::div()
+                    .name("landing-headline")
+                    .flex()
+                    .flex_col()
+                    .items_center()
+                    .font_family("Bebas Neue")
+                    .text_size(headline)
+                    .line_height(ui::Length(landing_headline_line_height(headline, shared.locale)))
+                    .text_color(theme.foreground)
+                    .whitespace_nowrap()
+                    .child(ui::text(upper("landing.hero.line1")))
+                    .child(ui::text(upper("landing.hero.line2"))))
             .child(ui::div()
                        .name("landing-tagline")
                        .text_size(11)
@@ -210,7 +213,7 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
                        .flex_col()
                        .child(std::move(top_bar))
                        .child(std::move(hero)));
-    if (lang_menu_open) {
+    if (shared.language_menu_open) {
         ui::Div menu = ui::div()
                            .name("landing-lang-menu")
                            .absolute()
@@ -243,7 +246,7 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
                     .on_click(cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
                                               ui::Context<AppState>& c) { s.set_locale(i, c); }))
                     .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-            if (i == locale) row.child(widgets::icon("check", 16, theme.popup_text));
+            if (i == shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
             menu.child(std::move(row));
         }
         page.child(std::move(menu));
@@ -252,7 +255,7 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
 }
 
 void AppState::toggle_lang_menu(ui::Context<AppState>& cx) {
-    lang_menu_open = !lang_menu_open;
+    shared.language_menu_open = !shared.language_menu_open;
     cx.notify();
 }
 

@@ -31,7 +31,7 @@ ui::Size lightbox_image_box(ui::Size viewport) {
 
 ui::AnyElement AppState::render_lightbox(const Overlay::Lightbox& image,
                                          ui::Context<AppState>& cx) const {
-    const ui::Size box = lightbox_image_box(viewport);
+    const ui::Size box = lightbox_image_box(shared.viewport);
     return ui::div()
         .id("e24")
         .absolute()

@@ -43,7 +43,7 @@ ui::AnyElement AppState::dialog_action(std::string id, std::string label, bool p
                                        const ui::FocusHandle& handle,
                                        const std::optional<ui::FocusHandle>& focused,
                                        DialogAction action, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     auto run = std::make_shared<const DialogAction>(std::move(action));
     return frames::dialog_button(std::move(id), std::move(label), theme, primary,
                                  focused && *focused == handle)
@@ -76,7 +76,7 @@ void AppState::close_overlay(ui::Window& window, ui::Context<AppState>& cx) {
     // again in its place.
     const bool was_shown = overlay && route == Route::Editor;
     overlay.reset();
-    if (was_shown) focus_editor(window, cx);
+    if (was_shown) shared.workspace.focus_editor(window, cx);
     cx.notify();
 }
 

@@ -37,7 +37,7 @@ ui::AnyElement preview_painted_probe() {
 }  // namespace
 
 ui::AnyElement AppState::render_panes(ui::Window& window, ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     ui::Div panes =
         ui::div().name("panes").flex().flex_row().flex_1().min_h(ui::Length(0.f)).overflow_hidden();
     panes.child(ui::div()
@@ -45,7 +45,7 @@ ui::AnyElement AppState::render_panes(ui::Window& window, ui::Context<AppState>&
                     .flex_1()
                     .min_w(ui::Length(0.f))
                     .overflow_hidden()
-                    .child(editor));
+                    .child(shared.workspace.editor));
     if (preview_open) {
         panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(theme.border));
         panes.child(render_preview_pane(window, cx));
@@ -72,8 +72,8 @@ void AppState::wait_for_formulas(ui::Context<AppState>& cx) {
 }
 
 ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool full_hovered = hovered == "preview-full";
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const bool full_hovered = shared.hovered == "preview-full";
     ui::Div full =
         ui::div()
             .id("e16")
@@ -100,7 +100,7 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
     markdown::SharedBlocks blocks = current_blocks(cx);
     ui::AnyElement preview = preview::render_blocks(
         std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
-        viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
+        shared.viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
     if (preview::FormulaCache::shared().typesetting()) wait_for_formulas(cx);
     // What the next scroll step will show is made ready between frames.
     preview::look_ahead_after_frame(cx);

@@ -36,15 +36,15 @@ void write_first_frame_line(Instant start, ui::Size viewport) {
 }  // namespace
 
 ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
-    viewport = window.viewport_size();
+    shared.viewport = window.viewport_size();
     if (!first_frame) {
         first_frame = std::chrono::steady_clock::now();
-        write_first_frame_line(start, viewport);
+        write_first_frame_line(start, shared.viewport);
     }
     if (BenchState* bench = cx.try_global<BenchState>()) {
         bench->sample_frame(std::chrono::steady_clock::now());
     }
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     cx.set_global(theme::ThemeGlobal{theme});
 
     ui::Div root =
@@ -95,20 +95,20 @@ bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& wind
             return true;
         }
         if (key == "s") {
-            save_all(cx);
+            shared.workspace.save_all(cx);
             return true;
         }
         if (!m.alt) return false;
     }
     if (m.alt && one_character) {
         if (key != "n") return false;
-        create_doc(window, cx);
+        shared.workspace.create_doc(window, cx);
         return true;
     }
     // Alt+Tab is the switcher's key even when there is nothing to switch to.
     if (m.alt && key == "tab") {
-        if (docs.size() >= 2) {
-            switcher_selected = m.shift ? docs.size() - 1 : 1;
+        if (shared.workspace.docs.size() >= 2) {
+            switcher_selected = m.shift ? shared.workspace.docs.size() - 1 : 1;
             show_overlay(Overlay{Overlay::Switcher{}}, window, cx);
         }
         return true;
@@ -121,7 +121,7 @@ void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
                            ui::Context<AppState>& cx) {
     if (event.keystroke.key == "escape") {
         close_overlay(window, cx);
-        lang_menu_open = false;
+        shared.language_menu_open = false;
         settings_open = false;
         fullscreen = false;
         cx.notify();

@@ -59,12 +59,12 @@ ui::AnyElement row_texts(const docs::Doc& doc, std::string snippet, const theme:
 
 ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& focused,
                                        ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const std::string query = text::to_lower(search_field.text);
-    search_index_.refresh(docs);
+    search_index_.refresh(shared.workspace.docs);
     const std::vector<std::size_t> results = search_index_.results(query);
 
-    const float list_height = frames::palette_list_height(viewport);
+    const float list_height = frames::palette_list_height(shared.viewport);
     const float sight_top = -search_scroll_.offset().y - BUILT_BEYOND_SIGHT;
     const float sight_bottom = -search_scroll_.offset().y + list_height + BUILT_BEYOND_SIGHT;
     ui::Div list = frames::palette_list("search-scroll", list_height).track_scroll(search_scroll_);
@@ -72,8 +72,8 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
     float hidden = 0;  // height of the rows not built since the last built one
     for (std::size_t k = 0; k < results.size(); ++k) {
         const std::size_t d = results[k];
-        std::string snippet =
-            search_snippet(docs[d].content, search_index_.entry(d).lower_content, query);
+        std::string snippet = search_snippet(shared.workspace.docs[d].content,
+                                             search_index_.entry(d).lower_content, query);
         const float height = row_height(!snippet.empty());
         const bool in_sight = y + height > sight_top && y < sight_bottom;
         y += height;
@@ -88,7 +88,7 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
                 .on_click(cx.listener([d](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                           ui::Context<AppState>& c) { s.open_result(d, w, c); }))
                 .child(widgets::icon("file-text", 16, theme.muted_foreground))
-                .child(row_texts(docs[d], std::move(snippet), theme)));
+                .child(row_texts(shared.workspace.docs[d], std::move(snippet), theme)));
     }
     if (hidden > 0) list.child(spacer(hidden));
 
@@ -99,11 +99,11 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
                        .flex_1()
                        .min_w(ui::Length(0.f))
                        .child(field_el(cx, focused, FieldKind::Search, 0,
-                                       std::string(i18n::t(locale, "search.placeholder")), 40, 14,
-                                       {})))
+                                       std::string(i18n::t(shared.locale, "search.placeholder")),
+                                       40, 14, {})))
             .child(widgets::kbd("ESC", theme));
     ui::Div backdrop =
-        frames::backdrop(dark)
+        frames::backdrop(shared.dark)
             .id("e26")
             .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                      ui::Context<AppState>& c) { s.close_overlay(w, c); }))
@@ -115,11 +115,11 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
                                      .text_color(theme.foreground)
                                      .child(std::move(header))
                                      .child(std::move(list)),
-                                 viewport);
+                                 shared.viewport);
 }
 
 void AppState::open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
-    set_active(index, window, cx);
+    shared.workspace.set_active(index, window, cx);
     close_overlay(window, cx);
 }
 

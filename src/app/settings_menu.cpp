@@ -43,8 +43,8 @@ ui::Div menu_panel(const theme::Theme& theme) {
 }  // namespace
 
 ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     ui::Div panel = menu_panel(theme)
                         .name("settings-menu")
                         .top(ui::Length(44.f))
@@ -62,15 +62,15 @@ ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
                     .child(ui::text(t("toolbar.language")))
                     .child(ui::div().flex_1())
                     .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
-    if (lang_menu_open) panel.child(render_language_submenu(cx));
+    if (shared.language_menu_open) panel.child(render_language_submenu(cx));
     // The row names the theme a click switches to.
     panel.child(menu_row(theme)
                     .id("e19")
                     .name("settings-theme")
                     .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
                                              ui::Context<AppState>& c) { s.toggle_dark(c); }))
-                    .child(widgets::icon(dark ? "sun" : "moon", 16, theme.popup_text))
-                    .child(ui::text(t(dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
+                    .child(widgets::icon(shared.dark ? "sun" : "moon", 16, theme.popup_text))
+                    .child(ui::text(t(shared.dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
     panel.child(menu_row(theme)
                     .name("settings-about")
                     .child(widgets::icon("info", 16, theme.popup_text))
@@ -86,7 +86,7 @@ ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
 }
 
 ui::AnyElement AppState::render_language_submenu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     // Beside the menu on its left: the menu sits against the window's right edge, where a
     // submenu on its right would be out of the window.
     ui::Div submenu = menu_panel(theme)
@@ -102,7 +102,7 @@ ui::AnyElement AppState::render_language_submenu(ui::Context<AppState>& cx) cons
                 .on_click(cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
                                           ui::Context<AppState>& c) { s.set_locale(i, c); }))
                 .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-        if (i == locale) row.child(widgets::icon("check", 16, theme.popup_text));
+        if (i == shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
         submenu.child(std::move(row));
     }
     return submenu;

@@ -18,9 +18,10 @@ constexpr std::string_view NO_HANDLE = "—";
 
 ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focused,
                                       ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
-    const std::string_view handle = account_handle.empty() ? NO_HANDLE : account_handle;
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
+    const std::string_view handle =
+        shared.account_handle.empty() ? NO_HANDLE : shared.account_handle;
     ui::Div panel =
         frames::dialog_panel(theme, 512, 12)
             .name("share-dialog")
@@ -29,12 +30,12 @@ ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focu
                        .text_size(14)
                        .text_color(theme.muted_foreground)
                        .child(ui::text(t("share.description"))))
-            .child(
-                ui::div()
-                    .name("share-publish-as")
-                    .text_size(13)
-                    .text_color(theme.muted_foreground)
-                    .child(ui::text(i18n::t_args(locale, "share.publishAs", "username", handle))))
+            .child(ui::div()
+                       .name("share-publish-as")
+                       .text_size(13)
+                       .text_color(theme.muted_foreground)
+                       .child(ui::text(
+                           i18n::t_args(shared.locale, "share.publishAs", "username", handle))))
             .child(field_el(cx, focused, FieldKind::Username, 0, t("share.usernamePlaceholder"), 36,
                             14, {}))
             .child(frames::button_row()
@@ -43,7 +44,7 @@ ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focu
                        .child(dialog_action("e30", t("share.publish"), true, dialog_focus.confirm,
                                             focused, &AppState::publish, cx)));
     ui::Div backdrop =
-        frames::backdrop(dark)
+        frames::backdrop(shared.dark)
             .id("e28")
             .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                      ui::Context<AppState>& c) { s.close_overlay(w, c); }))

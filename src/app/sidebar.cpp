@@ -70,7 +70,7 @@ DocumentRows document_rows(std::size_t count, float offset, float visible) {
 }
 
 ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     return ui::div()
         .name("sidebar")
         .w(ui::Length(SIDEBAR_WIDTH))
@@ -101,8 +101,8 @@ ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState
 
 ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                                                ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const bool room_for_buttons = !shared.shots && window_buttons_inside(window.titlebar());
     const float header_left = room_for_buttons ? HEADER_LEFT_FOR_WINDOW_BUTTONS : 12.f;
     ui::Div header = ui::div()
                          .flex()
@@ -114,29 +114,32 @@ ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                          .py(ui::Length(4.f))
                          .pr(ui::Length(12.f))
                          .pl(ui::Length(header_left));
-    header.child(ui::div()
-                     .name("brand")
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(6)
-                     .child(ui::img(logo_for(dark ? "logo" : "logo-light", window.scale_factor()))
-                                .size(ui::Length(20.f))
-                                .flex_shrink_0())
-                     .child(ui::div()
-                                .text_size(14)
-                                .font_weight(600)
-                                .text_color(theme.foreground)
-                                .whitespace_nowrap()
-                                .child(ui::text("Quillora"))));
-    header.child(tool_button(
-        cx.entity(), "sb-new", "plus", std::string(i18n::t(locale, "editor.newDocument")),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.create_doc(w, c); }));
+    header.child(
+        ui::div()
+            .name("brand")
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(6)
+            .child(ui::img(logo_for(shared.dark ? "logo" : "logo-light", window.scale_factor()))
+                       .size(ui::Length(20.f))
+                       .flex_shrink_0())
+            .child(ui::div()
+                       .text_size(14)
+                       .font_weight(600)
+                       .text_color(theme.foreground)
+                       .whitespace_nowrap()
+                       .child(ui::text("Quillora"))));
+    header.child(tool_button(cx.entity(), "sb-new", "plus",
+                             std::string(i18n::t(shared.locale, "editor.newDocument")),
+                             [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                                 s.shared.workspace.create_doc(w, c);
+                             }));
     return header;
 }
 
 ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     return ui::div()
         .id("e10")
         .w_full()
@@ -160,12 +163,12 @@ ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
                    .flex_1()
                    .min_w(ui::Length(0.f))
                    .whitespace_nowrap()
-                   .child(ui::text(std::string(i18n::t(locale, "sidebar.search")))))
+                   .child(ui::text(std::string(i18n::t(shared.locale, "sidebar.search")))))
         .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Search)), theme));
 }
 
 ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     ui::Div list = ui::div()
                        .flex()
                        .flex_col()
@@ -173,16 +176,17 @@ ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<Ap
                        .pt(ui::Length(0.f))
                        .px(ui::Length(12.f))
                        .pb(ui::Length(12.f));
-    if (docs.empty()) {
-        list.child(ui::div()
-                       .name("no-documents")
-                       .w_full()
-                       .flex()
-                       .justify_center()
-                       .py(ui::Length(32.f))
-                       .text_size(14)
-                       .text_color(theme.muted_foreground)
-                       .child(ui::text(std::string(i18n::t(locale, "sidebar.noDocuments")))));
+    if (shared.workspace.docs.empty()) {
+        list.child(
+            ui::div()
+                .name("no-documents")
+                .w_full()
+                .flex()
+                .justify_center()
+                .py(ui::Length(32.f))
+                .text_size(14)
+                .text_color(theme.muted_foreground)
+                .child(ui::text(std::string(i18n::t(shared.locale, "sidebar.noDocuments")))));
     }
     // Only the rows in view are built; spacers of the others' height keep the list as tall and
     // every row where it would be. Before the first layout the window's height stands in for
@@ -190,7 +194,8 @@ ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<Ap
     const float visible = sidebar_scroll.bounds().size.height > 0
                               ? sidebar_scroll.bounds().size.height
                               : window.viewport_size().height;
-    const DocumentRows rows = document_rows(docs.size(), -sidebar_scroll.offset().y, visible);
+    const DocumentRows rows =
+        document_rows(shared.workspace.docs.size(), -sidebar_scroll.offset().y, visible);
     if (rows.above > 0) list.child(ui::div().name("rows-above").h(ui::Length(rows.above)));
     for (std::size_t i = rows.first; i < rows.last; ++i) {
         // A row keeps its own identity as the view moves, so that hovering follows the document.
@@ -204,10 +209,10 @@ ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<Ap
 // The icon, the title over the time of the last change, and a delete button while the row is
 // active or hovered.
 ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const std::string name = morva_types::text::format("doc-{}", index);
-    const bool is_active = active == index;
-    const bool is_hovered = hovered == name;
+    const bool is_active = shared.workspace.active == index;
+    const bool is_hovered = shared.hovered == name;
     ui::Div row = ui::div()
                       .id("e11")
                       .relative()
@@ -219,33 +224,35 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                       .rounded(theme.radius - 2)
                       .cursor_pointer()
                       .on_hover(hover_handler(cx.weak_entity(), name))
-                      .on_click(cx.listener(
-                          [index](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                  ui::Context<AppState>& c) { s.set_active(index, w, c); }));
+                      .on_click(cx.listener([index](AppState& s, const ui::ClickEvent&,
+                                                    ui::Window& w, ui::Context<AppState>& c) {
+                          s.shared.workspace.set_active(index, w, c);
+                      }));
     if (is_active)
         row.bg(theme.hover_bg);
     else if (is_hovered)
         row.bg(theme.hover_bg.opacity(0.5f));
     row.child(widgets::icon("file-text", 16, theme.muted_foreground))
-        .child(ui::div()
-                   .flex()
-                   .flex_col()
-                   .flex_1()
-                   .min_w(ui::Length(0.f))
-                   .child(ui::div()
-                              .text_size(TITLE_SIZE)
-                              .line_height(ui::Length(line_height_at(TITLE_SIZE)))
-                              .font_weight(500)
-                              .text_color(theme.foreground)
-                              .whitespace_nowrap()
-                              .overflow_hidden()
-                              .child(ui::text(shown_title(docs[index].title))))
-                   .child(ui::div()
-                              .text_size(TIME_SIZE)
-                              .line_height(ui::Length(line_height_at(TIME_SIZE)))
-                              .text_color(theme.muted_foreground)
-                              .whitespace_nowrap()
-                              .child(ui::text(format_time(docs[index].updated_at)))));
+        .child(
+            ui::div()
+                .flex()
+                .flex_col()
+                .flex_1()
+                .min_w(ui::Length(0.f))
+                .child(ui::div()
+                           .text_size(TITLE_SIZE)
+                           .line_height(ui::Length(line_height_at(TITLE_SIZE)))
+                           .font_weight(500)
+                           .text_color(theme.foreground)
+                           .whitespace_nowrap()
+                           .overflow_hidden()
+                           .child(ui::text(shown_title(shared.workspace.docs[index].title))))
+                .child(ui::div()
+                           .text_size(TIME_SIZE)
+                           .line_height(ui::Length(line_height_at(TIME_SIZE)))
+                           .text_color(theme.muted_foreground)
+                           .whitespace_nowrap()
+                           .child(ui::text(format_time(shared.workspace.docs[index].updated_at)))));
     if (is_active || is_hovered) {
         row.child(ui::div()
                       .id("e12")

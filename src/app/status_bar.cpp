@@ -36,20 +36,20 @@ SyncLook sync_look(SyncStatus status, const theme::Theme& palette) {
 }  // namespace
 
 ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     // The active document's text is the editor's: counted again only where it changed.
     text::TextCounts counts;
-    if (active && *active < docs.size()) {
-        const editor_view::EditorView& view = editor.read(cx);
+    if (shared.workspace.active && *shared.workspace.active < shared.workspace.docs.size()) {
+        const editor_view::EditorView& view = shared.workspace.editor.read(cx);
         counts = status_counter_.count(view.text(), view.change_since(status_version_));
         status_version_ = view.version;
     } else {
         counts = status_counter_.count({});
     }
     const ui::Hsla e2ee_color =
-        e2ee_verified ? theme::oklch(0.63f, 0.16f, 145, 1) : theme.muted_foreground;
-    const SyncLook look = sync_look(sync, theme);
+        shared.e2ee_verified ? theme::oklch(0.63f, 0.16f, 145, 1) : theme.muted_foreground;
+    const SyncLook look = sync_look(shared.workspace.sync, theme);
     return ui::div()
         .name("status-bar")
         .flex()
@@ -76,8 +76,10 @@ ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
                    .text_color(e2ee_color)
                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                             ui::Context<AppState>& c) { s.open_e2ee(w, c); }))
-                   .child(widgets::icon(e2ee_verified ? "shield-check" : "shield", 12, e2ee_color))
-                   .child(ui::text(t(e2ee_verified ? "status.encrypted" : "status.notEncrypted"))))
+                   .child(widgets::icon(shared.e2ee_verified ? "shield-check" : "shield", 12,
+                                        e2ee_color))
+                   .child(ui::text(
+                       t(shared.e2ee_verified ? "status.encrypted" : "status.notEncrypted"))))
         .child(ui::div()
                    .name("sync")
                    .flex()

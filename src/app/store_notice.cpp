@@ -10,83 +10,26 @@
 
 namespace quillora_desk::app {
 
-std::string AppState::store_notice_text() const {
-    // A file moved at start-up could not be read; one moved at the first save was read with
-    // its ill-formed bytes replaced.
-    return i18n::t_args(locale,
-                        moved_store_at_start ? "editor.storeMovedAside" : "editor.storeRepaired",
-                        "path", moved_store ? moved_store->string() : std::string());
-}
-
-std::string AppState::save_failure_text() const {
-    if (!save_failure) return {};
-    const std::string folder = save_failure->folder.string();
-    if (!save_failure->recovery) {
-        return i18n::t_args(locale, "editor.saveFailedNoCopy",
-                            {{"folder", folder}, {"reason", save_failure->reason}});
-    }
-    return i18n::t_args(locale, "editor.saveFailed",
-                        {{"folder", folder},
-                         {"reason", save_failure->reason},
-                         {"path", save_failure->recovery->string()}});
-}
-
-std::string AppState::recovery_notice_text() const {
-    std::string paths;
-    for (const std::filesystem::path& copy : recovery_copies) {
-        if (!paths.empty()) paths += ", ";
-        paths += copy.string();
-    }
-    return i18n::t_args(locale, "editor.recoveryCopies", "paths", paths);
-}
-
-void AppState::take_store_notices() {
-    const std::optional<std::filesystem::path>& backup = store.backup_path();
-    if (backup && backup != noticed_backup_) {
-        noticed_backup_ = backup;
-        moved_store = backup;
-        moved_store_at_start = false;
-        ++notice_changes_;
-    }
-    const std::optional<docs::SaveFailure>& failure = store.save_failure();
-    if (!failure) {
-        // A save reached the file: the failure is over, and its copy gone with it.
-        if (save_failure) ++notice_changes_;
-        save_failure.reset();
-        noticed_failure_.reset();
-    } else if (failure != noticed_failure_) {
-        noticed_failure_ = failure;
-        save_failure = failure;
-        ++notice_changes_;
-    }
-}
-
 void AppState::dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx) {
-    switch (which) {
-        case StoreNotice::Moved:
-            moved_store.reset();
-            break;
-        case StoreNotice::SaveFailed:
-            save_failure.reset();
-            break;
-        case StoreNotice::Recovery:
-            recovery_copies.clear();
-            break;
-    }
+    shared.workspace.notices.dismiss(which);
     cx.notify();
 }
 
 std::optional<ui::AnyElement> AppState::render_store_notices(ui::Context<AppState>& cx) const {
-    if (!save_failure && recovery_copies.empty() && !moved_store) return std::nullopt;
+    const StoreNotices& notices = shared.workspace.notices;
+    if (!notices.any()) return std::nullopt;
+    const std::uint8_t locale = shared.locale;
     ui::Div column = ui::div().flex().flex_col();
-    if (save_failure) {
-        column.child(render_store_notice_row(StoreNotice::SaveFailed, save_failure_text(), cx));
+    if (notices.save_failure) {
+        column.child(render_store_notice_row(StoreNotice::SaveFailed,
+                                             notices.save_failure_text(locale), cx));
     }
-    if (!recovery_copies.empty()) {
-        column.child(render_store_notice_row(StoreNotice::Recovery, recovery_notice_text(), cx));
+    if (!notices.recovery_copies.empty()) {
+        column.child(
+            render_store_notice_row(StoreNotice::Recovery, notices.recovery_text(locale), cx));
     }
-    if (moved_store)
-        column.child(render_store_notice_row(StoreNotice::Moved, store_notice_text(), cx));
+    if (notices.moved_store)
+        column.child(render_store_notice_row(StoreNotice::Moved, notices.moved_text(locale), cx));
     return column;
 }
 
@@ -97,7 +40,7 @@ ui::AnyElement AppState::render_store_notice_row(StoreNotice which, std::string 
     static constexpr const char* CLOSE_IDS[] = {"notice-close", "save-failure-close",
                                                 "recovery-close"};
     const auto index = static_cast<std::size_t>(which);
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     return ui::div()
         .name(NAMES[index])
         .flex()

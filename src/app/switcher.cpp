@@ -13,10 +13,11 @@
 namespace quillora_desk::app {
 
 ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div list = frames::palette_list("switcher-scroll", frames::palette_list_height(viewport));
-    for (std::size_t k = 0; k < std::min(SWITCHER_ROWS, docs.size()); ++k) {
-        const docs::Doc& doc = docs[k];
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    ui::Div list =
+        frames::palette_list("switcher-scroll", frames::palette_list_height(shared.viewport));
+    for (std::size_t k = 0; k < std::min(SWITCHER_ROWS, shared.workspace.docs.size()); ++k) {
+        const docs::Doc& doc = shared.workspace.docs[k];
         list.child(
             frames::palette_row(theme, k == switcher_selected)
                 .id("e27")
@@ -32,18 +33,18 @@ ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
                        .text_size(14)
                        .text_color(theme.muted_foreground)
                        .whitespace_nowrap()
-                       .child(ui::text(std::string(i18n::t(locale, "switcher.title")))))
+                       .child(ui::text(std::string(i18n::t(shared.locale, "switcher.title")))))
             .child(ui::div().flex_1())
             .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Switcher)), theme));
     // No handler on the backdrop: the switcher closes by Escape or a row.
-    return frames::palette_frame(frames::backdrop(dark).child(ui::div().size_full()),
+    return frames::palette_frame(frames::backdrop(shared.dark).child(ui::div().size_full()),
                                  frames::palette_panel(theme, false)
                                      .name("switcher")
                                      .font_family(std::string(widgets::UI_FONT))
                                      .text_color(theme.foreground)
                                      .child(std::move(header))
                                      .child(std::move(list)),
-                                 viewport);
+                                 shared.viewport);
 }
 
 }  // namespace quillora_desk::app

@@ -1,4 +1,4 @@
-// The timers of the interface: the sync indicator's return to Synced and the sign-in countdown.
+// The sign-in countdown.
 #include <chrono>
 
 #include "src/app/app_state.hpp"
@@ -6,17 +6,6 @@
 namespace quillora_desk::app {
 
 using namespace std::chrono_literals;
-
-void AppState::schedule_synced(ui::Context<AppState>& cx) {
-    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
-          co_await app.timer(900ms);
-          weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
-              if (state.sync != SyncStatus::Syncing) return;
-              state.sync = SyncStatus::Synced;
-              scx.notify();
-          });
-      }).detach();
-}
 
 void AppState::tick_countdown(ui::Context<AppState>& cx) {
     const std::uint64_t generation = ++countdown_generation_;

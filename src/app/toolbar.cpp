@@ -124,8 +124,8 @@ std::size_t toolbar_buttons_shown(float width) {
 ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::string hover_name,
                                      std::string icon, std::string tooltip_text,
                                      ToolAction action) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool is_hovered = hovered == hover_name;
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const bool is_hovered = shared.hovered == hover_name;
     ui::Div box = tool_box("e1", hover_name, theme, is_hovered);
     box.on_hover(hover_handler(self.downgrade(), hover_name))
         .on_click([weak = self.downgrade(), action](const ui::ClickEvent&, ui::Window& window,
@@ -142,11 +142,11 @@ ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::stri
 ui::AnyElement AppState::render_format_button(std::string hover_name, std::string icon,
                                               std::string tooltip_text, FormatAction action,
                                               ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool is_hovered = hovered == hover_name;
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const bool is_hovered = shared.hovered == hover_name;
     ui::Div box = tool_box("e13", hover_name, theme, is_hovered);
     box.on_hover(hover_handler(cx.weak_entity(), hover_name))
-        .on_click([view = editor.downgrade(), action = std::move(action)](
+        .on_click([view = shared.workspace.editor.downgrade(), action = std::move(action)](
                       const ui::ClickEvent&, ui::Window& window, ui::App& app) {
             view.update(app, [&](EditorView& editor_view, ui::Context<EditorView>& ecx) {
                 apply_format(editor_view, action, window, ecx);
@@ -158,12 +158,12 @@ ui::AnyElement AppState::render_format_button(std::string hover_name, std::strin
 }
 
 ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     const ui::Entity<AppState> self = cx.entity();
 
     const std::size_t shown =
-        toolbar_buttons_shown(viewport.width - (sidebar_open ? SIDEBAR_WIDTH : 0));
+        toolbar_buttons_shown(shared.viewport.width - (sidebar_open ? SIDEBAR_WIDTH : 0));
 
     // Clipped, so that nothing crosses the window's edge even in a window too narrow for it.
     ui::Div row = ui::div()
@@ -202,7 +202,7 @@ ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
         self, "tb-share", "share-2", t("toolbar.share"),
         [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
     // The settings button never shows a tooltip.
-    row.child(tool_box("e14", "tb-settings", theme, hovered == "tb-settings")
+    row.child(tool_box("e14", "tb-settings", theme, shared.hovered == "tb-settings")
                   .on_hover(hover_handler(self.downgrade(), "tb-settings"))
                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                            ui::Context<AppState>& c) { s.toggle_settings(w, c); }))
@@ -252,8 +252,8 @@ void AppState::toggle_preview(ui::Window&, ui::Context<AppState>& cx) {
 
 // The picture itself is never inserted: the button only shows the sync indicator at work.
 void AppState::on_image_button(ui::Window&, ui::Context<AppState>& cx) {
-    sync = SyncStatus::Syncing;
-    schedule_synced(cx);
+    shared.workspace.sync = SyncStatus::Syncing;
+    shared.workspace.schedule_synced(cx);
     cx.notify();
 }
 

@@ -185,7 +185,7 @@ TEST_F(AuthScreenTest, GoogleShowsOneNoticeThatStaysOnBothSteps) {
 TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsTheNoticeToo) {
     for (std::uint8_t locale : {1, 2}) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.locale = locale;
+            s.shared.locale = locale;
             s.code_step = false;
             s.notice.reset();
             cx.notify();
@@ -199,7 +199,7 @@ TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsTheNoticeToo) 
     }
     // The line follows a change of language, as every other text does.
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.locale = 0;
+        s.shared.locale = 0;
         cx.notify();
     });
     h().draw(true);

@@ -56,10 +56,10 @@ TEST_F(DialogKeysTest, KeysInADialogNeverReachTheDocumentBehindIt) {
         h().commit("composed");
         if (d.enter) press("enter");
         EXPECT_EQ(editor().text(), text) << d.dialog;
-        EXPECT_EQ(state().docs.size(), 6u) << d.dialog;
-        EXPECT_EQ(state().docs[0].content, text) << d.dialog;
-        EXPECT_EQ(state().sync, SyncStatus::Synced) << d.dialog;
-        EXPECT_FALSE(state().save_pending()) << d.dialog;
+        EXPECT_EQ(workspace().docs.size(), 6u) << d.dialog;
+        EXPECT_EQ(workspace().docs[0].content, text) << d.dialog;
+        EXPECT_EQ(workspace().sync, SyncStatus::Synced) << d.dialog;
+        EXPECT_FALSE(workspace().save_pending()) << d.dialog;
         press("escape");
         EXPECT_FALSE(state().overlay) << d.dialog;
         EXPECT_TRUE(focused(editor().focus_handle)) << "the editor has the keys back";
@@ -94,7 +94,7 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     press("tab");
     press("enter");
     EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().docs.size(), 5u);
+    EXPECT_EQ(workspace().docs.size(), 5u);
 
     // Encryption: the two fields, then the two buttons.
     click("e15");
@@ -119,11 +119,13 @@ TEST_F(DialogKeysTest, TabMovesTheSwitchersHighlightAndEnterOpensIt) {
     EXPECT_EQ(state().switcher_selected, 5u) << "round to the last of the six";
     press("enter");
     EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().active, 5u);
+    EXPECT_EQ(workspace().active, 5u);
 
     // A highlight that no row shows (the eleventh of eleven documents): Enter opens nothing,
     // Tab starts at the first row.
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(11, s.docs[0]); });
+    with_state([](AppState& s, ui::Context<AppState>&) {
+        s.shared.workspace.docs.resize(11, s.shared.workspace.docs[0]);
+    });
     press("alt-shift-tab");
     EXPECT_EQ(state().switcher_selected, 10u);
     press("enter");
@@ -143,7 +145,7 @@ TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {
     h().run_until_parked();
     ASSERT_TRUE(tooltip_shown("toolbar.share"));
     click("tb-share");
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
     EXPECT_FALSE(tooltip_shown("toolbar.share")) << "no tooltip over the backdrop";
     press("escape");
 
@@ -151,7 +153,7 @@ TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {
     h().run_until_parked();
     ASSERT_TRUE(tooltip_shown("toolbar.bold"));
     press("ctrl-k");  // opened from the keyboard, the pointer resting on a button
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
     EXPECT_FALSE(tooltip_shown("toolbar.bold"));
 }
 

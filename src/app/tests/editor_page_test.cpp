@@ -86,9 +86,9 @@ TEST_F(EditorPageTest, HoverNamesFollowThePointerWithoutUndoingTheNextEntry) {
     a(true, h().window(), app());
     b(true, h().window(), app());
     a(false, h().window(), app());
-    EXPECT_EQ(state().hovered, "doc-1");
+    EXPECT_EQ(shared().hovered, "doc-1");
     b(false, h().window(), app());
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
 }
 
 TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
@@ -97,7 +97,7 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     EXPECT_EQ(h().find_all("e12").size(), 1u);  // the active row's
     h().hover("e11", 3);
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "doc-3");
+    EXPECT_EQ(shared().hovered, "doc-3");
     EXPECT_EQ(h().find_all("e12").size(), 2u);
 
     h().click("e12", 1);
@@ -105,15 +105,15 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     ASSERT_TRUE(state().overlay);
     ASSERT_TRUE(state().overlay->is<Overlay::ConfirmDelete>());
     EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
-    EXPECT_EQ(state().active, 0u) << "the delete button's click is its own";
+    EXPECT_EQ(workspace().active, 0u) << "the delete button's click is its own";
 
     h().click("e22");  // the dialog covers the page until it is cancelled
     h().run_until_parked();
     EXPECT_FALSE(state().overlay);
     h().click("e11", 2);
     h().run_until_parked();
-    EXPECT_EQ(state().active, 2u);
-    EXPECT_EQ(editor().text(), state().docs[2].content);
+    EXPECT_EQ(workspace().active, 2u);
+    EXPECT_EQ(editor().text(), workspace().docs[2].content);
 }
 
 TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
@@ -126,8 +126,8 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
 
     constexpr std::size_t COUNT = 5000;
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        const docs::Doc first = s.docs.front();
-        s.docs.assign(COUNT, first);
+        const docs::Doc first = s.shared.workspace.docs.front();
+        s.shared.workspace.docs.assign(COUNT, first);
         cx.notify();
     });
     EXPECT_LT(h().find_all("e11").size(), 60u);
@@ -147,7 +147,7 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
     ASSERT_TRUE(h().find(name));
     EXPECT_NEAR(h().bounds(name).top(), top + static_cast<float>(middle) * pitch + offset, 0.25f);
     h().hover(name);
-    EXPECT_EQ(state().hovered, "doc-" + std::to_string(middle));
+    EXPECT_EQ(shared().hovered, "doc-" + std::to_string(middle));
     const auto buttons = h().find_all("e12");
     ASSERT_EQ(buttons.size(), 1u) << "the active row is out of view";
     EXPECT_GE(buttons[0].bounds.top(), h().bounds(name).top());
@@ -157,8 +157,8 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
 TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     open();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.docs.clear();
-        s.active.reset();
+        s.shared.workspace.docs.clear();
+        s.shared.workspace.active.reset();
         cx.notify();
     });
     h().draw(true);
@@ -170,20 +170,20 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     const std::string broken = "[{\"id\": truncated";
     write(docs_path(), broken);
     open();
-    ASSERT_TRUE(state().moved_store);
-    const std::filesystem::path moved = *state().moved_store;
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::filesystem::path moved = *workspace().notices.moved_store;
     EXPECT_EQ(read(moved), broken);
     EXPECT_TRUE(h().find("store-notice"));
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json could not be read. It was moved, unchanged, to " + moved.string());
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.locale = 2;
+        s.shared.locale = 2;
         cx.notify();
     });
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json を読み込めなかったため、そのまま " + moved.string() + " に移動しました");
     h().click("notice-close");
-    EXPECT_FALSE(state().moved_store);
+    EXPECT_FALSE(workspace().notices.moved_store);
     EXPECT_FALSE(h().find("store-notice"));
     EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
 
@@ -203,11 +203,11 @@ TEST_F(EditorPageTest, AStoreWhoseTextNeededRepairIsNamedOnceTheFirstSaveMovesIt
     open();
     EXPECT_FALSE(h().find("store-notice")) << "the file stays where it is until it is replaced";
     type_and_save("x");
-    ASSERT_TRUE(state().moved_store);
-    const std::filesystem::path moved = *state().moved_store;
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::filesystem::path moved = *workspace().notices.moved_store;
     EXPECT_EQ(read(moved), original);
     EXPECT_TRUE(h().find("store-notice"));
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json held text that is not valid UTF-8, shown here with replacement "
               "characters. The original was moved, unchanged, to " +
                   moved.string());
@@ -226,8 +226,8 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     make_read_only(data_dir());
     type_and_save("b");
 
-    ASSERT_TRUE(state().save_failure);
-    const docs::SaveFailure failure = *state().save_failure;
+    ASSERT_TRUE(workspace().notices.save_failure);
+    const docs::SaveFailure failure = *workspace().notices.save_failure;
     EXPECT_EQ(failure.folder, data_dir());
     EXPECT_EQ(failure.reason, std::make_error_code(std::errc::permission_denied).message());
     ASSERT_TRUE(failure.recovery);
@@ -237,7 +237,7 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->docs[0].content->starts_with("ab# Quillora"));
     EXPECT_TRUE(docs::parse_docs(read(docs_path()))->docs[0].content->starts_with("a# Quillora"));
-    EXPECT_EQ(state().sync, SyncStatus::Error);
+    EXPECT_EQ(workspace().sync, SyncStatus::Error);
     EXPECT_TRUE(h().find("save-failure-notice"));
     const std::string folder = data_dir().string();
     const std::string reason = failure.reason;
@@ -248,8 +248,8 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
         folder + " に保存できませんでした（" + reason + "）。ドキュメントは " + copy.string() +
             " に保管されています"};
     for (std::uint8_t locale = 0; locale < 3; ++locale) {
-        with_state([&](AppState& s, ui::Context<AppState>&) { s.locale = locale; });
-        EXPECT_EQ(state().save_failure_text(), texts[locale]);
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.shared.locale = locale; });
+        EXPECT_EQ(workspace().notices.save_failure_text(shared().locale), texts[locale]);
     }
 
     // Every start while the copy is there names it.
@@ -259,7 +259,7 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
         open();
         EXPECT_TRUE(h().find("recovery-notice"));
         EXPECT_EQ(
-            state().recovery_notice_text(),
+            workspace().notices.recovery_text(shared().locale),
             "Documents that could not be saved in an earlier session are kept in " + copy.string());
         EXPECT_TRUE(docs::parse_docs(read(copy))->docs[0].content->starts_with("ab# Quillora"));
         state_ = {};
@@ -326,7 +326,7 @@ TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) 
     open();
     const float normal = h().bounds("brand").left();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.shots = true;
+        s.shared.shots = true;
         cx.notify();
     });
     h().draw(true);
@@ -403,7 +403,7 @@ TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     load("", 0, 0);
     h().type("Energy $E=mc^2$ here");
     h().run_until_parked();
-    EXPECT_EQ(state().docs[0].content, "Energy $E=mc^2$ here");
+    EXPECT_EQ(workspace().docs[0].content, "Energy $E=mc^2$ here");
     const ui::testing::Frame frame = h().render();
     // The formula's parts (it may break after "="), side by side.
     const auto parts = h().find_all("formula");

@@ -66,7 +66,7 @@ TEST_F(FormFieldsTest, KeysEditByCharacterAndTheCursorStaysOnBoundaries) {
     h().key("enter");
     EXPECT_EQ(username().text, "B");
     EXPECT_TRUE(state().overlay) << "Enter in the username field keeps the dialog";
-    EXPECT_EQ(state().docs.size(), 6u);
+    EXPECT_EQ(workspace().docs.size(), 6u);
 }
 
 TEST_F(FormFieldsTest, OnlyPrintableTextIsTypedInWhilePasteInsertsEveryTextEntry) {
@@ -147,15 +147,15 @@ TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {
     EXPECT_TRUE(state().overlay);
     EXPECT_EQ(state().passphrase_field.text, "abcdef") << "both fields keep their text";
     EXPECT_EQ(state().confirm_field.text, "abcdeg");
-    EXPECT_FALSE(state().e2ee_enabled);
+    EXPECT_FALSE(shared().e2ee_enabled);
 
     // The error keeps the language it was shown in.
     with_state([](AppState& s, ui::Context<AppState>& cx) { s.set_locale(2, cx); });
     EXPECT_EQ(h().find("e2ee-error")->text, "Passphrases do not match");
 
     passphrases("ÄÖÜäöü", "ÄÖÜäöü");  // six two-byte letters
-    EXPECT_TRUE(state().e2ee_enabled);
-    EXPECT_TRUE(state().e2ee_verified);
+    EXPECT_TRUE(shared().e2ee_enabled);
+    EXPECT_TRUE(shared().e2ee_verified);
     EXPECT_FALSE(state().e2ee_error);
     EXPECT_FALSE(state().overlay);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
@@ -167,7 +167,7 @@ TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {
     h().click("e33");
     h().run_until_parked();
     EXPECT_FALSE(state().overlay);
-    EXPECT_TRUE(state().e2ee_enabled);
+    EXPECT_TRUE(shared().e2ee_enabled);
 }
 
 }  // namespace

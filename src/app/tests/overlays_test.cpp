@@ -45,7 +45,7 @@ class OverlaysTest : public testing::PageTest {
 TEST_F(OverlaysTest, WithoutMenuOrDialogTheLayerTakesNoClicks) {
     ASSERT_TRUE(h().find("overlays"));
     click("e11", 2);
-    EXPECT_EQ(state().active, 2u);
+    EXPECT_EQ(workspace().active, 2u);
 }
 
 TEST_F(OverlaysTest, LanguageChoicesAlwaysWriteTheSettingsAndCloseBothMenus) {
@@ -57,7 +57,7 @@ TEST_F(OverlaysTest, LanguageChoicesAlwaysWriteTheSettingsAndCloseBothMenus) {
     click("e18", 0);  // English again
     EXPECT_EQ(read(settings_path()), R"({"dark":false,"locale":"en"})");
     EXPECT_FALSE(state().settings_open);
-    EXPECT_FALSE(state().lang_menu_open);
+    EXPECT_FALSE(shared().language_menu_open);
 
     click("e14");
     click("e17");
@@ -72,10 +72,10 @@ TEST_F(OverlaysTest, TheThemeRowNamesTheTargetAndKeepsTheSubmenuOpenForNextTime)
     EXPECT_EQ(h().find("settings-theme")->text, "Dark mode");
     click("e17");
     click("e19");
-    EXPECT_TRUE(state().dark);
+    EXPECT_TRUE(shared().dark);
     EXPECT_EQ(read(settings_path()), R"({"dark":true,"locale":"en"})");
     EXPECT_FALSE(state().settings_open);
-    EXPECT_TRUE(state().lang_menu_open);
+    EXPECT_TRUE(shared().language_menu_open);
     click("e14");
     EXPECT_TRUE(h().find("language-menu"));
     EXPECT_EQ(h().find("settings-theme")->text, "Light mode");
@@ -113,13 +113,13 @@ TEST_F(OverlaysTest, ShareNamesTheHandleAndPublishOnlyCloses) {
     click("field-username");
     h().type("bob");
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @ada");
-    change([](AppState& s) { s.account_handle.clear(); });
+    change([](AppState& s) { s.shared.account_handle.clear(); });
     h().draw(true);
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @—");
-    const auto docs_before = state().docs;
+    const auto docs_before = workspace().docs;
     click("e30");
     EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().docs, docs_before);
+    EXPECT_EQ(workspace().docs, docs_before);
     EXPECT_EQ(state().username_field.text, "bob");
     open_share();
     click("e29");
@@ -132,10 +132,10 @@ TEST_F(OverlaysTest, ShareNamesTheHandleAndPublishOnlyCloses) {
 
 TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     change([](AppState& s) {
-        s.docs = {Doc{"a", "A", "text A", 0, 0}, Doc{"b", "B", "text B", 0, 0},
-                  Doc{"c", "C", "text C", 0, 0}};
-        s.recent = {"c", "a"};
-        s.active = 2;
+        s.shared.workspace.docs = {Doc{"a", "A", "text A", 0, 0}, Doc{"b", "B", "text B", 0, 0},
+                                   Doc{"c", "C", "text C", 0, 0}};
+        s.shared.workspace.recent = {"c", "a"};
+        s.shared.workspace.active = 2;
     });
     change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; });
     EXPECT_EQ(h().find("delete-description")->text,
@@ -144,28 +144,28 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     h().run_until_parked();
     ASSERT_TRUE(state().overlay);
     click("e23");
-    EXPECT_EQ(state().active, 0u);
-    EXPECT_EQ(state().docs[0].title, "B");
+    EXPECT_EQ(workspace().active, 0u);
+    EXPECT_EQ(workspace().docs[0].title, "B");
     EXPECT_EQ(editor().text(), "text B");
-    EXPECT_EQ(state().recent, (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(workspace().recent, (std::vector<std::string>{"c", "a"}));
     EXPECT_FALSE(state().overlay);
 
     change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{1}}; });
     click("e23");
-    EXPECT_EQ(state().active, 0u) << "the last goes: the new last is active";
+    EXPECT_EQ(workspace().active, 0u) << "the last goes: the new last is active";
     EXPECT_EQ(editor().text(), "text B");
 
     change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{5}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"\"? This action cannot be undone.");
     click("e23");
-    EXPECT_EQ(state().docs.size(), 1u) << "a position past the end removes nothing";
+    EXPECT_EQ(workspace().docs.size(), 1u) << "a position past the end removes nothing";
     EXPECT_FALSE(state().overlay);
 
     change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; });
     click("e23");
-    EXPECT_TRUE(state().docs.empty());
-    EXPECT_FALSE(state().active);
+    EXPECT_TRUE(workspace().docs.empty());
+    EXPECT_FALSE(workspace().active);
     EXPECT_EQ(editor().text(), "");
     finish_writes();
     EXPECT_EQ(read(docs_path()), "[]");
@@ -177,19 +177,20 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
 // name, a key cap.
 TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
     change([](AppState& s) {
-        for (Doc& doc : s.docs) doc.content = "";  // no snippets
+        for (Doc& doc : s.shared.workspace.docs) doc.content = "";  // no snippets
     });
     for (std::uint8_t locale : {0, 1, 2}) {
         std::set<std::string> allowed = {
             "ESC", std::string(widgets::key_hint(widgets::KeyHint::Switcher))};
         for (const auto& row : i18n::TRANSLATIONS) allowed.emplace(i18n::t(locale, row.key));
         for (const auto name : i18n::LANGUAGE_NAMES) allowed.emplace(name);
-        for (const Doc& doc : state().docs) {
+        for (const Doc& doc : workspace().docs) {
             allowed.insert(doc.title);
             allowed.insert(format_time(doc.updated_at));
         }
         allowed.insert(i18n::t_args(locale, "share.publishAs", "username", "ada"));
-        allowed.insert(i18n::t_args(locale, "delete.description", "title", state().docs[0].title));
+        allowed.insert(
+            i18n::t_args(locale, "delete.description", "title", workspace().docs[0].title));
         const struct {
             std::function<void(AppState&)> open;
             std::vector<const char*> panels;
@@ -206,13 +207,13 @@ TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
             {[](AppState& s) { s.overlay = Overlay{Overlay::Switcher{}}; }, {"switcher"}},
             {[](AppState& s) {
                  s.settings_open = true;
-                 s.lang_menu_open = true;
+                 s.shared.language_menu_open = true;
              },
              {"settings-menu", "language-menu"}},
         };
         for (const auto& screen : screens) {
             change([&](AppState& s) {
-                s.locale = locale;
+                s.shared.locale = locale;
                 s.overlay.reset();
                 s.settings_open = false;
                 screen.open(s);

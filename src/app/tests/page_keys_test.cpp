@@ -24,7 +24,7 @@ class WindowKeysTest : public testing::PageTest {
         h().run_until_parked();
     }
     std::string docs_file() {
-        std::ifstream in(state().docs_path());
+        std::ifstream in(workspace().docs_path());
         std::stringstream out;
         out << in.rdbuf();
         return out.str();
@@ -56,34 +56,34 @@ TEST_F(WindowKeysTest, CommandKOrPOpensTheSearchPaletteFresh) {
 }
 
 TEST_F(WindowKeysTest, CommandSSavesEverythingAndSyncsAfter900ms) {
-    EXPECT_FALSE(std::filesystem::exists(state().docs_path()));
+    EXPECT_FALSE(std::filesystem::exists(workspace().docs_path()));
     press("ctrl-s");
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     finish_writes();
-    EXPECT_EQ(docs_file(), serialize_docs(state().docs));
+    EXPECT_EQ(docs_file(), serialize_docs(workspace().docs));
     h().advance(899ms);
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     h().advance(1ms);
-    EXPECT_EQ(state().sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace().sync, SyncStatus::Synced);
 }
 
 TEST_F(WindowKeysTest, AltNMakesADocumentWithOrWithoutCommand) {
     press("alt-n");
-    EXPECT_EQ(state().docs.size(), 7u);
-    EXPECT_EQ(state().active, 0u);
+    EXPECT_EQ(workspace().docs.size(), 7u);
+    EXPECT_EQ(workspace().active, 0u);
     press("ctrl-alt-n");
-    EXPECT_EQ(state().docs.size(), 8u);
+    EXPECT_EQ(workspace().docs.size(), 8u);
     press("ctrl-n");
     press("alt-m");
-    EXPECT_EQ(state().docs.size(), 8u);
+    EXPECT_EQ(workspace().docs.size(), 8u);
 }
 
 TEST_F(WindowKeysTest, AltTabOpensTheSwitcherOnlyWithTwoOrMoreDocuments) {
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(1); });
     press("alt-tab");
     EXPECT_FALSE(state().overlay);
 
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(5); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(5); });
     press("alt-tab");
     ASSERT_TRUE(state().overlay);
     EXPECT_TRUE(state().overlay->is<Overlay::Switcher>());
@@ -102,11 +102,11 @@ TEST_F(WindowKeysTest, AltTabLeavesTheTextUnchanged) {
         ASSERT_TRUE(state().overlay) << keystroke;
         EXPECT_TRUE(state().overlay->is<Overlay::Switcher>()) << keystroke;
         EXPECT_EQ(editor().text(), text) << keystroke;
-        EXPECT_FALSE(state().save_pending()) << keystroke;
+        EXPECT_FALSE(workspace().save_pending()) << keystroke;
         press("escape");
     }
     // With nothing to switch to, the key still types nothing.
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(1); });
     press("alt-tab");
     EXPECT_FALSE(state().overlay);
     EXPECT_EQ(editor().text(), text);
@@ -124,13 +124,13 @@ TEST_F(WindowKeysTest, EscapeClosesDialogsMenusAndTheFullWindowFlag) {
     with_state([](AppState& s, ui::Context<AppState>&) {
         s.overlay = Overlay{Overlay::E2ee{}};
         s.settings_open = true;
-        s.lang_menu_open = true;
+        s.shared.language_menu_open = true;
         s.fullscreen = true;
     });
     press("escape");
     EXPECT_FALSE(state().overlay);
     EXPECT_FALSE(state().settings_open);
-    EXPECT_FALSE(state().lang_menu_open);
+    EXPECT_FALSE(shared().language_menu_open);
     EXPECT_FALSE(state().fullscreen);
 }
 

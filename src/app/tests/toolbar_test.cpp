@@ -93,22 +93,22 @@ TEST_F(ToolbarTest, PrefixesTheCaretsLineOnly) {
 TEST_F(ToolbarTest, OneUndoRevertsAnActionAndTheDocumentFollowsTheEdit) {
     load("say hi", 4, 6);
     press(BOLD);
-    EXPECT_EQ(state().docs[0].content, "say **hi**");
-    EXPECT_EQ(state().docs[0].title, "say **hi**");
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().docs[0].content, "say **hi**");
+    EXPECT_EQ(workspace().docs[0].title, "say **hi**");
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.undo(cx); });
     EXPECT_EQ(editor().text(), "say hi");
     EXPECT_EQ(editor().anchor, 4u);
     EXPECT_EQ(editor().cursor, 6u);
-    EXPECT_EQ(state().docs[0].content, "say hi");
+    EXPECT_EQ(workspace().docs[0].content, "say hi");
 }
 
 TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
     EXPECT_TRUE(h().find("sidebar"));
     h().click("e1", 0);  // the new-document button of the sidebar comes first
     h().run_until_parked();
-    ASSERT_EQ(state().docs.size(), 7u);
+    ASSERT_EQ(workspace().docs.size(), 7u);
     EXPECT_EQ(editor().text(), "");
 
     h().click("e1", 1);  // the sidebar toggle
@@ -126,10 +126,10 @@ TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
 
     h().hover("e13", BOLD);
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "tb-bold");
+    EXPECT_EQ(shared().hovered, "tb-bold");
     h().hover("e14");
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "tb-settings");
+    EXPECT_EQ(shared().hovered, "tb-settings");
 }
 
 // Down to the smallest window, with or without the sidebar, the buttons that stay keep their
@@ -175,9 +175,9 @@ TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {
     const std::string before = editor().text();
     h().click("e1", 2);
     h().run_until_parked();
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     h().advance(std::chrono::milliseconds(900));
-    EXPECT_EQ(state().sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace().sync, SyncStatus::Synced);
     EXPECT_EQ(editor().text(), before);
 }
 
