@@ -89,6 +89,16 @@ void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<App
     cx.notify();
 }
 
+void AppState::go_to(Route to, ui::Context<AppState>& cx) {
+    route = to;
+    cx.notify();
+}
+
+void AppState::toggle_language_menu(ui::Context<AppState>& cx) {
+    shared.language_menu_open = !shared.language_menu_open;
+    cx.notify();
+}
+
 void AppState::toggle_dark(ui::Context<AppState>& cx) {
     shared.toggle_dark(cx);
     settings_open = false;

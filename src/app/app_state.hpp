@@ -20,6 +20,7 @@
 #include "src/app/search_index.hpp"
 #include "src/app/shared_state.hpp"
 #include "src/app/state_types.hpp"
+#include "src/app/view_context.hpp"
 #include "src/base/clock.hpp"
 #include "src/base/job_thread.hpp"
 #include "src/base/release_worker.hpp"
@@ -141,11 +142,11 @@ class AppState {
     // The documents the switcher lists: the first ten.
     static constexpr std::size_t SWITCHER_ROWS = 10;
 
-    // --- the landing page (landing_page.cpp)
-    ui::AnyElement render_landing(ui::Window& window, ui::Context<AppState>& cx) const;
+    // --- between the screens (app_state.cpp)
+    // Shows the screen of `to` (the landing page's way in).
+    void go_to(Route to, ui::Context<AppState>& cx);
     // The landing page's language button and the settings menu's languages row.
-    void toggle_lang_menu(ui::Context<AppState>& cx);
-    void get_started(ui::Context<AppState>& cx);
+    void toggle_language_menu(ui::Context<AppState>& cx);
 
     // --- the sign-in screen (auth_screen.cpp)
     ui::AnyElement render_auth(const std::optional<ui::FocusHandle>& focused,
@@ -170,7 +171,7 @@ class AppState {
     void submit_e2ee(ui::Window& window, ui::Context<AppState>& cx);
 
     // --- the root view's content and window keys (root_view.cpp)
-    ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
+    ui::AnyElement render_route(const ViewContext& view);
     void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
     // The window's shortcuts, offered every key before any other listener; whether the key was
     // one of them, which no other listener then sees.

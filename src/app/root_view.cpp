@@ -6,6 +6,7 @@
 #include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/landing_page.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/trace.hpp"
 #include "src/theme/theme.hpp"
@@ -64,22 +65,22 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
     // Keys typed while a dialog is shown go to it, never to the page behind it.
     if (route == Route::Editor) keep_focus_in_overlay(window);
-    root.child(render_route(window, cx));
+    root.child(render_route(ViewContext(shared, window, cx)));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
     if (route == Route::Editor) root.child(render_overlays(window.focused(), cx));
     return root;
 }
 
-ui::AnyElement AppState::render_route(ui::Window& window, ui::Context<AppState>& cx) {
+ui::AnyElement AppState::render_route(const ViewContext& view) {
     switch (route) {
         case Route::Landing:
-            return render_landing(window, cx);
+            return render_landing(view);
         case Route::Auth:
-            return render_auth(window.focused(), cx);
+            return render_auth(view.window.focused(), view.cx);
         case Route::Editor:
             break;
     }
-    return render_editor_page(window, cx);
+    return render_editor_page(view.window, view.cx);
 }
 
 // Runs before any other listener of the key, which it takes when it is a shortcut: the

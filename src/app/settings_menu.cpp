@@ -54,14 +54,15 @@ ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
                         .text_size(14)
                         .text_color(theme.popup_text)
                         .whitespace_nowrap();
-    panel.child(menu_row(theme)
-                    .id("e17")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.toggle_lang_menu(c); }))
-                    .child(widgets::icon("languages", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.language")))
-                    .child(ui::div().flex_1())
-                    .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
+    panel.child(
+        menu_row(theme)
+            .id("e17")
+            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                     ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
+            .child(widgets::icon("languages", 16, theme.popup_text))
+            .child(ui::text(t("toolbar.language")))
+            .child(ui::div().flex_1())
+            .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
     if (shared.language_menu_open) panel.child(render_language_submenu(cx));
     // The row names the theme a click switches to.
     panel.child(menu_row(theme)
