@@ -21,18 +21,12 @@ static TextField empty_field(ui::App& cx) {
 }
 
 AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t locale_index)
-    : shared(cx, dark_theme, locale_index), start(std::chrono::steady_clock::now()) {
+    : shared(cx, dark_theme, locale_index), auth(cx), start(std::chrono::steady_clock::now()) {
     search_field = empty_field(cx);
-    email_field = empty_field(cx);
-    for (TextField& digit : code_fields) digit = empty_field(cx);
     username_field = empty_field(cx);
     passphrase_field = empty_field(cx);
     confirm_field = empty_field(cx);
     dialog_focus = {cx.focus_handle(), cx.focus_handle(), cx.focus_handle()};
-    if (!env::present("QUILLORA_SHOTS")) {
-        email_field.text = SAMPLE_ACCOUNT_EMAIL;
-        email_field.cursor = email_field.text.size();
-    }
 
     cx.subscribe<EditorEvent>(
         shared.workspace.editor,
@@ -43,34 +37,6 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
         if (env::present("QUILLORA_BENCH_NOPREVIEW")) preview_open = false;
         bench_task(cx);
     }
-}
-
-// The field of a kind, for the const and the mutable state alike.
-template <class State>
-static auto& field_of(State& state, FieldKind kind, std::size_t digit) {
-    switch (kind) {
-        case FieldKind::Search:
-            return state.search_field;
-        case FieldKind::Email:
-            return state.email_field;
-        case FieldKind::CodeDigit:
-            return state.code_fields[std::min<std::size_t>(digit, 5)];
-        case FieldKind::Username:
-            return state.username_field;
-        case FieldKind::Passphrase:
-            return state.passphrase_field;
-        case FieldKind::PassphraseConfirm:
-            return state.confirm_field;
-    }
-    return state.search_field;
-}
-
-TextField& AppState::field(FieldKind kind, std::size_t digit) {
-    return field_of(*this, kind, digit);
-}
-
-const TextField& AppState::field(FieldKind kind, std::size_t digit) const {
-    return field_of(*this, kind, digit);
 }
 
 void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& cx) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/app/auth_screen.hpp"
 #include "src/app/format_action.hpp"
 #include "src/app/search_index.hpp"
 #include "src/app/shared_state.hpp"
@@ -33,9 +34,6 @@
 
 namespace quillora_desk::app {
 
-// The sample account the sign-in screen starts with.
-inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
-
 class AppState {
   public:
     // Loads the documents (or the samples), creates the editor over the first one and
@@ -43,6 +41,7 @@ class AppState {
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
 
     SharedState shared;
+    AuthState auth;
 
     // The sidebar's document list, which builds only the rows in view.
     ui::ScrollHandle sidebar_scroll;
@@ -57,8 +56,6 @@ class AppState {
     Route route = Route::Editor;
     std::optional<Overlay> overlay;
     TextField search_field;
-    TextField email_field;
-    std::array<TextField, 6> code_fields;
     TextField username_field;
     TextField passphrase_field;
     TextField confirm_field;
@@ -68,9 +65,6 @@ class AppState {
         ui::FocusHandle frame, cancel, confirm;
     };
     DialogFocus dialog_focus;
-    // The sign-in screen's notice line, by its translation key: shown in the language of the
-    // moment.
-    std::optional<std::string> notice;
     std::optional<std::string> e2ee_error;
 
     // --- timing marks
@@ -79,28 +73,19 @@ class AppState {
 
     std::size_t search_selected = 0;
     std::size_t switcher_selected = 0;
-    std::uint32_t countdown = 0;
 
     // --- flags
     bool sidebar_open = true;
     bool preview_open = true;
     bool fullscreen = false;
     bool settings_open = false;
-    bool code_step = false;
     bool published = false;
 
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
     const TextField& field(FieldKind kind, std::size_t digit = 0) const;
 
-    // --- form fields (form_fields.cpp)
-    // The element of one single-line field: its text with a caret at the cursor, or the
-    // placeholder; masked for the passphrase fields. A click focuses it; keys go to
-    // on_field_key.
-    ui::AnyElement field_el(ui::Context<AppState>& cx,
-                            const std::optional<ui::FocusHandle>& focused, FieldKind kind,
-                            std::size_t digit, std::string placeholder, float height,
-                            float font_size, FieldLayout layout) const;
+    // --- form fields (app_fields.cpp): a field's keys, clicks and Enter
     void on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDownEvent& event,
                       ui::Window& window, ui::Context<AppState>& cx);
     void focus_field(FieldKind kind, std::size_t digit, ui::Window& window,
@@ -117,9 +102,6 @@ class AppState {
     void set_locale(std::uint8_t index, ui::Context<AppState>& cx);
 
     // --- timers (timers.cpp) and the benchmark driver (bench_driver.cpp)
-    // One decrement of `countdown` per second until it reaches 0. Starting it again while one
-    // runs replaces the running one, so the count never runs faster than once a second.
-    void tick_countdown(ui::Context<AppState>& cx);
     // The benchmark driver (benchmark mode only).
     void bench_task(ui::Context<AppState>& cx);
 
@@ -148,19 +130,11 @@ class AppState {
     // The landing page's language button and the settings menu's languages row.
     void toggle_language_menu(ui::Context<AppState>& cx);
 
-    // --- the sign-in screen (auth_screen.cpp)
-    ui::AnyElement render_auth(const std::optional<ui::FocusHandle>& focused,
-                               ui::Context<AppState>& cx) const;
-    void submit_email(ui::Window& window, ui::Context<AppState>& cx);
-    void submit_code(ui::Window& window, ui::Context<AppState>& cx);
-    void change_email(ui::Context<AppState>& cx);
-    void google_sign_in(ui::Context<AppState>& cx);
-
     // --- the layer over the editor page (overlays.cpp): the settings menu (settings_menu.cpp)
     // and the one dialog (search_palette.cpp, switcher.cpp, share_dialog.cpp, e2ee_dialog.cpp,
     // delete_dialog.cpp, lightbox.cpp)
     ui::AnyElement render_overlays(const std::optional<ui::FocusHandle>& focused,
-                                   ui::Context<AppState>& cx);
+                                   const ViewContext& view);
     // Clears the dialog and gives the editor the focus back.
     void close_overlay(ui::Window& window, ui::Context<AppState>& cx);
     void close_settings_menu(ui::Context<AppState>& cx);
@@ -216,23 +190,19 @@ class AppState {
   private:
     void submit_passphrase();
 
-    // The steps of the sign-in screen and the layer over the editor page.
-    ui::AnyElement render_email_step(const std::optional<ui::FocusHandle>& focused,
-                                     ui::Context<AppState>& cx) const;
-    ui::AnyElement render_code_step(const std::optional<ui::FocusHandle>& focused,
-                                    ui::Context<AppState>& cx) const;
+    // The steps of the layer over the editor page.
     ui::AnyElement render_settings_menu(ui::Context<AppState>& cx) const;
     ui::AnyElement render_language_submenu(ui::Context<AppState>& cx) const;
     ui::AnyElement render_overlay(const Overlay& shown,
                                   const std::optional<ui::FocusHandle>& focused,
-                                  ui::Context<AppState>& cx);
+                                  const ViewContext& view);
     ui::AnyElement render_search(const std::optional<ui::FocusHandle>& focused,
-                                 ui::Context<AppState>& cx);
+                                 const ViewContext& view);
     ui::AnyElement render_switcher(ui::Context<AppState>& cx) const;
     ui::AnyElement render_share(const std::optional<ui::FocusHandle>& focused,
-                                ui::Context<AppState>& cx) const;
+                                const ViewContext& view) const;
     ui::AnyElement render_e2ee(const std::optional<ui::FocusHandle>& focused,
-                               ui::Context<AppState>& cx) const;
+                               const ViewContext& view) const;
     ui::AnyElement render_delete(std::size_t index, const std::optional<ui::FocusHandle>& focused,
                                  ui::Context<AppState>& cx) const;
     ui::AnyElement render_lightbox(const Overlay::Lightbox& image, ui::Context<AppState>& cx) const;
@@ -243,10 +213,6 @@ class AppState {
                                  const ui::FocusHandle& handle,
                                  const std::optional<ui::FocusHandle>& focused, DialogAction action,
                                  ui::Context<AppState>& cx) const;
-    // What a code box does with its own keys: one digit a box, the focus moving on; whether
-    // the key was one of them.
-    bool on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
-                     ui::Context<AppState>& cx);
 
     // The steps of the editor page.
     ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
@@ -267,7 +233,6 @@ class AppState {
                                         std::string tooltip, FormatAction action,
                                         ui::Context<AppState>& cx) const;
 
-    std::uint64_t countdown_generation_ = 0;
     bool waiting_for_formulas_ = false;
     // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
     SearchIndex search_index_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
@@ -12,7 +13,8 @@
 namespace quillora_desk::app {
 
 ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focused,
-                                     ui::Context<AppState>& cx) const {
+                                     const ViewContext& view) const {
+    ui::Context<AppState>& cx = view.cx;
     const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     ui::Div panel = frames::dialog_panel(theme, 512, 12).name("e2ee-dialog");
@@ -31,11 +33,11 @@ ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focus
             .child(ui::text(t(shared.e2ee_enabled ? "e2ee.activeDesc" : "e2ee.setupDesc"))));
     if (!shared.e2ee_enabled) {
         panel.child(widgets::label(t("e2ee.passphrase"), theme))
-            .child(field_el(cx, focused, FieldKind::Passphrase, 0, t("e2ee.passphrasePlaceholder"),
-                            36, 14, {}))
+            .child(field_element(view, focused, passphrase_field, FieldKind::Passphrase, 0,
+                                 {t("e2ee.passphrasePlaceholder"), 36, 14, {}}))
             .child(widgets::label(t("e2ee.confirmPassphrase"), theme))
-            .child(field_el(cx, focused, FieldKind::PassphraseConfirm, 0,
-                            t("e2ee.confirmPlaceholder"), 36, 14, {}));
+            .child(field_element(view, focused, confirm_field, FieldKind::PassphraseConfirm, 0,
+                                 {t("e2ee.confirmPlaceholder"), 36, 14, {}}));
     }
     if (e2ee_error) {
         panel.child(ui::div()

@@ -10,7 +10,8 @@
 namespace quillora_desk::app {
 
 ui::AnyElement AppState::render_overlays(const std::optional<ui::FocusHandle>& focused,
-                                         ui::Context<AppState>& cx) {
+                                         const ViewContext& view) {
+    ui::Context<AppState>& cx = view.cx;
     // Neither the layer nor its first child takes clicks: the page beneath gets them.
     ui::Div layer = ui::div().name("overlays").absolute().inset_0().child(ui::div().size_full());
     if (settings_open) {
@@ -34,7 +35,7 @@ ui::AnyElement AppState::render_overlays(const std::optional<ui::FocusHandle>& f
                         .on_key_down(cx.listener(
                             [](AppState& s, const ui::KeyDownEvent& e, ui::Window& w,
                                ui::Context<AppState>& c) { s.on_overlay_key(e, w, c); }))
-                        .child(render_overlay(*overlay, focused, cx)));
+                        .child(render_overlay(*overlay, focused, view)));
     }
     return layer;
 }
@@ -60,11 +61,12 @@ ui::AnyElement AppState::dialog_action(std::string id, std::string label, bool p
 
 ui::AnyElement AppState::render_overlay(const Overlay& shown,
                                         const std::optional<ui::FocusHandle>& focused,
-                                        ui::Context<AppState>& cx) {
-    if (shown.is<Overlay::Search>()) return render_search(focused, cx);
+                                        const ViewContext& view) {
+    ui::Context<AppState>& cx = view.cx;
+    if (shown.is<Overlay::Search>()) return render_search(focused, view);
     if (shown.is<Overlay::Switcher>()) return render_switcher(cx);
-    if (shown.is<Overlay::Share>()) return render_share(focused, cx);
-    if (shown.is<Overlay::E2ee>()) return render_e2ee(focused, cx);
+    if (shown.is<Overlay::Share>()) return render_share(focused, view);
+    if (shown.is<Overlay::E2ee>()) return render_e2ee(focused, view);
     if (const auto* confirm = std::get_if<Overlay::ConfirmDelete>(&shown.value)) {
         return render_delete(confirm->index, focused, cx);
     }

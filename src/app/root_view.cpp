@@ -65,9 +65,10 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
     // Keys typed while a dialog is shown go to it, never to the page behind it.
     if (route == Route::Editor) keep_focus_in_overlay(window);
-    root.child(render_route(ViewContext(shared, window, cx)));
+    const ViewContext view(shared, window, cx);
+    root.child(render_route(view));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
-    if (route == Route::Editor) root.child(render_overlays(window.focused(), cx));
+    if (route == Route::Editor) root.child(render_overlays(window.focused(), view));
     return root;
 }
 
@@ -76,7 +77,7 @@ ui::AnyElement AppState::render_route(const ViewContext& view) {
         case Route::Landing:
             return render_landing(view);
         case Route::Auth:
-            return render_auth(view.window.focused(), view.cx);
+            return render_auth(auth, view);
         case Route::Editor:
             break;
     }

@@ -10,6 +10,7 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/base/text.hpp"
 #include "src/i18n/i18n.hpp"
@@ -58,7 +59,8 @@ ui::AnyElement row_texts(const docs::Doc& doc, std::string snippet, const theme:
 }  // namespace
 
 ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& focused,
-                                       ui::Context<AppState>& cx) {
+                                       const ViewContext& view) {
+    ui::Context<AppState>& cx = view.cx;
     const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const std::string query = text::to_lower(search_field.text);
     search_index_.refresh(shared.workspace.docs);
@@ -98,9 +100,8 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
             .child(ui::div()
                        .flex_1()
                        .min_w(ui::Length(0.f))
-                       .child(field_el(cx, focused, FieldKind::Search, 0,
-                                       std::string(i18n::t(shared.locale, "search.placeholder")),
-                                       40, 14, {})))
+                       .child(field_element(view, focused, search_field, FieldKind::Search, 0,
+                                            {view.t("search.placeholder"), 40, 14, {}})))
             .child(widgets::kbd("ESC", theme));
     ui::Div backdrop =
         frames::backdrop(shared.dark)

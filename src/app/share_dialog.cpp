@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
@@ -17,7 +18,8 @@ constexpr std::string_view NO_HANDLE = "—";
 }  // namespace
 
 ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focused,
-                                      ui::Context<AppState>& cx) const {
+                                      const ViewContext& view) const {
+    ui::Context<AppState>& cx = view.cx;
     const theme::Theme theme = theme::Theme::for_dark(shared.dark);
     const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
     const std::string_view handle =
@@ -36,8 +38,8 @@ ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focu
                        .text_color(theme.muted_foreground)
                        .child(ui::text(
                            i18n::t_args(shared.locale, "share.publishAs", "username", handle))))
-            .child(field_el(cx, focused, FieldKind::Username, 0, t("share.usernamePlaceholder"), 36,
-                            14, {}))
+            .child(field_element(view, focused, username_field, FieldKind::Username, 0,
+                                 {t("share.usernamePlaceholder"), 36, 14, {}}))
             .child(frames::button_row()
                        .child(dialog_action("e29", t("share.cancel"), false, dialog_focus.cancel,
                                             focused, &AppState::close_overlay, cx))

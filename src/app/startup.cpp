@@ -87,7 +87,7 @@ void start_up(ui::App& cx, Instant start) {
                 s.shared.shots = switches.shots;
                 s.route = route;
                 window.focus(route == Route::Auth
-                                 ? s.email_field.focus
+                                 ? s.auth.email.focus
                                  : s.shared.workspace.editor.read(wcx).focus_handle);
             });
             return state;

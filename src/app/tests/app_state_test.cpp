@@ -107,8 +107,8 @@ TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
     EXPECT_EQ(s.shared.workspace.recent,
               (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
     EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), WELCOME_TEXT);
-    EXPECT_EQ(s.email_field.text, SAMPLE_ACCOUNT_EMAIL);
-    EXPECT_EQ(s.email_field.cursor, SAMPLE_ACCOUNT_EMAIL.size());
+    EXPECT_EQ(s.auth.email.text, SAMPLE_ACCOUNT_EMAIL);
+    EXPECT_EQ(s.auth.email.cursor, SAMPLE_ACCOUNT_EMAIL.size());
     EXPECT_EQ(s.shared.workspace.sync, SyncStatus::Synced);
     EXPECT_FALSE(std::filesystem::exists(docs_path()));
 }
@@ -116,8 +116,8 @@ TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
 TEST_F(AppStateTest, ScreenshotModeStartsWithAnEmptyEmailField) {
     ::setenv("QUILLORA_SHOTS", "", 1);
     auto state = open();
-    EXPECT_EQ(state_of(state).email_field.text, "");
-    EXPECT_EQ(state_of(state).email_field.cursor, 0u);
+    EXPECT_EQ(state_of(state).auth.email.text, "");
+    EXPECT_EQ(state_of(state).auth.email.cursor, 0u);
 }
 
 TEST_F(AppStateTest, AChangeStoresTitlesAndTextSavesAndSyncsAfter900ms) {
@@ -441,22 +441,22 @@ TEST_F(AppStateTest, SearchRanking) {
 TEST_F(AppStateTest, OneCountdownAtATime) {
     auto state = open();
     with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
-        s.countdown = 60;
-        s.tick_countdown(cx);
+        s.auth.countdown = 60;
+        s.auth.tick_countdown(cx);
     });
     harness_->advance(10'000ms);
-    EXPECT_EQ(state_of(state).countdown, 50u);
+    EXPECT_EQ(state_of(state).auth.countdown, 50u);
     with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
-        s.countdown = 60;  // sending again restarts the count
-        s.tick_countdown(cx);
+        s.auth.countdown = 60;  // sending again restarts the count
+        s.auth.tick_countdown(cx);
     });
     harness_->advance(10'000ms);
-    EXPECT_EQ(state_of(state).countdown, 50u) << "one decrease per second, not two";
+    EXPECT_EQ(state_of(state).auth.countdown, 50u) << "one decrease per second, not two";
     harness_->advance(60'000ms);
-    EXPECT_EQ(state_of(state).countdown, 0u);
-    with_state(state, [](AppState& s, ui::Context<AppState>&) { s.countdown = 5; });
+    EXPECT_EQ(state_of(state).auth.countdown, 0u);
+    with_state(state, [](AppState& s, ui::Context<AppState>&) { s.auth.countdown = 5; });
     harness_->advance(3'000ms);
-    EXPECT_EQ(state_of(state).countdown, 5u) << "an ended countdown stays ended";
+    EXPECT_EQ(state_of(state).auth.countdown, 5u) << "an ended countdown stays ended";
 }
 
 TEST_F(AppStateTest, ThemeAndLanguageChoicesAreStored) {
