@@ -71,7 +71,7 @@ void type_letters(benchmark::State& st, std::string_view prefix, std::string_vie
     static Palette palette;
     ui::testing::Harness& h = palette.harness;
     palette.state.update(h.app(), [&](AppState& s, ui::Context<AppState>& cx) {
-        s.sidebar_open = sidebar;
+        s.page.sidebar_open = sidebar;
         cx.notify();
     });
     h.type(prefix);

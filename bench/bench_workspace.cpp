@@ -209,7 +209,7 @@ class Workspace {
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
         open_seconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-        with_state([&](AppState& s, ui::Context<AppState>&) { s.preview_open = preview; });
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.page.preview_open = preview; });
         harness_->window().focus(
             state_.read(app()).shared.workspace.editor.read(app()).focus_handle);
         harness_->draw(true);

@@ -34,7 +34,7 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
            ui::Context<AppState>& scx) { state.on_editor_event(event, scx); });
 
     if (cx.try_global<BenchState>()) {
-        if (env::present("QUILLORA_BENCH_NOPREVIEW")) preview_open = false;
+        if (env::present("QUILLORA_BENCH_NOPREVIEW")) page.preview_open = false;
         bench_task(cx);
     }
 }
@@ -44,9 +44,7 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
         shared.workspace.on_text_changed(*changed, cx);
         return;
     }
-    const float fraction = std::get<EditorEvent::Scrolled>(event.value).fraction;
-    scroll_ratio = fraction;
-    preview_scroll.set_offset({0, -fraction * preview_scroll.max_offset().height});
+    page.follow_editor_scroll(std::get<EditorEvent::Scrolled>(event.value).fraction);
 }
 
 void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
@@ -74,6 +72,41 @@ void AppState::toggle_dark(ui::Context<AppState>& cx) {
 void AppState::set_locale(std::uint8_t index, ui::Context<AppState>& cx) {
     shared.set_locale(index, cx);
     settings_open = false;
+    cx.notify();
+}
+
+void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
+    search_field.text.clear();
+    search_field.cursor = 0;
+    search_selected = 0;
+    search_scroll_.set_offset({0, 0});
+    // The field takes the focus even when another of the palette's had it. Elsewhere than on the
+    // editor page the palette is not drawn, and its field would take the keys from the screen's
+    // own.
+    if (route == Route::Editor) window.focus(search_field.focus);
+    show_overlay(Overlay{Overlay::Search{}}, window, cx);
+}
+
+void AppState::ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::ConfirmDelete{index}}, window, cx);
+}
+
+void AppState::open_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
+    e2ee_error.reset();
+    show_overlay(Overlay{Overlay::E2ee{}}, window, cx);
+}
+
+void AppState::open_lightbox(std::string src, std::string alt, ui::Window& window,
+                             ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::Lightbox{std::move(src), std::move(alt)}}, window, cx);
+}
+
+void AppState::open_share(ui::Window& window, ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::Share{}}, window, cx);
+}
+
+void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
+    settings_open = !settings_open;
     cx.notify();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "src/app/auth_screen.hpp"
+#include "src/app/editor_page.hpp"
 #include "src/app/format_action.hpp"
 #include "src/app/search_index.hpp"
 #include "src/app/shared_state.hpp"
@@ -42,15 +43,7 @@ class AppState {
 
     SharedState shared;
     AuthState auth;
-
-    // The sidebar's document list, which builds only the rows in view.
-    ui::ScrollHandle sidebar_scroll;
-
-    // --- preview
-    ui::ScrollHandle preview_scroll;
-    float scroll_ratio = 0;
-    // The blocks of the editor's text and the edit version they were parsed at.
-    std::optional<std::pair<std::uint64_t, markdown::SharedBlocks>> block_cache;
+    EditorPageState page;
 
     // --- screen, dialog and form fields
     Route route = Route::Editor;
@@ -75,9 +68,6 @@ class AppState {
     std::size_t switcher_selected = 0;
 
     // --- flags
-    bool sidebar_open = true;
-    bool preview_open = true;
-    bool fullscreen = false;
     bool settings_open = false;
     bool published = false;
 
@@ -152,38 +142,12 @@ class AppState {
     bool on_window_binding(const ui::KeyDownEvent& event, ui::Window& window,
                            ui::Context<AppState>& cx);
 
-    // --- the editor page (editor_page.cpp): the sidebar (sidebar.cpp), the toolbar, the editor
-    // and preview panes (panes.cpp) and the status bar (status_bar.cpp)
-    ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
-    // The blocks of the editor's text, parsed again only when its edit version changed.
-    markdown::SharedBlocks current_blocks(const ui::App& cx);
-    // While the preview's long formulas are typeset in the background, looks every
-    // FORMULA_POLL whether one is done, and draws the page again when it is.
-    void wait_for_formulas(ui::Context<AppState>& cx);
-    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
-    // How the latest blocks came from those before them (the preview carries its estimates
-    // over); a fresh parse counts as all new.
-    markdown::BlockEdit current_block_edit() const;
+    // --- the editor page's openers of dialogs and menus (app_state.cpp)
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
     void ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
     void open_lightbox(std::string src, std::string alt, ui::Window& window,
                        ui::Context<AppState>& cx);
-
-    // --- the toolbar (toolbar.cpp)
-    using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
-    ui::AnyElement render_toolbar(ui::Context<AppState>& cx) const;
-    // A square icon button with a hover highlight and a tooltip that runs `action` on click.
-    ui::AnyElement tool_button(const ui::Entity<AppState>& self, std::string hover_name,
-                               std::string icon, std::string tooltip, ToolAction action) const;
-    // Applies a formatting button to the editor: one undo snapshot, one replacement, the
-    // keyboard focus back to the editor.
-    static void apply_format(editor_view::EditorView& view, const FormatAction& action,
-                             ui::Window& window, ui::Context<editor_view::EditorView>& cx);
-    void toggle_sidebar(ui::Window& window, ui::Context<AppState>& cx);
-    void toggle_preview(ui::Window& window, ui::Context<AppState>& cx);
-    void on_image_button(ui::Window& window, ui::Context<AppState>& cx);
     void open_share(ui::Window& window, ui::Context<AppState>& cx);
     void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
 
@@ -214,37 +178,10 @@ class AppState {
                                  const std::optional<ui::FocusHandle>& focused, DialogAction action,
                                  ui::Context<AppState>& cx) const;
 
-    // The steps of the editor page.
-    ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_sidebar_header(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_search_box(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_document_list(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_document_row(std::size_t index, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
-    ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
-    ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
-    // The notices about the store, one row each; nothing when there is none.
-    std::optional<ui::AnyElement> render_store_notices(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_store_notice_row(StoreNotice which, std::string text,
-                                           ui::Context<AppState>& cx) const;
-    void dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx);
-
-    ui::AnyElement render_format_button(std::string hover_name, std::string icon,
-                                        std::string tooltip, FormatAction action,
-                                        ui::Context<AppState>& cx) const;
-
-    bool waiting_for_formulas_ = false;
     // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
     SearchIndex search_index_;
     // The palette's list: which of its rows are in sight.
     ui::ScrollHandle search_scroll_;
-    // The parse behind block_cache, for parsing the next version around its edit only.
-    std::shared_ptr<markdown::ParsedSource> parsed_;
-    // Lets go of the parses that edits replaced.
-    std::shared_ptr<ReleaseWorker> release_worker_ = std::make_shared<ReleaseWorker>();
-    // The status bar's counts, carried from frame to frame, and the editor's version they are of.
-    text::TextCounter status_counter_;
-    std::uint64_t status_version_ = 0;
 };
 
 }  // namespace quillora_desk::app

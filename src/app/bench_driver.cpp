@@ -60,7 +60,8 @@ void scroll_one_step(AppState& state, ui::Context<AppState>& cx) {
 void scroll_preview_one_step(AppState& state, std::size_t step, std::size_t steps,
                              ui::Context<AppState>& cx) {
     const float fraction = static_cast<float>(step + 1) / static_cast<float>(steps);
-    state.preview_scroll.set_offset({0, -fraction * state.preview_scroll.max_offset().height});
+    state.page.preview_scroll.set_offset(
+        {0, -fraction * state.page.preview_scroll.max_offset().height});
     cx.notify();
 }
 

@@ -81,7 +81,7 @@ ui::AnyElement AppState::render_route(const ViewContext& view) {
         case Route::Editor:
             break;
     }
-    return render_editor_page(view.window, view.cx);
+    return render_editor_page(page, view);
 }
 
 // Runs before any other listener of the key, which it takes when it is a shortcut: the
@@ -125,7 +125,7 @@ void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
         close_overlay(window, cx);
         shared.language_menu_open = false;
         settings_open = false;
-        fullscreen = false;
+        page.fullscreen = false;
         cx.notify();
     }
 }

@@ -1,46 +1,25 @@
-// The notices under the toolbar about the document store, so that the user's documents are never
-// out of sight without a word: where docs.json was moved aside, why a save did not reach it and
-// where the documents were kept instead, and the recovery copies of earlier sessions.
+// The rows of the notices about the document store under the toolbar, each with its close
+// button.
 #include <string>
 
 #include "src/app/app_state.hpp"
+#include "src/app/editor_page.hpp"
+#include "src/app/view_context.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
 
-void AppState::dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx) {
-    shared.workspace.notices.dismiss(which);
-    cx.notify();
-}
+namespace {
 
-std::optional<ui::AnyElement> AppState::render_store_notices(ui::Context<AppState>& cx) const {
-    const StoreNotices& notices = shared.workspace.notices;
-    if (!notices.any()) return std::nullopt;
-    const std::uint8_t locale = shared.locale;
-    ui::Div column = ui::div().flex().flex_col();
-    if (notices.save_failure) {
-        column.child(render_store_notice_row(StoreNotice::SaveFailed,
-                                             notices.save_failure_text(locale), cx));
-    }
-    if (!notices.recovery_copies.empty()) {
-        column.child(
-            render_store_notice_row(StoreNotice::Recovery, notices.recovery_text(locale), cx));
-    }
-    if (notices.moved_store)
-        column.child(render_store_notice_row(StoreNotice::Moved, notices.moved_text(locale), cx));
-    return column;
-}
-
-ui::AnyElement AppState::render_store_notice_row(StoreNotice which, std::string text,
-                                                 ui::Context<AppState>& cx) const {
+ui::AnyElement notice_row(StoreNotice which, std::string text, const ViewContext& view) {
     static constexpr const char* NAMES[] = {"store-notice", "save-failure-notice",
                                             "recovery-notice"};
     static constexpr const char* CLOSE_IDS[] = {"notice-close", "save-failure-close",
                                                 "recovery-close"};
     const auto index = static_cast<std::size_t>(which);
-    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const theme::Theme& theme = view.theme;
     return ui::div()
         .name(NAMES[index])
         .flex()
@@ -66,10 +45,31 @@ ui::AnyElement AppState::render_store_notice_row(StoreNotice which, std::string 
                    .cursor_pointer()
                    .rounded(theme.radius - 4)
                    .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
-                   .on_click(cx.listener(
-                       [which](AppState& s, const ui::ClickEvent&, ui::Window&,
-                               ui::Context<AppState>& c) { s.dismiss_store_notice(which, c); }))
+                   .on_click(view.cx.listener([which](AppState& s, const ui::ClickEvent&,
+                                                      ui::Window&, ui::Context<AppState>& c) {
+                       s.shared.workspace.notices.dismiss(which);
+                       c.notify();
+                   }))
                    .child(widgets::icon("x", 12, theme.muted_foreground)));
+}
+
+}  // namespace
+
+std::optional<ui::AnyElement> render_store_notices(const ViewContext& view) {
+    const StoreNotices& notices = view.shared.workspace.notices;
+    if (!notices.any()) return std::nullopt;
+    const std::uint8_t locale = view.shared.locale;
+    ui::Div column = ui::div().flex().flex_col();
+    if (notices.save_failure) {
+        column.child(notice_row(StoreNotice::SaveFailed, notices.save_failure_text(locale), view));
+    }
+    if (!notices.recovery_copies.empty()) {
+        column.child(notice_row(StoreNotice::Recovery, notices.recovery_text(locale), view));
+    }
+    if (notices.moved_store) {
+        column.child(notice_row(StoreNotice::Moved, notices.moved_text(locale), view));
+    }
+    return column;
 }
 
 }  // namespace quillora_desk::app

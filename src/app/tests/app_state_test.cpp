@@ -360,11 +360,11 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
 TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.preview_scroll.state()->max_offset = {0, 1000};
+        s.page.preview_scroll.state()->max_offset = {0, 1000};
         s.on_editor_event(EditorEvent{EditorEvent::Scrolled{0.5f}}, cx);
     });
-    EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
-    EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+    EXPECT_EQ(state_of(state).page.scroll_ratio, 0.5f);
+    EXPECT_EQ(state_of(state).page.preview_scroll.offset(), (ui::Point{0, -500}));
 }
 
 // QUILLORA_BENCH_AT puts the typing run's caret at a fraction of the text and brings it into
@@ -408,15 +408,15 @@ TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
         }
     };
     steps(120);
-    const float halfway = state_of(state).preview_scroll.offset().y;
+    const float halfway = state_of(state).page.preview_scroll.offset().y;
     EXPECT_LT(halfway, -1000);
     EXPECT_EQ(workspace_of(state).editor.read(app()).scroll_y, 0);
-    EXPECT_EQ(state_of(state).scroll_ratio, 0);
+    EXPECT_EQ(state_of(state).page.scroll_ratio, 0);
 
     steps(120);
     harness_->advance(120ms);
     // At the end, give or take what the blocks built last took beyond their estimates.
-    const ui::ScrollHandle& preview = state_of(state).preview_scroll;
+    const ui::ScrollHandle& preview = state_of(state).page.preview_scroll;
     EXPECT_LT(preview.offset().y, halfway);
     EXPECT_LT(preview.offset().y, -(preview.max_offset().height - 730));
     const BenchState* bench = app().try_global<BenchState>();

@@ -133,14 +133,14 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
     EXPECT_LT(h().find_all("e11").size(), 60u);
     // The list is as tall as all its rows would make it.
     const float view = h().bounds("doc-scroll").size.height;
-    EXPECT_NEAR(state().sidebar_scroll.max_offset().height + view,
+    EXPECT_NEAR(state().page.sidebar_scroll.max_offset().height + view,
                 COUNT * pitch - gap + 12 /* bottom padding */, 0.5f);
 
     // Scrolled to the middle, each row built is where it would be in the whole list, and
     // hovering it shows its own delete button.
     const ui::Bounds list = h().bounds("doc-scroll");
     h().scroll({list.left() + 20, list.top() + 20}, ui::ScrollDelta::pixels({0, -150'000}));
-    const float offset = state().sidebar_scroll.offset().y;
+    const float offset = state().page.sidebar_scroll.offset().y;
     ASSERT_NEAR(offset, -150'000, 0.5f);
     const std::size_t middle = static_cast<std::size_t>(150'000 / pitch) + 3;
     const std::string name = "row-" + std::to_string(middle);
@@ -279,7 +279,7 @@ TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
     EXPECT_EQ(h().bounds("math").size.height, 0.f);
     for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        h().advance(AppState::FORMULA_POLL);
+        h().advance(EditorPageState::FORMULA_POLL);
         h().run_until_parked();
         h().draw(true);
     }
@@ -364,30 +364,31 @@ TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
     EXPECT_FLOAT_EQ(button.top(), pane.top() + 8);
     h().click("e16");
     h().run_until_parked();
-    EXPECT_TRUE(state().fullscreen);
+    EXPECT_TRUE(state().page.fullscreen);
 }
 
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     open(true);
     load("# Title\n\n![a cat](img/logo-1x.png)\n\n$$\nx^2\n$$", 0, 0);
-    ASSERT_TRUE(state().block_cache);
-    const std::uint64_t version = state().block_cache->first;
+    ASSERT_TRUE(state().page.blocks.cache);
+    const std::uint64_t version = state().page.blocks.cache->first;
     EXPECT_EQ(version, editor().version);
-    EXPECT_EQ(state().block_cache->second->size(), 3u);
+    EXPECT_EQ(state().page.blocks.cache->second->size(), 3u);
     ASSERT_TRUE(h().find("math"));
 
-    const markdown::Blocks* parsed = state().block_cache->second.get();
+    const markdown::Blocks* parsed = state().page.blocks.cache->second.get();
     h().draw(true);
-    EXPECT_EQ(state().block_cache->first, version) << "a redraw without an edit reuses the blocks";
-    EXPECT_EQ(state().block_cache->second.get(), parsed);
+    EXPECT_EQ(state().page.blocks.cache->first, version)
+        << "a redraw without an edit reuses the blocks";
+    EXPECT_EQ(state().page.blocks.cache->second.get(), parsed);
 
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
         view.snapshot();
         view.replace_range(0, 0, "more\n\n", cx);
     });
     h().draw(true);
-    EXPECT_EQ(state().block_cache->first, editor().version);
-    EXPECT_EQ(state().block_cache->second->size(), 4u);
+    EXPECT_EQ(state().page.blocks.cache->first, editor().version);
+    EXPECT_EQ(state().page.blocks.cache->second->size(), 4u);
 
     // Clicking the picture opens the image dialog with its source and text.
     h().click("e1", h().find_all("e1").size() - 1);
@@ -431,14 +432,14 @@ TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {
     std::string long_text;
     for (int i = 0; i < 300; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
     load(long_text, 0, 0);
-    const float max = state().preview_scroll.max_offset().height;
+    const float max = state().page.preview_scroll.max_offset().height;
     ASSERT_GT(max, 1000);
     for (float fraction : {0.5f, 1.0f, 0.0f, 0.25f}) {
         with_editor([&](EditorView&, ui::Context<EditorView>& cx) {
             cx.emit(EditorEvent{EditorEvent::Scrolled{fraction}});
         });
-        EXPECT_FLOAT_EQ(state().scroll_ratio, fraction);
-        EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, -fraction * max);
+        EXPECT_FLOAT_EQ(state().page.scroll_ratio, fraction);
+        EXPECT_FLOAT_EQ(state().page.preview_scroll.offset().y, -fraction * max);
     }
 }
 
@@ -462,11 +463,11 @@ TEST_F(EditorPageTest, ThePreviewBuildsWhatItShowsWhicheverWayItIsScrolled) {
     h().draw(true);
     expect_pane_filled("by the editor");
 
-    const float offset = state().preview_scroll.offset().y;
+    const float offset = state().page.preview_scroll.offset().y;
     h().scroll(pane.center(), ui::ScrollDelta::pixels({0, -30000}));
     h().draw();
-    EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, offset - 30000);
-    EXPECT_FLOAT_EQ(state().scroll_ratio, 0.5f) << "the editor stays where it was";
+    EXPECT_FLOAT_EQ(state().page.preview_scroll.offset().y, offset - 30000);
+    EXPECT_FLOAT_EQ(state().page.scroll_ratio, 0.5f) << "the editor stays where it was";
     expect_pane_filled("by the wheel");
 }
 

@@ -125,13 +125,13 @@ TEST_F(WindowKeysTest, EscapeClosesDialogsMenusAndTheFullWindowFlag) {
         s.overlay = Overlay{Overlay::E2ee{}};
         s.settings_open = true;
         s.shared.language_menu_open = true;
-        s.fullscreen = true;
+        s.page.fullscreen = true;
     });
     press("escape");
     EXPECT_FALSE(state().overlay);
     EXPECT_FALSE(state().settings_open);
     EXPECT_FALSE(shared().language_menu_open);
-    EXPECT_FALSE(state().fullscreen);
+    EXPECT_FALSE(state().page.fullscreen);
 }
 
 TEST_F(WindowKeysTest, OverlaysAreKeptButNotDrawnOffTheEditorPage) {

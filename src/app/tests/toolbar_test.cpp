@@ -113,14 +113,14 @@ TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
 
     h().click("e1", 1);  // the sidebar toggle
     h().run_until_parked();
-    EXPECT_FALSE(state().sidebar_open);
+    EXPECT_FALSE(state().page.sidebar_open);
     EXPECT_FALSE(h().find("sidebar"));
     EXPECT_FLOAT_EQ(h().bounds("main-column").size.width, 1280);
 
     const float full = h().bounds("editor-pane").size.width;
     h().click("e1", 2);  // with the sidebar gone: sidebar toggle, image, preview toggle
     h().run_until_parked();
-    EXPECT_FALSE(state().preview_open);
+    EXPECT_FALSE(state().page.preview_open);
     EXPECT_FALSE(h().find("preview-pane"));
     EXPECT_GT(h().bounds("editor-pane").size.width, 2 * full - 2);
 
@@ -148,7 +148,7 @@ TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
                  {static_cast<int>(MIN_WINDOW_SIZE.width), false, 10}};
     for (const auto& c : cases) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.sidebar_open = c.sidebar;
+            s.page.sidebar_open = c.sidebar;
             cx.notify();
         });
         h().resize(c.width, 800);
