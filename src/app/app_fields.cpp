@@ -4,36 +4,31 @@
 #include <string>
 #include <vector>
 
-#include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/form_fields.hpp"
-#include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
 
 namespace quillora_desk::app {
 
 namespace {
-
-constexpr std::size_t SHORTEST_PASSPHRASE = 6;
 
 // The field of a kind, for the const and the mutable state alike.
 template <class State>
 auto& field_of(State& state, FieldKind kind, std::size_t digit) {
     switch (kind) {
         case FieldKind::Search:
-            return state.search_field;
+            return state.overlays.search.field;
         case FieldKind::Email:
             return state.auth.email;
         case FieldKind::CodeDigit:
             return state.auth.code[std::min<std::size_t>(digit, CODE_LENGTH - 1)];
         case FieldKind::Username:
-            return state.username_field;
+            return state.overlays.share.username;
         case FieldKind::Passphrase:
-            return state.passphrase_field;
+            return state.overlays.e2ee.passphrase;
         case FieldKind::PassphraseConfirm:
-            return state.confirm_field;
+            return state.overlays.e2ee.confirm;
     }
-    return state.search_field;
+    return state.overlays.search.field;
 }
 
 }  // namespace
@@ -71,29 +66,14 @@ void AppState::focus_field(FieldKind kind, std::size_t digit, ui::Window& window
     cx.notify();
 }
 
-void AppState::submit_passphrase() {
-    const std::string& passphrase = passphrase_field.text;
-    if (morva_types::utf8::char_count(passphrase) < SHORTEST_PASSPHRASE) {
-        // The message keeps the language it was given in.
-        e2ee_error = shared.t("e2ee.tooShort");
-    } else if (passphrase == confirm_field.text) {
-        shared.e2ee_enabled = true;
-        shared.e2ee_verified = true;
-        e2ee_error.reset();
-        overlay.reset();
-    } else {
-        e2ee_error = shared.t("e2ee.mismatch");
-    }
-}
-
 void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx) {
     switch (kind) {
         case FieldKind::Search: {
-            search_index_.refresh(shared.workspace.docs);
+            SearchPaletteState& search = overlays.search;
             const std::vector<std::size_t> results =
-                search_index_.results(text::to_lower(search_field.text));
-            if (search_selected < results.size()) {
-                shared.workspace.set_active(results[search_selected], window, cx);
+                search.results(shared.workspace.docs, search.query());
+            if (search.selected < results.size()) {
+                shared.workspace.set_active(results[search.selected], window, cx);
             }
             close_overlay(window, cx);
             break;
@@ -104,7 +84,7 @@ void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppS
         case FieldKind::CodeDigit:
             if (auth.code_complete()) {
                 route = Route::Editor;
-                overlay.reset();
+                overlays.dialog.reset();
                 // The code box that had the focus is gone with the screen.
                 shared.workspace.focus_editor(window, cx);
             }
@@ -112,12 +92,13 @@ void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppS
         case FieldKind::Username:
             break;
         case FieldKind::Passphrase:
-        case FieldKind::PassphraseConfirm: {
-            const bool was_open = overlay.has_value();
-            submit_passphrase();
-            if (was_open && !overlay) shared.workspace.focus_editor(window, cx);
+        case FieldKind::PassphraseConfirm:
+            if (overlays.e2ee.submit(shared)) {
+                const bool was_open = overlays.dialog.has_value();
+                overlays.dialog.reset();
+                if (was_open) shared.workspace.focus_editor(window, cx);
+            }
             break;
-        }
     }
     cx.notify();
 }

@@ -1,6 +1,6 @@
 #include "src/app/app_state.hpp"
 
-#include <algorithm>
+#include <utility>
 
 #include "src/base/bench_state.hpp"
 #include "src/base/env.hpp"
@@ -16,18 +16,11 @@ Route route_from(const std::optional<std::string>& value) {
     return Route::Editor;
 }
 
-static TextField empty_field(ui::App& cx) {
-    return TextField{{}, cx.focus_handle(), 0};
-}
-
 AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t locale_index)
-    : shared(cx, dark_theme, locale_index), auth(cx), start(std::chrono::steady_clock::now()) {
-    search_field = empty_field(cx);
-    username_field = empty_field(cx);
-    passphrase_field = empty_field(cx);
-    confirm_field = empty_field(cx);
-    dialog_focus = {cx.focus_handle(), cx.focus_handle(), cx.focus_handle()};
-
+    : shared(cx, dark_theme, locale_index),
+      auth(cx),
+      overlays(cx),
+      start(std::chrono::steady_clock::now()) {
     cx.subscribe<EditorEvent>(
         shared.workspace.editor,
         [](AppState& state, const ui::Entity<EditorView>&, const EditorEvent& event,
@@ -47,14 +40,14 @@ void AppState::on_editor_event(const EditorEvent& event, ui::Context<AppState>& 
     page.follow_editor_scroll(std::get<EditorEvent::Scrolled>(event.value).fraction);
 }
 
-void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
-    shared.workspace.delete_doc(index, window, cx);
-    overlay.reset();
+void AppState::go_to(Route to, ui::Context<AppState>& cx) {
+    route = to;
     cx.notify();
 }
 
-void AppState::go_to(Route to, ui::Context<AppState>& cx) {
-    route = to;
+void AppState::log_out(ui::Context<AppState>& cx) {
+    route = Route::Landing;
+    overlays.settings_open = false;
     cx.notify();
 }
 
@@ -65,35 +58,45 @@ void AppState::toggle_language_menu(ui::Context<AppState>& cx) {
 
 void AppState::toggle_dark(ui::Context<AppState>& cx) {
     shared.toggle_dark(cx);
-    settings_open = false;
+    overlays.settings_open = false;
     cx.notify();
 }
 
 void AppState::set_locale(std::uint8_t index, ui::Context<AppState>& cx) {
     shared.set_locale(index, cx);
-    settings_open = false;
+    overlays.settings_open = false;
+    cx.notify();
+}
+
+void AppState::close_overlay(ui::Window& window, ui::Context<AppState>& cx) {
+    // A dialog's field may have had the focus: it goes back to the editor, which is drawn
+    // again in its place.
+    const bool was_shown = overlays.dialog && route == Route::Editor;
+    overlays.dialog.reset();
+    if (was_shown) shared.workspace.focus_editor(window, cx);
     cx.notify();
 }
 
 void AppState::open_search(ui::Window& window, ui::Context<AppState>& cx) {
-    search_field.text.clear();
-    search_field.cursor = 0;
-    search_selected = 0;
-    search_scroll_.set_offset({0, 0});
+    overlays.search.reset();
     // The field takes the focus even when another of the palette's had it. Elsewhere than on the
     // editor page the palette is not drawn, and its field would take the keys from the screen's
     // own.
-    if (route == Route::Editor) window.focus(search_field.focus);
+    if (route == Route::Editor) window.focus(overlays.search.field.focus);
     show_overlay(Overlay{Overlay::Search{}}, window, cx);
+}
+
+void AppState::open_share(ui::Window& window, ui::Context<AppState>& cx) {
+    show_overlay(Overlay{Overlay::Share{}}, window, cx);
+}
+
+void AppState::open_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
+    overlays.e2ee.error.reset();
+    show_overlay(Overlay{Overlay::E2ee{}}, window, cx);
 }
 
 void AppState::ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
     show_overlay(Overlay{Overlay::ConfirmDelete{index}}, window, cx);
-}
-
-void AppState::open_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
-    e2ee_error.reset();
-    show_overlay(Overlay{Overlay::E2ee{}}, window, cx);
 }
 
 void AppState::open_lightbox(std::string src, std::string alt, ui::Window& window,
@@ -101,12 +104,19 @@ void AppState::open_lightbox(std::string src, std::string alt, ui::Window& windo
     show_overlay(Overlay{Overlay::Lightbox{std::move(src), std::move(alt)}}, window, cx);
 }
 
-void AppState::open_share(ui::Window& window, ui::Context<AppState>& cx) {
-    show_overlay(Overlay{Overlay::Share{}}, window, cx);
+void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
+    overlays.settings_open = !overlays.settings_open;
+    cx.notify();
 }
 
-void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
-    settings_open = !settings_open;
+void AppState::open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    shared.workspace.set_active(index, window, cx);
+    close_overlay(window, cx);
+}
+
+void AppState::delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
+    shared.workspace.delete_doc(index, window, cx);
+    overlays.dialog.reset();
     cx.notify();
 }
 

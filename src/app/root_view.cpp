@@ -64,11 +64,11 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
                 cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
     // Keys typed while a dialog is shown go to it, never to the page behind it.
-    if (route == Route::Editor) keep_focus_in_overlay(window);
+    if (route == Route::Editor) overlays.keep_focus(window, shared);
     const ViewContext view(shared, window, cx);
     root.child(render_route(view));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
-    if (route == Route::Editor) root.child(render_overlays(window.focused(), view));
+    if (route == Route::Editor) root.child(render_overlays(overlays, view));
     return root;
 }
 
@@ -110,7 +110,7 @@ bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& wind
     // Alt+Tab is the switcher's key even when there is nothing to switch to.
     if (m.alt && key == "tab") {
         if (shared.workspace.docs.size() >= 2) {
-            switcher_selected = m.shift ? shared.workspace.docs.size() - 1 : 1;
+            overlays.switcher.selected = m.shift ? shared.workspace.docs.size() - 1 : 1;
             show_overlay(Overlay{Overlay::Switcher{}}, window, cx);
         }
         return true;
@@ -124,7 +124,7 @@ void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
     if (event.keystroke.key == "escape") {
         close_overlay(window, cx);
         shared.language_menu_open = false;
-        settings_open = false;
+        overlays.settings_open = false;
         page.fullscreen = false;
         cx.notify();
     }

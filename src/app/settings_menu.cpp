@@ -1,9 +1,10 @@
-// The settings menu under the toolbar's settings button: the language submenu, the theme
-// switch, the about entry and logout.
+#include "src/app/settings_menu.hpp"
+
 #include <string>
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/view_context.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -40,54 +41,8 @@ ui::Div menu_panel(const theme::Theme& theme) {
         .gap(2);
 }
 
-}  // namespace
-
-ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(shared.locale, key)); };
-    ui::Div panel = menu_panel(theme)
-                        .name("settings-menu")
-                        .top(ui::Length(44.f))
-                        .right(ui::Length(8.f))
-                        .w(ui::Length(MENU_WIDTH))
-                        .font_family(std::string(widgets::UI_FONT))
-                        .text_size(14)
-                        .text_color(theme.popup_text)
-                        .whitespace_nowrap();
-    panel.child(
-        menu_row(theme)
-            .id("e17")
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                     ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
-            .child(widgets::icon("languages", 16, theme.popup_text))
-            .child(ui::text(t("toolbar.language")))
-            .child(ui::div().flex_1())
-            .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
-    if (shared.language_menu_open) panel.child(render_language_submenu(cx));
-    // The row names the theme a click switches to.
-    panel.child(menu_row(theme)
-                    .id("e19")
-                    .name("settings-theme")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.toggle_dark(c); }))
-                    .child(widgets::icon(shared.dark ? "sun" : "moon", 16, theme.popup_text))
-                    .child(ui::text(t(shared.dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
-    panel.child(menu_row(theme)
-                    .name("settings-about")
-                    .child(widgets::icon("info", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.about"))));
-    panel.child(ui::div().h(ui::Length(1.f)).my(ui::Length(4.f)).bg(theme.border));
-    panel.child(menu_row(theme)
-                    .id("e20")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.logout(c); }))
-                    .child(widgets::icon("log-out", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.logout"))));
-    return panel;
-}
-
-ui::AnyElement AppState::render_language_submenu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+ui::AnyElement language_submenu(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
     // Beside the menu on its left: the menu sits against the window's right edge, where a
     // submenu on its right would be out of the window.
     ui::Div submenu = menu_panel(theme)
@@ -100,13 +55,59 @@ ui::AnyElement AppState::render_language_submenu(ui::Context<AppState>& cx) cons
             menu_row(theme)
                 .id("e18")
                 .justify_between()
-                .on_click(cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                          ui::Context<AppState>& c) { s.set_locale(i, c); }))
+                .on_click(view.cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                               ui::Context<AppState>& c) { s.set_locale(i, c); }))
                 .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-        if (i == shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
+        if (i == view.shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
         submenu.child(std::move(row));
     }
     return submenu;
+}
+
+}  // namespace
+
+ui::AnyElement render_settings_menu(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool dark = view.shared.dark;
+    ui::Div panel = menu_panel(theme)
+                        .name("settings-menu")
+                        .top(ui::Length(44.f))
+                        .right(ui::Length(8.f))
+                        .w(ui::Length(MENU_WIDTH))
+                        .font_family(std::string(widgets::UI_FONT))
+                        .text_size(14)
+                        .text_color(theme.popup_text)
+                        .whitespace_nowrap();
+    panel.child(
+        menu_row(theme)
+            .id("e17")
+            .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                          ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
+            .child(widgets::icon("languages", 16, theme.popup_text))
+            .child(ui::text(view.t("toolbar.language")))
+            .child(ui::div().flex_1())
+            .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
+    if (view.shared.language_menu_open) panel.child(language_submenu(view));
+    // The row names the theme a click switches to.
+    panel.child(menu_row(theme)
+                    .id("e19")
+                    .name("settings-theme")
+                    .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                  ui::Context<AppState>& c) { s.toggle_dark(c); }))
+                    .child(widgets::icon(dark ? "sun" : "moon", 16, theme.popup_text))
+                    .child(ui::text(view.t(dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
+    panel.child(menu_row(theme)
+                    .name("settings-about")
+                    .child(widgets::icon("info", 16, theme.popup_text))
+                    .child(ui::text(view.t("toolbar.about"))));
+    panel.child(ui::div().h(ui::Length(1.f)).my(ui::Length(4.f)).bg(theme.border));
+    panel.child(menu_row(theme)
+                    .id("e20")
+                    .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                  ui::Context<AppState>& c) { s.log_out(c); }))
+                    .child(widgets::icon("log-out", 16, theme.popup_text))
+                    .child(ui::text(view.t("toolbar.logout"))));
+    return panel;
 }
 
 }  // namespace quillora_desk::app

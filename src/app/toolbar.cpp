@@ -7,6 +7,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/editor_page.hpp"
+#include "src/app/format_action.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
 #include "src/i18n/i18n.hpp"

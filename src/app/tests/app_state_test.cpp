@@ -348,12 +348,12 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
     EXPECT_TRUE(s.shared.workspace.editor.read(app()).focus_handle.is_focused(harness_->window()));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.overlay = Overlay{Overlay::ConfirmDelete{6}};
+        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6}};
         st.delete_doc(6, harness_->window(), cx);
     });
     EXPECT_EQ(s.shared.workspace.docs.size(), 6u);
     EXPECT_EQ(s.shared.workspace.active, 5u);
-    EXPECT_FALSE(s.overlay);
+    EXPECT_FALSE(s.overlays.dialog);
     EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), s.shared.workspace.docs[5].content);
 }
 

@@ -77,7 +77,7 @@ TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
     h().key("ctrl-k");
     h().type("a@b");
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay) << "kept for the editor page";
+    EXPECT_TRUE(state().overlays.dialog) << "kept for the editor page";
     EXPECT_EQ(state().auth.email.text, "a@b");
 }
 
@@ -148,13 +148,13 @@ TEST_F(AuthScreenTest, SixBytesInTheBoxesOpenTheEditorHoweverSpread) {
     for (const Case& c : cases) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.route = Route::Auth;
-            s.overlay = Overlay{Overlay::Share{}};
+            s.overlays.dialog = Overlay{Overlay::Share{}};
             for (std::size_t i = 0; i < 6; ++i) s.auth.code[i].text = c.boxes[i];
             cx.notify();
         });
         click("auth-code-submit");
         EXPECT_EQ(state().route == Route::Editor, c.opens) << c.boxes[0] << c.boxes[4];
-        EXPECT_EQ(!state().overlay, c.opens);
+        EXPECT_EQ(!state().overlays.dialog, c.opens);
     }
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window())) << "the editor takes the keys";
     EXPECT_TRUE(state().auth.code_step) << "the screen reopens on the code step";

@@ -49,7 +49,7 @@ TEST_F(DialogKeysTest, KeysInADialogNeverReachTheDocumentBehindIt) {
     for (const auto& d : dialogs) {
         h().window().focus(editor().focus_handle);
         d.open();
-        ASSERT_TRUE(state().overlay) << d.dialog;
+        ASSERT_TRUE(state().overlays.dialog) << d.dialog;
         h().type("zz");
         press("backspace");
         press("delete");
@@ -61,48 +61,48 @@ TEST_F(DialogKeysTest, KeysInADialogNeverReachTheDocumentBehindIt) {
         EXPECT_EQ(workspace().sync, SyncStatus::Synced) << d.dialog;
         EXPECT_FALSE(workspace().save_pending()) << d.dialog;
         press("escape");
-        EXPECT_FALSE(state().overlay) << d.dialog;
+        EXPECT_FALSE(state().overlays.dialog) << d.dialog;
         EXPECT_TRUE(focused(editor().focus_handle)) << "the editor has the keys back";
     }
     EXPECT_FALSE(std::filesystem::exists(docs_path())) << "nothing was written";
     // What was typed went to the dialogs' first fields instead.
-    EXPECT_EQ(state().username_field.text, "z");
-    EXPECT_EQ(state().passphrase_field.text, "z");
-    EXPECT_EQ(state().e2ee_error, i18n::t(0, "e2ee.tooShort")) << "Enter submitted it";
+    EXPECT_EQ(state().overlays.share.username.text, "z");
+    EXPECT_EQ(state().overlays.e2ee.passphrase.text, "z");
+    EXPECT_EQ(state().overlays.e2ee.error, i18n::t(0, "e2ee.tooShort")) << "Enter submitted it";
 }
 
 TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     click("tb-share");
-    const AppState::DialogFocus& buttons = state().dialog_focus;
-    EXPECT_TRUE(focused(state().username_field.focus));
+    const DialogFocus& buttons = state().overlays.dialog_focus;
+    EXPECT_TRUE(focused(state().overlays.share.username.focus));
     press("tab");
     EXPECT_TRUE(focused(buttons.cancel));
     EXPECT_TRUE(h().find("e29")) << "ringed";
     press("tab");
     EXPECT_TRUE(focused(buttons.confirm));
     press("tab");
-    EXPECT_TRUE(focused(state().username_field.focus)) << "round to the first";
+    EXPECT_TRUE(focused(state().overlays.share.username.focus)) << "round to the first";
     press("shift-tab");
     EXPECT_TRUE(focused(buttons.confirm));
     press("shift-tab");
     press("enter");  // cancel
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
     // The delete confirmation starts on its cancel button; Tab, then Enter deletes.
     click("e12");
     EXPECT_TRUE(focused(buttons.cancel));
     press("tab");
     press("enter");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().docs.size(), 5u);
 
     // Encryption: the two fields, then the two buttons.
     click("e15");
-    EXPECT_TRUE(focused(state().passphrase_field.focus));
+    EXPECT_TRUE(focused(state().overlays.e2ee.passphrase.focus));
     press("tab");
-    EXPECT_TRUE(focused(state().confirm_field.focus));
+    EXPECT_TRUE(focused(state().overlays.e2ee.confirm.focus));
     h().type("abc");
-    EXPECT_EQ(state().confirm_field.text, "abc");
+    EXPECT_EQ(state().overlays.e2ee.confirm.text, "abc");
     press("shift-tab");
     press("shift-tab");
     EXPECT_TRUE(focused(buttons.confirm));
@@ -110,15 +110,15 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
 
 TEST_F(DialogKeysTest, TabMovesTheSwitchersHighlightAndEnterOpensIt) {
     press("alt-tab");
-    EXPECT_EQ(state().switcher_selected, 1u);
+    EXPECT_EQ(state().overlays.switcher.selected, 1u);
     press("tab");
-    EXPECT_EQ(state().switcher_selected, 2u);
+    EXPECT_EQ(state().overlays.switcher.selected, 2u);
     press("shift-tab");
     press("shift-tab");
     press("shift-tab");
-    EXPECT_EQ(state().switcher_selected, 5u) << "round to the last of the six";
+    EXPECT_EQ(state().overlays.switcher.selected, 5u) << "round to the last of the six";
     press("enter");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().active, 5u);
 
     // A highlight that no row shows (the eleventh of eleven documents): Enter opens nothing,
@@ -127,11 +127,11 @@ TEST_F(DialogKeysTest, TabMovesTheSwitchersHighlightAndEnterOpensIt) {
         s.shared.workspace.docs.resize(11, s.shared.workspace.docs[0]);
     });
     press("alt-shift-tab");
-    EXPECT_EQ(state().switcher_selected, 10u);
+    EXPECT_EQ(state().overlays.switcher.selected, 10u);
     press("enter");
-    EXPECT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlays.dialog);
     press("tab");
-    EXPECT_EQ(state().switcher_selected, 0u);
+    EXPECT_EQ(state().overlays.switcher.selected, 0u);
 }
 
 TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {

@@ -102,14 +102,14 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
 
     h().click("e12", 1);
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    ASSERT_TRUE(state().overlay->is<Overlay::ConfirmDelete>());
-    EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
+    ASSERT_TRUE(state().overlays.dialog);
+    ASSERT_TRUE(state().overlays.dialog->is<Overlay::ConfirmDelete>());
+    EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlays.dialog->value).index, 3u);
     EXPECT_EQ(workspace().active, 0u) << "the delete button's click is its own";
 
     h().click("e22");  // the dialog covers the page until it is cancelled
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     h().click("e11", 2);
     h().run_until_parked();
     EXPECT_EQ(workspace().active, 2u);
@@ -340,20 +340,20 @@ TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) 
 
 TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialogs) {
     open();
-    with_state([](AppState& s, ui::Context<AppState>&) { s.search_field.text = "typed"; });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.search.field.text = "typed"; });
     h().click("e10");
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    EXPECT_TRUE(state().overlay->is<Overlay::Search>());
-    EXPECT_EQ(state().search_field.text, "");
-    EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
+    ASSERT_TRUE(state().overlays.dialog);
+    EXPECT_TRUE(state().overlays.dialog->is<Overlay::Search>());
+    EXPECT_EQ(state().overlays.search.field.text, "");
+    EXPECT_TRUE(state().overlays.search.field.focus.is_focused(h().window()));
 
     h().key("escape");  // the palette covers the page until it is closed
-    with_state([](AppState& s, ui::Context<AppState>&) { s.e2ee_error = "old"; });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.e2ee.error = "old"; });
     h().click("e15");
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay->is<Overlay::E2ee>());
-    EXPECT_FALSE(state().e2ee_error);
+    EXPECT_TRUE(state().overlays.dialog->is<Overlay::E2ee>());
+    EXPECT_FALSE(state().overlays.e2ee.error);
 }
 
 TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
@@ -393,10 +393,10 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     // Clicking the picture opens the image dialog with its source and text.
     h().click("e1", h().find_all("e1").size() - 1);
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    ASSERT_TRUE(state().overlay->is<Overlay::Lightbox>());
-    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).src, "img/logo-1x.png");
-    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).alt, "a cat");
+    ASSERT_TRUE(state().overlays.dialog);
+    ASSERT_TRUE(state().overlays.dialog->is<Overlay::Lightbox>());
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).src, "img/logo-1x.png");
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).alt, "a cat");
 }
 
 TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {

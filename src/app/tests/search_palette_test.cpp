@@ -132,13 +132,13 @@ TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsTo
     // The fault this guards against: the shortcut moved the focus into a field that was not
     // drawn, so what was typed went nowhere.
     press("ctrl-k");
-    EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
+    EXPECT_TRUE(state().overlays.search.field.focus.is_focused(h().window()));
     h().type("reading");
-    EXPECT_EQ(state().search_field.text, "reading");
+    EXPECT_EQ(state().overlays.search.field.text, "reading");
     EXPECT_EQ(h().find("field-search")->text, "reading");
     ASSERT_EQ(h().find_all("e25").size(), 1u);
     press("enter");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     ASSERT_TRUE(workspace().active);
     EXPECT_EQ(workspace().docs[*workspace().active].title, "Reading list");
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
@@ -148,12 +148,12 @@ TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsTo
     h().type("nothing matches this");
     EXPECT_TRUE(h().find_all("e25").empty());
     press("enter");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().active, before);
 
     press("ctrl-p");
     press("escape");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_FALSE(h().find("search-palette"));
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
     h().type("x");
@@ -166,12 +166,12 @@ TEST_F(SearchPaletteTest, RowsAndTheBackdropClose) {
     h().run_until_parked();
     EXPECT_EQ(workspace().active, 3u);
     EXPECT_EQ(workspace().recent.front(), workspace().docs[3].id);
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
     press("ctrl-k");
     h().click_at({20, 780});  // beside the panel: the backdrop
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 }
 
@@ -206,15 +206,15 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
 
     // Shift selects the last document, which no row shows.
     press("alt-shift-tab");
-    EXPECT_EQ(state().switcher_selected, 11u);
+    EXPECT_EQ(state().overlays.switcher.selected, 11u);
     EXPECT_TRUE(highlighted().empty());
 
     h().click_at({20, 780});  // the backdrop takes no click
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlays.dialog);
     h().click("e27", 4);
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().active, 4u);
 }
 
