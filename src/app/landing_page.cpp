@@ -7,6 +7,7 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/language_rows.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/text.hpp"
 #include "src/i18n/i18n.hpp"
@@ -218,45 +219,39 @@ ui::AnyElement glow(ui::Hsla page) {
         .inset_0();
 }
 
-// The languages under the language button, the one in use checked.
+ui::Div language_row(const theme::Theme& theme) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .py(ui::Length(6.f))
+        .px(ui::Length(8.f))
+        .rounded(theme.radius - 4)
+        .cursor_pointer()
+        .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); });
+}
+
+// The languages under the language button.
 ui::AnyElement language_menu(const ViewContext& view) {
     const theme::Theme& theme = view.theme;
-    ui::Div menu = ui::div()
-                       .name("landing-lang-menu")
-                       .absolute()
-                       .top(ui::Length(52.f))
-                       .right(ui::Length(24.f))
-                       .w(ui::Length(140.f))
-                       .p(ui::Length(4.f))
-                       .flex()
-                       .flex_col()
-                       .gap(2)
-                       .rounded(theme.radius - 2)
-                       .border(1)
-                       .border_color(theme.border)
-                       .bg(theme.popup_bg)
-                       .text_size(14)
-                       .text_color(theme.popup_text);
-    for (std::uint8_t i = 0; i < i18n::LANGUAGE_NAMES.size(); ++i) {
-        ui::Div row =
-            ui::div()
-                .id("e5")
-                .flex()
-                .flex_row()
-                .items_center()
-                .justify_between()
-                .py(ui::Length(6.f))
-                .px(ui::Length(8.f))
-                .rounded(theme.radius - 4)
-                .cursor_pointer()
-                .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
-                .on_click(view.cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                               ui::Context<AppState>& c) { s.set_locale(i, c); }))
-                .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-        if (i == view.shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
-        menu.child(std::move(row));
-    }
-    return menu;
+    return add_language_rows(ui::div()
+                                 .name("landing-lang-menu")
+                                 .absolute()
+                                 .top(ui::Length(52.f))
+                                 .right(ui::Length(24.f))
+                                 .w(ui::Length(140.f))
+                                 .p(ui::Length(4.f))
+                                 .flex()
+                                 .flex_col()
+                                 .gap(2)
+                                 .rounded(theme.radius - 2)
+                                 .border(1)
+                                 .border_color(theme.border)
+                                 .bg(theme.popup_bg)
+                                 .text_size(14)
+                                 .text_color(theme.popup_text),
+                             "e5", &language_row, view);
 }
 
 }  // namespace

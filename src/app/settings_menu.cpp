@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/language_rows.hpp"
 #include "src/app/view_context.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
@@ -41,27 +42,19 @@ ui::Div menu_panel(const theme::Theme& theme) {
         .gap(2);
 }
 
+ui::Div language_row(const theme::Theme& theme) {
+    return menu_row(theme).justify_between();
+}
+
 ui::AnyElement language_submenu(const ViewContext& view) {
-    const theme::Theme& theme = view.theme;
     // Beside the menu on its left: the menu sits against the window's right edge, where a
     // submenu on its right would be out of the window.
-    ui::Div submenu = menu_panel(theme)
-                          .name("language-menu")
-                          .top(ui::Length(6.f))
-                          .right(ui::Length(MENU_WIDTH))
-                          .w(ui::Length(132.f));
-    for (std::uint8_t i = 0; i < i18n::LANGUAGE_NAMES.size(); ++i) {
-        ui::Div row =
-            menu_row(theme)
-                .id("e18")
-                .justify_between()
-                .on_click(view.cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                               ui::Context<AppState>& c) { s.set_locale(i, c); }))
-                .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-        if (i == view.shared.locale) row.child(widgets::icon("check", 16, theme.popup_text));
-        submenu.child(std::move(row));
-    }
-    return submenu;
+    return add_language_rows(menu_panel(view.theme)
+                                 .name("language-menu")
+                                 .top(ui::Length(6.f))
+                                 .right(ui::Length(MENU_WIDTH))
+                                 .w(ui::Length(132.f)),
+                             "e18", &language_row, view);
 }
 
 }  // namespace
