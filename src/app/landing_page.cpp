@@ -10,7 +10,6 @@
 #include "src/app/language_rows.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 

@@ -45,7 +45,8 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
     if (BenchState* bench = cx.try_global<BenchState>()) {
         bench->sample_frame(std::chrono::steady_clock::now());
     }
-    const theme::Theme theme = theme::Theme::for_dark(shared.dark);
+    const ViewContext view(shared, window, cx);
+    const theme::Theme& theme = view.theme;
     cx.set_global(theme::ThemeGlobal{theme});
 
     ui::Div root =
@@ -65,7 +66,6 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
     // Keys typed while a dialog is shown go to it, never to the page behind it.
     if (route == Route::Editor) overlays.keep_focus(window, shared);
-    const ViewContext view(shared, window, cx);
     root.child(render_route(view));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
     if (route == Route::Editor) root.child(render_overlays(overlays, view));

@@ -14,7 +14,6 @@
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 

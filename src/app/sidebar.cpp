@@ -13,7 +13,6 @@
 #include "src/app/sidebar_rows.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"

@@ -7,7 +7,6 @@
 #include "src/app/app_state.hpp"
 #include "src/app/editor_page.hpp"
 #include "src/app/view_context.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 

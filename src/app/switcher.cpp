@@ -7,7 +7,6 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"

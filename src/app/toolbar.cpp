@@ -10,7 +10,6 @@
 #include "src/app/format_action.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 

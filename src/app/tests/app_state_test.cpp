@@ -102,14 +102,15 @@ class AppStateTest : public testing::TempHome {
 TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
     auto state = open();
     const AppState& s = state_of(state);
-    EXPECT_EQ(s.shared.workspace.docs, sample_docs(std::string(WELCOME_TEXT)));
-    EXPECT_EQ(s.shared.workspace.active, 0u);
-    EXPECT_EQ(s.shared.workspace.recent,
+    const Workspace& w = s.shared.workspace;
+    EXPECT_EQ(w.docs, sample_docs(std::string(WELCOME_TEXT)));
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.recent,
               (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
-    EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), WELCOME_TEXT);
+    EXPECT_EQ(w.editor.read(app()).text(), WELCOME_TEXT);
     EXPECT_EQ(s.auth.email.text, SAMPLE_ACCOUNT_EMAIL);
     EXPECT_EQ(s.auth.email.cursor, SAMPLE_ACCOUNT_EMAIL.size());
-    EXPECT_EQ(s.shared.workspace.sync, SyncStatus::Synced);
+    EXPECT_EQ(w.sync, SyncStatus::Synced);
     EXPECT_FALSE(std::filesystem::exists(docs_path()));
 }
 
@@ -303,18 +304,19 @@ TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocume
 
     type(state, "# Kept\nafter all");
     const AppState& s = state_of(state);
-    ASSERT_EQ(s.shared.workspace.docs.size(), 1u);
-    EXPECT_EQ(s.shared.workspace.active, 0u);
-    EXPECT_EQ(s.shared.workspace.docs[0].title, "Kept");
-    EXPECT_EQ(s.shared.workspace.docs[0].content, "# Kept\nafter all");
-    EXPECT_EQ(s.shared.workspace.recent.front(), s.shared.workspace.docs[0].id);
-    EXPECT_EQ(s.shared.workspace.sync, SyncStatus::Syncing);
+    const Workspace& w = s.shared.workspace;
+    ASSERT_EQ(w.docs.size(), 1u);
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.docs[0].title, "Kept");
+    EXPECT_EQ(w.docs[0].content, "# Kept\nafter all");
+    EXPECT_EQ(w.recent.front(), w.docs[0].id);
+    EXPECT_EQ(w.sync, SyncStatus::Syncing);
     finish_writes(state);
-    EXPECT_EQ(parse_docs(read(docs_path()))->docs, s.shared.workspace.docs);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs, w.docs);
     // The next keystroke goes into that document like any other.
     type(state, "!");
-    EXPECT_EQ(s.shared.workspace.docs.size(), 1u);
-    EXPECT_EQ(s.shared.workspace.docs[0].content, "# Kept\nafter all!");
+    EXPECT_EQ(w.docs.size(), 1u);
+    EXPECT_EQ(w.docs[0].content, "# Kept\nafter all!");
 }
 
 TEST_F(AppStateTest, CreateActivateAndDelete) {
@@ -325,13 +327,14 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
         s.shared.workspace.create_doc(harness_->window(), cx);
     });
     const AppState& s = state_of(state);
-    ASSERT_EQ(s.shared.workspace.docs.size(), 7u);
-    EXPECT_TRUE(s.shared.workspace.docs[0].id.starts_with("doc-"));
-    EXPECT_EQ(s.shared.workspace.docs[0].title, "Untitled");
-    EXPECT_EQ(s.shared.workspace.active, 0u);
-    EXPECT_EQ(s.shared.workspace.recent.front(), s.shared.workspace.docs[0].id);
-    EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), "");
-    EXPECT_TRUE(s.shared.workspace.editor.read(app()).history().empty());
+    const Workspace& w = s.shared.workspace;
+    ASSERT_EQ(w.docs.size(), 7u);
+    EXPECT_TRUE(w.docs[0].id.starts_with("doc-"));
+    EXPECT_EQ(w.docs[0].title, "Untitled");
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.recent.front(), w.docs[0].id);
+    EXPECT_EQ(w.editor.read(app()).text(), "");
+    EXPECT_TRUE(w.editor.read(app()).history().empty());
     finish_writes(state);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs.size(), 7u);
 
@@ -340,21 +343,20 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
         st.shared.workspace.set_active(3, harness_->window(), cx);
         st.shared.workspace.set_active(99, harness_->window(), cx);
     });
-    EXPECT_EQ(s.shared.workspace.active, 3u);
-    EXPECT_EQ(s.shared.workspace.recent.front(), "doc-3");
-    EXPECT_EQ(
-        std::count(s.shared.workspace.recent.begin(), s.shared.workspace.recent.end(), "doc-3"), 1);
-    EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), s.shared.workspace.docs[3].content);
-    EXPECT_TRUE(s.shared.workspace.editor.read(app()).focus_handle.is_focused(harness_->window()));
+    EXPECT_EQ(w.active, 3u);
+    EXPECT_EQ(w.recent.front(), "doc-3");
+    EXPECT_EQ(std::count(w.recent.begin(), w.recent.end(), "doc-3"), 1);
+    EXPECT_EQ(w.editor.read(app()).text(), w.docs[3].content);
+    EXPECT_TRUE(w.editor.read(app()).focus_handle.is_focused(harness_->window()));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
         st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6}};
         st.delete_doc(6, harness_->window(), cx);
     });
-    EXPECT_EQ(s.shared.workspace.docs.size(), 6u);
-    EXPECT_EQ(s.shared.workspace.active, 5u);
+    EXPECT_EQ(w.docs.size(), 6u);
+    EXPECT_EQ(w.active, 5u);
     EXPECT_FALSE(s.overlays.dialog);
-    EXPECT_EQ(s.shared.workspace.editor.read(app()).text(), s.shared.workspace.docs[5].content);
+    EXPECT_EQ(w.editor.read(app()).text(), w.docs[5].content);
 }
 
 TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
