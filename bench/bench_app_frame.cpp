@@ -57,7 +57,7 @@ class Session {
         state_ = harness_->open<app::AppState>({1280, 800}, [](ui::Context<app::AppState>& cx) {
             return app::AppState(cx, false, 0);
         });
-        const auto editor = state_->read(app()).editor;
+        const auto editor = state_->read(app()).shared.workspace.editor;
         harness_->window().focus(editor.read(app()).focus_handle);
         harness_->draw(true);
     }
@@ -166,7 +166,8 @@ BENCHMARK(BM_PreviewScrollChapter)->Unit(benchmark::kMillisecond);
 // (valgrind --toggle-collect='*scroll_preview_to*').
 [[gnu::noinline]] void scroll_preview_to(Session& session, float fraction) {
     session.state().update(session.app(), [&](app::AppState& s, ui::Context<app::AppState>& cx) {
-        s.preview_scroll.set_offset({0, -fraction * s.preview_scroll.max_offset().height});
+        s.page.preview_scroll.set_offset(
+            {0, -fraction * s.page.preview_scroll.max_offset().height});
         cx.notify();
     });
     session.harness().draw(true);

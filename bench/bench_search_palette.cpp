@@ -33,7 +33,7 @@ std::vector<docs::Doc> documents() {
             content += words[(i * 7 + w * 5) % 12];
             content += (w % 14 == 13) ? ".\n\n" : " ";
         }
-        out.push_back({morva_types::text::format("doc-{}", i), AppState::title_from_text(content),
+        out.push_back({morva_types::text::format("doc-{}", i), app::title_from_text(content),
                        content, 1'700'000'000'000, 1'700'000'000'000});
     }
     return out;
@@ -55,7 +55,7 @@ struct Palette {
         state = harness.open<AppState>(
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
         state.update(harness.app(), [](AppState& s, ui::Context<AppState>& cx) {
-            s.docs = documents();
+            s.shared.workspace.docs = documents();
             cx.notify();
         });
         harness.run_until_parked();
@@ -71,7 +71,7 @@ void type_letters(benchmark::State& st, std::string_view prefix, std::string_vie
     static Palette palette;
     ui::testing::Harness& h = palette.harness;
     palette.state.update(h.app(), [&](AppState& s, ui::Context<AppState>& cx) {
-        s.sidebar_open = sidebar;
+        s.page.sidebar_open = sidebar;
         cx.notify();
     });
     h.type(prefix);

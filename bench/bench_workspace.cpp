@@ -124,8 +124,8 @@ std::vector<docs::Doc> many_documents(std::size_t count) {
 }
 
 std::vector<docs::Doc> one_document(std::string content) {
-    return {{"doc-1", app::AppState::title_from_text(content), std::move(content), 1795000000000,
-             1795000000000}};
+    return {
+        {"doc-1", app::title_from_text(content), std::move(content), 1795000000000, 1795000000000}};
 }
 
 // ------------------------------------------------------------------ the workspace
@@ -209,8 +209,9 @@ class Workspace {
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
         open_seconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-        with_state([&](AppState& s, ui::Context<AppState>&) { s.preview_open = preview; });
-        harness_->window().focus(state_.read(app()).editor.read(app()).focus_handle);
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.page.preview_open = preview; });
+        harness_->window().focus(
+            state_.read(app()).shared.workspace.editor.read(app()).focus_handle);
         harness_->draw(true);
     }
 
@@ -222,8 +223,8 @@ class Workspace {
     template <class F>
     void with_editor(F&& f) {
         state_.update(app(), [&](AppState& s, ui::Context<AppState>& cx) {
-            s.editor.update(cx,
-                            [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
+            s.shared.workspace.editor.update(
+                cx, [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
         });
     }
 

@@ -1,137 +1,64 @@
-// AppState: the root view of the window and the whole state of the interface. Its operations
-// live in the files of this folder, one per part of the interface, as the sections below name.
+// AppState: the root view of the window. It holds the state the screens share (shared_state.hpp)
+// and the state of each screen: the sign-in screen (auth_screen.hpp), the editor page
+// (editor_page.hpp) and the layer of menus and dialogs over it (overlays.hpp); the landing page
+// keeps none of its own (landing_page.hpp). It draws the screen of the route with the layer over
+// the editor page, takes the window's keys and the form fields' keys, and does what reaches from
+// one screen into another: moving between screens, opening and closing the dialogs, and the
+// choices that also close menus. What concerns one screen alone is that screen's.
 #pragma once
 
-#include <array>
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "src/app/format_action.hpp"
-#include "src/app/search_index.hpp"
+#include "src/app/auth_screen.hpp"
+#include "src/app/editor_page.hpp"
+#include "src/app/overlays.hpp"
+#include "src/app/shared_state.hpp"
 #include "src/app/state_types.hpp"
+#include "src/app/view_context.hpp"
 #include "src/base/clock.hpp"
-#include "src/base/job_thread.hpp"
-#include "src/base/release_worker.hpp"
-#include "src/base/text_counts.hpp"
-#include "src/docs/doc.hpp"
-#include "src/docs/doc_store.hpp"
 #include "src/editor_view/editor_view.hpp"
-#include "src/markdown/blocks.hpp"
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::app {
-
-// The sample account the sign-in screen starts with.
-inline constexpr std::string_view SAMPLE_ACCOUNT_EMAIL = "ada@quillora.app";
-inline constexpr std::string_view SAMPLE_ACCOUNT_HANDLE = "ada";
-
-// The notices about the document store under the toolbar.
-enum class StoreNotice : std::uint8_t { Moved, SaveFailed, Recovery };
 
 class AppState {
   public:
     // Loads the documents (or the samples), creates the editor over the first one and
     // subscribes to it; in benchmark mode also prepares the benchmark and starts its driver.
     AppState(ui::Context<AppState>& cx, bool dark, std::uint8_t locale);
-    AppState(AppState&&) = default;
-    AppState& operator=(AppState&&) = default;
-    // Waits for the running write and writes a change that is still waiting, so that closing
-    // loses nothing.
-    ~AppState();
 
-    // --- documents (the store keeps docs.json's path)
-    std::vector<docs::Doc> docs;
-    std::optional<std::size_t> active;
-    std::vector<std::string> recent;  // most recently activated first
-    docs::DocStore store;
-    const std::filesystem::path& docs_path() const { return store.path(); }
-    // The notices under the toolbar about the store (store_notice.cpp), each shown until it is
-    // dismissed: where docs.json was moved aside (at start-up when it could not be read, which
-    // notice the first edit ends too, or at the first save when its text needed repair); why
-    // the latest save did not reach docs.json and where its documents were kept instead; and
-    // the recovery copies that earlier sessions left.
-    std::optional<std::filesystem::path> moved_store;
-    bool moved_store_at_start = false;
-    std::optional<docs::SaveFailure> save_failure;
-    std::vector<std::filesystem::path> recovery_copies;
-
-    ui::Entity<editor_view::EditorView> editor;
-    // The sidebar's document list, which builds only the rows in view.
-    ui::ScrollHandle sidebar_scroll;
-
-    // --- preview
-    ui::ScrollHandle preview_scroll;
-    float scroll_ratio = 0;
-    // The blocks of the editor's text and the edit version they were parsed at.
-    std::optional<std::pair<std::uint64_t, markdown::SharedBlocks>> block_cache;
-
-    // --- screen, dialog and form fields
+    SharedState shared;
+    AuthState auth;
+    EditorPageState page;
+    OverlayState overlays;
     Route route = Route::Editor;
-    std::optional<Overlay> overlay;
-    TextField search_field;
-    TextField email_field;
-    std::array<TextField, 6> code_fields;
-    TextField username_field;
-    TextField passphrase_field;
-    TextField confirm_field;
-    std::string account_handle;
-    std::optional<std::string> hovered;
-    // The keyboard's stops in a dialog besides its fields: the dialog itself, which holds the
-    // focus in a dialog without controls, and the two buttons every dialog ends with.
-    struct DialogFocus {
-        ui::FocusHandle frame, cancel, confirm;
-    };
-    DialogFocus dialog_focus;
-    // The sign-in screen's notice line, by its translation key: shown in the language of the
-    // moment.
-    std::optional<std::string> notice;
-    std::optional<std::string> e2ee_error;
-
-    // --- timing marks
+    // The timing marks of the first frame.
     Instant start;
     std::optional<Instant> first_frame;
 
-    std::size_t search_selected = 0;
-    std::size_t switcher_selected = 0;
-    ui::Size viewport;
-    std::uint32_t countdown = 0;
+    // The root render (root_view.cpp).
+    ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
+    // The editor's events: a change goes into the workspace, a scroll moves the preview.
+    void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
 
-    // --- flags
-    bool dark = false;
-    bool sidebar_open = true;
-    bool preview_open = true;
-    bool fullscreen = false;
-    bool settings_open = false;
-    bool lang_menu_open = false;
-    bool code_step = false;
-    bool published = false;
-    bool e2ee_enabled = false;
-    bool e2ee_verified = false;
-    bool shots = false;
-    std::uint8_t locale = 0;
-    SyncStatus sync = SyncStatus::Synced;
+    // --- the keys (root_view.cpp, dialog_keys.cpp)
+    // The window's shortcuts, offered every key before any other listener; whether the key was
+    // one of them, which no other listener then sees.
+    bool on_window_binding(const ui::KeyDownEvent& event, ui::Window& window,
+                           ui::Context<AppState>& cx);
+    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
+    // Keys that reach the dialog from its controls: Tab and Shift+Tab move the focus (in the
+    // switcher, the highlighted row), Enter in the switcher opens the highlighted row.
+    void on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
+                        ui::Context<AppState>& cx);
 
+    // --- the form fields of every screen (app_fields.cpp)
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
     const TextField& field(FieldKind kind, std::size_t digit = 0) const;
-
-    // --- form fields (form_fields.cpp)
-    // The element of one single-line field: its text with a caret at the cursor, or the
-    // placeholder; masked for the passphrase fields. A click focuses it; keys go to
-    // on_field_key.
-    ui::AnyElement field_el(ui::Context<AppState>& cx,
-                            const std::optional<ui::FocusHandle>& focused, FieldKind kind,
-                            std::size_t digit, std::string placeholder, float height,
-                            float font_size, FieldLayout layout) const;
     void on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDownEvent& event,
                       ui::Window& window, ui::Context<AppState>& cx);
     void focus_field(FieldKind kind, std::size_t digit, ui::Window& window,
@@ -139,257 +66,40 @@ class AppState {
     // Enter in a field, and the continue, enable and lock buttons.
     void submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx);
 
-    // --- operations on the documents (documents.cpp; the editor's events in app_state.cpp)
-    void on_editor_event(const editor_view::EditorEvent& event, ui::Context<AppState>& cx);
-    // A new empty document at the front, active and focused.
-    void create_doc(ui::Window& window, ui::Context<AppState>& cx);
-    // Shows document `index` in the editor; an invalid index does nothing.
-    void set_active(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    // Removes document `index` (confirmed in the delete dialog) and shows its neighbour.
-    void delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    // Indices of the documents matching a lower-cased query, best first.
-    static std::vector<std::size_t> search_results(const std::vector<docs::Doc>& docs,
-                                                   std::string_view query);
-    // Saving (saving.cpp). Every write is serialised and written on the save thread, one at a
-    // time: the changes made while one runs wait for it, and the next takes the documents as
-    // they are by then. A failed write turns the sync indicator to Error; the next successful
-    // one clears it.
-    // Writes all documents: hands them to the save thread now, or once the running write (and
-    // the rest after it) has ended.
-    void persist(ui::Context<AppState>& cx);
-    // How long the changes after a write of `bytes` wait before the next: nothing for stores
-    // of up to a mebibyte, then in proportion to the size, so that writing takes only a small
-    // share of the machine while typing.
-    static std::chrono::milliseconds rest_after_write(std::size_t bytes);
-    // A change is waiting for its write.
-    bool save_pending() const { return pending_save_.changed; }
-    // A write was handed to the save thread and its outcome not yet taken. The state looks
-    // every WRITE_POLL whether it has ended.
-    bool write_running() const { return writing_.valid(); }
-    static constexpr std::chrono::milliseconds WRITE_POLL{4};
-    // Waits until every change so far is written: the running write ends, then what changed
-    // meanwhile is written after it. Closing the window does this.
-    void finish_writes();
-    // The save shortcut: shows Syncing, writes everything and starts the sync timer.
-    void save_all(ui::Context<AppState>& cx);
-
-    // --- the settings menu's entries (settings_actions.cpp)
-    void persist_settings() const;
+    // --- between screens (app_state.cpp)
+    // Shows the screen of `to` (the landing page's way in).
+    void go_to(Route to, ui::Context<AppState>& cx);
+    // The settings menu's logout: the landing page, the menu closed.
+    void log_out(ui::Context<AppState>& cx);
+    // The landing page's language button and the settings menu's languages row.
+    void toggle_language_menu(ui::Context<AppState>& cx);
+    // The settings' entries, which close the settings menu too.
     void toggle_dark(ui::Context<AppState>& cx);
     void set_locale(std::uint8_t index, ui::Context<AppState>& cx);
 
-    // --- timers (timers.cpp) and the benchmark driver (bench_driver.cpp)
-    // Turns Syncing back to Synced after 900 ms (one task per call; none is cancelled).
-    void schedule_synced(ui::Context<AppState>& cx);
-    // One decrement of `countdown` per second until it reaches 0. Starting it again while one
-    // runs replaces the running one, so the count never runs faster than once a second.
-    void tick_countdown(ui::Context<AppState>& cx);
-    // The benchmark driver (benchmark mode only).
-    void bench_task(ui::Context<AppState>& cx);
-
-    // The root render (root_view.cpp).
-    ui::AnyElement render(ui::Window& window, ui::Context<AppState>& cx);
-
-    // --- the keyboard in the dialogs (dialog_keys.cpp). While a dialog is shown, keys go to it
-    // alone: its focused control, Tab and Shift+Tab between its controls, Enter on a button.
+    // --- the dialogs and the settings menu over the editor page (app_state.cpp, dialog_keys.cpp)
     // Shows `shown` as the one dialog, moves the focus into it and takes any tooltip away.
     void show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx);
-    // The shown dialog's controls in Tab order; none for the switcher and the lightbox.
-    std::vector<ui::FocusHandle> overlay_controls() const;
-    // Gives the focus to the shown dialog's first control (or the dialog itself) unless it
-    // already lies in the dialog; nothing off the editor page or without a dialog.
-    void keep_focus_in_overlay(ui::Window& window) const;
-    // Keys that reach the dialog from its controls: Tab and Shift+Tab move the focus (in the
-    // switcher, the highlighted row), Enter in the switcher opens the highlighted row.
-    void on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
-                        ui::Context<AppState>& cx);
-    // The documents the switcher lists: the first ten.
-    static constexpr std::size_t SWITCHER_ROWS = 10;
-
-    // --- the landing page (landing_page.cpp)
-    ui::AnyElement render_landing(ui::Window& window, ui::Context<AppState>& cx) const;
-    // The landing page's language button and the settings menu's languages row.
-    void toggle_lang_menu(ui::Context<AppState>& cx);
-    void get_started(ui::Context<AppState>& cx);
-
-    // --- the sign-in screen (auth_screen.cpp)
-    ui::AnyElement render_auth(const std::optional<ui::FocusHandle>& focused,
-                               ui::Context<AppState>& cx) const;
-    void submit_email(ui::Window& window, ui::Context<AppState>& cx);
-    void submit_code(ui::Window& window, ui::Context<AppState>& cx);
-    void change_email(ui::Context<AppState>& cx);
-    void google_sign_in(ui::Context<AppState>& cx);
-
-    // --- the layer over the editor page (overlays.cpp): the settings menu (settings_menu.cpp)
-    // and the one dialog (search_palette.cpp, switcher.cpp, share_dialog.cpp, e2ee_dialog.cpp,
-    // delete_dialog.cpp, lightbox.cpp)
-    ui::AnyElement render_overlays(const std::optional<ui::FocusHandle>& focused,
-                                   ui::Context<AppState>& cx);
     // Clears the dialog and gives the editor the focus back.
     void close_overlay(ui::Window& window, ui::Context<AppState>& cx);
-    void close_settings_menu(ui::Context<AppState>& cx);
-    void logout(ui::Context<AppState>& cx);
-    // A row of the search palette or the switcher: shows that document and closes.
-    void open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    void publish(ui::Window& window, ui::Context<AppState>& cx);
-    void submit_e2ee(ui::Window& window, ui::Context<AppState>& cx);
-
-    // --- the root view's content and window keys (root_view.cpp)
-    ui::AnyElement render_route(ui::Window& window, ui::Context<AppState>& cx);
-    void on_key_down(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
-    // The window's shortcuts, offered every key before any other listener; whether the key was
-    // one of them, which no other listener then sees.
-    bool on_window_binding(const ui::KeyDownEvent& event, ui::Window& window,
-                           ui::Context<AppState>& cx);
-
-    // --- the editor page (editor_page.cpp): the sidebar (sidebar.cpp), the toolbar, the editor
-    // and preview panes (panes.cpp) and the status bar (status_bar.cpp)
-    ui::AnyElement render_editor_page(ui::Window& window, ui::Context<AppState>& cx);
-    // The blocks of the editor's text, parsed again only when its edit version changed.
-    markdown::SharedBlocks current_blocks(const ui::App& cx);
-    // While the preview's long formulas are typeset in the background, looks every
-    // FORMULA_POLL whether one is done, and draws the page again when it is.
-    void wait_for_formulas(ui::Context<AppState>& cx);
-    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
-    // How the latest blocks came from those before them (the preview carries its estimates
-    // over); a fresh parse counts as all new.
-    markdown::BlockEdit current_block_edit() const;
     void open_search(ui::Window& window, ui::Context<AppState>& cx);
-    void ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    void open_fullscreen(ui::Window& window, ui::Context<AppState>& cx);
+    void open_share(ui::Window& window, ui::Context<AppState>& cx);
     void open_e2ee(ui::Window& window, ui::Context<AppState>& cx);
+    void ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
+    // The preview's image callback.
     void open_lightbox(std::string src, std::string alt, ui::Window& window,
                        ui::Context<AppState>& cx);
-    // The notices about the store (store_notice.cpp): their texts in the interface language,
-    // and their dismissal.
-    std::string store_notice_text() const;
-    std::string save_failure_text() const;
-    std::string recovery_notice_text() const;
-    void dismiss_store_notice(StoreNotice which, ui::Context<AppState>& cx);
-
-    // --- the toolbar (toolbar.cpp)
-    using ToolAction = void (*)(AppState&, ui::Window&, ui::Context<AppState>&);
-    ui::AnyElement render_toolbar(ui::Context<AppState>& cx) const;
-    // A square icon button with a hover highlight and a tooltip that runs `action` on click.
-    ui::AnyElement tool_button(const ui::Entity<AppState>& self, std::string hover_name,
-                               std::string icon, std::string tooltip, ToolAction action) const;
-    // Applies a formatting button to the editor: one undo snapshot, one replacement, the
-    // keyboard focus back to the editor.
-    static void apply_format(editor_view::EditorView& view, const FormatAction& action,
-                             ui::Window& window, ui::Context<editor_view::EditorView>& cx);
-    void toggle_sidebar(ui::Window& window, ui::Context<AppState>& cx);
-    void toggle_preview(ui::Window& window, ui::Context<AppState>& cx);
-    void on_image_button(ui::Window& window, ui::Context<AppState>& cx);
-    void open_share(ui::Window& window, ui::Context<AppState>& cx);
     void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
+    // A row of the search palette or the switcher: shows that document and closes.
+    void open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
+    // The delete confirmation: removes document `index` and closes.
+    void delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
 
-    // The title a text gives: its first line without surrounding white space and leading
-    // "#", or "Untitled".
-    static std::string title_from_text(std::string_view text);
+    // The benchmark driver (benchmark mode only; bench_driver.cpp).
+    void bench_task(ui::Context<AppState>& cx);
 
   private:
-    // Takes the outcome of a save: the sync indicator and the store's notices.
-    void record_save(bool ok);
-    // Turns what the store has to tell after a save into notices, each one once.
-    void take_store_notices();
-    // Hands the documents to the save thread unless nothing changed, a write runs or the rest
-    // after one lasts; then looks every WRITE_POLL whether the write has ended.
-    void start_write(ui::Context<AppState>& cx);
-    // Hands the documents as they are to the save thread.
-    void begin_write();
-    // Takes the outcome of the running write: waiting for it with `wait`, else only when it has
-    // ended. Whether there was one to take.
-    bool take_write(bool wait);
-    // One look of the poll of write `generation`: whether it still runs. One that ended is
-    // taken, then the rest after it begins.
-    bool poll_write(std::uint64_t generation, ui::Context<AppState>& cx);
-    // The rest after the latest write; the changes made until its end are written then.
-    void rest_after_last_write(ui::Context<AppState>& cx);
-    void load_into_editor(std::string content, ui::Window& window, ui::Context<AppState>& cx);
-    // Text typed while no document is active becomes a new document, so that it is kept.
-    void adopt_orphan_text(std::string text, ui::Context<AppState>& cx);
-    void focus_editor(ui::Window& window, ui::Context<AppState>& cx);
-    void submit_passphrase();
-
-    // The steps of the sign-in screen and the layer over the editor page.
-    ui::AnyElement render_email_step(const std::optional<ui::FocusHandle>& focused,
-                                     ui::Context<AppState>& cx) const;
-    ui::AnyElement render_code_step(const std::optional<ui::FocusHandle>& focused,
-                                    ui::Context<AppState>& cx) const;
-    ui::AnyElement render_settings_menu(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_language_submenu(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_overlay(const Overlay& shown,
-                                  const std::optional<ui::FocusHandle>& focused,
-                                  ui::Context<AppState>& cx);
-    ui::AnyElement render_search(const std::optional<ui::FocusHandle>& focused,
-                                 ui::Context<AppState>& cx);
-    ui::AnyElement render_switcher(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_share(const std::optional<ui::FocusHandle>& focused,
-                                ui::Context<AppState>& cx) const;
-    ui::AnyElement render_e2ee(const std::optional<ui::FocusHandle>& focused,
-                               ui::Context<AppState>& cx) const;
-    ui::AnyElement render_delete(std::size_t index, const std::optional<ui::FocusHandle>& focused,
-                                 ui::Context<AppState>& cx) const;
-    ui::AnyElement render_lightbox(const Overlay::Lightbox& image, ui::Context<AppState>& cx) const;
-    // A button of a dialog's button row: `action` runs on a click and on Enter while it has the
-    // focus, which shows as a ring.
-    using DialogAction = std::function<void(AppState&, ui::Window&, ui::Context<AppState>&)>;
-    ui::AnyElement dialog_action(std::string id, std::string label, bool primary,
-                                 const ui::FocusHandle& handle,
-                                 const std::optional<ui::FocusHandle>& focused, DialogAction action,
-                                 ui::Context<AppState>& cx) const;
-    // What a code box does with its own keys: one digit a box, the focus moving on; whether
-    // the key was one of them.
-    bool on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
-                     ui::Context<AppState>& cx);
-
-    // The steps of the editor page.
-    ui::AnyElement render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_sidebar_header(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_search_box(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_document_list(ui::Window& window, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_document_row(std::size_t index, ui::Context<AppState>& cx) const;
-    ui::AnyElement render_panes(ui::Window& window, ui::Context<AppState>& cx);
-    ui::AnyElement render_preview_pane(ui::Window& window, ui::Context<AppState>& cx);
-    ui::AnyElement render_status_bar(ui::Context<AppState>& cx);
-    // The notices about the store, one row each; nothing when there is none.
-    std::optional<ui::AnyElement> render_store_notices(ui::Context<AppState>& cx) const;
-    ui::AnyElement render_store_notice_row(StoreNotice which, std::string text,
-                                           ui::Context<AppState>& cx) const;
-
-    ui::AnyElement render_format_button(std::string hover_name, std::string icon,
-                                        std::string tooltip, FormatAction action,
-                                        ui::Context<AppState>& cx) const;
-
-    std::uint64_t countdown_generation_ = 0;
-    bool waiting_for_formulas_ = false;
-    // Lower-cased titles and contents for the search palette, kept while a document is unchanged.
-    SearchIndex search_index_;
-    // The palette's list: which of its rows are in sight.
-    ui::ScrollHandle search_scroll_;
-    // The parse behind block_cache, for parsing the next version around its edit only.
-    std::shared_ptr<markdown::ParsedSource> parsed_;
-    // Lets go of the parses that edits replaced.
-    std::shared_ptr<ReleaseWorker> release_worker_ = std::make_shared<ReleaseWorker>();
-    // The status bar's counts, carried from frame to frame, and the editor's version they are of.
-    text::TextCounter status_counter_;
-    std::uint64_t status_version_ = 0;
-
-    struct PendingSave {
-        bool changed = false;  // the documents changed since the last write began
-        bool resting = false;  // a large write was made; changes wait for the rest to end
-    };
-    PendingSave pending_save_;
-    // What the store's notices last showed, so that a dismissed one does not come back with
-    // every save that tells the same; and a count of their changes, which asks for a redraw.
-    std::optional<std::filesystem::path> noticed_backup_;
-    std::optional<docs::SaveFailure> noticed_failure_;
-    std::uint64_t notice_changes_ = 0;
-    // The thread that writes the documents, the write running there, which hands the prepared
-    // save back, and a count of the writes begun, so that a poll knows its own.
-    std::unique_ptr<JobThread> save_thread_ = std::make_unique<JobThread>();
-    std::future<docs::PreparedSave> writing_;
-    std::uint64_t write_generation_ = 0;
+    ui::AnyElement render_route(const ViewContext& view);
 };
 
 }  // namespace quillora_desk::app

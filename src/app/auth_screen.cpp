@@ -1,17 +1,24 @@
-// The sign-in screen: the e-mail step, the code step with its resend countdown, and the notice
-// line that answers the Google button. Nothing is sent anywhere and no code is checked.
+#include "src/app/auth_screen.hpp"
+
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/form_fields.hpp"
+#include "src/app/view_context.hpp"
+#include "src/base/env.hpp"
 #include "src/base/text.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -57,61 +64,39 @@ ui::AnyElement divider(std::string label, const theme::Theme& theme) {
                    .child(ui::text(text::to_upper(label))));
 }
 
-}  // namespace
-
-ui::AnyElement AppState::render_auth(const std::optional<ui::FocusHandle>& focused,
-                                     ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div card = ui::div().name("auth-card").w(ui::Length(384.f)).flex().flex_col().gap(16);
-    card.child(code_step ? render_code_step(focused, cx) : render_email_step(focused, cx));
-    if (notice) {
-        card.child(ui::div()
-                       .name("auth-notice")
-                       .text_size(13)
-                       .text_color(theme.error)
-                       .child(ui::text(std::string(i18n::t(locale, *notice)))));
-    }
-    return ui::div()
-        .name("auth")
-        .size_full()
-        .flex()
-        .items_center()
-        .justify_center()
-        .bg(theme.background)
-        .font_family(std::string(widgets::UI_FONT))
-        .child(std::move(card));
-}
-
-ui::AnyElement AppState::render_email_step(const std::optional<ui::FocusHandle>& focused,
-                                           ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+ui::AnyElement email_step(const AuthState& auth, const std::optional<ui::FocusHandle>& focused,
+                          const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
     return ui::div()
         .flex()
         .flex_col()
         .gap(16)
-        .child(step_header(t("auth.title"), t("auth.subtitle"), theme))
+        .child(step_header(view.t("auth.title"), view.t("auth.subtitle"), theme))
         .child(ui::div()
                    .flex()
                    .flex_col()
                    .gap(8)
-                   .child(widgets::label(t("auth.email"), theme))
-                   .child(field_el(cx, focused, FieldKind::Email, 0, t("auth.emailPlaceholder"), 36,
-                                   14, {})))
+                   .child(widgets::label(view.t("auth.email"), theme))
+                   .child(field_element(view, focused, auth.email, FieldKind::Email, 0,
+                                        {view.t("auth.emailPlaceholder"), 36, 14, {}})))
         .child(ui::div()
                    .id("auth-submit")
                    .w_full()
                    .cursor_pointer()
-                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                            ui::Context<AppState>& c) { s.submit_email(w, c); }))
-                   .child(widgets::button(t("auth.continue"), theme, true)))
-        .child(divider(t("auth.or"), theme))
+                   .on_click(view.cx.listener(
+                       [](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                          ui::Context<AppState>& c) { s.submit_field(FieldKind::Email, w, c); }))
+                   .child(widgets::button(view.t("auth.continue"), theme, true)))
+        .child(divider(view.t("auth.or"), theme))
         .child(ui::div()
                    .id("auth-google")
                    .w_full()
                    .cursor_pointer()
-                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                            ui::Context<AppState>& c) { s.google_sign_in(c); }))
+                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                 ui::Context<AppState>& c) {
+                       s.auth.notice = "auth.googleNotice";
+                       c.notify();
+                   }))
                    .child(ui::div()
                               .w_full()
                               .h(ui::Length(36.f))
@@ -129,69 +114,172 @@ ui::AnyElement AppState::render_email_step(const std::optional<ui::FocusHandle>&
                               .text_color(theme.foreground)
                               .whitespace_nowrap()
                               .child(widgets::icon("google", 16, theme.foreground))
-                              .child(ui::text(t("auth.google")))));
+                              .child(ui::text(view.t("auth.google")))));
 }
 
-ui::AnyElement AppState::render_code_step(const std::optional<ui::FocusHandle>& focused,
-                                          ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+// The way back to the e-mail step, and the resend countdown.
+ui::AnyElement code_step_footer(const AuthState& auth, const ViewContext& view) {
+    const std::string resend = auth.countdown > 0
+                                   ? i18n::t_args(view.shared.locale, "auth.resendIn", "seconds",
+                                                  morva_types::text::format("{}", auth.countdown))
+                                   : view.t("auth.resendCode");
+    return ui::div()
+        .flex()
+        .flex_row()
+        .justify_between()
+        .text_size(14)
+        .text_color(view.theme.muted_foreground)
+        .whitespace_nowrap()
+        .child(ui::div()
+                   .id("auth-back")
+                   .cursor_pointer()
+                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                 ui::Context<AppState>& c) {
+                       s.auth.code_step = false;
+                       c.notify();
+                   }))
+                   .child(ui::text(view.t("auth.changeEmail"))))
+        .child(ui::div().name("auth-resend").child(ui::text(resend)));
+}
+
+ui::AnyElement code_step(const AuthState& auth, const std::optional<ui::FocusHandle>& focused,
+                         const ViewContext& view) {
     ui::Div boxes = ui::div().flex().flex_row().justify_center().gap(8);
-    for (std::size_t i = 0; i < code_fields.size(); ++i) {
-        boxes.child(field_el(cx, focused, FieldKind::CodeDigit, i, "", 48, 18,
-                             {.fixed_width = true, .monospace = true, .centred = true}));
+    for (std::size_t i = 0; i < auth.code.size(); ++i) {
+        boxes.child(
+            field_element(view, focused, auth.code[i], FieldKind::CodeDigit, i,
+                          {"", 48, 18, {.fixed_width = true, .monospace = true, .centred = true}}));
     }
-    const std::string resend = countdown > 0
-                                   ? i18n::t_args(locale, "auth.resendIn", "seconds",
-                                                  morva_types::text::format("{}", countdown))
-                                   : t("auth.resendCode");
     return ui::div()
         .flex()
         .flex_col()
         .gap(16)
-        .child(
-            step_header(t("auth.checkEmail"), t("auth.codeSentTo") + " " + email_field.text, theme))
+        .child(step_header(view.t("auth.checkEmail"),
+                           view.t("auth.codeSentTo") + " " + auth.email.text, view.theme))
         .child(std::move(boxes))
         .child(ui::div()
                    .id("auth-code-submit")
                    .w_full()
                    .cursor_pointer()
-                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                            ui::Context<AppState>& c) { s.submit_code(w, c); }))
-                   .child(widgets::button(t("auth.continue"), theme, true)))
-        .child(ui::div()
-                   .flex()
-                   .flex_row()
-                   .justify_between()
-                   .text_size(14)
-                   .text_color(theme.muted_foreground)
-                   .whitespace_nowrap()
-                   .child(ui::div()
-                              .id("auth-back")
-                              .cursor_pointer()
-                              .on_click(
-                                  cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                                 ui::Context<AppState>& c) { s.change_email(c); }))
-                              .child(ui::text(t("auth.changeEmail"))))
-                   .child(ui::div().name("auth-resend").child(ui::text(resend))));
+                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                                 ui::Context<AppState>& c) {
+                       s.submit_field(FieldKind::CodeDigit, w, c);
+                   }))
+                   .child(widgets::button(view.t("auth.continue"), view.theme, true)))
+        .child(code_step_footer(auth, view));
 }
 
-void AppState::submit_email(ui::Window& window, ui::Context<AppState>& cx) {
-    submit_field(FieldKind::Email, window, cx);
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-void AppState::submit_code(ui::Window& window, ui::Context<AppState>& cx) {
-    submit_field(FieldKind::CodeDigit, window, cx);
+}  // namespace
+
+AuthState::AuthState(ui::App& cx) : email{{}, cx.focus_handle(), 0} {
+    for (TextField& box : code) box = TextField{{}, cx.focus_handle(), 0};
+    if (!env::present("QUILLORA_SHOTS")) {
+        email.text = SAMPLE_ACCOUNT_EMAIL;
+        email.cursor = email.text.size();
+    }
 }
 
-void AppState::change_email(ui::Context<AppState>& cx) {
-    code_step = false;
-    cx.notify();
+ui::AnyElement render_auth(const AuthState& auth, const ViewContext& view) {
+    const std::optional<ui::FocusHandle> focused = view.window.focused();
+    ui::Div card = ui::div().name("auth-card").w(ui::Length(384.f)).flex().flex_col().gap(16);
+    card.child(auth.code_step ? code_step(auth, focused, view) : email_step(auth, focused, view));
+    if (auth.notice) {
+        card.child(ui::div()
+                       .name("auth-notice")
+                       .text_size(13)
+                       .text_color(view.theme.error)
+                       .child(ui::text(view.t(*auth.notice))));
+    }
+    return ui::div()
+        .name("auth")
+        .size_full()
+        .flex()
+        .items_center()
+        .justify_center()
+        .bg(view.theme.background)
+        .font_family(std::string(widgets::UI_FONT))
+        .child(std::move(card));
 }
 
-void AppState::google_sign_in(ui::Context<AppState>& cx) {
-    notice = "auth.googleNotice";
-    cx.notify();
+void AuthState::submit_email(ui::Window& window, ui::Context<AppState>& cx) {
+    if (email.text.find('@') == std::string::npos) return;
+    code_step = true;
+    countdown = 60;
+    window.focus(code[0].focus);
+    tick_countdown(cx);
+}
+
+bool AuthState::code_complete() const {
+    std::size_t bytes = 0;
+    for (const TextField& box : code) bytes += box.text.size();
+    return bytes == CODE_LENGTH;
+}
+
+bool AuthState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
+                            ui::App& cx) {
+    if (digit >= CODE_LENGTH) return false;
+    const std::string& key = event.keystroke.key;
+    const ui::Modifiers& m = event.keystroke.modifiers;
+    const auto set_box = [&](std::size_t i, std::string text) {
+        code[i].cursor = text.size();
+        code[i].text = std::move(text);
+    };
+    if (key == "v" && m.secondary()) {
+        std::string digits;
+        for (char c : clipboard_text(cx).value_or("")) {
+            if (is_digit(c)) digits += c;
+        }
+        if (digits.empty()) return true;
+        // A whole code fills every box, wherever it is pasted; a part fills the boxes from here.
+        std::size_t box = digits.size() >= CODE_LENGTH ? 0 : digit;
+        for (std::size_t k = 0; k < digits.size() && box < CODE_LENGTH; ++k) {
+            set_box(box++, std::string(1, digits[k]));
+        }
+        window.focus(code[std::min(box, CODE_LENGTH - 1)].focus);
+        return true;
+    }
+    if (key == "backspace") {
+        if (code[digit].text.empty() && digit > 0) {
+            set_box(digit - 1, "");
+            window.focus(code[digit - 1].focus);
+        } else {
+            set_box(digit, "");
+        }
+        return true;
+    }
+    if (m.control || m.alt || m.platform || !event.keystroke.key_char) return false;
+    // A box holds one digit; a typed one takes its place and the focus moves on. Anything else
+    // typed is no part of a code.
+    const std::string& typed = *event.keystroke.key_char;
+    if (typed.size() == 1 && is_digit(typed[0])) {
+        set_box(digit, typed);
+        if (digit + 1 < CODE_LENGTH) window.focus(code[digit + 1].focus);
+    }
+    return true;
+}
+
+void AuthState::tick_countdown(ui::Context<AppState>& cx) {
+    const std::uint64_t generation = ++countdown_generation_;
+    cx.spawn([generation](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          for (;;) {
+              co_await app.timer(1000ms);
+              const auto more = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+                  AuthState& auth = state.auth;
+                  // A newer countdown took over, or something else already ended this one.
+                  if (auth.countdown_generation_ != generation || auth.countdown == 0) {
+                      return false;
+                  }
+                  --auth.countdown;
+                  scx.notify();
+                  return auth.countdown > 0;
+              });
+              if (!more || !*more) co_return;
+          }
+      }).detach();
 }
 
 }  // namespace quillora_desk::app

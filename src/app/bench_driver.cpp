@@ -22,7 +22,7 @@ namespace {
 // The caret at a fraction of the text (on the character boundary there), scrolled into view
 // with the preview following, so that typing measures that place of the document.
 void put_caret(AppState& state, double fraction, ui::Context<AppState>& cx) {
-    state.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+    state.shared.workspace.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
         const std::string& text = view.text();
         const double share = std::clamp(fraction, 0.0, 1.0);
         const std::size_t at = morva_types::utf8::floor_boundary(
@@ -39,7 +39,7 @@ void put_caret(AppState& state, double fraction, ui::Context<AppState>& cx) {
 
 // Typing: one "a" at the caret per step, through the same path as a keystroke.
 void type_one_letter(AppState& state, ui::Context<AppState>& cx) {
-    state.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+    state.shared.workspace.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
         view.snapshot();
         view.replace_range(view.selection_start(), view.selection_end(), "a", ecx);
     });
@@ -47,7 +47,7 @@ void type_one_letter(AppState& state, ui::Context<AppState>& cx) {
 
 // Scroll: 24 points further down per step, within the editor's scrollable range.
 void scroll_one_step(AppState& state, ui::Context<AppState>& cx) {
-    state.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+    state.shared.workspace.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
         const float range = view.scroll_range(800.0f);
         view.scroll_y = std::min(range, std::max(view.scroll_y + 24.0f, 0.0f));
         view.emit_scrolled(ecx);
@@ -60,7 +60,8 @@ void scroll_one_step(AppState& state, ui::Context<AppState>& cx) {
 void scroll_preview_one_step(AppState& state, std::size_t step, std::size_t steps,
                              ui::Context<AppState>& cx) {
     const float fraction = static_cast<float>(step + 1) / static_cast<float>(steps);
-    state.preview_scroll.set_offset({0, -fraction * state.preview_scroll.max_offset().height});
+    state.page.preview_scroll.set_offset(
+        {0, -fraction * state.page.preview_scroll.max_offset().height});
     cx.notify();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/overlays.hpp"
 
 namespace quillora_desk::app {
 
@@ -20,39 +21,39 @@ std::size_t step_round(std::optional<std::size_t> at, std::size_t count, bool ba
 }  // namespace
 
 void AppState::show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx) {
-    overlay = std::move(shown);
+    overlays.dialog = std::move(shown);
     // The backdrop now lies over the button the pointer rests on: its tooltip goes with it.
-    hovered.reset();
-    keep_focus_in_overlay(window);
+    shared.hovered.reset();
+    // Off the editor page no dialog is drawn, and none takes the focus.
+    if (route == Route::Editor) overlays.keep_focus(window, shared);
     cx.notify();
 }
 
-std::vector<ui::FocusHandle> AppState::overlay_controls() const {
-    if (!overlay) return {};
-    if (overlay->is<Overlay::Search>()) return {search_field.focus};
-    if (overlay->is<Overlay::Share>()) {
-        return {username_field.focus, dialog_focus.cancel, dialog_focus.confirm};
+std::vector<ui::FocusHandle> OverlayState::controls(const SharedState& shared) const {
+    if (!dialog) return {};
+    if (dialog->is<Overlay::Search>()) return {search.field.focus};
+    if (dialog->is<Overlay::Share>()) {
+        return {share.username.focus, dialog_focus.cancel, dialog_focus.confirm};
     }
-    if (overlay->is<Overlay::E2ee>() && !e2ee_enabled) {
-        return {passphrase_field.focus, confirm_field.focus, dialog_focus.cancel,
+    if (dialog->is<Overlay::E2ee>() && !shared.e2ee_enabled) {
+        return {e2ee.passphrase.focus, e2ee.confirm.focus, dialog_focus.cancel,
                 dialog_focus.confirm};
     }
-    if (overlay->is<Overlay::E2ee>() || overlay->is<Overlay::ConfirmDelete>()) {
+    if (dialog->is<Overlay::E2ee>() || dialog->is<Overlay::ConfirmDelete>()) {
         return {dialog_focus.cancel, dialog_focus.confirm};
     }
     return {};
 }
 
-void AppState::keep_focus_in_overlay(ui::Window& window) const {
-    if (!overlay || route != Route::Editor) return;
-    const std::vector<ui::FocusHandle> controls = overlay_controls();
+void OverlayState::keep_focus(ui::Window& window, const SharedState& shared) const {
+    if (!dialog) return;
+    const std::vector<ui::FocusHandle> stops = controls(shared);
     const std::optional<ui::FocusHandle> focused = window.focused();
-    const bool inside =
-        focused && (*focused == dialog_focus.frame ||
-                    std::find(controls.begin(), controls.end(), *focused) != controls.end());
+    const bool inside = focused && (*focused == dialog_focus.frame ||
+                                    std::find(stops.begin(), stops.end(), *focused) != stops.end());
     if (inside) return;
     // The delete confirmation starts on its cancel button, so that Enter deletes nothing.
-    window.focus(controls.empty() ? dialog_focus.frame : controls.front());
+    window.focus(stops.empty() ? dialog_focus.frame : stops.front());
 }
 
 void AppState::on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
@@ -60,23 +61,23 @@ void AppState::on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
     const ui::Modifiers& m = event.keystroke.modifiers;
     // A control's own key may have closed the dialog; keys with Alt, Ctrl or Cmd are the
     // window's.
-    if (!overlay || m.alt || m.secondary()) return;
+    if (!overlays.dialog || m.alt || m.secondary()) return;
     const std::string& key = event.keystroke.key;
-    if (overlay->is<Overlay::Switcher>()) {
-        const std::size_t rows = std::min(SWITCHER_ROWS, docs.size());
+    if (overlays.dialog->is<Overlay::Switcher>()) {
+        std::size_t& selected = overlays.switcher.selected;
+        const std::size_t rows = std::min(SWITCHER_ROWS, shared.workspace.docs.size());
         if (key == "tab" && rows > 0) {
             // A highlight that no row shows counts as none.
-            const auto at =
-                switcher_selected < rows ? std::optional(switcher_selected) : std::nullopt;
-            switcher_selected = step_round(at, rows, m.shift);
+            const auto at = selected < rows ? std::optional(selected) : std::nullopt;
+            selected = step_round(at, rows, m.shift);
             cx.notify();
-        } else if (key == "enter" && switcher_selected < rows) {
-            open_result(switcher_selected, window, cx);
+        } else if (key == "enter" && selected < rows) {
+            open_result(selected, window, cx);
         }
         return;
     }
     if (key != "tab") return;
-    const std::vector<ui::FocusHandle> controls = overlay_controls();
+    const std::vector<ui::FocusHandle> controls = overlays.controls(shared);
     if (controls.empty()) return;
     const std::optional<ui::FocusHandle> focused = window.focused();
     const auto found =

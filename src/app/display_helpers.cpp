@@ -15,11 +15,11 @@ HoverCallback hover_handler(ui::WeakEntity<AppState> state, std::string name) {
         [state = std::move(state), name = std::move(name)](bool over, ui::Window&, ui::App& app) {
             state.update(app, [&](AppState& s, ui::Context<AppState>& cx) {
                 if (over) {
-                    if (s.hovered == name) return;
-                    s.hovered = name;
+                    if (s.shared.hovered == name) return;
+                    s.shared.hovered = name;
                     cx.notify();
-                } else if (s.hovered == name) {
-                    s.hovered.reset();
+                } else if (s.shared.hovered == name) {
+                    s.shared.hovered.reset();
                     cx.notify();
                 }
             });

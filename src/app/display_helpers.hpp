@@ -1,6 +1,6 @@
 // The display helpers of the screens: the hover callback that records which element the
-// pointer is over, the logo chooser, the short date-or-time text of the document list, where the
-// window's own buttons are, and the lightbox's image box.
+// pointer is over, the logo chooser, the short date-or-time text of the document list, and where
+// the window's own buttons are.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class AppState;
 
 using HoverCallback = std::function<void(bool, ui::Window&, ui::App&)>;
 
-// Entering the element names it in AppState::hovered; leaving clears the name only when it is
+// Entering the element names it in SharedState::hovered; leaving clears the name only when it is
 // still this element's, so leaving one element never undoes the entry into the next.
 HoverCallback hover_handler(ui::WeakEntity<AppState> state, std::string name);
 
@@ -27,11 +27,6 @@ std::string logo_for(std::string_view name, float scale);
 
 // "HH:MM" for a time on the current local day, else the English month and day ("Mar 5").
 std::string format_time(std::uint64_t milliseconds);
-
-// The box the lightbox fits its image into, keeping the image's shape: 92 % of the window's
-// width and 90 % of its height, but never smaller than the box the preview fits it into unless
-// the window is.
-ui::Size lightbox_image_box(ui::Size viewport);
 
 // Whether the window's buttons are drawn inside the window, over its content, where a screen
 // has to leave them room. Only the Mac does so, under a transparent title bar and with the

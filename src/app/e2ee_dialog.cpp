@@ -1,70 +1,96 @@
-// The encryption dialog: a passphrase and its confirmation switch end-to-end encryption on.
-// Nothing is derived, stored or encrypted: a matching pair only sets the two flags.
+#include "src/app/e2ee_dialog.hpp"
+
 #include <string>
 #include <utility>
 
+#include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
-#include "src/i18n/i18n.hpp"
-#include "src/theme/theme.hpp"
+#include "src/app/view_context.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
 
-ui::AnyElement AppState::render_e2ee(const std::optional<ui::FocusHandle>& focused,
-                                     ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+namespace {
+
+constexpr std::size_t SHORTEST_PASSPHRASE = 6;
+
+ui::AnyElement title(const ViewContext& view) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(8)
+        .child(widgets::icon("shield", 18, view.theme.foreground))
+        .child(frames::dialog_title(view.t("e2ee.title")));
+}
+
+void add_passphrase_fields(ui::Div& panel, const E2eeDialogState& e2ee,
+                           const std::optional<ui::FocusHandle>& focused, const ViewContext& view) {
+    panel.child(widgets::label(view.t("e2ee.passphrase"), view.theme))
+        .child(field_element(view, focused, e2ee.passphrase, FieldKind::Passphrase, 0,
+                             {view.t("e2ee.passphrasePlaceholder"), 36, 14, {}}))
+        .child(widgets::label(view.t("e2ee.confirmPassphrase"), view.theme))
+        .child(field_element(view, focused, e2ee.confirm, FieldKind::PassphraseConfirm, 0,
+                             {view.t("e2ee.confirmPlaceholder"), 36, 14, {}}));
+}
+
+}  // namespace
+
+E2eeDialogState::E2eeDialogState(ui::App& cx)
+    : passphrase{{}, cx.focus_handle(), 0}, confirm{{}, cx.focus_handle(), 0} {}
+
+bool E2eeDialogState::submit(SharedState& shared) {
+    if (morva_types::utf8::char_count(passphrase.text) < SHORTEST_PASSPHRASE) {
+        error = shared.t("e2ee.tooShort");
+        return false;
+    }
+    if (passphrase.text != confirm.text) {
+        error = shared.t("e2ee.mismatch");
+        return false;
+    }
+    shared.e2ee_enabled = true;
+    shared.e2ee_verified = true;
+    error.reset();
+    return true;
+}
+
+ui::AnyElement render_e2ee_dialog(const E2eeDialogState& e2ee, const DialogFocus& buttons,
+                                  const std::optional<ui::FocusHandle>& focused,
+                                  const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool enabled = view.shared.e2ee_enabled;
     ui::Div panel = frames::dialog_panel(theme, 512, 12).name("e2ee-dialog");
-    panel.child(ui::div()
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(8)
-                    .child(widgets::icon("shield", 18, theme.foreground))
-                    .child(frames::dialog_title(t("e2ee.title"))));
+    panel.child(title(view));
     panel.child(ui::div()
                     .name("e2ee-description")
                     .text_size(14)
                     .text_color(theme.muted_foreground)
-                    .child(ui::text(t(e2ee_enabled ? "e2ee.activeDesc" : "e2ee.setupDesc"))));
-    if (!e2ee_enabled) {
-        panel.child(widgets::label(t("e2ee.passphrase"), theme))
-            .child(field_el(cx, focused, FieldKind::Passphrase, 0, t("e2ee.passphrasePlaceholder"),
-                            36, 14, {}))
-            .child(widgets::label(t("e2ee.confirmPassphrase"), theme))
-            .child(field_el(cx, focused, FieldKind::PassphraseConfirm, 0,
-                            t("e2ee.confirmPlaceholder"), 36, 14, {}));
-    }
-    if (e2ee_error) {
+                    .child(ui::text(view.t(enabled ? "e2ee.activeDesc" : "e2ee.setupDesc"))));
+    if (!enabled) add_passphrase_fields(panel, e2ee, focused, view);
+    if (e2ee.error) {
         panel.child(ui::div()
                         .name("e2ee-error")
                         .text_size(13)
                         .text_color(theme.error)
-                        .child(ui::text(*e2ee_error)));
+                        .child(ui::text(*e2ee.error)));
     }
     panel.child(ui::div()
                     .text_size(12)
                     .text_color(theme.muted_foreground)
-                    .child(ui::text(t("e2ee.warning"))));
-    panel.child(
-        frames::button_row()
-            .child(dialog_action("e32", t("e2ee.cancel"), false, dialog_focus.cancel, focused,
-                                 &AppState::close_overlay, cx))
-            .child(dialog_action("e33", t(e2ee_enabled ? "e2ee.lock" : "e2ee.enable"), true,
-                                 dialog_focus.confirm, focused, &AppState::submit_e2ee, cx)));
-    ui::Div backdrop =
-        frames::backdrop(dark)
-            .id("e31")
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                     ui::Context<AppState>& c) { s.close_overlay(w, c); }))
-            .child(ui::div().size_full());
-    return frames::dialog_frame(std::move(backdrop), std::move(panel));
-}
-
-// "Enable encryption" and "Lock" alike submit the two fields.
-void AppState::submit_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
-    submit_field(FieldKind::Passphrase, window, cx);
+                    .child(ui::text(view.t("e2ee.warning"))));
+    panel.child(frames::button_row()
+                    .child(dialog_action("e32", view.t("e2ee.cancel"), false, buttons.cancel,
+                                         focused, &AppState::close_overlay, view))
+                    .child(dialog_action(
+                        "e33", view.t(enabled ? "e2ee.lock" : "e2ee.enable"), true, buttons.confirm,
+                        focused,
+                        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                            s.submit_field(FieldKind::Passphrase, w, c);
+                        },
+                        view)));
+    return frames::dialog_frame(closing_backdrop("e31", view), std::move(panel));
 }
 
 }  // namespace quillora_desk::app

@@ -1,13 +1,12 @@
-// The single-line form fields of the sign-in screen and the dialogs: their element, keyboard
-// editing, click-to-focus and what submitting each kind does.
+#include "src/app/form_fields.hpp"
+
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
-#include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -19,8 +18,6 @@ namespace {
 
 constexpr std::string_view MASK = "\u2022";
 constexpr float CARET_WIDTH = 1.5f;
-constexpr std::size_t SHORTEST_PASSPHRASE = 6;
-constexpr std::size_t CODE_LENGTH = 6;
 // How much faster the text after the caret gives way than the text before it.
 constexpr float AFTER_CARET_SHRINK = 1000;
 
@@ -92,15 +89,6 @@ std::string single_line(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> clipboard_text(ui::Context<AppState>& cx) {
-    const auto item = cx.read_from_clipboard();
-    return item ? item->text() : std::nullopt;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 void insert_at_cursor(TextField& field, std::string_view text) {
     field.text.insert(field.cursor, text);
     field.cursor += text.size();
@@ -117,18 +105,23 @@ std::size_t next_boundary(const TextField& field) {
 
 }  // namespace
 
-ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
-                                  const std::optional<ui::FocusHandle>& focused, FieldKind kind,
-                                  std::size_t digit, std::string placeholder, float height,
-                                  float font_size, FieldLayout layout) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const TextField& f = field(kind, digit);
+std::optional<std::string> clipboard_text(ui::App& cx) {
+    const auto item = cx.read_from_clipboard();
+    return item ? item->text() : std::nullopt;
+}
+
+ui::AnyElement field_element(const ViewContext& view, const std::optional<ui::FocusHandle>& focused,
+                             const TextField& f, FieldKind kind, std::size_t digit,
+                             FieldLook look) {
+    const theme::Theme& theme = view.theme;
+    const FieldLayout& layout = look.layout;
+    const float font_size = look.font_size;
     ui::Div box =
         ui::div()
             .id("e2")
             .name(field_name(kind, digit))
             .track_focus(f.focus)
-            .h(ui::Length(height))
+            .h(ui::Length(look.height))
             .px(ui::Length(12.f))
             .flex()
             .flex_row()
@@ -142,10 +135,10 @@ ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
             .font_family(std::string(layout.monospace ? widgets::MONO_FONT : widgets::UI_FONT))
             .text_size(font_size)
             .whitespace_nowrap()
-            .on_click(cx.listener(
+            .on_click(view.cx.listener(
                 [kind, digit](AppState& s, const ui::ClickEvent&, ui::Window& w,
                               ui::Context<AppState>& c) { s.focus_field(kind, digit, w, c); }))
-            .on_key_down(cx.listener(
+            .on_key_down(view.cx.listener(
                 [kind, digit](AppState& s, const ui::KeyDownEvent& e, ui::Window& w,
                               ui::Context<AppState>& c) { s.on_field_key(kind, digit, e, w, c); }));
     if (layout.fixed_width) box.w(ui::Length(48.f)).flex_shrink_0();
@@ -158,7 +151,7 @@ ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
                              .min_w(ui::Length(0.f))
                              .overflow_hidden()
                              .text_color(theme.muted_foreground)
-                             .child(ui::text(std::move(placeholder))));
+                             .child(ui::text(std::move(look.placeholder))));
     }
     const std::string_view text = f.text;
     const std::string_view before = text.substr(0, f.cursor);
@@ -186,13 +179,7 @@ ui::AnyElement AppState::field_el(ui::Context<AppState>& cx,
                    .child(ui::text(is_masked(kind) ? masked(after) : std::string(after))));
 }
 
-void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDownEvent& event,
-                            ui::Window& window, ui::Context<AppState>& cx) {
-    if (kind == FieldKind::CodeDigit && on_code_key(digit, event, window, cx)) {
-        cx.notify();
-        return;
-    }
-    TextField& f = field(kind, digit);
+FieldKeyResult edit_field(TextField& f, const ui::KeyDownEvent& event, ui::App& cx) {
     const std::string& key = event.keystroke.key;
     const ui::Modifiers& m = event.keystroke.modifiers;
     if (key == "v" && m.secondary()) {
@@ -202,8 +189,7 @@ void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDown
     } else if (key == "right") {
         f.cursor = next_boundary(f);
     } else if (key == "enter") {
-        submit_field(kind, window, cx);
-        return;
+        return FieldKeyResult::Submit;
     } else if (key == "backspace") {
         const std::size_t start = previous_boundary(f);
         f.text.erase(start, f.cursor - start);
@@ -211,121 +197,12 @@ void AppState::on_field_key(FieldKind kind, std::size_t digit, const ui::KeyDown
     } else if (key == "delete") {
         f.text.erase(f.cursor, next_boundary(f) - f.cursor);
     } else if (key == "escape") {
-        close_overlay(window, cx);
-        return;
+        return FieldKeyResult::Close;
     } else if (!m.control && !m.alt && !m.platform && event.keystroke.key_char &&
                is_printable(*event.keystroke.key_char)) {
         insert_at_cursor(f, *event.keystroke.key_char);
     }
-    cx.notify();
-}
-
-bool AppState::on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
-                           ui::Context<AppState>& cx) {
-    if (digit >= CODE_LENGTH) return false;
-    const std::string& key = event.keystroke.key;
-    const ui::Modifiers& m = event.keystroke.modifiers;
-    const auto set_box = [&](std::size_t i, std::string text) {
-        code_fields[i].cursor = text.size();
-        code_fields[i].text = std::move(text);
-    };
-    if (key == "v" && m.secondary()) {
-        std::string digits;
-        for (char c : clipboard_text(cx).value_or("")) {
-            if (is_digit(c)) digits += c;
-        }
-        if (digits.empty()) return true;
-        // A whole code fills every box, wherever it is pasted; a part fills the boxes from here.
-        std::size_t box = digits.size() >= CODE_LENGTH ? 0 : digit;
-        for (std::size_t k = 0; k < digits.size() && box < CODE_LENGTH; ++k) {
-            set_box(box++, std::string(1, digits[k]));
-        }
-        window.focus(code_fields[std::min(box, CODE_LENGTH - 1)].focus);
-        return true;
-    }
-    if (key == "backspace") {
-        if (code_fields[digit].text.empty() && digit > 0) {
-            set_box(digit - 1, "");
-            window.focus(code_fields[digit - 1].focus);
-        } else {
-            set_box(digit, "");
-        }
-        return true;
-    }
-    if (m.control || m.alt || m.platform || !event.keystroke.key_char) return false;
-    // A box holds one digit; a typed one takes its place and the focus moves on. Anything else
-    // typed is no part of a code.
-    const std::string& typed = *event.keystroke.key_char;
-    if (typed.size() == 1 && is_digit(typed[0])) {
-        set_box(digit, typed);
-        if (digit + 1 < CODE_LENGTH) window.focus(code_fields[digit + 1].focus);
-    }
-    return true;
-}
-
-void AppState::focus_field(FieldKind kind, std::size_t digit, ui::Window& window,
-                           ui::Context<AppState>& cx) {
-    window.focus(field(kind, digit).focus);
-    cx.notify();
-}
-
-void AppState::submit_passphrase() {
-    const std::string& passphrase = passphrase_field.text;
-    if (utf8::char_count(passphrase) < SHORTEST_PASSPHRASE) {
-        // The message keeps the language it was given in.
-        e2ee_error = std::string(i18n::t(locale, "e2ee.tooShort"));
-    } else if (passphrase == confirm_field.text) {
-        e2ee_enabled = true;
-        e2ee_verified = true;
-        e2ee_error.reset();
-        overlay.reset();
-    } else {
-        e2ee_error = std::string(i18n::t(locale, "e2ee.mismatch"));
-    }
-}
-
-void AppState::submit_field(FieldKind kind, ui::Window& window, ui::Context<AppState>& cx) {
-    switch (kind) {
-        case FieldKind::Search: {
-            search_index_.refresh(docs);
-            const std::vector<std::size_t> results =
-                search_index_.results(text::to_lower(search_field.text));
-            if (search_selected < results.size()) {
-                set_active(results[search_selected], window, cx);
-            }
-            close_overlay(window, cx);
-            break;
-        }
-        case FieldKind::Email:
-            if (email_field.text.find('@') != std::string::npos) {
-                code_step = true;
-                countdown = 60;
-                window.focus(code_fields[0].focus);
-                tick_countdown(cx);
-            }
-            break;
-        case FieldKind::CodeDigit: {
-            std::size_t bytes = 0;
-            for (const TextField& box : code_fields) bytes += box.text.size();
-            if (bytes == CODE_LENGTH) {
-                route = Route::Editor;
-                overlay.reset();
-                // The code box that had the focus is gone with the screen.
-                focus_editor(window, cx);
-            }
-            break;
-        }
-        case FieldKind::Username:
-            break;
-        case FieldKind::Passphrase:
-        case FieldKind::PassphraseConfirm: {
-            const bool was_open = overlay.has_value();
-            submit_passphrase();
-            if (was_open && !overlay) focus_editor(window, cx);
-            break;
-        }
-    }
-    cx.notify();
+    return FieldKeyResult::Edited;
 }
 
 }  // namespace quillora_desk::app

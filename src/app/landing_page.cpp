@@ -1,5 +1,3 @@
-// The landing page: a top bar with the brand, the language menu and the way in, a large
-// two-line headline, the tagline and the call to action over a soft grey glow.
 #include "src/app/landing_page.hpp"
 
 #include <algorithm>
@@ -9,8 +7,9 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/language_rows.hpp"
+#include "src/app/view_context.hpp"
 #include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -76,14 +75,13 @@ std::vector<ui::Quad> landing_glow_composited(ui::Bounds bounds, ui::Hsla backgr
     return out;
 }
 
-ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto upper = [&](std::string_view key) { return text::to_upper(i18n::t(locale, key)); };
-    const float headline = landing_headline_size(viewport.width);
-    const bool lang_hovered = hovered == "landing-lang";
-    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
+namespace {
 
-    ui::Div language_button =
+// The icon takes the page's colour while hovered: the button turns to the text colour.
+ui::AnyElement language_button(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool hovered = view.shared.hovered == "landing-lang";
+    ui::Div button =
         ui::div()
             .id("e3")
             .size(ui::Length(28.f))
@@ -92,173 +90,189 @@ ui::AnyElement AppState::render_landing(ui::Window& window, ui::Context<AppState
             .justify_center()
             .rounded(theme.radius - 4)
             .cursor_pointer()
-            .on_hover(hover_handler(cx.weak_entity(), "landing-lang"))
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                     ui::Context<AppState>& c) { s.toggle_lang_menu(c); }))
-            .child(widgets::icon("languages", 16, lang_hovered ? theme.background : quiet_text()));
-    // The icon takes the page's colour while hovered: the button turns to the text colour.
-    if (lang_hovered) language_button.bg(theme.foreground);
+            .on_hover(hover_handler(view.cx.weak_entity(), "landing-lang"))
+            .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                          ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
+            .child(widgets::icon("languages", 16, hovered ? theme.background : quiet_text()));
+    if (hovered) button.bg(theme.foreground);
+    return button;
+}
 
-    ui::Div top_bar =
-        ui::div()
-            .name("landing-top")
-            .flex()
-            .flex_row()
-            .items_center()
-            .justify_between()
-            .pt(ui::Length(16.f))
-            .pr(ui::Length(TOP_BAR_MARGIN))
-            .pl(ui::Length(room_for_buttons ? LEFT_FOR_WINDOW_BUTTONS : TOP_BAR_MARGIN))
-            .child(ui::div()
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .gap(10)
-                       .child(ui::img(logo_for("logo-landing", window.scale_factor()))
-                                  .name("landing-logo")
-                                  .size(ui::Length(28.f))
-                                  .flex_shrink_0())
-                       .child(ui::div()
-                                  .name("landing-brand")
-                                  .text_size(14)
-                                  .font_weight(500)
-                                  .text_color(theme.foreground)
-                                  .child(ui::text(text::to_upper("Quillora")))))
-            .child(ui::div()
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .gap(20)
-                       .text_size(11)
-                       .font_weight(500)
-                       .whitespace_nowrap()
-                       .child(std::move(language_button))
-                       .child(ui::div()
-                                  .name("landing-about")
-                                  .text_color(quiet_text())
-                                  .child(ui::text(upper("landing.nav.about"))))
-                       .child(ui::div()
-                                  .id("e4")
-                                  .px(ui::Length(12.f))
-                                  .py(ui::Length(6.f))
-                                  .rounded(theme.radius - 4)
-                                  .border(1)
-                                  .border_color(theme.border)
-                                  .text_color(theme.foreground)
-                                  .cursor_pointer()
-                                  .on_click(cx.listener(
-                                      [](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                         ui::Context<AppState>& c) { s.get_started(c); }))
-                                  .child(ui::text(upper("landing.getStarted")))));
+std::string upper(const ViewContext& view, std::string_view key) {
+    return text::to_upper(view.t(key));
+}
 
-    ui::Div hero =
-        ui::div()
-            .flex_1()
-            .flex()
-            .flex_col()
-            .items_center()
-            .justify_center()
-            .gap(24)
-            .px(ui::Length(24.f))
-            .child(ui::div()
-                       .name("landing-headline")
-                       .flex()
-                       .flex_col()
-                       .items_center()
-                       .font_family("Bebas Neue")
-                       .text_size(headline)
-                       .line_height(ui::Length(landing_headline_line_height(headline, locale)))
-                       .text_color(theme.foreground)
-                       .whitespace_nowrap()
-                       .child(ui::text(upper("landing.hero.line1")))
-                       .child(ui::text(upper("landing.hero.line2"))))
-            .child(ui::div()
-                       .name("landing-tagline")
-                       .text_size(11)
-                       .font_weight(500)
-                       .text_color(theme::oklch(0.556f, 0, 0, 1))
-                       .text_center()
-                       .child(ui::text(upper("landing.tagline"))))
-            .child(ui::div()
-                       .name("landing-cta")
-                       .text_size(11)
-                       .font_weight(500)
-                       .text_color(quiet_text())
-                       .child(ui::text(upper("landing.cta"))));
+// The logo and the name, on the top bar's left.
+ui::AnyElement brand(const ViewContext& view) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(10)
+        .child(ui::img(logo_for("logo-landing", view.window.scale_factor()))
+                   .name("landing-logo")
+                   .size(ui::Length(28.f))
+                   .flex_shrink_0())
+        .child(ui::div()
+                   .name("landing-brand")
+                   .text_size(14)
+                   .font_weight(500)
+                   .text_color(view.theme.foreground)
+                   .child(ui::text(text::to_upper("Quillora"))));
+}
 
-    ui::Div page =
-        ui::div()
-            .name("landing")
-            .size_full()
-            .relative()
-            .overflow_hidden()
-            .bg(theme.background)
-            .font_family(std::string(widgets::UI_FONT))
-            .child(
-                ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                           [page = theme.background](ui::Bounds bounds, ui::Window& w, ui::App&) {
-                               for (const ui::Quad& q : landing_glow_composited(bounds, page))
-                                   w.paint_quad(q);
-                           })
-                    .name("landing-glow")
-                    .absolute()
-                    .inset_0())
-            .child(ui::div()
-                       .absolute()
-                       .inset_0()
-                       .flex()
-                       .flex_col()
-                       .child(std::move(top_bar))
-                       .child(std::move(hero)));
-    if (lang_menu_open) {
-        ui::Div menu = ui::div()
-                           .name("landing-lang-menu")
-                           .absolute()
-                           .top(ui::Length(52.f))
-                           .right(ui::Length(24.f))
-                           .w(ui::Length(140.f))
-                           .p(ui::Length(4.f))
-                           .flex()
-                           .flex_col()
-                           .gap(2)
-                           .rounded(theme.radius - 2)
-                           .border(1)
-                           .border_color(theme.border)
-                           .bg(theme.popup_bg)
-                           .text_size(14)
-                           .text_color(theme.popup_text);
-        for (std::uint8_t i = 0; i < i18n::LANGUAGE_NAMES.size(); ++i) {
-            ui::Div row =
-                ui::div()
-                    .id("e5")
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .justify_between()
-                    .py(ui::Length(6.f))
-                    .px(ui::Length(8.f))
-                    .rounded(theme.radius - 4)
-                    .cursor_pointer()
-                    .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
-                    .on_click(cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                              ui::Context<AppState>& c) { s.set_locale(i, c); }))
-                    .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-            if (i == locale) row.child(widgets::icon("check", 16, theme.popup_text));
-            menu.child(std::move(row));
-        }
-        page.child(std::move(menu));
-    }
+// The language button, the about entry and the way in, on the top bar's right.
+ui::AnyElement navigation(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(20)
+        .text_size(11)
+        .font_weight(500)
+        .whitespace_nowrap()
+        .child(language_button(view))
+        .child(ui::div()
+                   .name("landing-about")
+                   .text_color(quiet_text())
+                   .child(ui::text(upper(view, "landing.nav.about"))))
+        .child(ui::div()
+                   .id("e4")
+                   .px(ui::Length(12.f))
+                   .py(ui::Length(6.f))
+                   .rounded(theme.radius - 4)
+                   .border(1)
+                   .border_color(theme.border)
+                   .text_color(theme.foreground)
+                   .cursor_pointer()
+                   .on_click(
+                       view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                           ui::Context<AppState>& c) { s.go_to(Route::Auth, c); }))
+                   .child(ui::text(upper(view, "landing.getStarted"))));
+}
+
+ui::AnyElement top_bar(const ViewContext& view) {
+    const bool room_for_buttons =
+        !view.shared.shots && window_buttons_inside(view.window.titlebar());
+    return ui::div()
+        .name("landing-top")
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .pt(ui::Length(16.f))
+        .pr(ui::Length(TOP_BAR_MARGIN))
+        .pl(ui::Length(room_for_buttons ? LEFT_FOR_WINDOW_BUTTONS : TOP_BAR_MARGIN))
+        .child(brand(view))
+        .child(navigation(view));
+}
+
+// The two-line headline, the tagline and the call to action.
+ui::AnyElement hero(const ViewContext& view) {
+    const float headline = landing_headline_size(view.shared.viewport.width);
+    return ui::div()
+        .flex_1()
+        .flex()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .gap(24)
+        .px(ui::Length(24.f))
+        .child(
+            ui::div()
+                .name("landing-headline")
+                .flex()
+                .flex_col()
+                .items_center()
+                .font_family("Bebas Neue")
+                .text_size(headline)
+                .line_height(ui::Length(landing_headline_line_height(headline, view.shared.locale)))
+                .text_color(view.theme.foreground)
+                .whitespace_nowrap()
+                .child(ui::text(upper(view, "landing.hero.line1")))
+                .child(ui::text(upper(view, "landing.hero.line2"))))
+        .child(ui::div()
+                   .name("landing-tagline")
+                   .text_size(11)
+                   .font_weight(500)
+                   .text_color(theme::oklch(0.556f, 0, 0, 1))
+                   .text_center()
+                   .child(ui::text(upper(view, "landing.tagline"))))
+        .child(ui::div()
+                   .name("landing-cta")
+                   .text_size(11)
+                   .font_weight(500)
+                   .text_color(quiet_text())
+                   .child(ui::text(upper(view, "landing.cta"))));
+}
+
+ui::AnyElement glow(ui::Hsla page) {
+    return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                      [page](ui::Bounds bounds, ui::Window& w, ui::App&) {
+                          for (const ui::Quad& q : landing_glow_composited(bounds, page))
+                              w.paint_quad(q);
+                      })
+        .name("landing-glow")
+        .absolute()
+        .inset_0();
+}
+
+ui::Div language_row(const theme::Theme& theme) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .py(ui::Length(6.f))
+        .px(ui::Length(8.f))
+        .rounded(theme.radius - 4)
+        .cursor_pointer()
+        .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); });
+}
+
+// The languages under the language button.
+ui::AnyElement language_menu(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    return add_language_rows(ui::div()
+                                 .name("landing-lang-menu")
+                                 .absolute()
+                                 .top(ui::Length(52.f))
+                                 .right(ui::Length(24.f))
+                                 .w(ui::Length(140.f))
+                                 .p(ui::Length(4.f))
+                                 .flex()
+                                 .flex_col()
+                                 .gap(2)
+                                 .rounded(theme.radius - 2)
+                                 .border(1)
+                                 .border_color(theme.border)
+                                 .bg(theme.popup_bg)
+                                 .text_size(14)
+                                 .text_color(theme.popup_text),
+                             "e5", &language_row, view);
+}
+
+}  // namespace
+
+ui::AnyElement render_landing(const ViewContext& view) {
+    ui::Div page = ui::div()
+                       .name("landing")
+                       .size_full()
+                       .relative()
+                       .overflow_hidden()
+                       .bg(view.theme.background)
+                       .font_family(std::string(widgets::UI_FONT))
+                       .child(glow(view.theme.background))
+                       .child(ui::div()
+                                  .absolute()
+                                  .inset_0()
+                                  .flex()
+                                  .flex_col()
+                                  .child(top_bar(view))
+                                  .child(hero(view)));
+    if (view.shared.language_menu_open) page.child(language_menu(view));
     return page;
-}
-
-void AppState::toggle_lang_menu(ui::Context<AppState>& cx) {
-    lang_menu_open = !lang_menu_open;
-    cx.notify();
-}
-
-void AppState::get_started(ui::Context<AppState>& cx) {
-    route = Route::Auth;
-    cx.notify();
 }
 
 }  // namespace quillora_desk::app

@@ -1,5 +1,6 @@
-// The landing page's measures that do not depend on the state: the headline's size for a
-// window width and the shapes of the grey glow behind the page.
+// The landing page: a top bar with the brand, the language menu and the way in, a large two-line
+// headline, the tagline and the call to action over a soft grey glow. It keeps no state of its
+// own: the language menu it opens is the one the settings menu shows too (SharedState).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::app {
+
+struct ViewContext;
+
+ui::AnyElement render_landing(const ViewContext& view);
+
+// The measures that do not depend on the state: the headline's size for a window width and the
+// shapes of the grey glow behind the page.
 
 // 0.14 × the window width, kept between 64 and 192.
 float landing_headline_size(float window_width);

@@ -1,11 +1,10 @@
-// The image lightbox: one image of the preview enlarged over a dark backdrop until the next
-// click. Its source is looked up among the embedded resources only, as in the preview: no
-// file is read and nothing is fetched.
+#include "src/app/lightbox.hpp"
+
 #include <algorithm>
 #include <utility>
 
 #include "src/app/app_state.hpp"
-#include "src/app/display_helpers.hpp"
+#include "src/app/view_context.hpp"
 #include "src/preview/typography.hpp"
 #include "src/theme/theme.hpp"
 
@@ -29,9 +28,8 @@ ui::Size lightbox_image_box(ui::Size viewport) {
             side(viewport.height, HEIGHT_FRACTION, PREVIEW_IMAGE_BOX.height)};
 }
 
-ui::AnyElement AppState::render_lightbox(const Overlay::Lightbox& image,
-                                         ui::Context<AppState>& cx) const {
-    const ui::Size box = lightbox_image_box(viewport);
+ui::AnyElement render_lightbox(const Overlay::Lightbox& image, const ViewContext& view) {
+    const ui::Size box = lightbox_image_box(view.shared.viewport);
     return ui::div()
         .id("e24")
         .absolute()
@@ -40,8 +38,8 @@ ui::AnyElement AppState::render_lightbox(const Overlay::Lightbox& image,
         .items_center()
         .justify_center()
         .cursor_pointer()
-        .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                 ui::Context<AppState>& c) { s.close_overlay(w, c); }))
+        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                      ui::Context<AppState>& c) { s.close_overlay(w, c); }))
         .child(ui::div().absolute().inset_0().bg(theme::oklch(0, 0, 0, 0.75f)))
         // The image fills the box as far as its shape lets it, larger or smaller than it is.
         .child(ui::img(image.src)

@@ -1,94 +1,70 @@
-// The layer over the editor page: the settings menu while it is open, then the one dialog
-// above it; and the handlers that close them.
-#include <memory>
+#include "src/app/overlays.hpp"
+
 #include <utility>
 
 #include "src/app/app_state.hpp"
-#include "src/app/overlay_frames.hpp"
-#include "src/theme/theme.hpp"
+#include "src/app/delete_dialog.hpp"
+#include "src/app/lightbox.hpp"
+#include "src/app/settings_menu.hpp"
+#include "src/app/view_context.hpp"
 
 namespace quillora_desk::app {
 
-ui::AnyElement AppState::render_overlays(const std::optional<ui::FocusHandle>& focused,
-                                         ui::Context<AppState>& cx) {
+namespace {
+
+ui::AnyElement dialog_view(OverlayState& overlays, const Overlay& shown,
+                           const std::optional<ui::FocusHandle>& focused, const ViewContext& view) {
+    const DialogFocus& buttons = overlays.dialog_focus;
+    if (shown.is<Overlay::Search>()) return render_search_palette(overlays.search, focused, view);
+    if (shown.is<Overlay::Switcher>()) return render_switcher(overlays.switcher, view);
+    if (shown.is<Overlay::Share>()) {
+        return render_share_dialog(overlays.share, buttons, focused, view);
+    }
+    if (shown.is<Overlay::E2ee>()) return render_e2ee_dialog(overlays.e2ee, buttons, focused, view);
+    if (const auto* confirm = std::get_if<Overlay::ConfirmDelete>(&shown.value)) {
+        return render_delete_dialog(*confirm, buttons, focused, view);
+    }
+    return render_lightbox(std::get<Overlay::Lightbox>(shown.value), view);
+}
+
+}  // namespace
+
+OverlayState::OverlayState(ui::App& cx)
+    : search(cx),
+      share(cx),
+      e2ee(cx),
+      dialog_focus{cx.focus_handle(), cx.focus_handle(), cx.focus_handle()} {}
+
+ui::AnyElement render_overlays(OverlayState& overlays, const ViewContext& view) {
+    const std::optional<ui::FocusHandle> focused = view.window.focused();
     // Neither the layer nor its first child takes clicks: the page beneath gets them.
     ui::Div layer = ui::div().name("overlays").absolute().inset_0().child(ui::div().size_full());
-    if (settings_open) {
-        layer.child(
-            ui::div()
-                .id("e21")
-                .absolute()
-                .inset_0()
-                .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                         ui::Context<AppState>& c) { s.close_settings_menu(c); }))
-                .child(ui::div().size_full()));
-        layer.child(render_settings_menu(cx));
+    if (overlays.settings_open) {
+        layer.child(ui::div()
+                        .id("e21")
+                        .absolute()
+                        .inset_0()
+                        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&,
+                                                      ui::Window&, ui::Context<AppState>& c) {
+                            s.overlays.settings_open = false;
+                            c.notify();
+                        }))
+                        .child(ui::div().size_full()));
+        layer.child(render_settings_menu(view));
     }
-    if (overlay) {
+    if (overlays.dialog) {
         // Keys from the dialog's controls, or from the dialog itself when it has none.
         layer.child(ui::div()
                         .name("dialog-keys")
                         .absolute()
                         .inset_0()
-                        .track_focus(dialog_focus.frame)
-                        .on_key_down(cx.listener(
+                        .track_focus(overlays.dialog_focus.frame)
+                        .on_key_down(view.cx.listener(
                             [](AppState& s, const ui::KeyDownEvent& e, ui::Window& w,
                                ui::Context<AppState>& c) { s.on_overlay_key(e, w, c); }))
-                        .child(render_overlay(*overlay, focused, cx)));
+                        .child(dialog_view(overlays, *overlays.dialog, focused, view)));
     }
     return layer;
-}
-
-ui::AnyElement AppState::dialog_action(std::string id, std::string label, bool primary,
-                                       const ui::FocusHandle& handle,
-                                       const std::optional<ui::FocusHandle>& focused,
-                                       DialogAction action, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    auto run = std::make_shared<const DialogAction>(std::move(action));
-    return frames::dialog_button(std::move(id), std::move(label), theme, primary,
-                                 focused && *focused == handle)
-        .track_focus(handle)
-        .on_click(cx.listener([run](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                    ui::Context<AppState>& c) { (*run)(s, w, c); }))
-        .on_key_down(cx.listener(
-            [run](AppState& s, const ui::KeyDownEvent& e, ui::Window& w, ui::Context<AppState>& c) {
-                if (e.keystroke.key != "enter") return;
-                w.stop_propagation();
-                (*run)(s, w, c);
-            }));
-}
-
-ui::AnyElement AppState::render_overlay(const Overlay& shown,
-                                        const std::optional<ui::FocusHandle>& focused,
-                                        ui::Context<AppState>& cx) {
-    if (shown.is<Overlay::Search>()) return render_search(focused, cx);
-    if (shown.is<Overlay::Switcher>()) return render_switcher(cx);
-    if (shown.is<Overlay::Share>()) return render_share(focused, cx);
-    if (shown.is<Overlay::E2ee>()) return render_e2ee(focused, cx);
-    if (const auto* confirm = std::get_if<Overlay::ConfirmDelete>(&shown.value)) {
-        return render_delete(confirm->index, focused, cx);
-    }
-    return render_lightbox(std::get<Overlay::Lightbox>(shown.value), cx);
-}
-
-void AppState::close_overlay(ui::Window& window, ui::Context<AppState>& cx) {
-    // A dialog's field may have had the focus: it goes back to the editor, which is drawn
-    // again in its place.
-    const bool was_shown = overlay && route == Route::Editor;
-    overlay.reset();
-    if (was_shown) focus_editor(window, cx);
-    cx.notify();
-}
-
-void AppState::close_settings_menu(ui::Context<AppState>& cx) {
-    settings_open = false;
-    cx.notify();
-}
-
-void AppState::logout(ui::Context<AppState>& cx) {
-    route = Route::Landing;
-    settings_open = false;
-    cx.notify();
 }
 
 }  // namespace quillora_desk::app

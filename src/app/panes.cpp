@@ -8,6 +8,8 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/editor_page.hpp"
+#include "src/app/view_context.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/look_ahead.hpp"
@@ -34,76 +36,47 @@ ui::AnyElement preview_painted_probe() {
         .size(ui::Length(0.f));
 }
 
-}  // namespace
-
-ui::AnyElement AppState::render_panes(ui::Window& window, ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div panes =
-        ui::div().name("panes").flex().flex_row().flex_1().min_h(ui::Length(0.f)).overflow_hidden();
-    panes.child(ui::div()
-                    .name("editor-pane")
-                    .flex_1()
-                    .min_w(ui::Length(0.f))
-                    .overflow_hidden()
-                    .child(editor));
-    if (preview_open) {
-        panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(theme.border));
-        panes.child(render_preview_pane(window, cx));
-    }
-    return panes;
+// Shown while hovered: the button that opens the full-window preview.
+ui::AnyElement full_window_button(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool hovered = view.shared.hovered == "preview-full";
+    ui::Div full = ui::div()
+                       .id("e16")
+                       .size(ui::Length(28.f))
+                       .flex()
+                       .items_center()
+                       .justify_center()
+                       .cursor_pointer()
+                       .rounded(theme.radius - 4)
+                       .bg(hovered ? theme.hover_bg : ui::transparent_black())
+                       .on_hover(hover_handler(view.cx.weak_entity(), "preview-full"))
+                       .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&,
+                                                     ui::Window&, ui::Context<AppState>& c) {
+                           s.page.fullscreen = true;
+                           c.notify();
+                       }));
+    if (hovered) full.child(widgets::icon("maximize-2", 14, theme.muted_foreground));
+    return full;
 }
 
-void AppState::wait_for_formulas(ui::Context<AppState>& cx) {
-    if (waiting_for_formulas_) return;
-    waiting_for_formulas_ = true;
-    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
-          for (bool waiting = true; waiting;) {
-              co_await app.timer(FORMULA_POLL);
-              const bool alive = weak.update(app, [&](AppState& s, ui::Context<AppState>& scx) {
-                  const preview::FormulaCache& cache = preview::FormulaCache::shared();
-                  if (cache.typesetting() && !cache.finished_unseen()) return;
-                  waiting = false;
-                  s.waiting_for_formulas_ = false;
-                  scx.notify();
-              });
-              if (!alive) co_return;
-          }
-      }).detach();
-}
-
-ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool full_hovered = hovered == "preview-full";
-    ui::Div full =
-        ui::div()
-            .id("e16")
-            .size(ui::Length(28.f))
-            .flex()
-            .items_center()
-            .justify_center()
-            .cursor_pointer()
-            .rounded(theme.radius - 4)
-            .bg(full_hovered ? theme.hover_bg : ui::transparent_black())
-            .on_hover(hover_handler(cx.weak_entity(), "preview-full"))
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                     ui::Context<AppState>& c) { s.open_fullscreen(w, c); }));
-    if (full_hovered) full.child(widgets::icon("maximize-2", 14, theme.muted_foreground));
-
+ui::AnyElement preview_pane(EditorPageState& page, const ViewContext& view) {
+    ui::AnyElement full = full_window_button(view);
     auto open_image = std::make_shared<
         const std::function<void(const std::string&, const std::string&, ui::Window&, ui::App&)>>(
-        [weak = cx.weak_entity()](const std::string& src, const std::string& alt,
-                                  ui::Window& window, ui::App& app) {
+        [weak = view.cx.weak_entity()](const std::string& src, const std::string& alt,
+                                       ui::Window& window, ui::App& app) {
             weak.update(app, [&](AppState& s, ui::Context<AppState>& c) {
                 s.open_lightbox(src, alt, window, c);
             });
         });
-    markdown::SharedBlocks blocks = current_blocks(cx);
+    markdown::SharedBlocks blocks = page.blocks.current(view.shared.workspace.editor, view.cx);
     ui::AnyElement preview = preview::render_blocks(
-        std::move(blocks), theme, window.text_system(), std::move(open_image), preview_scroll,
-        viewport.height - PREVIEW_CHROME_HEIGHT, current_block_edit());
-    if (preview::FormulaCache::shared().typesetting()) wait_for_formulas(cx);
+        std::move(blocks), view.theme, view.window.text_system(), std::move(open_image),
+        page.preview_scroll, view.shared.viewport.height - PREVIEW_CHROME_HEIGHT,
+        page.blocks.edit());
+    if (preview::FormulaCache::shared().typesetting()) page.wait_for_formulas(view.cx);
     // What the next scroll step will show is made ready between frames.
-    preview::look_ahead_after_frame(cx);
+    preview::look_ahead_after_frame(view.cx);
 
     ui::Div pane = ui::div()
                        .name("preview-pane")
@@ -123,9 +96,27 @@ ui::AnyElement AppState::render_preview_pane(ui::Window& window, ui::Context<App
                                              .child(std::move(full))))
                        .child(std::move(preview));
     // The preview-scroll benchmark takes its latencies once the preview is painted.
-    const BenchState* bench = cx.try_global<BenchState>();
+    const BenchState* bench = view.cx.try_global<BenchState>();
     if (bench && bench->kind == BenchKind::PreviewScroll) pane.child(preview_painted_probe());
     return pane;
+}
+
+}  // namespace
+
+ui::AnyElement render_panes(EditorPageState& page, const ViewContext& view) {
+    ui::Div panes =
+        ui::div().name("panes").flex().flex_row().flex_1().min_h(ui::Length(0.f)).overflow_hidden();
+    panes.child(ui::div()
+                    .name("editor-pane")
+                    .flex_1()
+                    .min_w(ui::Length(0.f))
+                    .overflow_hidden()
+                    .child(view.shared.workspace.editor));
+    if (page.preview_open) {
+        panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(view.theme.border));
+        panes.child(preview_pane(page, view));
+    }
+    return panes;
 }
 
 }  // namespace quillora_desk::app

@@ -6,6 +6,7 @@
 #include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/landing_page.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/trace.hpp"
 #include "src/theme/theme.hpp"
@@ -36,15 +37,16 @@ void write_first_frame_line(Instant start, ui::Size viewport) {
 }  // namespace
 
 ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
-    viewport = window.viewport_size();
+    shared.viewport = window.viewport_size();
     if (!first_frame) {
         first_frame = std::chrono::steady_clock::now();
-        write_first_frame_line(start, viewport);
+        write_first_frame_line(start, shared.viewport);
     }
     if (BenchState* bench = cx.try_global<BenchState>()) {
         bench->sample_frame(std::chrono::steady_clock::now());
     }
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+    const ViewContext view(shared, window, cx);
+    const theme::Theme& theme = view.theme;
     cx.set_global(theme::ThemeGlobal{theme});
 
     ui::Div root =
@@ -63,23 +65,23 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
                 cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
     // Keys typed while a dialog is shown go to it, never to the page behind it.
-    if (route == Route::Editor) keep_focus_in_overlay(window);
-    root.child(render_route(window, cx));
+    if (route == Route::Editor) overlays.keep_focus(window, shared);
+    root.child(render_route(view));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
-    if (route == Route::Editor) root.child(render_overlays(window.focused(), cx));
+    if (route == Route::Editor) root.child(render_overlays(overlays, view));
     return root;
 }
 
-ui::AnyElement AppState::render_route(ui::Window& window, ui::Context<AppState>& cx) {
+ui::AnyElement AppState::render_route(const ViewContext& view) {
     switch (route) {
         case Route::Landing:
-            return render_landing(window, cx);
+            return render_landing(view);
         case Route::Auth:
-            return render_auth(window.focused(), cx);
+            return render_auth(auth, view);
         case Route::Editor:
             break;
     }
-    return render_editor_page(window, cx);
+    return render_editor_page(page, view);
 }
 
 // Runs before any other listener of the key, which it takes when it is a shortcut: the
@@ -95,20 +97,20 @@ bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& wind
             return true;
         }
         if (key == "s") {
-            save_all(cx);
+            shared.workspace.save_all(cx);
             return true;
         }
         if (!m.alt) return false;
     }
     if (m.alt && one_character) {
         if (key != "n") return false;
-        create_doc(window, cx);
+        shared.workspace.create_doc(window, cx);
         return true;
     }
     // Alt+Tab is the switcher's key even when there is nothing to switch to.
     if (m.alt && key == "tab") {
-        if (docs.size() >= 2) {
-            switcher_selected = m.shift ? docs.size() - 1 : 1;
+        if (shared.workspace.docs.size() >= 2) {
+            overlays.switcher.selected = m.shift ? shared.workspace.docs.size() - 1 : 1;
             show_overlay(Overlay{Overlay::Switcher{}}, window, cx);
         }
         return true;
@@ -121,9 +123,9 @@ void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
                            ui::Context<AppState>& cx) {
     if (event.keystroke.key == "escape") {
         close_overlay(window, cx);
-        lang_menu_open = false;
-        settings_open = false;
-        fullscreen = false;
+        shared.language_menu_open = false;
+        overlays.settings_open = false;
+        page.fullscreen = false;
         cx.notify();
     }
 }

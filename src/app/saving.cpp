@@ -7,24 +7,27 @@
 #include <chrono>
 
 #include "src/app/app_state.hpp"
+#include "src/app/workspace.hpp"
 
 namespace quillora_desk::app {
 
-void AppState::record_save(bool ok) {
+using namespace std::chrono_literals;
+
+void Workspace::record_save(bool ok) {
     if (!ok) {
         sync = SyncStatus::Error;
     } else if (sync == SyncStatus::Error) {
         sync = SyncStatus::Synced;
     }
-    take_store_notices();
+    notices.take(store);
 }
 
-void AppState::persist(ui::Context<AppState>& cx) {
+void Workspace::persist(ui::Context<AppState>& cx) {
     pending_save_.changed = true;
     start_write(cx);
 }
 
-std::chrono::milliseconds AppState::rest_after_write(std::size_t bytes) {
+std::chrono::milliseconds Workspace::rest_after_write(std::size_t bytes) {
     constexpr std::size_t SMALL = std::size_t{1} << 20;
     // Some four times what the write itself takes at about 256 MiB a second, flushing to disk
     // included: while the typing goes on, writing takes about a fifth of the time.
@@ -33,7 +36,7 @@ std::chrono::milliseconds AppState::rest_after_write(std::size_t bytes) {
     return std::chrono::milliseconds(bytes / BYTES_PER_MS);
 }
 
-void AppState::start_write(ui::Context<AppState>& cx) {
+void Workspace::start_write(ui::Context<AppState>& cx) {
     if (!pending_save_.changed || writing_.valid() || pending_save_.resting) return;
     begin_write();
     cx.spawn([generation = write_generation_](ui::WeakEntity<AppState> weak,
@@ -41,14 +44,14 @@ void AppState::start_write(ui::Context<AppState>& cx) {
           for (bool waiting = true; waiting;) {
               co_await app.timer(WRITE_POLL);
               const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
-                  waiting = state.poll_write(generation, scx);
+                  waiting = state.shared.workspace.poll_write(generation, scx);
               });
               if (!alive) co_return;
           }
       }).detach();
 }
 
-void AppState::begin_write() {
+void Workspace::begin_write() {
     pending_save_.changed = false;
     ++write_generation_;
     writing_ = save_thread_->submit([save = store.prepare_save(docs)]() mutable {
@@ -57,7 +60,7 @@ void AppState::begin_write() {
     });
 }
 
-bool AppState::take_write(bool wait) {
+bool Workspace::take_write(bool wait) {
     if (!writing_.valid()) return false;
     if (!wait && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return false;
@@ -66,18 +69,18 @@ bool AppState::take_write(bool wait) {
     return true;
 }
 
-bool AppState::poll_write(std::uint64_t generation, ui::Context<AppState>& cx) {
+bool Workspace::poll_write(std::uint64_t generation, ui::Context<AppState>& cx) {
     // Someone else took this write's outcome (closing, or a test), and saw to what followed.
     if (generation != write_generation_ || !writing_.valid()) return false;
     const SyncStatus before = sync;
-    const std::uint64_t notices = notice_changes_;
+    const std::uint64_t notice_changes = notices.changes();
     if (!take_write(false)) return true;
-    if (sync != before || notice_changes_ != notices) cx.notify();
+    if (sync != before || notices.changes() != notice_changes) cx.notify();
     rest_after_last_write(cx);
     return false;
 }
 
-void AppState::rest_after_last_write(ui::Context<AppState>& cx) {
+void Workspace::rest_after_last_write(ui::Context<AppState>& cx) {
     const std::chrono::milliseconds rest = rest_after_write(store.last_write_size());
     if (rest.count() == 0) {
         pending_save_.resting = false;
@@ -88,29 +91,42 @@ void AppState::rest_after_last_write(ui::Context<AppState>& cx) {
     cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
           co_await app.timer(rest);
           weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
-              state.pending_save_.resting = false;
-              state.start_write(scx);
+              Workspace& workspace = state.shared.workspace;
+              workspace.pending_save_.resting = false;
+              workspace.start_write(scx);
           });
       }).detach();
 }
 
-void AppState::finish_writes() {
+void Workspace::finish_writes() {
     take_write(true);
     if (!pending_save_.changed) return;
     begin_write();
     take_write(true);
 }
 
-AppState::~AppState() {
+Workspace::~Workspace() {
     // A state that was moved from has nothing to write.
     if (save_thread_) finish_writes();
 }
 
-void AppState::save_all(ui::Context<AppState>& cx) {
+void Workspace::save_all(ui::Context<AppState>& cx) {
     sync = SyncStatus::Syncing;
     persist(cx);
     schedule_synced(cx);
     cx.notify();
+}
+
+void Workspace::schedule_synced(ui::Context<AppState>& cx) {
+    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          co_await app.timer(900ms);
+          weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
+              SyncStatus& sync = state.shared.workspace.sync;
+              if (sync != SyncStatus::Syncing) return;
+              sync = SyncStatus::Synced;
+              scx.notify();
+          });
+      }).detach();
 }
 
 }  // namespace quillora_desk::app

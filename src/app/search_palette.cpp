@@ -1,18 +1,19 @@
-// The search palette: a query field over the ranked documents, each with its title, the time
-// of its last change and a snippet around the first match.
-//
 // Every result is in the list, but only the rows near the part of it in sight are built, with
 // spacers of the same height standing in for the others: a query that matches a thousand
 // documents then costs a frame the few rows that show. Rows have fixed line heights, so that
 // the height of each is known before it is laid out.
+#include "src/app/search_palette.hpp"
+
 #include <string>
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/dialog_controls.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
+#include "src/app/view_context.hpp"
 #include "src/base/text.hpp"
-#include "src/i18n/i18n.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -55,25 +56,20 @@ ui::AnyElement row_texts(const docs::Doc& doc, std::string snippet, const theme:
     return column;
 }
 
-}  // namespace
-
-ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& focused,
-                                       ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const std::string query = text::to_lower(search_field.text);
-    search_index_.refresh(docs);
-    const std::vector<std::size_t> results = search_index_.results(query);
-
-    const float list_height = frames::palette_list_height(viewport);
-    const float sight_top = -search_scroll_.offset().y - BUILT_BEYOND_SIGHT;
-    const float sight_bottom = -search_scroll_.offset().y + list_height + BUILT_BEYOND_SIGHT;
-    ui::Div list = frames::palette_list("search-scroll", list_height).track_scroll(search_scroll_);
+// The rows near the part of the list in sight, with spacers standing in for the others.
+ui::Div result_list(SearchPaletteState& search, const std::vector<std::size_t>& results,
+                    std::string_view query, const ViewContext& view) {
+    const std::vector<docs::Doc>& docs = view.shared.workspace.docs;
+    const float list_height = frames::palette_list_height(view.shared.viewport);
+    const float sight_top = -search.scroll.offset().y - BUILT_BEYOND_SIGHT;
+    const float sight_bottom = -search.scroll.offset().y + list_height + BUILT_BEYOND_SIGHT;
+    ui::Div list = frames::palette_list("search-scroll", list_height).track_scroll(search.scroll);
     float y = 0;       // top of row k within the list's content
     float hidden = 0;  // height of the rows not built since the last built one
     for (std::size_t k = 0; k < results.size(); ++k) {
         const std::size_t d = results[k];
         std::string snippet =
-            search_snippet(docs[d].content, search_index_.entry(d).lower_content, query);
+            search_snippet(docs[d].content, search.index.entry(d).lower_content, query);
         const float height = row_height(!snippet.empty());
         const bool in_sight = y + height > sight_top && y < sight_bottom;
         y += height;
@@ -82,45 +78,63 @@ ui::AnyElement AppState::render_search(const std::optional<ui::FocusHandle>& foc
             continue;
         }
         if (hidden > 0) list.child(spacer(std::exchange(hidden, 0.f)));
-        list.child(
-            frames::palette_row(theme, k == search_selected)
-                .id("e25")
-                .on_click(cx.listener([d](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                          ui::Context<AppState>& c) { s.open_result(d, w, c); }))
-                .child(widgets::icon("file-text", 16, theme.muted_foreground))
-                .child(row_texts(docs[d], std::move(snippet), theme)));
+        list.child(frames::palette_row(view.theme, k == search.selected)
+                       .id("e25")
+                       .on_click(view.cx.listener(
+                           [d](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                               ui::Context<AppState>& c) { s.open_result(d, w, c); }))
+                       .child(widgets::icon("file-text", 16, view.theme.muted_foreground))
+                       .child(row_texts(docs[d], std::move(snippet), view.theme)));
     }
     if (hidden > 0) list.child(spacer(hidden));
+    return list;
+}
 
+}  // namespace
+
+SearchPaletteState::SearchPaletteState(ui::App& cx) : field{{}, cx.focus_handle(), 0} {}
+
+void SearchPaletteState::reset() {
+    field.text.clear();
+    field.cursor = 0;
+    selected = 0;
+    scroll.set_offset({0, 0});
+}
+
+std::string SearchPaletteState::query() const {
+    return text::to_lower(field.text);
+}
+
+std::vector<std::size_t> SearchPaletteState::results(const std::vector<docs::Doc>& docs,
+                                                     std::string_view lower_query) {
+    index.refresh(docs);
+    return index.results(lower_query);
+}
+
+ui::AnyElement render_search_palette(SearchPaletteState& search,
+                                     const std::optional<ui::FocusHandle>& focused,
+                                     const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const std::string query = search.query();
+    const std::vector<std::size_t> results = search.results(view.shared.workspace.docs, query);
+    ui::Div list = result_list(search, results, query, view);
     ui::Div header =
         frames::palette_header(theme)
             .child(widgets::icon("search", 16, theme.muted_foreground))
             .child(ui::div()
                        .flex_1()
                        .min_w(ui::Length(0.f))
-                       .child(field_el(cx, focused, FieldKind::Search, 0,
-                                       std::string(i18n::t(locale, "search.placeholder")), 40, 14,
-                                       {})))
+                       .child(field_element(view, focused, search.field, FieldKind::Search, 0,
+                                            {view.t("search.placeholder"), 40, 14, {}})))
             .child(widgets::kbd("ESC", theme));
-    ui::Div backdrop =
-        frames::backdrop(dark)
-            .id("e26")
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                     ui::Context<AppState>& c) { s.close_overlay(w, c); }))
-            .child(ui::div().size_full());
-    return frames::palette_frame(std::move(backdrop),
+    return frames::palette_frame(closing_backdrop("e26", view),
                                  frames::palette_panel(theme, true)
                                      .name("search-palette")
                                      .font_family(std::string(widgets::UI_FONT))
                                      .text_color(theme.foreground)
                                      .child(std::move(header))
                                      .child(std::move(list)),
-                                 viewport);
-}
-
-void AppState::open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
-    set_active(index, window, cx);
-    close_overlay(window, cx);
+                                 view.shared.viewport);
 }
 
 }  // namespace quillora_desk::app

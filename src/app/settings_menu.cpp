@@ -1,10 +1,11 @@
-// The settings menu under the toolbar's settings button: the language submenu, the theme
-// switch, the about entry and logout.
+#include "src/app/settings_menu.hpp"
+
 #include <string>
 #include <utility>
 
 #include "src/app/app_state.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/language_rows.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -40,11 +41,26 @@ ui::Div menu_panel(const theme::Theme& theme) {
         .gap(2);
 }
 
+ui::Div language_row(const theme::Theme& theme) {
+    return menu_row(theme).justify_between();
+}
+
+ui::AnyElement language_submenu(const ViewContext& view) {
+    // Beside the menu on its left: the menu sits against the window's right edge, where a
+    // submenu on its right would be out of the window.
+    return add_language_rows(menu_panel(view.theme)
+                                 .name("language-menu")
+                                 .top(ui::Length(6.f))
+                                 .right(ui::Length(MENU_WIDTH))
+                                 .w(ui::Length(132.f)),
+                             "e18", &language_row, view);
+}
+
 }  // namespace
 
-ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
+ui::AnyElement render_settings_menu(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool dark = view.shared.dark;
     ui::Div panel = menu_panel(theme)
                         .name("settings-menu")
                         .top(ui::Length(44.f))
@@ -54,58 +70,36 @@ ui::AnyElement AppState::render_settings_menu(ui::Context<AppState>& cx) const {
                         .text_size(14)
                         .text_color(theme.popup_text)
                         .whitespace_nowrap();
-    panel.child(menu_row(theme)
-                    .id("e17")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.toggle_lang_menu(c); }))
-                    .child(widgets::icon("languages", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.language")))
-                    .child(ui::div().flex_1())
-                    .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
-    if (lang_menu_open) panel.child(render_language_submenu(cx));
+    panel.child(
+        menu_row(theme)
+            .id("e17")
+            .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                          ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
+            .child(widgets::icon("languages", 16, theme.popup_text))
+            .child(ui::text(view.t("toolbar.language")))
+            .child(ui::div().flex_1())
+            .child(widgets::icon("arrow-right", 14, theme.muted_foreground)));
+    if (view.shared.language_menu_open) panel.child(language_submenu(view));
     // The row names the theme a click switches to.
     panel.child(menu_row(theme)
                     .id("e19")
                     .name("settings-theme")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.toggle_dark(c); }))
+                    .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                  ui::Context<AppState>& c) { s.toggle_dark(c); }))
                     .child(widgets::icon(dark ? "sun" : "moon", 16, theme.popup_text))
-                    .child(ui::text(t(dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
+                    .child(ui::text(view.t(dark ? "toolbar.lightMode" : "toolbar.darkMode"))));
     panel.child(menu_row(theme)
                     .name("settings-about")
                     .child(widgets::icon("info", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.about"))));
+                    .child(ui::text(view.t("toolbar.about"))));
     panel.child(ui::div().h(ui::Length(1.f)).my(ui::Length(4.f)).bg(theme.border));
     panel.child(menu_row(theme)
                     .id("e20")
-                    .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<AppState>& c) { s.logout(c); }))
+                    .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                                  ui::Context<AppState>& c) { s.log_out(c); }))
                     .child(widgets::icon("log-out", 16, theme.popup_text))
-                    .child(ui::text(t("toolbar.logout"))));
+                    .child(ui::text(view.t("toolbar.logout"))));
     return panel;
-}
-
-ui::AnyElement AppState::render_language_submenu(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    // Beside the menu on its left: the menu sits against the window's right edge, where a
-    // submenu on its right would be out of the window.
-    ui::Div submenu = menu_panel(theme)
-                          .name("language-menu")
-                          .top(ui::Length(6.f))
-                          .right(ui::Length(MENU_WIDTH))
-                          .w(ui::Length(132.f));
-    for (std::uint8_t i = 0; i < i18n::LANGUAGE_NAMES.size(); ++i) {
-        ui::Div row =
-            menu_row(theme)
-                .id("e18")
-                .justify_between()
-                .on_click(cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                          ui::Context<AppState>& c) { s.set_locale(i, c); }))
-                .child(ui::text(std::string(i18n::LANGUAGE_NAMES[i])));
-        if (i == locale) row.child(widgets::icon("check", 16, theme.popup_text));
-        submenu.child(std::move(row));
-    }
-    return submenu;
 }
 
 }  // namespace quillora_desk::app

@@ -1,12 +1,13 @@
-// The share dialog: publishing the current article under the account's handle. Nothing is
-// sent: publishing only closes the dialog.
+#include "src/app/share_dialog.hpp"
+
 #include <string>
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
+#include "src/app/view_context.hpp"
 #include "src/i18n/i18n.hpp"
-#include "src/theme/theme.hpp"
 
 namespace quillora_desk::app {
 
@@ -16,44 +17,37 @@ constexpr std::string_view NO_HANDLE = "—";
 
 }  // namespace
 
-ui::AnyElement AppState::render_share(const std::optional<ui::FocusHandle>& focused,
-                                      ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
-    const std::string_view handle = account_handle.empty() ? NO_HANDLE : account_handle;
+ShareDialogState::ShareDialogState(ui::App& cx) : username{{}, cx.focus_handle(), 0} {}
+
+ui::AnyElement render_share_dialog(const ShareDialogState& share, const DialogFocus& buttons,
+                                   const std::optional<ui::FocusHandle>& focused,
+                                   const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const std::string& account = view.shared.account_handle;
+    const std::string_view handle = account.empty() ? NO_HANDLE : std::string_view(account);
     ui::Div panel =
         frames::dialog_panel(theme, 512, 12)
             .name("share-dialog")
-            .child(frames::dialog_title(t("share.title")))
+            .child(frames::dialog_title(view.t("share.title")))
             .child(ui::div()
                        .text_size(14)
                        .text_color(theme.muted_foreground)
-                       .child(ui::text(t("share.description"))))
-            .child(
-                ui::div()
-                    .name("share-publish-as")
-                    .text_size(13)
-                    .text_color(theme.muted_foreground)
-                    .child(ui::text(i18n::t_args(locale, "share.publishAs", "username", handle))))
-            .child(field_el(cx, focused, FieldKind::Username, 0, t("share.usernamePlaceholder"), 36,
-                            14, {}))
+                       .child(ui::text(view.t("share.description"))))
+            .child(ui::div()
+                       .name("share-publish-as")
+                       .text_size(13)
+                       .text_color(theme.muted_foreground)
+                       .child(ui::text(i18n::t_args(view.shared.locale, "share.publishAs",
+                                                    "username", handle))))
+            .child(field_element(view, focused, share.username, FieldKind::Username, 0,
+                                 {view.t("share.usernamePlaceholder"), 36, 14, {}}))
+            // Publishing reads nothing, not even the username field: it only closes the dialog.
             .child(frames::button_row()
-                       .child(dialog_action("e29", t("share.cancel"), false, dialog_focus.cancel,
-                                            focused, &AppState::close_overlay, cx))
-                       .child(dialog_action("e30", t("share.publish"), true, dialog_focus.confirm,
-                                            focused, &AppState::publish, cx)));
-    ui::Div backdrop =
-        frames::backdrop(dark)
-            .id("e28")
-            .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                     ui::Context<AppState>& c) { s.close_overlay(w, c); }))
-            .child(ui::div().size_full());
-    return frames::dialog_frame(std::move(backdrop), std::move(panel));
-}
-
-// Publishing reads nothing, not even the username field: it only closes the dialog.
-void AppState::publish(ui::Window& window, ui::Context<AppState>& cx) {
-    close_overlay(window, cx);
+                       .child(dialog_action("e29", view.t("share.cancel"), false, buttons.cancel,
+                                            focused, &AppState::close_overlay, view))
+                       .child(dialog_action("e30", view.t("share.publish"), true, buttons.confirm,
+                                            focused, &AppState::close_overlay, view)));
+    return frames::dialog_frame(closing_backdrop("e28", view), std::move(panel));
 }
 
 }  // namespace quillora_desk::app

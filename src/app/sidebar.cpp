@@ -9,9 +9,10 @@
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/editor_page.hpp"
 #include "src/app/sidebar_rows.hpp"
 #include "src/app/toolbar_layout.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -69,40 +70,12 @@ DocumentRows document_rows(std::size_t count, float offset, float visible) {
     return rows;
 }
 
-ui::AnyElement AppState::render_sidebar(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    return ui::div()
-        .name("sidebar")
-        .w(ui::Length(SIDEBAR_WIDTH))
-        .h_full()
-        .flex_shrink_0()
-        .flex()
-        .flex_col()
-        .border_r(1)
-        .border_color(theme.border)
-        .bg(theme.background)
-        .child(render_sidebar_header(window, cx))
-        .child(ui::div()
-                   .flex()
-                   .flex_col()
-                   .gap(8)
-                   .flex_1()
-                   .min_h(ui::Length(0.f))
-                   .pt(ui::Length(12.f))
-                   .child(ui::div().px(ui::Length(12.f)).child(render_search_box(cx)))
-                   .child(ui::div()
-                              .id("doc-scroll")
-                              .track_scroll(sidebar_scroll)
-                              .flex_1()
-                              .min_h(ui::Length(0.f))
-                              .overflow_y_scroll()
-                              .child(render_document_list(window, cx))));
-}
+namespace {
 
-ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
-                                               ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool room_for_buttons = !shots && window_buttons_inside(window.titlebar());
+ui::AnyElement sidebar_header(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool room_for_buttons =
+        !view.shared.shots && window_buttons_inside(view.window.titlebar());
     const float header_left = room_for_buttons ? HEADER_LEFT_FOR_WINDOW_BUTTONS : 12.f;
     ui::Div header = ui::div()
                          .flex()
@@ -114,13 +87,14 @@ ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                          .py(ui::Length(4.f))
                          .pr(ui::Length(12.f))
                          .pl(ui::Length(header_left));
+    const char* logo = view.shared.dark ? "logo" : "logo-light";
     header.child(ui::div()
                      .name("brand")
                      .flex()
                      .flex_row()
                      .items_center()
                      .gap(6)
-                     .child(ui::img(logo_for(dark ? "logo" : "logo-light", window.scale_factor()))
+                     .child(ui::img(logo_for(logo, view.window.scale_factor()))
                                 .size(ui::Length(20.f))
                                 .flex_shrink_0())
                      .child(ui::div()
@@ -129,14 +103,15 @@ ui::AnyElement AppState::render_sidebar_header(ui::Window& window,
                                 .text_color(theme.foreground)
                                 .whitespace_nowrap()
                                 .child(ui::text("Quillora"))));
-    header.child(tool_button(
-        cx.entity(), "sb-new", "plus", std::string(i18n::t(locale, "editor.newDocument")),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.create_doc(w, c); }));
+    header.child(tool_button(view, "sb-new", "plus", view.t("editor.newDocument"),
+                             [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                                 s.shared.workspace.create_doc(w, c);
+                             }));
     return header;
 }
 
-ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+ui::AnyElement search_box(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
     return ui::div()
         .id("e10")
         .w_full()
@@ -153,61 +128,43 @@ ui::AnyElement AppState::render_search_box(ui::Context<AppState>& cx) const {
         .text_size(14)
         .text_color(theme.muted_foreground)
         .hover([bg = theme.hover_bg.opacity(0.5f)](ui::StyleRef s) { s.bg(bg); })
-        .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                 ui::Context<AppState>& c) { s.open_search(w, c); }))
+        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                      ui::Context<AppState>& c) { s.open_search(w, c); }))
         .child(widgets::icon("search", 16, theme.muted_foreground))
         .child(ui::div()
                    .flex_1()
                    .min_w(ui::Length(0.f))
                    .whitespace_nowrap()
-                   .child(ui::text(std::string(i18n::t(locale, "sidebar.search")))))
+                   .child(ui::text(view.t("sidebar.search"))))
         .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Search)), theme));
 }
 
-ui::AnyElement AppState::render_document_list(ui::Window& window, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div list = ui::div()
-                       .flex()
-                       .flex_col()
-                       .gap(ROW_GAP)
-                       .pt(ui::Length(0.f))
-                       .px(ui::Length(12.f))
-                       .pb(ui::Length(12.f));
-    if (docs.empty()) {
-        list.child(ui::div()
-                       .name("no-documents")
-                       .w_full()
-                       .flex()
-                       .justify_center()
-                       .py(ui::Length(32.f))
-                       .text_size(14)
-                       .text_color(theme.muted_foreground)
-                       .child(ui::text(std::string(i18n::t(locale, "sidebar.noDocuments")))));
-    }
-    // Only the rows in view are built; spacers of the others' height keep the list as tall and
-    // every row where it would be. Before the first layout the window's height stands in for
-    // the view's.
-    const float visible = sidebar_scroll.bounds().size.height > 0
-                              ? sidebar_scroll.bounds().size.height
-                              : window.viewport_size().height;
-    const DocumentRows rows = document_rows(docs.size(), -sidebar_scroll.offset().y, visible);
-    if (rows.above > 0) list.child(ui::div().name("rows-above").h(ui::Length(rows.above)));
-    for (std::size_t i = rows.first; i < rows.last; ++i) {
-        // A row keeps its own identity as the view moves, so that hovering follows the document.
-        list.child(
-            ui::div().id(morva_types::text::format("row-{}", i)).child(render_document_row(i, cx)));
-    }
-    if (rows.below > 0) list.child(ui::div().name("rows-below").h(ui::Length(rows.below)));
-    return list;
+// The button that asks to delete the row's document.
+ui::AnyElement delete_button(std::size_t index, const ViewContext& view) {
+    return ui::div()
+        .id("e12")
+        .size(ui::Length(28.f))
+        .flex_shrink_0()
+        .flex()
+        .items_center()
+        .justify_center()
+        .cursor_pointer()
+        .rounded(view.theme.radius - 4)
+        .hover([bg = view.theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
+        .on_click(
+            view.cx.listener([index](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                     ui::Context<AppState>& c) { s.ask_delete(index, w, c); }))
+        .child(widgets::icon("trash-2", 14, view.theme.foreground));
 }
 
 // The icon, the title over the time of the last change, and a delete button while the row is
 // active or hovered.
-ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
+ui::AnyElement document_row(std::size_t index, const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const docs::Doc& doc = view.shared.workspace.docs[index];
     const std::string name = morva_types::text::format("doc-{}", index);
-    const bool is_active = active == index;
-    const bool is_hovered = hovered == name;
+    const bool is_active = view.shared.workspace.active == index;
+    const bool is_hovered = view.shared.hovered == name;
     ui::Div row = ui::div()
                       .id("e11")
                       .relative()
@@ -218,10 +175,11 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                       .gap(8)
                       .rounded(theme.radius - 2)
                       .cursor_pointer()
-                      .on_hover(hover_handler(cx.weak_entity(), name))
-                      .on_click(cx.listener(
-                          [index](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                  ui::Context<AppState>& c) { s.set_active(index, w, c); }));
+                      .on_hover(hover_handler(view.cx.weak_entity(), name))
+                      .on_click(view.cx.listener([index](AppState& s, const ui::ClickEvent&,
+                                                         ui::Window& w, ui::Context<AppState>& c) {
+                          s.shared.workspace.set_active(index, w, c);
+                      }));
     if (is_active)
         row.bg(theme.hover_bg);
     else if (is_hovered)
@@ -239,30 +197,83 @@ ui::AnyElement AppState::render_document_row(std::size_t index, ui::Context<AppS
                               .text_color(theme.foreground)
                               .whitespace_nowrap()
                               .overflow_hidden()
-                              .child(ui::text(shown_title(docs[index].title))))
+                              .child(ui::text(shown_title(doc.title))))
                    .child(ui::div()
                               .text_size(TIME_SIZE)
                               .line_height(ui::Length(line_height_at(TIME_SIZE)))
                               .text_color(theme.muted_foreground)
                               .whitespace_nowrap()
-                              .child(ui::text(format_time(docs[index].updated_at)))));
-    if (is_active || is_hovered) {
-        row.child(ui::div()
-                      .id("e12")
-                      .size(ui::Length(28.f))
-                      .flex_shrink_0()
-                      .flex()
-                      .items_center()
-                      .justify_center()
-                      .cursor_pointer()
-                      .rounded(theme.radius - 4)
-                      .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); })
-                      .on_click(cx.listener(
-                          [index](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                  ui::Context<AppState>& c) { s.ask_delete(index, w, c); }))
-                      .child(widgets::icon("trash-2", 14, theme.foreground)));
-    }
+                              .child(ui::text(format_time(doc.updated_at)))));
+    if (is_active || is_hovered) row.child(delete_button(index, view));
     return row;
+}
+
+ui::AnyElement document_list(const EditorPageState& page, const ViewContext& view) {
+    const std::vector<docs::Doc>& docs = view.shared.workspace.docs;
+    ui::Div list = ui::div()
+                       .flex()
+                       .flex_col()
+                       .gap(ROW_GAP)
+                       .pt(ui::Length(0.f))
+                       .px(ui::Length(12.f))
+                       .pb(ui::Length(12.f));
+    if (docs.empty()) {
+        list.child(ui::div()
+                       .name("no-documents")
+                       .w_full()
+                       .flex()
+                       .justify_center()
+                       .py(ui::Length(32.f))
+                       .text_size(14)
+                       .text_color(view.theme.muted_foreground)
+                       .child(ui::text(view.t("sidebar.noDocuments"))));
+    }
+    // Only the rows in view are built; spacers of the others' height keep the list as tall and
+    // every row where it would be. Before the first layout the window's height stands in for
+    // the view's.
+    const ui::ScrollHandle& scroll = page.sidebar_scroll;
+    const float visible = scroll.bounds().size.height > 0 ? scroll.bounds().size.height
+                                                          : view.window.viewport_size().height;
+    const DocumentRows rows = document_rows(docs.size(), -scroll.offset().y, visible);
+    if (rows.above > 0) list.child(ui::div().name("rows-above").h(ui::Length(rows.above)));
+    for (std::size_t i = rows.first; i < rows.last; ++i) {
+        // A row keeps its own identity as the view moves, so that hovering follows the document.
+        list.child(
+            ui::div().id(morva_types::text::format("row-{}", i)).child(document_row(i, view)));
+    }
+    if (rows.below > 0) list.child(ui::div().name("rows-below").h(ui::Length(rows.below)));
+    return list;
+}
+
+}  // namespace
+
+ui::AnyElement render_sidebar(const EditorPageState& page, const ViewContext& view) {
+    return ui::div()
+        .name("sidebar")
+        .w(ui::Length(SIDEBAR_WIDTH))
+        .h_full()
+        .flex_shrink_0()
+        .flex()
+        .flex_col()
+        .border_r(1)
+        .border_color(view.theme.border)
+        .bg(view.theme.background)
+        .child(sidebar_header(view))
+        .child(ui::div()
+                   .flex()
+                   .flex_col()
+                   .gap(8)
+                   .flex_1()
+                   .min_h(ui::Length(0.f))
+                   .pt(ui::Length(12.f))
+                   .child(ui::div().px(ui::Length(12.f)).child(search_box(view)))
+                   .child(ui::div()
+                              .id("doc-scroll")
+                              .track_scroll(page.sidebar_scroll)
+                              .flex_1()
+                              .min_h(ui::Length(0.f))
+                              .overflow_y_scroll()
+                              .child(document_list(page, view))));
 }
 
 }  // namespace quillora_desk::app

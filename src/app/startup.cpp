@@ -84,10 +84,11 @@ void start_up(ui::App& cx, Instant start) {
             });
             state.update(wcx, [&](AppState& s, ui::Context<AppState>&) {
                 s.start = start;
-                s.shots = switches.shots;
+                s.shared.shots = switches.shots;
                 s.route = route;
-                window.focus(route == Route::Auth ? s.email_field.focus
-                                                  : s.editor.read(wcx).focus_handle);
+                window.focus(route == Route::Auth
+                                 ? s.auth.email.focus
+                                 : s.shared.workspace.editor.read(wcx).focus_handle);
             });
             return state;
         });

@@ -5,7 +5,8 @@
 
 #include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/editor_page.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -33,23 +34,43 @@ SyncLook sync_look(SyncStatus status, const theme::Theme& palette) {
     return {"cloud", "status.synced", palette.muted_foreground};
 }
 
+// The active document's text is the editor's: counted again only where it changed.
+text::TextCounts counts(EditorPageState& page, const ViewContext& view) {
+    const Workspace& workspace = view.shared.workspace;
+    if (!workspace.active || *workspace.active >= workspace.docs.size()) {
+        return page.status_counter.count({});
+    }
+    const editor_view::EditorView& editor = workspace.editor.read(view.cx);
+    const text::TextCounts counted =
+        page.status_counter.count(editor.text(), editor.change_since(page.status_version));
+    page.status_version = editor.version;
+    return counted;
+}
+
+ui::AnyElement encryption_indicator(const ViewContext& view) {
+    const bool verified = view.shared.e2ee_verified;
+    const ui::Hsla color =
+        verified ? theme::oklch(0.63f, 0.16f, 145, 1) : view.theme.muted_foreground;
+    return ui::div()
+        .id("e15")
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(4)
+        .cursor_pointer()
+        .text_color(color)
+        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                      ui::Context<AppState>& c) { s.open_e2ee(w, c); }))
+        .child(widgets::icon(verified ? "shield-check" : "shield", 12, color))
+        .child(ui::text(view.t(verified ? "status.encrypted" : "status.notEncrypted")));
+}
+
 }  // namespace
 
-ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
-    // The active document's text is the editor's: counted again only where it changed.
-    text::TextCounts counts;
-    if (active && *active < docs.size()) {
-        const editor_view::EditorView& view = editor.read(cx);
-        counts = status_counter_.count(view.text(), view.change_since(status_version_));
-        status_version_ = view.version;
-    } else {
-        counts = status_counter_.count({});
-    }
-    const ui::Hsla e2ee_color =
-        e2ee_verified ? theme::oklch(0.63f, 0.16f, 145, 1) : theme.muted_foreground;
-    const SyncLook look = sync_look(sync, theme);
+ui::AnyElement render_status_bar(EditorPageState& page, const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const text::TextCounts counted = counts(page, view);
+    const SyncLook look = sync_look(view.shared.workspace.sync, theme);
     return ui::div()
         .name("status-bar")
         .flex()
@@ -63,21 +84,10 @@ ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
         .text_size(12)
         .text_color(theme.muted_foreground)
         .whitespace_nowrap()
-        .child(ui::text(morva_types::text::format("{} {}", counts.words, t("status.words"))))
-        .child(ui::text(morva_types::text::format("{} {}", counts.chars, t("status.chars"))))
+        .child(ui::text(morva_types::text::format("{} {}", counted.words, view.t("status.words"))))
+        .child(ui::text(morva_types::text::format("{} {}", counted.chars, view.t("status.chars"))))
         .child(ui::div().flex_1())
-        .child(ui::div()
-                   .id("e15")
-                   .flex()
-                   .flex_row()
-                   .items_center()
-                   .gap(4)
-                   .cursor_pointer()
-                   .text_color(e2ee_color)
-                   .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                            ui::Context<AppState>& c) { s.open_e2ee(w, c); }))
-                   .child(widgets::icon(e2ee_verified ? "shield-check" : "shield", 12, e2ee_color))
-                   .child(ui::text(t(e2ee_verified ? "status.encrypted" : "status.notEncrypted"))))
+        .child(encryption_indicator(view))
         .child(ui::div()
                    .name("sync")
                    .flex()
@@ -86,7 +96,7 @@ ui::AnyElement AppState::render_status_bar(ui::Context<AppState>& cx) {
                    .gap(4)
                    .text_color(look.color)
                    .child(widgets::icon(look.icon, 12, look.color))
-                   .child(ui::text(t(look.key))));
+                   .child(ui::text(view.t(look.key))));
 }
 
 }  // namespace quillora_desk::app

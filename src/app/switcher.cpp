@@ -1,27 +1,31 @@
-// The document switcher of Alt and Tab: the first ten documents in list order.
+#include "src/app/switcher.hpp"
+
 #include <string>
 #include <utility>
 
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/overlay_frames.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
 
-ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    ui::Div list = frames::palette_list("switcher-scroll", frames::palette_list_height(viewport));
+ui::AnyElement render_switcher(const SwitcherState& switcher, const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const std::vector<docs::Doc>& docs = view.shared.workspace.docs;
+    ui::Div list =
+        frames::palette_list("switcher-scroll", frames::palette_list_height(view.shared.viewport));
     for (std::size_t k = 0; k < std::min(SWITCHER_ROWS, docs.size()); ++k) {
         const docs::Doc& doc = docs[k];
         list.child(
-            frames::palette_row(theme, k == switcher_selected)
+            frames::palette_row(theme, k == switcher.selected)
                 .id("e27")
-                .on_click(cx.listener([k](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                          ui::Context<AppState>& c) { s.open_result(k, w, c); }))
+                .on_click(
+                    view.cx.listener([k](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                         ui::Context<AppState>& c) { s.open_result(k, w, c); }))
                 .child(widgets::icon("file-text", 16, theme.muted_foreground))
                 .child(frames::title_and_time(ui::div().flex_1().min_w(ui::Length(0.f)), doc.title,
                                               format_time(doc.updated_at), theme)));
@@ -32,18 +36,18 @@ ui::AnyElement AppState::render_switcher(ui::Context<AppState>& cx) const {
                        .text_size(14)
                        .text_color(theme.muted_foreground)
                        .whitespace_nowrap()
-                       .child(ui::text(std::string(i18n::t(locale, "switcher.title")))))
+                       .child(ui::text(view.t("switcher.title"))))
             .child(ui::div().flex_1())
             .child(widgets::kbd(std::string(widgets::key_hint(widgets::KeyHint::Switcher)), theme));
     // No handler on the backdrop: the switcher closes by Escape or a row.
-    return frames::palette_frame(frames::backdrop(dark).child(ui::div().size_full()),
+    return frames::palette_frame(frames::backdrop(view.shared.dark).child(ui::div().size_full()),
                                  frames::palette_panel(theme, false)
                                      .name("switcher")
                                      .font_family(std::string(widgets::UI_FONT))
                                      .text_color(theme.foreground)
                                      .child(std::move(header))
                                      .child(std::move(list)),
-                                 viewport);
+                                 view.shared.viewport);
 }
 
 }  // namespace quillora_desk::app

@@ -6,8 +6,10 @@
 #include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
+#include "src/app/editor_page.hpp"
+#include "src/app/format_action.hpp"
 #include "src/app/toolbar_layout.hpp"
-#include "src/i18n/i18n.hpp"
+#include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -121,15 +123,14 @@ std::size_t toolbar_buttons_shown(float width) {
     return shown;
 }
 
-ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::string hover_name,
-                                     std::string icon, std::string tooltip_text,
-                                     ToolAction action) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool is_hovered = hovered == hover_name;
+ui::AnyElement tool_button(const ViewContext& view, std::string hover_name, std::string icon,
+                           std::string tooltip_text, ToolAction action) {
+    const theme::Theme& theme = view.theme;
+    const bool is_hovered = view.shared.hovered == hover_name;
     ui::Div box = tool_box("e1", hover_name, theme, is_hovered);
-    box.on_hover(hover_handler(self.downgrade(), hover_name))
-        .on_click([weak = self.downgrade(), action](const ui::ClickEvent&, ui::Window& window,
-                                                    ui::App& app) {
+    box.on_hover(hover_handler(view.cx.weak_entity(), hover_name))
+        .on_click([weak = view.cx.weak_entity(), action](const ui::ClickEvent&, ui::Window& window,
+                                                         ui::App& app) {
             weak.update(app, [&](AppState& state, ui::Context<AppState>& cx) {
                 action(state, window, cx);
             });
@@ -139,79 +140,12 @@ ui::AnyElement AppState::tool_button(const ui::Entity<AppState>& self, std::stri
     return box;
 }
 
-ui::AnyElement AppState::render_format_button(std::string hover_name, std::string icon,
-                                              std::string tooltip_text, FormatAction action,
-                                              ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const bool is_hovered = hovered == hover_name;
-    ui::Div box = tool_box("e13", hover_name, theme, is_hovered);
-    box.on_hover(hover_handler(cx.weak_entity(), hover_name))
-        .on_click([view = editor.downgrade(), action = std::move(action)](
-                      const ui::ClickEvent&, ui::Window& window, ui::App& app) {
-            view.update(app, [&](EditorView& editor_view, ui::Context<EditorView>& ecx) {
-                apply_format(editor_view, action, window, ecx);
-            });
-        })
-        .child(widgets::icon(icon, 16, theme.foreground));
-    if (is_hovered) box.child(tooltip(std::move(tooltip_text), theme));
-    return box;
-}
+namespace {
 
-ui::AnyElement AppState::render_toolbar(ui::Context<AppState>& cx) const {
-    const theme::Theme theme = theme::Theme::for_dark(dark);
-    const auto t = [&](std::string_view key) { return std::string(i18n::t(locale, key)); };
-    const ui::Entity<AppState> self = cx.entity();
-
-    const std::size_t shown =
-        toolbar_buttons_shown(viewport.width - (sidebar_open ? SIDEBAR_WIDTH : 0));
-
-    // Clipped, so that nothing crosses the window's edge even in a window too narrow for it.
-    ui::Div row = ui::div()
-                      .name("toolbar")
-                      .flex()
-                      .flex_row()
-                      .items_center()
-                      .gap(TOOL_GAP)
-                      .overflow_hidden()
-                      .border_b(1)
-                      .border_color(theme.border)
-                      .py(ui::Length(4.f))
-                      .px(ui::Length(ROW_PADDING_X));
-    row.child(tool_button(
-        self, "tb-sidebar", sidebar_open ? "panel-left-close" : "panel-left",
-        t(sidebar_open ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.toggle_sidebar(w, c); }));
-    if (shown > 0) row.child(divider(theme));
-    for (std::size_t i = 0; i < std::min(shown, FORMAT_BUTTONS.size()); ++i) {
-        const FormatButton& b = FORMAT_BUTTONS[i];
-        row.child(render_format_button(std::string(b.hover_name), std::string(b.icon),
-                                       t(b.tooltip_key), b.action(), cx));
-    }
-    if (shown > FORMAT_BUTTONS.size()) {
-        row.child(divider(theme));
-        row.child(tool_button(
-            self, "tb-image", "image", t("toolbar.insertImage"),
-            [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.on_image_button(w, c); }));
-    }
-    row.child(ui::div().flex_1());
-    row.child(tool_button(
-        self, "tb-preview", preview_open ? "panel-right-close" : "panel-right",
-        t(preview_open ? "toolbar.hidePreview" : "toolbar.showPreview"),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.toggle_preview(w, c); }));
-    row.child(tool_button(
-        self, "tb-share", "share-2", t("toolbar.share"),
-        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
-    // The settings button never shows a tooltip.
-    row.child(tool_box("e14", "tb-settings", theme, hovered == "tb-settings")
-                  .on_hover(hover_handler(self.downgrade(), "tb-settings"))
-                  .on_click(cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                           ui::Context<AppState>& c) { s.toggle_settings(w, c); }))
-                  .child(widgets::icon("settings", 16, theme.foreground)));
-    return row;
-}
-
-void AppState::apply_format(EditorView& view, const FormatAction& action, ui::Window& window,
-                            ui::Context<EditorView>& cx) {
+// Applies a formatting button to the editor: one undo snapshot, one replacement, the keyboard
+// focus back to the editor.
+void apply_format(EditorView& view, const FormatAction& action, ui::Window& window,
+                  ui::Context<EditorView>& cx) {
     const std::size_t a = view.selection_start();
     const std::size_t b = view.selection_end();
     if (const auto* line = std::get_if<FormatAction::LinePrefix>(&action.value)) {
@@ -240,30 +174,91 @@ void AppState::apply_format(EditorView& view, const FormatAction& action, ui::Wi
     cx.notify();
 }
 
-void AppState::toggle_sidebar(ui::Window&, ui::Context<AppState>& cx) {
-    sidebar_open = !sidebar_open;
+ui::AnyElement format_button(const FormatButton& button, const ViewContext& view) {
+    const std::string hover_name(button.hover_name);
+    const bool is_hovered = view.shared.hovered == hover_name;
+    ui::Div box = tool_box("e13", hover_name, view.theme, is_hovered);
+    box.on_hover(hover_handler(view.cx.weak_entity(), hover_name))
+        .on_click([editor = view.shared.workspace.editor.downgrade(), action = button.action()](
+                      const ui::ClickEvent&, ui::Window& window, ui::App& app) {
+            editor.update(app, [&](EditorView& editor_view, ui::Context<EditorView>& ecx) {
+                apply_format(editor_view, action, window, ecx);
+            });
+        })
+        .child(widgets::icon(std::string(button.icon), 16, view.theme.foreground));
+    if (is_hovered) box.child(tooltip(view.t(button.tooltip_key), view.theme));
+    return box;
+}
+
+void toggle_sidebar(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
+    s.page.sidebar_open = !s.page.sidebar_open;
     cx.notify();
 }
 
-void AppState::toggle_preview(ui::Window&, ui::Context<AppState>& cx) {
-    preview_open = !preview_open;
+void toggle_preview(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
+    s.page.preview_open = !s.page.preview_open;
     cx.notify();
 }
 
 // The picture itself is never inserted: the button only shows the sync indicator at work.
-void AppState::on_image_button(ui::Window&, ui::Context<AppState>& cx) {
-    sync = SyncStatus::Syncing;
-    schedule_synced(cx);
+void on_image_button(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
+    s.shared.workspace.sync = SyncStatus::Syncing;
+    s.shared.workspace.schedule_synced(cx);
     cx.notify();
 }
 
-void AppState::open_share(ui::Window& window, ui::Context<AppState>& cx) {
-    show_overlay(Overlay{Overlay::Share{}}, window, cx);
+// The formatting buttons that the row's width leaves room for, and the image button after them.
+void add_yielding_buttons(ui::Div& row, std::size_t shown, const ViewContext& view) {
+    if (shown > 0) row.child(divider(view.theme));
+    for (std::size_t i = 0; i < std::min(shown, FORMAT_BUTTONS.size()); ++i) {
+        row.child(format_button(FORMAT_BUTTONS[i], view));
+    }
+    if (shown > FORMAT_BUTTONS.size()) {
+        row.child(divider(view.theme));
+        row.child(tool_button(view, "tb-image", "image", view.t("toolbar.insertImage"),
+                              &on_image_button));
+    }
 }
 
-void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
-    settings_open = !settings_open;
-    cx.notify();
+}  // namespace
+
+ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const std::size_t shown =
+        toolbar_buttons_shown(view.shared.viewport.width - (page.sidebar_open ? SIDEBAR_WIDTH : 0));
+
+    // Clipped, so that nothing crosses the window's edge even in a window too narrow for it.
+    ui::Div row = ui::div()
+                      .name("toolbar")
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(TOOL_GAP)
+                      .overflow_hidden()
+                      .border_b(1)
+                      .border_color(theme.border)
+                      .py(ui::Length(4.f))
+                      .px(ui::Length(ROW_PADDING_X));
+    row.child(tool_button(view, "tb-sidebar", page.sidebar_open ? "panel-left-close" : "panel-left",
+                          view.t(page.sidebar_open ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
+                          &toggle_sidebar));
+    add_yielding_buttons(row, shown, view);
+    row.child(ui::div().flex_1());
+    row.child(tool_button(view, "tb-preview",
+                          page.preview_open ? "panel-right-close" : "panel-right",
+                          view.t(page.preview_open ? "toolbar.hidePreview" : "toolbar.showPreview"),
+                          &toggle_preview));
+    row.child(tool_button(
+        view, "tb-share", "share-2", view.t("toolbar.share"),
+        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
+    // The settings button never shows a tooltip.
+    row.child(
+        tool_box("e14", "tb-settings", theme, view.shared.hovered == "tb-settings")
+            .on_hover(hover_handler(view.cx.weak_entity(), "tb-settings"))
+            .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
+                                          ui::Context<AppState>& c) { s.toggle_settings(w, c); }))
+            .child(widgets::icon("settings", 16, theme.foreground)));
+    return row;
 }
 
 }  // namespace quillora_desk::app

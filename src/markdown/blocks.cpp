@@ -448,20 +448,29 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
 
 }  // namespace
 
-ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
-                            std::string_view source) {
-    if (!change.changes_nothing()) {
-        if (auto quick = reparse_long_line(before, change, source)) return std::move(*quick);
-    }
+namespace {
+
+// The parse of a text that a change left as it was: the earlier blocks under a new id.
+ParsedSource same_blocks(ParsedSource& before) {
     ParsedSource out;
     out.id = next_parse_id();
-    if (change.changes_nothing()) {
-        out.blocks = std::move(before.blocks);
-        out.lines = std::move(before.lines);
-        out.line_count = before.line_count;
-        out.edit = BlockEdit{before.id, out.id, 0, 0, 0};
-        return out;
-    }
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    out.line_count = before.line_count;
+    out.edit = BlockEdit{before.id, out.id, 0, 0, 0};
+    return out;
+}
+
+// Where parsing starts again after a change: blocks before `kept` looked at no line the change
+// may have touched, and the first line after them, `line`, starts at byte `at` of the new text.
+struct Restart {
+    std::size_t kept = 0;
+    std::size_t line = 0;
+    std::size_t at = 0;
+};
+
+Restart restart_before(const ParsedSource& before, const text::TextChange& change,
+                       std::string_view source) {
     // The bytes before the change are the same in both texts, and so are the lines that end
     // (line feed included) before it; the first line that may differ is the one holding it.
     const std::size_t head = std::min(change.offset, source.size());
@@ -473,35 +482,46 @@ ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& chang
             : line_holding(source, std::prev(below)->start, std::prev(below)->from, head);
 
     // Blocks that looked at no line beyond the same head stay as they are.
-    const std::size_t kept = static_cast<std::size_t>(
+    Restart restart;
+    restart.kept = static_cast<std::size_t>(
         std::partition_point(before.lines.begin(), before.lines.end(),
                              [&](const BlockLines& b) { return b.end < same_head; }) -
         before.lines.begin());
-    out.line_count =
-        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(before.line_count) + change.breaks);
-    const std::size_t restart = kept == 0 ? 0 : before.lines[kept - 1].end;
-    const std::size_t restart_at = kept == 0 ? 0
-                                             : line_start(source, before.lines[kept - 1].start,
-                                                          before.lines[kept - 1].from, restart);
+    if (restart.kept > 0) {
+        const BlockLines& last = before.lines[restart.kept - 1];
+        restart.line = last.end;
+        restart.at = line_start(source, last.start, last.from, restart.line);
+    }
+    return restart;
+}
 
+// The blocks parsed again from a restart, and the earlier block the earlier parse takes over
+// at. When blocks were kept, the last of them leads `parsed` (what a paragraph part's start
+// asks of the block before it) and is no new block.
+struct Reparsed {
+    ParsedSource parsed;
+    std::size_t lead = 0;
+    std::size_t resume = 0;
+};
+
+Reparsed parse_from(const ParsedSource& before, const Restart& restart,
+                    const text::TextChange& change, std::string_view source) {
+    Reparsed out;
+    out.resume = before.blocks.size();
+    if (restart.kept > 0) {
+        out.lead = 1;
+        out.parsed.blocks.push_back(before.blocks[restart.kept - 1]);
+        out.parsed.lines.push_back(before.lines[restart.kept - 1]);
+    }
     // In the unchanged tail (the lines whose line feed before them lies after the change), the
     // earlier parse takes over at a line where its main loop stood too: between the end of one
-    // block and the start of the next. The new blocks are parsed into a list of their own.
-    const std::ptrdiff_t shift = change.breaks;
-    const std::ptrdiff_t moved =
-        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
-    std::size_t resume = before.blocks.size();
-    ParsedSource parsed;
-    if (kept > 0) {
-        // What a paragraph part's start asks of the block before it.
-        parsed.blocks.push_back(before.blocks[kept - 1]);
-        parsed.lines.push_back(before.lines[kept - 1]);
-    }
-    SourceLines lines(source, restart, restart_at);
-    BlockParser parser(lines, restart, parsed);
+    // block and the start of the next.
+    SourceLines lines(source, restart.line, restart.at);
+    BlockParser parser(lines, restart.line, out.parsed);
     const auto hand_over = [&](std::size_t line) {
         if (line == 0 || lines.offset(line) <= change.end_after()) return false;
-        const auto old_line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - shift);
+        const auto old_line =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - change.breaks);
         const auto next =
             std::partition_point(before.lines.begin(), before.lines.end(),
                                  [&](const BlockLines& b) { return b.start < old_line; });
@@ -514,28 +534,34 @@ ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& chang
             const auto* p = before.blocks[at].as<Block::Paragraph>();
             if ((p && p->continued) != parser.continues_paragraph()) return false;
         }
-        resume = at;
+        out.resume = at;
         return true;
     };
     parser.run(hand_over);
-    resume = std::max(resume, kept);
-    const std::size_t lead = kept > 0 ? 1 : 0;
-    const std::size_t inserted = parsed.blocks.size() - lead;
+    out.resume = std::max(out.resume, restart.kept);
+    return out;
+}
 
-    // The earlier list with blocks kept..resume replaced by the new ones, the tail's places moved.
+// The earlier list with blocks kept..resume replaced by the new ones, the places of the blocks
+// after them moved by what the change added or removed.
+void splice(ParsedSource& out, ParsedSource& before, Reparsed& fresh, std::size_t kept,
+            const text::TextChange& change) {
+    const std::ptrdiff_t shift = change.breaks;
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
+    const auto lead = static_cast<std::ptrdiff_t>(fresh.lead);
+    const std::size_t inserted = fresh.parsed.blocks.size() - fresh.lead;
     out.blocks = std::move(before.blocks);
     out.lines = std::move(before.lines);
     const auto first = static_cast<std::ptrdiff_t>(kept);
-    out.blocks.erase(out.blocks.begin() + first,
-                     out.blocks.begin() + static_cast<std::ptrdiff_t>(resume));
-    out.lines.erase(out.lines.begin() + first,
-                    out.lines.begin() + static_cast<std::ptrdiff_t>(resume));
-    out.blocks.insert(
-        out.blocks.begin() + first,
-        std::make_move_iterator(parsed.blocks.begin() + static_cast<std::ptrdiff_t>(lead)),
-        std::make_move_iterator(parsed.blocks.end()));
-    out.lines.insert(out.lines.begin() + first,
-                     parsed.lines.begin() + static_cast<std::ptrdiff_t>(lead), parsed.lines.end());
+    const auto resume = static_cast<std::ptrdiff_t>(fresh.resume);
+    out.blocks.erase(out.blocks.begin() + first, out.blocks.begin() + resume);
+    out.lines.erase(out.lines.begin() + first, out.lines.begin() + resume);
+    out.blocks.insert(out.blocks.begin() + first,
+                      std::make_move_iterator(fresh.parsed.blocks.begin() + lead),
+                      std::make_move_iterator(fresh.parsed.blocks.end()));
+    out.lines.insert(out.lines.begin() + first, fresh.parsed.lines.begin() + lead,
+                     fresh.parsed.lines.end());
     if (shift != 0 || moved != 0) {
         for (std::size_t k = kept + inserted; k < out.lines.size(); ++k) {
             BlockLines& b = out.lines[k];
@@ -544,7 +570,24 @@ ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& chang
             b.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.from) + moved);
         }
     }
-    out.edit = BlockEdit{before.id, out.id, kept, resume - kept, inserted};
+    out.edit = BlockEdit{before.id, out.id, kept, fresh.resume - kept, inserted};
+}
+
+}  // namespace
+
+ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& change,
+                            std::string_view source) {
+    if (change.changes_nothing()) return same_blocks(before);
+    if (auto quick = reparse_long_line(before, change, source)) return std::move(*quick);
+    ParsedSource out;
+    out.id = next_parse_id();
+    out.line_count =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(before.line_count) + change.breaks);
+    const Restart restart = restart_before(before, change, source);
+    // The new blocks are parsed into a list of their own, then take the place of those they
+    // replace.
+    Reparsed fresh = parse_from(before, restart, change, source);
+    splice(out, before, fresh, restart.kept, change);
     before = ParsedSource{};
     return out;
 }

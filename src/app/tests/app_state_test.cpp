@@ -67,26 +67,30 @@ class AppStateTest : public testing::TempHome {
     // Types `text` at the caret the way the editor does: a snapshot, then the replacement.
     void type(const ui::Entity<AppState>& state, std::string_view text) {
         with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-            s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
-                view.insert(text, ecx);
-            });
+            s.shared.workspace.editor.update(
+                cx,
+                [&](EditorView& view, ui::Context<EditorView>& ecx) { view.insert(text, ecx); });
         });
     }
 
     // A keystroke's change without the frame after it: the handler has run, nothing painted.
     void type_before_frame(const ui::Entity<AppState>& state, std::string_view text) {
         state.update(app(), [&](AppState& s, ui::Context<AppState>& cx) {
-            s.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
-                view.insert(text, ecx);
-            });
+            s.shared.workspace.editor.update(
+                cx,
+                [&](EditorView& view, ui::Context<EditorView>& ecx) { view.insert(text, ecx); });
         });
     }
 
     const AppState& state_of(const ui::Entity<AppState>& state) { return state.read(app()); }
+    const Workspace& workspace_of(const ui::Entity<AppState>& state) {
+        return state_of(state).shared.workspace;
+    }
 
     // Waits until every change so far is in the file, as closing the window does.
     void finish_writes(const ui::Entity<AppState>& state) {
-        with_state(state, [](AppState& s, ui::Context<AppState>&) { s.finish_writes(); });
+        with_state(state,
+                   [](AppState& s, ui::Context<AppState>&) { s.shared.workspace.finish_writes(); });
     }
     void await_write(const ui::Entity<AppState>& state) {
         testing::await_write(*harness_, state_of(state));
@@ -98,71 +102,72 @@ class AppStateTest : public testing::TempHome {
 TEST_F(AppStateTest, StartsOnTheSamplesAndWritesNothingUntilAChange) {
     auto state = open();
     const AppState& s = state_of(state);
-    EXPECT_EQ(s.docs, sample_docs(std::string(WELCOME_TEXT)));
-    EXPECT_EQ(s.active, 0u);
-    EXPECT_EQ(s.recent,
+    const Workspace& w = s.shared.workspace;
+    EXPECT_EQ(w.docs, sample_docs(std::string(WELCOME_TEXT)));
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.recent,
               (std::vector<std::string>{"doc-1", "doc-2", "doc-3", "doc-4", "doc-5", "doc-6"}));
-    EXPECT_EQ(s.editor.read(app()).text(), WELCOME_TEXT);
-    EXPECT_EQ(s.email_field.text, SAMPLE_ACCOUNT_EMAIL);
-    EXPECT_EQ(s.email_field.cursor, SAMPLE_ACCOUNT_EMAIL.size());
-    EXPECT_EQ(s.sync, SyncStatus::Synced);
+    EXPECT_EQ(w.editor.read(app()).text(), WELCOME_TEXT);
+    EXPECT_EQ(s.auth.email.text, SAMPLE_ACCOUNT_EMAIL);
+    EXPECT_EQ(s.auth.email.cursor, SAMPLE_ACCOUNT_EMAIL.size());
+    EXPECT_EQ(w.sync, SyncStatus::Synced);
     EXPECT_FALSE(std::filesystem::exists(docs_path()));
 }
 
 TEST_F(AppStateTest, ScreenshotModeStartsWithAnEmptyEmailField) {
     ::setenv("QUILLORA_SHOTS", "", 1);
     auto state = open();
-    EXPECT_EQ(state_of(state).email_field.text, "");
-    EXPECT_EQ(state_of(state).email_field.cursor, 0u);
+    EXPECT_EQ(state_of(state).auth.email.text, "");
+    EXPECT_EQ(state_of(state).auth.email.cursor, 0u);
 }
 
 TEST_F(AppStateTest, AChangeStoresTitlesAndTextSavesAndSyncsAfter900ms) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
+        s.shared.workspace.editor.update(cx, [](EditorView& view, ui::Context<EditorView>& ecx) {
             view.snapshot();
             view.replace_range(0, view.text().find('\n'), "## Two words", ecx);
         });
     });
-    const Doc& doc = state_of(state).docs[0];
+    const Doc& doc = workspace_of(state).docs[0];
     EXPECT_EQ(doc.title, "Two words");
     EXPECT_TRUE(doc.content->starts_with("## Two words\n\nA minimal"));
     EXPECT_GT(doc.updated_at, doc.created_at);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Syncing);
     finish_writes(state);
-    EXPECT_EQ(read(docs_path()), serialize_docs(state_of(state).docs));
+    EXPECT_EQ(read(docs_path()), serialize_docs(workspace_of(state).docs));
 
     harness_->advance(500ms);
     type(state, "x");  // a second change 500 ms later starts a second timer
     harness_->advance(399ms);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Syncing);
     harness_->advance(1ms);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced) << "900 ms after the first change";
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Synced) << "900 ms after the first change";
     harness_->advance(600ms);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Synced);
 }
 
 TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
     write(data_dir(), "a file where the folder should be");
     auto state = open();
     type_before_frame(state, "a");
-    EXPECT_TRUE(state_of(state).write_running());
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing) << "the write runs on its own thread";
+    EXPECT_TRUE(workspace_of(state).write_running());
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Syncing) << "the write runs on its own thread";
     const int frames = harness_->frames_drawn();
     harness_->run_until_parked();
     await_write(state);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Error);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Error);
     EXPECT_EQ(harness_->frames_drawn(), frames + 2) << "the change's frame, then the error's";
     harness_->advance(1000ms);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Error) << "the timer never reports success";
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Error) << "the timer never reports success";
 
     std::filesystem::remove(data_dir());
     type(state, "b");
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Syncing);
     harness_->advance(900ms);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Synced);
     finish_writes(state);
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Synced);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs[0].content->substr(0, 2), "ab");
 }
 
@@ -172,7 +177,7 @@ TEST_F(AppStateTest, AFailedSaveShowsTheErrorUntilTheNextSuccess) {
 TEST_F(AppStateTest, AChangeGoesToTheSaveThreadAtOnce) {
     auto state = open();
     type_before_frame(state, "a");
-    const AppState& s = state_of(state);
+    const Workspace& s = workspace_of(state);
     EXPECT_TRUE(s.docs[0].content->starts_with("a# Quillora")) << "the document changes at once";
     EXPECT_EQ(s.docs[0].title, "a# Quillora");
     EXPECT_EQ(s.sync, SyncStatus::Syncing);
@@ -183,7 +188,7 @@ TEST_F(AppStateTest, AChangeGoesToTheSaveThreadAtOnce) {
     EXPECT_EQ(read(docs_path()), serialize_docs(s.docs));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.set_active(1, harness_->window(), cx);
+        st.shared.workspace.set_active(1, harness_->window(), cx);
     });
     EXPECT_TRUE(s.write_running());
     finish_writes(state);
@@ -203,7 +208,7 @@ TEST_F(AppStateTest, AChangeGoesToTheSaveThreadAtOnce) {
 // state. Closing waits for the running write and writes what waits.
 TEST_F(AppStateTest, ABurstOfChangesDuringAWriteCostsOneMoreWriteOfTheLastState) {
     auto state = open();
-    const AppState& s = state_of(state);
+    const Workspace& s = workspace_of(state);
     type(state, "a");
     ASSERT_TRUE(s.write_running());
     // The state learns that a write has ended only when it looks, WRITE_POLL later: until then
@@ -229,14 +234,14 @@ TEST_F(AppStateTest, ABurstOfChangesDuringAWriteCostsOneMoreWriteOfTheLastState)
 }
 
 TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
-    EXPECT_EQ(AppState::rest_after_write(1 << 20), 0ms);
-    EXPECT_EQ(AppState::rest_after_write(20 << 20), 312ms);
+    EXPECT_EQ(Workspace::rest_after_write(1 << 20), 0ms);
+    EXPECT_EQ(Workspace::rest_after_write(20 << 20), 312ms);
     std::vector<Doc> large = sample_docs(std::string(WELCOME_TEXT));
     large[1].content = std::string(3 << 20, 'x');
     write(docs_path(), serialize_docs(large));
     auto state = open();
-    const AppState& s = state_of(state);
-    const auto rest = AppState::rest_after_write(serialize_docs(large).size());
+    const Workspace& s = workspace_of(state);
+    const auto rest = Workspace::rest_after_write(serialize_docs(large).size());
     ASSERT_GT(rest, 10ms);
 
     type(state, "a");
@@ -265,11 +270,11 @@ TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
 TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
     write(docs_path(), "[{\"id\": truncated");
     auto state = open();
-    EXPECT_EQ(state_of(state).docs.size(), 6u);
+    EXPECT_EQ(workspace_of(state).docs.size(), 6u);
     type(state, "a");
-    ASSERT_TRUE(state_of(state).store.backup_path());
-    EXPECT_EQ(read(*state_of(state).store.backup_path()), "[{\"id\": truncated");
-    EXPECT_EQ(state_of(state).sync, SyncStatus::Syncing);
+    ASSERT_TRUE(workspace_of(state).store.backup_path());
+    EXPECT_EQ(read(*workspace_of(state).store.backup_path()), "[{\"id\": truncated");
+    EXPECT_EQ(workspace_of(state).sync, SyncStatus::Syncing);
 }
 
 TEST_F(AppStateTest, TitleRule) {
@@ -283,83 +288,85 @@ TEST_F(AppStateTest, TitleRule) {
         {"  # Spaced #  ", "Spaced #"},
         {"\xE3\x80\x80# Wide\xE3\x80\x80", "Wide"},
     };
-    for (const auto& [text, title] : cases)
-        EXPECT_EQ(AppState::title_from_text(text), title) << text;
+    for (const auto& [text, title] : cases) EXPECT_EQ(title_from_text(text), title) << text;
 }
 
 TEST_F(AppStateTest, TypingAfterTheLastDocumentIsDeletedKeepsTheTextAsANewDocument) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        while (!s.docs.empty()) s.delete_doc(0, harness_->window(), cx);
+        while (!s.shared.workspace.docs.empty()) s.delete_doc(0, harness_->window(), cx);
     });
-    EXPECT_FALSE(state_of(state).active);
-    EXPECT_EQ(state_of(state).editor.read(app()).text(), "");
+    EXPECT_FALSE(workspace_of(state).active);
+    EXPECT_EQ(workspace_of(state).editor.read(app()).text(), "");
     finish_writes(state);
     EXPECT_EQ(read(docs_path()), "[]");
     harness_->advance(1000ms);
 
     type(state, "# Kept\nafter all");
     const AppState& s = state_of(state);
-    ASSERT_EQ(s.docs.size(), 1u);
-    EXPECT_EQ(s.active, 0u);
-    EXPECT_EQ(s.docs[0].title, "Kept");
-    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all");
-    EXPECT_EQ(s.recent.front(), s.docs[0].id);
-    EXPECT_EQ(s.sync, SyncStatus::Syncing);
+    const Workspace& w = s.shared.workspace;
+    ASSERT_EQ(w.docs.size(), 1u);
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.docs[0].title, "Kept");
+    EXPECT_EQ(w.docs[0].content, "# Kept\nafter all");
+    EXPECT_EQ(w.recent.front(), w.docs[0].id);
+    EXPECT_EQ(w.sync, SyncStatus::Syncing);
     finish_writes(state);
-    EXPECT_EQ(parse_docs(read(docs_path()))->docs, s.docs);
+    EXPECT_EQ(parse_docs(read(docs_path()))->docs, w.docs);
     // The next keystroke goes into that document like any other.
     type(state, "!");
-    EXPECT_EQ(s.docs.size(), 1u);
-    EXPECT_EQ(s.docs[0].content, "# Kept\nafter all!");
+    EXPECT_EQ(w.docs.size(), 1u);
+    EXPECT_EQ(w.docs[0].content, "# Kept\nafter all!");
 }
 
 TEST_F(AppStateTest, CreateActivateAndDelete) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.editor.update(cx, [](EditorView& view, ui::Context<EditorView>&) { view.snapshot(); });
-        s.create_doc(harness_->window(), cx);
+        s.shared.workspace.editor.update(
+            cx, [](EditorView& view, ui::Context<EditorView>&) { view.snapshot(); });
+        s.shared.workspace.create_doc(harness_->window(), cx);
     });
     const AppState& s = state_of(state);
-    ASSERT_EQ(s.docs.size(), 7u);
-    EXPECT_TRUE(s.docs[0].id.starts_with("doc-"));
-    EXPECT_EQ(s.docs[0].title, "Untitled");
-    EXPECT_EQ(s.active, 0u);
-    EXPECT_EQ(s.recent.front(), s.docs[0].id);
-    EXPECT_EQ(s.editor.read(app()).text(), "");
-    EXPECT_TRUE(s.editor.read(app()).history().empty());
+    const Workspace& w = s.shared.workspace;
+    ASSERT_EQ(w.docs.size(), 7u);
+    EXPECT_TRUE(w.docs[0].id.starts_with("doc-"));
+    EXPECT_EQ(w.docs[0].title, "Untitled");
+    EXPECT_EQ(w.active, 0u);
+    EXPECT_EQ(w.recent.front(), w.docs[0].id);
+    EXPECT_EQ(w.editor.read(app()).text(), "");
+    EXPECT_TRUE(w.editor.read(app()).history().empty());
     finish_writes(state);
     EXPECT_EQ(parse_docs(read(docs_path()))->docs.size(), 7u);
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.set_active(3, harness_->window(), cx);
-        st.set_active(3, harness_->window(), cx);
-        st.set_active(99, harness_->window(), cx);
+        st.shared.workspace.set_active(3, harness_->window(), cx);
+        st.shared.workspace.set_active(3, harness_->window(), cx);
+        st.shared.workspace.set_active(99, harness_->window(), cx);
     });
-    EXPECT_EQ(s.active, 3u);
-    EXPECT_EQ(s.recent.front(), "doc-3");
-    EXPECT_EQ(std::count(s.recent.begin(), s.recent.end(), "doc-3"), 1);
-    EXPECT_EQ(s.editor.read(app()).text(), s.docs[3].content);
-    EXPECT_TRUE(s.editor.read(app()).focus_handle.is_focused(harness_->window()));
+    EXPECT_EQ(w.active, 3u);
+    EXPECT_EQ(w.recent.front(), "doc-3");
+    EXPECT_EQ(std::count(w.recent.begin(), w.recent.end(), "doc-3"), 1);
+    EXPECT_EQ(w.editor.read(app()).text(), w.docs[3].content);
+    EXPECT_TRUE(w.editor.read(app()).focus_handle.is_focused(harness_->window()));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.overlay = Overlay{Overlay::ConfirmDelete{6}};
+        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6}};
         st.delete_doc(6, harness_->window(), cx);
     });
-    EXPECT_EQ(s.docs.size(), 6u);
-    EXPECT_EQ(s.active, 5u);
-    EXPECT_FALSE(s.overlay);
-    EXPECT_EQ(s.editor.read(app()).text(), s.docs[5].content);
+    EXPECT_EQ(w.docs.size(), 6u);
+    EXPECT_EQ(w.active, 5u);
+    EXPECT_FALSE(s.overlays.dialog);
+    EXPECT_EQ(w.editor.read(app()).text(), w.docs[5].content);
 }
 
 TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
     auto state = open();
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.preview_scroll.state()->max_offset = {0, 1000};
+        s.page.preview_scroll.state()->max_offset = {0, 1000};
         s.on_editor_event(EditorEvent{EditorEvent::Scrolled{0.5f}}, cx);
     });
-    EXPECT_EQ(state_of(state).scroll_ratio, 0.5f);
-    EXPECT_EQ(state_of(state).preview_scroll.offset(), (ui::Point{0, -500}));
+    EXPECT_EQ(state_of(state).page.scroll_ratio, 0.5f);
+    EXPECT_EQ(state_of(state).page.preview_scroll.offset(), (ui::Point{0, -500}));
 }
 
 // QUILLORA_BENCH_AT puts the typing run's caret at a fraction of the text and brings it into
@@ -370,7 +377,7 @@ TEST_F(AppStateTest, TheTypingBenchmarkTypesWhereItsSwitchPutsTheCaret) {
     std::string long_text;
     for (int i = 0; i < 400; ++i) long_text += "Line " + std::to_string(1000 + i) + "\n";
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.editor.update(
+        s.shared.workspace.editor.update(
             cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
         cx.notify();
     });
@@ -379,7 +386,7 @@ TEST_F(AppStateTest, TheTypingBenchmarkTypesWhereItsSwitchPutsTheCaret) {
         harness_->advance(8ms);
         harness_->run_until_parked();
     }
-    const EditorView& view = state_of(state).editor.read(app());
+    const EditorView& view = workspace_of(state).editor.read(app());
     EXPECT_EQ(view.text().substr(long_text.size() / 2, 3), "aaa");
     EXPECT_GT(view.scroll_y, 0);
 }
@@ -391,7 +398,7 @@ TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
     std::string long_text;
     for (int i = 0; i < 600; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
     with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.editor.update(
+        s.shared.workspace.editor.update(
             cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
         cx.notify();
     });
@@ -403,15 +410,15 @@ TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
         }
     };
     steps(120);
-    const float halfway = state_of(state).preview_scroll.offset().y;
+    const float halfway = state_of(state).page.preview_scroll.offset().y;
     EXPECT_LT(halfway, -1000);
-    EXPECT_EQ(state_of(state).editor.read(app()).scroll_y, 0);
-    EXPECT_EQ(state_of(state).scroll_ratio, 0);
+    EXPECT_EQ(workspace_of(state).editor.read(app()).scroll_y, 0);
+    EXPECT_EQ(state_of(state).page.scroll_ratio, 0);
 
     steps(120);
     harness_->advance(120ms);
     // At the end, give or take what the blocks built last took beyond their estimates.
-    const ui::ScrollHandle& preview = state_of(state).preview_scroll;
+    const ui::ScrollHandle& preview = state_of(state).page.preview_scroll;
     EXPECT_LT(preview.offset().y, halfway);
     EXPECT_LT(preview.offset().y, -(preview.max_offset().height - 730));
     const BenchState* bench = app().try_global<BenchState>();
@@ -426,32 +433,32 @@ TEST_F(AppStateTest, SearchRanking) {
         {"c", "Mathematics", "", 0, 0},   {"d", "Other", "some math", 0, 0},
         {"e", "Math", "", 0, 0},          {"f", "ÉCOLE", "", 0, 0},
     };
-    EXPECT_EQ(AppState::search_results(docs, "math"), (std::vector<std::size_t>{1, 4, 2, 0, 3}));
-    EXPECT_EQ(AppState::search_results(docs, "école"), (std::vector<std::size_t>{5}));
-    EXPECT_EQ(AppState::search_results(docs, "zzz"), std::vector<std::size_t>{});
-    EXPECT_EQ(AppState::search_results(docs, "  "), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(AppState::search_results(std::vector<Doc>(25), "").size(), 20u);
+    EXPECT_EQ(Workspace::search_results(docs, "math"), (std::vector<std::size_t>{1, 4, 2, 0, 3}));
+    EXPECT_EQ(Workspace::search_results(docs, "école"), (std::vector<std::size_t>{5}));
+    EXPECT_EQ(Workspace::search_results(docs, "zzz"), std::vector<std::size_t>{});
+    EXPECT_EQ(Workspace::search_results(docs, "  "), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Workspace::search_results(std::vector<Doc>(25), "").size(), 20u);
 }
 
 TEST_F(AppStateTest, OneCountdownAtATime) {
     auto state = open();
     with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
-        s.countdown = 60;
-        s.tick_countdown(cx);
+        s.auth.countdown = 60;
+        s.auth.tick_countdown(cx);
     });
     harness_->advance(10'000ms);
-    EXPECT_EQ(state_of(state).countdown, 50u);
+    EXPECT_EQ(state_of(state).auth.countdown, 50u);
     with_state(state, [](AppState& s, ui::Context<AppState>& cx) {
-        s.countdown = 60;  // sending again restarts the count
-        s.tick_countdown(cx);
+        s.auth.countdown = 60;  // sending again restarts the count
+        s.auth.tick_countdown(cx);
     });
     harness_->advance(10'000ms);
-    EXPECT_EQ(state_of(state).countdown, 50u) << "one decrease per second, not two";
+    EXPECT_EQ(state_of(state).auth.countdown, 50u) << "one decrease per second, not two";
     harness_->advance(60'000ms);
-    EXPECT_EQ(state_of(state).countdown, 0u);
-    with_state(state, [](AppState& s, ui::Context<AppState>&) { s.countdown = 5; });
+    EXPECT_EQ(state_of(state).auth.countdown, 0u);
+    with_state(state, [](AppState& s, ui::Context<AppState>&) { s.auth.countdown = 5; });
     harness_->advance(3'000ms);
-    EXPECT_EQ(state_of(state).countdown, 5u) << "an ended countdown stays ended";
+    EXPECT_EQ(state_of(state).auth.countdown, 5u) << "an ended countdown stays ended";
 }
 
 TEST_F(AppStateTest, ThemeAndLanguageChoicesAreStored) {

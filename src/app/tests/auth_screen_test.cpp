@@ -18,7 +18,7 @@ class AuthScreenTest : public testing::PageTest {
         open();
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.route = Route::Auth;
-            h().window().focus(s.email_field.focus);
+            h().window().focus(s.auth.email.focus);
             cx.notify();
         });
     }
@@ -32,8 +32,8 @@ class AuthScreenTest : public testing::PageTest {
     }
     void set_email(std::string text) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.email_field.text = std::move(text);
-            s.email_field.cursor = s.email_field.text.size();
+            s.auth.email.text = std::move(text);
+            s.auth.email.cursor = s.auth.email.text.size();
             cx.notify();
         });
     }
@@ -45,30 +45,30 @@ TEST_F(AuthScreenTest, AnAtSignAnywhereOpensTheCodeStepWithTheCountdownAndTheFir
     for (const char* refused : {"", "no at sign", "ada.quillora.app"}) {
         set_email(refused);
         click("auth-submit");
-        EXPECT_FALSE(state().code_step) << refused;
+        EXPECT_FALSE(state().auth.code_step) << refused;
         EXPECT_TRUE(h().find("field-email")) << refused;
     }
     set_email("@");
     click("auth-submit");
-    EXPECT_TRUE(state().code_step);
-    EXPECT_EQ(state().countdown, 60u);
-    EXPECT_TRUE(state().code_fields[0].focus.is_focused(h().window()));
+    EXPECT_TRUE(state().auth.code_step);
+    EXPECT_EQ(state().auth.countdown, 60u);
+    EXPECT_TRUE(state().auth.code[0].focus.is_focused(h().window()));
     EXPECT_EQ(text_of("auth-subtitle"), "We sent a 6-digit code to @");
     EXPECT_EQ(text_of("auth-resend"), "Resend in 60s");
 
     // Each typed digit fills a box and moves the focus on; Enter in the e-mail field moves on
     // like the button.
     h().type("12");
-    EXPECT_EQ(state().code_fields[0].text, "1");
-    EXPECT_EQ(state().code_fields[1].text, "2");
-    EXPECT_TRUE(state().code_fields[2].focus.is_focused(h().window()));
+    EXPECT_EQ(state().auth.code[0].text, "1");
+    EXPECT_EQ(state().auth.code[1].text, "2");
+    EXPECT_TRUE(state().auth.code[2].focus.is_focused(h().window()));
     click("auth-back");
-    EXPECT_FALSE(state().code_step);
+    EXPECT_FALSE(state().auth.code_step);
     h().click("field-email");
     h().key("enter");
     h().run_until_parked();
-    EXPECT_TRUE(state().code_step);
-    EXPECT_EQ(state().code_fields[0].text + state().code_fields[1].text, "12")
+    EXPECT_TRUE(state().auth.code_step);
+    EXPECT_EQ(state().auth.code[0].text + state().auth.code[1].text, "12")
         << "nothing resets the boxes";
 }
 
@@ -77,21 +77,20 @@ TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {
     h().key("ctrl-k");
     h().type("a@b");
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay) << "kept for the editor page";
-    EXPECT_EQ(state().email_field.text, "a@b");
+    EXPECT_TRUE(state().overlays.dialog) << "kept for the editor page";
+    EXPECT_EQ(state().auth.email.text, "a@b");
 }
 
 TEST_F(AuthScreenTest, EachCodeBoxHoldsOneDigitAndTheFocusFollows) {
     click("auth-submit");
     const auto boxes = [&] {
         std::string joined;
-        for (const TextField& box : state().code_fields)
-            joined += box.text.empty() ? "_" : box.text;
+        for (const TextField& box : state().auth.code) joined += box.text.empty() ? "_" : box.text;
         return joined;
     };
     const auto focused_box = [&] {
         for (std::size_t i = 0; i < 6; ++i) {
-            if (state().code_fields[i].focus.is_focused(h().window())) return static_cast<int>(i);
+            if (state().auth.code[i].focus.is_focused(h().window())) return static_cast<int>(i);
         }
         return -1;
     };
@@ -149,16 +148,16 @@ TEST_F(AuthScreenTest, SixBytesInTheBoxesOpenTheEditorHoweverSpread) {
     for (const Case& c : cases) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.route = Route::Auth;
-            s.overlay = Overlay{Overlay::Share{}};
-            for (std::size_t i = 0; i < 6; ++i) s.code_fields[i].text = c.boxes[i];
+            s.overlays.dialog = Overlay{Overlay::Share{}};
+            for (std::size_t i = 0; i < 6; ++i) s.auth.code[i].text = c.boxes[i];
             cx.notify();
         });
         click("auth-code-submit");
         EXPECT_EQ(state().route == Route::Editor, c.opens) << c.boxes[0] << c.boxes[4];
-        EXPECT_EQ(!state().overlay, c.opens);
+        EXPECT_EQ(!state().overlays.dialog, c.opens);
     }
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window())) << "the editor takes the keys";
-    EXPECT_TRUE(state().code_step) << "the screen reopens on the code step";
+    EXPECT_TRUE(state().auth.code_step) << "the screen reopens on the code step";
 }
 
 TEST_F(AuthScreenTest, TheCountdownFallsOncePerSecondToResendCodeWithoutLeadingZeros) {
@@ -178,16 +177,16 @@ TEST_F(AuthScreenTest, GoogleShowsOneNoticeThatStaysOnBothSteps) {
     EXPECT_EQ(h().find_all("auth-notice").size(), 1u);
     EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
     click("auth-submit");
-    EXPECT_TRUE(state().code_step);
+    EXPECT_TRUE(state().auth.code_step);
     EXPECT_EQ(text_of("auth-notice"), "Google OAuth opens in the browser");
 }
 
 TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsTheNoticeToo) {
     for (std::uint8_t locale : {1, 2}) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.locale = locale;
-            s.code_step = false;
-            s.notice.reset();
+            s.shared.locale = locale;
+            s.auth.code_step = false;
+            s.auth.notice.reset();
             cx.notify();
         });
         click("auth-google");
@@ -199,7 +198,7 @@ TEST_F(AuthScreenTest, ChineseAndJapaneseTextsComeFromTheirColumnsTheNoticeToo) 
     }
     // The line follows a change of language, as every other text does.
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.locale = 0;
+        s.shared.locale = 0;
         cx.notify();
     });
     h().draw(true);

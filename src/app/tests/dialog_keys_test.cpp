@@ -49,60 +49,60 @@ TEST_F(DialogKeysTest, KeysInADialogNeverReachTheDocumentBehindIt) {
     for (const auto& d : dialogs) {
         h().window().focus(editor().focus_handle);
         d.open();
-        ASSERT_TRUE(state().overlay) << d.dialog;
+        ASSERT_TRUE(state().overlays.dialog) << d.dialog;
         h().type("zz");
         press("backspace");
         press("delete");
         h().commit("composed");
         if (d.enter) press("enter");
         EXPECT_EQ(editor().text(), text) << d.dialog;
-        EXPECT_EQ(state().docs.size(), 6u) << d.dialog;
-        EXPECT_EQ(state().docs[0].content, text) << d.dialog;
-        EXPECT_EQ(state().sync, SyncStatus::Synced) << d.dialog;
-        EXPECT_FALSE(state().save_pending()) << d.dialog;
+        EXPECT_EQ(workspace().docs.size(), 6u) << d.dialog;
+        EXPECT_EQ(workspace().docs[0].content, text) << d.dialog;
+        EXPECT_EQ(workspace().sync, SyncStatus::Synced) << d.dialog;
+        EXPECT_FALSE(workspace().save_pending()) << d.dialog;
         press("escape");
-        EXPECT_FALSE(state().overlay) << d.dialog;
+        EXPECT_FALSE(state().overlays.dialog) << d.dialog;
         EXPECT_TRUE(focused(editor().focus_handle)) << "the editor has the keys back";
     }
     EXPECT_FALSE(std::filesystem::exists(docs_path())) << "nothing was written";
     // What was typed went to the dialogs' first fields instead.
-    EXPECT_EQ(state().username_field.text, "z");
-    EXPECT_EQ(state().passphrase_field.text, "z");
-    EXPECT_EQ(state().e2ee_error, i18n::t(0, "e2ee.tooShort")) << "Enter submitted it";
+    EXPECT_EQ(state().overlays.share.username.text, "z");
+    EXPECT_EQ(state().overlays.e2ee.passphrase.text, "z");
+    EXPECT_EQ(state().overlays.e2ee.error, i18n::t(0, "e2ee.tooShort")) << "Enter submitted it";
 }
 
 TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     click("tb-share");
-    const AppState::DialogFocus& buttons = state().dialog_focus;
-    EXPECT_TRUE(focused(state().username_field.focus));
+    const DialogFocus& buttons = state().overlays.dialog_focus;
+    EXPECT_TRUE(focused(state().overlays.share.username.focus));
     press("tab");
     EXPECT_TRUE(focused(buttons.cancel));
     EXPECT_TRUE(h().find("e29")) << "ringed";
     press("tab");
     EXPECT_TRUE(focused(buttons.confirm));
     press("tab");
-    EXPECT_TRUE(focused(state().username_field.focus)) << "round to the first";
+    EXPECT_TRUE(focused(state().overlays.share.username.focus)) << "round to the first";
     press("shift-tab");
     EXPECT_TRUE(focused(buttons.confirm));
     press("shift-tab");
     press("enter");  // cancel
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
     // The delete confirmation starts on its cancel button; Tab, then Enter deletes.
     click("e12");
     EXPECT_TRUE(focused(buttons.cancel));
     press("tab");
     press("enter");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().docs.size(), 5u);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_EQ(workspace().docs.size(), 5u);
 
     // Encryption: the two fields, then the two buttons.
     click("e15");
-    EXPECT_TRUE(focused(state().passphrase_field.focus));
+    EXPECT_TRUE(focused(state().overlays.e2ee.passphrase.focus));
     press("tab");
-    EXPECT_TRUE(focused(state().confirm_field.focus));
+    EXPECT_TRUE(focused(state().overlays.e2ee.confirm.focus));
     h().type("abc");
-    EXPECT_EQ(state().confirm_field.text, "abc");
+    EXPECT_EQ(state().overlays.e2ee.confirm.text, "abc");
     press("shift-tab");
     press("shift-tab");
     EXPECT_TRUE(focused(buttons.confirm));
@@ -110,26 +110,28 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
 
 TEST_F(DialogKeysTest, TabMovesTheSwitchersHighlightAndEnterOpensIt) {
     press("alt-tab");
-    EXPECT_EQ(state().switcher_selected, 1u);
+    EXPECT_EQ(state().overlays.switcher.selected, 1u);
     press("tab");
-    EXPECT_EQ(state().switcher_selected, 2u);
+    EXPECT_EQ(state().overlays.switcher.selected, 2u);
     press("shift-tab");
     press("shift-tab");
     press("shift-tab");
-    EXPECT_EQ(state().switcher_selected, 5u) << "round to the last of the six";
+    EXPECT_EQ(state().overlays.switcher.selected, 5u) << "round to the last of the six";
     press("enter");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().active, 5u);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_EQ(workspace().active, 5u);
 
     // A highlight that no row shows (the eleventh of eleven documents): Enter opens nothing,
     // Tab starts at the first row.
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(11, s.docs[0]); });
+    with_state([](AppState& s, ui::Context<AppState>&) {
+        s.shared.workspace.docs.resize(11, s.shared.workspace.docs[0]);
+    });
     press("alt-shift-tab");
-    EXPECT_EQ(state().switcher_selected, 10u);
+    EXPECT_EQ(state().overlays.switcher.selected, 10u);
     press("enter");
-    EXPECT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlays.dialog);
     press("tab");
-    EXPECT_EQ(state().switcher_selected, 0u);
+    EXPECT_EQ(state().overlays.switcher.selected, 0u);
 }
 
 TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {
@@ -143,7 +145,7 @@ TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {
     h().run_until_parked();
     ASSERT_TRUE(tooltip_shown("toolbar.share"));
     click("tb-share");
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
     EXPECT_FALSE(tooltip_shown("toolbar.share")) << "no tooltip over the backdrop";
     press("escape");
 
@@ -151,7 +153,7 @@ TEST_F(DialogKeysTest, OpeningADialogTakesTheTooltipAway) {
     h().run_until_parked();
     ASSERT_TRUE(tooltip_shown("toolbar.bold"));
     press("ctrl-k");  // opened from the keyboard, the pointer resting on a button
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
     EXPECT_FALSE(tooltip_shown("toolbar.bold"));
 }
 

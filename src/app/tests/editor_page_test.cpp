@@ -86,9 +86,9 @@ TEST_F(EditorPageTest, HoverNamesFollowThePointerWithoutUndoingTheNextEntry) {
     a(true, h().window(), app());
     b(true, h().window(), app());
     a(false, h().window(), app());
-    EXPECT_EQ(state().hovered, "doc-1");
+    EXPECT_EQ(shared().hovered, "doc-1");
     b(false, h().window(), app());
-    EXPECT_FALSE(state().hovered);
+    EXPECT_FALSE(shared().hovered);
 }
 
 TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
@@ -97,23 +97,23 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     EXPECT_EQ(h().find_all("e12").size(), 1u);  // the active row's
     h().hover("e11", 3);
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "doc-3");
+    EXPECT_EQ(shared().hovered, "doc-3");
     EXPECT_EQ(h().find_all("e12").size(), 2u);
 
     h().click("e12", 1);
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    ASSERT_TRUE(state().overlay->is<Overlay::ConfirmDelete>());
-    EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlay->value).index, 3u);
-    EXPECT_EQ(state().active, 0u) << "the delete button's click is its own";
+    ASSERT_TRUE(state().overlays.dialog);
+    ASSERT_TRUE(state().overlays.dialog->is<Overlay::ConfirmDelete>());
+    EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlays.dialog->value).index, 3u);
+    EXPECT_EQ(workspace().active, 0u) << "the delete button's click is its own";
 
     h().click("e22");  // the dialog covers the page until it is cancelled
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     h().click("e11", 2);
     h().run_until_parked();
-    EXPECT_EQ(state().active, 2u);
-    EXPECT_EQ(editor().text(), state().docs[2].content);
+    EXPECT_EQ(workspace().active, 2u);
+    EXPECT_EQ(editor().text(), workspace().docs[2].content);
 }
 
 TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
@@ -126,28 +126,28 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
 
     constexpr std::size_t COUNT = 5000;
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        const docs::Doc first = s.docs.front();
-        s.docs.assign(COUNT, first);
+        const docs::Doc first = s.shared.workspace.docs.front();
+        s.shared.workspace.docs.assign(COUNT, first);
         cx.notify();
     });
     EXPECT_LT(h().find_all("e11").size(), 60u);
     // The list is as tall as all its rows would make it.
     const float view = h().bounds("doc-scroll").size.height;
-    EXPECT_NEAR(state().sidebar_scroll.max_offset().height + view,
+    EXPECT_NEAR(state().page.sidebar_scroll.max_offset().height + view,
                 COUNT * pitch - gap + 12 /* bottom padding */, 0.5f);
 
     // Scrolled to the middle, each row built is where it would be in the whole list, and
     // hovering it shows its own delete button.
     const ui::Bounds list = h().bounds("doc-scroll");
     h().scroll({list.left() + 20, list.top() + 20}, ui::ScrollDelta::pixels({0, -150'000}));
-    const float offset = state().sidebar_scroll.offset().y;
+    const float offset = state().page.sidebar_scroll.offset().y;
     ASSERT_NEAR(offset, -150'000, 0.5f);
     const std::size_t middle = static_cast<std::size_t>(150'000 / pitch) + 3;
     const std::string name = "row-" + std::to_string(middle);
     ASSERT_TRUE(h().find(name));
     EXPECT_NEAR(h().bounds(name).top(), top + static_cast<float>(middle) * pitch + offset, 0.25f);
     h().hover(name);
-    EXPECT_EQ(state().hovered, "doc-" + std::to_string(middle));
+    EXPECT_EQ(shared().hovered, "doc-" + std::to_string(middle));
     const auto buttons = h().find_all("e12");
     ASSERT_EQ(buttons.size(), 1u) << "the active row is out of view";
     EXPECT_GE(buttons[0].bounds.top(), h().bounds(name).top());
@@ -157,8 +157,8 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
 TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     open();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.docs.clear();
-        s.active.reset();
+        s.shared.workspace.docs.clear();
+        s.shared.workspace.active.reset();
         cx.notify();
     });
     h().draw(true);
@@ -170,20 +170,20 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     const std::string broken = "[{\"id\": truncated";
     write(docs_path(), broken);
     open();
-    ASSERT_TRUE(state().moved_store);
-    const std::filesystem::path moved = *state().moved_store;
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::filesystem::path moved = *workspace().notices.moved_store;
     EXPECT_EQ(read(moved), broken);
     EXPECT_TRUE(h().find("store-notice"));
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json could not be read. It was moved, unchanged, to " + moved.string());
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.locale = 2;
+        s.shared.locale = 2;
         cx.notify();
     });
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json を読み込めなかったため、そのまま " + moved.string() + " に移動しました");
     h().click("notice-close");
-    EXPECT_FALSE(state().moved_store);
+    EXPECT_FALSE(workspace().notices.moved_store);
     EXPECT_FALSE(h().find("store-notice"));
     EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
 
@@ -203,11 +203,11 @@ TEST_F(EditorPageTest, AStoreWhoseTextNeededRepairIsNamedOnceTheFirstSaveMovesIt
     open();
     EXPECT_FALSE(h().find("store-notice")) << "the file stays where it is until it is replaced";
     type_and_save("x");
-    ASSERT_TRUE(state().moved_store);
-    const std::filesystem::path moved = *state().moved_store;
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::filesystem::path moved = *workspace().notices.moved_store;
     EXPECT_EQ(read(moved), original);
     EXPECT_TRUE(h().find("store-notice"));
-    EXPECT_EQ(state().store_notice_text(),
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
               "docs.json held text that is not valid UTF-8, shown here with replacement "
               "characters. The original was moved, unchanged, to " +
                   moved.string());
@@ -226,8 +226,8 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     make_read_only(data_dir());
     type_and_save("b");
 
-    ASSERT_TRUE(state().save_failure);
-    const docs::SaveFailure failure = *state().save_failure;
+    ASSERT_TRUE(workspace().notices.save_failure);
+    const docs::SaveFailure failure = *workspace().notices.save_failure;
     EXPECT_EQ(failure.folder, data_dir());
     EXPECT_EQ(failure.reason, std::make_error_code(std::errc::permission_denied).message());
     ASSERT_TRUE(failure.recovery);
@@ -237,7 +237,7 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->docs[0].content->starts_with("ab# Quillora"));
     EXPECT_TRUE(docs::parse_docs(read(docs_path()))->docs[0].content->starts_with("a# Quillora"));
-    EXPECT_EQ(state().sync, SyncStatus::Error);
+    EXPECT_EQ(workspace().sync, SyncStatus::Error);
     EXPECT_TRUE(h().find("save-failure-notice"));
     const std::string folder = data_dir().string();
     const std::string reason = failure.reason;
@@ -248,8 +248,8 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
         folder + " に保存できませんでした（" + reason + "）。ドキュメントは " + copy.string() +
             " に保管されています"};
     for (std::uint8_t locale = 0; locale < 3; ++locale) {
-        with_state([&](AppState& s, ui::Context<AppState>&) { s.locale = locale; });
-        EXPECT_EQ(state().save_failure_text(), texts[locale]);
+        with_state([&](AppState& s, ui::Context<AppState>&) { s.shared.locale = locale; });
+        EXPECT_EQ(workspace().notices.save_failure_text(shared().locale), texts[locale]);
     }
 
     // Every start while the copy is there names it.
@@ -259,7 +259,7 @@ TEST_F(EditorPageTest, ASaveThatCannotReachTheStoreKeepsTheEditsAndSaysWhere) {
         open();
         EXPECT_TRUE(h().find("recovery-notice"));
         EXPECT_EQ(
-            state().recovery_notice_text(),
+            workspace().notices.recovery_text(shared().locale),
             "Documents that could not be saved in an earlier session are kept in " + copy.string());
         EXPECT_TRUE(docs::parse_docs(read(copy))->docs[0].content->starts_with("ab# Quillora"));
         state_ = {};
@@ -279,7 +279,7 @@ TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
     EXPECT_EQ(h().bounds("math").size.height, 0.f);
     for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        h().advance(AppState::FORMULA_POLL);
+        h().advance(EditorPageState::FORMULA_POLL);
         h().run_until_parked();
         h().draw(true);
     }
@@ -326,7 +326,7 @@ TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) 
     open();
     const float normal = h().bounds("brand").left();
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.shots = true;
+        s.shared.shots = true;
         cx.notify();
     });
     h().draw(true);
@@ -340,20 +340,20 @@ TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) 
 
 TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialogs) {
     open();
-    with_state([](AppState& s, ui::Context<AppState>&) { s.search_field.text = "typed"; });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.search.field.text = "typed"; });
     h().click("e10");
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    EXPECT_TRUE(state().overlay->is<Overlay::Search>());
-    EXPECT_EQ(state().search_field.text, "");
-    EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
+    ASSERT_TRUE(state().overlays.dialog);
+    EXPECT_TRUE(state().overlays.dialog->is<Overlay::Search>());
+    EXPECT_EQ(state().overlays.search.field.text, "");
+    EXPECT_TRUE(state().overlays.search.field.focus.is_focused(h().window()));
 
     h().key("escape");  // the palette covers the page until it is closed
-    with_state([](AppState& s, ui::Context<AppState>&) { s.e2ee_error = "old"; });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.e2ee.error = "old"; });
     h().click("e15");
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay->is<Overlay::E2ee>());
-    EXPECT_FALSE(state().e2ee_error);
+    EXPECT_TRUE(state().overlays.dialog->is<Overlay::E2ee>());
+    EXPECT_FALSE(state().overlays.e2ee.error);
 }
 
 TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
@@ -364,38 +364,39 @@ TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
     EXPECT_FLOAT_EQ(button.top(), pane.top() + 8);
     h().click("e16");
     h().run_until_parked();
-    EXPECT_TRUE(state().fullscreen);
+    EXPECT_TRUE(state().page.fullscreen);
 }
 
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     open(true);
     load("# Title\n\n![a cat](img/logo-1x.png)\n\n$$\nx^2\n$$", 0, 0);
-    ASSERT_TRUE(state().block_cache);
-    const std::uint64_t version = state().block_cache->first;
+    ASSERT_TRUE(state().page.blocks.cache);
+    const std::uint64_t version = state().page.blocks.cache->first;
     EXPECT_EQ(version, editor().version);
-    EXPECT_EQ(state().block_cache->second->size(), 3u);
+    EXPECT_EQ(state().page.blocks.cache->second->size(), 3u);
     ASSERT_TRUE(h().find("math"));
 
-    const markdown::Blocks* parsed = state().block_cache->second.get();
+    const markdown::Blocks* parsed = state().page.blocks.cache->second.get();
     h().draw(true);
-    EXPECT_EQ(state().block_cache->first, version) << "a redraw without an edit reuses the blocks";
-    EXPECT_EQ(state().block_cache->second.get(), parsed);
+    EXPECT_EQ(state().page.blocks.cache->first, version)
+        << "a redraw without an edit reuses the blocks";
+    EXPECT_EQ(state().page.blocks.cache->second.get(), parsed);
 
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
         view.snapshot();
         view.replace_range(0, 0, "more\n\n", cx);
     });
     h().draw(true);
-    EXPECT_EQ(state().block_cache->first, editor().version);
-    EXPECT_EQ(state().block_cache->second->size(), 4u);
+    EXPECT_EQ(state().page.blocks.cache->first, editor().version);
+    EXPECT_EQ(state().page.blocks.cache->second->size(), 4u);
 
     // Clicking the picture opens the image dialog with its source and text.
     h().click("e1", h().find_all("e1").size() - 1);
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
-    ASSERT_TRUE(state().overlay->is<Overlay::Lightbox>());
-    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).src, "img/logo-1x.png");
-    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlay->value).alt, "a cat");
+    ASSERT_TRUE(state().overlays.dialog);
+    ASSERT_TRUE(state().overlays.dialog->is<Overlay::Lightbox>());
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).src, "img/logo-1x.png");
+    EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).alt, "a cat");
 }
 
 TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
@@ -403,7 +404,7 @@ TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     load("", 0, 0);
     h().type("Energy $E=mc^2$ here");
     h().run_until_parked();
-    EXPECT_EQ(state().docs[0].content, "Energy $E=mc^2$ here");
+    EXPECT_EQ(workspace().docs[0].content, "Energy $E=mc^2$ here");
     const ui::testing::Frame frame = h().render();
     // The formula's parts (it may break after "="), side by side.
     const auto parts = h().find_all("formula");
@@ -431,14 +432,14 @@ TEST_F(EditorPageTest, TheEditorsScrollFractionScrollsThePreview) {
     std::string long_text;
     for (int i = 0; i < 300; ++i) long_text += "Paragraph " + std::to_string(i) + "\n\n";
     load(long_text, 0, 0);
-    const float max = state().preview_scroll.max_offset().height;
+    const float max = state().page.preview_scroll.max_offset().height;
     ASSERT_GT(max, 1000);
     for (float fraction : {0.5f, 1.0f, 0.0f, 0.25f}) {
         with_editor([&](EditorView&, ui::Context<EditorView>& cx) {
             cx.emit(EditorEvent{EditorEvent::Scrolled{fraction}});
         });
-        EXPECT_FLOAT_EQ(state().scroll_ratio, fraction);
-        EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, -fraction * max);
+        EXPECT_FLOAT_EQ(state().page.scroll_ratio, fraction);
+        EXPECT_FLOAT_EQ(state().page.preview_scroll.offset().y, -fraction * max);
     }
 }
 
@@ -462,11 +463,11 @@ TEST_F(EditorPageTest, ThePreviewBuildsWhatItShowsWhicheverWayItIsScrolled) {
     h().draw(true);
     expect_pane_filled("by the editor");
 
-    const float offset = state().preview_scroll.offset().y;
+    const float offset = state().page.preview_scroll.offset().y;
     h().scroll(pane.center(), ui::ScrollDelta::pixels({0, -30000}));
     h().draw();
-    EXPECT_FLOAT_EQ(state().preview_scroll.offset().y, offset - 30000);
-    EXPECT_FLOAT_EQ(state().scroll_ratio, 0.5f) << "the editor stays where it was";
+    EXPECT_FLOAT_EQ(state().page.preview_scroll.offset().y, offset - 30000);
+    EXPECT_FLOAT_EQ(state().page.scroll_ratio, 0.5f) << "the editor stays where it was";
     expect_pane_filled("by the wheel");
 }
 

@@ -13,13 +13,13 @@ class FormFieldsTest : public testing::PageTest {
         open();
         // The share dialog's username field: a plain field with nothing behind Enter.
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.overlay = Overlay{Overlay::Share{}};
+            s.overlays.dialog = Overlay{Overlay::Share{}};
             cx.notify();
         });
         h().click("field-username");
         h().run_until_parked();
     }
-    const TextField& username() { return state().username_field; }
+    const TextField& username() { return state().overlays.share.username; }
     void key(ui::Keystroke keystroke) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
             s.on_field_key(FieldKind::Username, 0, ui::KeyDownEvent{std::move(keystroke)},
@@ -31,8 +31,8 @@ class FormFieldsTest : public testing::PageTest {
     }
     void passphrases(std::string passphrase, std::string confirmation) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.passphrase_field.text = std::move(passphrase);
-            s.confirm_field.text = std::move(confirmation);
+            s.overlays.e2ee.passphrase.text = std::move(passphrase);
+            s.overlays.e2ee.confirm.text = std::move(confirmation);
             cx.notify();
         });
         h().click("e33");
@@ -65,8 +65,8 @@ TEST_F(FormFieldsTest, KeysEditByCharacterAndTheCursorStaysOnBoundaries) {
     h().key("ctrl-a");
     h().key("enter");
     EXPECT_EQ(username().text, "B");
-    EXPECT_TRUE(state().overlay) << "Enter in the username field keeps the dialog";
-    EXPECT_EQ(state().docs.size(), 6u);
+    EXPECT_TRUE(state().overlays.dialog) << "Enter in the username field keeps the dialog";
+    EXPECT_EQ(workspace().docs.size(), 6u);
 }
 
 TEST_F(FormFieldsTest, OnlyPrintableTextIsTypedInWhilePasteInsertsEveryTextEntry) {
@@ -103,7 +103,7 @@ TEST_F(FormFieldsTest, PastedLinesBecomeOneLineThatStaysInItsBox) {
                  {"x\u2028y\x1bz", "x yz"}};
     for (const auto& c : cases) {
         with_state([](AppState& s, ui::Context<AppState>& cx) {
-            s.username_field = {{}, s.username_field.focus, 0};
+            s.overlays.share.username = {{}, s.overlays.share.username.focus, 0};
             cx.notify();
         });
         paste(c.pasted);
@@ -134,30 +134,30 @@ TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {
     open_e2ee();
     h().click("field-passphrase");
     h().type("secret");
-    EXPECT_EQ(state().passphrase_field.text, "secret");
+    EXPECT_EQ(state().overlays.e2ee.passphrase.text, "secret");
     EXPECT_EQ(h().find("field-passphrase")->text, "••••••");
     EXPECT_EQ(h().find("field-confirm")->text, "Enter passphrase again");
 
     passphrases("", "");
-    EXPECT_EQ(state().e2ee_error, "Passphrase must be at least 6 characters");
+    EXPECT_EQ(state().overlays.e2ee.error, "Passphrase must be at least 6 characters");
     passphrases("中文字", "中文字");  // 9 bytes, 3 characters
-    EXPECT_EQ(state().e2ee_error, "Passphrase must be at least 6 characters");
+    EXPECT_EQ(state().overlays.e2ee.error, "Passphrase must be at least 6 characters");
     passphrases("abcdef", "abcdeg");
-    EXPECT_EQ(state().e2ee_error, "Passphrases do not match");
-    EXPECT_TRUE(state().overlay);
-    EXPECT_EQ(state().passphrase_field.text, "abcdef") << "both fields keep their text";
-    EXPECT_EQ(state().confirm_field.text, "abcdeg");
-    EXPECT_FALSE(state().e2ee_enabled);
+    EXPECT_EQ(state().overlays.e2ee.error, "Passphrases do not match");
+    EXPECT_TRUE(state().overlays.dialog);
+    EXPECT_EQ(state().overlays.e2ee.passphrase.text, "abcdef") << "both fields keep their text";
+    EXPECT_EQ(state().overlays.e2ee.confirm.text, "abcdeg");
+    EXPECT_FALSE(shared().e2ee_enabled);
 
     // The error keeps the language it was shown in.
     with_state([](AppState& s, ui::Context<AppState>& cx) { s.set_locale(2, cx); });
     EXPECT_EQ(h().find("e2ee-error")->text, "Passphrases do not match");
 
     passphrases("ÄÖÜäöü", "ÄÖÜäöü");  // six two-byte letters
-    EXPECT_TRUE(state().e2ee_enabled);
-    EXPECT_TRUE(state().e2ee_verified);
-    EXPECT_FALSE(state().e2ee_error);
-    EXPECT_FALSE(state().overlay);
+    EXPECT_TRUE(shared().e2ee_enabled);
+    EXPECT_TRUE(shared().e2ee_verified);
+    EXPECT_FALSE(state().overlays.e2ee.error);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 
     // Enabled: no fields, and Lock closes without changing anything.
@@ -166,8 +166,8 @@ TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {
     EXPECT_EQ(h().find("e33")->text, i18n::t(2, "e2ee.lock"));
     h().click("e33");
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
-    EXPECT_TRUE(state().e2ee_enabled);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_TRUE(shared().e2ee_enabled);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(LandingPageTest, TheLanguageMenuChoosesAndGetStartedSignsIn) {
 
 TEST_F(LandingPageTest, KeysTypedHereReachNoDocument) {
     // Start-up focuses the editor, which this page does not draw.
-    const std::string first = state().docs[0].content;
+    const std::string first = workspace().docs[0].content;
     h().window().focus(editor().focus_handle);
     h().run_until_parked();
     EXPECT_FALSE(h().window().focused()) << "only what is drawn holds the focus";
@@ -122,7 +122,7 @@ TEST_F(LandingPageTest, KeysTypedHereReachNoDocument) {
     h().commit("composed");
     h().run_until_parked();
     EXPECT_EQ(editor().text(), first);
-    EXPECT_EQ(state().docs[0].content, first);
+    EXPECT_EQ(workspace().docs[0].content, first);
     EXPECT_FALSE(std::filesystem::exists(docs_path()));
 }
 
@@ -135,7 +135,7 @@ TEST_F(LandingPageTest, TheTopBarLeavesRoomOnlyForButtonsInsideTheWindow) {
         EXPECT_FLOAT_EQ(normal, 24);
     }
     with_state([](AppState& s, ui::Context<AppState>& cx) {
-        s.shots = true;
+        s.shared.shots = true;
         cx.notify();
     });
     h().draw(true);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "src/app/display_helpers.hpp"
+#include "src/app/lightbox.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/widgets/key_hints.hpp"
@@ -45,7 +46,7 @@ class OverlaysTest : public testing::PageTest {
 TEST_F(OverlaysTest, WithoutMenuOrDialogTheLayerTakesNoClicks) {
     ASSERT_TRUE(h().find("overlays"));
     click("e11", 2);
-    EXPECT_EQ(state().active, 2u);
+    EXPECT_EQ(workspace().active, 2u);
 }
 
 TEST_F(OverlaysTest, LanguageChoicesAlwaysWriteTheSettingsAndCloseBothMenus) {
@@ -56,8 +57,8 @@ TEST_F(OverlaysTest, LanguageChoicesAlwaysWriteTheSettingsAndCloseBothMenus) {
     EXPECT_EQ(h().find("e18", 1)->text, "中文");
     click("e18", 0);  // English again
     EXPECT_EQ(read(settings_path()), R"({"dark":false,"locale":"en"})");
-    EXPECT_FALSE(state().settings_open);
-    EXPECT_FALSE(state().lang_menu_open);
+    EXPECT_FALSE(state().overlays.settings_open);
+    EXPECT_FALSE(shared().language_menu_open);
 
     click("e14");
     click("e17");
@@ -72,10 +73,10 @@ TEST_F(OverlaysTest, TheThemeRowNamesTheTargetAndKeepsTheSubmenuOpenForNextTime)
     EXPECT_EQ(h().find("settings-theme")->text, "Dark mode");
     click("e17");
     click("e19");
-    EXPECT_TRUE(state().dark);
+    EXPECT_TRUE(shared().dark);
     EXPECT_EQ(read(settings_path()), R"({"dark":true,"locale":"en"})");
-    EXPECT_FALSE(state().settings_open);
-    EXPECT_TRUE(state().lang_menu_open);
+    EXPECT_FALSE(state().overlays.settings_open);
+    EXPECT_TRUE(shared().language_menu_open);
     click("e14");
     EXPECT_TRUE(h().find("language-menu"));
     EXPECT_EQ(h().find("settings-theme")->text, "Light mode");
@@ -83,7 +84,7 @@ TEST_F(OverlaysTest, TheThemeRowNamesTheTargetAndKeepsTheSubmenuOpenForNextTime)
 
     click("e20");
     EXPECT_EQ(state().route, Route::Landing);
-    EXPECT_FALSE(state().settings_open);
+    EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_TRUE(h().find("landing"));
 }
 
@@ -94,78 +95,78 @@ TEST_F(OverlaysTest, ADialogOverTheMenuPaintsAboveItAndOneEscapeClosesBoth) {
     ASSERT_TRUE(h().find("search-palette"));
     // A click where the menu and the palette's backdrop overlap reaches the backdrop.
     const ui::Bounds menu = h().bounds("settings-menu");
-    change([](AppState& s) { s.overlay = Overlay{Overlay::Share{}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::Share{}}; });
     h().click_at({menu.left() + 20, menu.top() + 10});
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
-    EXPECT_TRUE(state().settings_open);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_TRUE(state().overlays.settings_open);
     press("ctrl-k");
     press("escape");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_FALSE(state().settings_open);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 }
 
 TEST_F(OverlaysTest, ShareNamesTheHandleAndPublishOnlyCloses) {
     open_share();
-    ASSERT_TRUE(state().overlay);
+    ASSERT_TRUE(state().overlays.dialog);
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @ada");
     click("field-username");
     h().type("bob");
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @ada");
-    change([](AppState& s) { s.account_handle.clear(); });
+    change([](AppState& s) { s.shared.account_handle.clear(); });
     h().draw(true);
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @—");
-    const auto docs_before = state().docs;
+    const auto docs_before = workspace().docs;
     click("e30");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().docs, docs_before);
-    EXPECT_EQ(state().username_field.text, "bob");
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_EQ(workspace().docs, docs_before);
+    EXPECT_EQ(state().overlays.share.username.text, "bob");
     open_share();
     click("e29");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     open_share();
     h().click_at({20, 780});
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay) << "the share backdrop closes";
+    EXPECT_FALSE(state().overlays.dialog) << "the share backdrop closes";
 }
 
 TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     change([](AppState& s) {
-        s.docs = {Doc{"a", "A", "text A", 0, 0}, Doc{"b", "B", "text B", 0, 0},
-                  Doc{"c", "C", "text C", 0, 0}};
-        s.recent = {"c", "a"};
-        s.active = 2;
+        s.shared.workspace.docs = {Doc{"a", "A", "text A", 0, 0}, Doc{"b", "B", "text B", 0, 0},
+                                   Doc{"c", "C", "text C", 0, 0}};
+        s.shared.workspace.recent = {"c", "a"};
+        s.shared.workspace.active = 2;
     });
-    change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"A\"? This action cannot be undone.");
     h().click_at({20, 780});  // the backdrop does not close this one
     h().run_until_parked();
-    ASSERT_TRUE(state().overlay);
+    ASSERT_TRUE(state().overlays.dialog);
     click("e23");
-    EXPECT_EQ(state().active, 0u);
-    EXPECT_EQ(state().docs[0].title, "B");
+    EXPECT_EQ(workspace().active, 0u);
+    EXPECT_EQ(workspace().docs[0].title, "B");
     EXPECT_EQ(editor().text(), "text B");
-    EXPECT_EQ(state().recent, (std::vector<std::string>{"c", "a"}));
-    EXPECT_FALSE(state().overlay);
+    EXPECT_EQ(workspace().recent, (std::vector<std::string>{"c", "a"}));
+    EXPECT_FALSE(state().overlays.dialog);
 
-    change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{1}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{1}}; });
     click("e23");
-    EXPECT_EQ(state().active, 0u) << "the last goes: the new last is active";
+    EXPECT_EQ(workspace().active, 0u) << "the last goes: the new last is active";
     EXPECT_EQ(editor().text(), "text B");
 
-    change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{5}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{5}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"\"? This action cannot be undone.");
     click("e23");
-    EXPECT_EQ(state().docs.size(), 1u) << "a position past the end removes nothing";
-    EXPECT_FALSE(state().overlay);
+    EXPECT_EQ(workspace().docs.size(), 1u) << "a position past the end removes nothing";
+    EXPECT_FALSE(state().overlays.dialog);
 
-    change([](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; });
     click("e23");
-    EXPECT_TRUE(state().docs.empty());
-    EXPECT_FALSE(state().active);
+    EXPECT_TRUE(workspace().docs.empty());
+    EXPECT_FALSE(workspace().active);
     EXPECT_EQ(editor().text(), "");
     finish_writes();
     EXPECT_EQ(read(docs_path()), "[]");
@@ -177,44 +178,46 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
 // name, a key cap.
 TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
     change([](AppState& s) {
-        for (Doc& doc : s.docs) doc.content = "";  // no snippets
+        for (Doc& doc : s.shared.workspace.docs) doc.content = "";  // no snippets
     });
     for (std::uint8_t locale : {0, 1, 2}) {
         std::set<std::string> allowed = {
             "ESC", std::string(widgets::key_hint(widgets::KeyHint::Switcher))};
         for (const auto& row : i18n::TRANSLATIONS) allowed.emplace(i18n::t(locale, row.key));
         for (const auto name : i18n::LANGUAGE_NAMES) allowed.emplace(name);
-        for (const Doc& doc : state().docs) {
+        for (const Doc& doc : workspace().docs) {
             allowed.insert(doc.title);
             allowed.insert(format_time(doc.updated_at));
         }
         allowed.insert(i18n::t_args(locale, "share.publishAs", "username", "ada"));
-        allowed.insert(i18n::t_args(locale, "delete.description", "title", state().docs[0].title));
+        allowed.insert(
+            i18n::t_args(locale, "delete.description", "title", workspace().docs[0].title));
         const struct {
             std::function<void(AppState&)> open;
             std::vector<const char*> panels;
         } screens[] = {
-            {[](AppState& s) { s.overlay = Overlay{Overlay::Share{}}; }, {"share-dialog"}},
+            {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::Share{}}; }, {"share-dialog"}},
             {[&](AppState& s) {
-                 s.overlay = Overlay{Overlay::E2ee{}};
-                 s.e2ee_error = std::string(i18n::t(locale, "e2ee.mismatch"));
+                 s.overlays.dialog = Overlay{Overlay::E2ee{}};
+                 s.overlays.e2ee.error = std::string(i18n::t(locale, "e2ee.mismatch"));
              },
              {"e2ee-dialog"}},
-            {[](AppState& s) { s.overlay = Overlay{Overlay::ConfirmDelete{0}}; },
+            {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; },
              {"delete-dialog"}},
-            {[](AppState& s) { s.overlay = Overlay{Overlay::Search{}}; }, {"search-palette"}},
-            {[](AppState& s) { s.overlay = Overlay{Overlay::Switcher{}}; }, {"switcher"}},
+            {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::Search{}}; },
+             {"search-palette"}},
+            {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::Switcher{}}; }, {"switcher"}},
             {[](AppState& s) {
-                 s.settings_open = true;
-                 s.lang_menu_open = true;
+                 s.overlays.settings_open = true;
+                 s.shared.language_menu_open = true;
              },
              {"settings-menu", "language-menu"}},
         };
         for (const auto& screen : screens) {
             change([&](AppState& s) {
-                s.locale = locale;
-                s.overlay.reset();
-                s.settings_open = false;
+                s.shared.locale = locale;
+                s.overlays.dialog.reset();
+                s.overlays.settings_open = false;
                 screen.open(s);
             });
             h().draw(true);
@@ -277,11 +280,11 @@ TEST_F(OverlaysTest, TheLightboxFitsTheWindowClosesOnAnyClickAndReadsNoFiles) {
     // A click on the image itself closes, as does one beside it.
     drawn_width("img/logo-landing-3x.png");
     click("lightbox-image");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     drawn_width("img/logo-landing-3x.png");
     h().click_at({10, 10});
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
     // A picture on disk, named by its path or by a file address, is never read.
     const auto picture = home_ / "picture.png";
@@ -289,7 +292,7 @@ TEST_F(OverlaysTest, TheLightboxFitsTheWindowClosesOnAnyClickAndReadsNoFiles) {
     for (const std::string& src : {picture.string(), "file://" + picture.string(),
                                    std::string("https://example.com/logo.png")}) {
         EXPECT_EQ(drawn_width(src), 0) << src;
-        EXPECT_TRUE(state().overlay);
+        EXPECT_TRUE(state().overlays.dialog);
     }
 }
 

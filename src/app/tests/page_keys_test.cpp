@@ -24,7 +24,7 @@ class WindowKeysTest : public testing::PageTest {
         h().run_until_parked();
     }
     std::string docs_file() {
-        std::ifstream in(state().docs_path());
+        std::ifstream in(workspace().docs_path());
         std::stringstream out;
         out << in.rdbuf();
         return out.str();
@@ -34,62 +34,62 @@ class WindowKeysTest : public testing::PageTest {
 TEST_F(WindowKeysTest, CommandKOrPOpensTheSearchPaletteFresh) {
     for (const char* keystroke : {"ctrl-k", "cmd-k", "ctrl-p"}) {
         with_state([](AppState& s, ui::Context<AppState>&) {
-            s.overlay = Overlay{Overlay::Share{}};
-            s.search_field.text = "old query";
-            s.search_field.cursor = 3;
-            s.search_selected = 4;
+            s.overlays.dialog = Overlay{Overlay::Share{}};
+            s.overlays.search.field.text = "old query";
+            s.overlays.search.field.cursor = 3;
+            s.overlays.search.selected = 4;
         });
         h().window().focus(editor().focus_handle);
         press(keystroke);
-        ASSERT_TRUE(state().overlay) << keystroke;
-        EXPECT_TRUE(state().overlay->is<Overlay::Search>()) << keystroke;
-        EXPECT_EQ(state().search_field.text, "") << keystroke;
-        EXPECT_EQ(state().search_field.cursor, 0u) << keystroke;
-        EXPECT_EQ(state().search_selected, 0u) << keystroke;
-        EXPECT_TRUE(state().search_field.focus.is_focused(h().window())) << keystroke;
+        ASSERT_TRUE(state().overlays.dialog) << keystroke;
+        EXPECT_TRUE(state().overlays.dialog->is<Overlay::Search>()) << keystroke;
+        EXPECT_EQ(state().overlays.search.field.text, "") << keystroke;
+        EXPECT_EQ(state().overlays.search.field.cursor, 0u) << keystroke;
+        EXPECT_EQ(state().overlays.search.selected, 0u) << keystroke;
+        EXPECT_TRUE(state().overlays.search.field.focus.is_focused(h().window())) << keystroke;
     }
     // Typing k into the editor is text, not a shortcut.
     h().window().focus(editor().focus_handle);
-    with_state([](AppState& s, ui::Context<AppState>&) { s.overlay.reset(); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.dialog.reset(); });
     press("k");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 }
 
 TEST_F(WindowKeysTest, CommandSSavesEverythingAndSyncsAfter900ms) {
-    EXPECT_FALSE(std::filesystem::exists(state().docs_path()));
+    EXPECT_FALSE(std::filesystem::exists(workspace().docs_path()));
     press("ctrl-s");
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     finish_writes();
-    EXPECT_EQ(docs_file(), serialize_docs(state().docs));
+    EXPECT_EQ(docs_file(), serialize_docs(workspace().docs));
     h().advance(899ms);
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     h().advance(1ms);
-    EXPECT_EQ(state().sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace().sync, SyncStatus::Synced);
 }
 
 TEST_F(WindowKeysTest, AltNMakesADocumentWithOrWithoutCommand) {
     press("alt-n");
-    EXPECT_EQ(state().docs.size(), 7u);
-    EXPECT_EQ(state().active, 0u);
+    EXPECT_EQ(workspace().docs.size(), 7u);
+    EXPECT_EQ(workspace().active, 0u);
     press("ctrl-alt-n");
-    EXPECT_EQ(state().docs.size(), 8u);
+    EXPECT_EQ(workspace().docs.size(), 8u);
     press("ctrl-n");
     press("alt-m");
-    EXPECT_EQ(state().docs.size(), 8u);
+    EXPECT_EQ(workspace().docs.size(), 8u);
 }
 
 TEST_F(WindowKeysTest, AltTabOpensTheSwitcherOnlyWithTwoOrMoreDocuments) {
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(1); });
     press("alt-tab");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(5); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(5); });
     press("alt-tab");
-    ASSERT_TRUE(state().overlay);
-    EXPECT_TRUE(state().overlay->is<Overlay::Switcher>());
-    EXPECT_EQ(state().switcher_selected, 1u);
+    ASSERT_TRUE(state().overlays.dialog);
+    EXPECT_TRUE(state().overlays.dialog->is<Overlay::Switcher>());
+    EXPECT_EQ(state().overlays.switcher.selected, 1u);
     press("alt-shift-tab");
-    EXPECT_EQ(state().switcher_selected, 4u);
+    EXPECT_EQ(state().overlays.switcher.selected, 4u);
 }
 
 // A key that a window binding takes reaches no other listener: the editor would type Alt+Tab's
@@ -99,16 +99,16 @@ TEST_F(WindowKeysTest, AltTabLeavesTheTextUnchanged) {
     for (const char* keystroke : {"alt-tab", "alt-shift-tab"}) {
         h().window().focus(editor().focus_handle);
         press(keystroke);
-        ASSERT_TRUE(state().overlay) << keystroke;
-        EXPECT_TRUE(state().overlay->is<Overlay::Switcher>()) << keystroke;
+        ASSERT_TRUE(state().overlays.dialog) << keystroke;
+        EXPECT_TRUE(state().overlays.dialog->is<Overlay::Switcher>()) << keystroke;
         EXPECT_EQ(editor().text(), text) << keystroke;
-        EXPECT_FALSE(state().save_pending()) << keystroke;
+        EXPECT_FALSE(workspace().save_pending()) << keystroke;
         press("escape");
     }
     // With nothing to switch to, the key still types nothing.
-    with_state([](AppState& s, ui::Context<AppState>&) { s.docs.resize(1); });
+    with_state([](AppState& s, ui::Context<AppState>&) { s.shared.workspace.docs.resize(1); });
     press("alt-tab");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(editor().text(), text);
     // Plain Tab still indents.
     press("tab");
@@ -119,26 +119,26 @@ TEST_F(WindowKeysTest, EscapeClosesDialogsMenusAndTheFullWindowFlag) {
     // With the focus on the palette's field, keys still reach the window.
     press("ctrl-k");
     press("escape");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
 
     with_state([](AppState& s, ui::Context<AppState>&) {
-        s.overlay = Overlay{Overlay::E2ee{}};
-        s.settings_open = true;
-        s.lang_menu_open = true;
-        s.fullscreen = true;
+        s.overlays.dialog = Overlay{Overlay::E2ee{}};
+        s.overlays.settings_open = true;
+        s.shared.language_menu_open = true;
+        s.page.fullscreen = true;
     });
     press("escape");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_FALSE(state().settings_open);
-    EXPECT_FALSE(state().lang_menu_open);
-    EXPECT_FALSE(state().fullscreen);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_FALSE(state().overlays.settings_open);
+    EXPECT_FALSE(shared().language_menu_open);
+    EXPECT_FALSE(state().page.fullscreen);
 }
 
 TEST_F(WindowKeysTest, OverlaysAreKeptButNotDrawnOffTheEditorPage) {
     with_state([](AppState& s, ui::Context<AppState>&) { s.route = Route::Landing; });
     press("ctrl-k");
     h().draw(true);
-    EXPECT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlays.dialog);
     EXPECT_FALSE(h().find("editor-page"));
     EXPECT_FALSE(h().find("overlays"));
 }

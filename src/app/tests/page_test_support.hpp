@@ -25,11 +25,12 @@ using editor_view::EditorView;
 // Lets the state's running write end on the save thread and its poll take the outcome, as the
 // running program does.
 inline void await_write(ui::testing::Harness& harness, const AppState& state) {
-    for (int i = 0; i < 10'000 && state.write_running(); ++i) {
+    const app::Workspace& workspace = state.shared.workspace;
+    for (int i = 0; i < 10'000 && workspace.write_running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        harness.advance(AppState::WRITE_POLL);
+        harness.advance(app::Workspace::WRITE_POLL);
     }
-    ASSERT_FALSE(state.write_running());
+    ASSERT_FALSE(workspace.write_running());
 }
 
 // The application's root view in a 1280 × 800 window on the sample documents, the editor
@@ -58,14 +59,16 @@ class PageTest : public TempHome {
         harness_->app().set_global(i18n::LocaleGlobal{0});
         state_ = harness_->open<AppState>(
             {1280, 800}, [](ui::Context<AppState>& cx) { return AppState(cx, false, 0); });
-        harness_->window().focus(state().editor.read(app()).focus_handle);
+        harness_->window().focus(state().shared.workspace.editor.read(app()).focus_handle);
         harness_->draw(true);
     }
 
     ui::testing::Harness& h() { return *harness_; }
     ui::App& app() { return harness_->app(); }
     const AppState& state() { return state_.read(app()); }
-    const EditorView& editor() { return state().editor.read(app()); }
+    const app::SharedState& shared() { return state().shared; }
+    const app::Workspace& workspace() { return state().shared.workspace; }
+    const EditorView& editor() { return workspace().editor.read(app()); }
 
     template <class F>
     void with_state(F&& f) {
@@ -75,14 +78,14 @@ class PageTest : public TempHome {
     template <class F>
     void with_editor(F&& f) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.editor.update(cx,
-                            [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
+            s.shared.workspace.editor.update(
+                cx, [&](EditorView& view, ui::Context<EditorView>& ecx) { f(view, ecx); });
         });
     }
     // Waits until every change so far is in the file, as closing the window does.
     void finish_writes() {
         with_state([](AppState& s, ui::Context<AppState>& cx) {
-            s.finish_writes();
+            s.shared.workspace.finish_writes();
             cx.notify();
         });
     }

@@ -91,8 +91,8 @@ class SearchPaletteTest : public testing::PageTest {
     }
     void set_docs(std::vector<Doc> docs) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.docs = std::move(docs);
-            s.active = 0;
+            s.shared.workspace.docs = std::move(docs);
+            s.shared.workspace.active = 0;
             cx.notify();
         });
     }
@@ -125,35 +125,35 @@ TEST_F(SearchPaletteTest, AnEmptyQueryListsTheFirst20WithTheirOpeningLines) {
     EXPECT_NEAR(rows.back().bounds.bottom(), list.bottom() - 6, 0.5);
     h().click("e25", rows.size() - 1);
     h().run_until_parked();
-    EXPECT_EQ(state().active, 19u);
+    EXPECT_EQ(workspace().active, 19u);
 }
 
 TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsToTheEditor) {
     // The fault this guards against: the shortcut moved the focus into a field that was not
     // drawn, so what was typed went nowhere.
     press("ctrl-k");
-    EXPECT_TRUE(state().search_field.focus.is_focused(h().window()));
+    EXPECT_TRUE(state().overlays.search.field.focus.is_focused(h().window()));
     h().type("reading");
-    EXPECT_EQ(state().search_field.text, "reading");
+    EXPECT_EQ(state().overlays.search.field.text, "reading");
     EXPECT_EQ(h().find("field-search")->text, "reading");
     ASSERT_EQ(h().find_all("e25").size(), 1u);
     press("enter");
-    EXPECT_FALSE(state().overlay);
-    ASSERT_TRUE(state().active);
-    EXPECT_EQ(state().docs[*state().active].title, "Reading list");
+    EXPECT_FALSE(state().overlays.dialog);
+    ASSERT_TRUE(workspace().active);
+    EXPECT_EQ(workspace().docs[*workspace().active].title, "Reading list");
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 
-    const std::size_t before = *state().active;
+    const std::size_t before = *workspace().active;
     press("ctrl-k");
     h().type("nothing matches this");
     EXPECT_TRUE(h().find_all("e25").empty());
     press("enter");
-    EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().active, before);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_EQ(workspace().active, before);
 
     press("ctrl-p");
     press("escape");
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_FALSE(h().find("search-palette"));
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
     h().type("x");
@@ -164,20 +164,22 @@ TEST_F(SearchPaletteTest, RowsAndTheBackdropClose) {
     press("ctrl-k");
     h().click("e25", 3);
     h().run_until_parked();
-    EXPECT_EQ(state().active, 3u);
-    EXPECT_EQ(state().recent.front(), state().docs[3].id);
-    EXPECT_FALSE(state().overlay);
+    EXPECT_EQ(workspace().active, 3u);
+    EXPECT_EQ(workspace().recent.front(), workspace().docs[3].id);
+    EXPECT_FALSE(state().overlays.dialog);
 
     press("ctrl-k");
     h().click_at({20, 780});  // beside the panel: the backdrop
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
+    EXPECT_FALSE(state().overlays.dialog);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 }
 
 TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
     set_docs(numbered_docs(12));
-    with_state([&](AppState& s, ui::Context<AppState>& cx) { s.set_active(7, h().window(), cx); });
+    with_state([&](AppState& s, ui::Context<AppState>& cx) {
+        s.shared.workspace.set_active(7, h().window(), cx);
+    });
     const auto highlighted = [&] {
         const ui::testing::Frame frame = h().render();
         std::vector<std::size_t> out;
@@ -204,16 +206,16 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
 
     // Shift selects the last document, which no row shows.
     press("alt-shift-tab");
-    EXPECT_EQ(state().switcher_selected, 11u);
+    EXPECT_EQ(state().overlays.switcher.selected, 11u);
     EXPECT_TRUE(highlighted().empty());
 
     h().click_at({20, 780});  // the backdrop takes no click
     h().run_until_parked();
-    EXPECT_TRUE(state().overlay);
+    EXPECT_TRUE(state().overlays.dialog);
     h().click("e27", 4);
     h().run_until_parked();
-    EXPECT_FALSE(state().overlay);
-    EXPECT_EQ(state().active, 4u);
+    EXPECT_FALSE(state().overlays.dialog);
+    EXPECT_EQ(workspace().active, 4u);
 }
 
 }  // namespace

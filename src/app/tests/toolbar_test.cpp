@@ -93,43 +93,43 @@ TEST_F(ToolbarTest, PrefixesTheCaretsLineOnly) {
 TEST_F(ToolbarTest, OneUndoRevertsAnActionAndTheDocumentFollowsTheEdit) {
     load("say hi", 4, 6);
     press(BOLD);
-    EXPECT_EQ(state().docs[0].content, "say **hi**");
-    EXPECT_EQ(state().docs[0].title, "say **hi**");
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().docs[0].content, "say **hi**");
+    EXPECT_EQ(workspace().docs[0].title, "say **hi**");
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
     with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.undo(cx); });
     EXPECT_EQ(editor().text(), "say hi");
     EXPECT_EQ(editor().anchor, 4u);
     EXPECT_EQ(editor().cursor, 6u);
-    EXPECT_EQ(state().docs[0].content, "say hi");
+    EXPECT_EQ(workspace().docs[0].content, "say hi");
 }
 
 TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
     EXPECT_TRUE(h().find("sidebar"));
     h().click("e1", 0);  // the new-document button of the sidebar comes first
     h().run_until_parked();
-    ASSERT_EQ(state().docs.size(), 7u);
+    ASSERT_EQ(workspace().docs.size(), 7u);
     EXPECT_EQ(editor().text(), "");
 
     h().click("e1", 1);  // the sidebar toggle
     h().run_until_parked();
-    EXPECT_FALSE(state().sidebar_open);
+    EXPECT_FALSE(state().page.sidebar_open);
     EXPECT_FALSE(h().find("sidebar"));
     EXPECT_FLOAT_EQ(h().bounds("main-column").size.width, 1280);
 
     const float full = h().bounds("editor-pane").size.width;
     h().click("e1", 2);  // with the sidebar gone: sidebar toggle, image, preview toggle
     h().run_until_parked();
-    EXPECT_FALSE(state().preview_open);
+    EXPECT_FALSE(state().page.preview_open);
     EXPECT_FALSE(h().find("preview-pane"));
     EXPECT_GT(h().bounds("editor-pane").size.width, 2 * full - 2);
 
     h().hover("e13", BOLD);
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "tb-bold");
+    EXPECT_EQ(shared().hovered, "tb-bold");
     h().hover("e14");
     h().run_until_parked();
-    EXPECT_EQ(state().hovered, "tb-settings");
+    EXPECT_EQ(shared().hovered, "tb-settings");
 }
 
 // Down to the smallest window, with or without the sidebar, the buttons that stay keep their
@@ -148,7 +148,7 @@ TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
                  {static_cast<int>(MIN_WINDOW_SIZE.width), false, 10}};
     for (const auto& c : cases) {
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.sidebar_open = c.sidebar;
+            s.page.sidebar_open = c.sidebar;
             cx.notify();
         });
         h().resize(c.width, 800);
@@ -175,9 +175,9 @@ TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {
     const std::string before = editor().text();
     h().click("e1", 2);
     h().run_until_parked();
-    EXPECT_EQ(state().sync, SyncStatus::Syncing);
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     h().advance(std::chrono::milliseconds(900));
-    EXPECT_EQ(state().sync, SyncStatus::Synced);
+    EXPECT_EQ(workspace().sync, SyncStatus::Synced);
     EXPECT_EQ(editor().text(), before);
 }
 
