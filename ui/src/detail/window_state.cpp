@@ -16,7 +16,8 @@
 #include "ui/src/detail/font_epoch.hpp"
 #include "ui/src/detail/layout.hpp"
 #include "ui/src/detail/paint.hpp"
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/text_paint.hpp"
+#include "ui/src/detail/text_system_impl.hpp"
 
 namespace ui::detail {
 
