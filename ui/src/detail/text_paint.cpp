@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPainter>
 #include <QRectF>
+#include <algorithm>
+#include <cmath>
 
 namespace ui::detail {
 
@@ -41,6 +43,39 @@ void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments
             painter.fillRect(QRectF(origin_x + seg.x0 - x0, baseline - m.strike_position - t / 2,
                                     seg.x1 - seg.x0, t),
                              QColor::fromRgbF(sc.r, sc.g, sc.b, sc.a));
+        }
+    }
+}
+
+void paint_text_lines(QPainter& painter, const TextLayout& text, const Bounds& bounds,
+                      const Bounds& clip, float line_height, TextAlign align,
+                      std::span<const TextRun> runs) {
+    const Bounds& b = bounds;
+    const float lh = line_height;
+    std::size_t first = 0, last = text.lines.size();
+    if (lh > 0) {
+        const float above = (clip.top() - b.origin.y) / lh;
+        const float below = (clip.bottom() - b.origin.y) / lh;
+        first =
+            static_cast<std::size_t>(std::clamp(std::floor(above), 0.f, static_cast<float>(last)));
+        last = static_cast<std::size_t>(
+            std::clamp(std::ceil(below) + 1, static_cast<float>(first), static_cast<float>(last)));
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        const TextLayout::Line& line = text.lines[i];
+        const float top = b.origin.y + lh * static_cast<float>(i);
+        if (!(top < clip.bottom() && top + lh > clip.top())) continue;
+        float x = b.origin.x;
+        if (align == TextAlign::Center) x += (b.size.width - line.width) / 2;
+        if (align == TextAlign::Right) x += b.size.width - line.width;
+        const Paragraph& para = *text.paragraphs[line.paragraph];
+        const float baseline = top + (lh - para.ascent - para.descent) / 2 + para.ascent;
+        if (line.width > 2 * clip.size.width + 64) {
+            // Of a line far wider than the clip only the part inside is drawn.
+            paint_segments(painter, text.segments_within(i, clip.left() - x, clip.right() - x),
+                           line.x0, x, baseline, top, lh, runs);
+        } else {
+            paint_segments(painter, text.segments(i), line.x0, x, baseline, top, lh, runs);
         }
     }
 }

@@ -486,6 +486,24 @@ void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
     if (clip) painter_->restore();
 }
 
+namespace {
+
+// A text element's lines inside its clip, in its runs (a plain text's one run in `color`).
+void paint_text_element(QPainter& p, const ElementData& n, Hsla color) {
+    TextRun single;
+    std::span<const TextRun> runs = n.runs;
+    if (n.kind == ElementKind::Text) {
+        single.len = n.text.size();
+        single.color = color;
+        runs = std::span<const TextRun>(&single, 1);
+    }
+    const TextStyle& ts = *n.state.text_style;
+    paint_text_lines(p, *n.state.text, n.state.bounds, n.state.clip, ts.line_height_px(),
+                     ts.text_align, runs);
+}
+
+}  // namespace
+
 Bounds WindowState::painted_part(const Bounds& clip) const {
     if (!damage_) return clip;
     const QRect box = damage_->boundingRect();
@@ -514,48 +532,9 @@ void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* tex
     Hsla color = text_color_override ? *text_color_override : ts.color;
     switch (n.kind) {
         case ElementKind::Text:
-        case ElementKind::StyledText: {
-            if (!n.state.text) break;
-            TextRun single;
-            std::span<const TextRun> runs = n.runs;
-            if (n.kind == ElementKind::Text) {
-                single.len = n.text.size();
-                single.color = color;
-                runs = std::span<const TextRun>(&single, 1);
-            }
-            const TextLayout& text = *n.state.text;
-            const float lh = ts.line_height_px();
-            // Only the lines inside the clip are painted (and get their glyphs): a long text
-            // shows a few of its many lines.
-            std::size_t first = 0, last = text.lines.size();
-            if (lh > 0) {
-                const float above = (n.state.clip.top() - b.origin.y) / lh;
-                const float below = (n.state.clip.bottom() - b.origin.y) / lh;
-                first = static_cast<std::size_t>(
-                    std::clamp(std::floor(above), 0.f, static_cast<float>(last)));
-                last = static_cast<std::size_t>(std::clamp(
-                    std::ceil(below) + 1, static_cast<float>(first), static_cast<float>(last)));
-            }
-            for (std::size_t i = first; i < last; ++i) {
-                const TextLayout::Line& line = text.lines[i];
-                const float top = b.origin.y + lh * static_cast<float>(i);
-                if (!(top < n.state.clip.bottom() && top + lh > n.state.clip.top())) continue;
-                float x = b.origin.x;
-                if (ts.text_align == TextAlign::Center) x += (b.size.width - line.width) / 2;
-                if (ts.text_align == TextAlign::Right) x += b.size.width - line.width;
-                const Paragraph& para = *text.paragraphs[line.paragraph];
-                const float baseline = top + (lh - para.ascent - para.descent) / 2 + para.ascent;
-                const Bounds& clip = n.state.clip;
-                if (line.width > 2 * clip.size.width + 64) {
-                    // Of a line far wider than the clip only the part inside is drawn.
-                    paint_segments(p, text.segments_within(i, clip.left() - x, clip.right() - x),
-                                   line.x0, x, baseline, top, lh, runs);
-                } else {
-                    paint_segments(p, text.segments(i), line.x0, x, baseline, top, lh, runs);
-                }
-            }
+        case ElementKind::StyledText:
+            if (n.state.text) paint_text_element(p, n, color);
             break;
-        }
         case ElementKind::Svg:
             window_->paint_svg(b, n.text, color);
             break;
