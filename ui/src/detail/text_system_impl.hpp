@@ -1,10 +1,10 @@
 #pragma once
 // The text system's caches. A paragraph is shaped once as one unwrapped line; wrapping picks
 // line breaks from its character positions without shaping again. A long paragraph is shaped
-// in parts of a few hundred characters, cut where a line may break and chosen by their content,
-// so that an edit shapes again only the part it touched: every part is cached by its text, size
-// and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept while the
-// frames use them; the glyphs of single characters, while there are not too many.
+// in parts of at most a few thousand bytes, cut where a line may break and chosen by their
+// content, so that an edit shapes again only the part it touched: every part is cached by its
+// text, size and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept
+// while the frames use them; the glyphs of single characters, while there are not too many.
 
 #include <QFont>
 #include <QString>
