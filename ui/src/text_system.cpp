@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/text_paint.hpp"
+#include "ui/src/detail/text_system_impl.hpp"
 #include "ui/src/detail/window_state.hpp"
 #include "ui/src/element.hpp"
 #include "ui/src/window.hpp"

@@ -17,7 +17,8 @@
 
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/src/detail/paint.hpp"
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/text_paint.hpp"
+#include "ui/src/detail/text_system_impl.hpp"
 #include "ui/src/detail/window_state.hpp"
 #include "ui/src/element.hpp"
 #include "ui/src/input_handler.hpp"

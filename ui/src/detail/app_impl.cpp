@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/text_system_impl.hpp"
 #include "ui/src/detail/window_state.hpp"
 #include "ui/src/window.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/paragraph_layout.hpp"
 #include "ui/src/element.hpp"
 
 namespace ui::detail {

@@ -7,7 +7,7 @@
 #include "ui/src/detail/container_layout.hpp"
 #include "ui/src/detail/fingerprint.hpp"
 #include "ui/src/detail/lengths.hpp"
-#include "ui/src/detail/text_layout.hpp"
+#include "ui/src/detail/text_system_impl.hpp"
 
 namespace ui::detail {
 

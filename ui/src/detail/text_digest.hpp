@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace ui::detail {
@@ -42,6 +43,11 @@ inline TextDigest digest_of(std::string_view text) {
     };
     return {text.size(), finish(lanes[0] ^ (lanes[1] * PRIMES[2])),
             finish(lanes[2] ^ (lanes[3] * PRIMES[3]))};
+}
+
+// The text system's caches are keyed by strings of bytes: the bytes of each value in turn.
+inline void append_bytes(std::string& key, const void* p, std::size_t n) {
+    key.append(static_cast<const char*>(p), n);
 }
 
 }  // namespace ui::detail

@@ -1,6 +1,7 @@
 #pragma once
 // A window's internals: the Qt window, the current frame, focus, hover and
-// scroll state across frames, the text-input handler and event dispatch.
+// scroll state across frames, the text-input handler and event dispatch. Frames are
+// built, laid out and painted in window_state.cpp, events dispatched in window_events.cpp.
 
 #include <QBackingStore>
 #include <QImage>
@@ -63,6 +64,10 @@ struct Frame {
     std::vector<ElementData*> anchored;  // anchored elements, in tree order
     std::deque<TextStyle> styles;
 };
+
+// The element's box inside its borders, which clips its children and in which they scroll.
+[[nodiscard]] Bounds padding_box(const ElementData& n);
+[[nodiscard]] bool is_scroll_container(const Style& s);
 
 // Key names and flags of a Qt key press; nullopt for presses of modifier keys alone.
 std::optional<Keystroke> keystroke_from_qt(int key, unsigned qt_modifiers, const QString& text);

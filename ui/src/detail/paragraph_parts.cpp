@@ -1,0 +1,106 @@
+#include "ui/src/detail/paragraph_parts.hpp"
+
+#include <QChar>
+#include <cstdint>
+
+namespace ui::detail {
+
+namespace {
+
+// Paragraphs up to this many bytes are shaped as one stretch.
+constexpr std::size_t LONG_PARAGRAPH = 4096;
+// A part of a long paragraph is this long at least; it ends at the first word whose text
+// hashes to one of eight values, at the first word from PART_SOFT bytes on, or, in text without
+// spaces, at a character that its neighbourhood selects, and at PART_MAX at the latest. So the
+// parts depend on the text around their ends only, and an edit changes the part it falls in
+// (and seldom a neighbour) while all the others are found again in the cache.
+constexpr std::size_t PART_MIN = 512;
+constexpr std::size_t PART_SOFT = 2048;
+constexpr std::size_t PART_MAX = 4096;
+constexpr std::uint32_t FNV_BASIS = 2166136261u;
+constexpr std::uint32_t FNV_PRIME = 16777619u;
+
+// A character a line may start with after spaces: where no rule of line breaking keeps it with
+// what comes before (closing brackets and punctuation, quotation marks and the like).
+bool opens_word(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+
+// Whether a part may begin at byte p: at the start of a character that is not a combining mark.
+bool starts_cluster(std::string_view text, std::size_t p) {
+    const auto c = static_cast<unsigned char>(text[p]);
+    if (c < 0x80) return true;
+    if ((c & 0xC0) == 0x80) return false;
+    std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || p + n > text.size()) return true;
+    char32_t cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[p + k]) & 0x3F);
+    return !QChar::isMark(cp) && QChar::category(cp) != QChar::Other_Format;
+}
+
+std::uint32_t hash_before(std::string_view text, std::size_t p) {
+    std::uint32_t h = FNV_BASIS;
+    for (std::size_t i = p >= 8 ? p - 8 : 0; i < p; ++i)
+        h = (h ^ static_cast<unsigned char>(text[i])) * FNV_PRIME;
+    return h;
+}
+
+// The hash of the word that position `p - 1` belongs to, up to and without that byte, as the
+// scan of part_ends has it when it comes to `p`: the bytes since the last spaces, spaces left
+// out.
+std::uint32_t word_hash_before(std::string_view text, std::size_t p) {
+    std::size_t end = p - 1;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::size_t begin = end;
+    while (begin > 0 && text[begin - 1] != ' ') --begin;
+    std::uint32_t word = FNV_BASIS;
+    for (std::size_t i = begin; i < end; ++i) {
+        word = (word ^ static_cast<unsigned char>(text[i])) * FNV_PRIME;
+    }
+    return word;
+}
+
+// The end of the part that begins at `start`; the text's end when none comes before it.
+PartEnd part_end(std::string_view text, std::size_t start) {
+    // No part ends in its first PART_MIN bytes: the scan begins after them.
+    std::size_t p = start + PART_MIN;
+    if (p >= text.size()) return {text.size(), true};
+    std::uint32_t word = word_hash_before(text, p);
+    for (; p < text.size(); ++p) {
+        const auto before = static_cast<unsigned char>(text[p - 1]);
+        const auto here = static_cast<unsigned char>(text[p]);
+        if (before != ' ') word = (word ^ before) * FNV_PRIME;
+        const bool after_spaces = before == ' ' && here != ' ';
+        const std::size_t length = p - start;
+        if (starts_cluster(text, p)) {
+            if (after_spaces && opens_word(here) && ((word & 7) == 0 || length >= PART_SOFT)) {
+                return {p, true};
+            }
+            if (length >= PART_SOFT && ((hash_before(text, p) & 255) == 0 || length >= PART_MAX)) {
+                return {p, false};
+            }
+        }
+        if (after_spaces) word = FNV_BASIS;
+    }
+    return {text.size(), true};
+}
+
+}  // namespace
+
+std::vector<PartEnd> part_ends(std::string_view text) {
+    std::vector<PartEnd> ends;
+    std::size_t start = 0;
+    if (text.size() > LONG_PARAGRAPH) {
+        while (true) {
+            const PartEnd end = part_end(text, start);
+            if (end.byte >= text.size()) break;
+            ends.push_back(end);
+            start = end.byte;
+        }
+    }
+    ends.push_back({text.size(), true});
+    return ends;
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,20 @@
+#pragma once
+// Where a long paragraph is cut into parts, each shaped and cached on its own, so that an edit
+// shapes again only the part it touched. A part's ends depend on the text around them only.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace ui::detail {
+
+struct PartEnd {
+    std::size_t byte = 0;
+    bool at_break = true;  // a line may break there
+};
+
+// The ends of the parts of a paragraph, in order; the last is the paragraph's end. A paragraph
+// of a few thousand bytes is one part.
+[[nodiscard]] std::vector<PartEnd> part_ends(std::string_view text);
+
+}  // namespace ui::detail

@@ -1,0 +1,31 @@
+#pragma once
+// Painting shaped text: glyph segments with their runs' colours, backgrounds and decorations,
+// and the lines of a wrapped text that a clip shows.
+
+#include <span>
+#include <vector>
+
+#include "ui/src/detail/paragraph_layout.hpp"
+#include "ui/src/detail/text_shaping.hpp"
+#include "ui/src/geometry.hpp"
+#include "ui/src/style.hpp"
+#include "ui/src/text_system.hpp"
+
+class QPainter;
+
+namespace ui::detail {
+
+// Paints glyph segments with the runs' colours and decorations; `origin_x` is where the line's
+// x0 goes and `baseline` the baseline's y.
+void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments, float x0,
+                    float origin_x, float baseline, float line_top, float line_height,
+                    std::span<const TextRun> runs);
+
+// Paints the lines of `text`, laid out in `bounds` a line every `line_height` and aligned in
+// its width, that lie inside `clip`: a long text shows a few of its many lines, and only those
+// get their glyphs.
+void paint_text_lines(QPainter& painter, const TextLayout& text, const Bounds& bounds,
+                      const Bounds& clip, float line_height, TextAlign align,
+                      std::span<const TextRun> runs);
+
+}  // namespace ui::detail

@@ -1,0 +1,124 @@
+#pragma once
+// The text system's caches. A paragraph is shaped once as one unwrapped line; wrapping picks
+// line breaks from its character positions without shaping again. A long paragraph is shaped
+// in parts of at most a few thousand bytes, cut where a line may break and chosen by their
+// content, so that an edit shapes again only the part it touched: every part is cached by its
+// text, size and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept
+// while the frames use them; the glyphs of single characters, while there are not too many.
+
+#include <QFont>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/src/detail/generations.hpp"
+#include "ui/src/detail/paragraph_layout.hpp"
+#include "ui/src/detail/text_digest.hpp"
+#include "ui/src/detail/text_fonts.hpp"
+#include "ui/src/detail/text_runs.hpp"
+#include "ui/src/detail/text_shaping.hpp"
+#include "ui/src/text_system.hpp"
+
+namespace ui::detail {
+
+// Whether a shaped text is kept in the caches for later calls, or wanted only by the caller (who
+// measures it once: kept, the shapes of a whole document's lines would fill the memory).
+enum class Keep : std::uint8_t { ForLater, OnlyNow };
+
+class TextSystemImpl {
+  public:
+    std::expected<void, std::string> add_fonts(
+        std::span<const std::span<const std::uint8_t>> fonts);
+    [[nodiscard]] std::vector<std::string> families() const;
+    [[nodiscard]] QString resolve_family(std::string_view family);
+    [[nodiscard]] const QFont& font(const Font& f, float size);
+
+    // Runs are taken as given (ids are their indices) after the text is covered.
+    [[nodiscard]] std::shared_ptr<const Paragraph> line(std::string_view text, float size,
+                                                        std::span<const TextRun> runs,
+                                                        Keep keep = Keep::ForLater);
+    // wrap_width < 0: no wrapping. A caller that knows the text's digest passes it.
+    [[nodiscard]] std::shared_ptr<const TextLayout> wrapped(std::string_view text, float size,
+                                                            std::span<const TextRun> runs,
+                                                            float wrap_width,
+                                                            const TextDigest* digest = nullptr);
+    // Shapes the text's paragraphs as measure() and wrapped() do, for their later calls.
+    void prepare(std::string_view text, float size, std::span<const TextRun> runs);
+    // The size wrapped() would give, without making its lines: for measuring passes, which
+    // may wrap a long text at widths (the narrowest of all) at which it is never drawn.
+    struct Extent {
+        float width = 0;
+        std::size_t lines = 0;
+    };
+    [[nodiscard]] Extent measure(std::string_view text, float size, std::span<const TextRun> runs,
+                                 float wrap_width, const TextDigest* digest = nullptr);
+
+    // One character shaped alone and ready to paint, as formulas paint their glyphs. Glyphs are
+    // kept whether or not a frame paints them, for the same few recur in every formula: up to
+    // kMaxGlyphs of them, all let go when there are more.
+    struct Glyph {
+        std::vector<GlyphSegment> segments;
+        float ascent = 0;
+        float descent = 0;
+    };
+    static constexpr std::size_t kMaxGlyphs = 16384;
+    [[nodiscard]] const Glyph& glyph(const Font& font, char32_t code_point, float size);
+
+    // Entries not used since the previous call are dropped (large sets of them retired).
+    void end_frame();
+    [[nodiscard]] bool has_retired() const {
+        return !stretches_.retired.empty() || !paragraphs_.retired.empty() ||
+               !wrapped_.retired.empty() || !extents_.retired.empty();
+    }
+    // Frees retired entries for about `budget`; returns whether any are left.
+    bool release_retired(std::chrono::microseconds budget);
+
+    // Counters for tests: stretches of text shaped so far (a short paragraph is one).
+    [[nodiscard]] std::uint64_t shaped_count() const { return shaped_; }
+
+  private:
+    std::shared_ptr<const Paragraph> paragraph(std::string_view text, float size,
+                                               const CoveredRuns& runs, const TextDigest* digest,
+                                               Keep keep);
+    std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
+                                                 std::span<const TextRun> runs, bool part_of_long,
+                                                 Keep keep);
+    void hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& stretch);
+    // Calls on_paragraph(index, paragraph) for each paragraph of the text, in order.
+    template <class OnParagraph>
+    void for_each_paragraph(std::string_view text, float size, std::span<const TextRun> runs,
+                            const TextDigest* digest, OnParagraph&& on_paragraph);
+
+    // Glyphs by family, then by the rest of the font, the size and the character.
+    struct GlyphKey {
+        float weight = 0;
+        FontStyle style = FontStyle::Normal;
+        float size = 0;
+        char32_t code_point = 0;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+    };
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& k) const;
+    };
+    std::unordered_map<std::string, std::unordered_map<GlyphKey, Glyph, GlyphKeyHash>> glyphs_;
+    std::size_t glyph_count_ = 0;
+
+    Generations<std::shared_ptr<const ShapedStretch>> stretches_;
+    // Parts of long paragraphs by key, for as long as some layout holds them.
+    std::unordered_map<std::string, std::weak_ptr<const ShapedStretch>> held_stretches_;
+    std::size_t sweep_held_at_ = 1024;
+    Generations<std::shared_ptr<const Paragraph>> paragraphs_;
+    Generations<std::shared_ptr<const TextLayout>> wrapped_;
+    Generations<Extent> extents_;
+    QtFonts fonts_;
+    std::uint64_t shaped_ = 0;
+};
+
+}  // namespace ui::detail
