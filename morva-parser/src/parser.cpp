@@ -47,11 +47,14 @@ bool is_expression_end(std::string_view text) {
     }
 }
 
-// Grows an expression's list by kAtomGrowth when it is full.
-void make_room_for_one(NodeList& body) {
-    if (body.size() == body.capacity()) {
-        body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
-    }
+// Grows a full expression's list by kAtomGrowth; out of line, since most appends find room.
+[[gnu::noinline]] void grow_atoms(NodeList& body) {
+    body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
+}
+
+// Makes room for one more atom in an expression's list; inline in every append.
+inline void make_room_for_one(NodeList& body) {
+    if (body.size() == body.capacity()) grow_atoms(body);
 }
 
 ParseNode make_ordgroup(Mode mode, NodeList body) {
@@ -197,12 +200,8 @@ Status Parser::consume_spaces_slow() {
     }
 }
 
-Status Parser::count_listed(std::size_t nodes) {
-    listed_nodes_ += nodes;
-    if (listed_nodes_ > stack_safety::kMaxTreeWeight) {
-        return error::fail(stack_safety::kLayoutLimitMessage);
-    }
-    return {};
+Status Parser::too_many_listed() {
+    return error::fail(stack_safety::kLayoutLimitMessage);
 }
 
 Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on) {
