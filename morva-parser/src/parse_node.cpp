@@ -7,21 +7,8 @@ namespace morva_parser::parse_node {
 namespace {
 
 constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
-    "atom",         "mathord",       "textord",     "op-token",
-    "accent-token", "spacing",       "ordgroup",    "supsub",
-    "genfrac",      "sqrt",          "accent",      "accentUnder",
-    "op",           "operatorname",  "font",        "text",
-    "color",        "color-token",   "size",        "styling",
-    "sizing",       "delimsizing",   "leftright",   "leftright-right",
-    "middle",       "overline",      "underline",   "rule",
-    "kern",         "phantom",       "vphantom",    "smash",
-    "mclass",       "array",         "environment", "cr",
-    "infix",        "internal",      "verb",        "href",
-    "url",          "raw",           "hbox",        "horizBrace",
-    "enclose",      "lap",           "mathchoice",  "raisebox",
-    "vcenter",      "xArrow",        "pmb",         "tag",
-    "nonumber",     "html",          "htmlmathml",  "includegraphics",
-    "cdlabel",      "cdlabelparent", "cdArrow",     "proofTree",
+#define MORVA_NODE_KIND(Kind, type_name) type_name,
+#include "morva-parser/src/node_kinds.def"
 };
 
 }  // namespace

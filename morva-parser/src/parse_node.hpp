@@ -1,6 +1,6 @@
 #pragma once
 
-// The TeX parse tree: a closed set of 60 node kinds named by KaTeX's type strings.
+// The TeX parse tree: a closed set of node kinds named by KaTeX's type strings.
 //
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
@@ -135,53 +135,52 @@ struct ProofBranch {
     friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
 };
 
-// ---- The kinds, in their fixed order (the comment is the kind index and type string). ----
+// ---- The kind structs; node_kinds.def lists them in kind order with their type strings. ----
 
-// 0 "atom"
 struct Atom {
     AtomFamily family = AtomFamily::Bin;
     NodeText text;
     friend bool operator==(const Atom&, const Atom&) = default;
 };
-// 1 "mathord"
+
 struct MathOrd {
     NodeText text;
     friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
-// 2 "textord"
+
 struct TextOrd {
     NodeText text;
     friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
-// 3 "op-token"
+
 struct OpToken {
     NodeText text;
     friend bool operator==(const OpToken&, const OpToken&) = default;
 };
-// 4 "accent-token"
+
 struct AccentToken {
     NodeText text;
     friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
-// 5 "spacing"
+
 struct Spacing {
     NodeText text;
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
-// 6 "ordgroup"
+
 struct OrdGroup {
     NodeList body;
     std::optional<bool> semisimple;  // true for \begingroup, absent for braces
     friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
 };
-// 7 "supsub"
+
 struct SupSub {
     OptNode base;
     OptNode sup;
     OptNode sub;
     friend bool operator==(const SupSub&, const SupSub&) = default;
 };
-// 8 "genfrac"
+
 struct GenFrac {
     bool continued = false;
     NodeBox numer;
@@ -192,13 +191,13 @@ struct GenFrac {
     std::optional<Measurement> barSize;
     friend bool operator==(const GenFrac&, const GenFrac&) = default;
 };
-// 9 "sqrt"
+
 struct Sqrt {
     NodeBox body;
     OptNode index;
     friend bool operator==(const Sqrt&, const Sqrt&) = default;
 };
-// 10 "accent"
+
 struct Accent {
     std::string label;
     std::optional<bool> isStretchy;
@@ -206,7 +205,7 @@ struct Accent {
     NodeBox base;
     friend bool operator==(const Accent&, const Accent&) = default;
 };
-// 11 "accentUnder"
+
 struct AccentUnder {
     std::string label;
     std::optional<bool> isStretchy;
@@ -214,7 +213,7 @@ struct AccentUnder {
     NodeBox base;
     friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
 };
-// 12 "op"
+
 struct Op {
     bool limits = false;
     std::optional<bool> alwaysHandleSupSub;
@@ -225,7 +224,7 @@ struct Op {
     std::optional<NodeList> body;
     friend bool operator==(const Op&, const Op&) = default;
 };
-// 13 "operatorname"
+
 struct OperatorName {
     NodeList body;
     bool alwaysHandleSupSub = false;
@@ -233,55 +232,55 @@ struct OperatorName {
     bool parentIsSupSub = false;
     friend bool operator==(const OperatorName&, const OperatorName&) = default;
 };
-// 14 "font"
+
 struct Font {
     std::string font;  // command name without its backslash, e.g. "mathbf"
     NodeBox body;
     friend bool operator==(const Font&, const Font&) = default;
 };
-// 15 "text"
+
 struct Text {
     NodeList body;
     std::optional<std::string> font;
     friend bool operator==(const Text&, const Text&) = default;
 };
-// 16 "color"
+
 struct Color {
     std::string color;
     NodeList body;
     friend bool operator==(const Color&, const Color&) = default;
 };
-// 17 "color-token"
+
 struct ColorToken {
     std::string color;
     friend bool operator==(const ColorToken&, const ColorToken&) = default;
 };
-// 18 "size"
+
 struct Size {
     Measurement value;
     bool isBlank = false;
     friend bool operator==(const Size&, const Size&) = default;
 };
-// 19 "styling"
+
 struct Styling {
     StyleStr style = StyleStr::Text;
     NodeList body;
     friend bool operator==(const Styling&, const Styling&) = default;
 };
-// 20 "sizing"
+
 struct Sizing {
     std::uint8_t size = 0;  // 1 to 11
     NodeList body;
     friend bool operator==(const Sizing&, const Sizing&) = default;
 };
-// 21 "delimsizing"
+
 struct DelimSizing {
     std::uint8_t size = 0;  // 1 to 4
     std::string mclass;
     std::string delim;
     friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
 };
-// 22 "leftright"
+
 struct LeftRight {
     NodeList body;
     std::string left;
@@ -289,64 +288,64 @@ struct LeftRight {
     std::optional<std::string> rightColor;
     friend bool operator==(const LeftRight&, const LeftRight&) = default;
 };
-// 23 "leftright-right"
+
 struct LeftRightRight {
     std::string delim;
     std::optional<std::string> color;
     friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
 };
-// 24 "middle"
+
 struct Middle {
     std::string delim;
     friend bool operator==(const Middle&, const Middle&) = default;
 };
-// 25 "overline"
+
 struct Overline {
     NodeBox body;
     friend bool operator==(const Overline&, const Overline&) = default;
 };
-// 26 "underline"
+
 struct Underline {
     NodeBox body;
     friend bool operator==(const Underline&, const Underline&) = default;
 };
-// 27 "rule"
+
 struct Rule {
     std::optional<Measurement> shift;
     Measurement width;
     Measurement height;
     friend bool operator==(const Rule&, const Rule&) = default;
 };
-// 28 "kern"
+
 struct Kern {
     Measurement dimension;
     friend bool operator==(const Kern&, const Kern&) = default;
 };
-// 29 "phantom"
+
 struct Phantom {
     NodeList body;
     friend bool operator==(const Phantom&, const Phantom&) = default;
 };
-// 30 "vphantom"
+
 struct VPhantom {
     NodeBox body;
     friend bool operator==(const VPhantom&, const VPhantom&) = default;
 };
-// 31 "smash"
+
 struct Smash {
     NodeBox body;
     bool smashHeight = false;
     bool smashDepth = false;
     friend bool operator==(const Smash&, const Smash&) = default;
 };
-// 32 "mclass"
+
 struct MClass {
     std::string mclass;  // e.g. "mbin", "mrel"
     NodeList body;
     bool isCharacterBox = false;
     friend bool operator==(const MClass&, const MClass&) = default;
 };
-// 33 "array"
+
 struct Array {
     std::vector<NodeList> body;  // rows of cells
     std::vector<std::optional<Measurement>> rowGaps;
@@ -361,63 +360,63 @@ struct Array {
     std::optional<bool> isCD;
     friend bool operator==(const Array&, const Array&) = default;
 };
-// 34 "environment"
+
 struct Environment {
     std::string name;
     NodeBox nameGroup;
     friend bool operator==(const Environment&, const Environment&) = default;
 };
-// 35 "cr"
+
 struct Cr {
     bool newLine = false;
     std::optional<Measurement> size;
     friend bool operator==(const Cr&, const Cr&) = default;
 };
-// 36 "infix"
+
 struct Infix {
     std::string replaceWith;
     std::optional<Measurement> size;
     friend bool operator==(const Infix&, const Infix&) = default;
 };
-// 37 "internal"
+
 struct Internal {
     friend bool operator==(const Internal&, const Internal&) = default;
 };
-// 38 "verb"
+
 struct Verb {
     std::string body;
     bool star = false;
     friend bool operator==(const Verb&, const Verb&) = default;
 };
-// 39 "href"
+
 struct Href {
     std::string href;
     NodeList body;
     friend bool operator==(const Href&, const Href&) = default;
 };
-// 40 "url"
+
 struct Url {
     std::string url;
     friend bool operator==(const Url&, const Url&) = default;
 };
-// 41 "raw"
+
 struct Raw {
     std::string string;
     friend bool operator==(const Raw&, const Raw&) = default;
 };
-// 42 "hbox"
+
 struct HBox {
     NodeList body;
     friend bool operator==(const HBox&, const HBox&) = default;
 };
-// 43 "horizBrace"
+
 struct HorizBrace {
     std::string label;
     bool isOver = false;
     NodeBox base;
     friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
 };
-// 44 "enclose"
+
 struct Enclose {
     std::string label;
     std::optional<std::string> backgroundColor;
@@ -425,13 +424,13 @@ struct Enclose {
     NodeBox body;
     friend bool operator==(const Enclose&, const Enclose&) = default;
 };
-// 45 "lap"
+
 struct Lap {
     std::string alignment;
     NodeBox body;
     friend bool operator==(const Lap&, const Lap&) = default;
 };
-// 46 "mathchoice"
+
 struct MathChoice {
     NodeList display;
     NodeList text;
@@ -439,54 +438,54 @@ struct MathChoice {
     NodeList scriptscript;
     friend bool operator==(const MathChoice&, const MathChoice&) = default;
 };
-// 47 "raisebox"
+
 struct RaiseBox {
     Measurement dy;
     NodeBox body;
     friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
 };
-// 48 "vcenter"
+
 struct VCenter {
     NodeBox body;
     friend bool operator==(const VCenter&, const VCenter&) = default;
 };
-// 49 "xArrow"
+
 struct XArrow {
     std::string label;
     NodeBox body;
     OptNode below;
     friend bool operator==(const XArrow&, const XArrow&) = default;
 };
-// 50 "pmb"
+
 struct Pmb {
     std::string mclass;
     NodeList body;
     friend bool operator==(const Pmb&, const Pmb&) = default;
 };
-// 51 "tag"
+
 struct Tag {
     NodeList body;
     NodeList tag;
     friend bool operator==(const Tag&, const Tag&) = default;
 };
-// 52 "nonumber"
+
 struct NoNumber {
     friend bool operator==(const NoNumber&, const NoNumber&) = default;
 };
-// 53 "html"
+
 struct Html {
     // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
     std::map<std::string, std::string> attributes;
     NodeList body;
     friend bool operator==(const Html&, const Html&) = default;
 };
-// 54 "htmlmathml"
+
 struct HtmlMathMl {
     NodeList html;
     NodeList mathml;
     friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
 };
-// 55 "includegraphics"
+
 struct IncludeGraphics {
     std::string alt;
     Measurement width;
@@ -495,25 +494,25 @@ struct IncludeGraphics {
     std::string src;
     friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
 };
-// 56 "cdlabel"
+
 struct CdLabel {
     std::string side;  // "left" or "right"
     NodeBox label;
     friend bool operator==(const CdLabel&, const CdLabel&) = default;
 };
-// 57 "cdlabelparent"
+
 struct CdLabelParent {
     NodeBox fragment;
     friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
 };
-// 58 "cdArrow"
+
 struct CdArrow {
     std::string direction;
     OptNode label_above;
     OptNode label_below;
     friend bool operator==(const CdArrow&, const CdArrow&) = default;
 };
-// 59 "proofTree"
+
 struct ProofTree {
     ProofBranch tree;
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
@@ -601,83 +600,21 @@ const Kind& unboxed(const KindBox<Kind>& kind) {
     return *kind;
 }
 
-// The alternatives are in kind-index order: NodeData::index() is the kind index.
-template <class... Kinds>
+// The alternatives are in kind-index order: NodeData::index() is the kind index. The leading
+// void only lets every entry of the list begin with its comma.
+template <class Void, class... Kinds>
 using StoredVariant = std::variant<Stored<Kinds>...>;
-using NodeData =
-    StoredVariant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
-                  Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
-                  Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
-                  Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
-                  Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
-                  RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
-                  CdLabel, CdLabelParent, CdArrow, ProofTree>;
+using NodeData = StoredVariant<void
+#define MORVA_NODE_KIND(Kind, type_name) , Kind
+#include "morva-parser/src/node_kinds.def"
+                               >;
 
-inline constexpr std::size_t kNodeKindCount = 60;
-static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
+inline constexpr std::size_t kNodeKindCount = std::variant_size_v<NodeData>;
 
 // Kind indexes, named like the kind structs; NodeKind::X is the index of struct X.
 enum class NodeKind : std::uint8_t {
-    Atom,
-    MathOrd,
-    TextOrd,
-    OpToken,
-    AccentToken,
-    Spacing,
-    OrdGroup,
-    SupSub,
-    GenFrac,
-    Sqrt,
-    Accent,
-    AccentUnder,
-    Op,
-    OperatorName,
-    Font,
-    Text,
-    Color,
-    ColorToken,
-    Size,
-    Styling,
-    Sizing,
-    DelimSizing,
-    LeftRight,
-    LeftRightRight,
-    Middle,
-    Overline,
-    Underline,
-    Rule,
-    Kern,
-    Phantom,
-    VPhantom,
-    Smash,
-    MClass,
-    Array,
-    Environment,
-    Cr,
-    Infix,
-    Internal,
-    Verb,
-    Href,
-    Url,
-    Raw,
-    HBox,
-    HorizBrace,
-    Enclose,
-    Lap,
-    MathChoice,
-    RaiseBox,
-    VCenter,
-    XArrow,
-    Pmb,
-    Tag,
-    NoNumber,
-    Html,
-    HtmlMathMl,
-    IncludeGraphics,
-    CdLabel,
-    CdLabelParent,
-    CdArrow,
-    ProofTree,
+#define MORVA_NODE_KIND(Kind, type_name) Kind,
+#include "morva-parser/src/node_kinds.def"
 };
 
 // The KaTeX type string of a kind ("atom", "op-token", "leftright-right", ...).
@@ -690,7 +627,7 @@ struct ParseNode {
 
     ParseNode() : data(std::in_place_type<Internal>) {}
     // The kind is named exactly, so the variant need not weigh a conversion to each of its
-    // sixty alternatives for every node built.
+    // alternatives for every node built.
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, ParseNode> &&
              !std::is_same_v<std::remove_cvref_t<Kind>, NodeData>)
@@ -705,7 +642,7 @@ struct ParseNode {
         Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
         : ParseNode(FromData{}, mode_, loc_, std::forward<Data>(data_)) {}
 
-    // Copying, moving, destroying and comparing visit all sixty alternatives: defined once in
+    // Copying, moving, destroying and comparing visit all the alternatives: defined once in
     // parse_node.cpp rather than in every file that handles a node.
     ParseNode(const ParseNode& other);
     ParseNode(ParseNode&& other) noexcept;
