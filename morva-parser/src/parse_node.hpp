@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/kind_fields.hpp"
 #include "morva-parser/src/node_store.hpp"
 #include "morva-parser/src/node_text.hpp"
 #include "morva-types/src/deep_box.hpp"
@@ -135,44 +136,52 @@ struct ProofBranch {
     friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
 };
 
-// ---- The kind structs; node_kinds.def lists them in kind order with their type strings. ----
+// ---- The kind structs, each followed by the description of its fields (kind_fields.hpp). ----
+// node_kinds.def lists them in kind order with their type strings.
 
 struct Atom {
     AtomFamily family = AtomFamily::Bin;
     NodeText text;
     friend bool operator==(const Atom&, const Atom&) = default;
 };
+MORVA_DESCRIBE_KIND(Atom, MORVA_FIELD(family), MORVA_FIELD(text));
 
 struct MathOrd {
     NodeText text;
     friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
+MORVA_DESCRIBE_KIND(MathOrd, MORVA_FIELD(text));
 
 struct TextOrd {
     NodeText text;
     friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
+MORVA_DESCRIBE_KIND(TextOrd, MORVA_FIELD(text));
 
 struct OpToken {
     NodeText text;
     friend bool operator==(const OpToken&, const OpToken&) = default;
 };
+MORVA_DESCRIBE_KIND(OpToken, MORVA_FIELD(text));
 
 struct AccentToken {
     NodeText text;
     friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
+MORVA_DESCRIBE_KIND(AccentToken, MORVA_FIELD(text));
 
 struct Spacing {
     NodeText text;
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
+MORVA_DESCRIBE_KIND(Spacing, MORVA_FIELD(text));
 
 struct OrdGroup {
     NodeList body;
     std::optional<bool> semisimple;  // true for \begingroup, absent for braces
     friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
 };
+MORVA_DESCRIBE_KIND(OrdGroup, MORVA_CHILD(body, Same, kAtParentLevel), MORVA_FIELD(semisimple));
 
 struct SupSub {
     OptNode base;
@@ -180,6 +189,8 @@ struct SupSub {
     OptNode sub;
     friend bool operator==(const SupSub&, const SupSub&) = default;
 };
+MORVA_DESCRIBE_KIND(SupSub, MORVA_CHILD(base, Same, kAtParentLevel), MORVA_CHILD(sup, Sup),
+                    MORVA_CHILD(sub, Sub));
 
 struct GenFrac {
     bool continued = false;
@@ -191,12 +202,17 @@ struct GenFrac {
     std::optional<Measurement> barSize;
     friend bool operator==(const GenFrac&, const GenFrac&) = default;
 };
+MORVA_DESCRIBE_KIND(GenFrac, MORVA_FIELD(continued), MORVA_CHILD(numer, FracNum),
+                    MORVA_CHILD(denom, FracDen), MORVA_FIELD(hasBarLine),
+                    MORVA_FIELD(leftDelim, Absent::Null), MORVA_FIELD(rightDelim, Absent::Null),
+                    MORVA_FIELD(barSize, Absent::Null));
 
 struct Sqrt {
     NodeBox body;
     OptNode index;
     friend bool operator==(const Sqrt&, const Sqrt&) = default;
 };
+MORVA_DESCRIBE_KIND(Sqrt, MORVA_CHILD(body, Cramped), MORVA_CHILD(index, RootIndex));
 
 struct Accent {
     std::string label;
@@ -205,6 +221,8 @@ struct Accent {
     NodeBox base;
     friend bool operator==(const Accent&, const Accent&) = default;
 };
+MORVA_DESCRIBE_KIND(Accent, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
+                    MORVA_CHILD(base, Cramped));
 
 struct AccentUnder {
     std::string label;
@@ -213,6 +231,8 @@ struct AccentUnder {
     NodeBox base;
     friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
 };
+MORVA_DESCRIBE_KIND(AccentUnder, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
+                    MORVA_CHILD(base, Same));
 
 struct Op {
     bool limits = false;
@@ -224,6 +244,9 @@ struct Op {
     std::optional<NodeList> body;
     friend bool operator==(const Op&, const Op&) = default;
 };
+MORVA_DESCRIBE_KIND(Op, MORVA_FIELD(limits), MORVA_FIELD(alwaysHandleSupSub),
+                    MORVA_FIELD(suppressBaseShift), MORVA_FIELD(parentIsSupSub),
+                    MORVA_FIELD(symbol), MORVA_FIELD(name), MORVA_CHILD(body, Same));
 
 struct OperatorName {
     NodeList body;
@@ -232,47 +255,56 @@ struct OperatorName {
     bool parentIsSupSub = false;
     friend bool operator==(const OperatorName&, const OperatorName&) = default;
 };
+MORVA_DESCRIBE_KIND(OperatorName, MORVA_CHILD(body, Same), MORVA_FIELD(alwaysHandleSupSub),
+                    MORVA_FIELD(limits), MORVA_FIELD(parentIsSupSub));
 
 struct Font {
     std::string font;  // command name without its backslash, e.g. "mathbf"
     NodeBox body;
     friend bool operator==(const Font&, const Font&) = default;
 };
+MORVA_DESCRIBE_KIND(Font, MORVA_FIELD(font), MORVA_CHILD(body, Same));
 
 struct Text {
     NodeList body;
     std::optional<std::string> font;
     friend bool operator==(const Text&, const Text&) = default;
 };
+MORVA_DESCRIBE_KIND(Text, MORVA_CHILD(body, TextAtLeast), MORVA_FIELD(font));
 
 struct Color {
     std::string color;
     NodeList body;
     friend bool operator==(const Color&, const Color&) = default;
 };
+MORVA_DESCRIBE_KIND(Color, MORVA_FIELD(color), MORVA_CHILD(body, Same));
 
 struct ColorToken {
     std::string color;
     friend bool operator==(const ColorToken&, const ColorToken&) = default;
 };
+MORVA_DESCRIBE_KIND(ColorToken, MORVA_FIELD(color));
 
 struct Size {
     Measurement value;
     bool isBlank = false;
     friend bool operator==(const Size&, const Size&) = default;
 };
+MORVA_DESCRIBE_KIND(Size, MORVA_FIELD(value), MORVA_FIELD(isBlank));
 
 struct Styling {
     StyleStr style = StyleStr::Text;
     NodeList body;
     friend bool operator==(const Styling&, const Styling&) = default;
 };
+MORVA_DESCRIBE_KIND(Styling, MORVA_FIELD(style), MORVA_CHILD(body, Stated));
 
 struct Sizing {
     std::uint8_t size = 0;  // 1 to 11
     NodeList body;
     friend bool operator==(const Sizing&, const Sizing&) = default;
 };
+MORVA_DESCRIBE_KIND(Sizing, MORVA_FIELD(size), MORVA_CHILD(body, TextAtLeast));
 
 struct DelimSizing {
     std::uint8_t size = 0;  // 1 to 4
@@ -280,6 +312,7 @@ struct DelimSizing {
     std::string delim;
     friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
 };
+MORVA_DESCRIBE_KIND(DelimSizing, MORVA_FIELD(size), MORVA_FIELD(mclass), MORVA_FIELD(delim));
 
 struct LeftRight {
     NodeList body;
@@ -288,27 +321,33 @@ struct LeftRight {
     std::optional<std::string> rightColor;
     friend bool operator==(const LeftRight&, const LeftRight&) = default;
 };
+MORVA_DESCRIBE_KIND(LeftRight, MORVA_CHILD(body, Same), MORVA_FIELD(left), MORVA_FIELD(right),
+                    MORVA_FIELD(rightColor));
 
 struct LeftRightRight {
     std::string delim;
     std::optional<std::string> color;
     friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
 };
+MORVA_DESCRIBE_KIND(LeftRightRight, MORVA_FIELD(delim), MORVA_FIELD(color));
 
 struct Middle {
     std::string delim;
     friend bool operator==(const Middle&, const Middle&) = default;
 };
+MORVA_DESCRIBE_KIND(Middle, MORVA_FIELD(delim));
 
 struct Overline {
     NodeBox body;
     friend bool operator==(const Overline&, const Overline&) = default;
 };
+MORVA_DESCRIBE_KIND(Overline, MORVA_CHILD(body, Cramped));
 
 struct Underline {
     NodeBox body;
     friend bool operator==(const Underline&, const Underline&) = default;
 };
+MORVA_DESCRIBE_KIND(Underline, MORVA_CHILD(body, Same));
 
 struct Rule {
     std::optional<Measurement> shift;
@@ -316,21 +355,25 @@ struct Rule {
     Measurement height;
     friend bool operator==(const Rule&, const Rule&) = default;
 };
+MORVA_DESCRIBE_KIND(Rule, MORVA_FIELD(shift), MORVA_FIELD(width), MORVA_FIELD(height));
 
 struct Kern {
     Measurement dimension;
     friend bool operator==(const Kern&, const Kern&) = default;
 };
+MORVA_DESCRIBE_KIND(Kern, MORVA_FIELD(dimension));
 
 struct Phantom {
     NodeList body;
     friend bool operator==(const Phantom&, const Phantom&) = default;
 };
+MORVA_DESCRIBE_KIND(Phantom, MORVA_CHILD(body, Same));
 
 struct VPhantom {
     NodeBox body;
     friend bool operator==(const VPhantom&, const VPhantom&) = default;
 };
+MORVA_DESCRIBE_KIND(VPhantom, MORVA_CHILD(body, Same));
 
 struct Smash {
     NodeBox body;
@@ -338,6 +381,8 @@ struct Smash {
     bool smashDepth = false;
     friend bool operator==(const Smash&, const Smash&) = default;
 };
+MORVA_DESCRIBE_KIND(Smash, MORVA_CHILD(body, Same), MORVA_FIELD(smashHeight),
+                    MORVA_FIELD(smashDepth));
 
 struct MClass {
     std::string mclass;  // e.g. "mbin", "mrel"
@@ -345,6 +390,8 @@ struct MClass {
     bool isCharacterBox = false;
     friend bool operator==(const MClass&, const MClass&) = default;
 };
+MORVA_DESCRIBE_KIND(MClass, MORVA_FIELD(mclass), MORVA_CHILD(body, Same),
+                    MORVA_FIELD(isCharacterBox));
 
 struct Array {
     std::vector<NodeList> body;  // rows of cells
@@ -360,55 +407,69 @@ struct Array {
     std::optional<bool> isCD;
     friend bool operator==(const Array&, const Array&) = default;
 };
+MORVA_DESCRIBE_KIND(Array, MORVA_CHILD(body, Same), MORVA_FIELD(rowGaps),
+                    MORVA_FIELD(hLinesBeforeRow), MORVA_FIELD(cols), MORVA_FIELD(colSeparationType),
+                    MORVA_FIELD(hskipBeforeAndAfter), MORVA_FIELD(addJot),
+                    MORVA_FIELD(arraystretch), MORVA_CHILD(tags, Apart), MORVA_FIELD(leqno),
+                    MORVA_FIELD(isCD));
 
 struct Environment {
     std::string name;
     NodeBox nameGroup;
     friend bool operator==(const Environment&, const Environment&) = default;
 };
+MORVA_DESCRIBE_KIND(Environment, MORVA_FIELD(name), MORVA_CHILD(nameGroup, Unused));
 
 struct Cr {
     bool newLine = false;
     std::optional<Measurement> size;
     friend bool operator==(const Cr&, const Cr&) = default;
 };
+MORVA_DESCRIBE_KIND(Cr, MORVA_FIELD(newLine), MORVA_FIELD(size));
 
 struct Infix {
     std::string replaceWith;
     std::optional<Measurement> size;
     friend bool operator==(const Infix&, const Infix&) = default;
 };
+MORVA_DESCRIBE_KIND(Infix, MORVA_FIELD(replaceWith), MORVA_FIELD(size));
 
 struct Internal {
     friend bool operator==(const Internal&, const Internal&) = default;
 };
+MORVA_DESCRIBE_KIND(Internal);
 
 struct Verb {
     std::string body;
     bool star = false;
     friend bool operator==(const Verb&, const Verb&) = default;
 };
+MORVA_DESCRIBE_KIND(Verb, MORVA_FIELD(body), MORVA_FIELD(star));
 
 struct Href {
     std::string href;
     NodeList body;
     friend bool operator==(const Href&, const Href&) = default;
 };
+MORVA_DESCRIBE_KIND(Href, MORVA_FIELD(href), MORVA_CHILD(body, Same));
 
 struct Url {
     std::string url;
     friend bool operator==(const Url&, const Url&) = default;
 };
+MORVA_DESCRIBE_KIND(Url, MORVA_FIELD(url));
 
 struct Raw {
     std::string string;
     friend bool operator==(const Raw&, const Raw&) = default;
 };
+MORVA_DESCRIBE_KIND(Raw, MORVA_FIELD(string));
 
 struct HBox {
     NodeList body;
     friend bool operator==(const HBox&, const HBox&) = default;
 };
+MORVA_DESCRIBE_KIND(HBox, MORVA_CHILD(body, Apart));
 
 struct HorizBrace {
     std::string label;
@@ -416,6 +477,7 @@ struct HorizBrace {
     NodeBox base;
     friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
 };
+MORVA_DESCRIBE_KIND(HorizBrace, MORVA_FIELD(label), MORVA_FIELD(isOver), MORVA_CHILD(base, Same));
 
 struct Enclose {
     std::string label;
@@ -424,12 +486,15 @@ struct Enclose {
     NodeBox body;
     friend bool operator==(const Enclose&, const Enclose&) = default;
 };
+MORVA_DESCRIBE_KIND(Enclose, MORVA_FIELD(label), MORVA_FIELD(backgroundColor),
+                    MORVA_FIELD(borderColor), MORVA_CHILD(body, Same));
 
 struct Lap {
     std::string alignment;
     NodeBox body;
     friend bool operator==(const Lap&, const Lap&) = default;
 };
+MORVA_DESCRIBE_KIND(Lap, MORVA_FIELD(alignment), MORVA_CHILD(body, Same));
 
 struct MathChoice {
     NodeList display;
@@ -438,17 +503,22 @@ struct MathChoice {
     NodeList scriptscript;
     friend bool operator==(const MathChoice&, const MathChoice&) = default;
 };
+MORVA_DESCRIBE_KIND(MathChoice, MORVA_CHILD(display, DisplayBranch), MORVA_CHILD(text, TextBranch),
+                    MORVA_CHILD(script, ScriptBranch),
+                    MORVA_CHILD(scriptscript, ScriptScriptBranch));
 
 struct RaiseBox {
     Measurement dy;
     NodeBox body;
     friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
 };
+MORVA_DESCRIBE_KIND(RaiseBox, MORVA_FIELD(dy), MORVA_CHILD(body, Same));
 
 struct VCenter {
     NodeBox body;
     friend bool operator==(const VCenter&, const VCenter&) = default;
 };
+MORVA_DESCRIBE_KIND(VCenter, MORVA_CHILD(body, Same));
 
 struct XArrow {
     std::string label;
@@ -456,22 +526,26 @@ struct XArrow {
     OptNode below;
     friend bool operator==(const XArrow&, const XArrow&) = default;
 };
+MORVA_DESCRIBE_KIND(XArrow, MORVA_FIELD(label), MORVA_CHILD(body, Sup), MORVA_CHILD(below, Sub));
 
 struct Pmb {
     std::string mclass;
     NodeList body;
     friend bool operator==(const Pmb&, const Pmb&) = default;
 };
+MORVA_DESCRIBE_KIND(Pmb, MORVA_FIELD(mclass), MORVA_CHILD(body, Same, kDrawnTwice));
 
 struct Tag {
     NodeList body;
     NodeList tag;
     friend bool operator==(const Tag&, const Tag&) = default;
 };
+MORVA_DESCRIBE_KIND(Tag, MORVA_CHILD(body, Unused), MORVA_CHILD(tag, Apart));
 
 struct NoNumber {
     friend bool operator==(const NoNumber&, const NoNumber&) = default;
 };
+MORVA_DESCRIBE_KIND(NoNumber);
 
 struct Html {
     // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
@@ -479,12 +553,14 @@ struct Html {
     NodeList body;
     friend bool operator==(const Html&, const Html&) = default;
 };
+MORVA_DESCRIBE_KIND(Html, MORVA_FIELD(attributes), MORVA_CHILD(body, Same));
 
 struct HtmlMathMl {
     NodeList html;
     NodeList mathml;
     friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
 };
+MORVA_DESCRIBE_KIND(HtmlMathMl, MORVA_CHILD(html, Same), MORVA_CHILD(mathml, Unused));
 
 struct IncludeGraphics {
     std::string alt;
@@ -494,17 +570,21 @@ struct IncludeGraphics {
     std::string src;
     friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
 };
+MORVA_DESCRIBE_KIND(IncludeGraphics, MORVA_FIELD(alt), MORVA_FIELD(width), MORVA_FIELD(height),
+                    MORVA_FIELD(totalheight), MORVA_FIELD(src));
 
 struct CdLabel {
     std::string side;  // "left" or "right"
     NodeBox label;
     friend bool operator==(const CdLabel&, const CdLabel&) = default;
 };
+MORVA_DESCRIBE_KIND(CdLabel, MORVA_FIELD(side), MORVA_CHILD(label, Unused));
 
 struct CdLabelParent {
     NodeBox fragment;
     friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
 };
+MORVA_DESCRIBE_KIND(CdLabelParent, MORVA_CHILD(fragment, Unused));
 
 struct CdArrow {
     std::string direction;
@@ -512,11 +592,14 @@ struct CdArrow {
     OptNode label_below;
     friend bool operator==(const CdArrow&, const CdArrow&) = default;
 };
+MORVA_DESCRIBE_KIND(CdArrow, MORVA_FIELD(direction), MORVA_CHILD(label_above, Sup),
+                    MORVA_CHILD(label_below, Sup));
 
 struct ProofTree {
     ProofBranch tree;
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
+MORVA_DESCRIBE_KIND(ProofTree, MORVA_CHILD(tree, Apart));
 
 // Kinds up to this size sit inside the node. The larger ones (arrays, fractions, \left...\right,
 // operators, rules ...) sit in a heap box of their own: they are few in any formula, while the
