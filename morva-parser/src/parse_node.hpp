@@ -2,6 +2,20 @@
 
 // The TeX parse tree: a closed set of node kinds named by KaTeX's type strings.
 //
+// A command family whose commands build a node kind of their own touches four places, and
+// nothing else:
+//   - its parser family file (morva-parser/src/functions/<family>.cpp, or environments/), which
+//     registers the commands and builds the nodes;
+//   - its layout family file (morva-layout/src/engine/<family>.cpp), which registers the kind's
+//     layout routine;
+//   - the kind list, node_kinds.def: MORVA_NODE_KIND(Struct, "type string") at its end;
+//   - the kind's struct below, with the kind's description under it (kind_fields.hpp): each
+//     field in the order of the JSON form, each child with the style it is laid out in.
+// The kind enum, the type names, the count and the node variant come from the list; the JSON
+// form, the stack guard's measure of the tree and the layout's \middle search follow the
+// description. A kind left out of the list, or whose description is missing or leaves out a
+// member, does not compile.
+//
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
 // ParseNode itself; the kind-specific fields live in one struct per kind, held in a variant
