@@ -33,8 +33,8 @@ format-check: setup
 function-length: setup
 	@tools/long-functions.py
 
-# Check the formatting, then build and run the whole test suite.
-test: setup format-check $(RELEASE)/build.ninja
+# Check the formatting and the length of functions, then build and run the whole test suite.
+test: setup format-check function-length $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE)
 	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
 

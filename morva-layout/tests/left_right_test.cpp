@@ -230,6 +230,23 @@ TEST(MiddleSearch, FollowsTheChildrenTheLayoutLaysOut) {
          {array({{cell(pn::StyleStr::Text, {left_right({mathord("a"), middle("|")}, "(", ")")})}})},
          MathStyle::Text,
          false});
+    // A radical's index is in script-script style; what is set apart or never laid out (an
+    // \hbox, a row's tag, the MathML branch) is not searched.
+    cases.push_back({"choice in a root index",
+                     {math(pn::Sqrt{mathord("x"), choice({}, {}, {}, {middle("|")})})},
+                     MathStyle::Text,
+                     true});
+    cases.push_back({"in an \\hbox", {math(pn::HBox{{middle("|")}})}, MathStyle::Text, false});
+    pn::Array tagged;
+    tagged.body = {{mathord("a")}};
+    tagged.tags = std::vector<pn::ArrayTag>{{pn::ArrayTag::Explicit{{middle("|")}}}};
+    cases.push_back({"in a row's tag", {math(std::move(tagged))}, MathStyle::Text, false});
+    cases.push_back(
+        {"in the HTML branch", {math(pn::HtmlMathMl{{middle("|")}, {}})}, MathStyle::Text, true});
+    cases.push_back({"in the MathML branch",
+                     {math(pn::HtmlMathMl{{}, {middle("|")}})},
+                     MathStyle::Text,
+                     false});
     for (const Case& c : cases) {
         EXPECT_EQ(body_contains_middle(c.body, c.style), c.found) << c.name;
     }

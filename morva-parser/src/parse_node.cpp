@@ -1,28 +1,66 @@
 #include "morva-parser/src/parse_node.hpp"
 
 #include <array>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace morva_parser::parse_node {
 
 namespace {
 
 constexpr std::array<std::string_view, kNodeKindCount> kTypeNames = {
-    "atom",         "mathord",       "textord",     "op-token",
-    "accent-token", "spacing",       "ordgroup",    "supsub",
-    "genfrac",      "sqrt",          "accent",      "accentUnder",
-    "op",           "operatorname",  "font",        "text",
-    "color",        "color-token",   "size",        "styling",
-    "sizing",       "delimsizing",   "leftright",   "leftright-right",
-    "middle",       "overline",      "underline",   "rule",
-    "kern",         "phantom",       "vphantom",    "smash",
-    "mclass",       "array",         "environment", "cr",
-    "infix",        "internal",      "verb",        "href",
-    "url",          "raw",           "hbox",        "horizBrace",
-    "enclose",      "lap",           "mathchoice",  "raisebox",
-    "vcenter",      "xArrow",        "pmb",         "tag",
-    "nonumber",     "html",          "htmlmathml",  "includegraphics",
-    "cdlabel",      "cdlabelparent", "cdArrow",     "proofTree",
+#define MORVA_NODE_KIND(Kind, type_name) type_name,
+#include "morva-parser/src/node_kinds.def"
 };
+
+// The number of members of an aggregate: the most initialisers it takes (fewer may not do, as
+// a box member has no default). The stand-in converts to any member type; its conversion is
+// const&&-qualified, so that a member's own constructor from it, where there is one, is chosen
+// over the conversion rather than clashing with it.
+struct AnyMember {
+    template <class T>
+    operator T&() const&&;  // NOLINT(implicit): never defined, only named in unevaluated code
+};
+template <class Kind, std::size_t... I>
+constexpr bool takes_initialisers(std::index_sequence<I...>) {
+    return requires {
+        Kind{(static_cast<void>(I), AnyMember{})...};
+    };
+}
+template <class Kind, std::size_t N = 24>
+constexpr std::size_t member_count() {
+    if constexpr (N == 0 || takes_initialisers<Kind>(std::make_index_sequence<N>())) {
+        return N;
+    } else {
+        return member_count<Kind, N - 1>();
+    }
+}
+
+// Whether the description of a kind names each of its members once: as many fields as members,
+// no name twice.
+template <class Kind>
+constexpr bool names_each_member_once() {
+    const auto names = std::apply(
+        [](const auto&... field) {
+            return std::array<std::string_view, sizeof...(field)>{field.name...};
+        },
+        KindFields<Kind>::fields);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            if (names[i] == names[j]) return false;
+        }
+    }
+    return names.size() == member_count<Kind>();
+}
+
+// Every kind of the list is described, and its description names each of its members: the
+// walks over the tree and the JSON form miss no field of any kind.
+#define MORVA_NODE_KIND(Kind, type_name)                                     \
+    static_assert(DescribedKind<Kind>, "no MORVA_DESCRIBE_KIND for " #Kind); \
+    static_assert(names_each_member_once<Kind>(),                            \
+                  "the description of " #Kind " does not name each of its members once");
+#include "morva-parser/src/node_kinds.def"
 
 }  // namespace
 

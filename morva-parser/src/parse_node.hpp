@@ -1,6 +1,20 @@
 #pragma once
 
-// The TeX parse tree: a closed set of 60 node kinds named by KaTeX's type strings.
+// The TeX parse tree: a closed set of node kinds named by KaTeX's type strings.
+//
+// A command family whose commands build a node kind of their own touches four places, and
+// nothing else:
+//   - its parser family file (morva-parser/src/functions/<family>.cpp, or environments/), which
+//     registers the commands and builds the nodes;
+//   - its layout family file (morva-layout/src/engine/<family>.cpp), which registers the kind's
+//     layout routine;
+//   - the kind list, node_kinds.def: MORVA_NODE_KIND(Struct, "type string") at its end;
+//   - the kind's struct below, with the kind's description under it (kind_fields.hpp): each
+//     field in the order of the JSON form, each child with the style it is laid out in.
+// The kind enum, the type names, the count and the node variant come from the list; the JSON
+// form, the stack guard's measure of the tree and the layout's \middle search follow the
+// description. A kind left out of the list, or whose description is missing or leaves out a
+// member, does not compile.
 //
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
@@ -20,6 +34,7 @@
 #include <vector>
 
 #include "morva-lexer/src/token.hpp"
+#include "morva-parser/src/kind_fields.hpp"
 #include "morva-parser/src/node_store.hpp"
 #include "morva-parser/src/node_text.hpp"
 #include "morva-types/src/deep_box.hpp"
@@ -135,53 +150,62 @@ struct ProofBranch {
     friend bool operator==(const ProofBranch&, const ProofBranch&) = default;
 };
 
-// ---- The kinds, in their fixed order (the comment is the kind index and type string). ----
+// ---- The kind structs, each followed by the description of its fields (kind_fields.hpp). ----
+// node_kinds.def lists them in kind order with their type strings.
 
-// 0 "atom"
 struct Atom {
     AtomFamily family = AtomFamily::Bin;
     NodeText text;
     friend bool operator==(const Atom&, const Atom&) = default;
 };
-// 1 "mathord"
+MORVA_DESCRIBE_KIND(Atom, MORVA_FIELD(family), MORVA_FIELD(text));
+
 struct MathOrd {
     NodeText text;
     friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
-// 2 "textord"
+MORVA_DESCRIBE_KIND(MathOrd, MORVA_FIELD(text));
+
 struct TextOrd {
     NodeText text;
     friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
-// 3 "op-token"
+MORVA_DESCRIBE_KIND(TextOrd, MORVA_FIELD(text));
+
 struct OpToken {
     NodeText text;
     friend bool operator==(const OpToken&, const OpToken&) = default;
 };
-// 4 "accent-token"
+MORVA_DESCRIBE_KIND(OpToken, MORVA_FIELD(text));
+
 struct AccentToken {
     NodeText text;
     friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
-// 5 "spacing"
+MORVA_DESCRIBE_KIND(AccentToken, MORVA_FIELD(text));
+
 struct Spacing {
     NodeText text;
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
-// 6 "ordgroup"
+MORVA_DESCRIBE_KIND(Spacing, MORVA_FIELD(text));
+
 struct OrdGroup {
     NodeList body;
     std::optional<bool> semisimple;  // true for \begingroup, absent for braces
     friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
 };
-// 7 "supsub"
+MORVA_DESCRIBE_KIND(OrdGroup, MORVA_CHILD(body, Same, kAtParentLevel), MORVA_FIELD(semisimple));
+
 struct SupSub {
     OptNode base;
     OptNode sup;
     OptNode sub;
     friend bool operator==(const SupSub&, const SupSub&) = default;
 };
-// 8 "genfrac"
+MORVA_DESCRIBE_KIND(SupSub, MORVA_CHILD(base, Same, kAtParentLevel), MORVA_CHILD(sup, Sup),
+                    MORVA_CHILD(sub, Sub));
+
 struct GenFrac {
     bool continued = false;
     NodeBox numer;
@@ -192,13 +216,18 @@ struct GenFrac {
     std::optional<Measurement> barSize;
     friend bool operator==(const GenFrac&, const GenFrac&) = default;
 };
-// 9 "sqrt"
+MORVA_DESCRIBE_KIND(GenFrac, MORVA_FIELD(continued), MORVA_CHILD(numer, FracNum),
+                    MORVA_CHILD(denom, FracDen), MORVA_FIELD(hasBarLine),
+                    MORVA_FIELD(leftDelim, Absent::Null), MORVA_FIELD(rightDelim, Absent::Null),
+                    MORVA_FIELD(barSize, Absent::Null));
+
 struct Sqrt {
     NodeBox body;
     OptNode index;
     friend bool operator==(const Sqrt&, const Sqrt&) = default;
 };
-// 10 "accent"
+MORVA_DESCRIBE_KIND(Sqrt, MORVA_CHILD(body, Cramped), MORVA_CHILD(index, RootIndex));
+
 struct Accent {
     std::string label;
     std::optional<bool> isStretchy;
@@ -206,7 +235,9 @@ struct Accent {
     NodeBox base;
     friend bool operator==(const Accent&, const Accent&) = default;
 };
-// 11 "accentUnder"
+MORVA_DESCRIBE_KIND(Accent, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
+                    MORVA_CHILD(base, Cramped));
+
 struct AccentUnder {
     std::string label;
     std::optional<bool> isStretchy;
@@ -214,7 +245,9 @@ struct AccentUnder {
     NodeBox base;
     friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
 };
-// 12 "op"
+MORVA_DESCRIBE_KIND(AccentUnder, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
+                    MORVA_CHILD(base, Same));
+
 struct Op {
     bool limits = false;
     std::optional<bool> alwaysHandleSupSub;
@@ -225,7 +258,10 @@ struct Op {
     std::optional<NodeList> body;
     friend bool operator==(const Op&, const Op&) = default;
 };
-// 13 "operatorname"
+MORVA_DESCRIBE_KIND(Op, MORVA_FIELD(limits), MORVA_FIELD(alwaysHandleSupSub),
+                    MORVA_FIELD(suppressBaseShift), MORVA_FIELD(parentIsSupSub),
+                    MORVA_FIELD(symbol), MORVA_FIELD(name), MORVA_CHILD(body, Same));
+
 struct OperatorName {
     NodeList body;
     bool alwaysHandleSupSub = false;
@@ -233,55 +269,65 @@ struct OperatorName {
     bool parentIsSupSub = false;
     friend bool operator==(const OperatorName&, const OperatorName&) = default;
 };
-// 14 "font"
+MORVA_DESCRIBE_KIND(OperatorName, MORVA_CHILD(body, Same), MORVA_FIELD(alwaysHandleSupSub),
+                    MORVA_FIELD(limits), MORVA_FIELD(parentIsSupSub));
+
 struct Font {
     std::string font;  // command name without its backslash, e.g. "mathbf"
     NodeBox body;
     friend bool operator==(const Font&, const Font&) = default;
 };
-// 15 "text"
+MORVA_DESCRIBE_KIND(Font, MORVA_FIELD(font), MORVA_CHILD(body, Same));
+
 struct Text {
     NodeList body;
     std::optional<std::string> font;
     friend bool operator==(const Text&, const Text&) = default;
 };
-// 16 "color"
+MORVA_DESCRIBE_KIND(Text, MORVA_CHILD(body, TextAtLeast), MORVA_FIELD(font));
+
 struct Color {
     std::string color;
     NodeList body;
     friend bool operator==(const Color&, const Color&) = default;
 };
-// 17 "color-token"
+MORVA_DESCRIBE_KIND(Color, MORVA_FIELD(color), MORVA_CHILD(body, Same));
+
 struct ColorToken {
     std::string color;
     friend bool operator==(const ColorToken&, const ColorToken&) = default;
 };
-// 18 "size"
+MORVA_DESCRIBE_KIND(ColorToken, MORVA_FIELD(color));
+
 struct Size {
     Measurement value;
     bool isBlank = false;
     friend bool operator==(const Size&, const Size&) = default;
 };
-// 19 "styling"
+MORVA_DESCRIBE_KIND(Size, MORVA_FIELD(value), MORVA_FIELD(isBlank));
+
 struct Styling {
     StyleStr style = StyleStr::Text;
     NodeList body;
     friend bool operator==(const Styling&, const Styling&) = default;
 };
-// 20 "sizing"
+MORVA_DESCRIBE_KIND(Styling, MORVA_FIELD(style), MORVA_CHILD(body, Stated));
+
 struct Sizing {
     std::uint8_t size = 0;  // 1 to 11
     NodeList body;
     friend bool operator==(const Sizing&, const Sizing&) = default;
 };
-// 21 "delimsizing"
+MORVA_DESCRIBE_KIND(Sizing, MORVA_FIELD(size), MORVA_CHILD(body, TextAtLeast));
+
 struct DelimSizing {
     std::uint8_t size = 0;  // 1 to 4
     std::string mclass;
     std::string delim;
     friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
 };
-// 22 "leftright"
+MORVA_DESCRIBE_KIND(DelimSizing, MORVA_FIELD(size), MORVA_FIELD(mclass), MORVA_FIELD(delim));
+
 struct LeftRight {
     NodeList body;
     std::string left;
@@ -289,64 +335,78 @@ struct LeftRight {
     std::optional<std::string> rightColor;
     friend bool operator==(const LeftRight&, const LeftRight&) = default;
 };
-// 23 "leftright-right"
+MORVA_DESCRIBE_KIND(LeftRight, MORVA_CHILD(body, Same), MORVA_FIELD(left), MORVA_FIELD(right),
+                    MORVA_FIELD(rightColor));
+
 struct LeftRightRight {
     std::string delim;
     std::optional<std::string> color;
     friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
 };
-// 24 "middle"
+MORVA_DESCRIBE_KIND(LeftRightRight, MORVA_FIELD(delim), MORVA_FIELD(color));
+
 struct Middle {
     std::string delim;
     friend bool operator==(const Middle&, const Middle&) = default;
 };
-// 25 "overline"
+MORVA_DESCRIBE_KIND(Middle, MORVA_FIELD(delim));
+
 struct Overline {
     NodeBox body;
     friend bool operator==(const Overline&, const Overline&) = default;
 };
-// 26 "underline"
+MORVA_DESCRIBE_KIND(Overline, MORVA_CHILD(body, Cramped));
+
 struct Underline {
     NodeBox body;
     friend bool operator==(const Underline&, const Underline&) = default;
 };
-// 27 "rule"
+MORVA_DESCRIBE_KIND(Underline, MORVA_CHILD(body, Same));
+
 struct Rule {
     std::optional<Measurement> shift;
     Measurement width;
     Measurement height;
     friend bool operator==(const Rule&, const Rule&) = default;
 };
-// 28 "kern"
+MORVA_DESCRIBE_KIND(Rule, MORVA_FIELD(shift), MORVA_FIELD(width), MORVA_FIELD(height));
+
 struct Kern {
     Measurement dimension;
     friend bool operator==(const Kern&, const Kern&) = default;
 };
-// 29 "phantom"
+MORVA_DESCRIBE_KIND(Kern, MORVA_FIELD(dimension));
+
 struct Phantom {
     NodeList body;
     friend bool operator==(const Phantom&, const Phantom&) = default;
 };
-// 30 "vphantom"
+MORVA_DESCRIBE_KIND(Phantom, MORVA_CHILD(body, Same));
+
 struct VPhantom {
     NodeBox body;
     friend bool operator==(const VPhantom&, const VPhantom&) = default;
 };
-// 31 "smash"
+MORVA_DESCRIBE_KIND(VPhantom, MORVA_CHILD(body, Same));
+
 struct Smash {
     NodeBox body;
     bool smashHeight = false;
     bool smashDepth = false;
     friend bool operator==(const Smash&, const Smash&) = default;
 };
-// 32 "mclass"
+MORVA_DESCRIBE_KIND(Smash, MORVA_CHILD(body, Same), MORVA_FIELD(smashHeight),
+                    MORVA_FIELD(smashDepth));
+
 struct MClass {
     std::string mclass;  // e.g. "mbin", "mrel"
     NodeList body;
     bool isCharacterBox = false;
     friend bool operator==(const MClass&, const MClass&) = default;
 };
-// 33 "array"
+MORVA_DESCRIBE_KIND(MClass, MORVA_FIELD(mclass), MORVA_CHILD(body, Same),
+                    MORVA_FIELD(isCharacterBox));
+
 struct Array {
     std::vector<NodeList> body;  // rows of cells
     std::vector<std::optional<Measurement>> rowGaps;
@@ -361,63 +421,78 @@ struct Array {
     std::optional<bool> isCD;
     friend bool operator==(const Array&, const Array&) = default;
 };
-// 34 "environment"
+MORVA_DESCRIBE_KIND(Array, MORVA_CHILD(body, Same), MORVA_FIELD(rowGaps),
+                    MORVA_FIELD(hLinesBeforeRow), MORVA_FIELD(cols), MORVA_FIELD(colSeparationType),
+                    MORVA_FIELD(hskipBeforeAndAfter), MORVA_FIELD(addJot),
+                    MORVA_FIELD(arraystretch), MORVA_CHILD(tags, Apart), MORVA_FIELD(leqno),
+                    MORVA_FIELD(isCD));
+
 struct Environment {
     std::string name;
     NodeBox nameGroup;
     friend bool operator==(const Environment&, const Environment&) = default;
 };
-// 35 "cr"
+MORVA_DESCRIBE_KIND(Environment, MORVA_FIELD(name), MORVA_CHILD(nameGroup, Unused));
+
 struct Cr {
     bool newLine = false;
     std::optional<Measurement> size;
     friend bool operator==(const Cr&, const Cr&) = default;
 };
-// 36 "infix"
+MORVA_DESCRIBE_KIND(Cr, MORVA_FIELD(newLine), MORVA_FIELD(size));
+
 struct Infix {
     std::string replaceWith;
     std::optional<Measurement> size;
     friend bool operator==(const Infix&, const Infix&) = default;
 };
-// 37 "internal"
+MORVA_DESCRIBE_KIND(Infix, MORVA_FIELD(replaceWith), MORVA_FIELD(size));
+
 struct Internal {
     friend bool operator==(const Internal&, const Internal&) = default;
 };
-// 38 "verb"
+MORVA_DESCRIBE_KIND(Internal);
+
 struct Verb {
     std::string body;
     bool star = false;
     friend bool operator==(const Verb&, const Verb&) = default;
 };
-// 39 "href"
+MORVA_DESCRIBE_KIND(Verb, MORVA_FIELD(body), MORVA_FIELD(star));
+
 struct Href {
     std::string href;
     NodeList body;
     friend bool operator==(const Href&, const Href&) = default;
 };
-// 40 "url"
+MORVA_DESCRIBE_KIND(Href, MORVA_FIELD(href), MORVA_CHILD(body, Same));
+
 struct Url {
     std::string url;
     friend bool operator==(const Url&, const Url&) = default;
 };
-// 41 "raw"
+MORVA_DESCRIBE_KIND(Url, MORVA_FIELD(url));
+
 struct Raw {
     std::string string;
     friend bool operator==(const Raw&, const Raw&) = default;
 };
-// 42 "hbox"
+MORVA_DESCRIBE_KIND(Raw, MORVA_FIELD(string));
+
 struct HBox {
     NodeList body;
     friend bool operator==(const HBox&, const HBox&) = default;
 };
-// 43 "horizBrace"
+MORVA_DESCRIBE_KIND(HBox, MORVA_CHILD(body, Apart));
+
 struct HorizBrace {
     std::string label;
     bool isOver = false;
     NodeBox base;
     friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
 };
-// 44 "enclose"
+MORVA_DESCRIBE_KIND(HorizBrace, MORVA_FIELD(label), MORVA_FIELD(isOver), MORVA_CHILD(base, Same));
+
 struct Enclose {
     std::string label;
     std::optional<std::string> backgroundColor;
@@ -425,13 +500,16 @@ struct Enclose {
     NodeBox body;
     friend bool operator==(const Enclose&, const Enclose&) = default;
 };
-// 45 "lap"
+MORVA_DESCRIBE_KIND(Enclose, MORVA_FIELD(label), MORVA_FIELD(backgroundColor),
+                    MORVA_FIELD(borderColor), MORVA_CHILD(body, Same));
+
 struct Lap {
     std::string alignment;
     NodeBox body;
     friend bool operator==(const Lap&, const Lap&) = default;
 };
-// 46 "mathchoice"
+MORVA_DESCRIBE_KIND(Lap, MORVA_FIELD(alignment), MORVA_CHILD(body, Same));
+
 struct MathChoice {
     NodeList display;
     NodeList text;
@@ -439,54 +517,65 @@ struct MathChoice {
     NodeList scriptscript;
     friend bool operator==(const MathChoice&, const MathChoice&) = default;
 };
-// 47 "raisebox"
+MORVA_DESCRIBE_KIND(MathChoice, MORVA_CHILD(display, DisplayBranch), MORVA_CHILD(text, TextBranch),
+                    MORVA_CHILD(script, ScriptBranch),
+                    MORVA_CHILD(scriptscript, ScriptScriptBranch));
+
 struct RaiseBox {
     Measurement dy;
     NodeBox body;
     friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
 };
-// 48 "vcenter"
+MORVA_DESCRIBE_KIND(RaiseBox, MORVA_FIELD(dy), MORVA_CHILD(body, Same));
+
 struct VCenter {
     NodeBox body;
     friend bool operator==(const VCenter&, const VCenter&) = default;
 };
-// 49 "xArrow"
+MORVA_DESCRIBE_KIND(VCenter, MORVA_CHILD(body, Same));
+
 struct XArrow {
     std::string label;
     NodeBox body;
     OptNode below;
     friend bool operator==(const XArrow&, const XArrow&) = default;
 };
-// 50 "pmb"
+MORVA_DESCRIBE_KIND(XArrow, MORVA_FIELD(label), MORVA_CHILD(body, Sup), MORVA_CHILD(below, Sub));
+
 struct Pmb {
     std::string mclass;
     NodeList body;
     friend bool operator==(const Pmb&, const Pmb&) = default;
 };
-// 51 "tag"
+MORVA_DESCRIBE_KIND(Pmb, MORVA_FIELD(mclass), MORVA_CHILD(body, Same, kDrawnTwice));
+
 struct Tag {
     NodeList body;
     NodeList tag;
     friend bool operator==(const Tag&, const Tag&) = default;
 };
-// 52 "nonumber"
+MORVA_DESCRIBE_KIND(Tag, MORVA_CHILD(body, Unused), MORVA_CHILD(tag, Apart));
+
 struct NoNumber {
     friend bool operator==(const NoNumber&, const NoNumber&) = default;
 };
-// 53 "html"
+MORVA_DESCRIBE_KIND(NoNumber);
+
 struct Html {
     // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
     std::map<std::string, std::string> attributes;
     NodeList body;
     friend bool operator==(const Html&, const Html&) = default;
 };
-// 54 "htmlmathml"
+MORVA_DESCRIBE_KIND(Html, MORVA_FIELD(attributes), MORVA_CHILD(body, Same));
+
 struct HtmlMathMl {
     NodeList html;
     NodeList mathml;
     friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
 };
-// 55 "includegraphics"
+MORVA_DESCRIBE_KIND(HtmlMathMl, MORVA_CHILD(html, Same), MORVA_CHILD(mathml, Unused));
+
 struct IncludeGraphics {
     std::string alt;
     Measurement width;
@@ -495,29 +584,36 @@ struct IncludeGraphics {
     std::string src;
     friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
 };
-// 56 "cdlabel"
+MORVA_DESCRIBE_KIND(IncludeGraphics, MORVA_FIELD(alt), MORVA_FIELD(width), MORVA_FIELD(height),
+                    MORVA_FIELD(totalheight), MORVA_FIELD(src));
+
 struct CdLabel {
     std::string side;  // "left" or "right"
     NodeBox label;
     friend bool operator==(const CdLabel&, const CdLabel&) = default;
 };
-// 57 "cdlabelparent"
+MORVA_DESCRIBE_KIND(CdLabel, MORVA_FIELD(side), MORVA_CHILD(label, Unused));
+
 struct CdLabelParent {
     NodeBox fragment;
     friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
 };
-// 58 "cdArrow"
+MORVA_DESCRIBE_KIND(CdLabelParent, MORVA_CHILD(fragment, Unused));
+
 struct CdArrow {
     std::string direction;
     OptNode label_above;
     OptNode label_below;
     friend bool operator==(const CdArrow&, const CdArrow&) = default;
 };
-// 59 "proofTree"
+MORVA_DESCRIBE_KIND(CdArrow, MORVA_FIELD(direction), MORVA_CHILD(label_above, Sup),
+                    MORVA_CHILD(label_below, Sup));
+
 struct ProofTree {
     ProofBranch tree;
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
+MORVA_DESCRIBE_KIND(ProofTree, MORVA_CHILD(tree, Apart));
 
 // Kinds up to this size sit inside the node. The larger ones (arrays, fractions, \left...\right,
 // operators, rules ...) sit in a heap box of their own: they are few in any formula, while the
@@ -601,83 +697,21 @@ const Kind& unboxed(const KindBox<Kind>& kind) {
     return *kind;
 }
 
-// The alternatives are in kind-index order: NodeData::index() is the kind index.
-template <class... Kinds>
+// The alternatives are in kind-index order: NodeData::index() is the kind index. The leading
+// void only lets every entry of the list begin with its comma.
+template <class Void, class... Kinds>
 using StoredVariant = std::variant<Stored<Kinds>...>;
-using NodeData =
-    StoredVariant<Atom, MathOrd, TextOrd, OpToken, AccentToken, Spacing, OrdGroup, SupSub, GenFrac,
-                  Sqrt, Accent, AccentUnder, Op, OperatorName, Font, Text, Color, ColorToken, Size,
-                  Styling, Sizing, DelimSizing, LeftRight, LeftRightRight, Middle, Overline,
-                  Underline, Rule, Kern, Phantom, VPhantom, Smash, MClass, Array, Environment, Cr,
-                  Infix, Internal, Verb, Href, Url, Raw, HBox, HorizBrace, Enclose, Lap, MathChoice,
-                  RaiseBox, VCenter, XArrow, Pmb, Tag, NoNumber, Html, HtmlMathMl, IncludeGraphics,
-                  CdLabel, CdLabelParent, CdArrow, ProofTree>;
+using NodeData = StoredVariant<void
+#define MORVA_NODE_KIND(Kind, type_name) , Kind
+#include "morva-parser/src/node_kinds.def"
+                               >;
 
-inline constexpr std::size_t kNodeKindCount = 60;
-static_assert(std::variant_size_v<NodeData> == kNodeKindCount);
+inline constexpr std::size_t kNodeKindCount = std::variant_size_v<NodeData>;
 
 // Kind indexes, named like the kind structs; NodeKind::X is the index of struct X.
 enum class NodeKind : std::uint8_t {
-    Atom,
-    MathOrd,
-    TextOrd,
-    OpToken,
-    AccentToken,
-    Spacing,
-    OrdGroup,
-    SupSub,
-    GenFrac,
-    Sqrt,
-    Accent,
-    AccentUnder,
-    Op,
-    OperatorName,
-    Font,
-    Text,
-    Color,
-    ColorToken,
-    Size,
-    Styling,
-    Sizing,
-    DelimSizing,
-    LeftRight,
-    LeftRightRight,
-    Middle,
-    Overline,
-    Underline,
-    Rule,
-    Kern,
-    Phantom,
-    VPhantom,
-    Smash,
-    MClass,
-    Array,
-    Environment,
-    Cr,
-    Infix,
-    Internal,
-    Verb,
-    Href,
-    Url,
-    Raw,
-    HBox,
-    HorizBrace,
-    Enclose,
-    Lap,
-    MathChoice,
-    RaiseBox,
-    VCenter,
-    XArrow,
-    Pmb,
-    Tag,
-    NoNumber,
-    Html,
-    HtmlMathMl,
-    IncludeGraphics,
-    CdLabel,
-    CdLabelParent,
-    CdArrow,
-    ProofTree,
+#define MORVA_NODE_KIND(Kind, type_name) Kind,
+#include "morva-parser/src/node_kinds.def"
 };
 
 // The KaTeX type string of a kind ("atom", "op-token", "leftright-right", ...).
@@ -690,7 +724,7 @@ struct ParseNode {
 
     ParseNode() : data(std::in_place_type<Internal>) {}
     // The kind is named exactly, so the variant need not weigh a conversion to each of its
-    // sixty alternatives for every node built.
+    // alternatives for every node built.
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, ParseNode> &&
              !std::is_same_v<std::remove_cvref_t<Kind>, NodeData>)
@@ -705,7 +739,7 @@ struct ParseNode {
         Mode mode_, Data&& data_, std::optional<SourceLocation> loc_ = std::nullopt)
         : ParseNode(FromData{}, mode_, loc_, std::forward<Data>(data_)) {}
 
-    // Copying, moving, destroying and comparing visit all sixty alternatives: defined once in
+    // Copying, moving, destroying and comparing visit all the alternatives: defined once in
     // parse_node.cpp rather than in every file that handles a node.
     ParseNode(const ParseNode& other);
     ParseNode(ParseNode&& other) noexcept;

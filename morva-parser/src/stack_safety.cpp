@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "morva-parser/src/child_nodes.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::stack_safety {
@@ -33,7 +34,7 @@ inline std::uint64_t text_weight(std::string_view text) {
 
 // The own weight of a symbol node (the kinds Atom to Spacing), small enough to inline where
 // the symbols are counted.
-inline std::uint64_t symbol_weight(const ParseNode& node) {
+[[gnu::always_inline]] inline std::uint64_t symbol_weight(const ParseNode& node) {
     switch (node.kind()) {
         case NodeKind::Atom:
             return text_weight(node.as<Atom>()->text);
@@ -93,7 +94,8 @@ struct Visit {
 class VisitStack {
   public:
     bool empty() const { return size_ == 0; }
-    void push(const Visit& visit) {
+    // Inline in the walk, which pushes a run for nearly every node that is not a symbol.
+    [[gnu::always_inline]] void push(const Visit& visit) {
         if (size_ < kInline) {
             inline_[size_] = visit;
         } else {
@@ -147,11 +149,8 @@ class Measurer {
         }
         stack_.push({&node, &node + 1, depth, multiplier, flag});
     }
-    void push(const OptNode& node, std::uint64_t depth, std::uint64_t multiplier, bool flag) {
-        if (node) push(*node, depth, multiplier, flag);
-    }
-    void push_list(const NodeList& nodes, std::uint64_t depth, std::uint64_t multiplier,
-                   bool flag) {
+    [[gnu::always_inline]] void push_list(const NodeList& nodes, std::uint64_t depth,
+                                          std::uint64_t multiplier, bool flag) {
         if (nodes.empty()) return;
         stack_.push({nodes.data(), nodes.data() + nodes.size(), depth, multiplier, flag});
     }
@@ -171,134 +170,60 @@ class Measurer {
         const bool weighed = kind <= NodeKind::Spacing || kind == NodeKind::Array ||
                              kind == NodeKind::Op || kind == NodeKind::Verb;
         count(d, weighed ? sat_mul(multiplier, own_weight(n)) : multiplier);
-        const std::uint64_t m = kind == NodeKind::Pmb ? sat_mul(multiplier, 2) : multiplier;
-        const std::uint64_t c = sat_add(d, 1);
-        // The kinds most trees are made of are walked from a switch, where their children are
-        // pushed inline; a visit through the variant calls out once per node. Every other kind
-        // takes the visit, which knows them all.
-        switch (kind) {
-#define MORVA_DIRECT(Kind)                            \
-    case NodeKind::Kind:                              \
-        children(*n.as<Kind>(), d, c, m, multiplier); \
-        return;
-            MORVA_DIRECT(OrdGroup)
-            MORVA_DIRECT(SupSub)
-            MORVA_DIRECT(GenFrac)
-            MORVA_DIRECT(Sqrt)
-            MORVA_DIRECT(Styling)
-            MORVA_DIRECT(Array)
-            MORVA_DIRECT(LeftRight)
-            MORVA_DIRECT(Font)
-            MORVA_DIRECT(Text)
-            MORVA_DIRECT(Op)
-#undef MORVA_DIRECT
-            default:
-                n.visit([&](const auto& k) { children(k, d, c, m, multiplier); });
-        }
+        kPushChildren[static_cast<std::size_t>(kind)](*this, n, d, multiplier);
     }
 
-    // Kinds with no children.
+    // The children of a node are pushed by the function of its kind, through a table: a switch
+    // that inlined every kind's pushes would grow the walk past what the compiler inlines of
+    // the rest of it, and cost more than the one call per node.
+    using PushChildren = void (*)(Measurer&, const ParseNode&, std::uint64_t, std::uint64_t);
     template <class Kind>
-    void children(const Kind&, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) {}
+    static void push_kind(Measurer& m, const ParseNode& n, std::uint64_t d,
+                          std::uint64_t multiplier) {
+        m.push_children(*n.as<Kind>(), d, multiplier);
+    }
+    static constexpr PushChildren kPushChildren[] = {
+#define MORVA_NODE_KIND(Kind, type_name) &push_kind<Kind>,
+#include "morva-parser/src/node_kinds.def"
+    };
 
-    void children(const OrdGroup& k, std::uint64_t d, std::uint64_t, std::uint64_t m,
-                  std::uint64_t) {
-        push_list(k.body, d, m, false);
+    // The children the kind's description names, one level below the node unless counted at
+    // its level, with the weight of each multiplied by the times the layout draws it.
+    template <class Kind>
+    [[gnu::always_inline]] void push_children(const Kind& kind, std::uint64_t d,
+                                              std::uint64_t multiplier) {
+        any_child<Kind>([&](const auto& child) {
+            using Child = std::remove_cvref_t<decltype(child)>;
+            constexpr ChildWeight weight = Child::weight;
+            const std::uint64_t depth = weight.at_parent_level ? d : sat_add(d, 1);
+            const std::uint64_t m =
+                weight.drawn == 1 ? multiplier : sat_mul(multiplier, weight.drawn);
+            push_child(kind.*Child::member, d, depth, m, !weight.at_parent_level);
+            return false;
+        });
     }
-    void children(const SupSub& k, std::uint64_t d, std::uint64_t c, std::uint64_t m,
-                  std::uint64_t) {
-        push(k.base, d, m, false);
-        push(k.sup, c, m, true);
-        push(k.sub, c, m, true);
-    }
-    void children(const GenFrac& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
-                  std::uint64_t) {
-        push(*k.numer, c, m, true);
-        push(*k.denom, c, m, true);
-    }
-    void children(const Sqrt& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
-        push(*k.body, c, m, true);
-        push(k.index, c, m, true);
-    }
-#define MORVA_SINGLE_CHILD(Kind, field)                                                            \
-    void children(const Kind& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) { \
-        push(*k.field, c, m, true);                                                                \
-    }
-    MORVA_SINGLE_CHILD(Accent, base)
-    MORVA_SINGLE_CHILD(AccentUnder, base)
-    MORVA_SINGLE_CHILD(Font, body)
-    MORVA_SINGLE_CHILD(Lap, body)
-    MORVA_SINGLE_CHILD(HorizBrace, base)
-    MORVA_SINGLE_CHILD(Overline, body)
-    MORVA_SINGLE_CHILD(Underline, body)
-    MORVA_SINGLE_CHILD(VPhantom, body)
-    MORVA_SINGLE_CHILD(Smash, body)
-    MORVA_SINGLE_CHILD(VCenter, body)
-    MORVA_SINGLE_CHILD(RaiseBox, body)
-    MORVA_SINGLE_CHILD(Enclose, body)
-    MORVA_SINGLE_CHILD(CdLabel, label)
-    MORVA_SINGLE_CHILD(CdLabelParent, fragment)
-#undef MORVA_SINGLE_CHILD
-    void children(const XArrow& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
-        push(*k.body, c, m, true);
-        push(k.below, c, m, true);
-    }
-    void children(const CdArrow& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
-                  std::uint64_t) {
-        push(k.label_above, c, m, true);
-        push(k.label_below, c, m, true);
-    }
-    void children(const Op& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
-        if (k.body) push_list(*k.body, c, m, false);
-    }
-#define MORVA_BODY_LIST(Kind)                                                                      \
-    void children(const Kind& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) { \
-        push_list(k.body, c, m, false);                                                            \
-    }
-    MORVA_BODY_LIST(OperatorName)
-    MORVA_BODY_LIST(Text)
-    MORVA_BODY_LIST(Styling)
-    MORVA_BODY_LIST(Sizing)
-    MORVA_BODY_LIST(LeftRight)
-    MORVA_BODY_LIST(Phantom)
-    MORVA_BODY_LIST(HBox)
-    MORVA_BODY_LIST(Html)
-    MORVA_BODY_LIST(Color)
-    MORVA_BODY_LIST(MClass)
-    MORVA_BODY_LIST(Href)
-    MORVA_BODY_LIST(Pmb)
-#undef MORVA_BODY_LIST
-    void children(const HtmlMathMl& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
-                  std::uint64_t) {
-        push_list(k.html, c, m, false);
-        push_list(k.mathml, c, m, false);
-    }
-    void children(const MathChoice& k, std::uint64_t, std::uint64_t c, std::uint64_t m,
-                  std::uint64_t) {
-        push_list(k.display, c, m, false);
-        push_list(k.text, c, m, false);
-        push_list(k.script, c, m, false);
-        push_list(k.scriptscript, c, m, false);
-    }
-    void children(const Tag& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
-        push_list(k.body, c, m, false);
-        push_list(k.tag, c, m, false);
-    }
-    void children(const Array& k, std::uint64_t, std::uint64_t c, std::uint64_t m, std::uint64_t) {
-        for (const NodeList& row : k.body) push_list(row, c, m, false);
-        if (!k.tags) return;
-        for (const ArrayTag& tag : *k.tags) {
-            if (const auto* e = std::get_if<ArrayTag::Explicit>(&tag.value)) {
-                push_list(e->body, c, m, false);
-            }
-        }
+    // A single node below its parent is that parent's argument; a list's nodes are not. The
+    // pushes are inlined, like push itself.
+    template <class Value>
+    [[gnu::always_inline]] void push_child(const Value& value, std::uint64_t, std::uint64_t depth,
+                                           std::uint64_t m, bool single_argument) {
+        any_run(
+            value,
+            [&](const ParseNode& node) __attribute__((always_inline)) {
+                push(node, depth, m, single_argument);
+                return false;
+            },
+            [&](const NodeList& list) __attribute__((always_inline)) {
+                push_list(list, depth, m, false);
+                return false;
+            });
     }
     // The own weight 1 of the proof tree was counted already; the tree's branches are measured
     // by a walk of their own, scaled by the multiplier of the proof tree node.
-    void children(const ProofTree& k, std::uint64_t d, std::uint64_t, std::uint64_t,
-                  std::uint64_t multiplier) {
-        const TreeMeasure root = measure_branch(k.tree);
-        count(sat_add(d, root.depth), sat_mul(multiplier, root.weight));
+    void push_child(const ProofBranch& tree, std::uint64_t d, std::uint64_t, std::uint64_t m,
+                    bool) {
+        const TreeMeasure root = measure_branch(tree);
+        count(sat_add(d, root.depth), sat_mul(m, root.weight));
     }
 
     static TreeMeasure measure_branch(const ProofBranch& root);

@@ -45,6 +45,17 @@ TEST(AnalyzeNodes, DepthAndWeightOfSmallTrees) {
         (TreeMeasure{1, 2}));
 }
 
+// Every child a kind holds is measured, also where the layout draws nothing: the name group of
+// an \end left as an argument (\sqrt\end{ab}) is one deeper than the node.
+TEST(AnalyzeNodes, EveryChildOfEveryKindIsMeasured) {
+    NodeList name;
+    name.push_back(ord("a"));
+    name.push_back(ord("b"));
+    const ParseNode end(Mode::Math, Environment{"ab", group(std::move(name))});
+    EXPECT_EQ(analyze_nodes(one(end)), (TreeMeasure{1, 4}));
+    EXPECT_EQ(analyze_nodes(one(ParseNode(Mode::Math, Sqrt{end, {}}))), (TreeMeasure{2, 5}));
+}
+
 // A long list keeps many visits pending at once: nested groups at both ends of it are measured
 // like the same groups alone.
 TEST(AnalyzeNodes, WideListsCountEveryNodeAtItsDepth) {

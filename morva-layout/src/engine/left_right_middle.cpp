@@ -3,9 +3,12 @@
 // out, and it keeps its own work list: a deep tree costs memory, not stack.
 
 #include <array>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "morva-layout/src/engine/left_right.hpp"
+#include "morva-parser/src/child_nodes.hpp"
 
 namespace morva_layout::engine::middle_search {
 
@@ -14,14 +17,63 @@ namespace pn = morva_parser::parse_node;
 
 namespace {
 
-const NodeList& chosen_branch(const pn::MathChoice& choice, MathStyle style) {
+using CS = pn::ChildStyle;
+
+// The branch of \mathchoice that a style lays out.
+CS chosen_branch(MathStyle style) {
     switch (ms::size_index(style)) {
         case 0:
-            return ms::is_display(style) ? choice.display : choice.text;
+            return ms::is_display(style) ? CS::DisplayBranch : CS::TextBranch;
         case 1:
-            return choice.script;
+            return CS::ScriptBranch;
         default:
-            return choice.scriptscript;
+            return CS::ScriptScriptBranch;
+    }
+}
+
+// The style a child is laid out in when its parent is laid out in `s`; none where it is not
+// laid out in the parent's math list: a branch of \mathchoice that the style does not choose, a
+// child set apart or unused. A stated style is the node's own (style_of_child).
+std::optional<MathStyle> relative_style(CS child, MathStyle s) {
+    switch (child) {
+        case CS::Same:
+            return s;
+        case CS::Cramped:
+            return ms::cramp(s);
+        case CS::TextAtLeast:
+            return ms::text_at_least(s);
+        case CS::Sup:
+            return ms::sup(s);
+        case CS::Sub:
+            return ms::sub(s);
+        case CS::FracNum:
+            return ms::frac_num(s);
+        case CS::FracDen:
+            return ms::frac_den(s);
+        case CS::RootIndex:
+            return ms::root_index(s);
+        case CS::DisplayBranch:
+        case CS::TextBranch:
+        case CS::ScriptBranch:
+        case CS::ScriptScriptBranch:
+            if (chosen_branch(s) != child) return std::nullopt;
+            return s;
+        case CS::Stated:
+        case CS::Apart:
+        case CS::Unused:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The style the child described by Child is laid out in, when its parent `kind` is laid out
+// in `s`.
+template <class Child, class Kind>
+std::optional<MathStyle> style_of_child(const Kind& kind, MathStyle s) {
+    if constexpr (Child::style == CS::Stated) {
+        return math_style_of(kind.style);
+    } else {
+        return relative_style(Child::style, s);
     }
 }
 
@@ -113,100 +165,28 @@ class MiddleSearch {
         return false;
     }
 
-    // The children the layout of `node` lays out for this group; a nested \left..\right has
-    // \middle delimiters of its own and is not entered, nor are tags, diagram labels and
-    // proof trees.
+    // The children the layout of `node` lays out in this group's math list, in the style it
+    // gives each; a nested \left..\right has \middle delimiters of its own and is not entered.
     bool enter_children(const ParseNode& node, MathStyle s) {
-        using K = pn::NodeKind;
-        const MathStyle text = ms::text_at_least(s);
-        switch (node.kind()) {
-            case K::OrdGroup:
-                return enter_all(node.as<pn::OrdGroup>()->body, s);
-            case K::SupSub: {
-                const auto& n = *node.as<pn::SupSub>();
-                return enter(n.base.get(), s) || enter(n.sup.get(), ms::sup(s)) ||
-                       enter(n.sub.get(), ms::sub(s));
-            }
-            case K::GenFrac: {
-                const auto& n = *node.as<pn::GenFrac>();
-                return enter(n.numer.get(), ms::frac_num(s)) ||
-                       enter(n.denom.get(), ms::frac_den(s));
-            }
-            case K::Sqrt: {
-                const auto& n = *node.as<pn::Sqrt>();
-                return enter(n.body.get(), ms::cramp(s)) || enter(n.index.get(), ms::root_index(s));
-            }
-            case K::Accent:
-                return enter(node.as<pn::Accent>()->base.get(), ms::cramp(s));
-            case K::AccentUnder:
-                return enter(node.as<pn::AccentUnder>()->base.get(), s);
-            case K::Op: {
-                const auto& body = node.as<pn::Op>()->body;
-                return body && enter_all(*body, s);
-            }
-            case K::OperatorName:
-                return enter_all(node.as<pn::OperatorName>()->body, s);
-            case K::Font:
-                return enter(node.as<pn::Font>()->body.get(), s);
-            case K::Text:
-                return enter_all(node.as<pn::Text>()->body, text);
-            case K::Sizing:
-                return enter_all(node.as<pn::Sizing>()->body, text);
-            case K::Color:
-                return enter_all(node.as<pn::Color>()->body, s);
-            case K::Styling: {
-                const auto& n = *node.as<pn::Styling>();
-                return enter_all(n.body, math_style_of(n.style));
-            }
-            case K::Overline:
-                return enter(node.as<pn::Overline>()->body.get(), ms::cramp(s));
-            case K::Underline:
-                return enter(node.as<pn::Underline>()->body.get(), s);
-            case K::Phantom:
-                return enter_all(node.as<pn::Phantom>()->body, s);
-            case K::VPhantom:
-                return enter(node.as<pn::VPhantom>()->body.get(), s);
-            case K::Smash:
-                return enter(node.as<pn::Smash>()->body.get(), s);
-            case K::MClass:
-                return enter_all(node.as<pn::MClass>()->body, s);
-            case K::Array:
-                for (const NodeList& row : node.as<pn::Array>()->body) {
-                    if (enter_all(row, s)) return true;
-                }
+        if (node.is<pn::LeftRight>()) return false;
+        return node.visit([&](const auto& kind) { return enter_described(kind, s); });
+    }
+    template <class Kind>
+    bool enter_described(const Kind& kind, MathStyle s) {
+        return pn::any_child<Kind>([&](const auto& child) {
+            using Child = std::remove_cvref_t<decltype(child)>;
+            // Never searched, so never taken apart into runs (a proof tree's branches are none).
+            if constexpr (Child::style == CS::Apart || Child::style == CS::Unused) {
                 return false;
-            case K::Href:
-                return enter_all(node.as<pn::Href>()->body, s);
-            case K::HorizBrace:
-                return enter(node.as<pn::HorizBrace>()->base.get(), s);
-            case K::Enclose:
-                return enter(node.as<pn::Enclose>()->body.get(), s);
-            case K::Lap:
-                return enter(node.as<pn::Lap>()->body.get(), s);
-            case K::MathChoice:
-                return enter_all(chosen_branch(*node.as<pn::MathChoice>(), s), s);
-            case K::RaiseBox:
-                return enter(node.as<pn::RaiseBox>()->body.get(), s);
-            case K::VCenter:
-                return enter(node.as<pn::VCenter>()->body.get(), s);
-            case K::XArrow: {
-                const auto& n = *node.as<pn::XArrow>();
-                return enter(n.body.get(), ms::sup(s)) || enter(n.below.get(), ms::sub(s));
+            } else {
+                const std::optional<MathStyle> style = style_of_child<Child>(kind, s);
+                return style &&
+                       pn::any_run(
+                           kind.*Child::member,
+                           [&](const ParseNode& n) { return enter(&n, *style); },
+                           [&](const NodeList& nodes) { return enter_all(nodes, *style); });
             }
-            case K::Pmb:
-                return enter_all(node.as<pn::Pmb>()->body, s);
-            case K::Html:
-                return enter_all(node.as<pn::Html>()->body, s);
-            case K::HtmlMathMl:
-                return enter_all(node.as<pn::HtmlMathMl>()->html, s);
-            case K::CdArrow: {
-                const auto& n = *node.as<pn::CdArrow>();
-                return enter(n.label_above.get(), ms::sup(s)) ||
-                       enter(n.label_below.get(), ms::sup(s));
-            }
-            default:
-                return false;
-        }
+        });
     }
 
     PendingStack pending_;
