@@ -120,6 +120,11 @@ class Lexer {
         return Token(span.text, span.loc());
     }
 
+    // Whether white space starts at the current position: what skip_white_space would move past.
+    bool at_white_space() const {
+        return pos_ < input_.size() && is_tex_whitespace(static_cast<unsigned char>(input_[pos_]));
+    }
+
     // Moves past the white space at the current position, which the next request would return
     // as one space token: for a reader that drops space tokens, without making one.
     void skip_white_space() {

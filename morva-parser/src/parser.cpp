@@ -47,11 +47,14 @@ bool is_expression_end(std::string_view text) {
     }
 }
 
-// Grows an expression's list by kAtomGrowth when it is full.
-void make_room_for_one(NodeList& body) {
-    if (body.size() == body.capacity()) {
-        body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
-    }
+// Grows a full expression's list by kAtomGrowth; out of line, since most appends find room.
+[[gnu::noinline]] void grow_atoms(NodeList& body) {
+    body.reserve(body.empty() ? kFirstAtoms : kAtomGrowth * body.capacity());
+}
+
+// Makes room for one more atom in an expression's list; inline in every append.
+inline void make_room_for_one(NodeList& body) {
+    if (body.size() == body.capacity()) grow_atoms(body);
 }
 
 ParseNode make_ordgroup(Mode mode, NodeList body) {
@@ -71,12 +74,18 @@ std::optional<unicode_sup_sub::ScriptChar> unicode_script(std::string_view text)
     return unicode_sup_sub::unicode_sub_sup(utf8::decode(text, 0).cp);
 }
 
-// Whether a token after an atom's base starts a script or changes the base's limits: the
-// tokens parse_atom's script loop acts on.
-bool may_begin_script(std::string_view text) {
-    if (text.size() == 1) return text[0] == '^' || text[0] == '_' || text[0] == '\'';
+// may_begin_script for a token longer than one byte.
+[[gnu::noinline]] bool may_begin_script_long(std::string_view text) {
     return text_is(text, "\\limits") || text_is(text, "\\nolimits") ||
            unicode_script(text).has_value();
+}
+
+// Whether a token after an atom's base starts a script or changes the base's limits: the
+// tokens parse_atom's script loop acts on. Asked after every base; most of the tokens are one
+// byte, answered inline.
+inline bool may_begin_script(std::string_view text) {
+    if (text.size() == 1) return text[0] == '^' || text[0] == '_' || text[0] == '\'';
+    return may_begin_script_long(text);
 }
 
 // How many of the text ordinals after `list[i]` its ligature takes in ("--", "---", "``",
@@ -186,8 +195,10 @@ Status Parser::expect(std::string_view text, bool consume_it) {
 Status Parser::consume_spaces_slow() {
     // With nothing held and nothing pending on the expander's stack, the next token comes from
     // the lexer; white space there is a space token that nothing expands (unless a macro may be
-    // named by it), so it is dropped where it is instead of becoming the lookahead first.
-    if (!next_token && expander.stack.empty() && !expander.macros.may_define(" ")) {
+    // named by it), so it is dropped where it is instead of becoming the lookahead first. Most
+    // tokens follow no white space: the lexer is asked first.
+    if (!next_token && expander.stack.empty() && expander.lexer.at_white_space() &&
+        !expander.macros.may_define(" ")) {
         expander.lexer.skip_white_space();
     }
     for (;;) {
@@ -197,12 +208,8 @@ Status Parser::consume_spaces_slow() {
     }
 }
 
-Status Parser::count_listed(std::size_t nodes) {
-    listed_nodes_ += nodes;
-    if (listed_nodes_ > stack_safety::kMaxTreeWeight) {
-        return error::fail(stack_safety::kLayoutLimitMessage);
-    }
-    return {};
+Status Parser::too_many_listed() {
+    return error::fail(stack_safety::kLayoutLimitMessage);
 }
 
 Result<NodeList> Parser::parse_expression(bool break_on_infix, BreakOn break_on) {
@@ -224,10 +231,7 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         // command.
         const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
         if (break_on_infix && spec && spec->infix) break;
-        NodeSlot atom;
-        if (spec) {
-            MORVA_TRY_STATUS(parse_command_atom(*spec, break_on, atom));
-        } else {
+        if (!spec) {
             // A symbol atom, the commonest, is built in the list's place: not in a slot first
             // and then moved, with every step of the general reader in between.
             MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
@@ -235,6 +239,12 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
                 MORVA_TRY_STATUS(count_listed(1));
                 continue;
             }
+        }
+        // Only the other atoms need the slot, and its destruction.
+        NodeSlot atom;
+        if (spec) {
+            MORVA_TRY_STATUS(parse_command_atom(*spec, break_on, atom));
+        } else {
             MORVA_TRY_STATUS(parse_atom(break_on, atom));
         }
         if (!atom) break;

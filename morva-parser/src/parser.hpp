@@ -229,7 +229,12 @@ class Parser {
     // Counts nodes that have gone into lists of the tree being built: every one of them weighs
     // at least 1 in the finished tree, so a parse whose count passes the tree's weight limit
     // ends here, with the check's error, instead of reading the rest of a long input first.
-    Status count_listed(std::size_t nodes);
+    // Asked once per atom: inline, with the rare failure out of line.
+    Status count_listed(std::size_t nodes) {
+        listed_nodes_ += nodes;
+        if (listed_nodes_ > stack_safety::kMaxTreeWeight) return too_many_listed();
+        return {};
+    }
 
     MacroExpander expander;
     std::optional<Token> next_token;
@@ -242,6 +247,9 @@ class Parser {
 
   private:
     std::uint64_t listed_nodes_ = 0;
+
+    // The failure of count_listed.
+    static Status too_many_listed();
 
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
