@@ -20,6 +20,11 @@ using markdown::Spans;
 namespace {
 
 constexpr float DISPLAY_EM = BODY_SIZE * MATH_SCALE;
+// A list item's marker column and the space after it; a quote's rule and its text's inset.
+constexpr float LIST_MARKER_WIDTH = 24.375f;
+constexpr float LIST_TEXT_INSET = 5.625f;
+constexpr float QUOTE_RULE = 4;
+constexpr float QUOTE_INSET = 19;
 
 class BlockRenderer {
   public:
@@ -45,8 +50,13 @@ class BlockRenderer {
         return style;
     }
 
-    ui::AnyElement line(const Spans& spans, const LineStyle& style) const {
-        return render_line(spans, style, theme_, metrics_);
+    // A line whose lines are filled to the column's width less `inset`, when that is known;
+    // without an inset (a table's cells, sized by their contents) they wrap in the layout.
+    ui::AnyElement line(const Spans& spans, const LineStyle& style,
+                        std::optional<float> inset = std::nullopt) const {
+        std::optional<float> width;
+        if (inset && metrics_.column_width) width = std::max(*metrics_.column_width - *inset, 0.f);
+        return render_line(spans, style, theme_, metrics_, width);
     }
 
     ui::AnyElement body(const Block::Heading& h) {
@@ -61,7 +71,7 @@ class BlockRenderer {
             .text_size(font.size)
             .line_height(ui::Length(font.line_height))
             .font_weight(600)
-            .child(line(h.spans, style));
+            .child(line(h.spans, style, 0.f));
     }
 
     ui::AnyElement body(const Block::Paragraph& p) {
@@ -72,7 +82,7 @@ class BlockRenderer {
         }
         ui::Div column = ui::div().name("paragraph").flex().flex_col();
         const auto [from, to] = taken(p.lines.size());
-        for (std::size_t i = from; i < to; ++i) column.child(line(p.lines[i], body_style()));
+        for (std::size_t i = from; i < to; ++i) column.child(line(p.lines[i], body_style(), 0.f));
         return column;
     }
 
@@ -89,7 +99,7 @@ class BlockRenderer {
             if (i > 0) row.pt(ui::Length(7.5f));
             column.child(std::move(row)
                              .child(ui::div()
-                                        .w(ui::Length(24.375f))
+                                        .w(ui::Length(LIST_MARKER_WIDTH))
                                         .flex_shrink_0()
                                         .pl(ui::Length(8.f))
                                         .font_family(std::string(BODY_FONT))
@@ -99,8 +109,9 @@ class BlockRenderer {
                              .child(ui::div()
                                         .flex_1()
                                         .min_w(ui::Length(0.f))
-                                        .pl(ui::Length(5.625f))
-                                        .child(line(l.items[i], body_style()))));
+                                        .pl(ui::Length(LIST_TEXT_INSET))
+                                        .child(line(l.items[i], body_style(),
+                                                    LIST_MARKER_WIDTH + LIST_TEXT_INSET))));
         }
         return column;
     }
@@ -122,10 +133,10 @@ class BlockRenderer {
                              .name("quote")
                              .flex()
                              .flex_col()
-                             .border_l(4)
+                             .border_l(QUOTE_RULE)
                              .border_color(theme_.border)
-                             .pl(ui::Length(15.f));
-        for (const Spans& spans : lines) column.child(line(spans, style));
+                             .pl(ui::Length(QUOTE_INSET - QUOTE_RULE));
+        for (const Spans& spans : lines) column.child(line(spans, style, QUOTE_INSET));
         return column;
     }
 
@@ -208,7 +219,7 @@ BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& t
     run.font = ui::Font{std::string(BODY_FONT), 400, ui::FontStyle::Normal};
     run.color = theme.foreground;
     const ui::ShapedLine x = text_system.shape_line("x", BODY_SIZE, run);
-    return {x.ascent(), x.descent(), &text_system};
+    return {x.ascent(), x.descent(), &text_system, std::nullopt};
 }
 
 ui::Div in_column_text(ui::Div element, const theme::Theme& theme) {

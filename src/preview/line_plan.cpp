@@ -52,7 +52,7 @@ BodyMetrics own_metrics(const LineStyle& style, BodyMetrics body) {
     run.font = ui::Font{style.family, 400, ui::FontStyle::Normal};
     run.color = style.color;
     const ui::ShapedLine x = body.text_system->shape_line("x", style.size, run);
-    return {x.ascent(), x.descent(), body.text_system};
+    return {x.ascent(), x.descent(), body.text_system, body.column_width};
 }
 
 // The pieces of one line, measured. White space alone after a formula or a chip is room after
@@ -164,7 +164,7 @@ std::string plan_key(const Spans& spans, const LineStyle& style, const theme::Th
 LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                    BodyMetrics metrics) {
     const BodyMetrics own = own_metrics(style, metrics);
-    LinePlan plan{InlineRoom::of(style, own), {}};
+    LinePlan plan{InlineRoom::of(style, own), {}, nullptr};
     Planner planner(style, theme, own);
     for (const Spans& piece : cut_into_pieces(spans)) plan.pieces.push_back(planner.piece(piece));
     return plan;
@@ -172,9 +172,41 @@ LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Them
 
 SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                               BodyMetrics metrics) {
-    return RecentCache::get(plan_key(spans, style, theme, metrics), [&] {
-        return std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
+    std::string key = plan_key(spans, style, theme, metrics);
+    const SharedLinePlan& plan = RecentCache::get(key, [&] {
+        std::weak_ptr<const LinePlan>& held = held_[key];
+        if (SharedLinePlan alive = held.lock()) return alive;
+        auto made = std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
+        held = made;
+        return SharedLinePlan(std::move(made));
     });
+    PlanRecord::note(plan);
+    return plan;
+}
+
+void LinePlans::next_frame() {
+    RecentCache::next_frame();
+    // The names of plans nothing holds any more go now and then.
+    if (held_.size() > 2 * size() + 4096)
+        std::erase_if(held_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+namespace {
+
+thread_local PlanRecord* active_plan_record = nullptr;
+
+}  // namespace
+
+PlanRecord::PlanRecord() : outer_(active_plan_record) {
+    active_plan_record = this;
+}
+
+PlanRecord::~PlanRecord() {
+    active_plan_record = outer_;
+}
+
+void PlanRecord::note(const SharedLinePlan& plan) {
+    if (active_plan_record) active_plan_record->plans_.push_back(plan);
 }
 
 LinePlans& LinePlans::shared() {

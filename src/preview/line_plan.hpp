@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -49,9 +50,14 @@ struct PlannedPiece {
     float room_after = 0;  // the width of white space after a formula or chip that ends it
 };
 
+struct FilledLines;
+
 struct LinePlan {
     InlineRoom room;  // on the baseline of the line's own face
     std::vector<PlannedPiece> pieces;
+    // The pieces set in lines of the width the line was last shown at (line.cpp), kept with the
+    // plan while frames show it.
+    mutable std::shared_ptr<const FilledLines> filled;
 };
 
 using SharedLinePlan = std::shared_ptr<const LinePlan>;
@@ -63,12 +69,32 @@ LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const t
 // next_frame() is called once per preview frame.
 class LinePlans : public RecentCache<SharedLinePlan> {
   public:
-    // The plan of the line, from this frame or the previous one when it was made there.
+    // The plan of the line, from this frame or the previous one when it was made there, or one
+    // that something still holds (the look-ahead holds those of the lines it prepared).
     SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);
+    void next_frame();
 
     // The preview's plans (the UI thread's).
     static LinePlans& shared();
+
+  private:
+    std::unordered_map<std::string, std::weak_ptr<const LinePlan>> held_;
+};
+
+// While one lives, the plans of the lines rendered are kept in it.
+class PlanRecord {
+  public:
+    PlanRecord();
+    ~PlanRecord();
+    PlanRecord(const PlanRecord&) = delete;
+    PlanRecord& operator=(const PlanRecord&) = delete;
+    static void note(const SharedLinePlan& plan);
+    [[nodiscard]] std::vector<SharedLinePlan> taken() && { return std::move(plans_); }
+
+  private:
+    PlanRecord* outer_;
+    std::vector<SharedLinePlan> plans_;
 };
 
 }  // namespace quillora_desk::preview

@@ -189,10 +189,15 @@ void LookAhead::warm_next_block() {
 
 void LookAhead::prepare(const Part& part) {
     const CanvasRecord record;
+    PlanRecord plans;
     const ui::AnyElement body =
         block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
     ui::prepare_texts(body, column_, *metrics_.text_system);
     prepare_glyphs(record.painted());
+    // The lines' plans stay while the latest prepared lines are held: the frame that scrolls to
+    // them finds them planned, their pieces measured.
+    for (SharedLinePlan& plan : std::move(plans).taken()) held_plans_.push_back(std::move(plan));
+    while (held_plans_.size() > MOST_HELD_PLANS) held_plans_.pop_front();
 }
 
 void LookAhead::prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "src/preview/block_body.hpp"
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line.hpp"
+#include "src/preview/line_plan.hpp"
 #include "src/preview/placement.hpp"
 #include "src/theme/theme.hpp"
 #include "ui/src/ui.hpp"
@@ -87,6 +89,9 @@ class LookAhead {
     BodyMetrics metrics_;
     ui::TextStyle column_;  // the text style the blocks inherit
     std::vector<CanvasRecord::Painted> formulas_;
+    // The plans of the lines prepared last, the latest at the back.
+    static constexpr std::size_t MOST_HELD_PLANS = 4096;
+    std::deque<SharedLinePlan> held_plans_;
     std::vector<Part> parts_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;

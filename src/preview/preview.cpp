@@ -44,7 +44,8 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
     FormulaCache::shared().next_frame();
     LinePlans::shared().next_frame();
     ErrorHover::shared().next_frame();
-    const BodyMetrics metrics = measure_body_font(text_system, theme);
+    BodyMetrics metrics = measure_body_font(text_system, theme);
+    metrics.column_width = ColumnWidth::known(scroll);
     std::optional<Windowing> windowing;
     if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
     const WindowRange range = window_range(shared, windowing, edit);
@@ -52,6 +53,7 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
 
     ui::Div column =
         ui::div().name("preview-column").flex().flex_col().w_full().max_w(ui::Length(COLUMN_WIDTH));
+    column.child(ColumnWidth::probe(scroll));
     if (range.top_spacer > 0) column.child(spacer(range.top_spacer));
     const Block* previous = nullptr;
     for (std::size_t i = range.first; i < range.last; ++i) {

@@ -91,12 +91,13 @@ TEST_F(PreviewRender, SpacesAfterStyledTextStayInLinesWithFormulas) {
         open(line);
         const auto lines = lines_of(h());
         ASSERT_EQ(lines.size(), 1u) << styled;
+        // The texts before the formula are one piece of the line, spaces and all, and the
+        // formula starts where it ends.
         const auto& pieces = lines[0];
-        ASSERT_EQ(pieces.size(), 5u) << styled;
-        EXPECT_EQ(pieces[1].text, "bold ") << styled;
-        EXPECT_EQ(pieces[2].text, "and ") << styled;
-        EXPECT_FLOAT_EQ(pieces[1].bounds.right(), pieces[2].bounds.left()) << styled;
-        EXPECT_GT(pieces[3].bounds.left() - pieces[2].bounds.left(), 24) << styled;  // "and "
+        ASSERT_EQ(pieces.size(), 3u) << styled;
+        EXPECT_EQ(pieces[0].text, "Some bold and ") << styled;
+        EXPECT_EQ(pieces[1].name, "formula") << styled;
+        EXPECT_FLOAT_EQ(pieces[0].bounds.right(), pieces[1].bounds.left()) << styled;
     }
 }
 

@@ -53,16 +53,18 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
     const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
     LineStyle style;
     const theme::Theme theme = theme::Theme::light();
-    const SharedLinePlan first = plans.get(spans, style, theme, {});
+    SharedLinePlan first = plans.get(spans, style, theme, {});
     ASSERT_EQ(first->pieces.size(), 4u) << "a, **b**, $x^2$ with the space after it, c";
     plans.next_frame();
     EXPECT_EQ(plans.get(spans, style, theme, {}), first) << "shown in the previous frame";
     style.weight = 500;
     EXPECT_NE(plans.get(spans, style, theme, {}), first) << "the style is part of the key";
+    // A frame without it lets it go: once nothing else holds it, it is gone.
+    const std::weak_ptr<const LinePlan> weak = first;
+    first.reset();
     plans.next_frame();
     plans.next_frame();
-    style.weight = 400;
-    EXPECT_NE(plans.get(spans, style, theme, {}), first) << "a frame without it lets it go";
+    EXPECT_TRUE(weak.expired()) << "a frame without it lets it go";
 }
 
 TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
