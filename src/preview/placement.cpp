@@ -261,10 +261,23 @@ std::vector<float> estimate_sharing(const Blocks& blocks, const Blocks& before,
 
 }  // namespace
 
+namespace {
+
+bool taller_than_windowing(const std::vector<float>& heights) {
+    float total = 0;
+    for (const float h : heights) {
+        total += h;
+        if (total > WINDOWING_HEIGHT) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowing) {
     if (!windowing) return {0, blocks.size(), 0, 0};
     const std::vector<float> heights = estimate_all(blocks);
-    if (blocks.size() <= WINDOWING_THRESHOLD &&
+    if (blocks.size() <= WINDOWING_THRESHOLD && !taller_than_windowing(heights) &&
         !any_long(continuations(blocks, 0, blocks.size()), heights)) {
         return {0, blocks.size(), 0, 0};
     }
@@ -318,7 +331,8 @@ WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> wi
         estimated_id = 0;
         has_long = any_long(continued, heights);
     }
-    if (n <= WINDOWING_THRESHOLD && !has_long) return {0, n, 0, 0};
+    if (n <= WINDOWING_THRESHOLD && !has_long && !taller_than_windowing(heights))
+        return {0, n, 0, 0};
     return range_over(*blocks, heights, *windowing);
 }
 

@@ -21,6 +21,10 @@ struct Windowing {
 
 // Documents of more blocks than this render only the blocks near the visible part.
 inline constexpr std::size_t WINDOWING_THRESHOLD = 400;
+// A document estimated taller than this (some fifty views) is windowed however few its blocks:
+// a chapter of long paragraphs built whole on every frame would cost each keystroke tens of
+// milliseconds.
+inline constexpr float WINDOWING_HEIGHT = 40000;
 inline constexpr float OVERSCAN = 300;
 // A block estimated taller than this is long: a document that holds one (or a paragraph whose
 // parts are that tall together) is windowed however few its blocks, and a long paragraph, list or

@@ -171,6 +171,18 @@ TEST_F(PreviewRender, WindowsDocumentsOfMoreThanFourHundredBlocks) {
     EXPECT_FLOAT_EQ(h().bounds("spacer").size.height, (401 - 22) * 91.f);
 }
 
+// A chapter of a few hundred long paragraphs is windowed too: built whole, every frame would
+// cost tens of milliseconds.
+TEST_F(PreviewRender, WindowsDocumentsOfFewButTallBlocks) {
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += "words of a long paragraph ";
+    std::string chapter;
+    for (int i = 0; i < 200; ++i) chapter += paragraph + "\n\n";
+    open(chapter, 730.f);
+    EXPECT_LT(h().find_all("paragraph").size(), 40u);
+    EXPECT_TRUE(h().find("spacer"));
+}
+
 // The preview scrolled by the wheel alone, far from where the editor stands: what it shows is
 // built, and spacers stand in only for blocks out of sight.
 TEST_F(PreviewRender, ScrolledByItselfItBuildsTheBlocksInView) {
