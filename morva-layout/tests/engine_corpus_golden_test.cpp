@@ -172,7 +172,8 @@ void put_item(std::string& out, const DisplayItem& item) {
     }
 }
 
-// The extent, then the body width when the tags make the list wider, the parts and the tags.
+// The extent, then the body width when the tags make the list wider, the parts a line may
+// break into ("break": where each starts) and the tags.
 std::string box_field(const DisplayList& list) {
     std::string out = "box";
     for (double v : {list.width, list.height, list.depth}) put(out, v);
@@ -181,7 +182,7 @@ std::string box_field(const DisplayList& list) {
         put(out, list.body_width);
     }
     for (const auto& part : list.parts) {
-        out += " part";
+        out += " break";
         for (double v : {part.x, part.height, part.depth}) put(out, v);
         put(out, part.first_item);
     }
