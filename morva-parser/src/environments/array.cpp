@@ -16,7 +16,7 @@ std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vect
     if (args.empty()) return std::unexpected(ParseError::msg("Invalid column alignment for array"));
     MORVA_TRY(columns, read_columns(args.front(), kArrayColumns));
     ArrayConfig config;
-    // A row may hold more cells than the specification has columns: the layout centres the
+    // A row may hold more cells than the column list has columns: the layout centres the
     // extra ones.
     config.cols = std::move(columns);
     config.hskip_before_and_after = true;
