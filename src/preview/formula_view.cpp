@@ -109,6 +109,13 @@ std::vector<InlinePart> inline_parts(const math::Formula& formula) {
 
 }  // namespace
 
+std::vector<float> inline_part_widths(const math::Formula& formula, float em) {
+    std::vector<float> widths;
+    for (const InlinePart& part : inline_parts(formula))
+        widths.push_back(static_cast<float>(part.width) * em);
+    return widths;
+}
+
 std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
                                            ui::Hsla color) {
     std::vector<ui::AnyElement> canvases;

@@ -67,6 +67,8 @@ struct InlineRoom {
 // part rises above the text or sinks below it; the leading stays around it.
 std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
                                            ui::Hsla color);
+// The widths of the canvases inline_formula gives, without making them.
+std::vector<float> inline_part_widths(const math::Formula& formula, float em);
 
 // A display formula centred in the column, scrolling sideways when wider than it; its tag
 // labels stand flush right, beside it where both fit and on a line below where they do not.

@@ -88,16 +88,6 @@ struct FilledLines {
 
 namespace {
 
-// The width of each part of a formula when it is set in its parts.
-std::vector<float> formula_part_widths(const PlannedFormula& formula, const LinePlan& plan,
-                                       const LineStyle& style) {
-    std::vector<float> widths;
-    for (const ui::AnyElement& part :
-         inline_formula(formula.formula, plan.room, style.size * MATH_SCALE, style.color))
-        widths.push_back(part.data()->style.width.value);
-    return widths;
-}
-
 void add_part(StretchRef& stretch, PartRef part, std::optional<float> width) {
     stretch.parts.push_back(part);
     if (stretch.width && width) {
@@ -122,7 +112,8 @@ std::vector<StretchRef> stretches_of(const LinePlan& plan, const LineStyle& styl
                 add_part(out.back(), {PartRef::Kind::Source, nullptr, &formula},
                          formula.source->width);
             } else {
-                const std::vector<float> widths = formula_part_widths(formula, plan, style);
+                const std::vector<float> widths =
+                    inline_part_widths(*formula.formula, style.size * MATH_SCALE);
                 for (std::size_t k = 0; k < widths.size(); ++k) {
                     if (k > 0) out.push_back({{}, 0, 0.f});
                     add_part(out.back(), {PartRef::Kind::Formula, nullptr, &formula, nullptr, k},
