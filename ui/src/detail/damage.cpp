@@ -32,9 +32,7 @@ float shadow_reach(const Style& style) {
 Bounds text_reach(const ElementData& n, Bounds b) {
     if (!n.state.text) return b;
     const TextLayout& text = *n.state.text;
-    float widest = 0;
-    for (const TextLayout::Line& line : text.lines) widest = std::max(widest, line.width);
-    const float wider = std::max(0.f, widest - b.size.width);
+    const float wider = std::max(0.f, text.width - b.size.width);  // its widest line
     const float line_height = n.state.text_style ? n.state.text_style->line_height_px() : 0;
     const float tall = line_height * static_cast<float>(text.lines.size());
     return {{b.origin.x - wider, b.origin.y},
