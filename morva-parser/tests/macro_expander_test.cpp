@@ -127,8 +127,9 @@ TEST(MacroExpander, PlainTokensComeFromTheStackAndTheInputAlike) {
     f.expander.push_token(Token("a", {0, 1}));
 
     std::optional<Token> out;
+    morva_parser::name_meanings::KnownMeaning known;
     std::string served;
-    while (f.expander.next_plain_token(out)) {
+    while (f.expander.next_plain_token(out, known)) {
         served += out->text;
         out.reset();
     }

@@ -20,7 +20,10 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
-#include "morva-parser/src/name_index.hpp"
+
+namespace morva_parser::name_meanings {
+class KnownMeaning;
+}
 
 namespace morva_parser::macro_expander {
 
@@ -113,6 +116,10 @@ class MacroNamespace {
     // The definition in force, as get_shared finds it, without taking a share of it: for a
     // reader that only looks at it while the namespace stands unchanged.
     const StoredMacro* find(std::string_view name) const;
+    // The same, keeping in `known` what the process-wide tables mean by the name when the
+    // built-in macros were looked up (as they are for every control sequence): the parser asks
+    // the tables about the same name next.
+    const StoredMacro* find(std::string_view name, name_meanings::KnownMeaning& known) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }
 
     // A local definition: the innermost open group first records the value from before its
@@ -186,6 +193,8 @@ class MacroNamespace {
                                                  std::size_t saved_level);
     [[gnu::noinline]] void remove_definition(std::size_t at);
     [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name) const;
+    [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name,
+                                                      name_meanings::KnownMeaning& known) const;
 
     std::vector<Definition> defined_;
     // Name -> place in defined_, kept once there are more than kSearchedInTurn of them.
@@ -198,9 +207,10 @@ class MacroNamespace {
     // Bits rather than bools: clearing them is part of every parse's set-up.
     std::bitset<256> current_first_bytes_;
     const MacroMap* builtins_ = nullptr;
-    // Known for the process-wide table only.
+    // Known for the process-wide table only, whose macros are found through the meanings of
+    // names (name_meanings.hpp).
     const FirstBytes* builtin_first_bytes_ = nullptr;
-    const name_index::NameIndex<SharedMacro>* builtin_index_ = nullptr;
+    bool process_builtins_ = false;
 };
 
 // The common body of \newcommand (exists_ok false, nonexists_ok true), \renewcommand (true,
