@@ -111,22 +111,22 @@ template <class Place>
 void build_symbol(Place&& place, Group group, Mode mode, std::string_view text,
                   SourceLocation loc) {
     if (const std::optional<AtomFamily> family = atom_family(group)) {
-        place(mode, Atom{*family, text}, loc);
+        place(mode, std::in_place_type<Atom>, loc, *family, text);
         return;
     }
     // (The enumerators are named through Value: g++ 12 fails on the class's using-enum inside a
     // template.)
     switch (group.value()) {
         case Group::Value::AccentToken:
-            return place(mode, AccentToken{text}, loc);
+            return place(mode, std::in_place_type<AccentToken>, loc, text);
         case Group::Value::OpToken:
-            return place(mode, OpToken{text}, loc);
+            return place(mode, std::in_place_type<OpToken>, loc, text);
         case Group::Value::Spacing:
-            return place(mode, Spacing{text}, loc);
+            return place(mode, std::in_place_type<Spacing>, loc, text);
         case Group::Value::Textord:
-            return place(mode, TextOrd{text}, loc);
+            return place(mode, std::in_place_type<TextOrd>, loc, text);
         default:
-            return place(mode, MathOrd{text}, loc);
+            return place(mode, std::in_place_type<MathOrd>, loc, text);
     }
 }
 
