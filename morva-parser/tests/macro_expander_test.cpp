@@ -301,6 +301,29 @@ TEST(MacroNamespace, LocalDefinitionsEndWithTheirGroup) {
     EXPECT_EQ(meaning(ns, "\\top"), "top");
 }
 
+// The parse's definitions are searched only for names that start and are as long as one of
+// them: names beside them, and names past the longest length told apart, still find their own.
+TEST(MacroNamespace, DefinitionsAreFoundWhateverTheirLength) {
+    MacroNamespace ns;
+    std::string long_a(71, 'a');
+    long_a.front() = '\\';
+    std::string long_b(65, 'b');
+    long_b.front() = '\\';
+    ns.set_shared("\\cr", text_macro("cr"));
+    ns.set_shared(long_a, text_macro("long"));
+    EXPECT_EQ(meaning(ns, "\\cr"), "cr");
+    EXPECT_EQ(meaning(ns, long_a), "long");
+    for (const std::string& other :
+         {std::string("\\c"), std::string("\\crr"), std::string("\\cx"), long_b}) {
+        EXPECT_EQ(meaning(ns, other), "undefined") << other;
+    }
+    EXPECT_FALSE(ns.may_define("\\frac")) << "no definition is five bytes long";
+    EXPECT_TRUE(ns.may_define("\\cx"));
+    ns.set_shared(long_b, text_macro("longer"));
+    EXPECT_EQ(meaning(ns, long_b), "longer");
+    EXPECT_EQ(meaning(ns, long_a), "long");
+}
+
 // Groups that define nothing sit between groups that do: each end undoes only its own group's
 // definitions, {\def\x{1}{{\def\x{3}}\x}\x}\x gives 1, 1, then undefined.
 TEST(MacroNamespace, GroupsWithoutDefinitionsUndoNothingOfTheirNeighbours) {

@@ -57,7 +57,7 @@ std::size_t MacroNamespace::search_defined(std::string_view name) const {
 
 std::size_t MacroNamespace::add_definition(std::string_view name, SharedMacro macro,
                                            std::size_t saved_level) {
-    note_first_byte(name);
+    note_name(name);
     const std::size_t at = defined_.size();
     defined_.push_back(Definition{std::string(name), std::move(macro), saved_level});
     if (!places_.empty()) {
