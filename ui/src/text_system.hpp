@@ -6,6 +6,7 @@
 // again (in this frame or the next) costs a lookup; a long line is shaped in
 // parts, and an edit shapes again only the part it changed.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -120,6 +121,11 @@ class TextSystem {
     [[nodiscard]] ShapedLine shape_line_once(std::string_view text, float font_size,
                                              std::span<const TextRun> runs);
 
+    // The width shape_line gives, kept apart from the shape (which is not kept for it): for
+    // measuring the same small pieces of text many times over, across frames.
+    [[nodiscard]] float line_width(std::string_view text, float font_size,
+                                   std::span<const TextRun> runs);
+
     // Shapes a text paragraph by paragraph, as laying it out will, and keeps it for later calls:
     // for text that is about to be shown.
     void prepare(std::string_view text, float font_size, std::span<const TextRun> runs);
@@ -135,5 +141,9 @@ class TextSystem {
 // Prepares every text of an element tree that is built but not drawn (yet), in the text style the
 // tree inherits, the way laying the tree out would shape it.
 void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system);
+// The same, text by text until `until` (a text at least); whether every text was prepared. Texts
+// already prepared cost a lookup, so calling it again goes on about where it stopped.
+bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
+                   std::chrono::steady_clock::time_point until);
 
 }  // namespace ui

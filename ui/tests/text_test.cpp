@@ -270,6 +270,37 @@ TEST(Shaping, CachedAcrossCallsAndFrames) {
     EXPECT_EQ(impl.shaped_count(), before + 1);
 }
 
+// The width of a piece of text, asked for again and again as lines are planned, is what shaping
+// it gives, and is kept across frames without shaping it again.
+TEST(Shaping, LineWidthsAreTheShapedOnesAndAreKept) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    auto& impl = text.impl();
+    struct Case {
+        std::string text;
+        std::vector<ui::TextRun> runs;
+    };
+    const ui::Font serif{"Source Serif 4"};
+    const std::vector<Case> cases = {
+        {"word ", {{5, serif, ui::black(), {}, {}, {}}}},
+        {"模型", {{6, serif, ui::black(), {}, {}, {}}}},
+        {"（$x$），",
+         {{4, serif, ui::black(), {}, {}, {}},
+          {3, ui::Font{"Source Serif 4", 700}, ui::black(), {}, {}, {}},
+          {4, serif, ui::black(), {}, {}, {}}}},
+        {"   ", {{3, serif, ui::black(), {}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        const float width = text.line_width(c.text, 15, c.runs);
+        EXPECT_EQ(width, text.shape_line(c.text, 15, c.runs).width()) << c.text;
+        impl.end_frame();
+        impl.end_frame();
+        const auto shaped = impl.shaped_count();
+        EXPECT_EQ(text.line_width(c.text, 15, c.runs), width) << c.text;
+        EXPECT_EQ(impl.shaped_count(), shaped) << c.text << " is measured once";
+    }
+}
+
 // A frame that shaped many lines leaves them for a while after they fall out of use, and they
 // go in slices between other work rather than all at once at the end of a frame.
 TEST(Shaping, LargeUnusedGenerationsAreReleasedInSlicesAfterTheFrame) {
@@ -316,6 +347,28 @@ TEST(Shaping, PreparedTreesAreLaidOutWithoutShapingAgain) {
     ui_test::open_tree(h, {300, 200}, tree);
     h.draw(true);
     EXPECT_EQ(impl.shaped_count(), shaped);
+}
+
+// Preparing a tree until a deadline stops between its texts, after one at least; asked again, it
+// goes on, and what it prepared before costs nothing more.
+TEST(Shaping, PreparingUntilADeadlineStopsBetweenTextsAndGoesOn) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    auto column = div().flex().flex_col();
+    for (int i = 0; i < 40; ++i) column.child(div().child("prepared line " + std::to_string(i)));
+    const ui::AnyElement tree = std::move(column).into_any();
+    const auto now = std::chrono::steady_clock::now();
+    const auto shaped = impl.shaped_count();
+    EXPECT_FALSE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), now));
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "past its deadline, one text is shaped";
+    for (int turn = 0; turn < 1000; ++turn) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        if (ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), until)) break;
+    }
+    EXPECT_EQ(impl.shaped_count(), shaped + 40) << "each line shaped once";
+    EXPECT_TRUE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(),
+                                  std::chrono::steady_clock::now() + std::chrono::hours(1)));
+    EXPECT_EQ(impl.shaped_count(), shaped + 40);
 }
 
 // A formula paints its glyphs one by one: each is shaped once and painted from its own cache in

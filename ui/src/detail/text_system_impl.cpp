@@ -41,6 +41,14 @@ std::string layout_key(std::string_view text, float size, std::span<const TextRu
     return key;
 }
 
+// A paragraph is named by its runs' ids too: painting picks each run's colours by id.
+std::string paragraph_key(std::string_view text, float size, const CoveredRuns& covered,
+                          const TextDigest* digest) {
+    std::string key = layout_key(text, size, covered.runs, -2.f, digest);
+    for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
+    return key;
+}
+
 }  // namespace
 
 std::expected<void, std::string> TextSystemImpl::add_fonts(
@@ -53,6 +61,7 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     paragraphs_.clear();
     wrapped_.clear();
     extents_.clear();
+    line_widths_.clear();
     return added;
 }
 
@@ -71,6 +80,18 @@ const QFont& TextSystemImpl::font(const Font& f, float size) {
 std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, float size,
                                                       std::span<const TextRun> runs, Keep keep) {
     return paragraph(text, size, cover(text.size(), runs), nullptr, keep);
+}
+
+float TextSystemImpl::line_width(std::string_view text, float size, std::span<const TextRun> runs) {
+    const CoveredRuns covered = cover(text.size(), runs);
+    std::string key = paragraph_key(text, size, covered, nullptr);
+    if (auto it = line_widths_.find(key); it != line_widths_.end()) return it->second;
+    const std::shared_ptr<const Paragraph>* kept = paragraphs_.find(key);
+    const float width =
+        kept ? (*kept)->width : paragraph(text, size, covered, nullptr, Keep::OnlyNow)->width;
+    if (line_widths_.size() >= kMaxLineWidths) line_widths_.clear();
+    line_widths_.emplace(std::move(key), width);
+    return width;
 }
 
 std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
@@ -105,8 +126,7 @@ void TextSystemImpl::hold(const std::string& key, const std::shared_ptr<const Sh
 std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text, float size,
                                                            const CoveredRuns& covered,
                                                            const TextDigest* digest, Keep keep) {
-    std::string key = layout_key(text, size, covered.runs, -2.f, digest);
-    for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
+    std::string key = paragraph_key(text, size, covered, digest);
     if (auto* hit = paragraphs_.find(key)) return *hit;
 
     auto p = std::make_shared<Paragraph>();

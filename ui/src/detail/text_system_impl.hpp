@@ -49,6 +49,11 @@ class TextSystemImpl {
                                                             std::span<const TextRun> runs,
                                                             float wrap_width,
                                                             const TextDigest* digest = nullptr);
+    // The width of line(): kept apart from the shapes, for as long as there is room, for
+    // measuring the same short pieces of text (words, single characters) again and again.
+    [[nodiscard]] float line_width(std::string_view text, float size,
+                                   std::span<const TextRun> runs);
+    static constexpr std::size_t kMaxLineWidths = 1 << 17;
     // Shapes the text's paragraphs as measure() and wrapped() do, for their later calls.
     void prepare(std::string_view text, float size, std::span<const TextRun> runs);
     // The size wrapped() would give, without making its lines: for measuring passes, which
@@ -117,6 +122,7 @@ class TextSystemImpl {
     Generations<std::shared_ptr<const Paragraph>> paragraphs_;
     Generations<std::shared_ptr<const TextLayout>> wrapped_;
     Generations<Extent> extents_;
+    std::unordered_map<std::string, float> line_widths_;
     QtFonts fonts_;
     std::uint64_t shaped_ = 0;
 };
