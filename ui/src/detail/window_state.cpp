@@ -99,6 +99,12 @@ void WindowState::refresh() {
 
 namespace {
 
+double covered_area(const QRegion& region) {
+    double area = 0;
+    for (const QRect& r : region) area += static_cast<double>(r.width()) * r.height();
+    return area;
+}
+
 // The previous frame's child of `old` that has `key`: usually the one at the same index.
 const ElementData* previous_child(const ElementData* old, std::size_t index, std::uint64_t key) {
     if (!old) return nullptr;
@@ -392,9 +398,11 @@ bool WindowState::covers_window(const ElementData& root) const {
 
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
     // Where most of the window changed, painting it all costs less than clipping to the parts.
+    // Parts far apart (a line of the editor, one of the preview and the status bar) are painted
+    // each on its own, however far their bounding box reaches.
     const QRect box = area ? area->boundingRect() : QRect();
-    const bool most = area && static_cast<double>(box.width()) * box.height() >
-                                  0.6 * static_cast<double>(viewport.width) * viewport.height;
+    const bool most =
+        area && covered_area(*area) > 0.6 * static_cast<double>(viewport.width) * viewport.height;
     damage_ = area && !most ? &*area : nullptr;
     // A root that paints an opaque background over the whole window leaves nothing to clear.
     const bool covered = covers_window(*frame_->root.data());
