@@ -80,6 +80,8 @@ class ShapedLine {
     [[nodiscard]] std::string_view text() const;
     // In text order, one per character.
     [[nodiscard]] std::span<const ShapedGlyph> glyphs() const;
+    // The runs it paints in, colours and decorations included.
+    [[nodiscard]] std::span<const TextRun> runs() const { return runs_; }
     // The x of the first character at or after `byte_index`; the width when none is.
     [[nodiscard]] float x_for_index(std::size_t byte_index) const;
     // The character boundary nearest to x.

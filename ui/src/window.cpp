@@ -104,6 +104,14 @@ void Window::set_paint_key(std::uint64_t key) {
     state_->set_paint_key(key);
 }
 
+void Window::set_paint_parts(std::vector<PaintPart> parts) {
+    state_->set_paint_parts(std::move(parts));
+}
+
+Bounds Window::painted_area() const {
+    return state_->painted_area();
+}
+
 void Window::handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler) {
     state_->set_next_input_handler(focus, std::move(handler));
 }

@@ -117,11 +117,19 @@ class Window {
     // The canvas paints the same pixels as in the previous frame while `key`, its bounds and its
     // clip are the same (as Canvas::paint_key, for a canvas that knows its look only now).
     void set_paint_key(std::uint64_t key);
+    // The canvas paints in parts, each only inside its box (the lines of a text): the paint key
+    // then stands for the rest of its look, and while the key, the bounds and the clip are the
+    // same, only the parts whose box or key changed, and those that came or went, are painted
+    // again. Glyphs may overhang a part's box as they may the canvas's.
+    void set_paint_parts(std::vector<PaintPart> parts);
 
     // --- during paint
     // Makes `handler` the window's text-input handler for this frame while
     // `focus` holds the keyboard focus.
     void handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
+    // The part of the window this frame paints: all of it, or the box around what changed.
+    // Painting elsewhere shows nothing, and may be skipped.
+    [[nodiscard]] Bounds painted_area() const;
     void paint_quad(const Quad& quad);
     void paint_path(const Path& path, Hsla color);
     // An SVG from the asset source drawn as a mask in one colour.

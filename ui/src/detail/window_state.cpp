@@ -367,6 +367,10 @@ void WindowState::set_paint_key(std::uint64_t key) {
     if (prepainting_) prepainting_->state.paint_key = key;
 }
 
+void WindowState::set_paint_parts(std::vector<PaintPart> parts) {
+    if (prepainting_) prepainting_->state.paint_parts = std::move(parts);
+}
+
 std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
     const float s = scale();
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
