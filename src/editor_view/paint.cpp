@@ -1,10 +1,8 @@
 #include "src/editor_view/paint.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 #include "morva-types/src/utf8.hpp"
-#include "src/base/bench_state.hpp"
 #include "src/base/text.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "src/editor_view/runs.hpp"
@@ -203,10 +201,6 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const Pieces
             continue;
         if (view.text().empty()) paint_placeholder(piece, x0, top, theme, window, app);
         paint_piece(view, piece, in_view.shapes[k], x0, top, theme, window);
-    }
-
-    if (auto* bench = app.try_global<BenchState>()) {
-        bench->sample_paint(std::chrono::steady_clock::now());
     }
 }
 

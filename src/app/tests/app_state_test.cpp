@@ -391,6 +391,32 @@ TEST_F(AppStateTest, TheTypingBenchmarkTypesWhereItsSwitchPutsTheCaret) {
     EXPECT_GT(view.scroll_y, 0);
 }
 
+// Letters typed at the end of a long text land below the editor's view, where the editor paints
+// nothing again: every step still has its latency, taken when the frame paints the editor's pane.
+TEST_F(AppStateTest, TheTypingBenchmarkTakesALatencyPerStepWhereverItTypes) {
+    ::setenv("QUILLORA_BENCH_AT", "1", 1);
+    auto state = open(BenchKind::Typing);
+    std::string long_text;
+    for (int i = 0; i < 400; ++i) long_text += "Line " + std::to_string(1000 + i) + "\n";
+    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+        s.shared.workspace.editor.update(
+            cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
+        cx.notify();
+    });
+    harness_->advance(600ms);
+    for (int i = 0; i < 5; ++i) {
+        harness_->advance(8ms);
+        harness_->run_until_parked();
+    }
+    const std::string& text = workspace_of(state).editor.read(app()).text();
+    const std::size_t typed = text.size() - long_text.size();
+    EXPECT_GE(typed, 5u);
+    EXPECT_EQ(text.substr(long_text.size()), std::string(typed, 'a'));
+    const BenchState* bench = app().try_global<BenchState>();
+    ASSERT_TRUE(bench);
+    EXPECT_EQ(bench->latency_ms.size(), typed);
+}
+
 // The preview-scroll run moves the preview alone, from the top of the document to its end,
 // takes a latency at each paint of the preview, and reports.
 TEST_F(AppStateTest, ThePreviewScrollBenchmarkScrollsThePreviewAloneToTheEnd) {
