@@ -349,6 +349,28 @@ TEST(Shaping, PreparedTreesAreLaidOutWithoutShapingAgain) {
     EXPECT_EQ(impl.shaped_count(), shaped);
 }
 
+// Runs that differ only in colour are shaped in their one font, as a single run is; a run in
+// another font is shaped in that font.
+TEST(Shaping, RunsInOneFontShapeAsOneRunDoes) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    const ui::Font serif{"Source Serif 4"};
+    const std::string line = "Colour changes nothing";
+    const ui::ShapedLine one =
+        text.shape_line(line, 15, ui::TextRun{line.size(), serif, ui::black(), {}, {}, {}});
+    const std::vector<ui::TextRun> coloured = {{7, serif, ui::rgb(0xff0000), {}, {}, {}},
+                                               {15, serif, ui::rgb(0x0000ff), {}, {}, {}}};
+    const ui::ShapedLine two = text.shape_line(line, 15, coloured);
+    EXPECT_EQ(two.width(), one.width());
+    ASSERT_EQ(two.glyphs().size(), one.glyphs().size());
+    for (std::size_t i = 0; i < one.glyphs().size(); ++i)
+        EXPECT_EQ(two.glyphs()[i].x, one.glyphs()[i].x) << i;
+    const std::vector<ui::TextRun> bold = {
+        {7, serif, ui::black(), {}, {}, {}},
+        {15, ui::Font{"Source Serif 4", 700}, ui::black(), {}, {}, {}}};
+    EXPECT_NE(text.shape_line(line, 15, bold).width(), one.width());
+}
+
 // Preparing a tree until a deadline stops between its texts, after one at least; asked again, it
 // goes on, and what it prepared before costs nothing more.
 TEST(Shaping, PreparingUntilADeadlineStopsBetweenTextsAndGoesOn) {
