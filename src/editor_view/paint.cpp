@@ -197,8 +197,9 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const Pieces
         const VLine& piece = layout.vlines[in_view.first + k];
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
         // Glyphs overhang their line by far less than its height.
-        if (top + 2 * piece.height < painted.top() || top - piece.height > painted.bottom())
-            continue;
+        const ui::Bounds reach{{bounds.left() - piece.height, top - piece.height},
+                               {bounds.size.width + 2 * piece.height, 3 * piece.height}};
+        if (reach.intersect(painted).is_empty()) continue;
         if (view.text().empty()) paint_placeholder(piece, x0, top, theme, window, app);
         paint_piece(view, piece, in_view.shapes[k], x0, top, theme, window);
     }
