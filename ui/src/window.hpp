@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ struct FocusId {
     std::uint64_t value;
 };
 }  // namespace detail
+
+// A character of a font at a size, its baseline starting at `baseline` (Window::paint_glyphs).
+struct PlacedGlyph {
+    Font font;
+    char32_t code_point = 0;
+    float font_size = 0;
+    Point baseline;
+    Hsla color;
+};
 
 struct TitlebarOptions {
     std::optional<std::string> title;
@@ -139,6 +149,9 @@ class Window {
     // One character of a font at a size, its baseline starting at `baseline`.
     void paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
                      Hsla color);
+    // Characters painted in their order as paint_glyph paints each; those that follow one
+    // another in one face and colour are drawn together.
+    void paint_glyphs(std::span<const PlacedGlyph> glyphs);
     // Paints only inside `mask` while `f` runs.
     void with_content_mask(Bounds mask, const std::function<void()>& f);
 

@@ -420,6 +420,48 @@ TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
     EXPECT_GT(inked, 40);
 }
 
+// Glyphs painted together, as a formula paints them, give the pixels of the same glyphs painted
+// one by one, in their order: overlapping ones, faces and colours that change between them.
+TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
+    const ui::Font sans{"DejaVu Sans"}, serif{"Source Serif 4", 700};
+    const std::vector<ui::PlacedGlyph> glyphs = {
+        {sans, U'x', 30, {20.25f, 60}, ui::black()},
+        {sans, U'y', 30, {31.7f, 61.5f}, ui::black()},
+        {serif, U'z', 24, {40, 60}, ui::black()},
+        {serif, U'w', 24, {52.4f, 58}, ui::rgb(0xff0000)},
+        {sans, U'x', 18.15f, {60.1f, 70.3f}, ui::rgb(0xff0000)},
+        {sans, U'\u4e2d', 20, {70, 60}, ui::rgb(0x0000ff)},
+    };
+    const auto render = [&](bool together) {
+        ui::testing::Harness h;
+        ui_test::open_tree(h, {120, 100}, [&] {
+            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                              [&](ui::Bounds, ui::Window& window, ui::App&) {
+                                  if (together) {
+                                      window.paint_glyphs(glyphs);
+                                      return;
+                                  }
+                                  for (const ui::PlacedGlyph& g : glyphs) {
+                                      window.paint_glyph(g.font, g.code_point, g.font_size,
+                                                         g.baseline, g.color);
+                                  }
+                              })
+                .size_full()
+                .into_any();
+        });
+        return h.render();
+    };
+    const ui::testing::Frame together = render(true), alone = render(false);
+    int inked = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_EQ(together.pixel(x, y), alone.pixel(x, y)) << x << "," << y;
+            inked += alone.rgba(x, y).r < 0.5f || alone.rgba(x, y).g < 0.5f;
+        }
+    }
+    EXPECT_GT(inked, 100);
+}
+
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {
     ui::testing::Harness h;
     std::string text = "\xE4\xB8\xAD\xE6\x96\x87\xE3\x81\x8B";  // 中文か
