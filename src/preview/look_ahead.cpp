@@ -200,8 +200,14 @@ bool LookAhead::prepare(const Part& part, Clock::time_point deadline) {
     const WorkDeadline until(deadline);
     const ui::AnyElement body =
         block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
-    if (until.cut_short() || !ui::prepare_texts(body, column_, *metrics_.text_system, deadline))
-        return false;
+    // The texts stay found while the latest prepared are held: a round that does not get back
+    // to them before the caches age them out (a frame comes every step) finds them all the same.
+    std::vector<ui::HeldText> texts;
+    const bool prepared = !until.cut_short() &&
+                          ui::prepare_texts(body, column_, *metrics_.text_system, deadline, &texts);
+    for (ui::HeldText& text : texts) held_texts_.push_back(std::move(text));
+    while (held_texts_.size() > MOST_HELD_TEXTS) held_texts_.pop_front();
+    if (!prepared) return false;
     prepare_glyphs(record.painted());
     // The lines' plans stay while the latest prepared lines are held: the frame that scrolls to
     // them finds them planned, their pieces measured.

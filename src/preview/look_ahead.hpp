@@ -96,6 +96,9 @@ class LookAhead {
     // The plans of the lines prepared last, the latest at the back.
     static constexpr std::size_t MOST_HELD_PLANS = 4096;
     std::deque<SharedLinePlan> held_plans_;
+    // The texts prepared last, likewise.
+    static constexpr std::size_t MOST_HELD_TEXTS = 4096;
+    std::deque<ui::HeldText> held_texts_;
     std::vector<Part> parts_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;

@@ -81,8 +81,9 @@ float TextSystem::line_width(std::string_view text, float font_size,
     return impl_->line_width(text, font_size, runs);
 }
 
-void TextSystem::prepare(std::string_view text, float font_size, std::span<const TextRun> runs) {
-    impl_->prepare(text, font_size, runs);
+void TextSystem::prepare(std::string_view text, float font_size, std::span<const TextRun> runs,
+                         std::vector<HeldText>* held) {
+    impl_->prepare(text, font_size, runs, held);
 }
 
 void TextSystem::prepare_glyph(const Font& font, char32_t code_point, float font_size) {
@@ -96,8 +97,9 @@ namespace {
 class TextPreparer {
   public:
     TextPreparer(TextSystem& text_system,
-                 std::optional<std::chrono::steady_clock::time_point> until)
-        : text_system_(text_system), until_(until) {}
+                 std::optional<std::chrono::steady_clock::time_point> until,
+                 std::vector<HeldText>* held)
+        : text_system_(text_system), until_(until), held_(held) {}
 
     // Whether every text of the tree was prepared.
     bool visit(const AnyElement& tree, const TextStyle& inherited) {
@@ -120,30 +122,31 @@ class TextPreparer {
   private:
     void prepare(const detail::ElementData& n, const TextStyle& style) {
         if (n.kind == detail::ElementKind::StyledText) {
-            text_system_.prepare(n.text, style.font_size, n.runs);
+            text_system_.prepare(n.text, style.font_size, n.runs, held_);
             return;
         }
         TextRun run;
         run.len = n.text.size();
         run.font = Font{style.font_family, style.font_weight, style.font_style};
         run.color = style.color;
-        text_system_.prepare(n.text, style.font_size, std::span<const TextRun>(&run, 1));
+        text_system_.prepare(n.text, style.font_size, std::span<const TextRun>(&run, 1), held_);
     }
 
     TextSystem& text_system_;
     std::optional<std::chrono::steady_clock::time_point> until_;
+    std::vector<HeldText>* held_;
     bool out_of_time_ = false;
 };
 
 }  // namespace
 
 void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system) {
-    TextPreparer(text_system, std::nullopt).visit(tree, inherited);
+    TextPreparer(text_system, std::nullopt, nullptr).visit(tree, inherited);
 }
 
 bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
-                   std::chrono::steady_clock::time_point until) {
-    return TextPreparer(text_system, until).visit(tree, inherited);
+                   std::chrono::steady_clock::time_point until, std::vector<HeldText>* held) {
+    return TextPreparer(text_system, until, held).visit(tree, inherited);
 }
 
 ShapedLine TextSystem::shape_line(std::string_view text, float font_size,

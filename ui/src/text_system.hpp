@@ -98,6 +98,9 @@ class ShapedLine {
     std::vector<TextRun> runs_;  // colours and decorations, applied when painting
 };
 
+// Something that keeps prepared text found by later calls while it lives (TextSystem::prepare).
+using HeldText = std::shared_ptr<const void>;
+
 class TextSystem {
   public:
     explicit TextSystem(detail::TextSystemImpl* impl) : impl_(impl) {}
@@ -129,8 +132,10 @@ class TextSystem {
                                    std::span<const TextRun> runs);
 
     // Shapes a text paragraph by paragraph, as laying it out will, and keeps it for later calls:
-    // for text that is about to be shown.
-    void prepare(std::string_view text, float font_size, std::span<const TextRun> runs);
+    // for text that is about to be shown. What `held` (when given) takes keeps the shapes found
+    // while it is held, whether frames use them meanwhile or not.
+    void prepare(std::string_view text, float font_size, std::span<const TextRun> runs,
+                 std::vector<HeldText>* held = nullptr);
     // Shapes one character as Window::paint_glyph paints it, and keeps it for later calls.
     void prepare_glyph(const Font& font, char32_t code_point, float font_size);
 
@@ -146,6 +151,7 @@ void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSyste
 // The same, text by text until `until` (a text at least); whether every text was prepared. Texts
 // already prepared cost a lookup, so calling it again goes on about where it stopped.
 bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
-                   std::chrono::steady_clock::time_point until);
+                   std::chrono::steady_clock::time_point until,
+                   std::vector<HeldText>* held = nullptr);
 
 }  // namespace ui

@@ -393,6 +393,28 @@ TEST(Shaping, PreparingUntilADeadlineStopsBetweenTextsAndGoesOn) {
     EXPECT_EQ(impl.shaped_count(), shaped + 40);
 }
 
+// Text prepared ahead of the frames that show it stays found while its preparer holds it, however
+// many frames go by without it; let go, it ages out of the caches as any text does.
+TEST(Shaping, PreparedTextIsFoundWhileItsPreparerHoldsIt) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    auto& impl = text.impl();
+    const std::string paragraph = "held while the look-ahead keeps it";
+    const ui::TextRun run{paragraph.size(), ui::Font{}, ui::black(), {}, {}, {}};
+    const std::span<const ui::TextRun> runs(&run, 1);
+    std::vector<ui::HeldText> held;
+    text.prepare(paragraph, 14, runs, &held);
+    EXPECT_FALSE(held.empty());
+    const auto shaped = impl.shaped_count();
+    for (int frame = 0; frame < 4; ++frame) impl.end_frame();
+    text.prepare(paragraph, 14, runs);
+    EXPECT_EQ(impl.shaped_count(), shaped) << "found while held";
+    held.clear();
+    for (int frame = 0; frame < 4; ++frame) impl.end_frame();
+    text.prepare(paragraph, 14, runs);
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "aged out once let go";
+}
+
 // A formula paints its glyphs one by one: each is shaped once and painted from its own cache in
 // every frame after, or prepared before it is first painted.
 TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {

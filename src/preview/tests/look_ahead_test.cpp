@@ -110,9 +110,10 @@ TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
         scroll_by(h(), host, step);
         EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;
     }
-    // Without the look-ahead the next step shapes what it brings.
+    // Without the look-ahead a step to what it never reached shapes what it brings (what it
+    // prepared earlier stays found while it holds it).
     const auto shaped = text.impl().shaped_count();
-    scroll_by(h(), host, 2100);
+    scroll_by(h(), host, 7000);
     EXPECT_GT(text.impl().shaped_count(), shaped);
 }
 
