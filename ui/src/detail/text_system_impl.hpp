@@ -4,7 +4,9 @@
 // in parts of at most a few thousand bytes, cut where a line may break and chosen by their
 // content, so that an edit shapes again only the part it touched: every part is cached by its
 // text, size and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept
-// while the frames use them; the glyphs of single characters, while there are not too many.
+// while the frames use them, and paragraphs prepared ahead of the frames also while their
+// preparer holds them; the glyphs of single characters and the widths of short pieces of text,
+// while there are not too many.
 
 #include <QFont>
 #include <QString>
