@@ -133,9 +133,9 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
     return {};
 }
 
-// Node `kind` with `p1` holding a copy of `text`.
+// Node `kind` (named by the machine data) with `p1` holding a copy of `text`.
 Result<Node> node_p1(const RuntimeCtx& ctx, std::string_view kind, std::string_view text) {
-    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(node, ctx.typed_by_name(kind));
     MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", text));
     return std::move(node);
 }
@@ -144,7 +144,7 @@ Result<Node> node_p1(const RuntimeCtx& ctx, std::string_view kind, std::string_v
 Result<Node> node_of_two_runs(const RuntimeCtx& ctx, std::string_view kind,
                               std::string_view machine, std::string_view part1,
                               std::string_view part2) {
-    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(node, ctx.typed(kind, 2));
     MHCHEM_TRY(first, go_machine(ctx, part1, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
     MHCHEM_TRY(second, go_machine(ctx, part2, machine));
@@ -158,8 +158,8 @@ Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& 
                                                               std::string_view too_short) {
     const auto* list = token.as_list();
     if (!list) return error::fail(std::string(not_list));
-    if (list->parts.size() < 2) return error::fail(std::string(too_short));
-    return std::pair{list->parts[0], list->parts[1]};
+    if (list->parts().size() < 2) return error::fail(std::string(too_short));
+    return std::pair{list->parts()[0], list->parts()[1]};
 }
 
 // "{", the nodes of `machine` over the token, "}".
@@ -184,7 +184,7 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     const auto parts = RE_HALF().match_at_start(m);
     if (!parts) return NodeList{};
     MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
-    MHCHEM_TRY(frac, ctx.typed("frac"));
+    MHCHEM_TRY(frac, ctx.typed("frac", 2));
     MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
     MHCHEM_TRY_STATUS(ctx.member_copy(frac, "p2", *parts->group(m, 2)));
     out.push_back(std::move(frac));
@@ -323,7 +323,7 @@ Status unknown_action(const ActionCall& call) {
             return push(out, generic_kind_node(ctx, "operator", "kind_",
                                                call.option_or(call.first_part_or(""))));
         case ActionKind::Insert:
-            return push(out, ctx.typed(call.option_or("")));
+            return push(out, ctx.typed_by_name(call.option_or(""), 0));
         case ActionKind::InsertP1:
             return push(out, node_p1(ctx, call.option_or(""), call.first_part_or("")));
         case ActionKind::InsertP1P2: {
@@ -347,7 +347,7 @@ Status output_color(const ActionCall& call) {
     const bool ce = call.what().kind == ActionKind::CeColorOutput;
     MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
                          : pair_of(call.token, "color bd/pq", "color bd/pq len"));
-    MHCHEM_TRY(node, call.ctx.typed("color"));
+    MHCHEM_TRY(node, call.ctx.typed("color", 2));
     MHCHEM_TRY_STATUS(call.ctx.member_copy(node, "color1", parts.first));
     MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
     MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
@@ -409,7 +409,7 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::TexMathOutput:
             return flush_field(ctx, buffer, Field::o, "tex-math", out);
         case ActionKind::FixedNode:
-            return push(out, ctx.typed(what.name));
+            return push(out, ctx.typed(what.name, 0));
         default:
             return unknown_action(call);
     }

@@ -34,9 +34,27 @@ Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffe
 
 // ---- Text operations shared by the actions. ----
 
+// A token as one text: a text token's own slice, or the parts of a list joined into a text of
+// the conversion's own.
+class TokenText {
+  public:
+    explicit TokenText(MatchToken::Text text) : slice_(text.text), owned_(text.owned) {}
+    explicit TokenText(std::string joined) : joined_(std::move(joined)), owned_(true) {}
+
+    std::string_view view() const { return joined_ ? std::string_view(*joined_) : slice_; }
+    // The conversion's own text, charged when it was made, rather than a borrowed slice.
+    bool owned() const { return owned_; }
+    std::string take() && { return joined_ ? std::move(*joined_) : std::string(slice_); }
+
+  private:
+    std::string_view slice_;
+    std::optional<std::string> joined_;
+    bool owned_ = false;
+};
+
 // The token as one text: a single text as it is (no copy, no charge); a list's parts joined,
 // each charged at "text append".
-Result<MatchToken::Text> token_string(const RuntimeCtx& ctx, const MatchToken& token);
+Result<TokenText> token_string(const RuntimeCtx& ctx, const MatchToken& token);
 // The token as a text of its own: a single text copied at "text copy", a list joined.
 Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token);
 // A single text, or the first part of a list; none for a list without parts.
@@ -50,7 +68,7 @@ Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& exp
                                   std::string_view text, std::string_view replacement);
 
 // A string node from a token text: its copy when borrowed, itself when owned.
-Result<Node> text_value(const RuntimeCtx& ctx, MatchToken::Text text);
+Result<Node> text_value(const RuntimeCtx& ctx, TokenText text);
 
 // ---- Output actions of the "ce" machine. ----
 

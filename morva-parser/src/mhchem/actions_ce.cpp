@@ -47,7 +47,7 @@ Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
-    MHCHEM_TRY(arrow, ctx.typed("arrow", 4));
+    MHCHEM_TRY(arrow, ctx.typed("arrow", 3));
     MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rd", std::move(above)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rq", std::move(below)));
@@ -98,7 +98,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     }
     NodeList out;
     if (buffer.sb) {
-        MHCHEM_TRY(skip, ctx.typed("entitySkip"));
+        MHCHEM_TRY(skip, ctx.typed("entitySkip", 0));
         out.push_back(std::move(skip));
     }
     MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
@@ -107,7 +107,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     const bool oxidation = kind && *kind == "oxidation";
     constexpr std::string_view kMachines[] = {"a", "bd", "pq", "o", "pq", "bd"};
     constexpr std::string_view kKeys[] = {"a", "b", "p", "o", "q", "d"};
-    MHCHEM_TRY(node, ctx.typed("chemfive", 8));
+    MHCHEM_TRY(node, ctx.typed("chemfive", 7));
     // All six are taken before any is converted; each is built where it stays.
     const std::optional<std::string> texts[6] = {buffer.take(kParts[0]), buffer.take(kParts[1]),
                                                  buffer.take(kParts[2]), buffer.take(kParts[3]),
@@ -138,7 +138,7 @@ namespace {
 Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, std::string_view kind,
                              std::optional<std::string_view> bond_kind) {
     MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
-    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(node, ctx.typed(kind, bond_kind ? 1 : 0));
     if (bond_kind) MHCHEM_TRY_STATUS(ctx.member_copy(node, "kind_", *bond_kind));
     out.push_back(std::move(node));
     return std::move(out);

@@ -45,7 +45,7 @@ Status push_nodes(NodeList& out, Result<NodeList> nodes) {
 
 // Part `n` (from 1) of a list token; empty when the list is shorter.
 std::string_view part(const MatchToken::List& list, std::size_t n) {
-    return n <= list.parts.size() ? list.parts[n - 1] : std::string_view();
+    return n <= list.count ? list.items[n - 1] : std::string_view();
 }
 
 Status push_sign(const RuntimeCtx& ctx, NodeList& out, std::string_view sign) {
@@ -71,14 +71,14 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
         MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
         MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
         if (buffer.view(Field::o) == "//") {
-            MHCHEM_TRY(frac, ctx.typed("pu-frac"));
+            MHCHEM_TRY(frac, ctx.typed("pu-frac", 2));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
             out.push_back(std::move(frac));
         } else {
             const bool wide = numerator.size() > 1 || denominator.size() > 1;
             for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(wide ? " / " : "/")));
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(wide ? " / " : "/", 0)));
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
@@ -123,7 +123,7 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(dot ? "cdot" : "times")));
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(dot ? "cdot" : "times", 0)));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
@@ -138,10 +138,10 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     if (!list) return NodeList{};
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
-    if (list->parts.size() >= 2) {
+    if (list->parts().size() >= 2) {
         MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, part(*list, 2), "pu-9,9")));
     }
-    if (list->parts.size() >= 3) {
+    if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
         MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
     }
@@ -164,7 +164,7 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
             MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits.substr(start, length))));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed("1000 separator")));
+            MHCHEM_TRY_STATUS(push_node(out, ctx.typed("1000 separator", 0)));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "morva-parser/src/mhchem/texify.hpp"
+
 namespace morva_parser::mhchem {
 
 using expansion_budget::Cost;
@@ -24,19 +26,37 @@ Status RuntimeCtx::nodes() const {
 
 Result<Node> RuntimeCtx::object() const {
     MHCHEM_TRY_STATUS(nodes());
-    return Node{std::vector<Member>{}};
+    return Node{std::vector<Member>{}, {}, false};
 }
 
-Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
-    constexpr std::string_view kType = "type_";
-    // Charged as `object` and `member_copy` charge; stored directly, as the first member.
+namespace {
+
+constexpr std::string_view kType = "type_";
+
+}  // namespace
+
+Status RuntimeCtx::charge_typed(std::string_view kind) const {
+    // As `object` and `member_copy` charge for storing "type_" as a member.
     MHCHEM_TRY_STATUS(nodes());
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, kType.size(), 1}, "mhchem object member"));
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, kind.size(), 1}, "mhchem string value"));
-    Node node{std::vector<Member>{}};
+    return {};
+}
+
+Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(kind));
+    Node node{std::vector<Member>{}, kind, true};
+    if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
+    return node;
+}
+
+Result<Node> RuntimeCtx::typed_by_name(std::string_view kind, std::size_t members) const {
+    if (const auto known = texify::kind_text(kind)) return typed(*known, members);
+    // A kind the writer does not know is kept as the member it names, for its message.
+    MHCHEM_TRY_STATUS(charge_typed(kind));
+    Node node{std::vector<Member>{}, {}, false};
     auto& list = std::get<std::vector<Member>>(node.value);
-    list.reserve(members);
-    // The kind is copied into the member's own (empty) text rather than moved in from a copy.
+    list.reserve(members + 1);
     std::get<std::string>(list.emplace_back(kType).value).assign(kind);
     return node;
 }
@@ -94,13 +114,15 @@ Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_v
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    return Node{std::move(text)};
+    return Node{std::move(text), {}, false};
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
     return Node{
-        std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text)};
+        std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text),
+        {},
+        false};
 }
 
 Result<std::string> RuntimeCtx::text(std::string_view s) const {

@@ -72,8 +72,12 @@ struct RuntimeCtx {
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`, with room for `members` members in all.
-    Result<Node> typed(std::string_view kind, std::size_t members = 3) const;
+    // An object node whose "type_" is `kind`, a text of the program that outlives the node,
+    // with room for `members` members besides it.
+    Result<Node> typed(std::string_view kind, std::size_t members = 1) const;
+    // The same, charged the same, for a kind named by a text that may not outlive the node (an
+    // option of the machine data): a kind the writer knows takes the writer's own text.
+    Result<Node> typed_by_name(std::string_view kind, std::size_t members = 1) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
     // costs its bytes and a node at "mhchem object member", the value as below.
@@ -95,6 +99,10 @@ struct RuntimeCtx {
     Status append(std::string& out, std::string_view s) const;  // "text append"
     Result<std::string> join(
         std::initializer_list<std::string_view> pieces) const;  // "formatted text"
+
+  private:
+    // What storing "type_" as a member charges.
+    Status charge_typed(std::string_view kind) const;
 };
 
 }  // namespace morva_parser::mhchem

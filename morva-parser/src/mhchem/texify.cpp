@@ -103,7 +103,7 @@ constexpr std::size_t kLongestKind = [] {
     return longest;
 }();
 
-const KindEntry* find_kind(std::string_view type) {
+const NamedKind* find_kind(std::string_view type) {
     static const auto by_length = [] {
         // For every length, the kinds whose text has that length.
         std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
@@ -112,7 +112,7 @@ const KindEntry* find_kind(std::string_view type) {
     }();
     if (type.size() >= by_length.size()) return nullptr;
     for (const NamedKind* kind : by_length[type.size()]) {
-        if (same_key(kind->type, type)) return &kind->entry;
+        if (same_key(kind->type, type)) return kind;
     }
     return nullptr;
 }
@@ -360,11 +360,11 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
                          std::string& out) {
     const auto type = node.type();
     if (!type) return error::fail("texify: missing type_");
-    const KindEntry* entry = find_kind(*type);
-    if (!entry) {
+    const NamedKind* kind = find_kind(*type);
+    if (!kind) {
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
-    return NodeWriter(node, depth, charges, out).write(*entry);
+    return NodeWriter(node, depth, charges, out).write(kind->entry);
 }
 
 // The text of a list written into `res`, which starts empty: the caller keeps the text where
@@ -444,6 +444,12 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
                               const ExpansionBudget& budget) {
     Charges charges(budget);
     return arr_inner(node, member, depth, charges);
+}
+
+std::optional<std::string_view> kind_text(std::string_view type) {
+    const NamedKind* kind = find_kind(type);
+    if (!kind) return std::nullopt;
+    return kind->type;
 }
 
 std::optional<std::string_view> get_operator(std::string_view kind) {
