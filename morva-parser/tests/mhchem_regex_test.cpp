@@ -201,6 +201,7 @@ std::vector<std::string> coded_subjects() {
     for (std::size_t i = 0; i < short_ones; i += 7) {
         for (const std::string& tail :
              {std::string(40, '1'), std::string(40, ' '), std::string(40, 'x'),
+              std::string(40, 'I'), std::string(40, 'a'),
               std::string(12, ' ') + "*" + std::string(30, ' ')}) {
             out.push_back(out[i] + tail);
             out.push_back(tail + out[i]);

@@ -274,11 +274,23 @@ MatchResult match_formula(std::string_view input, Charges& charges) {
     return no_match();
 }
 
+// What RE_SOA_REMAINDER answers at the start of `rest`: its end, a blank or one of ",;)]}"
+// follows. Only a character beyond ASCII, which may be a blank, is left to the expression.
+bool ends_state_of_aggregation(std::string_view rest, Charges& charges) {
+    if (rest.empty()) return true;
+    const char c = rest[0];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        return re_soa_remainder().match_at_start(rest, charges.lookahead()).has_value();
+    }
+    return c == ' ' || (c >= '\t' && c <= '\r') ||
+           std::string_view(",;)]}").find(c) != std::string_view::npos;
+}
+
 MatchResult match_state_of_aggregation(std::string_view input, Charges& charges) {
     const GroupSpec open{kNone, Delimiter(&re_agg_open()), ")", Delimiter(kNone)};
     auto group = find_observe_groups(input, open, {}, false, charges);
     if (!group) return group;
-    if (*group && re_soa_remainder().match_at_start((*group)->remainder, charges.lookahead())) {
+    if (*group && ends_state_of_aggregation((*group)->remainder, charges)) {
         return group;
     }
     if (const auto m = re_soa_alt().match_at_start(input, charges.lookahead())) {

@@ -32,6 +32,10 @@ std::size_t digits_from(std::string_view s, std::size_t i) {
     return n;
 }
 
+std::size_t sign_length(std::string_view s) {
+    return !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+}
+
 // Where a run of "\s" that starts at `i` ends; kCodedAskEngine when a character beyond ASCII
 // stops it, which may be a blank of its own.
 std::size_t spaces_from(std::string_view s, std::size_t i) {
@@ -69,17 +73,115 @@ int blank_end_or_number_at(std::string_view s, std::size_t i) {
     return c == '-' && i + 1 < s.size() && is_digit(s[i + 1]) ? 1 : 0;
 }
 
-// "^(?:\+|(?:[\-=<>]|<<|>>|\\approx|\$\\approx\$)(?=\s|$|-?[0-9]))": the alternatives in the
-// order the engine tries them, each kept only when the look-ahead holds after it.
-std::size_t operator_sign(std::string_view s) {
-    if (s.starts_with('+')) return 1;
-    for (const std::string_view sign : {"-", "=", "<", ">", "<<", ">>", "\\approx", "$\\approx$"}) {
-        if (!s.starts_with(sign)) continue;
-        const int after = blank_end_or_number_at(s, sign.size());
+// The first of `literals`, in the order the engine tries them, that starts `s` and after which
+// `follows` holds (1 yes, 0 no, -1 for the engine to tell).
+template <class Follows>
+std::size_t first_literal_before(std::string_view s,
+                                 std::initializer_list<std::string_view> literals,
+                                 Follows follows) {
+    for (const std::string_view literal : literals) {
+        if (!s.starts_with(literal)) continue;
+        const int after = follows(s, literal.size());
         if (after < 0) return kCodedAskEngine;
-        if (after > 0) return sign.size();
+        if (after > 0) return literal.size();
     }
     return kCodedNoMatch;
+}
+
+// "^(?:\+|(?:[\-=<>]|<<|>>|\\approx|\$\\approx\$)(?=\s|$|-?[0-9]))".
+std::size_t operator_sign(std::string_view s) {
+    if (s.starts_with('+')) return 1;
+    return first_literal_before(s, {"-", "=", "<", ">", "<<", ">>", "\\approx", "$\\approx$"},
+                                blank_end_or_number_at);
+}
+
+// What "(?=$|[\s,;\)\]\}])" answers at `i`, as blank_end_or_number_at does.
+int ends_part_at(std::string_view s, std::size_t i) {
+    if (i == s.size()) return 1;
+    const char c = s[i];
+    if (!is_ascii(c)) return -1;
+    return is_ascii_space(c) || std::string_view(",;)]}").find(c) != std::string_view::npos;
+}
+
+// "^(?:v|\(v\)|\^|\(\^\))(?=$|[\s,;\)\]\}])".
+std::size_t arrow_up_down(std::string_view s) {
+    return first_literal_before(s, {"v", "(v)", "^", "(^)"}, ends_part_at);
+}
+
+// "^-(?=[\s_},;\]/]|$|\([a-z]+\))": a hyphen that ends a part.
+std::size_t final_hyphen(std::string_view s) {
+    if (!s.starts_with('-')) return kCodedNoMatch;
+    if (s.size() == 1) return 1;
+    const char c = s[1];
+    if (!is_ascii(c)) return kCodedAskEngine;
+    if (is_ascii_space(c) || std::string_view("_},;]/").find(c) != std::string_view::npos) return 1;
+    if (c != '(') return kCodedNoMatch;
+    std::size_t i = 2;
+    while (i < s.size() && s[i] >= 'a' && s[i] <= 'z') ++i;
+    if (i > 2 && i < s.size() && s[i] == ')') return 1;
+    return i < kCodedReach ? kCodedNoMatch : kCodedAskEngine;
+}
+
+// "^\s(?=[A-Z\\$])": a blank before a capital, a backslash or a dollar.
+std::size_t space_before_capital(std::string_view s) {
+    if (s.empty()) return kCodedNoMatch;
+    if (!is_ascii(s[0])) return kCodedAskEngine;
+    if (!is_ascii_space(s[0]) || s.size() < 2) return kCodedNoMatch;
+    const char c = s[1];
+    return (c >= 'A' && c <= 'Z') || c == '\\' || c == '$' ? 1 : kCodedNoMatch;
+}
+
+// "^(?:\\\{|\[|\()" and "^(?:\)|\]|\\\})".
+std::size_t opening_bracket(std::string_view s) {
+    return first_literal(s, {"\\{", "[", "("});
+}
+std::size_t closing_bracket(std::string_view s) {
+    return first_literal(s, {")", "]", "\\}"});
+}
+
+// "^\([a-z]{1,3}(?=[\),])": the opening of a state of aggregation. Giving a letter back puts
+// a letter where ")" or "," must stand, so the greedy count is the only one that can match.
+std::size_t aggregation_opening(std::string_view s) {
+    if (!s.starts_with('(')) return kCodedNoMatch;
+    std::size_t letters = 0;
+    while (letters < 3 && 1 + letters < s.size() && s[1 + letters] >= 'a' && s[1 + letters] <= 'z')
+        ++letters;
+    const std::size_t end = 1 + letters;
+    return letters > 0 && end < s.size() && (s[end] == ')' || s[end] == ',') ? end : kCodedNoMatch;
+}
+
+// "0" after `i` blanks at the end of `s`, for the oxidation numbers "\pm 0" and "$\pm$ 0".
+std::size_t zero_at_end(std::string_view s, std::size_t i) {
+    const std::size_t zero = spaces_from(s, i);
+    if (zero == kCodedAskEngine) return kCodedAskEngine;
+    if (zero + 1 == s.size() && s[zero] == '0') return s.size();
+    return zero < kCodedReach ? kCodedNoMatch : kCodedAskEngine;
+}
+
+// An oxidation number that is the whole text: a sign and a Roman numeral ("d-oxidation$" also
+// takes no sign and one blank after it), or plus-minus zero.
+std::size_t oxidation_number(std::string_view s, bool lenient) {
+    std::size_t i = sign_length(s);
+    if (i > 0 || lenient) {
+        if (lenient && i < s.size()) {
+            if (!is_ascii(s[i])) return kCodedAskEngine;
+            if (is_ascii_space(s[i])) ++i;
+        }
+        std::size_t end = i;
+        while (end < s.size() && std::string_view("IVX").find(s[end]) != std::string_view::npos)
+            ++end;
+        if (end > i && end == s.size()) return end;
+        if (end >= kCodedReach) return kCodedAskEngine;  // a miss found far in
+    }
+    if (s.starts_with("\\pm")) return zero_at_end(s, 3);
+    if (s.starts_with("$\\pm$")) return zero_at_end(s, 5);
+    return kCodedNoMatch;
+}
+std::size_t oxidation_strict(std::string_view s) {
+    return oxidation_number(s, false);
+}
+std::size_t oxidation_lenient(std::string_view s) {
+    return oxidation_number(s, true);
 }
 
 // "^(?:<->|<-->|->|<-|<=>>|<<=>|<=>|[\x{2192}\x{27F6}\x{21CC}])".
@@ -132,10 +234,6 @@ std::size_t decimal_at(std::string_view s, std::size_t i, std::string_view marks
     return end;
 }
 
-std::size_t sign_length(std::string_view s) {
-    return !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-}
-
 // "^[+\-]?(?:[0-9]+(?:[,.][0-9]+)?|[0-9]*(?:\.[0-9]+))". Without the sign neither alternative
 // can start on it, so a sign is always taken.
 std::size_t number(std::string_view s) {
@@ -158,7 +256,7 @@ struct Coded {
     CodedMatcher matcher;
 };
 
-constexpr std::array<Coded, 9> kCoded{{
+constexpr std::array<Coded, 17> kCoded{{
     {R"(^\s$)", &one_space_alone},
     {R"(^(?:\\pm|\$\\pm\$|\+-|\+\/-))", &plus_minus},
     {R"(^(?:\+|(?:[\-=<>]|<<|>>|\\approx|\$\\approx\$)(?=\s|$|-?[0-9])))", &operator_sign},
@@ -168,6 +266,14 @@ constexpr std::array<Coded, 9> kCoded{{
     {R"(^(?:\^(?=_)|\_(?=\^)|[\^_]$))", &script_pair},
     {R"(^[+\-]?(?:[0-9]+(?:[,.][0-9]+)?|[0-9]*(?:\.[0-9]+)))", &number},
     {R"(^[+\-]?[0-9]+(?:[.,][0-9]+)?)", &number_with_digits},
+    {R"(^(?:v|\(v\)|\^|\(\^\))(?=$|[\s,;\)\]\}]))", &arrow_up_down},
+    {R"(^-(?=[\s_},;\]/]|$|\([a-z]+\)))", &final_hyphen},
+    {R"(^\s(?=[A-Z\\$]))", &space_before_capital},
+    {R"(^(?:\\\{|\[|\())", &opening_bracket},
+    {R"(^(?:\)|\]|\\\}))", &closing_bracket},
+    {R"(^\([a-z]{1,3}(?=[\),]))", &aggregation_opening},
+    {R"(^(?:[+-][IVX]+|\\pm\s*0|\$\\pm\$\s*0)$)", &oxidation_strict},
+    {R"(^(?:[+-]?\s?[IVX]+|\\pm\s*0|\$\\pm\$\s*0)$)", &oxidation_lenient},
 }};
 
 }  // namespace

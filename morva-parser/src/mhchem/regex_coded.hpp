@@ -17,10 +17,11 @@ namespace morva_parser::mhchem::regex {
 inline constexpr std::size_t kCodedNoMatch = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kCodedAskEngine = static_cast<std::size_t>(-2);
 
-// Each answer is found within the first kCodedReach bytes of the subject beyond the match (a
-// miss, within its first kCodedReach bytes). The engine matches a long subject in windows and
-// counts what it looks at beyond the first one, so the caller leaves to it every answer that
-// may reach that far.
+// The engine matches a subject longer than its first window in growing windows and counts what
+// it looks at beyond the first one (Regex::kFirstWindow). So code answers only where the
+// engine's answer stays well inside that window: a miss that the engine finds within the first
+// kCodedReach bytes, or a match that it ends within kCodedReach bytes after the match; it asks
+// the engine for any other miss, and the caller leaves a longer match to the engine.
 inline constexpr std::size_t kCodedReach = 16;
 
 using CodedMatcher = std::size_t (*)(std::string_view subject);
