@@ -66,9 +66,9 @@ Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& exp
     return out;
 }
 
-Result<Node> text_value(const RuntimeCtx& ctx, TokenText text) {
-    if (text.owned()) return ctx.value_owned(std::move(text).take());
-    return ctx.value_copy(text.view());
+Status add_text_value(const RuntimeCtx& ctx, NodeList& out, TokenText text) {
+    if (text.owned()) return ctx.add_value_owned(out, std::move(text).take());
+    return ctx.add_value_copy(out, text.view());
 }
 
 const regex::Regex& RE_CELSIUS_C() {

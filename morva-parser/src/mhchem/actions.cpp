@@ -123,6 +123,12 @@ Status push(NodeList& out, Result<Node> node) {
     return {};
 }
 
+// The outcome of adding a node, without the node.
+Status status_of(const Result<Node*>& added) {
+    if (!added) return std::unexpected(added.error());
+    return {};
+}
+
 Status push_all(NodeList& out, Result<NodeList> nodes) {
     if (!nodes) return std::unexpected(std::move(nodes).error());
     if (out.empty()) {
@@ -133,11 +139,12 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
     return {};
 }
 
-// Node `kind` (named by the machine data) with `p1` holding a copy of `text`.
-Result<Node> node_p1(const RuntimeCtx& ctx, std::string_view kind, std::string_view text) {
-    MHCHEM_TRY(node, ctx.typed_by_name(kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", text));
-    return std::move(node);
+// Node `kind` (named by the machine data) with `p1` holding a copy of `text`, added to `out`.
+Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
+                          std::string_view text) {
+    MHCHEM_TRY(node, ctx.add_typed_by_name(out, kind));
+    MHCHEM_TRY_STATUS(ctx.member_copy(*node, "p1", text));
+    return node;
 }
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
@@ -167,9 +174,9 @@ Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
                             std::string_view machine) {
     NodeList out;
     MHCHEM_TRY(text, token_string(ctx, token));
-    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("{")));
+    MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "{"));
     MHCHEM_TRY_STATUS(push_all(out, go_machine(ctx, text.view(), machine)));
-    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("}")));
+    MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "}"));
     return out;
 }
 
@@ -178,7 +185,7 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     std::string_view m = text.view();
     NodeList out;
     if (m.starts_with('+') || m.starts_with('-')) {
-        MHCHEM_TRY_STATUS(push(out, ctx.value_copy(m.substr(0, 1))));
+        MHCHEM_TRY_STATUS(ctx.add_value_copy(out, m.substr(0, 1)));
         m.remove_prefix(1);
     }
     const auto parts = RE_HALF().match_at_start(m);
@@ -214,17 +221,15 @@ Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::stri
     if (!buffer[field]) return {};
     std::string text = *buffer.take(field);
     buffer.clear_all();
-    MHCHEM_TRY(node, ctx.typed(kind));
-    MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(text)));
-    return push(out, std::move(node));
+    MHCHEM_TRY(node, ctx.add_typed(out, kind));
+    return ctx.member_owned(*node, "p1", std::move(text));
 }
 
-// Node `kind` with the one member `key`, a copy of `value`.
-Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std::string_view key,
-                               std::string_view value) {
-    MHCHEM_TRY(node, ctx.typed(kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(node, key, value));
-    return std::move(node);
+// Adds node `kind` with the one member `key`, a copy of `value`.
+Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
+                     std::string_view key, std::string_view value) {
+    MHCHEM_TRY(node, ctx.add_typed(out, kind));
+    return ctx.member_copy(*node, key, value);
 }
 
 // ---- The steps of apply_into, one for each sort of action. ----
@@ -306,10 +311,10 @@ Status unknown_action(const ActionCall& call) {
     switch (call.what().kind) {
         case ActionKind::Copy: {
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return push(out, text_value(ctx, std::move(text)));
+            return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return push(out, generic_kind_node(ctx, "rm", "p1", call.first_part_or("")));
+            return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
         case ActionKind::RunMachine: {
             MHCHEM_TRY(text, token_string(ctx, call.token));
             return push_all(out, go_machine(ctx, text.view(), call.what().name));
@@ -317,23 +322,22 @@ Status unknown_action(const ActionCall& call) {
         case ActionKind::BracedText:
             return push_all(out, braced_run(ctx, call.token, "text"));
         case ActionKind::Bond:
-            return push(out, generic_kind_node(ctx, "bond", "kind_",
-                                               call.option_or(call.first_part_or("-"))));
+            return add_kind_node(ctx, out, "bond", "kind_",
+                                 call.option_or(call.first_part_or("-")));
         case ActionKind::Operator:
-            return push(out, generic_kind_node(ctx, "operator", "kind_",
-                                               call.option_or(call.first_part_or(""))));
+            return add_kind_node(ctx, out, "operator", "kind_",
+                                 call.option_or(call.first_part_or("")));
         case ActionKind::Insert:
-            return push(out, ctx.typed_by_name(call.option_or(""), 0));
+            return status_of(ctx.add_typed_by_name(out, call.option_or(""), 0));
         case ActionKind::InsertP1:
-            return push(out, node_p1(ctx, call.option_or(""), call.first_part_or("")));
+            return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_part_or("")));
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
-            MHCHEM_TRY(node, node_p1(ctx, call.option_or(""), parts.first));
-            MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
-            return push(out, std::move(node));
+            MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), parts.first));
+            return ctx.member_copy(*node, "p2", parts.second);
         }
         case ActionKind::Color0Output:
-            return push(out, generic_kind_node(ctx, "color0", "color", call.first_part_or("")));
+            return add_kind_node(ctx, out, "color0", "color", call.first_part_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:
@@ -403,13 +407,13 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return push(out, generic_kind_node(ctx, "roman numeral", "p1", call.first_part_or("")));
+            return add_kind_node(ctx, out, "roman numeral", "p1", call.first_part_or(""));
         case ActionKind::TextOutput:
             return flush_field(ctx, buffer, Field::text_, "text", out);
         case ActionKind::TexMathOutput:
             return flush_field(ctx, buffer, Field::o, "tex-math", out);
         case ActionKind::FixedNode:
-            return push(out, ctx.typed(what.name, 0));
+            return status_of(ctx.add_typed(out, what.name, 0));
         default:
             return unknown_action(call);
     }

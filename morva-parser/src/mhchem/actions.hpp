@@ -67,8 +67,8 @@ Result<std::string> remove_dollars(const RuntimeCtx& ctx, std::string_view text)
 Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& expression,
                                   std::string_view text, std::string_view replacement);
 
-// A string node from a token text: its copy when borrowed, itself when owned.
-Result<Node> text_value(const RuntimeCtx& ctx, TokenText text);
+// Adds a string node of a token text to `out`: its copy when borrowed, itself when owned.
+Status add_text_value(const RuntimeCtx& ctx, NodeList& out, TokenText text);
 
 // ---- Output actions of the "ce" machine. ----
 

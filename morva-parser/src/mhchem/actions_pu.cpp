@@ -31,12 +31,6 @@ Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expr
     return replace_regex(ctx, expression, text, replacement);
 }
 
-Status push_node(NodeList& out, Result<Node> node) {
-    if (!node) return std::unexpected(std::move(node).error());
-    out.push_back(std::move(*node));
-    return {};
-}
-
 Status push_nodes(NodeList& out, Result<NodeList> nodes) {
     if (!nodes) return std::unexpected(std::move(nodes).error());
     for (Node& node : *nodes) out.push_back(std::move(node));
@@ -50,7 +44,7 @@ std::string_view part(const MatchToken::List& list, std::size_t n) {
 
 Status push_sign(const RuntimeCtx& ctx, NodeList& out, std::string_view sign) {
     if (sign.empty()) return {};
-    return push_node(out, ctx.value_copy(sign == "+-" || sign == "+/-" ? "\\pm " : sign));
+    return ctx.add_value_copy(out, sign == "+-" || sign == "+/-" ? "\\pm " : sign);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -78,7 +72,7 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
         } else {
             const bool wide = numerator.size() > 1 || denominator.size() > 1;
             for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(wide ? " / " : "/", 0)));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, wide ? " / " : "/", 0));
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
@@ -116,19 +110,19 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
                 MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, uncertainty, "pu-9,9")));
             } else {
-                MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(uncertainty)));
+                MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
         }
         std::string_view marker = trimmed(part(*list, 5));
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(dot ? "cdot" : "times", 0)));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? "cdot" : "times", 0));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
         MHCHEM_TRY(power, ctx.join({"10^{", exponent, "}"}));
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+        MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
     return out;
 }
@@ -143,7 +137,7 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     }
     if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+        MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
     return out;
 }
@@ -154,17 +148,17 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
     const std::size_t n = digits.size();
     NodeList out;
     if (n <= 4) {
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits)));
+        MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits));
     } else {
         // Groups of three counted from the decimal marker: before it the first group is the
         // short one, after it the last.
         std::size_t start = 0;
         std::size_t length = side == DigitsSide::BeforeMarker && n % 3 != 0 ? n % 3 : 3;
         for (;;) {
-            MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits.substr(start, length))));
+            MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits.substr(start, length)));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed("1000 separator", 0)));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, "1000 separator", 0));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

@@ -40,6 +40,28 @@ class Charges {
         return charge_elsewhere(cost, site);
     }
 
+    // One charge of several that are made together.
+    struct Piece {
+        Cost cost;
+        std::string_view site;
+    };
+    // Charges the pieces in order, as that many single charges. On a tally they fit exactly
+    // when their sum does, since no piece is negative: the sum is taken at once.
+    [[gnu::always_inline]] BudgetResult<void> charge_all(std::initializer_list<Piece> pieces) {
+        if (mode_ == Mode::Tallying) [[likely]] {
+            Cost sum;
+            for (const Piece& piece : pieces) {
+                sum.tokens += piece.cost.tokens;
+                sum.bytes += piece.cost.bytes;
+                sum.nodes += piece.cost.nodes;
+            }
+            if (add_to_tally(sum)) [[likely]] {
+                return {};
+            }
+        }
+        return charge_each(pieces);
+    }
+
     // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                     std::string_view site);
@@ -112,6 +134,8 @@ class Charges {
                     room_.nodes - left_.nodes};
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    // The pieces one by one; on a tally, the first that does not fit ends it.
+    BudgetResult<void> charge_each(std::initializer_list<Piece> pieces);
     // A charge outside a tally, or the one that does not fit the room.
     BudgetResult<void> charge_elsewhere(const Cost& cost, std::string_view site);
     void start_tally();

@@ -94,6 +94,15 @@ struct RuntimeCtx {
     Result<Node> value_owned(std::string text) const;
     Result<Node> value_copy(std::string_view text) const;
 
+    // The same nodes, charged the same, made at the end of `out` instead of being moved there.
+    // A run or action that fails drops all it output, so a node whose members then fail to be
+    // charged goes with it.
+    Result<Node*> add_typed(NodeList& out, std::string_view kind, std::size_t members = 1) const;
+    Result<Node*> add_typed_by_name(NodeList& out, std::string_view kind,
+                                    std::size_t members = 1) const;
+    Status add_value_owned(NodeList& out, std::string text) const;
+    Status add_value_copy(NodeList& out, std::string_view text) const;
+
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;         // "text copy"
     Status append(std::string& out, std::string_view s) const;  // "text append"
@@ -103,6 +112,8 @@ struct RuntimeCtx {
   private:
     // What storing "type_" as a member charges.
     Status charge_typed(std::string_view kind) const;
+    // What storing a member whose value is a list or an owned text charges.
+    Status charge_member(std::string_view key) const;
 };
 
 }  // namespace morva_parser::mhchem
