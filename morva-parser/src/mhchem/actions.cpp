@@ -7,6 +7,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 struct NamedAction {
     std::string_view name;
@@ -175,7 +176,7 @@ Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
     NodeList out;
     MHCHEM_TRY(text, token_string(ctx, token));
     MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "{"));
-    MHCHEM_TRY_STATUS(push_all(out, go_machine(ctx, text.view(), machine)));
+    MHCHEM_TRY_STATUS(go_machine_into(ctx, text.view(), machine, out));
     MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "}"));
     return out;
 }
@@ -317,7 +318,7 @@ Status unknown_action(const ActionCall& call) {
             return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
         case ActionKind::RunMachine: {
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return push_all(out, go_machine(ctx, text.view(), call.what().name));
+            return go_machine_into(ctx, text.view(), call.what().name, out);
         }
         case ActionKind::BracedText:
             return push_all(out, braced_run(ctx, call.token, "text"));

@@ -10,6 +10,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 // Whether a pattern matches a buffer text, and whether it takes all of it.
 struct Probe {
@@ -114,7 +115,9 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
                                                  buffer.take(kParts[4]), buffer.take(kParts[5])};
     for (int i = 0; i < 6; ++i) {
         const std::string_view machine = i == 5 && oxidation ? "oxidation" : kMachines[i];
-        MHCHEM_TRY(list, ce_node_list(ctx, texts[i], machine));
+        NodeList list;
+        const std::optional<std::string>& text = texts[i];
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, text ? std::string_view(*text) : "", machine, list));
         MHCHEM_TRY_STATUS(ctx.add_member_list(node, kKeys[i], std::move(list)));
     }
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(node, "dType", std::move(*kind)));

@@ -10,6 +10,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 // The text inside braces that enclose all of `text`; none otherwise.
 Result<std::optional<std::string_view>> braced_whole(const RuntimeCtx& ctx, std::string_view text) {
@@ -29,12 +30,6 @@ Result<std::string> unit_text(const RuntimeCtx& ctx, std::optional<std::string> 
 Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expression,
                                  const std::string& text, std::string_view replacement) {
     return replace_regex(ctx, expression, text, replacement);
-}
-
-Status push_nodes(NodeList& out, Result<NodeList> nodes) {
-    if (!nodes) return std::unexpected(std::move(nodes).error());
-    for (Node& node : *nodes) out.push_back(std::move(node));
-    return {};
 }
 
 // Part `n` (from 1) of a list token; empty when the list is shorter.
@@ -76,7 +71,7 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, d, "pu-2")));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, "pu-2", out));
     }
     buffer.clear_all();
     return out;
@@ -88,7 +83,7 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
     if (rm) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
-            MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, *inner, "pu")));
+            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, "pu", out));
         } else {
             MHCHEM_TRY(node, ctx.typed("rm"));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
@@ -105,10 +100,10 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (const std::string_view number = part(*list, 2); !number.empty()) {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, number, "pu-9,9")));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, "pu-9,9", out));
         if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
-                MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, uncertainty, "pu-9,9")));
+                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, "pu-9,9", out));
             } else {
                 MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
@@ -133,7 +128,7 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (list->parts().size() >= 2) {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, part(*list, 2), "pu-9,9")));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), "pu-9,9", out));
     }
     if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));

@@ -76,10 +76,11 @@ Result<std::string_view> normalise(Charges& charges, std::string_view input, std
 
 class Run {
   public:
-    Run(const RuntimeCtx& ctx, const data::MachineDef& machine, std::string_view input)
-        : ctx_(ctx), machine_(machine), remaining_(input), last_(input) {}
+    Run(const RuntimeCtx& ctx, const data::MachineDef& machine, std::string_view input,
+        NodeList& output)
+        : ctx_(ctx), machine_(machine), output_(output), remaining_(input), last_(input) {}
 
-    Result<NodeList> go() {
+    Status go() {
         std::size_t list = machine_.initial_list;
         for (;;) {
             if (!ctx_.charges.step()) return error::fail(kStepLimitMessage);
@@ -87,7 +88,7 @@ class Run {
                 return error::fail("no transitions for state " + std::string(state_));
             }
             MHCHEM_TRY(outcome, pass(list));
-            if (outcome == Outcome::Done) return std::move(output_);
+            if (outcome == Outcome::Done) return {};
             if (remaining_.data() == last_.data() && remaining_.size() == last_.size()) {
                 if (--watchdog_ < 1) return error::fail("mhchem bug U");
             } else {
@@ -146,7 +147,7 @@ class Run {
     std::string_view state_ = "0";
     std::size_t current_list_ = data::kNoState;
     Buffer buffer_;
-    NodeList output_;
+    NodeList& output_;
     std::string_view remaining_;
     std::string_view last_;
     int watchdog_ = kWatchdog;
@@ -154,25 +155,35 @@ class Run {
 
 }  // namespace
 
-Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
-                            std::string_view machine) {
+Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                       NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
     if (input.empty()) {
         if (ctx.depth->depth() >= ctx.depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
-        return NodeList{};
+        return {};
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    return ctx.charges.on_tally([&]() -> Result<NodeList> {
+    // A run made again on the budget itself (see Charges) starts from the nodes it was given.
+    const std::size_t given = out.size();
+    return ctx.charges.on_tally([&]() -> Status {
+        out.resize(given);
         std::string normalised;
         MHCHEM_TRY(text, normalise(ctx.charges, input, normalised));
         const data::MachineDef* def = ctx.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));
-        return Run(ctx, *def, text).go();
+        return Run(ctx, *def, text, out).go();
     });
+}
+
+Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
+                            std::string_view machine) {
+    NodeList out;
+    MHCHEM_TRY_STATUS(go_machine_into(ctx, input, machine, out));
+    return out;
 }
 
 }  // namespace morva_parser::mhchem::engine

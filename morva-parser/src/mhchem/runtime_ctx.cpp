@@ -95,7 +95,7 @@ Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list
     return store_member(object, key, std::move(list));
 }
 
-Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList list) const {
+Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList&& list) const {
     MHCHEM_TRY_STATUS(charge_member(key));
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
@@ -112,7 +112,12 @@ Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_v
     MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
                                           {Cost{0, text.size(), 1}, "mhchem string value"}}));
     MHCHEM_TRY(slot, member_slot(object, key));
-    slot->emplace<std::string>(text);
+    // A member just added holds an empty text, which takes the copy in place.
+    if (auto* held = std::get_if<std::string>(slot)) {
+        held->assign(text);
+    } else {
+        slot->emplace<std::string>(text);
+    }
     return {};
 }
 
@@ -142,17 +147,16 @@ Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind
     return &emplace_node(out, std::move(node));
 }
 
+// A new node is an empty string node, whose text is then given in place.
 Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    emplace_node(out, std::move(text), std::string_view(), false);
+    std::get<std::string>(emplace_node(out).value) = std::move(text);
     return {};
 }
 
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    emplace_node(
-        out, std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text),
-        std::string_view(), false);
+    std::get<std::string>(emplace_node(out).value).assign(text);
     return {};
 }
 

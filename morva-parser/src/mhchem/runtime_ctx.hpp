@@ -84,7 +84,7 @@ struct RuntimeCtx {
     Status member_list(Node& object, std::string_view key, NodeList list) const;
     // The same, charged the same, for a key the object does not hold yet (a node being built
     // with fixed, distinct keys): the member is added at the end without looking for it.
-    Status add_member_list(Node& object, std::string_view key, NodeList list) const;
+    Status add_member_list(Node& object, std::string_view key, NodeList&& list) const;
     // An owned text: its bytes were charged when it was made; only the node is charged.
     Status member_owned(Node& object, std::string_view key, std::string text) const;
     // A borrowed text: copied, at "mhchem string value".
