@@ -108,7 +108,8 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back({std::move(*pattern), {}, {}, true, std::move(*task)});
+            state.transitions.push_back(
+                {std::move(*pattern), {}, {}, true, nullptr, std::move(*task)});
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));
@@ -142,6 +143,10 @@ void resolve_machine(MachineDef& machine, const MhchemData& data) {
         for (Transition& transition : state.transitions) {
             transition.matcher = data.resolve_pattern(transition.pattern);
             transition.first_bytes = patterns::first_bytes(data, transition.matcher);
+            if (transition.matcher.kind == PatternRef::Kind::Table) {
+                const regex::Regex& expression = data.table[transition.matcher.table_index].regex;
+                if (expression.matched_by_hand()) transition.by_hand = &expression;
+            }
             // Matching keeps no state and charges nothing for the empty text, so its answer
             // there is the same on every call.
             const auto on_empty = patterns::match_pattern(data, transition.matcher,

@@ -99,6 +99,9 @@ struct Transition {
     std::optional<regex::Regex::ByteSet> first_bytes;
     // Whether the pattern matches the empty text (or fails on it), found once on loading.
     bool may_match_empty = true;
+    // The table expression of the pattern when it is matched by hand ("empty", "else", a run of
+    // digits, ...): a pass asks it first, without a call into the matcher.
+    const regex::Regex* by_hand = nullptr;
     Task task;
 
     bool may_match(std::string_view input) const {

@@ -102,6 +102,23 @@ class Run {
   private:
     enum class Outcome { Next, Done };
 
+    // The transition's pattern at the start of the remaining input. The expressions matched by
+    // hand, most of the tries of a pass ("empty", "else"), are answered here as the matcher
+    // answers them (they have no groups: the token is the whole match).
+    patterns::MatchResult match(const data::Transition& t) const {
+        if (t.by_hand) {
+            const std::size_t length = t.by_hand->hand_length(remaining_);
+            if (length == regex::kCodedNoMatch) return std::optional<patterns::PatternHit>();
+            if (length != regex::kCodedAskEngine) {
+                return patterns::MatchResult(
+                    std::in_place, std::in_place,
+                    patterns::MatchToken::text(remaining_.substr(0, length)),
+                    remaining_.substr(length));
+            }
+        }
+        return patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_, ctx_.charges);
+    }
+
     Result<Outcome> pass(std::size_t list_index) {
         const data::State& state = machine_.states[list_index];
         const auto& transitions = state.transitions;
@@ -114,8 +131,7 @@ class Run {
         for (std::size_t k = 0; k < candidates->size(); ++k) {
             const std::uint16_t index = (*candidates)[k];
             const data::Transition& t = transitions[index];
-            MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
-                                                    ctx_.charges));
+            MHCHEM_TRY(hit, match(t));
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {

@@ -91,6 +91,12 @@ class Regex {
 
     std::uint32_t capture_count() const { return capture_count_; }
 
+    // Whether the expression has a hand-matched shape. Then hand_length answers first, as
+    // search_leading does: the match's length at the start of `subject`, kCodedNoMatch, or
+    // kCodedAskEngine where only the engine can tell.
+    bool matched_by_hand() const { return shape_ != Shape::General; }
+    std::size_t hand_length(std::string_view subject) const { return match_by_hand(subject); }
+
     // The bytes that a match in a text that is not empty can start with (bit b of word b / 64),
     // when that is known: from the engine, or from a hand-matched shape ("^$" has none).
     using ByteSet = std::array<std::uint64_t, 4>;
