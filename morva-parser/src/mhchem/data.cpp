@@ -190,8 +190,10 @@ std::size_t MachineDef::list_for(std::string_view state) const {
 }
 
 const MachineDef* MhchemData::machine(std::string_view name) const {
-    const auto it = machines.find(name);
-    return it == machines.end() ? nullptr : &it->second;
+    for (const auto& [known, machine] : machine_list) {
+        if (known.size() == name.size() && known == name) return machine;
+    }
+    return nullptr;
 }
 
 const regex::Regex* MhchemData::pattern(std::string_view name) const {
@@ -236,7 +238,10 @@ LoadResult MhchemData::load(std::string_view machines_document,
     for (const NamedRegex& entry : data.table) {
         data.matchers.emplace(entry.name, data.resolve_pattern(entry.name));
     }
-    for (auto& [name, machine] : data.machines) resolve_machine(machine, data);
+    for (auto& [name, machine] : data.machines) {
+        resolve_machine(machine, data);
+        data.machine_list.emplace_back(name, &machine);
+    }
     return data;
 }
 

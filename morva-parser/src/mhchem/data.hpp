@@ -146,6 +146,9 @@ struct NamedRegex {
 
 struct MhchemData {
     NameMap<MachineDef> machines;
+    // The same machines in a short list: every run looks its machine up by name, and for a
+    // dozen names comparing a few lengths and bytes costs less than hashing the name.
+    std::vector<std::pair<std::string_view, const MachineDef*>> machine_list;
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table

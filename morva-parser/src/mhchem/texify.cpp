@@ -129,6 +129,16 @@ std::string_view first_64_chars(std::string_view text) {
 error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
                          Charges& charges, bool guard, std::string& res);
 
+// About what a node of a list writes, to make room for the whole TeX at once.
+constexpr std::size_t kBytesPerNode = 40;
+
+// What a guarded list that is empty answers: as for an empty machine run, the level it would
+// take would be given straight back, so only the limit is tested.
+error::Status empty_list_level(const DepthHandle& depth) {
+    if (depth->depth() >= depth->limit()) return error::fail(stack_safety::kRecursionLimitMessage);
+    return {};
+}
+
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
@@ -201,8 +211,9 @@ class NodeWriter {
     // The TeX of a member's list into `out` (empty), as `arr_inner` writes it; a missing list
     // writes as empty.
     error::Status inner(const NodeList* list, std::string& out) const {
-        static const NodeList kEmpty;
-        return write_list(list ? *list : kEmpty, true, depth_, charges_, true, out);
+        // Most parts of a formula are empty.
+        if (!list || list->empty()) return empty_list_level(depth_);
+        return write_list(*list, true, depth_, charges_, true, out);
     }
 
     // The six lists of a formula node ("a", "b", "p", "o", "q", "d", in that order) and its
@@ -371,18 +382,18 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
 // it is used instead of having it moved out of a result.
 error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
                          Charges& charges, bool guard, std::string& res) {
-    if (nodes.empty()) {
-        // As for an empty machine run: the level would be given straight back.
-        if (guard && depth->depth() >= depth->limit()) {
-            return error::fail(stack_safety::kRecursionLimitMessage);
-        }
-        return {};
-    }
+    if (nodes.empty()) return guard ? empty_list_level(depth) : error::Status();
     std::optional<stack_safety::DepthGuard> level;
     if (guard) {
         auto entered = stack_safety::DepthGuard::enter(depth);
         if (!entered) return error::fail(stack_safety::kRecursionLimitMessage);
         level.emplace(std::move(*entered));
+    }
+    if (!inner) {
+        // The whole TeX: room for it at once, and its opening brace first, taken back below
+        // when it is not wanted, instead of moving the whole text to put it in front.
+        res.reserve(kBytesPerNode * nodes.size() + 2);
+        res += '{';
     }
     bool escape = false;
     for (const Node& node : nodes) {
@@ -399,11 +410,13 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
         MHCHEM_TRY_STATUS(write_node(node, depth, charges, res));
         MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() - before, 0}, "text append"));
     }
-    if (!inner && !escape && !res.empty()) {
-        MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 2, 0}, "formatted text"));
-        res.insert(res.begin(), '{');
-        res += '}';
+    if (inner) return {};
+    if (escape || res.size() == 1) {
+        res.erase(0, 1);  // no braces around an escape or around nothing
+        return {};
     }
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 1, 0}, "formatted text"));
+    res += '}';
     return {};
 }
 
