@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "morva-parser/src/mhchem/embedded_documents.hpp"
+#include "morva-parser/src/mhchem/output_node.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
 #include "morva-types/src/fatal.hpp"
 #include "morva-types/src/format.hpp"
@@ -191,7 +192,7 @@ std::size_t MachineDef::list_for(std::string_view state) const {
 
 const MachineDef* MhchemData::machine(std::string_view name) const {
     for (const auto& [known, machine] : machine_list) {
-        if (known.size() == name.size() && known == name) return machine;
+        if (same_key(known, name)) return machine;
     }
     return nullptr;
 }

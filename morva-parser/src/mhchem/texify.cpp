@@ -223,15 +223,34 @@ class NodeWriter {
         std::array<const NodeList*, 6> lists{};
         std::string_view kind;
     };
+    // The place of a part's one-letter key in "abpoqd"; none for another letter.
+    static std::optional<std::size_t> part_index(char key) {
+        switch (key) {
+            case 'a':
+                return 0;
+            case 'b':
+                return 1;
+            case 'p':
+                return 2;
+            case 'o':
+                return 3;
+            case 'q':
+                return 4;
+            case 'd':
+                return 5;
+            default:
+                return std::nullopt;
+        }
+    }
     ChemfiveMembers chemfive_members() const {
-        constexpr std::string_view kKeys = "abpoqd";
         ChemfiveMembers found;
         std::array<bool, 6> seen{};
         bool kind_seen = false;
         for (const Member& m : *node_.members()) {
             if (m.key.size() == 1) {
-                const std::size_t i = kKeys.find(m.key[0]);
-                if (i == std::string_view::npos || seen[i]) continue;
+                const std::optional<std::size_t> part = part_index(m.key[0]);
+                if (!part || seen[*part]) continue;
+                const std::size_t i = *part;
                 seen[i] = true;  // the first member of a key is the one a lookup finds
                 found.lists[i] = std::get_if<NodeList>(&m.value);
             } else if (!kind_seen && same_key(m.key, "dType")) {
