@@ -49,8 +49,8 @@ BudgetResult<void> Charges::charge_each(std::initializer_list<Piece> pieces) {
     return {};
 }
 
-BudgetResult<void> Charges::charge_bytes(std::uint64_t bytes, std::uint64_t count,
-                                         std::string_view site) {
+BudgetResult<void> Charges::charge_bytes_elsewhere(std::uint64_t bytes, std::uint64_t count,
+                                                   std::string_view site) {
     std::uint64_t total = 0;
     const bool representable = !__builtin_mul_overflow(bytes, count, &total);
     if (mode_ == Mode::Tallying) {

@@ -64,7 +64,14 @@ class Charges {
 
     // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
-                                    std::string_view site);
+                                    std::string_view site) {
+        std::uint64_t total = 0;
+        if (mode_ == Mode::Tallying && !__builtin_mul_overflow(bytes, count, &total) &&
+            add_to_tally(Cost{0, total, 0})) [[likely]] {
+            return {};
+        }
+        return charge_bytes_elsewhere(bytes, count, site);
+    }
 
     // One step of a state machine; false when the parse has no steps left. During a conversion
     // the steps are counted here and handed to the budget when it ends. Looking far ahead costs
@@ -134,6 +141,9 @@ class Charges {
                     room_.nodes - left_.nodes};
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    // charge_bytes outside a tally, or when the pieces do not fit its room.
+    BudgetResult<void> charge_bytes_elsewhere(std::uint64_t bytes, std::uint64_t count,
+                                              std::string_view site);
     // The pieces one by one; on a tally, the first that does not fit ends it.
     BudgetResult<void> charge_each(std::initializer_list<Piece> pieces);
     // A charge outside a tally, or the one that does not fit the room.

@@ -147,16 +147,16 @@ Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind
     return &emplace_node(out, std::move(node));
 }
 
-// A new node is an empty string node, whose text is then given in place.
 Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    std::get<std::string>(emplace_node(out).value) = std::move(text);
+    emplace_node(out, std::move(text), std::string_view(), false);
     return {};
 }
 
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    std::get<std::string>(emplace_node(out).value).assign(text);
+    // Made as a text first: the string node takes it over without a visit of its variant.
+    emplace_node(out, std::string(text), std::string_view(), false);
     return {};
 }
 
