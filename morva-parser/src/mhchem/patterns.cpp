@@ -1,6 +1,7 @@
 #include "morva-parser/src/mhchem/patterns.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "morva-types/src/fatal.hpp"
 #include "morva-types/src/utf8.hpp"
@@ -165,7 +166,7 @@ GroupSpec spec(std::string_view beg_excl, Delimiter beg_incl, std::string_view e
 const GroupSpec kBraced{kNone, Delimiter("{"), "}", Delimiter(kNone)};
 const GroupSpec kBracedInner{"{", Delimiter(kNone), kNone, Delimiter("}")};
 
-GroupMatcher group_matcher(HandWritten which) {
+GroupMatcher make_group_matcher(HandWritten which) {
     const Delimiter cmd(&re_cmd_brace());
     switch (which) {
         case HandWritten::Braces:
@@ -225,6 +226,18 @@ GroupMatcher group_matcher(HandWritten which) {
 
 bool is_group_matcher(HandWritten which) {
     return which < HandWritten::Amount;
+}
+
+// The group matchers, made once: a match asks for one at nearly every step.
+const GroupMatcher& group_matcher(HandWritten which) {
+    static const auto matchers = [] {
+        std::array<GroupMatcher, static_cast<std::size_t>(HandWritten::Amount)> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = make_group_matcher(static_cast<HandWritten>(i));
+        }
+        return made;
+    }();
+    return matchers[static_cast<std::size_t>(which)];
 }
 
 // ---- The other six. ----
@@ -321,7 +334,7 @@ MatchToken pair(std::string_view first, std::string_view second) {
 
 MatchResult match_hand_written(HandWritten which, std::string_view input, Charges& charges) {
     if (is_group_matcher(which)) {
-        const GroupMatcher matcher = group_matcher(which);
+        const GroupMatcher& matcher = group_matcher(which);
         return find_observe_groups(input, matcher.first, matcher.second, matcher.combine, charges);
     }
     switch (which) {
