@@ -95,7 +95,7 @@ struct RuntimeCtx {
     Result<Node> value_copy(std::string_view text) const;
 
     // The same nodes, charged the same, made at the end of `out` instead of being moved there.
-    // A run or action that fails drops all it output, so a node whose members then fail to be
+    // A run or action that fails drops all its output, so a node whose members then fail to be
     // charged goes with it.
     Result<Node*> add_typed(NodeList& out, std::string_view kind, std::size_t members = 1) const;
     Result<Node*> add_typed_by_name(NodeList& out, std::string_view kind,
