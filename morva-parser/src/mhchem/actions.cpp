@@ -311,12 +311,19 @@ Status unknown_action(const ActionCall& call) {
     NodeList& out = call.out;
     switch (call.what().kind) {
         case ActionKind::Copy: {
+            // A single text, the usual token, needs no joining: no result to unwrap.
+            if (const auto* single = call.token.as_text()) {
+                return add_text_value(ctx, out, TokenText(*single));
+            }
             MHCHEM_TRY(text, token_string(ctx, call.token));
             return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
             return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
         case ActionKind::RunMachine: {
+            if (const auto* single = call.token.as_text()) {
+                return go_machine_into(ctx, single->text, call.what().name, out);
+            }
             MHCHEM_TRY(text, token_string(ctx, call.token));
             return go_machine_into(ctx, text.view(), call.what().name, out);
         }
