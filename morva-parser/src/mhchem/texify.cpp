@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
@@ -278,8 +279,18 @@ class NodeWriter {
         std::uint64_t total = 0;
         for (const std::string_view piece : pieces) total += piece.size();
         MHCHEM_TRY_STATUS(charge(total, "formatted text"));
-        out_.reserve(out_.size() + total);
-        for (const std::string_view piece : pieces) out_ += piece;
+        // Grown once and written piece by piece, without a check of room for each piece. The
+        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
+        // length are the ones asked for.
+        const std::size_t start = out_.size();
+        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
+            char* at = text + start;
+            for (const std::string_view piece : pieces) {
+                std::memcpy(at, piece.data(), piece.size());
+                at += piece.size();
+            }
+            return start + total;
+        });
         return {};
     }
     // A piece appended to the text ("text append").
