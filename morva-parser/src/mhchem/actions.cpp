@@ -285,10 +285,8 @@ Status unknown_action(const ActionCall& call) {
             buffer[Field::o] = buffer.take(Field::a);
             return {};
         case ActionKind::SetSb:
-            buffer.sb = what.flag;
-            return {};
         case ActionKind::SetBeginsWithBond:
-            buffer.beginsWithBond = what.flag;
+            apply_flag(buffer, what);
             return {};
         case ActionKind::ParenthesisUp:
             ++buffer.parenthesisLevel;

@@ -32,6 +32,21 @@ Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine,
 Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
                   const PatternHit& hit, const data::ActionSpec& action, NodeList& out);
 
+// Runs an action that only sets a flag of the buffer ("sb=...", "beginsWithBond=..."), a
+// quarter of all the actions a formula runs, where the interpreter stands; false for any other.
+inline bool apply_flag(Buffer& buffer, const ResolvedAction& what) {
+    switch (what.kind) {
+        case ActionKind::SetSb:
+            buffer.sb = what.flag;
+            return true;
+        case ActionKind::SetBeginsWithBond:
+            buffer.beginsWithBond = what.flag;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // ---- Text operations shared by the actions. ----
 
 // A token as one text: a text token's own slice, or the parts of a list joined into a text of

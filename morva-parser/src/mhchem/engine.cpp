@@ -135,6 +135,7 @@ class Run {
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
+                if (actions::apply_flag(buffer_, action.resolved)) continue;
                 MHCHEM_TRY_STATUS(
                     actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
