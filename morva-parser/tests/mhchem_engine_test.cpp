@@ -295,7 +295,9 @@ TEST(MhchemNodes, AddingAFreshMemberChargesAndOrdersAsStoringIt) {
     ASSERT_NE(members, nullptr);
     std::string keys;
     for (const Member& m : *members) keys += std::string(m.key) + ";";
-    EXPECT_EQ(keys, "type_;a;rd;q;");
+    // "type_" is kept beside the members, which follow in the order they were stored.
+    EXPECT_EQ(by_add.type(), "chemfive");
+    EXPECT_EQ(keys, "a;rd;q;");
     ASSERT_NE(by_add.list("rd"), nullptr);
     EXPECT_EQ(strings(*by_add.list("rd")), "rd;");
 
@@ -354,7 +356,7 @@ TEST(MhchemTexify, ListsAndNodes) {
 
     // A member stored twice keeps its place and takes the second value.
     Node twice = f.with(f.with(f.with(f.typed("frac"), "p1", "1"), "p2", "2"), "p1", "3");
-    EXPECT_EQ(twice.members()->at(1).key, "p1");
+    EXPECT_EQ(twice.members()->at(0).key, "p1");
     EXPECT_EQ(*twice.text("p1"), "3");
 }
 

@@ -25,7 +25,7 @@ std::string match(std::string_view pattern, std::string_view input) {
     if (const auto* text = hit.token.as_text()) {
         out = std::string(text->view());
     } else {
-        const auto& parts = hit.token.as_list()->parts;
+        const auto parts = hit.token.as_list()->parts();
         out = "[";
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (i > 0) out += '|';

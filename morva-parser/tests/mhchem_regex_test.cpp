@@ -181,6 +181,54 @@ TEST(MhchemRegex, AnchoredMatchesInWindowsAnswerForTheWholeSubject) {
     EXPECT_EQ(looked, 0u);
 }
 
+// Every string of up to three pieces that the coded expressions care about, alone and before a
+// tail long enough to be matched in windows.
+std::vector<std::string> coded_subjects() {
+    const std::vector<std::string> pieces = {
+        "0",      "5",      "+",  "-",    ".",   ",",        "/",          "*",
+        "\\",     "$",      "<",  ">",    "=",   "_",        "^",          "s",
+        "p",      "d",      "x",  "A",    " ",   "\t",       "\u00A0",     "\u2003",
+        "\u2192", "\u21CC", "sp", "\\pm", "<=>", "\\approx", "$\\approx$", "\u00E9"};
+    std::vector<std::string> out = {""};
+    for (std::size_t length = 0, from = 0; length < 3; ++length) {
+        const std::size_t to = out.size();
+        for (std::size_t i = from; i < to; ++i) {
+            for (const std::string& piece : pieces) out.push_back(out[i] + piece);
+        }
+        from = to;
+    }
+    const std::size_t short_ones = out.size();
+    for (std::size_t i = 0; i < short_ones; i += 7) {
+        for (const std::string& tail :
+             {std::string(40, '1'), std::string(40, ' '), std::string(40, 'x'),
+              std::string(40, 'I'), std::string(40, 'a'),
+              std::string(12, ' ') + "*" + std::string(30, ' ')}) {
+            out.push_back(out[i] + tail);
+            out.push_back(tail + out[i]);
+        }
+    }
+    return out;
+}
+
+TEST(MhchemRegex, CodedExpressionsAnswerAndLookAheadAsTheEngineDoes) {
+    const std::vector<std::string> subjects = coded_subjects();
+    for (const std::string_view pattern : coded_patterns()) {
+        const auto coded = Regex::compile(pattern);
+        // An empty group at the end leaves the expression as it was, but not its text.
+        const auto engine = Regex::compile(std::string(pattern) + "(?:)");
+        ASSERT_TRUE(coded && engine) << pattern;
+        for (const std::string& subject : subjects) {
+            std::uint64_t coded_looked = 0, engine_looked = 0;
+            const auto by_code = coded->search_leading(subject, &coded_looked);
+            const auto by_engine = engine->search_leading(subject, &engine_looked);
+            EXPECT_EQ(leading(by_code), leading(by_engine))
+                << pattern << " on " << testing::PrintToString(subject);
+            EXPECT_EQ(coded_looked, engine_looked)
+                << pattern << " on " << testing::PrintToString(subject);
+        }
+    }
+}
+
 TEST(MhchemRegex, ShapesNameTheirFirstBytes) {
     const auto empty = Regex::compile("^$");
     ASSERT_TRUE(empty && empty->first_bytes());

@@ -3,24 +3,24 @@
 
 namespace morva_parser::mhchem::actions {
 
-Result<MatchToken::Text> token_string(const RuntimeCtx& ctx, const MatchToken& token) {
-    if (const auto* text = token.as_text()) return *text;
+Result<TokenText> token_string(const RuntimeCtx& ctx, const MatchToken& token) {
+    if (const auto* text = token.as_text()) return TokenText(*text);
     std::string out;
-    for (const std::string_view part : token.as_list()->parts) {
+    for (const std::string_view part : token.as_list()->parts()) {
         MHCHEM_TRY_STATUS(ctx.append(out, part));
     }
-    return MatchToken::Text{std::move(out)};
+    return TokenText(std::move(out));
 }
 
 Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token) {
     if (const auto* text = token.as_text()) return ctx.text(text->view());
     MHCHEM_TRY(joined_text, token_string(ctx, token));
-    return std::get<std::string>(std::move(joined_text.value));
+    return std::move(joined_text).take();
 }
 
 std::optional<std::string_view> first_part(const MatchToken& token) {
     if (const auto* text = token.as_text()) return text->view();
-    const auto& parts = token.as_list()->parts;
+    const auto parts = token.as_list()->parts();
     if (parts.empty()) return std::nullopt;
     return parts.front();
 }
@@ -29,7 +29,7 @@ Status cat(const RuntimeCtx& ctx, Buffer& buffer, Field field, const MatchToken&
     std::optional<std::string>& slot = buffer[field];
     if (!slot) slot.emplace();
     if (const auto* text = token.as_text()) return ctx.append(*slot, text->view());
-    for (const std::string_view part : token.as_list()->parts) {
+    for (const std::string_view part : token.as_list()->parts()) {
         MHCHEM_TRY_STATUS(ctx.append(*slot, part));
     }
     return {};
@@ -66,11 +66,9 @@ Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& exp
     return out;
 }
 
-Result<Node> text_value(const RuntimeCtx& ctx, MatchToken::Text text) {
-    if (auto* owned = std::get_if<std::string>(&text.value)) {
-        return ctx.value_owned(std::move(*owned));
-    }
-    return ctx.value_copy(std::get<std::string_view>(text.value));
+Status add_text_value(const RuntimeCtx& ctx, NodeList& out, TokenText text) {
+    if (text.owned()) return ctx.add_value_owned(out, std::move(text).take());
+    return ctx.add_value_copy(out, text.view());
 }
 
 const regex::Regex& RE_CELSIUS_C() {

@@ -7,6 +7,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 struct NamedAction {
     std::string_view name;
@@ -123,6 +124,12 @@ Status push(NodeList& out, Result<Node> node) {
     return {};
 }
 
+// The outcome of adding a node, without the node.
+Status status_of(const Result<Node*>& added) {
+    if (!added) return std::unexpected(added.error());
+    return {};
+}
+
 Status push_all(NodeList& out, Result<NodeList> nodes) {
     if (!nodes) return std::unexpected(std::move(nodes).error());
     if (out.empty()) {
@@ -133,18 +140,19 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
     return {};
 }
 
-// Node `kind` with `p1` holding a copy of `text`.
-Result<Node> node_p1(const RuntimeCtx& ctx, std::string_view kind, std::string_view text) {
-    MHCHEM_TRY(node, ctx.typed(kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", text));
-    return std::move(node);
+// Node `kind` (named by the machine data) with `p1` holding a copy of `text`, added to `out`.
+Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
+                          std::string_view text) {
+    MHCHEM_TRY(node, ctx.add_typed_by_name(out, kind));
+    MHCHEM_TRY_STATUS(ctx.member_copy(*node, "p1", text));
+    return node;
 }
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
 Result<Node> node_of_two_runs(const RuntimeCtx& ctx, std::string_view kind,
                               std::string_view machine, std::string_view part1,
                               std::string_view part2) {
-    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(node, ctx.typed(kind, 2));
     MHCHEM_TRY(first, go_machine(ctx, part1, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
     MHCHEM_TRY(second, go_machine(ctx, part2, machine));
@@ -158,8 +166,8 @@ Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& 
                                                               std::string_view too_short) {
     const auto* list = token.as_list();
     if (!list) return error::fail(std::string(not_list));
-    if (list->parts.size() < 2) return error::fail(std::string(too_short));
-    return std::pair{list->parts[0], list->parts[1]};
+    if (list->parts().size() < 2) return error::fail(std::string(too_short));
+    return std::pair{list->parts()[0], list->parts()[1]};
 }
 
 // "{", the nodes of `machine` over the token, "}".
@@ -167,9 +175,9 @@ Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
                             std::string_view machine) {
     NodeList out;
     MHCHEM_TRY(text, token_string(ctx, token));
-    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("{")));
-    MHCHEM_TRY_STATUS(push_all(out, go_machine(ctx, text.view(), machine)));
-    MHCHEM_TRY_STATUS(push(out, ctx.value_copy("}")));
+    MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "{"));
+    MHCHEM_TRY_STATUS(go_machine_into(ctx, text.view(), machine, out));
+    MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "}"));
     return out;
 }
 
@@ -178,13 +186,13 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     std::string_view m = text.view();
     NodeList out;
     if (m.starts_with('+') || m.starts_with('-')) {
-        MHCHEM_TRY_STATUS(push(out, ctx.value_copy(m.substr(0, 1))));
+        MHCHEM_TRY_STATUS(ctx.add_value_copy(out, m.substr(0, 1)));
         m.remove_prefix(1);
     }
     const auto parts = RE_HALF().match_at_start(m);
     if (!parts) return NodeList{};
     MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
-    MHCHEM_TRY(frac, ctx.typed("frac"));
+    MHCHEM_TRY(frac, ctx.typed("frac", 2));
     MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
     MHCHEM_TRY_STATUS(ctx.member_copy(frac, "p2", *parts->group(m, 2)));
     out.push_back(std::move(frac));
@@ -214,17 +222,15 @@ Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::stri
     if (!buffer[field]) return {};
     std::string text = *buffer.take(field);
     buffer.clear_all();
-    MHCHEM_TRY(node, ctx.typed(kind));
-    MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(text)));
-    return push(out, std::move(node));
+    MHCHEM_TRY(node, ctx.add_typed(out, kind));
+    return ctx.member_owned(*node, "p1", std::move(text));
 }
 
-// Node `kind` with the one member `key`, a copy of `value`.
-Result<Node> generic_kind_node(const RuntimeCtx& ctx, std::string_view kind, std::string_view key,
-                               std::string_view value) {
-    MHCHEM_TRY(node, ctx.typed(kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(node, key, value));
-    return std::move(node);
+// Adds node `kind` with the one member `key`, a copy of `value`.
+Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
+                     std::string_view key, std::string_view value) {
+    MHCHEM_TRY(node, ctx.add_typed(out, kind));
+    return ctx.member_copy(*node, key, value);
 }
 
 // ---- The steps of apply_into, one for each sort of action. ----
@@ -279,10 +285,8 @@ Status unknown_action(const ActionCall& call) {
             buffer[Field::o] = buffer.take(Field::a);
             return {};
         case ActionKind::SetSb:
-            buffer.sb = what.flag;
-            return {};
         case ActionKind::SetBeginsWithBond:
-            buffer.beginsWithBond = what.flag;
+            apply_flag(buffer, what);
             return {};
         case ActionKind::ParenthesisUp:
             ++buffer.parenthesisLevel;
@@ -305,35 +309,41 @@ Status unknown_action(const ActionCall& call) {
     NodeList& out = call.out;
     switch (call.what().kind) {
         case ActionKind::Copy: {
+            // A single text, the usual token, needs no joining: no result to unwrap.
+            if (const auto* single = call.token.as_text()) {
+                return add_text_value(ctx, out, TokenText(*single));
+            }
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return push(out, text_value(ctx, std::move(text)));
+            return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return push(out, generic_kind_node(ctx, "rm", "p1", call.first_part_or("")));
+            return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
         case ActionKind::RunMachine: {
+            if (const auto* single = call.token.as_text()) {
+                return go_machine_into(ctx, single->text, call.what().name, out);
+            }
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return push_all(out, go_machine(ctx, text.view(), call.what().name));
+            return go_machine_into(ctx, text.view(), call.what().name, out);
         }
         case ActionKind::BracedText:
             return push_all(out, braced_run(ctx, call.token, "text"));
         case ActionKind::Bond:
-            return push(out, generic_kind_node(ctx, "bond", "kind_",
-                                               call.option_or(call.first_part_or("-"))));
+            return add_kind_node(ctx, out, "bond", "kind_",
+                                 call.option_or(call.first_part_or("-")));
         case ActionKind::Operator:
-            return push(out, generic_kind_node(ctx, "operator", "kind_",
-                                               call.option_or(call.first_part_or(""))));
+            return add_kind_node(ctx, out, "operator", "kind_",
+                                 call.option_or(call.first_part_or("")));
         case ActionKind::Insert:
-            return push(out, ctx.typed(call.option_or("")));
+            return status_of(ctx.add_typed_by_name(out, call.option_or(""), 0));
         case ActionKind::InsertP1:
-            return push(out, node_p1(ctx, call.option_or(""), call.first_part_or("")));
+            return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_part_or("")));
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
-            MHCHEM_TRY(node, node_p1(ctx, call.option_or(""), parts.first));
-            MHCHEM_TRY_STATUS(ctx.member_copy(node, "p2", parts.second));
-            return push(out, std::move(node));
+            MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), parts.first));
+            return ctx.member_copy(*node, "p2", parts.second);
         }
         case ActionKind::Color0Output:
-            return push(out, generic_kind_node(ctx, "color0", "color", call.first_part_or("")));
+            return add_kind_node(ctx, out, "color0", "color", call.first_part_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:
@@ -347,7 +357,7 @@ Status output_color(const ActionCall& call) {
     const bool ce = call.what().kind == ActionKind::CeColorOutput;
     MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
                          : pair_of(call.token, "color bd/pq", "color bd/pq len"));
-    MHCHEM_TRY(node, call.ctx.typed("color"));
+    MHCHEM_TRY(node, call.ctx.typed("color", 2));
     MHCHEM_TRY_STATUS(call.ctx.member_copy(node, "color1", parts.first));
     MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
     MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
@@ -403,13 +413,13 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return push(out, generic_kind_node(ctx, "roman numeral", "p1", call.first_part_or("")));
+            return add_kind_node(ctx, out, "roman numeral", "p1", call.first_part_or(""));
         case ActionKind::TextOutput:
             return flush_field(ctx, buffer, Field::text_, "text", out);
         case ActionKind::TexMathOutput:
             return flush_field(ctx, buffer, Field::o, "tex-math", out);
         case ActionKind::FixedNode:
-            return push(out, ctx.typed(what.name));
+            return status_of(ctx.add_typed(out, what.name, 0));
         default:
             return unknown_action(call);
     }

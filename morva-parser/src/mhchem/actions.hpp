@@ -32,11 +32,44 @@ Result<NodeList> apply_resolved(const RuntimeCtx& ctx, std::string_view machine,
 Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffer,
                   const PatternHit& hit, const data::ActionSpec& action, NodeList& out);
 
+// Runs an action that only sets a flag of the buffer ("sb=...", "beginsWithBond=..."), a
+// quarter of all the actions a formula runs, where the interpreter stands; false for any other.
+inline bool apply_flag(Buffer& buffer, const ResolvedAction& what) {
+    switch (what.kind) {
+        case ActionKind::SetSb:
+            buffer.sb = what.flag;
+            return true;
+        case ActionKind::SetBeginsWithBond:
+            buffer.beginsWithBond = what.flag;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // ---- Text operations shared by the actions. ----
+
+// A token as one text: a text token's own slice, or the parts of a list joined into a text of
+// the conversion's own.
+class TokenText {
+  public:
+    explicit TokenText(MatchToken::Text text) : slice_(text.text), owned_(text.owned) {}
+    explicit TokenText(std::string joined) : joined_(std::move(joined)), owned_(true) {}
+
+    std::string_view view() const { return joined_ ? std::string_view(*joined_) : slice_; }
+    // The conversion's own text, charged when it was made, rather than a borrowed slice.
+    bool owned() const { return owned_; }
+    std::string take() && { return joined_ ? std::move(*joined_) : std::string(slice_); }
+
+  private:
+    std::string_view slice_;
+    std::optional<std::string> joined_;
+    bool owned_ = false;
+};
 
 // The token as one text: a single text as it is (no copy, no charge); a list's parts joined,
 // each charged at "text append".
-Result<MatchToken::Text> token_string(const RuntimeCtx& ctx, const MatchToken& token);
+Result<TokenText> token_string(const RuntimeCtx& ctx, const MatchToken& token);
 // The token as a text of its own: a single text copied at "text copy", a list joined.
 Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token);
 // A single text, or the first part of a list; none for a list without parts.
@@ -49,8 +82,8 @@ Result<std::string> remove_dollars(const RuntimeCtx& ctx, std::string_view text)
 Result<std::string> replace_regex(const RuntimeCtx& ctx, const regex::Regex& expression,
                                   std::string_view text, std::string_view replacement);
 
-// A string node from a token text: its copy when borrowed, itself when owned.
-Result<Node> text_value(const RuntimeCtx& ctx, MatchToken::Text text);
+// Adds a string node of a token text to `out`: its copy when borrowed, itself when owned.
+Status add_text_value(const RuntimeCtx& ctx, NodeList& out, TokenText text);
 
 // ---- Output actions of the "ce" machine. ----
 

@@ -1,6 +1,8 @@
 // The output actions of the "ce" machine: they turn the pieces of a formula collected in the
 // buffer (amount, left and right scripts, element, charge, arrow texts) into output nodes.
 
+#include <array>
+
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
 #include "morva-parser/src/text_util.hpp"
@@ -10,6 +12,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 // Whether a pattern matches a buffer text, and whether it takes all of it.
 struct Probe {
@@ -47,7 +50,7 @@ Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
-    MHCHEM_TRY(arrow, ctx.typed("arrow", 4));
+    MHCHEM_TRY(arrow, ctx.typed("arrow", 3));
     MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rd", std::move(above)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rq", std::move(below)));
@@ -71,6 +74,13 @@ Result<std::optional<std::string>> kind_of_charge(const RuntimeCtx& ctx, const B
     return kind;
 }
 
+// The parts of a formula, in the order they are converted: their fields, the machines that
+// convert them and the members of "chemfive" that hold them.
+constexpr std::array<Field, 6> kParts = {Field::a, Field::b, Field::p,
+                                         Field::o, Field::q, Field::d};
+constexpr std::array<std::string_view, 6> kPartMachines = {"a", "bd", "pq", "o", "pq", "bd"};
+constexpr std::array<std::string_view, 6> kPartKeys = {"a", "b", "p", "o", "q", "d"};
+
 // With no element, charge or subscript the amount stands alone as the element, and a left
 // script alone becomes a right one.
 void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
@@ -89,7 +99,6 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
 Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
                            std::optional<int> entity_follows) {
     if (buffer.is_set(Field::r)) return ce_arrow(ctx, buffer);
-    constexpr Field kParts[] = {Field::a, Field::b, Field::p, Field::o, Field::q, Field::d};
     bool any = false;
     for (const Field f : kParts) any = any || buffer.is_set(f);
     if (!any && !entity_follows) {
@@ -97,28 +106,22 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
         return NodeList{};
     }
     NodeList out;
-    if (buffer.sb) {
-        MHCHEM_TRY(skip, ctx.typed("entitySkip"));
-        out.push_back(std::move(skip));
-    }
+    if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_typed(out, "entitySkip", 0));
     MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
     move_lone_parts(buffer, entity_follows);
 
     const bool oxidation = kind && *kind == "oxidation";
-    constexpr std::string_view kMachines[] = {"a", "bd", "pq", "o", "pq", "bd"};
-    constexpr std::string_view kKeys[] = {"a", "b", "p", "o", "q", "d"};
-    MHCHEM_TRY(node, ctx.typed("chemfive", 8));
-    // All six are taken before any is converted; each is built where it stays.
-    const std::optional<std::string> texts[6] = {buffer.take(kParts[0]), buffer.take(kParts[1]),
-                                                 buffer.take(kParts[2]), buffer.take(kParts[3]),
-                                                 buffer.take(kParts[4]), buffer.take(kParts[5])};
-    for (int i = 0; i < 6; ++i) {
-        const std::string_view machine = i == 5 && oxidation ? "oxidation" : kMachines[i];
-        MHCHEM_TRY(list, ce_node_list(ctx, texts[i], machine));
-        MHCHEM_TRY_STATUS(ctx.add_member_list(node, kKeys[i], std::move(list)));
+    MHCHEM_TRY(node, ctx.add_typed(out, "chemfive", 7));
+    // Each part is converted from its field, which no conversion touches (a run has a buffer of
+    // its own), and the fields are then absent, as if all six had been taken out first.
+    for (std::size_t i = 0; i < kParts.size(); ++i) {
+        const std::string_view machine = i == 5 && oxidation ? "oxidation" : kPartMachines[i];
+        NodeList list;
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, buffer.view(kParts[i]), machine, list));
+        MHCHEM_TRY_STATUS(ctx.add_member_list(*node, kPartKeys[i], std::move(list)));
     }
-    if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(node, "dType", std::move(*kind)));
-    out.push_back(std::move(node));
+    for (const Field f : kParts) buffer[f].reset();
+    if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(*node, "dType", std::move(*kind)));
     buffer.clear_soft();
     return out;
 }
@@ -138,7 +141,7 @@ namespace {
 Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, std::string_view kind,
                              std::optional<std::string_view> bond_kind) {
     MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
-    MHCHEM_TRY(node, ctx.typed(kind));
+    MHCHEM_TRY(node, ctx.typed(kind, bond_kind ? 1 : 0));
     if (bond_kind) MHCHEM_TRY_STATUS(ctx.member_copy(node, "kind_", *bond_kind));
     out.push_back(std::move(node));
     return std::move(out);

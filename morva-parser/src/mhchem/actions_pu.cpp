@@ -10,6 +10,7 @@ namespace morva_parser::mhchem::actions {
 namespace {
 
 using engine::go_machine;
+using engine::go_machine_into;
 
 // The text inside braces that enclose all of `text`; none otherwise.
 Result<std::optional<std::string_view>> braced_whole(const RuntimeCtx& ctx, std::string_view text) {
@@ -31,26 +32,14 @@ Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expr
     return replace_regex(ctx, expression, text, replacement);
 }
 
-Status push_node(NodeList& out, Result<Node> node) {
-    if (!node) return std::unexpected(std::move(node).error());
-    out.push_back(std::move(*node));
-    return {};
-}
-
-Status push_nodes(NodeList& out, Result<NodeList> nodes) {
-    if (!nodes) return std::unexpected(std::move(nodes).error());
-    for (Node& node : *nodes) out.push_back(std::move(node));
-    return {};
-}
-
 // Part `n` (from 1) of a list token; empty when the list is shorter.
 std::string_view part(const MatchToken::List& list, std::size_t n) {
-    return n <= list.parts.size() ? list.parts[n - 1] : std::string_view();
+    return n <= list.count ? list.items[n - 1] : std::string_view();
 }
 
 Status push_sign(const RuntimeCtx& ctx, NodeList& out, std::string_view sign) {
     if (sign.empty()) return {};
-    return push_node(out, ctx.value_copy(sign == "+-" || sign == "+/-" ? "\\pm " : sign));
+    return ctx.add_value_copy(out, sign == "+-" || sign == "+/-" ? "\\pm " : sign);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -71,18 +60,18 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
         MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
         MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
         if (buffer.view(Field::o) == "//") {
-            MHCHEM_TRY(frac, ctx.typed("pu-frac"));
+            MHCHEM_TRY(frac, ctx.typed("pu-frac", 2));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
             out.push_back(std::move(frac));
         } else {
             const bool wide = numerator.size() > 1 || denominator.size() > 1;
             for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(wide ? " / " : "/")));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, wide ? " / " : "/", 0));
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, d, "pu-2")));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, "pu-2", out));
     }
     buffer.clear_all();
     return out;
@@ -94,7 +83,7 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
     if (rm) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
-            MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, *inner, "pu")));
+            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, "pu", out));
         } else {
             MHCHEM_TRY(node, ctx.typed("rm"));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
@@ -111,24 +100,24 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (const std::string_view number = part(*list, 2); !number.empty()) {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, number, "pu-9,9")));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, "pu-9,9", out));
         if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
-                MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, uncertainty, "pu-9,9")));
+                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, "pu-9,9", out));
             } else {
-                MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(uncertainty)));
+                MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
         }
         std::string_view marker = trimmed(part(*list, 5));
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed(dot ? "cdot" : "times")));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? "cdot" : "times", 0));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
         MHCHEM_TRY(power, ctx.join({"10^{", exponent, "}"}));
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+        MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
     return out;
 }
@@ -138,12 +127,12 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     if (!list) return NodeList{};
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
-    if (list->parts.size() >= 2) {
-        MHCHEM_TRY_STATUS(push_nodes(out, go_machine(ctx, part(*list, 2), "pu-9,9")));
+    if (list->parts().size() >= 2) {
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), "pu-9,9", out));
     }
-    if (list->parts.size() >= 3) {
+    if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_owned(std::move(power))));
+        MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
     return out;
 }
@@ -154,17 +143,17 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
     const std::size_t n = digits.size();
     NodeList out;
     if (n <= 4) {
-        MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits)));
+        MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits));
     } else {
         // Groups of three counted from the decimal marker: before it the first group is the
         // short one, after it the last.
         std::size_t start = 0;
         std::size_t length = side == DigitsSide::BeforeMarker && n % 3 != 0 ? n % 3 : 3;
         for (;;) {
-            MHCHEM_TRY_STATUS(push_node(out, ctx.value_copy(digits.substr(start, length))));
+            MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits.substr(start, length)));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(push_node(out, ctx.typed("1000 separator")));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, "1000 separator", 0));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

@@ -42,8 +42,15 @@ BudgetResult<void> Charges::charge_elsewhere(const Cost& cost, std::string_view 
     return budget_.charge(cost, site);
 }
 
-BudgetResult<void> Charges::charge_bytes(std::uint64_t bytes, std::uint64_t count,
-                                         std::string_view site) {
+BudgetResult<void> Charges::charge_each(std::initializer_list<Piece> pieces) {
+    for (const Piece& piece : pieces) {
+        if (auto charged = charge(piece.cost, piece.site); !charged) return charged;
+    }
+    return {};
+}
+
+BudgetResult<void> Charges::charge_bytes_elsewhere(std::uint64_t bytes, std::uint64_t count,
+                                                   std::string_view site) {
     std::uint64_t total = 0;
     const bool representable = !__builtin_mul_overflow(bytes, count, &total);
     if (mode_ == Mode::Tallying) {

@@ -40,9 +40,38 @@ class Charges {
         return charge_elsewhere(cost, site);
     }
 
+    // One charge of several that are made together.
+    struct Piece {
+        Cost cost;
+        std::string_view site;
+    };
+    // Charges the pieces in order, as that many single charges. On a tally they fit exactly
+    // when their sum does, since no piece is negative: the sum is taken at once.
+    [[gnu::always_inline]] BudgetResult<void> charge_all(std::initializer_list<Piece> pieces) {
+        if (mode_ == Mode::Tallying) [[likely]] {
+            Cost sum;
+            for (const Piece& piece : pieces) {
+                sum.tokens += piece.cost.tokens;
+                sum.bytes += piece.cost.bytes;
+                sum.nodes += piece.cost.nodes;
+            }
+            if (add_to_tally(sum)) [[likely]] {
+                return {};
+            }
+        }
+        return charge_each(pieces);
+    }
+
     // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
-                                    std::string_view site);
+                                    std::string_view site) {
+        std::uint64_t total = 0;
+        if (mode_ == Mode::Tallying && !__builtin_mul_overflow(bytes, count, &total) &&
+            add_to_tally(Cost{0, total, 0})) [[likely]] {
+            return {};
+        }
+        return charge_bytes_elsewhere(bytes, count, site);
+    }
 
     // One step of a state machine; false when the parse has no steps left. During a conversion
     // the steps are counted here and handed to the budget when it ends. Looking far ahead costs
@@ -112,6 +141,11 @@ class Charges {
                     room_.nodes - left_.nodes};
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
+    // charge_bytes outside a tally, or when the pieces do not fit its room.
+    BudgetResult<void> charge_bytes_elsewhere(std::uint64_t bytes, std::uint64_t count,
+                                              std::string_view site);
+    // The pieces one by one; on a tally, the first that does not fit ends it.
+    BudgetResult<void> charge_each(std::initializer_list<Piece> pieces);
     // A charge outside a tally, or the one that does not fit the room.
     BudgetResult<void> charge_elsewhere(const Cost& cost, std::string_view site);
     void start_tally();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "morva-parser/src/mhchem/embedded_documents.hpp"
+#include "morva-parser/src/mhchem/output_node.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
 #include "morva-types/src/fatal.hpp"
 #include "morva-types/src/format.hpp"
@@ -108,7 +109,8 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back({std::move(*pattern), {}, {}, true, std::move(*task)});
+            state.transitions.push_back(
+                {std::move(*pattern), {}, {}, true, nullptr, std::move(*task)});
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));
@@ -142,6 +144,10 @@ void resolve_machine(MachineDef& machine, const MhchemData& data) {
         for (Transition& transition : state.transitions) {
             transition.matcher = data.resolve_pattern(transition.pattern);
             transition.first_bytes = patterns::first_bytes(data, transition.matcher);
+            if (transition.matcher.kind == PatternRef::Kind::Table) {
+                const regex::Regex& expression = data.table[transition.matcher.table_index].regex;
+                if (expression.matched_by_hand()) transition.by_hand = &expression;
+            }
             // Matching keeps no state and charges nothing for the empty text, so its answer
             // there is the same on every call.
             const auto on_empty = patterns::match_pattern(data, transition.matcher,
@@ -185,8 +191,10 @@ std::size_t MachineDef::list_for(std::string_view state) const {
 }
 
 const MachineDef* MhchemData::machine(std::string_view name) const {
-    const auto it = machines.find(name);
-    return it == machines.end() ? nullptr : &it->second;
+    for (const auto& [known, machine] : machine_list) {
+        if (same_key(known, name)) return machine;
+    }
+    return nullptr;
 }
 
 const regex::Regex* MhchemData::pattern(std::string_view name) const {
@@ -231,7 +239,10 @@ LoadResult MhchemData::load(std::string_view machines_document,
     for (const NamedRegex& entry : data.table) {
         data.matchers.emplace(entry.name, data.resolve_pattern(entry.name));
     }
-    for (auto& [name, machine] : data.machines) resolve_machine(machine, data);
+    for (auto& [name, machine] : data.machines) {
+        resolve_machine(machine, data);
+        data.machine_list.emplace_back(name, &machine);
+    }
     return data;
 }
 

@@ -99,6 +99,9 @@ struct Transition {
     std::optional<regex::Regex::ByteSet> first_bytes;
     // Whether the pattern matches the empty text (or fails on it), found once on loading.
     bool may_match_empty = true;
+    // The table expression of the pattern when it is matched by hand ("empty", "else", a run of
+    // digits, ...): a pass asks it first, without a call into the matcher.
+    const regex::Regex* by_hand = nullptr;
     Task task;
 
     bool may_match(std::string_view input) const {
@@ -143,6 +146,9 @@ struct NamedRegex {
 
 struct MhchemData {
     NameMap<MachineDef> machines;
+    // The same machines in a short list: every run looks its machine up by name, and for a
+    // dozen names comparing a few lengths and bytes costs less than hashing the name.
+    std::vector<std::pair<std::string_view, const MachineDef*>> machine_list;
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table

@@ -76,10 +76,11 @@ Result<std::string_view> normalise(Charges& charges, std::string_view input, std
 
 class Run {
   public:
-    Run(const RuntimeCtx& ctx, const data::MachineDef& machine, std::string_view input)
-        : ctx_(ctx), machine_(machine), remaining_(input), last_(input) {}
+    Run(const RuntimeCtx& ctx, const data::MachineDef& machine, std::string_view input,
+        NodeList& output)
+        : ctx_(ctx), machine_(machine), output_(output), remaining_(input), last_(input) {}
 
-    Result<NodeList> go() {
+    Status go() {
         std::size_t list = machine_.initial_list;
         for (;;) {
             if (!ctx_.charges.step()) return error::fail(kStepLimitMessage);
@@ -87,7 +88,7 @@ class Run {
                 return error::fail("no transitions for state " + std::string(state_));
             }
             MHCHEM_TRY(outcome, pass(list));
-            if (outcome == Outcome::Done) return std::move(output_);
+            if (outcome == Outcome::Done) return {};
             if (remaining_.data() == last_.data() && remaining_.size() == last_.size()) {
                 if (--watchdog_ < 1) return error::fail("mhchem bug U");
             } else {
@@ -101,6 +102,23 @@ class Run {
   private:
     enum class Outcome { Next, Done };
 
+    // The transition's pattern at the start of the remaining input. The expressions matched by
+    // hand, most of the tries of a pass ("empty", "else"), are answered here as the matcher
+    // answers them (they have no groups: the token is the whole match).
+    patterns::MatchResult match(const data::Transition& t) const {
+        if (t.by_hand) {
+            const std::size_t length = t.by_hand->hand_length(remaining_);
+            if (length == regex::kCodedNoMatch) return std::optional<patterns::PatternHit>();
+            if (length != regex::kCodedAskEngine) {
+                return patterns::MatchResult(
+                    std::in_place, std::in_place,
+                    patterns::MatchToken::text(remaining_.substr(0, length)),
+                    remaining_.substr(length));
+            }
+        }
+        return patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_, ctx_.charges);
+    }
+
     Result<Outcome> pass(std::size_t list_index) {
         const data::State& state = machine_.states[list_index];
         const auto& transitions = state.transitions;
@@ -113,11 +131,11 @@ class Run {
         for (std::size_t k = 0; k < candidates->size(); ++k) {
             const std::uint16_t index = (*candidates)[k];
             const data::Transition& t = transitions[index];
-            MHCHEM_TRY(hit, patterns::match_pattern(ctx_.data, t.matcher, t.pattern, remaining_,
-                                                    ctx_.charges));
+            MHCHEM_TRY(hit, match(t));
             if (!hit) continue;
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
+                if (actions::apply_flag(buffer_, action.resolved)) continue;
                 MHCHEM_TRY_STATUS(
                     actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
@@ -146,7 +164,7 @@ class Run {
     std::string_view state_ = "0";
     std::size_t current_list_ = data::kNoState;
     Buffer buffer_;
-    NodeList output_;
+    NodeList& output_;
     std::string_view remaining_;
     std::string_view last_;
     int watchdog_ = kWatchdog;
@@ -154,25 +172,35 @@ class Run {
 
 }  // namespace
 
-Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
-                            std::string_view machine) {
+Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                       NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
     if (input.empty()) {
         if (ctx.depth->depth() >= ctx.depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
-        return NodeList{};
+        return {};
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    return ctx.charges.on_tally([&]() -> Result<NodeList> {
+    // A run made again on the budget itself (see Charges) starts from the nodes it was given.
+    const std::size_t given = out.size();
+    return ctx.charges.on_tally([&]() -> Status {
+        out.resize(given);
         std::string normalised;
         MHCHEM_TRY(text, normalise(ctx.charges, input, normalised));
         const data::MachineDef* def = ctx.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));
-        return Run(ctx, *def, text).go();
+        return Run(ctx, *def, text, out).go();
     });
+}
+
+Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
+                            std::string_view machine) {
+    NodeList out;
+    MHCHEM_TRY_STATUS(go_machine_into(ctx, input, machine, out));
+    return out;
 }
 
 }  // namespace morva_parser::mhchem::engine

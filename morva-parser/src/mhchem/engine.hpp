@@ -13,5 +13,10 @@ namespace morva_parser::mhchem::engine {
 // nested runs (a \ce inside a \ce, the sub-machines of the actions) share the parse's limit.
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
                             std::string_view machine);
+// The same, adding the nodes at the end of `out`, where the caller wants them, instead of
+// returning a list to be moved there. A failing run leaves `out` with some of its nodes: the
+// caller drops it with the error.
+Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                       NodeList& out);
 
 }  // namespace morva_parser::mhchem::engine

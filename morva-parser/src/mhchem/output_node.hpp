@@ -44,6 +44,11 @@ inline bool same_key(std::string_view a, std::string_view b) {
 
 struct Node {
     std::variant<std::string, std::vector<Member>> value;
+    // An object's "type_", kept beside its other members rather than among them: every writer
+    // and reader of a node asks for it, and most nodes have no other member. It is a text of
+    // the program, which outlives every node; a kind the writer does not know stays a member.
+    std::string_view kind;
+    bool has_kind = false;
 
     bool is_string() const { return std::holds_alternative<std::string>(value); }
     const std::string* string() const { return std::get_if<std::string>(&value); }
@@ -70,7 +75,10 @@ struct Node {
         return m ? std::get_if<NodeList>(&m->value) : nullptr;
     }
     // The kind named by "type_"; none for a string node or when "type_" is missing or no text.
-    std::optional<std::string_view> type() const { return text("type_"); }
+    std::optional<std::string_view> type() const {
+        if (has_kind) return kind;
+        return text("type_");
+    }
 };
 
 }  // namespace morva_parser::mhchem

@@ -1,5 +1,8 @@
 #include "morva-parser/src/mhchem/patterns.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "morva-types/src/fatal.hpp"
 #include "morva-types/src/utf8.hpp"
 
@@ -163,7 +166,7 @@ GroupSpec spec(std::string_view beg_excl, Delimiter beg_incl, std::string_view e
 const GroupSpec kBraced{kNone, Delimiter("{"), "}", Delimiter(kNone)};
 const GroupSpec kBracedInner{"{", Delimiter(kNone), kNone, Delimiter("}")};
 
-GroupMatcher group_matcher(HandWritten which) {
+GroupMatcher make_group_matcher(HandWritten which) {
     const Delimiter cmd(&re_cmd_brace());
     switch (which) {
         case HandWritten::Braces:
@@ -225,6 +228,18 @@ bool is_group_matcher(HandWritten which) {
     return which < HandWritten::Amount;
 }
 
+// The group matchers, made once: a match asks for one at nearly every step.
+const GroupMatcher& group_matcher(HandWritten which) {
+    static const auto matchers = [] {
+        std::array<GroupMatcher, static_cast<std::size_t>(HandWritten::Amount)> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = make_group_matcher(static_cast<HandWritten>(i));
+        }
+        return made;
+    }();
+    return matchers[static_cast<std::size_t>(which)];
+}
+
 // ---- The other six. ----
 
 MatchResult no_match() {
@@ -272,11 +287,23 @@ MatchResult match_formula(std::string_view input, Charges& charges) {
     return no_match();
 }
 
+// What RE_SOA_REMAINDER answers at the start of `rest`: its end, a blank or one of ",;)]}"
+// follows. Only a character beyond ASCII, which may be a blank, is left to the expression.
+bool ends_state_of_aggregation(std::string_view rest, Charges& charges) {
+    if (rest.empty()) return true;
+    const char c = rest[0];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        return re_soa_remainder().match_at_start(rest, charges.lookahead()).has_value();
+    }
+    return c == ' ' || (c >= '\t' && c <= '\r') ||
+           std::string_view(",;)]}").find(c) != std::string_view::npos;
+}
+
 MatchResult match_state_of_aggregation(std::string_view input, Charges& charges) {
     const GroupSpec open{kNone, Delimiter(&re_agg_open()), ")", Delimiter(kNone)};
     auto group = find_observe_groups(input, open, {}, false, charges);
     if (!group) return group;
-    if (*group && re_soa_remainder().match_at_start((*group)->remainder, charges.lookahead())) {
+    if (*group && ends_state_of_aggregation((*group)->remainder, charges)) {
         return group;
     }
     if (const auto m = re_soa_alt().match_at_start(input, charges.lookahead())) {
@@ -290,17 +317,24 @@ MatchResult match_parts(std::string_view input, const regex::Regex& expression, 
                         bool empty_is_no_match, Charges& charges) {
     const auto m = expression.match_at_start(input, charges.lookahead());
     if (!m || (empty_is_no_match && m->whole.size() == 0)) return no_match();
-    std::vector<std::string_view> parts;
-    parts.reserve(groups);
+    MatchToken::List parts;
     for (std::size_t i = 1; i <= groups; ++i) {
-        parts.push_back(m->group(input, i).value_or(std::string_view()));
+        parts.items[parts.count++] = m->group(input, i).value_or(std::string_view());
     }
-    return found(MatchToken::list(std::move(parts)), input.substr(m->whole.end));
+    return found(MatchToken{parts}, input.substr(m->whole.end));
+}
+
+MatchToken pair(std::string_view first, std::string_view second) {
+    MatchToken::List parts;
+    parts.items[0] = first;
+    parts.items[1] = second;
+    parts.count = 2;
+    return MatchToken{parts};
 }
 
 MatchResult match_hand_written(HandWritten which, std::string_view input, Charges& charges) {
     if (is_group_matcher(which)) {
-        const GroupMatcher matcher = group_matcher(which);
+        const GroupMatcher& matcher = group_matcher(which);
         return find_observe_groups(input, matcher.first, matcher.second, matcher.combine, charges);
     }
     switch (which) {
@@ -331,7 +365,7 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input,
     const std::string_view remainder(input.data() + m->whole.end, input.size() - m->whole.end);
     if (m->second && m->second->size() > 0) {
         const std::string_view first = m->first ? span_text(input, *m->first) : std::string_view();
-        return found(MatchToken::list({first, span_text(input, *m->second)}), remainder);
+        return found(pair(first, span_text(input, *m->second)), remainder);
     }
     const std::string_view token = span_text(input, m->first ? *m->first : m->whole);
     return found(MatchToken::text(token), remainder);
@@ -350,6 +384,13 @@ std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& de
     return m->whole.end;
 }
 
+MatchToken MatchToken::list(std::span<const std::string_view> parts) {
+    List list;
+    list.count = std::min(parts.size(), List::kMaxParts);
+    std::copy_n(parts.begin(), list.count, list.items.begin());
+    return MatchToken{list};
+}
+
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
                                 const std::optional<GroupSpec>& second, bool combine,
                                 Charges& charges) {
@@ -362,11 +403,15 @@ MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,
     auto next = find_group((*group)->remainder, *second, charges.lookahead());
     if (!next) return std::unexpected(std::move(next).error());
     if (!*next) return no_match();
-    if (!combine) {
-        return found(MatchToken::list({(*group)->text, (*next)->text}), (*next)->remainder);
-    }
-    MHCHEM_TRY(joined_text, charges.joined({(*group)->text, (*next)->text}));
-    return found(MatchToken{MatchToken::Text{std::move(joined_text)}}, (*next)->remainder);
+    if (!combine) return found(pair((*group)->text, (*next)->text), (*next)->remainder);
+    // The second group starts where the first one's remainder does, so the two texts are
+    // neighbours in the input and their join is a slice of it; it is charged as joining them.
+    const std::string_view first_text = (*group)->text;
+    const std::string_view second_text = (*next)->text;
+    MHCHEM_TRY_STATUS(
+        charges.charge(Cost{0, first_text.size() + second_text.size(), 0}, "formatted text"));
+    const std::string_view joined(first_text.data(), first_text.size() + second_text.size());
+    return found(MatchToken{MatchToken::Text{joined, true}}, (*next)->remainder);
 }
 
 MatchResult find_observe_groups(std::string_view input, const GroupSpec& first,

@@ -4,7 +4,9 @@
 // patterns are expressions of the embedded table; thirty-one are written as code here, because
 // they must respect brace nesting, pair up two groups or combine several expressions.
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,24 +24,28 @@ namespace morva_parser::mhchem::patterns {
 using error::Result;
 using expansion_budget::ExpansionBudget;
 
-// What the actions receive as the match.
+// What the actions receive as the match: slices of the input only, so that a hit is copied and
+// dropped like plain data at every step of a machine.
 struct MatchToken {
-    // One text: a slice of the input, or a text made by joining two groups.
+    // One text: a slice of the input. A text joined from two groups next to each other is one
+    // slice too; it counts as the conversion's own text (charged when it was joined), not as a
+    // borrowed one.
     struct Text {
-        std::variant<std::string_view, std::string> value;
-        std::string_view view() const {
-            if (const auto* s = std::get_if<std::string>(&value)) return *s;
-            return std::get<std::string_view>(value);
-        }
+        std::string_view text;
+        bool owned = false;
+        std::string_view view() const { return text; }
     };
     // Several texts, each a slice of the input or empty.
     struct List {
-        std::vector<std::string_view> parts;
+        static constexpr std::size_t kMaxParts = 6;  // the most groups of an expression
+        std::array<std::string_view, kMaxParts> items{};
+        std::size_t count = 0;
+        std::span<const std::string_view> parts() const { return {items.data(), count}; }
     };
     std::variant<Text, List> value;
 
     static MatchToken text(std::string_view slice) { return {Text{slice}}; }
-    static MatchToken list(std::vector<std::string_view> parts) { return {List{std::move(parts)}}; }
+    static MatchToken list(std::span<const std::string_view> parts);
 
     const Text* as_text() const { return std::get_if<Text>(&value); }
     const List* as_list() const { return std::get_if<List>(&value); }

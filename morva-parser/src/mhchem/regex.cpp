@@ -144,6 +144,10 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
         }
     }
     regex.learn_ascii_members(pattern);
+    if (const CodedMatcher coded = coded_matcher(pattern); coded && regex.capture_count_ == 0) {
+        regex.shape_ = Shape::Coded;
+        regex.coded_ = coded;
+    }
     std::uint32_t last_type = 0;
     pcre2_pattern_info(compiled, PCRE2_INFO_LASTCODETYPE, &last_type);
     if (last_type == 1) {

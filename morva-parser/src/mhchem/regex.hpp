@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "morva-parser/src/mhchem/regex_coded.hpp"
 #include "morva-parser/src/mhchem/regex_shape.hpp"
 
 namespace morva_parser::mhchem::regex {
@@ -90,6 +91,12 @@ class Regex {
 
     std::uint32_t capture_count() const { return capture_count_; }
 
+    // Whether the expression has a hand-matched shape. Then hand_length answers first, as
+    // search_leading does: the match's length at the start of `subject`, kCodedNoMatch, or
+    // kCodedAskEngine where only the engine can tell.
+    bool matched_by_hand() const { return shape_ != Shape::General; }
+    std::size_t hand_length(std::string_view subject) const { return match_by_hand(subject); }
+
     // The bytes that a match in a text that is not empty can start with (bit b of word b / 64),
     // when that is known: from the engine, or from a hand-matched shape ("^$" has none).
     using ByteSet = std::array<std::uint64_t, 4>;
@@ -102,8 +109,8 @@ class Regex {
     struct Code;
     // For a hand-matched shape, the length of the match at the start of `subject`, kNoMatch, or
     // kEngineDecides when the answer depends on what only the engine knows.
-    static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
-    static constexpr std::size_t kEngineDecides = static_cast<std::size_t>(-2);
+    static constexpr std::size_t kNoMatch = kCodedNoMatch;
+    static constexpr std::size_t kEngineDecides = kCodedAskEngine;
     std::size_t match_by_hand(std::string_view subject) const {
         const auto member = [&](std::size_t i) {
             const auto byte = static_cast<unsigned char>(subject[i]);
@@ -112,6 +119,13 @@ class Regex {
         switch (shape_) {
             case Shape::General:
                 return kEngineDecides;
+            case Shape::Coded: {
+                const std::size_t length = coded_(subject);
+                // Beyond the first window the engine counts what it looks at (kFirstWindow).
+                const bool far = subject.size() > kFirstWindow && length != kNoMatch &&
+                                 length + kCodedReach > kFirstWindow;
+                return far ? kEngineDecides : length;
+            }
             case Shape::EmptyOnly:
                 return subject.empty() ? 0 : kNoMatch;
             case Shape::OneChar: {
@@ -173,6 +187,7 @@ class Regex {
     Shape shape_ = Shape::General;
     std::array<std::uint8_t, 128> ascii_members_{};
     std::optional<ByteSet> shape_first_bytes_;
+    CodedMatcher coded_ = nullptr;  // for Shape::Coded
     // A byte that every match contains, when the engine names one: a text without it is
     // passed over without a call into the engine.
     std::optional<char> required_byte_;

@@ -19,6 +19,8 @@ enum class Shape {
     // the repetition ends at a byte that no alternative can start. Wherever another alternative
     // could start, the engine decides.
     ClassLoop,
+    // One of the few texts that code answers (regex_coded.hpp).
+    Coded,
 };
 
 // The bracketed class that opens a ClassLoop text, e.g. "[a-z]" of "^(?:[a-z]|\\x)+".

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "morva-parser/src/mhchem/texify.hpp"
+
 namespace morva_parser::mhchem {
 
 using expansion_budget::Cost;
@@ -24,19 +26,37 @@ Status RuntimeCtx::nodes() const {
 
 Result<Node> RuntimeCtx::object() const {
     MHCHEM_TRY_STATUS(nodes());
-    return Node{std::vector<Member>{}};
+    return Node{std::vector<Member>{}, {}, false};
+}
+
+namespace {
+
+constexpr std::string_view kType = "type_";
+
+}  // namespace
+
+Status RuntimeCtx::charge_typed(std::string_view kind) const {
+    // As `object` and `member_copy` charge for storing "type_" as a member.
+    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, 0, 1}, "mhchem structure"},
+                                          {Cost{0, kType.size(), 1}, "mhchem object member"},
+                                          {Cost{0, kind.size(), 1}, "mhchem string value"}}));
+    return {};
 }
 
 Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
-    constexpr std::string_view kType = "type_";
-    // Charged as `object` and `member_copy` charge; stored directly, as the first member.
-    MHCHEM_TRY_STATUS(nodes());
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kType.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, kind.size(), 1}, "mhchem string value"));
-    Node node{std::vector<Member>{}};
+    MHCHEM_TRY_STATUS(charge_typed(kind));
+    Node node{std::vector<Member>{}, kind, true};
+    if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
+    return node;
+}
+
+Result<Node> RuntimeCtx::typed_by_name(std::string_view kind, std::size_t members) const {
+    if (const auto known = texify::kind_text(kind)) return typed(*known, members);
+    // A kind the writer does not know is kept as the member it names, for its message.
+    MHCHEM_TRY_STATUS(charge_typed(kind));
+    Node node{std::vector<Member>{}, {}, false};
     auto& list = std::get<std::vector<Member>>(node.value);
-    list.reserve(members);
-    // The kind is copied into the member's own (empty) text rather than moved in from a copy.
+    list.reserve(members + 1);
     std::get<std::string>(list.emplace_back(kType).value).assign(kind);
     return node;
 }
@@ -63,15 +83,20 @@ Status store_member(Node& object, std::string_view key, Value&& value) {
 
 }  // namespace
 
+// A member and the node of its value.
+Status RuntimeCtx::charge_member(std::string_view key) const {
+    MHCHEM_TRY_STATUS(charges.charge_all(
+        {{Cost{0, key.size(), 1}, "mhchem object member"}, {Cost{0, 0, 1}, "mhchem structure"}}));
+    return {};
+}
+
 Status RuntimeCtx::member_list(Node& object, std::string_view key, NodeList list) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY_STATUS(nodes());
+    MHCHEM_TRY_STATUS(charge_member(key));
     return store_member(object, key, std::move(list));
 }
 
-Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList list) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY_STATUS(nodes());
+Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList&& list) const {
+    MHCHEM_TRY_STATUS(charge_member(key));
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     members->emplace_back(key, std::move(list));
@@ -79,28 +104,73 @@ Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList 
 }
 
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY_STATUS(nodes());
+    MHCHEM_TRY_STATUS(charge_member(key));
     return store_member(object, key, std::move(text));
 }
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, key.size(), 1}, "mhchem object member"));
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
+                                          {Cost{0, text.size(), 1}, "mhchem string value"}}));
     MHCHEM_TRY(slot, member_slot(object, key));
-    slot->emplace<std::string>(text);
+    // A member just added holds an empty text, which takes the copy in place.
+    if (auto* held = std::get_if<std::string>(slot)) {
+        held->assign(text);
+    } else {
+        slot->emplace<std::string>(text);
+    }
+    return {};
+}
+
+namespace {
+
+// The next node of an output list, which mostly holds a few.
+template <class... Parts>
+Node& emplace_node(NodeList& out, Parts&&... parts) {
+    if (out.capacity() == 0) out.reserve(4);
+    return out.emplace_back(std::forward<Parts>(parts)...);
+}
+
+}  // namespace
+
+Result<Node*> RuntimeCtx::add_typed(NodeList& out, std::string_view kind,
+                                    std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(kind));
+    Node& node = emplace_node(out, std::vector<Member>{}, kind, true);
+    if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
+    return &node;
+}
+
+Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind,
+                                            std::size_t members) const {
+    if (const auto known = texify::kind_text(kind)) return add_typed(out, *known, members);
+    MHCHEM_TRY(node, typed_by_name(kind, members));
+    return &emplace_node(out, std::move(node));
+}
+
+Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
+    MHCHEM_TRY_STATUS(nodes());
+    emplace_node(out, std::move(text), std::string_view(), false);
+    return {};
+}
+
+Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    // Made as a text first: the string node takes it over without a visit of its variant.
+    emplace_node(out, std::string(text), std::string_view(), false);
     return {};
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    return Node{std::move(text)};
+    return Node{std::move(text), {}, false};
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
     return Node{
-        std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text)};
+        std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text),
+        {},
+        false};
 }
 
 Result<std::string> RuntimeCtx::text(std::string_view s) const {

@@ -72,15 +72,19 @@ struct RuntimeCtx {
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`, with room for `members` members in all.
-    Result<Node> typed(std::string_view kind, std::size_t members = 3) const;
+    // An object node whose "type_" is `kind`, a text of the program that outlives the node,
+    // with room for `members` members besides it.
+    Result<Node> typed(std::string_view kind, std::size_t members = 1) const;
+    // The same, charged the same, for a kind named by a text that may not outlive the node (an
+    // option of the machine data): a kind the writer knows takes the writer's own text.
+    Result<Node> typed_by_name(std::string_view kind, std::size_t members = 1) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
     // costs its bytes and a node at "mhchem object member", the value as below.
     Status member_list(Node& object, std::string_view key, NodeList list) const;
     // The same, charged the same, for a key the object does not hold yet (a node being built
     // with fixed, distinct keys): the member is added at the end without looking for it.
-    Status add_member_list(Node& object, std::string_view key, NodeList list) const;
+    Status add_member_list(Node& object, std::string_view key, NodeList&& list) const;
     // An owned text: its bytes were charged when it was made; only the node is charged.
     Status member_owned(Node& object, std::string_view key, std::string text) const;
     // A borrowed text: copied, at "mhchem string value".
@@ -90,11 +94,26 @@ struct RuntimeCtx {
     Result<Node> value_owned(std::string text) const;
     Result<Node> value_copy(std::string_view text) const;
 
+    // The same nodes, charged the same, made at the end of `out` instead of being moved there.
+    // A run or action that fails drops all its output, so a node whose members then fail to be
+    // charged goes with it.
+    Result<Node*> add_typed(NodeList& out, std::string_view kind, std::size_t members = 1) const;
+    Result<Node*> add_typed_by_name(NodeList& out, std::string_view kind,
+                                    std::size_t members = 1) const;
+    Status add_value_owned(NodeList& out, std::string text) const;
+    Status add_value_copy(NodeList& out, std::string_view text) const;
+
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;         // "text copy"
     Status append(std::string& out, std::string_view s) const;  // "text append"
     Result<std::string> join(
         std::initializer_list<std::string_view> pieces) const;  // "formatted text"
+
+  private:
+    // What storing "type_" as a member charges.
+    Status charge_typed(std::string_view kind) const;
+    // What storing a member whose value is a list or an owned text charges.
+    Status charge_member(std::string_view key) const;
 };
 
 }  // namespace morva_parser::mhchem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
@@ -103,7 +104,7 @@ constexpr std::size_t kLongestKind = [] {
     return longest;
 }();
 
-const KindEntry* find_kind(std::string_view type) {
+const NamedKind* find_kind(std::string_view type) {
     static const auto by_length = [] {
         // For every length, the kinds whose text has that length.
         std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
@@ -112,7 +113,7 @@ const KindEntry* find_kind(std::string_view type) {
     }();
     if (type.size() >= by_length.size()) return nullptr;
     for (const NamedKind* kind : by_length[type.size()]) {
-        if (same_key(kind->type, type)) return &kind->entry;
+        if (same_key(kind->type, type)) return kind;
     }
     return nullptr;
 }
@@ -128,6 +129,16 @@ std::string_view first_64_chars(std::string_view text) {
 
 error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
                          Charges& charges, bool guard, std::string& res);
+
+// About what a node of a list writes, to make room for the whole TeX at once.
+constexpr std::size_t kBytesPerNode = 40;
+
+// What a guarded list that is empty answers: as for an empty machine run, the level it would
+// take would be given straight back, so only the limit is tested.
+error::Status empty_list_level(const DepthHandle& depth) {
+    if (depth->depth() >= depth->limit()) return error::fail(stack_safety::kRecursionLimitMessage);
+    return {};
+}
 
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
@@ -201,8 +212,9 @@ class NodeWriter {
     // The TeX of a member's list into `out` (empty), as `arr_inner` writes it; a missing list
     // writes as empty.
     error::Status inner(const NodeList* list, std::string& out) const {
-        static const NodeList kEmpty;
-        return write_list(list ? *list : kEmpty, true, depth_, charges_, true, out);
+        // Most parts of a formula are empty.
+        if (!list || list->empty()) return empty_list_level(depth_);
+        return write_list(*list, true, depth_, charges_, true, out);
     }
 
     // The six lists of a formula node ("a", "b", "p", "o", "q", "d", in that order) and its
@@ -212,15 +224,34 @@ class NodeWriter {
         std::array<const NodeList*, 6> lists{};
         std::string_view kind;
     };
+    // The place of a part's one-letter key in "abpoqd"; none for another letter.
+    static std::optional<std::size_t> part_index(char key) {
+        switch (key) {
+            case 'a':
+                return 0;
+            case 'b':
+                return 1;
+            case 'p':
+                return 2;
+            case 'o':
+                return 3;
+            case 'q':
+                return 4;
+            case 'd':
+                return 5;
+            default:
+                return std::nullopt;
+        }
+    }
     ChemfiveMembers chemfive_members() const {
-        constexpr std::string_view kKeys = "abpoqd";
         ChemfiveMembers found;
         std::array<bool, 6> seen{};
         bool kind_seen = false;
         for (const Member& m : *node_.members()) {
             if (m.key.size() == 1) {
-                const std::size_t i = kKeys.find(m.key[0]);
-                if (i == std::string_view::npos || seen[i]) continue;
+                const std::optional<std::size_t> part = part_index(m.key[0]);
+                if (!part || seen[*part]) continue;
+                const std::size_t i = *part;
                 seen[i] = true;  // the first member of a key is the one a lookup finds
                 found.lists[i] = std::get_if<NodeList>(&m.value);
             } else if (!kind_seen && same_key(m.key, "dType")) {
@@ -248,8 +279,18 @@ class NodeWriter {
         std::uint64_t total = 0;
         for (const std::string_view piece : pieces) total += piece.size();
         MHCHEM_TRY_STATUS(charge(total, "formatted text"));
-        out_.reserve(out_.size() + total);
-        for (const std::string_view piece : pieces) out_ += piece;
+        // Grown once and written piece by piece, without a check of room for each piece. The
+        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
+        // length are the ones asked for.
+        const std::size_t start = out_.size();
+        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
+            char* at = text + start;
+            for (const std::string_view piece : pieces) {
+                std::memcpy(at, piece.data(), piece.size());
+                at += piece.size();
+            }
+            return start + total;
+        });
         return {};
     }
     // A piece appended to the text ("text append").
@@ -360,29 +401,29 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
                          std::string& out) {
     const auto type = node.type();
     if (!type) return error::fail("texify: missing type_");
-    const KindEntry* entry = find_kind(*type);
-    if (!entry) {
+    const NamedKind* kind = find_kind(*type);
+    if (!kind) {
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
-    return NodeWriter(node, depth, charges, out).write(*entry);
+    return NodeWriter(node, depth, charges, out).write(kind->entry);
 }
 
 // The text of a list written into `res`, which starts empty: the caller keeps the text where
 // it is used instead of having it moved out of a result.
 error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& depth,
                          Charges& charges, bool guard, std::string& res) {
-    if (nodes.empty()) {
-        // As for an empty machine run: the level would be given straight back.
-        if (guard && depth->depth() >= depth->limit()) {
-            return error::fail(stack_safety::kRecursionLimitMessage);
-        }
-        return {};
-    }
+    if (nodes.empty()) return guard ? empty_list_level(depth) : error::Status();
     std::optional<stack_safety::DepthGuard> level;
     if (guard) {
         auto entered = stack_safety::DepthGuard::enter(depth);
         if (!entered) return error::fail(stack_safety::kRecursionLimitMessage);
         level.emplace(std::move(*entered));
+    }
+    if (!inner) {
+        // The whole TeX: room for it at once, and its opening brace first, taken back below
+        // when it is not wanted, instead of moving the whole text to put it in front.
+        res.reserve(kBytesPerNode * nodes.size() + 2);
+        res += '{';
     }
     bool escape = false;
     for (const Node& node : nodes) {
@@ -399,11 +440,13 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
         MHCHEM_TRY_STATUS(write_node(node, depth, charges, res));
         MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() - before, 0}, "text append"));
     }
-    if (!inner && !escape && !res.empty()) {
-        MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 2, 0}, "formatted text"));
-        res.insert(res.begin(), '{');
-        res += '}';
+    if (inner) return {};
+    if (escape || res.size() == 1) {
+        res.erase(0, 1);  // no braces around an escape or around nothing
+        return {};
     }
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 1, 0}, "formatted text"));
+    res += '}';
     return {};
 }
 
@@ -444,6 +487,12 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
                               const ExpansionBudget& budget) {
     Charges charges(budget);
     return arr_inner(node, member, depth, charges);
+}
+
+std::optional<std::string_view> kind_text(std::string_view type) {
+    const NamedKind* kind = find_kind(type);
+    if (!kind) return std::nullopt;
+    return kind->type;
 }
 
 std::optional<std::string_view> get_operator(std::string_view kind) {
