@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "morva-font/src/font_id.hpp"
+#include "morva-layout/src/shared_path.hpp"
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
@@ -171,9 +172,10 @@ struct BoxContent {
     struct Grid {
         Owned<GridData> data;
     };
-    // Commands in em relative to the box origin on the baseline.
+    // Commands in em relative to the box origin on the baseline; the boxes that draw the same
+    // stretchy shape share them.
     struct Path {
-        std::vector<PathCommand> commands;
+        shared_path::SharedPath commands;
         bool fill = true;
     };
     struct Framed {

@@ -25,6 +25,8 @@ using layout_box::Color;
 using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
+using shared_path::PathCommands;
+using shared_path::SharedPath;
 
 // Fraction bars are centred on the math axis.
 using morva_font::metrics::AXIS_HEIGHT;
@@ -280,19 +282,13 @@ class Walker {
         add_item(GlyphItem{font, x, y, s, color, codepoint});
     }
 
-    // The commands are copied, then scaled and measured. A stretchy shape has hundreds of
-    // points; those far from the origin are construction artefacts (the 400 em wide pieces),
-    // not ink, and a path with a non-finite point is left out.
-    void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
-              bool fill) {
+    // The commands are copied (or taken), then scaled and measured. A stretchy shape has
+    // hundreds of points; those far from the origin are construction artefacts (the 400 em wide
+    // pieces), not ink, and a path with a non-finite point is left out.
+    template <class Commands>
+    void path(const Commands& commands, double x, double y, double s, Color color, bool fill) {
         if (!finite(x) || !finite(y)) return;
-        DisplayItem::Path p{{}, x, y, color, fill};
-        if (take_paths_) {
-            // The tree was handed over as an rvalue, so its boxes are not const objects.
-            p.commands = std::move(const_cast<std::vector<PathCommand>&>(commands));
-        } else {
-            p.commands = commands;
-        }
+        DisplayItem::Path p{commands_of(commands), x, y, color, fill};
         const std::optional<InkBounds> near = measure_path(p.commands, s);
         if (!near) return;
         if (!near->empty()) {
@@ -300,6 +296,17 @@ class Walker {
             ink_.add(x + near->right, y + near->bottom);
         }
         add_item(std::move(p));
+    }
+
+    // The commands of a box for its item: taken from a tree handed over as an rvalue (whose
+    // boxes are therefore not const objects) where no other box shares them, else copied.
+    PathCommands commands_of(const PathCommands& commands) const {
+        if (take_paths_) return std::move(const_cast<PathCommands&>(commands));
+        return commands;
+    }
+    PathCommands commands_of(const SharedPath& commands) const {
+        if (take_paths_) return const_cast<SharedPath&>(commands).release();
+        return commands.commands();
     }
 
     // Scales the points by `s` and gives the bounds of those within FAR_PATH_POINT of the
