@@ -224,13 +224,22 @@ class BreakFinder {
     MathClass operator_ = C::None;
 };
 
+// A node's box, laid out where the list makes room for it: the list's new element is made from
+// it, so the box is built in its place in the list rather than moved there.
+struct LaidOut {
+    const ParseNode& node;
+    const ScopedOptions& options;
+
+    operator LayoutBox() const { return layout_node(node, options); }  // NOLINT(implicit)
+};
+
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size() * 2);
     if (!spacing) {
-        for (const ParseNode& node : nodes) boxes.push_back(layout_node(node, options));
+        for (const ParseNode& node : nodes) boxes.emplace_back(LaidOut{node, options});
         return hbox::make_hbox(std::move(boxes));
     }
     const AtomSpacing spaces(nodes, options);
@@ -240,13 +249,12 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        LayoutBox box = layout_node(nodes[i], options);
         if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
         }
-        boxes.push_back(std::move(box));
+        boxes.emplace_back(LaidOut{nodes[i], options});
         if (breakable) finder.appended(classes[i]);
     }
     LayoutBox line = hbox::make_hbox(std::move(boxes));
