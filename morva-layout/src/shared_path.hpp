@@ -18,19 +18,36 @@ namespace morva_layout::shared_path {
 using morva_types::path_command::PathCommand;
 using morva_types::path_command::PathCommands;
 
+// The bounds of a path's points, and whether every point is finite (the bounds are those of the
+// finite points). A path without points has left > right.
+struct PointBounds {
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+    bool finite = true;
+};
+
+// Scales every point by `s` (none when it is 1) and gives the bounds of the scaled points, in one
+// pass over them.
+PointBounds scale_and_measure(PathCommands& commands, double s);
+
 class SharedPath {
   public:
     SharedPath() = default;
     // A path of its own; its one block comes from the small-block store, as the boxes do.
+    // The points are measured here, once for all the boxes and items that draw them.
     SharedPath(PathCommands&& commands)  // NOLINT(implicit): a box takes its commands by value
-        : commands_(std::allocate_shared<PathCommands>(
-              morva_types::block_store::ArrayAllocator<PathCommands>{}, std::move(commands))) {}
+        : shape_(std::allocate_shared<Shape>(morva_types::block_store::ArrayAllocator<Shape>{},
+                                             std::move(commands))) {}
     SharedPath(const PathCommands& commands)  // NOLINT(implicit)
         : SharedPath(PathCommands(commands)) {}
     SharedPath(std::initializer_list<PathCommand> commands)  // NOLINT(implicit)
         : SharedPath(PathCommands(commands)) {}
 
-    const PathCommands& commands() const { return commands_ ? *commands_ : no_commands(); }
+    const PathCommands& commands() const { return shape_ ? shape_->commands : no_shape().commands; }
+    // The bounds of the points at their own scale.
+    const PointBounds& bounds() const { return shape_ ? shape_->bounds : no_shape().bounds; }
     operator const PathCommands&() const { return commands(); }  // NOLINT(implicit)
 
     std::size_t size() const { return commands().size(); }
@@ -45,23 +62,31 @@ class SharedPath {
     // shares them, else copied. Either way this path is left empty.
     PathCommands release() {
         PathCommands out;
-        if (commands_.use_count() == 1) {
-            out = std::move(*commands_);
-        } else if (commands_) {
-            out = *commands_;
+        if (shape_.use_count() == 1) {
+            out = std::move(shape_->commands);
+        } else if (shape_) {
+            out = shape_->commands;
         }
-        commands_.reset();
+        shape_.reset();
         return out;
     }
 
   private:
-    static const PathCommands& no_commands() {
-        static const PathCommands none;
+    struct Shape {
+        explicit Shape(PathCommands&& made) : commands(std::move(made)) {
+            bounds = scale_and_measure(commands, 1.0);
+        }
+        PathCommands commands;
+        PointBounds bounds;
+    };
+
+    static const Shape& no_shape() {
+        static const Shape none{PathCommands{}};
         return none;
     }
 
     // Never changed while another path shares it.
-    std::shared_ptr<PathCommands> commands_;
+    std::shared_ptr<Shape> shape_;
 };
 
 }  // namespace morva_layout::shared_path

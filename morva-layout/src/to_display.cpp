@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,6 +25,8 @@ using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
 using shared_path::PathCommands;
+using shared_path::PointBounds;
+using shared_path::scale_and_measure;
 using shared_path::SharedPath;
 
 // Fraction bars are centred on the math axis.
@@ -288,8 +289,11 @@ class Walker {
     template <class Commands>
     void path(const Commands& commands, double x, double y, double s, Color color, bool fill) {
         if (!finite(x) || !finite(y)) return;
+        const std::optional<PointBounds> known = known_bounds(commands);
         DisplayItem::Path p{commands_of(commands), x, y, color, fill};
-        const std::optional<InkBounds> near = measure_path(p.commands, s);
+        const PointBounds all =
+            known ? scaled_bounds(p.commands, *known, s) : scale_and_measure(p.commands, s);
+        const std::optional<InkBounds> near = ink_of(p.commands, all);
         if (!near) return;
         if (!near->empty()) {
             ink_.add(x + near->left, y + near->top);
@@ -309,82 +313,43 @@ class Walker {
         return commands.commands();
     }
 
-    // Scales the points by `s` and gives the bounds of those within FAR_PATH_POINT of the
-    // origin, or none when a point is not finite. Nearly every path lies wholly near its origin,
-    // so a first pass takes the bounds of all points without a test per point; only a path
-    // reaching further (or holding a non-finite number) is measured again point by point.
-    static std::optional<InkBounds> measure_path(std::vector<PathCommand>& commands, double s) {
-        const PathExtent extent =
-            s == 1.0 ? extent_of<false>(commands, s) : extent_of<true>(commands, s);
-        const InkBounds& all = extent.bounds;
-        const bool wholly_near =
-            all.empty() || (all.left >= -FAR_PATH_POINT && all.right <= FAR_PATH_POINT &&
-                            all.top >= -FAR_PATH_POINT && all.bottom <= FAR_PATH_POINT);
-        if (extent.poison == 0.0 && wholly_near) return all;
-        return measure_near_points(commands);
+    // The bounds a shared path measured when it was made; none for the commands of a box's own.
+    static std::optional<PointBounds> known_bounds(const PathCommands&) { return std::nullopt; }
+    static std::optional<PointBounds> known_bounds(const SharedPath& commands) {
+        return commands.bounds();
     }
 
-    // Two doubles handled as one: a point's x and y, which sit side by side in a command.
-    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-
-    struct PathExtent {
-        InkBounds bounds;  // of the finite points
-        // Stays 0 while every point is finite: a product of infinity or NaN with 0 is NaN.
-        double poison = 0.0;
-    };
-
-    // Both coordinates of every point at once, with the comparisons of std::min and std::max,
-    // so that the bounds are exactly those taken one coordinate at a time.
-    static_assert(offsetof(PathCommand, y1) == offsetof(PathCommand, x1) + sizeof(double) &&
-                  offsetof(PathCommand, y2) == offsetof(PathCommand, x2) + sizeof(double) &&
-                  offsetof(PathCommand, y) == offsetof(PathCommand, x) + sizeof(double));
-
-    template <bool Scale>
-    static PathExtent extent_of(std::vector<PathCommand>& commands, double s) {
-        constexpr double INF = std::numeric_limits<double>::infinity();
-        Pair low = {INF, INF};
-        Pair high = {-INF, -INF};
-        Pair poison = {0.0, 0.0};
-        const Pair scale = {s, s};
-        // `x` is the first of a point's two coordinates; its y follows it in the command.
-        const auto take = [&](double& x) {
-            Pair p;
-            std::memcpy(&p, &x, sizeof p);
-            if constexpr (Scale) {
-                p *= scale;
-                std::memcpy(&x, &p, sizeof p);
-            }
-            low = p < low ? p : low;
-            high = high < p ? p : high;
-            poison += p * 0.0;
-        };
-        using Kind = PathCommand::Kind;
+    // Scales the commands by `s` and gives the bounds of the scaled points from the bounds
+    // `own` of the points as they were: a positive factor keeps the order of the coordinates,
+    // so the scaled points have the scaled bounds, as long as those stay finite.
+    static PointBounds scaled_bounds(PathCommands& commands, const PointBounds& own, double s) {
+        if (s == 1.0) return own;
+        if (!(s > 0) || !own.finite || own.left > own.right) return scale_and_measure(commands, s);
         for (PathCommand& c : commands) {
-            switch (c.kind) {
-                case Kind::CubicTo:
-                    take(c.x1);
-                    take(c.x2);
-                    take(c.x);
-                    break;
-                case Kind::QuadTo:
-                    take(c.x1);
-                    take(c.x);
-                    break;
-                case Kind::MoveTo:
-                case Kind::LineTo:
-                    take(c.x);
-                    break;
-                case Kind::Close:
-                    break;
-            }
+            c.for_each_point([s](double& px, double& py) {
+                px *= s;
+                py *= s;
+            });
         }
-        PathExtent extent;
-        extent.bounds.left = low[0];
-        extent.bounds.top = low[1];
-        extent.bounds.right = high[0];
-        extent.bounds.bottom = high[1];
-        extent.poison = poison[0] + poison[1];
-        return extent;
+        const PointBounds scaled{own.left * s, own.right * s, own.top * s, own.bottom * s, true};
+        if (finite(scaled.left) && finite(scaled.right) && finite(scaled.top) &&
+            finite(scaled.bottom)) {
+            return scaled;
+        }
+        return scale_and_measure(commands, 1.0);
+    }
+
+    // The bounds of the points within FAR_PATH_POINT of the origin, or none when a point is not
+    // finite, given the bounds of all of them. Nearly every path lies wholly near its origin;
+    // only a path reaching further (or holding a non-finite number) is measured again point by
+    // point.
+    static std::optional<InkBounds> ink_of(const PathCommands& commands, const PointBounds& all) {
+        const bool empty = all.left > all.right;
+        const bool wholly_near =
+            empty || (all.left >= -FAR_PATH_POINT && all.right <= FAR_PATH_POINT &&
+                      all.top >= -FAR_PATH_POINT && all.bottom <= FAR_PATH_POINT);
+        if (all.finite && wholly_near) return InkBounds{all.left, all.right, all.top, all.bottom};
+        return measure_near_points(commands);
     }
 
     // The bounds of the points within FAR_PATH_POINT of the origin, or none when a point is not
