@@ -19,6 +19,10 @@
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
 
+namespace morva_font::metrics {
+struct CharMetricsEntry;
+}  // namespace morva_font::metrics
+
 namespace morva_layout::layout_box {
 
 using morva_font::font_id::FontId;
@@ -67,6 +71,9 @@ struct BoxContent {
     struct Glyph {
         std::uint32_t codepoint = 0;
         FontId font;
+        // The row of the font's metrics the display list measures the glyph's ink by, when the
+        // layout kept it; null has the display list look it up.
+        const morva_font::metrics::CharMetricsEntry* ink = nullptr;
     };
     struct RunGlyph {
         double x = 0.0;  // offset from the run box's left edge

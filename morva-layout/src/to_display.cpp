@@ -24,6 +24,7 @@ using layout_box::Color;
 using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
+using morva_font::metrics::CharMetricsEntry;
 using shared_path::PathCommands;
 using shared_path::PointBounds;
 using shared_path::scale_and_measure;
@@ -269,11 +270,16 @@ class Walker {
     }
 
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
-    // glyph without a font is measured in Main-Regular.
-    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint) {
+    // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
+    // the box kept it.
+    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
+               const CharMetricsEntry* ink = nullptr) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
-        const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
-        const auto m = morva_font::metrics::get_char_metrics(measured, codepoint);
+        const CharMetricsEntry* m = ink;
+        if (!m) {
+            const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
+            m = morva_font::metrics::find_char_metrics(measured, codepoint);
+        }
         if (m) {
             ink_.add(x, y - s * m->height);
             ink_.add(x + s * m->width, y + s * m->depth);
@@ -454,7 +460,7 @@ class Walker {
 
     template <class Kids>
     void place(const BoxContent::Glyph& c, const Visit& at, Kids&) {
-        glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint);
+        glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint, c.ink);
     }
 
     template <class Kids>
