@@ -19,13 +19,17 @@
 
 namespace morva_types::display_item {
 struct DisplayItem;
+struct FormulaPart;
+struct TagLabel;
 }  // namespace morva_types::display_item
 
-// A display list's items take their storage from the small-block store's free lists rather than
-// from the general allocator: the preview drops a formula's list when it typesets the formula
-// again, and the new list takes the old one's block back. Otherwise this is the standard
-// allocator.
+// A display list's items, parts and labels take their storage from the small-block store's free
+// lists rather than from the general allocator: the preview drops a formula's list when it
+// typesets the formula again, and the new list takes the old one's blocks back. Otherwise this
+// is the standard allocator.
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::DisplayItem);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::FormulaPart);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::TagLabel);
 
 namespace morva_types::display_item {
 
