@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "morva-font/src/font_id.hpp"
-#include "morva-layout/src/shared_path.hpp"
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
+#include "morva-types/src/shared_path.hpp"
 
 namespace morva_font::metrics {
 struct CharMetricsEntry;
@@ -182,7 +182,7 @@ struct BoxContent {
     // Commands in em relative to the box origin on the baseline; the boxes that draw the same
     // stretchy shape share them.
     struct Path {
-        shared_path::SharedPath commands;
+        morva_types::shared_path::SharedPath commands;
         bool fill = true;
     };
     struct Framed {

@@ -25,10 +25,10 @@ using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
 using morva_font::metrics::CharMetricsEntry;
-using shared_path::PathCommands;
-using shared_path::PointBounds;
-using shared_path::scale_and_measure;
-using shared_path::SharedPath;
+using morva_types::shared_path::PathCommands;
+using morva_types::shared_path::PointBounds;
+using morva_types::shared_path::scale_and_measure;
+using morva_types::shared_path::SharedPath;
 
 // Fraction bars are centred on the math axis.
 using morva_font::metrics::AXIS_HEIGHT;
@@ -289,23 +289,42 @@ class Walker {
         add_item(GlyphItem{font, x, y, s, color, codepoint});
     }
 
-    // The commands are copied (or taken), then scaled and measured. A stretchy shape has
-    // hundreds of points; those far from the origin are construction artefacts (the 400 em wide
-    // pieces), not ink, and a path with a non-finite point is left out.
+    // The commands drawn at the item's scale, and the bounds of their points.
+    struct DrawnCommands {
+        SharedPath commands;
+        PointBounds bounds;
+    };
+
+    // A stretchy shape has hundreds of points; those far from the origin are construction
+    // artefacts (the 400 em wide pieces), not ink, and a path with a non-finite point is left
+    // out.
     template <class Commands>
     void path(const Commands& commands, double x, double y, double s, Color color, bool fill) {
         if (!finite(x) || !finite(y)) return;
-        const std::optional<PointBounds> known = known_bounds(commands);
-        DisplayItem::Path p{commands_of(commands), x, y, color, fill};
-        const PointBounds all =
-            known ? scaled_bounds(p.commands, *known, s) : scale_and_measure(p.commands, s);
-        const std::optional<InkBounds> near = ink_of(p.commands, all);
+        DrawnCommands drawn = drawn_at(commands, s);
+        const std::optional<InkBounds> near = ink_of(drawn.commands, drawn.bounds);
         if (!near) return;
         if (!near->empty()) {
             ink_.add(x + near->left, y + near->top);
             ink_.add(x + near->right, y + near->bottom);
         }
-        add_item(std::move(p));
+        add_item(DisplayItem::Path{std::move(drawn.commands), x, y, color, fill});
+    }
+
+    // An item drawn at its box's own size shares the box's commands and their bounds; any other
+    // takes a scaled copy (or the box's own commands, scaled, from a tree handed over), whose
+    // bounds are the box's scaled.
+    DrawnCommands drawn_at(const SharedPath& commands, double s) const {
+        if (s == 1.0) return {commands, commands.bounds()};
+        const PointBounds own = commands.bounds();
+        PathCommands scaled = commands_of(commands);
+        const PointBounds bounds = scaled_bounds(scaled, own, s);
+        return {SharedPath(std::move(scaled), bounds), bounds};
+    }
+    DrawnCommands drawn_at(const PathCommands& commands, double s) const {
+        PathCommands scaled = commands_of(commands);
+        const PointBounds bounds = scale_and_measure(scaled, s);
+        return {SharedPath(std::move(scaled), bounds), bounds};
     }
 
     // The commands of a box for its item: taken from a tree handed over as an rvalue (whose
@@ -319,17 +338,10 @@ class Walker {
         return commands.commands();
     }
 
-    // The bounds a shared path measured when it was made; none for the commands of a box's own.
-    static std::optional<PointBounds> known_bounds(const PathCommands&) { return std::nullopt; }
-    static std::optional<PointBounds> known_bounds(const SharedPath& commands) {
-        return commands.bounds();
-    }
-
     // Scales the commands by `s` and gives the bounds of the scaled points from the bounds
     // `own` of the points as they were: a positive factor keeps the order of the coordinates,
     // so the scaled points have the scaled bounds, as long as those stay finite.
     static PointBounds scaled_bounds(PathCommands& commands, const PointBounds& own, double s) {
-        if (s == 1.0) return own;
         if (!(s > 0) || !own.finite || own.left > own.right) return scale_and_measure(commands, s);
         for (PathCommand& c : commands) {
             c.for_each_point([s](double& px, double& py) {

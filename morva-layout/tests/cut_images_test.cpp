@@ -1,5 +1,4 @@
-// Stretchy images cut once per thread and shared by the boxes that draw them, and the shared
-// commands of path boxes.
+// Stretchy images cut once per thread and shared by the boxes that draw them.
 
 #include "morva-layout/src/engine/cut_images.hpp"
 
@@ -17,9 +16,9 @@ using morva_layout::engine::CutImage;
 using morva_layout::engine::ImageForm;
 using morva_layout::engine::shift_path_down;
 using morva_layout::engine::turned_diagram_arrow;
-using morva_layout::shared_path::SharedPath;
 using morva_types::path_command::PathCommand;
 using morva_types::path_command::PathCommands;
+using morva_types::shared_path::SharedPath;
 namespace svg = morva_layout::katex_svg;
 
 // The same commands, to the last bit of every coordinate.
@@ -100,27 +99,6 @@ TEST(CutImages, OldShapesMakeWayForNewOnes) {
             expect_same(image->commands, svg::katex_stretchy_path("\\xleftarrow", width)->commands);
         }
     }
-}
-
-// A path released by its only holder gives its commands up; one that others share is copied,
-// and theirs stay as they were.
-TEST(SharedPath, ReleaseTakesOnlyWhatNoOneElseHolds) {
-    const PathCommands square = {PathCommand::move_to(0, 0), PathCommand::line_to(1, 0),
-                                 PathCommand::line_to(1, 1), PathCommand::close()};
-    SharedPath alone = square;
-    const PathCommand* before = alone.commands().data();
-    const PathCommands taken = alone.release();
-    EXPECT_EQ(taken.data(), before);
-    EXPECT_TRUE(alone.empty());
-
-    SharedPath first = square;
-    SharedPath second = first;
-    const PathCommands copied = second.release();
-    expect_same(copied, square);
-    expect_same(first.commands(), square);
-    EXPECT_NE(copied.data(), first.commands().data());
-    EXPECT_TRUE(second.empty());
-    EXPECT_TRUE(SharedPath().release().empty());
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST(DisplayList, PathInkIgnoresFarPointsAndDropsNonFinitePaths) {
 
 // A path box measures its points once, when it is made, and its items scale those bounds; a
 // path of a box's own (the stroke of a PathWithBox) is measured as it is drawn. At every scale,
-// and for a path that several boxes share, both give the same item and the same ink.
+// and for a path that several boxes share, both give the same item and the same ink, and an
+// item drawn at its box's size shares the box's commands.
 TEST(DisplayList, SharedPathsScaleTheirBoundsExactly) {
     const std::vector<PathCommand> shape = {
         PathCommand::move_to(0.1, -0.3),    PathCommand::cubic_to(0.3, -0.9, 0.7, 0.2, 1.3, 0.1),
@@ -215,7 +216,7 @@ TEST(DisplayList, SharedPathsScaleTheirBoundsExactly) {
         const auto drawn = [scale](LayoutBox box) {
             return to_display_list(make_box(BoxContent::Scaled{std::move(box), scale}, 0, 0, 0));
         };
-        const morva_layout::shared_path::SharedPath shared = shape;
+        const morva_types::shared_path::SharedPath shared = shape;
         std::vector<LayoutBox> twice;
         twice.push_back(make_box(BoxContent::Path{shared, false}, 0, 0, 0));
         twice.push_back(make_box(BoxContent::Path{shared, false}, 0, 0, 0));
@@ -225,7 +226,12 @@ TEST(DisplayList, SharedPathsScaleTheirBoundsExactly) {
         // A scale that takes a point past the largest double leaves the path out.
         ASSERT_EQ(from_own.items.size(), scale == huge ? 0u : 1u);
         ASSERT_EQ(from_shared.items.size(), 2 * from_own.items.size());
-        for (const DisplayItem& item : from_shared.items) EXPECT_EQ(item, from_own.items[0]);
+        for (const DisplayItem& item : from_shared.items) {
+            EXPECT_EQ(item, from_own.items[0]);
+            // An item at its box's own size holds the box's commands; a scaled one, a copy.
+            const auto& drawn = item.as<DisplayItem::Path>()->commands.commands();
+            EXPECT_EQ(&drawn == &shared.commands(), scale == 1.0);
+        }
         EXPECT_EQ(from_shared.width, from_own.width);
         EXPECT_EQ(from_shared.height, from_own.height);
         EXPECT_EQ(from_shared.depth, from_own.depth);

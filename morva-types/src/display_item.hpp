@@ -16,6 +16,7 @@
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/path_command.hpp"
+#include "morva-types/src/shared_path.hpp"
 
 namespace morva_types::display_item {
 struct DisplayItem;
@@ -68,9 +69,10 @@ struct DisplayItem {
         double height = 0.0;
         friend bool operator==(const Rect&, const Rect&) = default;
     };
-    // A path whose coordinates are relative to (x, y), already scaled; filled or stroked.
+    // A path whose coordinates are relative to (x, y), already scaled; filled or stroked. A path
+    // drawn at its box's own size shares the box's commands.
     struct Path {
-        std::vector<PathCommand> commands;
+        shared_path::SharedPath commands;
         double x = 0.0;
         double y = 0.0;
         Color color;

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "morva-layout/src/engine/common.hpp"
-#include "morva-layout/src/shared_path.hpp"
+#include "morva-types/src/shared_path.hpp"
 
 namespace morva_layout::engine {
 
-using shared_path::SharedPath;
+using morva_types::shared_path::SharedPath;
 
 // Where a cut image sits in its box.
 enum class ImageForm : std::uint8_t {

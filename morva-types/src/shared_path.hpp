@@ -1,9 +1,10 @@
 #pragma once
 
-// The commands of a path box, shared between the boxes that draw the same shape: a stretchy
-// shape is cut once for its image and width and then drawn by every box that asks for it again
-// (engine/cut_images.hpp). The commands never change once made, so sharing them is as good as a
-// copy of its own for each box.
+// The commands of a path, shared between the layout's path boxes and the display list's path
+// items that draw the same shape: a stretchy shape is cut once for its image and width, then
+// drawn by every box that asks for it again (morva-layout's engine/cut_images.hpp), and an item
+// drawn at the box's own size holds the box's commands. The commands never change once made, so
+// sharing them is as good as a copy of its own for each holder.
 
 #include <cstddef>
 #include <initializer_list>
@@ -13,10 +14,10 @@
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/path_command.hpp"
 
-namespace morva_layout::shared_path {
+namespace morva_types::shared_path {
 
-using morva_types::path_command::PathCommand;
-using morva_types::path_command::PathCommands;
+using path_command::PathCommand;
+using path_command::PathCommands;
 
 // The bounds of a path's points, and whether every point is finite (the bounds are those of the
 // finite points). A path without points has left > right.
@@ -38,8 +39,12 @@ class SharedPath {
     // A path of its own; its one block comes from the small-block store, as the boxes do.
     // The points are measured here, once for all the boxes and items that draw them.
     SharedPath(PathCommands&& commands)  // NOLINT(implicit): a box takes its commands by value
-        : shape_(std::allocate_shared<Shape>(morva_types::block_store::ArrayAllocator<Shape>{},
+        : shape_(std::allocate_shared<Shape>(block_store::ArrayAllocator<Shape>{},
                                              std::move(commands))) {}
+    // The same for points whose bounds are known already.
+    SharedPath(PathCommands&& commands, const PointBounds& bounds)
+        : shape_(std::allocate_shared<Shape>(block_store::ArrayAllocator<Shape>{},
+                                             std::move(commands), bounds)) {}
     SharedPath(const PathCommands& commands)  // NOLINT(implicit)
         : SharedPath(PathCommands(commands)) {}
     SharedPath(std::initializer_list<PathCommand> commands)  // NOLINT(implicit)
@@ -71,11 +76,18 @@ class SharedPath {
         return out;
     }
 
+    // Equal when the commands are.
+    friend bool operator==(const SharedPath& a, const SharedPath& b) {
+        return a.shape_ == b.shape_ || a.commands() == b.commands();
+    }
+
   private:
     struct Shape {
         explicit Shape(PathCommands&& made) : commands(std::move(made)) {
             bounds = scale_and_measure(commands, 1.0);
         }
+        Shape(PathCommands&& made, const PointBounds& known)
+            : commands(std::move(made)), bounds(known) {}
         PathCommands commands;
         PointBounds bounds;
     };
@@ -89,4 +101,4 @@ class SharedPath {
     std::shared_ptr<Shape> shape_;
 };
 
-}  // namespace morva_layout::shared_path
+}  // namespace morva_types::shared_path

@@ -1,10 +1,10 @@
-#include "morva-layout/src/shared_path.hpp"
+#include "morva-types/src/shared_path.hpp"
 
 #include <cstddef>
 #include <cstring>
 #include <limits>
 
-namespace morva_layout::shared_path {
+namespace morva_types::shared_path {
 
 namespace {
 
@@ -66,4 +66,4 @@ PointBounds scale_and_measure(PathCommands& commands, double s) {
     return s == 1.0 ? measure<false>(commands, s) : measure<true>(commands, s);
 }
 
-}  // namespace morva_layout::shared_path
+}  // namespace morva_types::shared_path
