@@ -906,7 +906,9 @@ class Walker {
     double body_right_ = 0.0;               // where the bodies of grids with tags end
 };
 
-void DrawnSequence::push_back(const Visit& visit) {
+// In the loop of every box that places children: left to itself the compiler makes this a call
+// for every child, the call costing about as much as the test.
+[[gnu::always_inline]] inline void DrawnSequence::push_back(const Visit& visit) {
     // A glyph, the commonest child, is drawn without a visit through the box's kind.
     if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
         walker.place(*g, visit, *this);
