@@ -233,6 +233,14 @@ struct LaidOut {
     operator LayoutBox() const { return layout_node(node, options); }  // NOLINT(implicit)
 };
 
+// The boxes as one list, with the places it may be broken at. Apart from layout_line, whose
+// other returns would keep the compiler from building this list in the caller's place.
+LayoutBox listed_with_breaks(std::vector<LayoutBox>&& boxes, std::vector<std::size_t>&& breaks) {
+    LayoutBox line = hbox::make_hbox(std::move(boxes));
+    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
+    return line;
+}
+
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
@@ -249,7 +257,7 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
+        if (gaps[i] > 0) boxes.emplace_back(BoxContent::Kern{}, gaps[i], 0.0, 0.0);
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
@@ -257,9 +265,7 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
         boxes.emplace_back(LaidOut{nodes[i], options});
         if (breakable) finder.appended(classes[i]);
     }
-    LayoutBox line = hbox::make_hbox(std::move(boxes));
-    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
-    return line;
+    return listed_with_breaks(std::move(boxes), std::move(breaks));
 }
 
 }  // namespace
