@@ -34,6 +34,8 @@ template <class T>
 using Owned = morva_types::deep_box::Box<T>;
 template <class T>
 using OptOwned = morva_types::deep_box::OptBox<T>;
+// A box made where it is wanted (a child's allocation, a list's new element), not moved there.
+using morva_types::deep_box::BuiltBy;
 
 struct LayoutBox;
 struct VBoxChild;
@@ -367,6 +369,11 @@ inline LayoutBox empty_box() {
 // Horizontal white space in opaque black.
 inline LayoutBox kern_box(double width) {
     return make_box(BoxContent::Kern{}, width, 0, 0);
+}
+
+// The same at the end of a list, built in its place there.
+inline void append_kern(std::vector<LayoutBox>& list, double width) {
+    list.emplace_back(BoxContent::Kern{}, width, 0.0, 0.0);
 }
 
 }  // namespace morva_layout::layout_box

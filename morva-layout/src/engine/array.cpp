@@ -131,13 +131,19 @@ class CellOptions {
     std::optional<ScopedOptions> styled_;
 };
 
+// One node's box, kept as a list would be (keep_as_list). Apart from its callers, whose other
+// returns would have the box moved out of a named one instead of built in the caller's place.
+LayoutBox laid_out_as_list(const ParseNode& node, const ScopedOptions& options) {
+    LayoutBox box = layout_node(node, options);
+    keep_as_list(box);
+    return box;
+}
+
 // Nodes as one expression. Most cells hold a single node, which has no neighbours to space
 // from: it is laid out on its own, without a list of one box around it.
 LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options) {
     if (nodes.size() == 1 && !nodes.front().is<pn::Cr>()) {
-        LayoutBox box = layout_node(nodes.front(), options);
-        keep_as_list(box);
-        return box;
+        return laid_out_as_list(nodes.front(), options);
     }
     return layout_list(nodes, options);
 }
@@ -160,9 +166,7 @@ LayoutBox layout_cell(const ParseNode& cell, CellOptions& options) {
                              options.base().color);
         }
     }
-    LayoutBox box = layout_node(cell, options.base());
-    keep_as_list(box);
-    return box;
+    return laid_out_as_list(cell, options.base());
 }
 
 // Every row with one cell per column, short rows padded with empty cells.
@@ -174,7 +178,10 @@ std::vector<std::vector<LayoutBox>> layout_cells(const pn::Array& node, std::siz
     for (const NodeList& row : node.body) {
         std::vector<LayoutBox>& cells = rows.emplace_back();
         cells.reserve(count);
-        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, cell_options));
+        for (const ParseNode& cell : row) {
+            cells.emplace_back(
+                layout_box::BuiltBy{[&] { return layout_cell(cell, cell_options); }});
+        }
         cells.resize(count);
     }
     return rows;

@@ -224,15 +224,6 @@ class BreakFinder {
     MathClass operator_ = C::None;
 };
 
-// A node's box, laid out where the list makes room for it: the list's new element is made from
-// it, so the box is built in its place in the list rather than moved there.
-struct LaidOut {
-    const ParseNode& node;
-    const ScopedOptions& options;
-
-    operator LayoutBox() const { return layout_node(node, options); }  // NOLINT(implicit)
-};
-
 // The boxes as one list, with the places it may be broken at. Apart from layout_line, whose
 // other returns would keep the compiler from building this list in the caller's place.
 LayoutBox listed_with_breaks(std::vector<LayoutBox>&& boxes, std::vector<std::size_t>&& breaks) {
@@ -247,7 +238,9 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size() * 2);
     if (!spacing) {
-        for (const ParseNode& node : nodes) boxes.emplace_back(LaidOut{node, options});
+        for (const ParseNode& node : nodes) {
+            boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
+        }
         return hbox::make_hbox(std::move(boxes));
     }
     const AtomSpacing spaces(nodes, options);
@@ -257,12 +250,13 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) boxes.emplace_back(BoxContent::Kern{}, gaps[i], 0.0, 0.0);
+        if (gaps[i] > 0) layout_box::append_kern(boxes, gaps[i]);
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
         }
-        boxes.emplace_back(LaidOut{nodes[i], options});
+        // Each box is laid out in its place in the list, its space put there before it.
+        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[i], options); }});
         if (breakable) finder.appended(classes[i]);
     }
     return listed_with_breaks(std::move(boxes), std::move(breaks));
