@@ -148,6 +148,14 @@ LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options)
     return layout_list(nodes, options);
 }
 
+// A cell's nodes in a style of their own, brought to the array's size.
+LayoutBox layout_styled_cell(const NodeList& nodes, MathStyle style, CellOptions& options) {
+    const MathStyle outer = options.base().style;
+    if (style == outer) return layout_cell_nodes(nodes, options.in_style(style));
+    return scale_box(layout_cell_nodes(nodes, options.in_style(style)),
+                     size_multiplier(style) / size_multiplier(outer), options.base().color);
+}
+
 // One cell as one expression: an ordgroup's children, or the cell itself. The cells the
 // environments make, a styling node around one ordgroup, are laid out as the group's children
 // in the cell's style directly: the box the styling node would give, without the list holding
@@ -158,12 +166,7 @@ LayoutBox layout_cell(const ParseNode& cell, CellOptions& options) {
     }
     if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
         if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
-            const MathStyle style = math_style_of(styling->style);
-            LayoutBox box = layout_cell_nodes(group->body, options.in_style(style));
-            const MathStyle outer = options.base().style;
-            if (style == outer) return box;
-            return scale_box(std::move(box), size_multiplier(style) / size_multiplier(outer),
-                             options.base().color);
+            return layout_styled_cell(group->body, math_style_of(styling->style), options);
         }
     }
     return laid_out_as_list(cell, options.base());
