@@ -160,7 +160,8 @@ LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const Scoped
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
     for (const ParseNode& child : nodes) {
-        boxes.push_back(layout_with_font(child, font, options, reach));
+        boxes.emplace_back(
+            layout_box::BuiltBy{[&] { return layout_with_font(child, font, options, reach); }});
     }
     if (!is_math_list(nodes)) {
         return make_text_runs(std::move(boxes), options.color, options.item_spacing);
