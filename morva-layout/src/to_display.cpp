@@ -43,6 +43,8 @@ constexpr std::size_t MAX_CALL_DEPTH = 128;
 // once or twice rather than at every doubling (an item move costs about as much as drawing it).
 constexpr std::size_t FIRST_ITEMS = 16;
 constexpr std::size_t ITEM_GROWTH = 4;
+// A formula narrower than this takes its width from its ink.
+constexpr double NARROW_FORMULA = 0.01;
 // The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
 // grow it to is given back when their walk ends.
 constexpr std::size_t KEPT_STACK = 64 * 1024;
@@ -149,21 +151,26 @@ bool finite(double v) {
     return std::isfinite(v);
 }
 
-// The extent of everything drawn so far.
+// The extent of everything drawn so far. The list's width comes from the ink only when the
+// formula is all but empty (Walker::finish), so the walk of any other formula keeps the vertical
+// extent alone (`horizontal` false); left and right are then never set.
 struct InkBounds {
     double left = std::numeric_limits<double>::infinity();
     double right = -std::numeric_limits<double>::infinity();
     double top = std::numeric_limits<double>::infinity();
     double bottom = -std::numeric_limits<double>::infinity();
+    bool horizontal = true;
 
     void add(double x, double y) {
         if (!finite(x) || !finite(y)) return;
-        left = std::min(left, x);
-        right = std::max(right, x);
+        if (horizontal) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    bool empty() const { return left > right; }
+    bool empty() const { return top > bottom; }
 };
 
 class Walker {
@@ -176,6 +183,7 @@ class Walker {
     Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
+        ink_.horizontal = root.width < NARROW_FORMULA;
         items_.reserve(FIRST_ITEMS);
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
@@ -841,7 +849,7 @@ class Walker {
                 H += dy;
             }
             if (bottom > H + D + 0.001) D = bottom - H;
-            if (W < 0.01) {
+            if (W < NARROW_FORMULA) {
                 double right = ink_.right;
                 if (ink_.left < -0.001) {
                     const double dx = -ink_.left;
