@@ -227,10 +227,13 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
         return layout_node(node, options);
     }
     if (const auto text = symbol_text(node)) {
-        if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {
-            return std::move(*spec);
-        }
+        // The character is found once: only the white circle is fitted into a cell of its own.
         const std::uint32_t c = resolve_symbol_char(*text, node.mode);
+        if (c == WHITE_CIRCLE) {
+            if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {
+                return std::move(*spec);
+            }
+        }
         const auto [alpha_font, plain] =
             morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
         const std::uint32_t lookup = alpha_font != FontId::None ? plain : c;

@@ -23,7 +23,6 @@ using morva_font::symbols::NO_CODEPOINT;
 namespace {
 
 constexpr std::uint32_t QUESTION_MARK = '?';
-constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
 
 bool is_math_alphanumeric(std::uint32_t cp) {
     return cp >= 0x1D400 && cp <= 0x1D7FF;
