@@ -17,6 +17,7 @@
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
+#include "morva-parser/src/name_meanings.hpp"
 #include "morva-parser/src/parse_node.hpp"
 #include "morva-parser/src/stack_safety.hpp"
 
@@ -92,15 +93,17 @@ class MacroExpander {
     // The next token into `out` when no macro can have its name and it needs no expansion,
     // whether it comes straight from the lexer or is pending on the stack: the case of most
     // tokens, answered inline without a result to unwrap. Otherwise false with `out` left as it
-    // was; a token read to find that out is back on the stack.
-    bool next_plain_token(std::optional<Token>& out) {
+    // was; a token read to find that out is back on the stack. What the process-wide tables
+    // mean by the token's name, where it was looked up to find out, is kept in `known`.
+    bool next_plain_token(std::optional<Token>& out, name_meanings::KnownMeaning& known) {
         if (!stack.empty()) {
             // A pending token that names no macro that expands is what expansion would hand on
             // unchanged: an argument's tokens, a command's name. One marked by \noexpand is
             // handed on too, unless it must become \relax.
             Token& top = stack.back();
             if (top.treat_as_relax) return false;
-            if (!top.noexpand && macros.may_define(top.text) && names_expanding_macro(top.text)) {
+            if (!top.noexpand && macros.may_define(top.text) &&
+                names_expanding_macro(top.text, known)) {
                 return false;
             }
             out.emplace(std::move(top));
@@ -110,7 +113,7 @@ class MacroExpander {
         // A control sequence that names a command or symbol rather than a macro is looked up
         // once, here, and handed on without going through the stack.
         Token token = lexer.lex();
-        if (macros.may_define(token.text) && names_expanding_macro(token.text)) {
+        if (macros.may_define(token.text) && names_expanding_macro(token.text, known)) {
             stack.push_back(token);
             return false;
         }
@@ -215,8 +218,8 @@ class MacroExpander {
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;
     // Whether a token of this name is a macro that expands: what expand_once would expand.
-    bool names_expanding_macro(std::string_view name) const {
-        const StoredMacro* macro = macros.find(name);
+    bool names_expanding_macro(std::string_view name, name_meanings::KnownMeaning& known) const {
+        const StoredMacro* macro = macros.find(name, known);
         return macro && expands(name, *macro);
     }
     // Counts, pays for and pushes the expansion of a macro whose token is off the stack.

@@ -732,6 +732,12 @@ struct ParseNode {
         : mode(mode_),
           loc(loc_),
           data(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {}
+    // A node of a kind held in place, its struct made from `args` where it stays: a symbol's
+    // text goes straight into the node instead of into a struct that is then moved in.
+    template <class Kind, class... Args>
+    requires(!kKindIsBoxed<Kind>) ParseNode(Mode mode_, std::in_place_type_t<Kind> kind,
+                                            std::optional<SourceLocation> loc_, Args&&... args)
+        : mode(mode_), loc(loc_), data(kind, std::forward<Args>(args)...) {}
     // A template too, so that building from a kind struct never tries converting it to NodeData;
     // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>

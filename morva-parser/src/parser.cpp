@@ -171,7 +171,7 @@ Result<NodeList> Parser::parse() {
 }
 
 Result<const Token*> Parser::read_lookahead() {
-    if (expander.next_plain_token(next_token)) return &*next_token;
+    if (expander.next_plain_token(next_token, lookahead_meaning_)) return &*next_token;
     MORVA_TRY(token, expander.expand_next_token());
     next_token = std::move(token);
     return &*next_token;
@@ -229,7 +229,7 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         if (break_on && same_text(text, *break_on)) break;
         // The command table is asked once per token; "{", "\\begingroup" and "EOF" name no
         // command.
-        const functions::FunctionSpec* spec = functions::FUNCTIONS.find(text);
+        const functions::FunctionSpec* spec = command_of_lookahead(text);
         if (break_on_infix && spec && spec->infix) break;
         if (!spec) {
             // A symbol atom, the commonest, is built in the list's place: not in a slot first

@@ -14,6 +14,7 @@
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
 #include "morva-parser/src/macro_expander.hpp"
+#include "morva-parser/src/name_meanings.hpp"
 #include "morva-parser/src/parse_node.hpp"
 #include "morva-parser/src/stack_safety.hpp"
 
@@ -219,7 +220,12 @@ class Parser {
                                                               SourceLocation loc);
     // The group of a lookahead text, known to name no command, that the general reader of an
     // atom would read as a symbol of the table (no group or verbatim text); none otherwise.
-    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text) const;
+    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text);
+    // The command that the lookahead's text `text` names, or null.
+    const functions::FunctionSpec* command_of_lookahead(std::string_view text);
+    // The group of the table symbol that the lookahead's text `text`, more than one ASCII byte,
+    // names in the current mode; none when it names none.
+    std::optional<morva_font::symbols::Group> symbol_group_of_lookahead(std::string_view text);
     // The node of a table symbol, built in `out` or at the end of `list`.
     void place_symbol(NodeSlot& out, morva_font::symbols::Group group, std::string_view text,
                       SourceLocation loc) const;
@@ -247,6 +253,10 @@ class Parser {
 
   private:
     std::uint64_t listed_nodes_ = 0;
+    // What the process-wide tables mean by the lookahead's name: the expander finds it for a
+    // control sequence as it asks for a built-in macro, and the command and symbol tables are
+    // then read from it instead of each being asked again.
+    name_meanings::KnownMeaning lookahead_meaning_;
 
     // The failure of count_listed.
     static Status too_many_listed();

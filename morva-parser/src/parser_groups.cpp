@@ -116,7 +116,7 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
     // The end of the input is no command, symbol or control sequence: an expression meets it
     // once, and it need not be looked up in the tables.
     if (text_is(first_text, "EOF")) return {};
-    return parse_command_or_symbol(functions::FUNCTIONS.find(first_text), role, break_on, out);
+    return parse_command_or_symbol(command_of_lookahead(first_text), role, break_on, out);
 }
 
 Status Parser::parse_command_or_symbol(const FunctionSpec* spec, const GroupRole& role,
@@ -155,7 +155,7 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
 
 Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out) {
     MORVA_TRY(lookahead, peek());
-    const FunctionSpec* spec = functions::FUNCTIONS.find(lookahead->text);
+    const FunctionSpec* spec = command_of_lookahead(lookahead->text);
     if (!spec) return {};
     return parse_found_function(*spec, break_on, role, out);
 }

@@ -111,22 +111,22 @@ template <class Place>
 void build_symbol(Place&& place, Group group, Mode mode, std::string_view text,
                   SourceLocation loc) {
     if (const std::optional<AtomFamily> family = atom_family(group)) {
-        place(mode, Atom{*family, text}, loc);
+        place(mode, std::in_place_type<Atom>, loc, *family, text);
         return;
     }
     // (The enumerators are named through Value: g++ 12 fails on the class's using-enum inside a
     // template.)
     switch (group.value()) {
         case Group::Value::AccentToken:
-            return place(mode, AccentToken{text}, loc);
+            return place(mode, std::in_place_type<AccentToken>, loc, text);
         case Group::Value::OpToken:
-            return place(mode, OpToken{text}, loc);
+            return place(mode, std::in_place_type<OpToken>, loc, text);
         case Group::Value::Spacing:
-            return place(mode, Spacing{text}, loc);
+            return place(mode, std::in_place_type<Spacing>, loc, text);
         case Group::Value::Textord:
-            return place(mode, TextOrd{text}, loc);
+            return place(mode, std::in_place_type<TextOrd>, loc, text);
         default:
-            return place(mode, MathOrd{text}, loc);
+            return place(mode, std::in_place_type<MathOrd>, loc, text);
     }
 }
 
@@ -177,8 +177,8 @@ Status Parser::parse_symbol_inner(NodeSlot& out) {
 
     // The text views the formula or an arena, so it outlives the lookahead it came from.
     const SourceLocation loc = lookahead->loc;
-    if (const auto symbol = morva_font::symbols::get_symbol(text, mode)) {
-        emplace_symbol(out, symbol->group, mode, text, loc);
+    if (const std::optional<Group> group = symbol_group_of_lookahead(text)) {
+        emplace_symbol(out, *group, mode, text, loc);
         consume();
         return {};
     }
@@ -205,7 +205,7 @@ void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSl
     }
 }
 
-std::optional<Group> Parser::plain_symbol_group(std::string_view text) const {
+std::optional<Group> Parser::plain_symbol_group(std::string_view text) {
     if (is_ascii_byte(text)) {
         // As parse_group_impl reads it: a group or a script sign is no symbol.
         const char c = text[0];
@@ -218,9 +218,27 @@ std::optional<Group> Parser::plain_symbol_group(std::string_view text) const {
     if (text_is(text, "\\begingroup") || text_is(text, "EOF") || is_verbatim_token(text)) {
         return std::nullopt;
     }
-    const auto symbol = morva_font::symbols::get_symbol(text, mode);
-    if (!symbol) return std::nullopt;
-    return symbol->group;
+    return symbol_group_of_lookahead(text);
+}
+
+const functions::FunctionSpec* Parser::command_of_lookahead(std::string_view text) {
+    // Only control sequences are worth the index: the other texts are refused by their first
+    // byte, and every one-byte text is answered by the command table's.
+    if (!text.starts_with('\\') || text.size() == 1) return functions::FUNCTIONS.find(text);
+    const name_meanings::Meaning* meaning = lookahead_meaning_.of(text);
+    return meaning ? meaning->function : nullptr;
+}
+
+std::optional<Group> Parser::symbol_group_of_lookahead(std::string_view text) {
+    if (!text.starts_with('\\') || text.size() == 1) {
+        // A character; one without a row of its own is found by its code point.
+        const auto symbol = morva_font::symbols::get_symbol(text, mode);
+        if (!symbol) return std::nullopt;
+        return symbol->group;
+    }
+    const name_meanings::Meaning* meaning = lookahead_meaning_.of(text);
+    if (!meaning || meaning->symbol_row(mode) == name_meanings::kNoSymbol) return std::nullopt;
+    return morva_font::symbols::symbol_maps().group_at(meaning->symbol_row(mode));
 }
 
 void Parser::place_symbol(NodeSlot& out, Group group, std::string_view text,

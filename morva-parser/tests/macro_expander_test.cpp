@@ -127,8 +127,9 @@ TEST(MacroExpander, PlainTokensComeFromTheStackAndTheInputAlike) {
     f.expander.push_token(Token("a", {0, 1}));
 
     std::optional<Token> out;
+    morva_parser::name_meanings::KnownMeaning known;
     std::string served;
-    while (f.expander.next_plain_token(out)) {
+    while (f.expander.next_plain_token(out, known)) {
         served += out->text;
         out.reset();
     }
@@ -298,6 +299,29 @@ TEST(MacroNamespace, LocalDefinitionsEndWithTheirGroup) {
     EXPECT_EQ(meaning(ns, "\\b"), "builtin");
     ns.end_group();  // no group open: nothing happens
     EXPECT_EQ(meaning(ns, "\\top"), "top");
+}
+
+// The parse's definitions are searched only for names that start and are as long as one of
+// them: names beside them, and names past the longest length told apart, still find their own.
+TEST(MacroNamespace, DefinitionsAreFoundWhateverTheirLength) {
+    MacroNamespace ns;
+    std::string long_a(71, 'a');
+    long_a.front() = '\\';
+    std::string long_b(65, 'b');
+    long_b.front() = '\\';
+    ns.set_shared("\\cr", text_macro("cr"));
+    ns.set_shared(long_a, text_macro("long"));
+    EXPECT_EQ(meaning(ns, "\\cr"), "cr");
+    EXPECT_EQ(meaning(ns, long_a), "long");
+    for (const std::string& other :
+         {std::string("\\c"), std::string("\\crr"), std::string("\\cx"), long_b}) {
+        EXPECT_EQ(meaning(ns, other), "undefined") << other;
+    }
+    EXPECT_FALSE(ns.may_define("\\frac")) << "no definition is five bytes long";
+    EXPECT_TRUE(ns.may_define("\\cx"));
+    ns.set_shared(long_b, text_macro("longer"));
+    EXPECT_EQ(meaning(ns, long_b), "longer");
+    EXPECT_EQ(meaning(ns, long_a), "long");
 }
 
 // Groups that define nothing sit between groups that do: each end undoes only its own group's

@@ -24,13 +24,13 @@ namespace {
 // The toolbar and the status bar take this much of the window's height from the preview.
 constexpr float PREVIEW_CHROME_HEIGHT = 70;
 
-// An empty canvas painted after the preview, the pane's last child.
-ui::AnyElement preview_painted_probe() {
+// An empty canvas painted after a pane's content, its last child, in every frame: the pane is
+// painted then, however little of it changed (the editor paints only the lines that did).
+ui::AnyElement painted_probe(PaintSite site) {
     return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                      [](ui::Bounds, ui::Window&, ui::App& app) {
+                      [site](ui::Bounds, ui::Window&, ui::App& app) {
                           if (auto* bench = app.try_global<BenchState>())
-                              bench->sample_paint(std::chrono::steady_clock::now(),
-                                                  PaintSite::Preview);
+                              bench->sample_paint(std::chrono::steady_clock::now(), site);
                       })
         .absolute()
         .size(ui::Length(0.f));
@@ -97,7 +97,8 @@ ui::AnyElement preview_pane(EditorPageState& page, const ViewContext& view) {
                        .child(std::move(preview));
     // The preview-scroll benchmark takes its latencies once the preview is painted.
     const BenchState* bench = view.cx.try_global<BenchState>();
-    if (bench && bench->kind == BenchKind::PreviewScroll) pane.child(preview_painted_probe());
+    if (bench && bench->kind == BenchKind::PreviewScroll)
+        pane.child(painted_probe(PaintSite::Preview));
     return pane;
 }
 
@@ -106,12 +107,15 @@ ui::AnyElement preview_pane(EditorPageState& page, const ViewContext& view) {
 ui::AnyElement render_panes(EditorPageState& page, const ViewContext& view) {
     ui::Div panes =
         ui::div().name("panes").flex().flex_row().flex_1().min_h(ui::Length(0.f)).overflow_hidden();
-    panes.child(ui::div()
-                    .name("editor-pane")
-                    .flex_1()
-                    .min_w(ui::Length(0.f))
-                    .overflow_hidden()
-                    .child(view.shared.workspace.editor));
+    ui::Div editor = ui::div()
+                         .name("editor-pane")
+                         .flex_1()
+                         .min_w(ui::Length(0.f))
+                         .overflow_hidden()
+                         .child(view.shared.workspace.editor);
+    // The benchmark takes its latencies when the editor's pane is painted.
+    if (view.cx.try_global<BenchState>()) editor.child(painted_probe(PaintSite::Editor));
+    panes.child(std::move(editor));
     if (page.preview_open) {
         panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(view.theme.border));
         panes.child(preview_pane(page, view));

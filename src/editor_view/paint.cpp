@@ -1,10 +1,8 @@
 #include "src/editor_view/paint.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 #include "morva-types/src/utf8.hpp"
-#include "src/base/bench_state.hpp"
 #include "src/base/text.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "src/editor_view/runs.hpp"
@@ -64,28 +62,44 @@ theme::Theme current_theme(const ui::App& app) {
 
 namespace {
 
-// Everything the editor's painting reads: the text's version, the caret and the selection, the
-// scroll, the palette, the placeholder's language and the visual lines in view (which change as
-// provisional lines near the view are wrapped on shaped text).
-std::uint64_t paint_key(const EditorView& view, ui::Bounds bounds, const theme::Theme& theme,
-                        const ui::App& app) {
+// What the editor paints besides its lines: the hint of an empty text, in the interface's
+// language, and the palette.
+std::uint64_t paint_key(const EditorView& view, const theme::Theme& theme, const ui::App& app) {
     ui::PaintKey key;
-    key.add(view.version).add(static_cast<std::uint64_t>(view.cursor));
-    key.add(static_cast<std::uint64_t>(view.selection_start()));
-    key.add(static_cast<std::uint64_t>(view.selection_end()));
-    key.add(view.scroll_y, bounds.size.height).add(static_cast<std::uint64_t>(theme.is_dark));
+    key.add(static_cast<std::uint64_t>(theme.is_dark));
+    key.add(static_cast<std::uint64_t>(view.text().empty()));
     if (const auto* locale = app.try_global<i18n::LocaleGlobal>())
         key.add(static_cast<std::uint64_t>(locale->locale));
-    const LayoutCache& layout = *view.layout;
-    const auto [first, last] =
-        layout.pieces_between(view.scroll_y, view.scroll_y + bounds.size.height);
-    for (std::size_t i = first; i < last; ++i) {
-        const VLine& piece = layout.vlines[i];
-        key.add(static_cast<std::uint64_t>(piece.start)).add(static_cast<std::uint64_t>(piece.end));
-        key.add(piece.y, piece.height).add(piece.size).add(piece.context);
-        key.add(static_cast<std::uint64_t>(piece.provisional));
-    }
     return key.value();
+}
+
+// Each line in view is a part of its own, a band across the editor: a keystroke paints again
+// the lines it changed, and the caret's move the two lines it leaves and enters. A line's look
+// is its text in its runs (which the rest of its logical line colours), its size, and the part
+// of the selection and the caret on it.
+std::vector<ui::PaintPart> paint_parts(const EditorView& view, ui::Bounds bounds,
+                                       const PiecesInView& in_view) {
+    const LayoutCache& layout = *view.layout;
+    std::vector<ui::PaintPart> parts;
+    parts.reserve(in_view.shapes.size());
+    for (std::size_t k = 0; k < in_view.shapes.size(); ++k) {
+        const VLine& piece = layout.vlines[in_view.first + k];
+        const PieceShape& shape = in_view.shapes[k];
+        const std::size_t end = shape.start + shape.shaped.len();
+        ui::PaintKey key;
+        key.add(shape.shaped.text()).add(shape.shaped.runs()).add(piece.size, piece.height);
+        const std::size_t a = std::max(view.selection_start(), shape.start);
+        const std::size_t b = std::min(view.selection_end(), end);
+        if (a < b) {
+            key.add(static_cast<std::uint64_t>(a - shape.start));
+            key.add(static_cast<std::uint64_t>(b - shape.start));
+        }
+        key.add(shape.start <= view.cursor && view.cursor <= end ? view.cursor - shape.start
+                                                                 : ~std::uint64_t{0});
+        const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
+        parts.push_back({{{bounds.origin.x, top}, {bounds.size.width, piece.height}}, key.value()});
+    }
+    return parts;
 }
 
 }  // namespace
@@ -131,7 +145,8 @@ PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, u
     // Shaped on every frame, painted or not, so that the shapes in view stay cached while the
     // window paints only other parts of itself.
     PiecesInView in_view = shape_in_view(view, bounds.size.height, theme, window.text_system());
-    window.set_paint_key(paint_key(view, bounds, theme, app));
+    window.set_paint_key(paint_key(view, theme, app));
+    window.set_paint_parts(paint_parts(view, bounds, in_view));
     return in_view;
 }
 
@@ -177,15 +192,16 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const Pieces
     const theme::Theme theme = current_theme(app);
     const float x0 = geometry(bounds).x0;
     const LayoutCache& layout = *view.layout;
+    const ui::Bounds painted = window.painted_area();
     for (std::size_t k = 0; k < in_view.shapes.size(); ++k) {
         const VLine& piece = layout.vlines[in_view.first + k];
         const float top = bounds.origin.y + TOP_MARGIN + piece.y - view.scroll_y;
+        // Glyphs overhang their line by far less than its height.
+        const ui::Bounds reach{{bounds.left() - piece.height, top - piece.height},
+                               {bounds.size.width + 2 * piece.height, 3 * piece.height}};
+        if (reach.intersect(painted).is_empty()) continue;
         if (view.text().empty()) paint_placeholder(piece, x0, top, theme, window, app);
         paint_piece(view, piece, in_view.shapes[k], x0, top, theme, window);
-    }
-
-    if (auto* bench = app.try_global<BenchState>()) {
-        bench->sample_paint(std::chrono::steady_clock::now());
     }
 }
 

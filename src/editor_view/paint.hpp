@@ -39,8 +39,8 @@ struct PiecesInView {
 };
 
 // Records the bounds, brings the layout up to date with the text and the width, registers the
-// text-input bridge while focused, and shapes the pieces in view; the paint key it sets names
-// everything painting them reads.
+// text-input bridge while focused, and shapes the pieces in view; the paint key and the parts (a
+// line each) it sets name everything painting them reads.
 PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
                       ui::App& app);
 // Paints selection, text and caret of the pieces in view.

@@ -232,16 +232,23 @@ void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::H
            ui::Window& window, ui::App&) {
     if (items.empty()) return;
     const ui::Bounds visible{{0, 0}, window.viewport_size()};
+    // The glyphs between two rules or paths go to the window together.
+    std::vector<ui::PlacedGlyph> glyphs;
     for (const PaintOp& op : plan_paint(items, em, origin, visible, window.scale_factor())) {
         const ui::Hsla c = op.own_color.value_or(color);
+        if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
+            glyphs.push_back({glyph->font, glyph->code_point, glyph->size, glyph->baseline, c});
+            continue;
+        }
+        window.paint_glyphs(glyphs);
+        glyphs.clear();
         if (const auto* quad = std::get_if<ui::Bounds>(&op.value)) {
             window.paint_quad(ui::fill(*quad, c));
-        } else if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
-            window.paint_glyph(glyph->font, glyph->code_point, glyph->size, glyph->baseline, c);
         } else {
             window.paint_path(std::get<ui::Path>(op.value), c);
         }
     }
+    window.paint_glyphs(glyphs);
 }
 
 }  // namespace quillora_desk::math

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "src/preview/row_pieces.hpp"
+#include "src/preview/work_deadline.hpp"
 
 namespace quillora_desk::preview {
 
@@ -93,8 +94,7 @@ class Planner {
     PlannedText measured(std::string text, std::vector<ui::TextRun> runs) const {
         PlannedText out{std::move(text), std::move(runs), std::nullopt};
         if (metrics_.text_system) {
-            const float width =
-                metrics_.text_system->shape_line(out.text, style_.size, out.runs).width();
+            const float width = metrics_.text_system->line_width(out.text, style_.size, out.runs);
             // Up to the next 1/64 px, the unit the text layout wraps at, so that the text fits.
             out.width = std::ceil(width * 64) / 64;
         }
@@ -108,12 +108,14 @@ class Planner {
         const std::string_view spaces = span.text;
         ui::TextRun run = runs_for(std::span<const Span>(&span, 1), style_, theme_).second.front();
         if (spaces.find_first_not_of(' ') != std::string_view::npos)
-            return metrics_.text_system->shape_line(spaces, style_.size, run).width();
+            return metrics_.text_system->line_width(spaces, style_.size,
+                                                    std::span<const ui::TextRun>(&run, 1));
         for (const auto& [font, width] : space_widths_) {
             if (font == run.font) return width * static_cast<float>(spaces.size());
         }
         run.len = 1;
-        const float width = metrics_.text_system->shape_line(" ", style_.size, run).width();
+        const float width = metrics_.text_system->line_width(" ", style_.size,
+                                                             std::span<const ui::TextRun>(&run, 1));
         space_widths_.emplace_back(run.font, width);
         return width * static_cast<float>(spaces.size());
     }
@@ -166,22 +168,34 @@ LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Them
     const BodyMetrics own = own_metrics(style, metrics);
     LinePlan plan{InlineRoom::of(style, own), {}, nullptr};
     Planner planner(style, theme, own);
-    for (const Spans& piece : cut_into_pieces(spans)) plan.pieces.push_back(planner.piece(piece));
+    const std::vector<Spans> pieces = cut_into_pieces(spans);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        plan.pieces.push_back(planner.piece(pieces[i]));
+        // At least a piece a time, so that planning it again gets further.
+        if (i + 1 < pieces.size() && WorkDeadline::stop_now()) {
+            plan.complete = false;
+            break;
+        }
+    }
     return plan;
 }
 
 SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                               BodyMetrics metrics) {
     std::string key = plan_key(spans, style, theme, metrics);
-    const SharedLinePlan& plan = RecentCache::get(key, [&] {
-        std::weak_ptr<const LinePlan>& held = held_[key];
-        if (SharedLinePlan alive = held.lock()) return alive;
-        auto made = std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
-        held = made;
-        return SharedLinePlan(std::move(made));
-    });
+    if (const SharedLinePlan* kept = find(key)) {
+        PlanRecord::note(*kept);
+        return *kept;
+    }
+    std::weak_ptr<const LinePlan>& held = held_[key];
+    SharedLinePlan plan = held.lock();
+    if (!plan) {
+        plan = std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
+        if (!plan->complete) return plan;
+        held = plan;
+    }
     PlanRecord::note(plan);
-    return plan;
+    return put(std::move(key), std::move(plan));
 }
 
 void LinePlans::next_frame() {

@@ -58,11 +58,14 @@ struct LinePlan {
     // The pieces set in lines of the width the line was last shown at (line.cpp), kept with the
     // plan while frames show it.
     mutable std::shared_ptr<const FilledLines> filled;
+    // Planning done ahead of need stops at its deadline (work_deadline.hpp): the pieces then
+    // stop short of the line's end, and the plan is neither kept nor shown.
+    bool complete = true;
 };
 
 using SharedLinePlan = std::shared_ptr<const LinePlan>;
 
-// Works the plan out.
+// Works the plan out, or as much of it as the work's deadline leaves time for.
 LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const theme::Theme& theme,
                    BodyMetrics metrics);
 
@@ -70,7 +73,9 @@ LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const t
 class LinePlans : public RecentCache<SharedLinePlan> {
   public:
     // The plan of the line, from this frame or the previous one when it was made there, or one
-    // that something still holds (the look-ahead holds those of the lines it prepared).
+    // that something still holds (the look-ahead holds those of the lines it prepared). A plan
+    // cut short is kept nowhere: the widths its pieces were measured at are kept by the text
+    // system, so planning the line again goes on about where it stopped.
     SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);
     void next_frame();

@@ -10,6 +10,7 @@
 #include "src/math/paint.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"
+#include "src/preview/work_deadline.hpp"
 
 namespace quillora_desk::preview {
 
@@ -17,9 +18,15 @@ using markdown::Block;
 
 namespace {
 
-// How long one turn of preparing may take before the loop gets to run what waits: a part is not
-// cut short, so a large block may take longer.
+// How long one turn of preparing may take before the loop gets to run what waits. A block is
+// left between the texts it shapes, or between the pieces of a line it plans, when the turn
+// is over; a single text or formula is not cut short.
 constexpr auto SLICE = std::chrono::microseconds(1500);
+// A turn ends this long before a timer is due, so that what the timer wakes (a task's next
+// step, the benchmark's next input) finds the loop free; a turn shorter than the least is not
+// begun, and the round goes on after the timer.
+constexpr auto BEFORE_TIMER = std::chrono::microseconds(300);
+constexpr auto LEAST_TURN = std::chrono::microseconds(100);
 
 // The formulas of a document typeset once to warm the engine up, at the most.
 constexpr std::size_t WARM_FORMULAS = 1000;
@@ -162,9 +169,9 @@ bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline)
     // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
     // built here are none of a frame's.
     const ErrorHover hover = ErrorHover::shared();
-    while (next_ < parts_.size()) {
-        prepare(parts_[next_++]);
-        if (Clock::now() >= deadline) break;
+    while (next_ < parts_.size() && Clock::now() < deadline) {
+        if (!prepare(parts_[next_], deadline)) break;
+        ++next_;
     }
     ErrorHover::shared() = hover;
     while (next_ == parts_.size() && warming() && Clock::now() < deadline) warm_next_block();
@@ -187,17 +194,26 @@ void LookAhead::warm_next_block() {
     });
 }
 
-void LookAhead::prepare(const Part& part) {
+bool LookAhead::prepare(const Part& part, Clock::time_point deadline) {
     const CanvasRecord record;
     PlanRecord plans;
+    const WorkDeadline until(deadline);
     const ui::AnyElement body =
         block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
-    ui::prepare_texts(body, column_, *metrics_.text_system);
+    // The texts stay found while the latest prepared are held: a round that does not get back
+    // to them before the caches age them out (a frame comes every step) finds them all the same.
+    std::vector<ui::HeldText> texts;
+    const bool prepared = !until.cut_short() &&
+                          ui::prepare_texts(body, column_, *metrics_.text_system, deadline, &texts);
+    for (ui::HeldText& text : texts) held_texts_.push_back(std::move(text));
+    while (held_texts_.size() > MOST_HELD_TEXTS) held_texts_.pop_front();
+    if (!prepared) return false;
     prepare_glyphs(record.painted());
     // The lines' plans stay while the latest prepared lines are held: the frame that scrolls to
     // them finds them planned, their pieces measured.
     for (SharedLinePlan& plan : std::move(plans).taken()) held_plans_.push_back(std::move(plan));
     while (held_plans_.size() > MOST_HELD_PLANS) held_plans_.pop_front();
+    return true;
 }
 
 void LookAhead::prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const {
@@ -213,11 +229,31 @@ LookAhead& LookAhead::shared() {
 
 namespace {
 
+void continue_round(ui::App& app, std::uint64_t round);
+
+// The round goes on once the timer due in `wait` has run, after the frame it may bring.
+void continue_after_timer(ui::App& app, std::uint64_t round, std::chrono::nanoseconds wait) {
+    app.spawn([round, wait](ui::App later) -> ui::Task {
+           co_await later.timer(std::chrono::ceil<std::chrono::milliseconds>(wait));
+           later.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+       })
+        .detach();
+}
+
 void continue_round(ui::App& app, std::uint64_t round) {
     LookAhead& ahead = LookAhead::shared();
     // A later frame has begun a round of its own.
     if (round != ahead.round()) return;
-    if (ahead.prepare(app.text_system(), LookAhead::Clock::now() + SLICE)) {
+    const LookAhead::Clock::time_point now = LookAhead::Clock::now();
+    LookAhead::Clock::time_point deadline = now + SLICE;
+    if (const std::optional<std::chrono::nanoseconds> wait = app.time_to_next_timer()) {
+        deadline = std::min(deadline, now + *wait - BEFORE_TIMER);
+        if (deadline < now + LEAST_TURN) {
+            continue_after_timer(app, round, *wait);
+            return;
+        }
+    }
+    if (ahead.prepare(app.text_system(), deadline)) {
         app.after_next_frame([round](ui::App& next) { continue_round(next, round); });
     }
 }

@@ -6,9 +6,12 @@
 // that show), so that a scroll step finds all of that in the caches and the frame after the input
 // only lays out and paints.
 //
-// The work is done a block at a time after frames, never in one. What was prepared stays in the
-// caches by being prepared again after every frame (then it costs lookups), and it stops when
-// the blocks within reach are ready: a frame that moves the window brings the next ones.
+// The work is done after frames, never in one, in turns that end before the next timer is due
+// (the next step of a task, such as the benchmark's next input, then starts on time); a turn
+// that ends inside a block leaves it between the pieces of a line it plans or the texts it
+// shapes, and the next turn goes on from there. What was prepared stays in the caches by being
+// prepared again after every frame (then it costs lookups), and it stops when the blocks within
+// reach are ready: a frame that moves the window brings the next ones.
 //
 // Once those are ready, the formulas of the rest of the document are typeset once each, nearest
 // first and up to a number of them: what a kind of formula needs the first time it is set (the
@@ -78,7 +81,8 @@ class LookAhead {
     // Adds block `i`, or of a long block its lines from `edge` on (`down`) or before `edge`,
     // until `covered` reaches `reach`.
     void add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered);
-    void prepare(const Part& part);
+    // Whether the part was prepared whole before the deadline.
+    bool prepare(const Part& part, Clock::time_point deadline);
     [[nodiscard]] bool warming() const;
     // Typesets the formulas of the next block to warm up, below or above in turn.
     void warm_next_block();
@@ -92,6 +96,9 @@ class LookAhead {
     // The plans of the lines prepared last, the latest at the back.
     static constexpr std::size_t MOST_HELD_PLANS = 4096;
     std::deque<SharedLinePlan> held_plans_;
+    // The texts prepared last, likewise.
+    static constexpr std::size_t MOST_HELD_TEXTS = 4096;
+    std::deque<ui::HeldText> held_texts_;
     std::vector<Part> parts_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;

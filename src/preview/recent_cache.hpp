@@ -18,14 +18,23 @@ class RecentCache {
     // it.
     template <class Make>
     const V& get(std::string key, Make&& make) {
-        if (auto it = current_.find(key); it != current_.end()) return it->second;
+        if (const V* kept = find(key)) return *kept;
+        return put(std::move(key), make());
+    }
+
+    // The value under `key` when this frame or the previous one has it.
+    const V* find(const std::string& key) {
+        if (auto it = current_.find(key); it != current_.end()) return &it->second;
         if (auto it = previous_.find(key); it != previous_.end()) {
             V value = std::move(it->second);
             previous_.erase(it);
-            return current_.emplace(std::move(key), std::move(value)).first->second;
+            return &current_.emplace(key, std::move(value)).first->second;
         }
-        V made = make();
-        return current_.emplace(std::move(key), std::move(made)).first->second;
+        return nullptr;
+    }
+
+    const V& put(std::string key, V value) {
+        return current_.insert_or_assign(std::move(key), std::move(value)).first->second;
     }
 
     // What the frame before last used and the last did not is let go.

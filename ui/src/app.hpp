@@ -161,6 +161,10 @@ class App {
     // that asked for a redraw have been drawn (on the next loop turn when none has). Work that
     // can wait for the screen, such as saving, goes here so that it does not delay the frame.
     void after_next_frame(std::function<void(App&)> f);
+    // How long until the earliest timer a task waits on is due (0 when it is overdue); none when
+    // no task waits. Work done between frames in slices ends its slice before then, so that what
+    // the timer wakes starts on time.
+    [[nodiscard]] std::optional<std::chrono::nanoseconds> time_to_next_timer() const;
 
     // --- windows
     // Opens a window whose root view `build_root` makes; the root view is

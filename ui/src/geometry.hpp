@@ -3,6 +3,7 @@
 // right and downwards from the top-left corner of the window's content.
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ui {
 
@@ -51,6 +52,14 @@ struct Bounds {
         return {a, {b.x - a.x, b.y - a.y}};
     }
     friend constexpr bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// A part of what a canvas paints, such as one line of a text: its box in window coordinates and
+// a key of everything its look depends on (Window::set_paint_parts).
+struct PaintPart {
+    Bounds bounds;
+    std::uint64_t key = 0;
+    friend constexpr bool operator==(const PaintPart&, const PaintPart&) = default;
 };
 
 template <class T>

@@ -76,30 +76,77 @@ ShapedLine TextSystem::shape_line_once(std::string_view text, float font_size,
     return line;
 }
 
-void TextSystem::prepare(std::string_view text, float font_size, std::span<const TextRun> runs) {
-    impl_->prepare(text, font_size, runs);
+float TextSystem::line_width(std::string_view text, float font_size,
+                             std::span<const TextRun> runs) {
+    return impl_->line_width(text, font_size, runs);
+}
+
+void TextSystem::prepare(std::string_view text, float font_size, std::span<const TextRun> runs,
+                         std::vector<HeldText>* held) {
+    impl_->prepare(text, font_size, runs, held);
 }
 
 void TextSystem::prepare_glyph(const Font& font, char32_t code_point, float font_size) {
     (void)impl_->glyph(font, code_point, font_size);
 }
 
-void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system) {
-    const detail::ElementData& n = *tree.data();
-    // Hidden elements are not laid out.
-    if (n.style.display == Display::None) return;
-    TextStyle style = inherited;
-    style.refine(n.style.text);
-    if (n.kind == detail::ElementKind::Text) {
+namespace {
+
+// Prepares the texts of a tree in order, until a deadline if it has one: a text at least each
+// time, so that preparing the tree again gets further.
+class TextPreparer {
+  public:
+    TextPreparer(TextSystem& text_system,
+                 std::optional<std::chrono::steady_clock::time_point> until,
+                 std::vector<HeldText>* held)
+        : text_system_(text_system), until_(until), held_(held) {}
+
+    // Whether every text of the tree was prepared.
+    bool visit(const AnyElement& tree, const TextStyle& inherited) {
+        const detail::ElementData& n = *tree.data();
+        // Hidden elements are not laid out.
+        if (n.style.display == Display::None) return true;
+        TextStyle style = inherited;
+        style.refine(n.style.text);
+        if (n.kind == detail::ElementKind::Text || n.kind == detail::ElementKind::StyledText) {
+            if (out_of_time_) return false;
+            prepare(n, style);
+            out_of_time_ = until_ && std::chrono::steady_clock::now() >= *until_;
+        }
+        for (const AnyElement& child : n.children) {
+            if (!visit(child, style)) return false;
+        }
+        return true;
+    }
+
+  private:
+    void prepare(const detail::ElementData& n, const TextStyle& style) {
+        if (n.kind == detail::ElementKind::StyledText) {
+            text_system_.prepare(n.text, style.font_size, n.runs, held_);
+            return;
+        }
         TextRun run;
         run.len = n.text.size();
         run.font = Font{style.font_family, style.font_weight, style.font_style};
         run.color = style.color;
-        text_system.prepare(n.text, style.font_size, std::span<const TextRun>(&run, 1));
-    } else if (n.kind == detail::ElementKind::StyledText) {
-        text_system.prepare(n.text, style.font_size, n.runs);
+        text_system_.prepare(n.text, style.font_size, std::span<const TextRun>(&run, 1), held_);
     }
-    for (const AnyElement& child : n.children) prepare_texts(child, style, text_system);
+
+    TextSystem& text_system_;
+    std::optional<std::chrono::steady_clock::time_point> until_;
+    std::vector<HeldText>* held_;
+    bool out_of_time_ = false;
+};
+
+}  // namespace
+
+void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system) {
+    TextPreparer(text_system, std::nullopt, nullptr).visit(tree, inherited);
+}
+
+bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
+                   std::chrono::steady_clock::time_point until, std::vector<HeldText>* held) {
+    return TextPreparer(text_system, until, held).visit(tree, inherited);
 }
 
 ShapedLine TextSystem::shape_line(std::string_view text, float font_size,

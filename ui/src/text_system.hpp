@@ -6,6 +6,7 @@
 // again (in this frame or the next) costs a lookup; a long line is shaped in
 // parts, and an edit shapes again only the part it changed.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -79,6 +80,8 @@ class ShapedLine {
     [[nodiscard]] std::string_view text() const;
     // In text order, one per character.
     [[nodiscard]] std::span<const ShapedGlyph> glyphs() const;
+    // The runs it paints in, colours and decorations included.
+    [[nodiscard]] std::span<const TextRun> runs() const { return runs_; }
     // The x of the first character at or after `byte_index`; the width when none is.
     [[nodiscard]] float x_for_index(std::size_t byte_index) const;
     // The character boundary nearest to x.
@@ -94,6 +97,9 @@ class ShapedLine {
     std::shared_ptr<const detail::Paragraph> layout_;
     std::vector<TextRun> runs_;  // colours and decorations, applied when painting
 };
+
+// Something that keeps prepared text found by later calls while it lives (TextSystem::prepare).
+using HeldText = std::shared_ptr<const void>;
 
 class TextSystem {
   public:
@@ -120,9 +126,16 @@ class TextSystem {
     [[nodiscard]] ShapedLine shape_line_once(std::string_view text, float font_size,
                                              std::span<const TextRun> runs);
 
+    // The width shape_line gives, kept apart from the shape (which is not kept for it): for
+    // measuring the same small pieces of text many times over, across frames.
+    [[nodiscard]] float line_width(std::string_view text, float font_size,
+                                   std::span<const TextRun> runs);
+
     // Shapes a text paragraph by paragraph, as laying it out will, and keeps it for later calls:
-    // for text that is about to be shown.
-    void prepare(std::string_view text, float font_size, std::span<const TextRun> runs);
+    // for text that is about to be shown. What `held` (when given) takes keeps the shapes found
+    // while it is held, whether frames use them meanwhile or not.
+    void prepare(std::string_view text, float font_size, std::span<const TextRun> runs,
+                 std::vector<HeldText>* held = nullptr);
     // Shapes one character as Window::paint_glyph paints it, and keeps it for later calls.
     void prepare_glyph(const Font& font, char32_t code_point, float font_size);
 
@@ -135,5 +148,10 @@ class TextSystem {
 // Prepares every text of an element tree that is built but not drawn (yet), in the text style the
 // tree inherits, the way laying the tree out would shape it.
 void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system);
+// The same, text by text until `until` (a text at least); whether every text was prepared. Texts
+// already prepared cost a lookup, so calling it again goes on about where it stopped.
+bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
+                   std::chrono::steady_clock::time_point until,
+                   std::vector<HeldText>* held = nullptr);
 
 }  // namespace ui

@@ -104,6 +104,14 @@ void Window::set_paint_key(std::uint64_t key) {
     state_->set_paint_key(key);
 }
 
+void Window::set_paint_parts(std::vector<PaintPart> parts) {
+    state_->set_paint_parts(std::move(parts));
+}
+
+Bounds Window::painted_area() const {
+    return state_->painted_area();
+}
+
 void Window::handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler) {
     state_->set_next_input_handler(focus, std::move(handler));
 }
@@ -136,15 +144,24 @@ void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_
 
 void Window::paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
                          Hsla color) {
+    const PlacedGlyph glyph{font, code_point, font_size, baseline, color};
+    paint_glyphs(std::span<const PlacedGlyph>(&glyph, 1));
+}
+
+void Window::paint_glyphs(std::span<const PlacedGlyph> glyphs) {
     QPainter* painter = state_->painter();
     if (!painter) return;
-    const detail::TextSystemImpl::Glyph& glyph =
-        text_system().impl().glyph(font, code_point, font_size);
-    TextRun run;
-    run.color = color;
-    detail::paint_segments(*painter, glyph.segments, 0, baseline.x, baseline.y,
-                           baseline.y - glyph.ascent, glyph.ascent + glyph.descent,
-                           std::span<const TextRun>(&run, 1));
+    detail::GlyphBatch batch(*painter);
+    for (const PlacedGlyph& placed : glyphs) {
+        const detail::TextSystemImpl::Glyph& glyph =
+            text_system().impl().glyph(placed.font, placed.code_point, placed.font_size);
+        const Rgba c = placed.color.to_rgba();
+        const QColor color = QColor::fromRgbF(c.r, c.g, c.b, c.a);
+        for (const detail::GlyphSegment& seg : glyph.segments) {
+            const QPointF at(placed.baseline.x + seg.glyph_x, placed.baseline.y - seg.qt_ascent);
+            for (const QGlyphRun& run : seg.glyphs) batch.add(run, at, color);
+        }
+    }
 }
 
 void Window::with_content_mask(Bounds mask, const std::function<void()>& f) {

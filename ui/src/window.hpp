@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ struct FocusId {
     std::uint64_t value;
 };
 }  // namespace detail
+
+// A character of a font at a size, its baseline starting at `baseline` (Window::paint_glyphs).
+struct PlacedGlyph {
+    Font font;
+    char32_t code_point = 0;
+    float font_size = 0;
+    Point baseline;
+    Hsla color;
+};
 
 struct TitlebarOptions {
     std::optional<std::string> title;
@@ -117,11 +127,19 @@ class Window {
     // The canvas paints the same pixels as in the previous frame while `key`, its bounds and its
     // clip are the same (as Canvas::paint_key, for a canvas that knows its look only now).
     void set_paint_key(std::uint64_t key);
+    // The canvas paints in parts, each only inside its box (the lines of a text): the paint key
+    // then stands for the rest of its look, and while the key, the bounds and the clip are the
+    // same, only the parts whose box or key changed, and those that came or went, are painted
+    // again. Glyphs may overhang a part's box as they may the canvas's.
+    void set_paint_parts(std::vector<PaintPart> parts);
 
     // --- during paint
     // Makes `handler` the window's text-input handler for this frame while
     // `focus` holds the keyboard focus.
     void handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler> handler);
+    // The part of the window this frame paints: all of it, or the box around what changed.
+    // Painting elsewhere shows nothing, and may be skipped.
+    [[nodiscard]] Bounds painted_area() const;
     void paint_quad(const Quad& quad);
     void paint_path(const Path& path, Hsla color);
     // An SVG from the asset source drawn as a mask in one colour.
@@ -131,6 +149,9 @@ class Window {
     // One character of a font at a size, its baseline starting at `baseline`.
     void paint_glyph(const Font& font, char32_t code_point, float font_size, Point baseline,
                      Hsla color);
+    // Characters painted in their order as paint_glyph paints each; those that follow one
+    // another in one face and colour are drawn together.
+    void paint_glyphs(std::span<const PlacedGlyph> glyphs);
     // Paints only inside `mask` while `f` runs.
     void with_content_mask(Bounds mask, const std::function<void()>& f);
 

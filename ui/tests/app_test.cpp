@@ -119,6 +119,28 @@ TEST(Executor, TimersRunInOrderOnTheManualClockAndEndWithTheirState) {
     EXPECT_EQ(log.back(), "late (gone)");
 }
 
+// Work done in slices between frames ends its slice before the next timer is due: it is told
+// how long there is until then, a timer whose task is gone counting for nothing.
+TEST(Executor, TellsHowLongUntilTheNextTimerOfALiveTask) {
+    ui::testing::Harness h;
+    EXPECT_EQ(h.app().time_to_next_timer(), std::nullopt) << "no task waits";
+    auto wait = [](std::chrono::milliseconds d) {
+        return [d](ui::App cx) -> ui::Task { co_await cx.timer(d); };
+    };
+    { ui::Task dropped = h.app().spawn(wait(2ms)); }
+    h.app().spawn(wait(8ms)).detach();
+    h.app().spawn(wait(20ms)).detach();
+    h.advance(0ms);
+    EXPECT_EQ(h.app().time_to_next_timer(), std::chrono::nanoseconds(8ms))
+        << "the 2 ms timer's task was dropped";
+    h.advance(3ms);
+    EXPECT_EQ(h.app().time_to_next_timer(), std::chrono::nanoseconds(5ms));
+    h.advance(5ms);
+    EXPECT_EQ(h.app().time_to_next_timer(), std::chrono::nanoseconds(12ms));
+    h.advance(12ms);
+    EXPECT_EQ(h.app().time_to_next_timer(), std::nullopt);
+}
+
 TEST(Executor, RealClockTimersResumeInOrderAndNeverEarly) {
     ui::testing::Harness qt;  // Qt's application, for its event loop
     ui::detail::AppImpl impl(nullptr, ui::detail::ClockMode::Real);

@@ -123,6 +123,50 @@ TEST(PartialFrameCanvas, KeyedCanvasesPaintOnlyWhenTheirKeyChanges) {
     EXPECT_EQ(changing, changing_before + 2);
 }
 
+// A canvas in bands of 100 points, the middle one's look given by `step`.
+ui::Bounds band(ui::Bounds canvas, int i) {
+    return {{canvas.left(), canvas.top() + 100.f * static_cast<float>(i)},
+            {canvas.size.width, 100}};
+}
+
+// A canvas in parts (the lines of a text) has only the parts that changed painted again: the
+// frame paints the changed band and what overhangs it, not the whole canvas.
+TEST(PartialFrameCanvas, ACanvasInPartsPaintsAgainOnlyThePartsThatChanged) {
+    int step = 0;
+    std::vector<ui::Bounds> painted;
+    ui::testing::Harness h;
+    ui_test::open_tree(h, {200, 300}, [&] {
+        return div().size_full().child(
+            ui::canvas(
+                [&step](ui::Bounds b, ui::Window& w, ui::App&) {
+                    w.set_paint_key(1);
+                    std::vector<ui::PaintPart> parts;
+                    for (int i = 0; i < 3; ++i) {
+                        const int look = i == 1 ? i + 10 * step : i;
+                        parts.push_back({band(b, i), static_cast<std::uint64_t>(look)});
+                    }
+                    w.set_paint_parts(std::move(parts));
+                },
+                [&](ui::Bounds b, ui::Window& w, ui::App&) {
+                    painted.push_back(w.painted_area());
+                    for (int i = 0; i < 3; ++i) {
+                        const bool changed = i == 1 && step;
+                        w.paint_quad(ui::fill(band(b, i), ui::rgb(changed ? 0xff0000 : 0x0000ff)));
+                    }
+                })
+                .w(200)
+                .h(300));
+    });
+    painted.clear();
+    step = 1;
+    h.draw(true);
+    EXPECT_EQ(h.window().state().partial_frame_mismatches(), 0);
+    ASSERT_EQ(painted.size(), 2u) << "the frame, then the whole frame it is checked against";
+    EXPECT_GE(painted[0].top(), 100 - 20);
+    EXPECT_LE(painted[0].bottom(), 200 + 20);
+    EXPECT_EQ(painted[1].size.height, 300);
+}
+
 // The check itself sees a canvas that paints differently under the same key.
 TEST(PartialFrameCanvas, ACanvasThatKeepsItsKeyButChangesIsCaught) {
     const auto lying_canvas = [] {

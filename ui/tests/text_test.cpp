@@ -270,6 +270,37 @@ TEST(Shaping, CachedAcrossCallsAndFrames) {
     EXPECT_EQ(impl.shaped_count(), before + 1);
 }
 
+// The width of a piece of text, asked for again and again as lines are planned, is what shaping
+// it gives, and is kept across frames without shaping it again.
+TEST(Shaping, LineWidthsAreTheShapedOnesAndAreKept) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    auto& impl = text.impl();
+    struct Case {
+        std::string text;
+        std::vector<ui::TextRun> runs;
+    };
+    const ui::Font serif{"Source Serif 4"};
+    const std::vector<Case> cases = {
+        {"word ", {{5, serif, ui::black(), {}, {}, {}}}},
+        {"模型", {{6, serif, ui::black(), {}, {}, {}}}},
+        {"（$x$），",
+         {{4, serif, ui::black(), {}, {}, {}},
+          {3, ui::Font{"Source Serif 4", 700}, ui::black(), {}, {}, {}},
+          {4, serif, ui::black(), {}, {}, {}}}},
+        {"   ", {{3, serif, ui::black(), {}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        const float width = text.line_width(c.text, 15, c.runs);
+        EXPECT_EQ(width, text.shape_line(c.text, 15, c.runs).width()) << c.text;
+        impl.end_frame();
+        impl.end_frame();
+        const auto shaped = impl.shaped_count();
+        EXPECT_EQ(text.line_width(c.text, 15, c.runs), width) << c.text;
+        EXPECT_EQ(impl.shaped_count(), shaped) << c.text << " is measured once";
+    }
+}
+
 // A frame that shaped many lines leaves them for a while after they fall out of use, and they
 // go in slices between other work rather than all at once at the end of a frame.
 TEST(Shaping, LargeUnusedGenerationsAreReleasedInSlicesAfterTheFrame) {
@@ -318,6 +349,72 @@ TEST(Shaping, PreparedTreesAreLaidOutWithoutShapingAgain) {
     EXPECT_EQ(impl.shaped_count(), shaped);
 }
 
+// Runs that differ only in colour are shaped in their one font, as a single run is; a run in
+// another font is shaped in that font.
+TEST(Shaping, RunsInOneFontShapeAsOneRunDoes) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    const ui::Font serif{"Source Serif 4"};
+    const std::string line = "Colour changes nothing";
+    const ui::ShapedLine one =
+        text.shape_line(line, 15, ui::TextRun{line.size(), serif, ui::black(), {}, {}, {}});
+    const std::vector<ui::TextRun> coloured = {{7, serif, ui::rgb(0xff0000), {}, {}, {}},
+                                               {15, serif, ui::rgb(0x0000ff), {}, {}, {}}};
+    const ui::ShapedLine two = text.shape_line(line, 15, coloured);
+    EXPECT_EQ(two.width(), one.width());
+    ASSERT_EQ(two.glyphs().size(), one.glyphs().size());
+    for (std::size_t i = 0; i < one.glyphs().size(); ++i)
+        EXPECT_EQ(two.glyphs()[i].x, one.glyphs()[i].x) << i;
+    const std::vector<ui::TextRun> bold = {
+        {7, serif, ui::black(), {}, {}, {}},
+        {15, ui::Font{"Source Serif 4", 700}, ui::black(), {}, {}, {}}};
+    EXPECT_NE(text.shape_line(line, 15, bold).width(), one.width());
+}
+
+// Preparing a tree until a deadline stops between its texts, after one at least; asked again, it
+// goes on, and what it prepared before costs nothing more.
+TEST(Shaping, PreparingUntilADeadlineStopsBetweenTextsAndGoesOn) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    auto column = div().flex().flex_col();
+    for (int i = 0; i < 40; ++i) column.child(div().child("prepared line " + std::to_string(i)));
+    const ui::AnyElement tree = std::move(column).into_any();
+    const auto now = std::chrono::steady_clock::now();
+    const auto shaped = impl.shaped_count();
+    EXPECT_FALSE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), now));
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "past its deadline, one text is shaped";
+    for (int turn = 0; turn < 1000; ++turn) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        if (ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), until)) break;
+    }
+    EXPECT_EQ(impl.shaped_count(), shaped + 40) << "each line shaped once";
+    EXPECT_TRUE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(),
+                                  std::chrono::steady_clock::now() + std::chrono::hours(1)));
+    EXPECT_EQ(impl.shaped_count(), shaped + 40);
+}
+
+// Text prepared ahead of the frames that show it stays found while its preparer holds it, however
+// many frames go by without it; let go, it ages out of the caches as any text does.
+TEST(Shaping, PreparedTextIsFoundWhileItsPreparerHoldsIt) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    auto& impl = text.impl();
+    const std::string paragraph = "held while the look-ahead keeps it";
+    const ui::TextRun run{paragraph.size(), ui::Font{}, ui::black(), {}, {}, {}};
+    const std::span<const ui::TextRun> runs(&run, 1);
+    std::vector<ui::HeldText> held;
+    text.prepare(paragraph, 14, runs, &held);
+    EXPECT_FALSE(held.empty());
+    const auto shaped = impl.shaped_count();
+    for (int frame = 0; frame < 4; ++frame) impl.end_frame();
+    text.prepare(paragraph, 14, runs);
+    EXPECT_EQ(impl.shaped_count(), shaped) << "found while held";
+    held.clear();
+    for (int frame = 0; frame < 4; ++frame) impl.end_frame();
+    text.prepare(paragraph, 14, runs);
+    EXPECT_EQ(impl.shaped_count(), shaped + 1) << "aged out once let go";
+}
+
 // A formula paints its glyphs one by one: each is shaped once and painted from its own cache in
 // every frame after, or prepared before it is first painted.
 TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
@@ -343,6 +440,48 @@ TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
         for (int x = 18; x < 80; ++x) inked += frame.rgba(x, y).r < 0.5f;
     }
     EXPECT_GT(inked, 40);
+}
+
+// Glyphs painted together, as a formula paints them, give the pixels of the same glyphs painted
+// one by one, in their order: overlapping ones, faces and colours that change between them.
+TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
+    const ui::Font sans{"DejaVu Sans"}, serif{"Source Serif 4", 700};
+    const std::vector<ui::PlacedGlyph> glyphs = {
+        {sans, U'x', 30, {20.25f, 60}, ui::black()},
+        {sans, U'y', 30, {31.7f, 61.5f}, ui::black()},
+        {serif, U'z', 24, {40, 60}, ui::black()},
+        {serif, U'w', 24, {52.4f, 58}, ui::rgb(0xff0000)},
+        {sans, U'x', 18.15f, {60.1f, 70.3f}, ui::rgb(0xff0000)},
+        {sans, U'\u4e2d', 20, {70, 60}, ui::rgb(0x0000ff)},
+    };
+    const auto render = [&](bool together) {
+        ui::testing::Harness h;
+        ui_test::open_tree(h, {120, 100}, [&] {
+            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                              [&](ui::Bounds, ui::Window& window, ui::App&) {
+                                  if (together) {
+                                      window.paint_glyphs(glyphs);
+                                      return;
+                                  }
+                                  for (const ui::PlacedGlyph& g : glyphs) {
+                                      window.paint_glyph(g.font, g.code_point, g.font_size,
+                                                         g.baseline, g.color);
+                                  }
+                              })
+                .size_full()
+                .into_any();
+        });
+        return h.render();
+    };
+    const ui::testing::Frame together = render(true), alone = render(false);
+    int inked = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_EQ(together.pixel(x, y), alone.pixel(x, y)) << x << "," << y;
+            inked += alone.rgba(x, y).r < 0.5f || alone.rgba(x, y).g < 0.5f;
+        }
+    }
+    EXPECT_GT(inked, 100);
 }
 
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {

@@ -36,15 +36,11 @@ namespace {
 struct BuiltinTable {
     MacroMap map;
     FirstBytes first_bytes{};
-    name_index::NameIndex<SharedMacro> index;
 
     [[gnu::cold]] BuiltinTable() : map(build_builtin_macros()) {
-        index.reserve(map.size());
         for (const auto& entry : map) {
             if (!entry.first.empty())
                 first_bytes[static_cast<unsigned char>(entry.first[0])] = true;
-            // The map's keys and values stay where they are for as long as the table.
-            index.add(entry.first, &entry.second);
         }
     }
 };
@@ -62,7 +58,7 @@ const MacroMap& builtins() {
 
 BuiltinLookups builtin_lookups() {
     const BuiltinTable& table = builtin_table();
-    return {&table.map, &table.first_bytes, &table.index};
+    return {&table.map, &table.first_bytes};
 }
 
 }  // namespace morva_parser::macro_expander

@@ -40,7 +40,6 @@ extern const std::span<const NativeMacro> MHCHEM_MACROS;
 struct BuiltinLookups {
     const MacroMap* map;
     const FirstBytes* first_bytes;
-    const name_index::NameIndex<SharedMacro>* index;
 };
 BuiltinLookups builtin_lookups();
 

@@ -2,6 +2,7 @@
 
 #include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
+#include "morva-parser/src/name_meanings.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-types/src/format.hpp"
 
@@ -39,7 +40,7 @@ MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
     const BuiltinLookups process = builtin_lookups();
     if (builtins_ == process.map) {
         builtin_first_bytes_ = process.first_bytes;
-        builtin_index_ = process.index;
+        process_builtins_ = true;
     }
 }
 
@@ -56,7 +57,7 @@ std::size_t MacroNamespace::search_defined(std::string_view name) const {
 
 std::size_t MacroNamespace::add_definition(std::string_view name, SharedMacro macro,
                                            std::size_t saved_level) {
-    note_first_byte(name);
+    note_name(name);
     const std::size_t at = defined_.size();
     defined_.push_back(Definition{std::string(name), std::move(macro), saved_level});
     if (!places_.empty()) {
@@ -79,10 +80,21 @@ void MacroNamespace::remove_definition(std::size_t at) {
 }
 
 const SharedMacro* MacroNamespace::find_builtin(std::string_view name) const {
-    if (builtin_index_) return builtin_index_->find(name);
+    if (process_builtins_) {
+        const name_meanings::Meaning* meaning = name_meanings::find(name);
+        return meaning ? meaning->builtin_macro : nullptr;
+    }
     if (!builtins_ || builtins_->empty()) return nullptr;
     const auto it = builtins_->find(name);
     return it == builtins_->end() ? nullptr : &it->second;
+}
+
+const SharedMacro* MacroNamespace::find_builtin(std::string_view name,
+                                                name_meanings::KnownMeaning& known) const {
+    if (!process_builtins_) return find_builtin(name);
+    const name_meanings::Meaning* meaning = name_meanings::find(name);
+    known.set(name, meaning);
+    return meaning ? meaning->builtin_macro : nullptr;
 }
 
 SharedMacro MacroNamespace::get_shared(std::string_view name) const {
@@ -97,6 +109,15 @@ const StoredMacro* MacroNamespace::find(std::string_view name) const {
         return defined_[at].macro.get();
     if (!may_define_builtin(name)) return nullptr;
     const SharedMacro* builtin = find_builtin(name);
+    return builtin ? builtin->get() : nullptr;
+}
+
+const StoredMacro* MacroNamespace::find(std::string_view name,
+                                        name_meanings::KnownMeaning& known) const {
+    if (const std::size_t at = find_defined(name); at != kNotDefined)
+        return defined_[at].macro.get();
+    if (!may_define_builtin(name)) return nullptr;
+    const SharedMacro* builtin = find_builtin(name, known);
     return builtin ? builtin->get() : nullptr;
 }
 

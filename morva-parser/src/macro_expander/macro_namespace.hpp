@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,7 +21,10 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
-#include "morva-parser/src/name_index.hpp"
+
+namespace morva_parser::name_meanings {
+class KnownMeaning;
+}
 
 namespace morva_parser::macro_expander {
 
@@ -102,17 +106,21 @@ class MacroNamespace {
     // as the process: `held` keeps a definition the parse made alive while it expands, since a
     // native macro may replace its own name.
     const StoredMacro* find_for_expansion(std::string_view name, SharedMacro& held) const;
-    // False when no definition can have this name, judged by its first byte alone: the answer
-    // for most tokens of a formula, inline so that they pay no call.
+    // False when no definition can have this name, judged by its first byte (and, for the
+    // parse's own definitions, its length) alone: the answer for most tokens of a formula,
+    // inline so that they pay no call.
     bool may_define(std::string_view name) const {
         if (name.empty()) return true;
-        const auto first = static_cast<unsigned char>(name.front());
-        if (!defined_.empty() && current_first_bytes_[first]) return true;
+        if (!defined_.empty() && may_be_defined_here(name)) return true;
         return may_define_builtin(name);
     }
     // The definition in force, as get_shared finds it, without taking a share of it: for a
     // reader that only looks at it while the namespace stands unchanged.
     const StoredMacro* find(std::string_view name) const;
+    // The same, keeping in `known` what the process-wide tables mean by the name when the
+    // built-in macros were looked up (as they are for every control sequence): the parser asks
+    // the tables about the same name next.
+    const StoredMacro* find(std::string_view name, name_meanings::KnownMeaning& known) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }
 
     // A local definition: the innermost open group first records the value from before its
@@ -165,15 +173,23 @@ class MacroNamespace {
         return !builtin_first_bytes_ || name.empty() ||
                (*builtin_first_bytes_)[static_cast<unsigned char>(name.front())];
     }
-    void note_first_byte(std::string_view name) {
+    // The bit of current_lengths_ for names of `size` bytes; the longest share one.
+    static std::uint64_t length_bit(std::size_t size) {
+        return std::uint64_t{1} << (size < 63 ? size : 63);
+    }
+    void note_name(std::string_view name) {
         if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
+        current_lengths_ |= length_bit(name.size());
+    }
+    // Whether a definition the parse made may have this name, which is not empty.
+    bool may_be_defined_here(std::string_view name) const {
+        return current_first_bytes_[static_cast<unsigned char>(name.front())] &&
+               (current_lengths_ & length_bit(name.size())) != 0;
     }
     // The test that refuses most names is inline, before the search.
     std::size_t find_defined(std::string_view name) const {
         if (defined_.empty()) return kNotDefined;
-        if (!name.empty() && !current_first_bytes_[static_cast<unsigned char>(name.front())]) {
-            return kNotDefined;
-        }
+        if (!name.empty() && !may_be_defined_here(name)) return kNotDefined;
         return search_defined(name);
     }
     // Kept out of line: they serve several callers, and copies of them in each would crowd out
@@ -186,6 +202,8 @@ class MacroNamespace {
                                                  std::size_t saved_level);
     [[gnu::noinline]] void remove_definition(std::size_t at);
     [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name) const;
+    [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name,
+                                                      name_meanings::KnownMeaning& known) const;
 
     std::vector<Definition> defined_;
     // Name -> place in defined_, kept once there are more than kSearchedInTurn of them.
@@ -193,14 +211,18 @@ class MacroNamespace {
     // Saved values in nesting order, innermost group's last; most groups define nothing.
     std::vector<Saved> undo_;
     std::size_t open_groups_ = 0;
-    // Which bytes the names defined during the parse start with, so that the many tokens that
-    // start none of them are refused without searching. A byte stays set when its names go.
-    // Bits rather than bools: clearing them is part of every parse's set-up.
+    // Which bytes the names defined during the parse start with, and which lengths they have,
+    // so that the many tokens that start none of them or have none of those lengths are refused
+    // without searching: every control sequence starts as the \cr an array defines does, few
+    // are as long. A byte or length stays set when its names go. Bits rather than bools:
+    // clearing them is part of every parse's set-up.
     std::bitset<256> current_first_bytes_;
+    std::uint64_t current_lengths_ = 0;
     const MacroMap* builtins_ = nullptr;
-    // Known for the process-wide table only.
+    // Known for the process-wide table only, whose macros are found through the meanings of
+    // names (name_meanings.hpp).
     const FirstBytes* builtin_first_bytes_ = nullptr;
-    const name_index::NameIndex<SharedMacro>* builtin_index_ = nullptr;
+    bool process_builtins_ = false;
 };
 
 // The common body of \newcommand (exists_ok false, nonexists_ok true), \renewcommand (true,

@@ -58,6 +58,26 @@ class AppStateTest : public testing::TempHome {
 
     ui::App& app() { return harness_->app(); }
 
+    // A typing run over 400 short lines, its caret put at `at` of the text by QUILLORA_BENCH_AT,
+    // some `steps` steps in; the lines it types into.
+    std::string type_into_lines(const char* at, int steps, ui::Entity<AppState>& state) {
+        ::setenv("QUILLORA_BENCH_AT", at, 1);
+        state = open(BenchKind::Typing);
+        std::string lines;
+        for (int i = 0; i < 400; ++i) lines += "Line " + std::to_string(1000 + i) + "\n";
+        with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
+            s.shared.workspace.editor.update(
+                cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(lines); });
+            cx.notify();
+        });
+        harness_->advance(600ms);
+        for (int i = 0; i < steps; ++i) {
+            harness_->advance(8ms);
+            harness_->run_until_parked();
+        }
+        return lines;
+    }
+
     template <class F>
     void with_state(const ui::Entity<AppState>& state, F&& f) {
         state.update(app(), [&](AppState& s, ui::Context<AppState>& cx) { f(s, cx); });
@@ -372,23 +392,25 @@ TEST_F(AppStateTest, ScrollEventsMoveThePreviewToTheSameFraction) {
 // QUILLORA_BENCH_AT puts the typing run's caret at a fraction of the text and brings it into
 // view; the letters go there.
 TEST_F(AppStateTest, TheTypingBenchmarkTypesWhereItsSwitchPutsTheCaret) {
-    ::setenv("QUILLORA_BENCH_AT", "0.5", 1);
-    auto state = open(BenchKind::Typing);
-    std::string long_text;
-    for (int i = 0; i < 400; ++i) long_text += "Line " + std::to_string(1000 + i) + "\n";
-    with_state(state, [&](AppState& s, ui::Context<AppState>& cx) {
-        s.shared.workspace.editor.update(
-            cx, [&](EditorView& view, ui::Context<EditorView>&) { view.set_text(long_text); });
-        cx.notify();
-    });
-    harness_->advance(600ms);
-    for (int i = 0; i < 3; ++i) {
-        harness_->advance(8ms);
-        harness_->run_until_parked();
-    }
+    ui::Entity<AppState> state;
+    const std::string long_text = type_into_lines("0.5", 3, state);
     const EditorView& view = workspace_of(state).editor.read(app());
     EXPECT_EQ(view.text().substr(long_text.size() / 2, 3), "aaa");
     EXPECT_GT(view.scroll_y, 0);
+}
+
+// Letters typed at the end of a long text land below the editor's view, where the editor paints
+// nothing again: every step still has its latency, taken when the frame paints the editor's pane.
+TEST_F(AppStateTest, TheTypingBenchmarkTakesALatencyPerStepWhereverItTypes) {
+    ui::Entity<AppState> state;
+    const std::string long_text = type_into_lines("1", 5, state);
+    const std::string& text = workspace_of(state).editor.read(app()).text();
+    const std::size_t typed = text.size() - long_text.size();
+    EXPECT_GE(typed, 5u);
+    EXPECT_EQ(text.substr(long_text.size()), std::string(typed, 'a'));
+    const BenchState* bench = app().try_global<BenchState>();
+    ASSERT_TRUE(bench);
+    EXPECT_EQ(bench->latency_ms.size(), typed);
 }
 
 // The preview-scroll run moves the preview alone, from the top of the document to its end,

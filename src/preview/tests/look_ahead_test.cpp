@@ -12,6 +12,7 @@
 #include "src/markdown/inline_spans.hpp"
 #include "src/preview/line_plan.hpp"
 #include "src/preview/tests/preview_host.hpp"
+#include "src/preview/work_deadline.hpp"
 #include "ui/src/detail/text_layout.hpp"
 
 namespace quillora_desk::preview {
@@ -33,10 +34,27 @@ std::string notes(int sections) {
     return text;
 }
 
-void prepare_ahead(ui::TextSystem& text) {
+// Chinese paragraphs whose formulas make each a row of single characters to plan, long enough
+// that a short turn of preparing ends inside one.
+std::string chinese_notes(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i) {
+        const std::string n = std::to_string(i);
+        text += "第" + n + "段：";
+        for (int k = 0; k < 12; ++k) {
+            text += "模型在训练集上的误差记作 $L_{" + n + "," + std::to_string(k) +
+                    "}$，它随批量大小变化。";
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+void prepare_ahead(ui::TextSystem& text,
+                   std::chrono::microseconds turn_length = std::chrono::milliseconds(50)) {
     LookAhead& ahead = LookAhead::shared();
-    for (int turn = 0; turn < 10000 && ahead.pending(); ++turn) {
-        ahead.prepare(text, LookAhead::Clock::now() + std::chrono::milliseconds(50));
+    for (int turn = 0; turn < 100000 && ahead.pending(); ++turn) {
+        ahead.prepare(text, LookAhead::Clock::now() + turn_length);
     }
 }
 
@@ -67,6 +85,22 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
     EXPECT_TRUE(weak.expired()) << "a frame without it lets it go";
 }
 
+TEST(LinePlans, APlanCutShortByItsDeadlineIsNotKept) {
+    LinePlans plans;
+    const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
+    const LineStyle style;
+    const theme::Theme theme = theme::Theme::light();
+    {
+        const WorkDeadline passed(WorkDeadline::Clock::now());
+        EXPECT_FALSE(plans.get(spans, style, theme, {})->complete);
+        EXPECT_TRUE(passed.cut_short());
+    }
+    const SharedLinePlan whole = plans.get(spans, style, theme, {});
+    EXPECT_TRUE(whole->complete);
+    EXPECT_EQ(whole->pieces.size(), 4u);
+    EXPECT_EQ(plans.get(spans, style, theme, {}), whole) << "the whole plan is kept";
+}
+
 TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
     auto host = open(notes(120), 700.f, {800, 800});
     ui::TextSystem& text = h().app().text_system();
@@ -76,10 +110,24 @@ TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
         scroll_by(h(), host, step);
         EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;
     }
-    // Without the look-ahead the next step shapes what it brings.
+    // Without the look-ahead a step to what it never reached shapes what it brings (what it
+    // prepared earlier stays found while it holds it).
     const auto shaped = text.impl().shaped_count();
-    scroll_by(h(), host, 2100);
+    scroll_by(h(), host, 7000);
     EXPECT_GT(text.impl().shaped_count(), shaped);
+}
+
+// Turns far too short for one paragraph leave its planning and shaping between pieces and texts
+// and go on from there: in the end the step finds everything ready, as after long turns.
+TEST_F(PreviewRender, ShortTurnsPrepareWhatLongOnesDo) {
+    auto host = open(chinese_notes(160), 700.f, {800, 800});
+    ui::TextSystem& text = h().app().text_system();
+    for (const float step : {700.f, 700.f}) {
+        prepare_ahead(text, std::chrono::microseconds(100));
+        const auto shaped = text.impl().shaped_count();
+        scroll_by(h(), host, step);
+        EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;
+    }
 }
 
 TEST_F(PreviewRender, AWideDisplayKeepsItsSidewaysScrollAsTheWindowMoves) {

@@ -105,6 +105,15 @@ void Executor::post(std::function<void()> f) {
     schedule_run();
 }
 
+std::optional<std::chrono::nanoseconds> Executor::time_to_next_timer() const {
+    for (const auto& [due, task] : timers_) {
+        if (task.expired()) continue;
+        return std::max(std::chrono::nanoseconds(0),
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(due.first - now()));
+    }
+    return std::nullopt;
+}
+
 void Executor::schedule_run() {
     if (run_scheduled_) return;
     run_scheduled_ = true;

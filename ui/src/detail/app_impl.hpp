@@ -54,6 +54,8 @@ class Executor {
     void keep(const std::shared_ptr<TaskState>& task);
     void add_timer(const std::weak_ptr<TaskState>& task, std::chrono::milliseconds delay);
     void post(std::function<void()> f);
+    // From now until the earliest timer of a task still alive; 0 when it is overdue.
+    [[nodiscard]] std::optional<std::chrono::nanoseconds> time_to_next_timer() const;
 
     // Runs tasks that are ready and posted callbacks; returns whether anything ran.
     bool run_ready();

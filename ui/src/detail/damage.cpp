@@ -90,7 +90,7 @@ class DamageFinder {
             add_subtree(n);
             return;
         }
-        if (!paints_alike(n, *before)) {
+        if (!paints_alike(n, *before) && !add_changed_parts(n, *before)) {
             add(*before);
             add(n);
         }
@@ -108,14 +108,18 @@ class DamageFinder {
     }
 
   private:
+    static bool same_place_and_key(const NodeState& now, const NodeState& then) {
+        return now.own_fingerprint == then.own_fingerprint && now.bounds == then.bounds &&
+               now.clip == then.clip;
+    }
+
     static bool paints_alike(const ElementData& n, const ElementData& before) {
         const NodeState &now = n.state, &then = before.state;
-        if (now.own_fingerprint != then.own_fingerprint || now.bounds != then.bounds ||
-            now.clip != then.clip)
-            return false;
+        if (!same_place_and_key(now, then)) return false;
         switch (n.kind) {
             case ElementKind::Canvas:
-                return now.paint_key && then.paint_key && *now.paint_key == *then.paint_key;
+                return now.paint_key && then.paint_key && *now.paint_key == *then.paint_key &&
+                       now.paint_parts == then.paint_parts;
             case ElementKind::Img:
                 return now.image == then.image;
             case ElementKind::Text:
@@ -126,9 +130,29 @@ class DamageFinder {
         }
     }
 
-    void add(const ElementData& n) {
-        const QRect r = paint_extent(n);
+    void add(const ElementData& n) { add(paint_extent(n)); }
+
+    void add(const QRect& r) {
         if (!r.isEmpty()) rects_.push_back(r);
+    }
+
+    // A canvas in parts whose look is otherwise the same: the parts that differ, where they were
+    // and where they are. Whether that was the case.
+    bool add_changed_parts(const ElementData& n, const ElementData& before) {
+        const NodeState &now = n.state, &then = before.state;
+        if (n.kind != ElementKind::Canvas || !now.paint_parts || !then.paint_parts ||
+            !same_place_and_key(now, then) || !now.paint_key || now.paint_key != then.paint_key)
+            return false;
+        const auto add_missing = [this](const ElementData& in, const std::vector<PaintPart>& parts,
+                                        const std::vector<PaintPart>& others) {
+            for (const PaintPart& part : parts) {
+                if (std::find(others.begin(), others.end(), part) == others.end())
+                    add(extent_within(in, part.bounds));
+            }
+        };
+        add_missing(n, *now.paint_parts, *then.paint_parts);
+        add_missing(before, *then.paint_parts, *now.paint_parts);
+        return true;
     }
 
     void add_subtree(const ElementData& n) {
@@ -146,6 +170,10 @@ class DamageFinder {
 QRect paint_extent(const ElementData& n) {
     Bounds b = n.state.bounds;
     if (n.kind == ElementKind::Text || n.kind == ElementKind::StyledText) b = text_reach(n, b);
+    return extent_within(n, b);
+}
+
+QRect extent_within(const ElementData& n, Bounds b) {
     // One point more for antialiased edges that fall between pixels.
     const float grow = 1 + std::max(shadow_reach(n.style), overhang(n));
     const Bounds reach{{b.origin.x - grow, b.origin.y - grow},

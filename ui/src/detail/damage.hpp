@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <functional>
 
+#include "ui/src/geometry.hpp"
+
 namespace ui::detail {
 
 struct ElementData;
@@ -15,6 +17,8 @@ struct ElementData;
 // The part of the window an element's own painting can reach: its border box grown by its
 // shadows and by what glyphs and drawings overhang, within its clip; in whole window points.
 [[nodiscard]] QRect paint_extent(const ElementData& n);
+// The same for a box `b` that the element paints in (a part of a canvas).
+[[nodiscard]] QRect extent_within(const ElementData& n, Bounds b);
 
 // Whether the element lets its painting be skipped where nothing changed: every element but a
 // canvas without a paint key.

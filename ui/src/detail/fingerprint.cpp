@@ -43,22 +43,23 @@ void add_style(Fingerprint& f, const Style& s) {
     f.add(s.inset).add(s.baseline);
 }
 
-void add_runs(Fingerprint& f, const std::vector<TextRun>& runs) {
-    f.add(static_cast<std::uint64_t>(runs.size()));
-    for (const TextRun& r : runs) {
-        f.add(static_cast<std::uint64_t>(r.len)).add(std::string_view(r.font.family));
-        f.add(r.font.weight).add(r.font.style).add(r.color).add(r.background_color);
-        f.add(static_cast<std::uint64_t>(r.underline.has_value()));
-        if (r.underline) {
-            f.add(r.underline->color).add(r.underline->thickness);
-            f.add(static_cast<std::uint64_t>(r.underline->wavy));
-        }
-        f.add(static_cast<std::uint64_t>(r.strikethrough.has_value()));
-        if (r.strikethrough) f.add(r.strikethrough->color).add(r.strikethrough->thickness);
-    }
-}
-
 }  // namespace
+
+Fingerprint& Fingerprint::add(std::span<const TextRun> runs) {
+    add(static_cast<std::uint64_t>(runs.size()));
+    for (const TextRun& r : runs) {
+        add(static_cast<std::uint64_t>(r.len)).add(std::string_view(r.font.family));
+        add(r.font.weight).add(r.font.style).add(r.color).add(r.background_color);
+        add(static_cast<std::uint64_t>(r.underline.has_value()));
+        if (r.underline) {
+            add(r.underline->color).add(r.underline->thickness);
+            add(static_cast<std::uint64_t>(r.underline->wavy));
+        }
+        add(static_cast<std::uint64_t>(r.strikethrough.has_value()));
+        if (r.strikethrough) add(r.strikethrough->color).add(r.strikethrough->thickness);
+    }
+    return *this;
+}
 
 std::uint64_t text_refinement_fingerprint(std::uint64_t inherited, const TextStyleRefinement& r) {
     Fingerprint f(inherited);
@@ -81,7 +82,7 @@ Fingerprint own_fingerprint(ElementData& n) {
     } else {
         f.add(std::string_view(n.text));
     }
-    add_runs(f, n.runs);
+    f.add(std::span<const TextRun>(n.runs));
     const AnchoredOptions& a = n.anchored;
     f.add(static_cast<std::uint64_t>(a.position.has_value()));
     if (a.position) f.add(a.position->x).add(a.position->y);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "ui/src/style.hpp"
@@ -36,6 +37,8 @@ class Fingerprint {
     Fingerprint& add(float v) { return add(bits(v), 0x7f4a7c15u); }
     Fingerprint& add(float a, float b) { return add(bits(a), bits(b)); }
     Fingerprint& add(std::string_view s);
+    // Everything of the runs that painting a text in them reads.
+    Fingerprint& add(std::span<const TextRun> runs);
     Fingerprint& add(Length l) { return add(bits(l.value), static_cast<std::uint32_t>(l.kind)); }
     Fingerprint& add(Hsla c) { return add(c.h, c.s).add(c.l, c.a); }
     Fingerprint& add(const Edges<float>& e) { return add(e.top, e.right).add(e.bottom, e.left); }

@@ -2,7 +2,9 @@
 // The text system's caches by frame: what this frame and the one before used is kept, older
 // entries go, and large sets of them are freed a slice at a time.
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +50,29 @@ struct Generations {
         previous.clear();
         retired.clear();
     }
+};
+
+// Values that something outside the caches still holds (a layout, work done ahead of a frame),
+// by key: found again for as long as they live, whether frames used them meanwhile or not. The
+// keys of those gone are forgotten once they are as many as the live ones.
+template <class V>
+class HeldElsewhere {
+  public:
+    [[nodiscard]] std::shared_ptr<const V> find(const std::string& key) const {
+        const auto it = held_.find(key);
+        return it == held_.end() ? nullptr : it->second.lock();
+    }
+    void hold(const std::string& key, const std::shared_ptr<const V>& value) {
+        held_[key] = value;
+        if (held_.size() < sweep_at_) return;
+        std::erase_if(held_, [](const auto& entry) { return entry.second.expired(); });
+        sweep_at_ = std::max<std::size_t>(1024, 2 * held_.size());
+    }
+    void clear() { held_.clear(); }
+
+  private:
+    std::unordered_map<std::string, std::weak_ptr<const V>> held_;
+    std::size_t sweep_at_ = 1024;
 };
 
 }  // namespace ui::detail

@@ -116,7 +116,10 @@ const QFont& QtFonts::font(const Font& f, float size) {
     q.setItalic(f.style == FontStyle::Italic);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setStyleStrategy(QFont::PreferAntialias);
-    return fonts_.emplace(std::move(key), q).first->second;
+    // Made for the device that text is shaped on: a layout or metrics made with a font of
+    // another resolution copy its private part for the device's and find its engines again
+    // through the font database, each time.
+    return fonts_.emplace(std::move(key), QFont(q, pixel_device())).first->second;
 }
 
 }  // namespace ui::detail

@@ -47,6 +47,28 @@ void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments
     }
 }
 
+void GlyphBatch::add(const QGlyphRun& run, QPointF at, const QColor& color) {
+    const QRawFont font = run.rawFont();
+    if (!indexes_.isEmpty() && (!(font == font_) || color != color_)) flush();
+    font_ = font;
+    color_ = color;
+    indexes_.append(run.glyphIndexes());
+    // What the painter adds to each position of a run drawn at `at`: the sum is the same.
+    for (const QPointF& p : run.positions()) positions_.append(at + p);
+}
+
+void GlyphBatch::flush() {
+    if (indexes_.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    painter_.setPen(color_);
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+    indexes_.clear();
+    positions_.clear();
+}
+
 void paint_text_lines(QPainter& painter, const TextLayout& text, const Bounds& bounds,
                       const Bounds& clip, float line_height, TextAlign align,
                       std::span<const TextRun> runs) {

@@ -182,10 +182,19 @@ void measure_characters(ShapedStretch& l, const QTextLine& line,
     }
 }
 
+// Whether the runs differ in more than their colours and decorations, which shaping ignores.
+bool runs_in_one_font(std::span<const TextRun> runs) {
+    return std::all_of(runs.begin(), runs.end(),
+                       [&](const TextRun& run) { return run.font == runs.front().font; });
+}
+
 // The UTF-16 range of each run, the metrics of its font, and the stretch's ascent and descent;
-// returns the runs' fonts as the layout's formats.
+// returns the runs' fonts as the layout's formats. Runs all in one font need none: the layout is
+// made in that font, and formats would have Qt build the font again from their properties and
+// look its engines up anew for every stretch.
 QList<QTextLayout::FormatRange> apply_run_fonts(ShapedStretch& l, std::span<const TextRun> runs,
                                                 QtFonts& fonts) {
+    const bool one_font = runs_in_one_font(runs);
     std::size_t byte = 0;
     QList<QTextLayout::FormatRange> formats;
     for (const TextRun& run : runs) {
@@ -199,7 +208,7 @@ QList<QTextLayout::FormatRange> apply_run_fonts(ShapedStretch& l, std::span<cons
         l.run_metrics.push_back({static_cast<float>(fm.underlinePos()),
                                  static_cast<float>(fm.strikeOutPos()),
                                  static_cast<float>(std::max(1.0, fm.lineWidth()))});
-        if (b > a) {
+        if (b > a && !one_font) {
             QTextLayout::FormatRange fr;
             fr.start = static_cast<int>(a);
             fr.length = static_cast<int>(b - a);

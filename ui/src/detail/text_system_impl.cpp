@@ -41,6 +41,14 @@ std::string layout_key(std::string_view text, float size, std::span<const TextRu
     return key;
 }
 
+// A paragraph is named by its runs' ids too: painting picks each run's colours by id.
+std::string paragraph_key(std::string_view text, float size, const CoveredRuns& covered,
+                          const TextDigest* digest) {
+    std::string key = layout_key(text, size, covered.runs, -2.f, digest);
+    for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
+    return key;
+}
+
 }  // namespace
 
 std::expected<void, std::string> TextSystemImpl::add_fonts(
@@ -51,8 +59,10 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     held_stretches_.clear();
     stretches_.clear();
     paragraphs_.clear();
+    held_paragraphs_.clear();
     wrapped_.clear();
     extents_.clear();
+    line_widths_.clear();
     return added;
 }
 
@@ -73,6 +83,18 @@ std::shared_ptr<const Paragraph> TextSystemImpl::line(std::string_view text, flo
     return paragraph(text, size, cover(text.size(), runs), nullptr, keep);
 }
 
+float TextSystemImpl::line_width(std::string_view text, float size, std::span<const TextRun> runs) {
+    const CoveredRuns covered = cover(text.size(), runs);
+    std::string key = paragraph_key(text, size, covered, nullptr);
+    if (auto it = line_widths_.find(key); it != line_widths_.end()) return it->second;
+    const std::shared_ptr<const Paragraph>* kept = paragraphs_.find(key);
+    const float width =
+        kept ? (*kept)->width : paragraph(text, size, covered, nullptr, Keep::OnlyNow)->width;
+    if (line_widths_.size() >= kMaxLineWidths) line_widths_.clear();
+    line_widths_.emplace(std::move(key), width);
+    return width;
+}
+
 std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
                                                              std::span<const TextRun> runs,
                                                              bool part_of_long, Keep keep) {
@@ -80,34 +102,30 @@ std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view te
     if (auto* hit = stretches_.find(key)) return *hit;
     // Parts of a long paragraph live as long as a layout holds them, used or not this frame:
     // the next edit of the paragraph finds them again.
-    if (auto held = held_stretches_.find(key); held != held_stretches_.end()) {
-        if (std::shared_ptr<const ShapedStretch> alive = held->second.lock()) {
-            stretches_.current.emplace(std::move(key), alive);
-            return alive;
-        }
+    if (std::shared_ptr<const ShapedStretch> alive = held_stretches_.find(key)) {
+        stretches_.current.emplace(std::move(key), alive);
+        return alive;
     }
     ++shaped_;
     std::shared_ptr<const ShapedStretch> shaped = shape_stretch(text, size, runs, fonts_);
     if (keep == Keep::OnlyNow) return shaped;
-    if (part_of_long) hold(key, shaped);
+    if (part_of_long) held_stretches_.hold(key, shaped);
     stretches_.current.emplace(std::move(key), shaped);
     return shaped;
-}
-
-void TextSystemImpl::hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& s) {
-    held_stretches_[key] = s;
-    // Forget the stretches nobody holds any more once they are as many as the live ones.
-    if (held_stretches_.size() < sweep_held_at_) return;
-    std::erase_if(held_stretches_, [](const auto& entry) { return entry.second.expired(); });
-    sweep_held_at_ = std::max<std::size_t>(1024, 2 * held_stretches_.size());
 }
 
 std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text, float size,
                                                            const CoveredRuns& covered,
                                                            const TextDigest* digest, Keep keep) {
-    std::string key = layout_key(text, size, covered.runs, -2.f, digest);
-    for (std::size_t id : covered.ids) append_bytes(key, &id, sizeof id);
-    if (auto* hit = paragraphs_.find(key)) return *hit;
+    std::string key = paragraph_key(text, size, covered, digest);
+    if (auto* hit = paragraphs_.find(key)) {
+        if (keep == Keep::WhileHeld) held_paragraphs_.hold(key, *hit);
+        return *hit;
+    }
+    if (std::shared_ptr<const Paragraph> alive = held_paragraphs_.find(key)) {
+        paragraphs_.current.emplace(std::move(key), alive);
+        return alive;
+    }
 
     auto p = std::make_shared<Paragraph>();
     p->text.assign(text);
@@ -130,14 +148,16 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
         byte = end.byte;
     }
     p->measure_pieces();
-    if (keep == Keep::ForLater) paragraphs_.current.emplace(std::move(key), p);
+    if (keep == Keep::OnlyNow) return p;
+    if (keep == Keep::WhileHeld) held_paragraphs_.hold(key, p);
+    paragraphs_.current.emplace(std::move(key), p);
     return p;
 }
 
 template <class OnParagraph>
 void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
                                         std::span<const TextRun> runs, const TextDigest* digest,
-                                        OnParagraph&& on_paragraph) {
+                                        OnParagraph&& on_paragraph, Keep keep) {
     const CoveredRuns covered = cover(text.size(), runs);
     std::size_t start = 0;
     RunCursor runs_at;
@@ -148,7 +168,7 @@ void TextSystemImpl::for_each_paragraph(std::string_view text, float size,
         const bool whole = start == 0 && end == text.size();
         on_paragraph(index, paragraph(text.substr(start, end - start), size,
                                       runs_between(covered, start, end, runs_at),
-                                      whole ? digest : nullptr, Keep::ForLater));
+                                      whole ? digest : nullptr, keep));
         if (end >= text.size()) break;
         start = end + 1;
     }
@@ -185,10 +205,15 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
     return out;
 }
 
-void TextSystemImpl::prepare(std::string_view text, float size, std::span<const TextRun> runs) {
+void TextSystemImpl::prepare(std::string_view text, float size, std::span<const TextRun> runs,
+                             std::vector<std::shared_ptr<const void>>* held) {
     const CoveredRuns covered = cover(text.size(), runs);
-    for_each_paragraph(text, size, covered.runs, nullptr,
-                       [](std::uint32_t, const std::shared_ptr<const Paragraph>&) {});
+    for_each_paragraph(
+        text, size, covered.runs, nullptr,
+        [held](std::uint32_t, const std::shared_ptr<const Paragraph>& paragraph) {
+            if (held) held->push_back(paragraph);
+        },
+        held ? Keep::WhileHeld : Keep::ForLater);
 }
 
 TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size,

@@ -4,7 +4,9 @@
 // in parts of at most a few thousand bytes, cut where a line may break and chosen by their
 // content, so that an edit shapes again only the part it touched: every part is cached by its
 // text, size and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept
-// while the frames use them; the glyphs of single characters, while there are not too many.
+// while the frames use them, and paragraphs prepared ahead of the frames also while their
+// preparer holds them; the glyphs of single characters and the widths of short pieces of text,
+// while there are not too many.
 
 #include <QFont>
 #include <QString>
@@ -30,7 +32,9 @@ namespace ui::detail {
 
 // Whether a shaped text is kept in the caches for later calls, or wanted only by the caller (who
 // measures it once: kept, the shapes of a whole document's lines would fill the memory).
-enum class Keep : std::uint8_t { ForLater, OnlyNow };
+// WhileHeld: kept, and found again while the caller holds the shape (work done ahead of the
+// frames that will show it, which may not reach it again before the caches let it go).
+enum class Keep : std::uint8_t { ForLater, OnlyNow, WhileHeld };
 
 class TextSystemImpl {
   public:
@@ -49,8 +53,15 @@ class TextSystemImpl {
                                                             std::span<const TextRun> runs,
                                                             float wrap_width,
                                                             const TextDigest* digest = nullptr);
-    // Shapes the text's paragraphs as measure() and wrapped() do, for their later calls.
-    void prepare(std::string_view text, float size, std::span<const TextRun> runs);
+    // The width of line(): kept apart from the shapes, for as long as there is room, for
+    // measuring the same short pieces of text (words, single characters) again and again.
+    [[nodiscard]] float line_width(std::string_view text, float size,
+                                   std::span<const TextRun> runs);
+    static constexpr std::size_t kMaxLineWidths = 1 << 17;
+    // Shapes the text's paragraphs as measure() and wrapped() do, for their later calls; they are
+    // found again while `held` (when given) holds them.
+    void prepare(std::string_view text, float size, std::span<const TextRun> runs,
+                 std::vector<std::shared_ptr<const void>>* held = nullptr);
     // The size wrapped() would give, without making its lines: for measuring passes, which
     // may wrap a long text at widths (the narrowest of all) at which it is never drawn.
     struct Extent {
@@ -90,11 +101,11 @@ class TextSystemImpl {
     std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
                                                  std::span<const TextRun> runs, bool part_of_long,
                                                  Keep keep);
-    void hold(const std::string& key, const std::shared_ptr<const ShapedStretch>& stretch);
     // Calls on_paragraph(index, paragraph) for each paragraph of the text, in order.
     template <class OnParagraph>
     void for_each_paragraph(std::string_view text, float size, std::span<const TextRun> runs,
-                            const TextDigest* digest, OnParagraph&& on_paragraph);
+                            const TextDigest* digest, OnParagraph&& on_paragraph,
+                            Keep keep = Keep::ForLater);
 
     // Glyphs by family, then by the rest of the font, the size and the character.
     struct GlyphKey {
@@ -112,11 +123,12 @@ class TextSystemImpl {
 
     Generations<std::shared_ptr<const ShapedStretch>> stretches_;
     // Parts of long paragraphs by key, for as long as some layout holds them.
-    std::unordered_map<std::string, std::weak_ptr<const ShapedStretch>> held_stretches_;
-    std::size_t sweep_held_at_ = 1024;
+    HeldElsewhere<ShapedStretch> held_stretches_;
     Generations<std::shared_ptr<const Paragraph>> paragraphs_;
+    HeldElsewhere<Paragraph> held_paragraphs_;
     Generations<std::shared_ptr<const TextLayout>> wrapped_;
     Generations<Extent> extents_;
+    std::unordered_map<std::string, float> line_widths_;
     QtFonts fonts_;
     std::uint64_t shaped_ = 0;
 };

@@ -99,6 +99,12 @@ void WindowState::refresh() {
 
 namespace {
 
+double covered_area(const QRegion& region) {
+    double area = 0;
+    for (const QRect& r : region) area += static_cast<double>(r.width()) * r.height();
+    return area;
+}
+
 // The previous frame's child of `old` that has `key`: usually the one at the same index.
 const ElementData* previous_child(const ElementData* old, std::size_t index, std::uint64_t key) {
     if (!old) return nullptr;
@@ -361,6 +367,10 @@ void WindowState::set_paint_key(std::uint64_t key) {
     if (prepainting_) prepainting_->state.paint_key = key;
 }
 
+void WindowState::set_paint_parts(std::vector<PaintPart> parts) {
+    if (prepainting_) prepainting_->state.paint_parts = std::move(parts);
+}
+
 std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
     const float s = scale();
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
@@ -392,9 +402,11 @@ bool WindowState::covers_window(const ElementData& root) const {
 
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
     // Where most of the window changed, painting it all costs less than clipping to the parts.
+    // Parts far apart (a line of the editor, one of the preview and the status bar) are painted
+    // each on its own, however far their bounding box reaches.
     const QRect box = area ? area->boundingRect() : QRect();
-    const bool most = area && static_cast<double>(box.width()) * box.height() >
-                                  0.6 * static_cast<double>(viewport.width) * viewport.height;
+    const bool most =
+        area && covered_area(*area) > 0.6 * static_cast<double>(viewport.width) * viewport.height;
     damage_ = area && !most ? &*area : nullptr;
     // A root that paints an opaque background over the whole window leaves nothing to clear.
     const bool covered = covers_window(*frame_->root.data());
