@@ -77,28 +77,35 @@ const BmpIndex& bmp_index() {
     return index;
 }
 
-std::optional<CharMetrics> binary_search(std::span<const CharMetricsEntry> table,
-                                         std::uint32_t codepoint) {
+const CharMetricsEntry* binary_search(std::span<const CharMetricsEntry> table,
+                                      std::uint32_t codepoint) {
     const auto it = std::lower_bound(
         table.begin(), table.end(), codepoint,
         [](const CharMetricsEntry& entry, std::uint32_t cp) { return entry.codepoint < cp; });
-    if (it == table.end() || it->codepoint != codepoint) return std::nullopt;
-    return metrics_of(*it);
+    if (it == table.end() || it->codepoint != codepoint) return nullptr;
+    return &*it;
 }
 
 }  // namespace
 
-std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint) {
-    if (!font.has_metrics()) return std::nullopt;
+const CharMetricsEntry* search_char_entry(FontId font, std::uint32_t codepoint) {
+    if (!font.has_metrics()) return nullptr;
     const std::span<const CharMetricsEntry> table = CHAR_METRICS_BY_FONT[font.raw()];
     if (codepoint >= 0x10000) return binary_search(table, codepoint);
     const BmpIndex& index = bmp_index();
     const std::uint8_t page = index.page_of[font.raw()][codepoint / PAGE_SIZE];
-    if (page == NO_CODE_POINTS) return std::nullopt;
+    if (page == NO_CODE_POINTS) return nullptr;
     if (page == NOT_INDEXED) return binary_search(table, codepoint);
     const std::int16_t row = index.rows[page - 1][codepoint % PAGE_SIZE];
-    if (row < 0) return std::nullopt;
-    return metrics_of(table[static_cast<std::size_t>(row)]);
+    if (row < 0) return nullptr;
+    return &table[static_cast<std::size_t>(row)];
+}
+
+std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint) {
+    if (const CharMetricsEntry* entry = search_char_entry(font, codepoint)) {
+        return metrics_of(*entry);
+    }
+    return std::nullopt;
 }
 
 }  // namespace detail

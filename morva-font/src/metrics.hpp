@@ -57,6 +57,8 @@ inline CharMetrics metrics_of(const CharMetricsEntry& entry) {
 // The lookup of code points past ASCII (an index by page over the Basic Multilingual Plane, a
 // binary search beyond it), and of fonts without a table.
 std::optional<CharMetrics> search_char_metrics(FontId font, std::uint32_t codepoint);
+// The same, giving the row of the table.
+const CharMetricsEntry* search_char_entry(FontId font, std::uint32_t codepoint);
 
 }  // namespace detail
 
@@ -71,6 +73,17 @@ inline std::optional<CharMetrics> get_char_metrics(FontId font, std::uint32_t co
     const std::int16_t row = detail::ascii_rows()[font.raw()][codepoint];
     if (row < 0) return std::nullopt;
     return detail::metrics_of(CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)]);
+}
+
+// The row of the table that get_char_metrics reads, or null: for a caller that keeps it, to
+// measure the glyph again without another lookup.
+inline const CharMetricsEntry* find_char_metrics(FontId font, std::uint32_t codepoint) {
+    if (codepoint >= 128 || !font.has_metrics()) {
+        return detail::search_char_entry(font, codepoint);
+    }
+    const std::int16_t row = detail::ascii_rows()[font.raw()][codepoint];
+    if (row < 0) return nullptr;
+    return &CHAR_METRICS_BY_FONT[font.raw()][static_cast<std::size_t>(row)];
 }
 
 // TeX's font parameters for one size, in em of that size's font.

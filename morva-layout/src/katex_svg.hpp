@@ -65,6 +65,8 @@ struct ImageData {
 // The image of that name, after any leading backslashes ("\cdrightarrow" finds
 // "cdrightarrow"); none for a name not in the table.
 std::optional<ImageData> katex_image_data(std::string_view name);
+// The same row in place, which lives as long as the process; null for a name not in the table.
+const ImageData* find_image(std::string_view name);
 
 struct StretchyPath {
     PathCommands commands;  // em, from x = 0 to the width, centred vertically on y = 0

@@ -148,11 +148,16 @@ void append_pieces(const ImageData& image, const ImagePieces& pieces, double w, 
 
 }  // namespace
 
-std::optional<ImageData> katex_image_data(std::string_view name) {
+const ImageData* find_image(std::string_view name) {
     while (name.starts_with('\\')) name.remove_prefix(1);
     for (const ImageRow& row : IMAGE_ROWS) {
-        if (row.name == name) return row.data;
+        if (row.name == name) return &row.data;
     }
+    return nullptr;
+}
+
+std::optional<ImageData> katex_image_data(std::string_view name) {
+    if (const ImageData* image = find_image(name)) return *image;
     return std::nullopt;
 }
 

@@ -17,6 +17,11 @@
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/path_command.hpp"
+#include "morva-types/src/shared_path.hpp"
+
+namespace morva_font::metrics {
+struct CharMetricsEntry;
+}  // namespace morva_font::metrics
 
 namespace morva_layout::layout_box {
 
@@ -29,6 +34,8 @@ template <class T>
 using Owned = morva_types::deep_box::Box<T>;
 template <class T>
 using OptOwned = morva_types::deep_box::OptBox<T>;
+// A box made where it is wanted (a child's allocation, a list's new element), not moved there.
+using morva_types::deep_box::BuiltBy;
 
 struct LayoutBox;
 struct VBoxChild;
@@ -66,6 +73,9 @@ struct BoxContent {
     struct Glyph {
         std::uint32_t codepoint = 0;
         FontId font;
+        // The row of the font's metrics the display list measures the glyph's ink by, when the
+        // layout kept it; null has the display list look it up.
+        const morva_font::metrics::CharMetricsEntry* ink = nullptr;
     };
     struct RunGlyph {
         double x = 0.0;  // offset from the run box's left edge
@@ -171,9 +181,10 @@ struct BoxContent {
     struct Grid {
         Owned<GridData> data;
     };
-    // Commands in em relative to the box origin on the baseline.
+    // Commands in em relative to the box origin on the baseline; the boxes that draw the same
+    // stretchy shape share them.
     struct Path {
-        std::vector<PathCommand> commands;
+        morva_types::shared_path::SharedPath commands;
         bool fill = true;
     };
     struct Framed {
@@ -358,6 +369,11 @@ inline LayoutBox empty_box() {
 // Horizontal white space in opaque black.
 inline LayoutBox kern_box(double width) {
     return make_box(BoxContent::Kern{}, width, 0, 0);
+}
+
+// The same at the end of a list, built in its place there.
+inline void append_kern(std::vector<LayoutBox>& list, double width) {
+    list.emplace_back(BoxContent::Kern{}, width, 0.0, 0.0);
 }
 
 }  // namespace morva_layout::layout_box

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -25,6 +24,11 @@ using layout_box::Color;
 using layout_box::FontId;
 using layout_box::PathCommand;
 using layout_box::VBoxChild;
+using morva_font::metrics::CharMetricsEntry;
+using morva_types::shared_path::PathCommands;
+using morva_types::shared_path::PointBounds;
+using morva_types::shared_path::scale_and_measure;
+using morva_types::shared_path::SharedPath;
 
 // Fraction bars are centred on the math axis.
 using morva_font::metrics::AXIS_HEIGHT;
@@ -39,6 +43,8 @@ constexpr std::size_t MAX_CALL_DEPTH = 128;
 // once or twice rather than at every doubling (an item move costs about as much as drawing it).
 constexpr std::size_t FIRST_ITEMS = 16;
 constexpr std::size_t ITEM_GROWTH = 4;
+// A formula narrower than this takes its width from its ink.
+constexpr double NARROW_FORMULA = 0.01;
 // The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
 // grow it to is given back when their walk ends.
 constexpr std::size_t KEPT_STACK = 64 * 1024;
@@ -145,21 +151,26 @@ bool finite(double v) {
     return std::isfinite(v);
 }
 
-// The extent of everything drawn so far.
+// The extent of everything drawn so far. The list's width comes from the ink only when the
+// formula is all but empty (Walker::finish), so the walk of any other formula keeps the vertical
+// extent alone (`horizontal` false); left and right are then never set.
 struct InkBounds {
     double left = std::numeric_limits<double>::infinity();
     double right = -std::numeric_limits<double>::infinity();
     double top = std::numeric_limits<double>::infinity();
     double bottom = -std::numeric_limits<double>::infinity();
+    bool horizontal = true;
 
     void add(double x, double y) {
         if (!finite(x) || !finite(y)) return;
-        left = std::min(left, x);
-        right = std::max(right, x);
+        if (horizontal) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    bool empty() const { return left > right; }
+    bool empty() const { return top > bottom; }
 };
 
 class Walker {
@@ -172,6 +183,7 @@ class Walker {
     Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
+        ink_.horizontal = root.width < NARROW_FORMULA;
         items_.reserve(FIRST_ITEMS);
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
@@ -266,11 +278,16 @@ class Walker {
     }
 
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
-    // glyph without a font is measured in Main-Regular.
-    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint) {
+    // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
+    // the box kept it.
+    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
+               const CharMetricsEntry* ink = nullptr) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
-        const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
-        const auto m = morva_font::metrics::get_char_metrics(measured, codepoint);
+        const CharMetricsEntry* m = ink;
+        if (!m) {
+            const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
+            m = morva_font::metrics::find_char_metrics(measured, codepoint);
+        }
         if (m) {
             ink_.add(x, y - s * m->height);
             ink_.add(x + s * m->width, y + s * m->depth);
@@ -280,104 +297,85 @@ class Walker {
         add_item(GlyphItem{font, x, y, s, color, codepoint});
     }
 
-    // The commands are copied, then scaled and measured. A stretchy shape has hundreds of
-    // points; those far from the origin are construction artefacts (the 400 em wide pieces),
-    // not ink, and a path with a non-finite point is left out.
-    void path(const std::vector<PathCommand>& commands, double x, double y, double s, Color color,
-              bool fill) {
+    // The commands drawn at the item's scale, and the bounds of their points.
+    struct DrawnCommands {
+        SharedPath commands;
+        PointBounds bounds;
+    };
+
+    // A stretchy shape has hundreds of points; those far from the origin are construction
+    // artefacts (the 400 em wide pieces), not ink, and a path with a non-finite point is left
+    // out.
+    template <class Commands>
+    void path(const Commands& commands, double x, double y, double s, Color color, bool fill) {
         if (!finite(x) || !finite(y)) return;
-        DisplayItem::Path p{{}, x, y, color, fill};
-        if (take_paths_) {
-            // The tree was handed over as an rvalue, so its boxes are not const objects.
-            p.commands = std::move(const_cast<std::vector<PathCommand>&>(commands));
-        } else {
-            p.commands = commands;
-        }
-        const std::optional<InkBounds> near = measure_path(p.commands, s);
+        DrawnCommands drawn = drawn_at(commands, s);
+        const std::optional<InkBounds> near = ink_of(drawn.commands, drawn.bounds);
         if (!near) return;
         if (!near->empty()) {
             ink_.add(x + near->left, y + near->top);
             ink_.add(x + near->right, y + near->bottom);
         }
-        add_item(std::move(p));
+        add_item(DisplayItem::Path{std::move(drawn.commands), x, y, color, fill});
     }
 
-    // Scales the points by `s` and gives the bounds of those within FAR_PATH_POINT of the
-    // origin, or none when a point is not finite. Nearly every path lies wholly near its origin,
-    // so a first pass takes the bounds of all points without a test per point; only a path
-    // reaching further (or holding a non-finite number) is measured again point by point.
-    static std::optional<InkBounds> measure_path(std::vector<PathCommand>& commands, double s) {
-        const PathExtent extent =
-            s == 1.0 ? extent_of<false>(commands, s) : extent_of<true>(commands, s);
-        const InkBounds& all = extent.bounds;
-        const bool wholly_near =
-            all.empty() || (all.left >= -FAR_PATH_POINT && all.right <= FAR_PATH_POINT &&
-                            all.top >= -FAR_PATH_POINT && all.bottom <= FAR_PATH_POINT);
-        if (extent.poison == 0.0 && wholly_near) return all;
-        return measure_near_points(commands);
+    // An item drawn at its box's own size shares the box's commands and their bounds; any other
+    // takes a scaled copy (or the box's own commands, scaled, from a tree handed over), whose
+    // bounds are the box's scaled.
+    DrawnCommands drawn_at(const SharedPath& commands, double s) const {
+        if (s == 1.0) return {commands, commands.bounds()};
+        const PointBounds own = commands.bounds();
+        PathCommands scaled = commands_of(commands);
+        const PointBounds bounds = scaled_bounds(scaled, own, s);
+        return {SharedPath(std::move(scaled), bounds), bounds};
+    }
+    DrawnCommands drawn_at(const PathCommands& commands, double s) const {
+        PathCommands scaled = commands_of(commands);
+        const PointBounds bounds = scale_and_measure(scaled, s);
+        return {SharedPath(std::move(scaled), bounds), bounds};
     }
 
-    // Two doubles handled as one: a point's x and y, which sit side by side in a command.
-    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    // The commands of a box for its item: taken from a tree handed over as an rvalue (whose
+    // boxes are therefore not const objects) where no other box shares them, else copied.
+    PathCommands commands_of(const PathCommands& commands) const {
+        if (take_paths_) return std::move(const_cast<PathCommands&>(commands));
+        return commands;
+    }
+    PathCommands commands_of(const SharedPath& commands) const {
+        if (take_paths_) return const_cast<SharedPath&>(commands).release();
+        return commands.commands();
+    }
 
-    struct PathExtent {
-        InkBounds bounds;  // of the finite points
-        // Stays 0 while every point is finite: a product of infinity or NaN with 0 is NaN.
-        double poison = 0.0;
-    };
-
-    // Both coordinates of every point at once, with the comparisons of std::min and std::max,
-    // so that the bounds are exactly those taken one coordinate at a time.
-    static_assert(offsetof(PathCommand, y1) == offsetof(PathCommand, x1) + sizeof(double) &&
-                  offsetof(PathCommand, y2) == offsetof(PathCommand, x2) + sizeof(double) &&
-                  offsetof(PathCommand, y) == offsetof(PathCommand, x) + sizeof(double));
-
-    template <bool Scale>
-    static PathExtent extent_of(std::vector<PathCommand>& commands, double s) {
-        constexpr double INF = std::numeric_limits<double>::infinity();
-        Pair low = {INF, INF};
-        Pair high = {-INF, -INF};
-        Pair poison = {0.0, 0.0};
-        const Pair scale = {s, s};
-        // `x` is the first of a point's two coordinates; its y follows it in the command.
-        const auto take = [&](double& x) {
-            Pair p;
-            std::memcpy(&p, &x, sizeof p);
-            if constexpr (Scale) {
-                p *= scale;
-                std::memcpy(&x, &p, sizeof p);
-            }
-            low = p < low ? p : low;
-            high = high < p ? p : high;
-            poison += p * 0.0;
-        };
-        using Kind = PathCommand::Kind;
+    // Scales the commands by `s` and gives the bounds of the scaled points from the bounds
+    // `own` of the points as they were: a positive factor keeps the order of the coordinates,
+    // so the scaled points have the scaled bounds, as long as those stay finite.
+    static PointBounds scaled_bounds(PathCommands& commands, const PointBounds& own, double s) {
+        if (!(s > 0) || !own.finite || own.left > own.right) return scale_and_measure(commands, s);
         for (PathCommand& c : commands) {
-            switch (c.kind) {
-                case Kind::CubicTo:
-                    take(c.x1);
-                    take(c.x2);
-                    take(c.x);
-                    break;
-                case Kind::QuadTo:
-                    take(c.x1);
-                    take(c.x);
-                    break;
-                case Kind::MoveTo:
-                case Kind::LineTo:
-                    take(c.x);
-                    break;
-                case Kind::Close:
-                    break;
-            }
+            c.for_each_point([s](double& px, double& py) {
+                px *= s;
+                py *= s;
+            });
         }
-        PathExtent extent;
-        extent.bounds.left = low[0];
-        extent.bounds.top = low[1];
-        extent.bounds.right = high[0];
-        extent.bounds.bottom = high[1];
-        extent.poison = poison[0] + poison[1];
-        return extent;
+        const PointBounds scaled{own.left * s, own.right * s, own.top * s, own.bottom * s, true};
+        if (finite(scaled.left) && finite(scaled.right) && finite(scaled.top) &&
+            finite(scaled.bottom)) {
+            return scaled;
+        }
+        return scale_and_measure(commands, 1.0);
+    }
+
+    // The bounds of the points within FAR_PATH_POINT of the origin, or none when a point is not
+    // finite, given the bounds of all of them. Nearly every path lies wholly near its origin;
+    // only a path reaching further (or holding a non-finite number) is measured again point by
+    // point.
+    static std::optional<InkBounds> ink_of(const PathCommands& commands, const PointBounds& all) {
+        const bool empty = all.left > all.right;
+        const bool wholly_near =
+            empty || (all.left >= -FAR_PATH_POINT && all.right <= FAR_PATH_POINT &&
+                      all.top >= -FAR_PATH_POINT && all.bottom <= FAR_PATH_POINT);
+        if (all.finite && wholly_near) return InkBounds{all.left, all.right, all.top, all.bottom};
+        return measure_near_points(commands);
     }
 
     // The bounds of the points within FAR_PATH_POINT of the origin, or none when a point is not
@@ -482,7 +480,7 @@ class Walker {
 
     template <class Kids>
     void place(const BoxContent::Glyph& c, const Visit& at, Kids&) {
-        glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint);
+        glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint, c.ink);
     }
 
     template <class Kids>
@@ -851,7 +849,7 @@ class Walker {
                 H += dy;
             }
             if (bottom > H + D + 0.001) D = bottom - H;
-            if (W < 0.01) {
+            if (W < NARROW_FORMULA) {
                 double right = ink_.right;
                 if (ink_.left < -0.001) {
                     const double dx = -ink_.left;
@@ -916,7 +914,9 @@ class Walker {
     double body_right_ = 0.0;               // where the bodies of grids with tags end
 };
 
-void DrawnSequence::push_back(const Visit& visit) {
+// In the loop of every box that places children: left to itself the compiler makes this a call
+// for every child, the call costing about as much as the test.
+[[gnu::always_inline]] inline void DrawnSequence::push_back(const Visit& visit) {
     // A glyph, the commonest child, is drawn without a visit through the box's kind.
     if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
         walker.place(*g, visit, *this);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morva-font/src/metrics.hpp"
+#include "morva-font/src/symbols.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 
 namespace layout_test {
@@ -27,6 +29,30 @@ struct GlyphCase {
     double height;
     double depth;
 };
+
+// A glyph box that keeps the row of the metrics its ink is measured by keeps the row the
+// display list would look up for its font and character, for every symbol and ASCII character
+// in both modes, mathematical alphanumerics (measured by another letter's size) included.
+TEST(SymbolLayout, KeptInkRowIsTheDisplayListsLookup) {
+    std::vector<std::pair<std::string, Mode>> texts = {{"\U0001D400", Mode::Math},
+                                                       {"\U0001D7D8", Mode::Math}};
+    for (const auto& def : morva_font::symbols::SYMBOLS) texts.emplace_back(def.name, def.mode);
+    for (int c = 1; c < 128; ++c) {
+        texts.emplace_back(std::string(1, static_cast<char>(c)), Mode::Math);
+        texts.emplace_back(std::string(1, static_cast<char>(c)), Mode::Text);
+    }
+    std::size_t kept = 0;
+    for (const auto& [text, mode] : texts) {
+        const LayoutBox box = symbol(text, mode);
+        const auto* glyph = box.as<BoxContent::Glyph>();
+        if (!glyph || !glyph->ink) continue;
+        ++kept;
+        const FontId measured = glyph->font == FontId::None ? FontId::MainRegular : glyph->font;
+        EXPECT_EQ(glyph->ink, morva_font::metrics::find_char_metrics(measured, glyph->codepoint))
+            << text;
+    }
+    EXPECT_GT(kept, 800u);
+}
 
 TEST(SymbolLayout, CharacterFontAndSize) {
     const std::vector<GlyphCase> cases = {

@@ -24,6 +24,11 @@ DisplayList display(const NodeList& nodes, MathStyle style = MathStyle::Text) {
     return to_display_list(lay(nodes, style));
 }
 
+void expect_same_commands(const std::vector<PathCommand>& a, const std::vector<PathCommand>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i] == b[i]) << "command " << i;
+}
+
 TEST(DisplayList, EmptyRootKeepsItsSize) {
     const DisplayList list = to_display_list(make_box(BoxContent::Empty{}, 1, 2, 3));
     EXPECT_TRUE(list.items.empty());
@@ -193,6 +198,44 @@ TEST(DisplayList, PathInkIgnoresFarPointsAndDropsNonFinitePaths) {
         }
         EXPECT_NEAR(drawn->commands.back().x, c.scale * c.commands.back().x, 1e-12);
         EXPECT_NEAR(drawn->commands.back().y, c.scale * c.commands.back().y, 1e-12);
+    }
+}
+
+// A path box measures its points once, when it is made, and its items scale those bounds; a
+// path of a box's own (the stroke of a PathWithBox) is measured as it is drawn. At every scale,
+// and for a path that several boxes share, both give the same item and the same ink, and an
+// item drawn at its box's size shares the box's commands.
+TEST(DisplayList, SharedPathsScaleTheirBoundsExactly) {
+    const std::vector<PathCommand> shape = {
+        PathCommand::move_to(0.1, -0.3),    PathCommand::cubic_to(0.3, -0.9, 0.7, 0.2, 1.3, 0.1),
+        PathCommand::line_to(1e-300, 0.25), PathCommand::quad_to(-0.4, 0.5, 0.2, -0.6),
+        PathCommand::line_to(420, -333),    PathCommand::close()};
+    const double huge = std::numeric_limits<double>::max() / 2;
+    for (const double scale : {1.0, 0.7, 1.0 / 3, 2.5, 0.0, -1.0, 1e-10, huge, 40.0}) {
+        SCOPED_TRACE(scale);
+        const auto drawn = [scale](LayoutBox box) {
+            return to_display_list(make_box(BoxContent::Scaled{std::move(box), scale}, 0, 0, 0));
+        };
+        const morva_types::shared_path::SharedPath shared = shape;
+        std::vector<LayoutBox> twice;
+        twice.push_back(make_box(BoxContent::Path{shared, false}, 0, 0, 0));
+        twice.push_back(make_box(BoxContent::Path{shared, false}, 0, 0, 0));
+        const DisplayList from_shared = drawn(morva_layout::hbox::make_hbox(std::move(twice)));
+        const DisplayList from_own = drawn(make_box(
+            BoxContent::PathWithBox{shape, make_box(BoxContent::Empty{}, 0, 0, 0)}, 0, 0, 0));
+        // A scale that takes a point past the largest double leaves the path out.
+        ASSERT_EQ(from_own.items.size(), scale == huge ? 0u : 1u);
+        ASSERT_EQ(from_shared.items.size(), 2 * from_own.items.size());
+        for (const DisplayItem& item : from_shared.items) {
+            EXPECT_EQ(item, from_own.items[0]);
+            // An item at its box's own size holds the box's commands; a scaled one, a copy.
+            const auto& drawn = item.as<DisplayItem::Path>()->commands.commands();
+            EXPECT_EQ(&drawn == &shared.commands(), scale == 1.0);
+        }
+        EXPECT_EQ(from_shared.width, from_own.width);
+        EXPECT_EQ(from_shared.height, from_own.height);
+        EXPECT_EQ(from_shared.depth, from_own.depth);
+        expect_same_commands(shared.commands(), shape);
     }
 }
 

@@ -159,6 +159,9 @@ struct ArrayAllocator {
     constexpr ArrayAllocator() noexcept = default;
     template <class Other>
     constexpr ArrayAllocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+    // For the blocks a shared value needs beside itself (std::allocate_shared).
+    template <class Other>
+    constexpr ArrayAllocator(const ArrayAllocator<Other>&) noexcept {}  // NOLINT(implicit)
 
     T* allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();

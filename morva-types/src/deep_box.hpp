@@ -5,9 +5,22 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace morva_types::deep_box {
+
+// A value made by `make` where it is wanted: a T built from it (in a Box, in a list's new element
+// or in an optional) runs `make` in the T's own place, so the T that `make` returns is not moved
+// there, as a T handed over would be.
+template <class Make>
+struct BuiltBy {
+    Make make;
+
+    operator std::invoke_result_t<Make&>() { return make(); }  // NOLINT(implicit)
+};
+template <class Make>
+BuiltBy(Make) -> BuiltBy<Make>;
 
 // An owning pointer that is never empty (except after being moved from) and copies deeply.
 template <class T>
@@ -16,6 +29,9 @@ class Box {
     // By reference rather than by value: a value parameter would move a large node twice.
     Box(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
     Box(const T& value) : ptr_(std::make_unique<T>(value)) {}        // NOLINT(implicit)
+    // The value made in the box's own allocation.
+    template <class Make>
+    Box(BuiltBy<Make> made) : ptr_(std::make_unique<T>(made)) {}  // NOLINT(implicit)
     // A moved-from box copies as a moved-from box rather than reading through its null pointer.
     Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
     Box(Box&&) noexcept = default;
@@ -51,7 +67,9 @@ class OptBox {
     // By reference rather than by value, like Box.
     OptBox(T&& value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(implicit)
     OptBox(const T& value) : ptr_(std::make_unique<T>(value)) {}        // NOLINT(implicit)
-    OptBox(std::optional<T>&& value) {                                  // NOLINT(implicit)
+    template <class Make>
+    OptBox(BuiltBy<Make> made) : ptr_(std::make_unique<T>(made)) {}  // NOLINT(implicit)
+    OptBox(std::optional<T>&& value) {                               // NOLINT(implicit)
         if (value) ptr_ = std::make_unique<T>(std::move(*value));
     }
     OptBox(const std::optional<T>& value) {  // NOLINT(implicit)

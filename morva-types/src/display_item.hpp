@@ -16,16 +16,21 @@
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/path_command.hpp"
+#include "morva-types/src/shared_path.hpp"
 
 namespace morva_types::display_item {
 struct DisplayItem;
+struct FormulaPart;
+struct TagLabel;
 }  // namespace morva_types::display_item
 
-// A display list's items take their storage from the small-block store's free lists rather than
-// from the general allocator: the preview drops a formula's list when it typesets the formula
-// again, and the new list takes the old one's block back. Otherwise this is the standard
-// allocator.
+// A display list's items, parts and labels take their storage from the small-block store's free
+// lists rather than from the general allocator: the preview drops a formula's list when it
+// typesets the formula again, and the new list takes the old one's blocks back. Otherwise this
+// is the standard allocator.
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::DisplayItem);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::FormulaPart);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::TagLabel);
 
 namespace morva_types::display_item {
 
@@ -64,9 +69,10 @@ struct DisplayItem {
         double height = 0.0;
         friend bool operator==(const Rect&, const Rect&) = default;
     };
-    // A path whose coordinates are relative to (x, y), already scaled; filled or stroked.
+    // A path whose coordinates are relative to (x, y), already scaled; filled or stroked. A path
+    // drawn at its box's own size shares the box's commands.
     struct Path {
-        std::vector<PathCommand> commands;
+        shared_path::SharedPath commands;
         double x = 0.0;
         double y = 0.0;
         Color color;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "morva-layout/src/engine/cut_images.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/katex_svg.hpp"
@@ -218,17 +219,18 @@ LayoutBox path_accent(std::string_view label, LayoutBox base, katex_svg::AccentP
 
 LayoutBox arrow_accent(std::string_view label, LayoutBox base, double width, bool under,
                        const ScopedOptions& options) {
-    PathCommands commands;
+    SharedPath commands;
     double height = 0.3;
     bool fill = true;
-    if (auto image = katex_svg::katex_stretchy_path(label, width)) {
+    if (auto image = cut_image(label, width, ImageForm::Hanging)) {
         commands = std::move(image->commands);
         height = image->height;
     } else {
-        commands = stretchy_accent_path(label, width);
+        PathCommands fallback = stretchy_accent_path(label, width);
+        shift_path_down(fallback, height / 2);
+        commands = std::move(fallback);
         fill = false;
     }
-    shift_path_down(commands, height / 2);
     LayoutBox shape =
         make_box(BoxContent::Path{std::move(commands), fill}, width, 0, height, options.color);
     base = widen_base(std::move(base), width);

@@ -131,15 +131,29 @@ class CellOptions {
     std::optional<ScopedOptions> styled_;
 };
 
+// One node's box, kept as a list would be (keep_as_list). Apart from its callers, whose other
+// returns would have the box moved out of a named one instead of built in the caller's place.
+LayoutBox laid_out_as_list(const ParseNode& node, const ScopedOptions& options) {
+    LayoutBox box = layout_node(node, options);
+    keep_as_list(box);
+    return box;
+}
+
 // Nodes as one expression. Most cells hold a single node, which has no neighbours to space
 // from: it is laid out on its own, without a list of one box around it.
 LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options) {
     if (nodes.size() == 1 && !nodes.front().is<pn::Cr>()) {
-        LayoutBox box = layout_node(nodes.front(), options);
-        keep_as_list(box);
-        return box;
+        return laid_out_as_list(nodes.front(), options);
     }
     return layout_list(nodes, options);
+}
+
+// A cell's nodes in a style of their own, brought to the array's size.
+LayoutBox layout_styled_cell(const NodeList& nodes, MathStyle style, CellOptions& options) {
+    const MathStyle outer = options.base().style;
+    if (style == outer) return layout_cell_nodes(nodes, options.in_style(style));
+    return scale_box(layout_cell_nodes(nodes, options.in_style(style)),
+                     size_multiplier(style) / size_multiplier(outer), options.base().color);
 }
 
 // One cell as one expression: an ordgroup's children, or the cell itself. The cells the
@@ -152,17 +166,10 @@ LayoutBox layout_cell(const ParseNode& cell, CellOptions& options) {
     }
     if (const auto* styling = cell.as<pn::Styling>(); styling && styling->body.size() == 1) {
         if (const auto* group = styling->body.front().as<pn::OrdGroup>()) {
-            const MathStyle style = math_style_of(styling->style);
-            LayoutBox box = layout_cell_nodes(group->body, options.in_style(style));
-            const MathStyle outer = options.base().style;
-            if (style == outer) return box;
-            return scale_box(std::move(box), size_multiplier(style) / size_multiplier(outer),
-                             options.base().color);
+            return layout_styled_cell(group->body, math_style_of(styling->style), options);
         }
     }
-    LayoutBox box = layout_node(cell, options.base());
-    keep_as_list(box);
-    return box;
+    return laid_out_as_list(cell, options.base());
 }
 
 // Every row with one cell per column, short rows padded with empty cells.
@@ -174,7 +181,10 @@ std::vector<std::vector<LayoutBox>> layout_cells(const pn::Array& node, std::siz
     for (const NodeList& row : node.body) {
         std::vector<LayoutBox>& cells = rows.emplace_back();
         cells.reserve(count);
-        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, cell_options));
+        for (const ParseNode& cell : row) {
+            cells.emplace_back(
+                layout_box::BuiltBy{[&] { return layout_cell(cell, cell_options); }});
+        }
         cells.resize(count);
     }
     return rows;

@@ -6,6 +6,7 @@
 
 #include "morva-layout/src/engine/accent.hpp"
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/cut_images.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 
@@ -25,13 +26,13 @@ constexpr double DEFAULT_MIN_WIDTH = 1.0;
 constexpr double FALLBACK_HALF_HEIGHT = 0.15;
 
 struct ArrowShape {
-    PathCommands commands;
+    SharedPath commands;
     double half_height = 0.0;
     bool fill = true;
 };
 
 ArrowShape arrow_shape(std::string_view label, double width) {
-    if (auto image = katex_svg::katex_stretchy_path(label, width)) {
+    if (auto image = cut_image(label, width, ImageForm::Centred)) {
         return {std::move(image->commands), image->height / 2, true};
     }
     const bool filled = label == "\\xtwoheadleftarrow" || label == "\\xtwoheadrightarrow";

@@ -64,16 +64,15 @@ bool is_compact(const pn::Array& node, std::size_t columns) {
 struct Diagram {
     const ScopedOptions& options;
     bool compact = false;
-    CdArrowImages images;
 };
 
-LayoutBox layout_arrow(const pn::CdArrow& arrow, Diagram& diagram, double length,
+LayoutBox layout_arrow(const pn::CdArrow& arrow, const Diagram& diagram, double length,
                        double min_width) {
     return layout_cd_arrow(arrow.direction, arrow.label_above.get(), arrow.label_below.get(),
-                           diagram.compact, diagram.options, length, min_width, diagram.images);
+                           diagram.compact, diagram.options, length, min_width);
 }
 
-LayoutBox layout_cell(const ParseNode& cell, Diagram& diagram) {
+LayoutBox layout_cell(const ParseNode& cell, const Diagram& diagram) {
     if (const auto* group = cell.as<pn::OrdGroup>()) {
         return layout_expression(group->body, diagram.options, false);
     }
@@ -81,7 +80,7 @@ LayoutBox layout_cell(const ParseNode& cell, Diagram& diagram) {
     return layout_node(cell, diagram.options);
 }
 
-Cells layout_cells(const pn::Array& node, std::size_t columns, Diagram& diagram) {
+Cells layout_cells(const pn::Array& node, std::size_t columns, const Diagram& diagram) {
     Cells rows;
     rows.reserve(node.body.size());
     for (const NodeList& row : node.body) {
@@ -100,7 +99,7 @@ bool is_horizontal(const pn::CdArrow& arrow) {
 
 // Vertical arrows (odd rows, even columns) are drawn as tall as their rows; horizontal arrows
 // (even rows, odd columns) are centred in their columns. Rows keep their measured sizes.
-void fit_arrows(const pn::Array& node, Diagram& diagram, const GridMetrics& measured,
+void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics& measured,
                 std::vector<double>& widths, Cells& rows) {
     for (std::size_t r = 0; r < node.body.size(); ++r) {
         const NodeList& row = node.body[r];
@@ -130,7 +129,7 @@ double sum(const std::vector<double>& values) {
 LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
     if (node.body.empty()) return layout_box::empty_box();
     const std::size_t columns = column_count(node);
-    Diagram diagram{options, is_compact(node, columns), {}};
+    const Diagram diagram{options, is_compact(node, columns)};
     Cells rows = layout_cells(node, columns, diagram);
     GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
     std::vector<double> widths = metrics.col_widths;

@@ -16,43 +16,12 @@ namespace morva_layout::engine {
 // own to measure the grid, then again to the height of its row or the width of its column.
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options);
 
-// The arrow images one diagram has cut to length, for the arrows of the same kind and length
-// that follow: a diagram draws a few arrows again and again (each of them twice), and cutting an
-// image to length is most of an arrow's cost. Lives for one diagram's layout.
-class CdArrowImages {
-  public:
-    // The stretchy image `name` drawn `length` wide; none when it is not in the table.
-    std::optional<katex_svg::StretchyPath> horizontal(std::string_view name, double length);
-    // The diagram's arrow image turned to point down or up, `length` long.
-    std::optional<katex_svg::VerticalArrow> vertical(bool down, double length);
-
-  private:
-    // Enough for the arrows of any diagram people draw; past it, images are cut afresh.
-    static constexpr std::size_t CAPACITY = 16;
-    struct Horizontal {
-        std::string_view name;
-        double length;
-        std::optional<katex_svg::StretchyPath> path;
-    };
-    struct Vertical {
-        bool down;
-        double length;
-        std::optional<katex_svg::VerticalArrow> arrow;
-    };
-    std::vector<Horizontal> horizontal_;
-    std::vector<Vertical> vertical_;
-};
-
 // One arrow of a diagram, its labels absent when null. A `length` of 0 asks for the arrow's
 // natural length; the result is at least `min_width` wide, the arrow centred in it. `compact`
 // is the diagram's choice of the tight form of unlabelled horizontal arrows.
 LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, bool compact, const ScopedOptions& options,
                           double length, double min_width);
-// The same, taking the images from those the diagram has cut already.
-LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
-                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
-                          double length, double min_width, CdArrowImages& images);
 
 // A label beside a vertical arrow: laid out one style smaller, scaled to the current size.
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options);

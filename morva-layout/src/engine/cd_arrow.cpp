@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morva-layout/src/engine/cd.hpp"
+#include "morva-layout/src/engine/cut_images.hpp"
 #include "morva-layout/src/engine/delimiter.hpp"
 #include "morva-layout/src/hbox.hpp"
 #include "morva-layout/src/katex_svg.hpp"
@@ -28,8 +29,6 @@ constexpr double LABEL_GAP = 0.111;
 constexpr double TIGHT_LOWER_GAP = 0.025;
 // The tight form pulls its label in by this much on each side.
 constexpr double TIGHT_LABEL_INSET = 0.1;
-// Points of an arrow image this close to its centre line belong to the shaft.
-constexpr double SHAFT_HALF_THICKNESS = 0.021;
 constexpr double MIN_LABELLED_VERTICAL = 1.8;
 constexpr double MIN_STACKED_VERTICAL = 1.0;
 constexpr double SIDE_LABEL_GAP = 0.11;
@@ -71,7 +70,7 @@ double drawable(double length) {
     return katex_svg::drawable_width(length);
 }
 
-LayoutBox path_box(PathCommands commands, double width, double height, double depth, Color color) {
+LayoutBox path_box(SharedPath commands, double width, double height, double depth, Color color) {
     return make_box(BoxContent::Path{std::move(commands), true}, width, height, depth, color);
 }
 
@@ -92,15 +91,6 @@ LayoutBox centre_in(LayoutBox box, double min_width) {
     list.height = height;
     list.depth = depth;
     return list;
-}
-
-// A rightward or leftward image with its shaft made half as thick.
-void thin_shaft(PathCommands& commands) {
-    for (PathCommand& command : commands) {
-        command.for_each_point([](double&, double& y) {
-            if (std::abs(y) <= SHAFT_HALF_THICKNESS) y /= 2;
-        });
-    }
 }
 
 // The labels over and under a horizontal arrow, in superscript and subscript style, with the
@@ -148,8 +138,7 @@ double natural_length(std::string_view image, const OverUnder& labels) {
 
 LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_above,
                             const ParseNode* label_below, bool compact,
-                            const ScopedOptions& options, double length, double min_width,
-                            CdArrowImages* images) {
+                            const ScopedOptions& options, double length, double min_width) {
     // An empty label below does not keep an arrow from the tight form: the arrows a diagram
     // writes as "@>>>" carry two empty labels.
     const bool tight = compact && direction != "horiz_eq" && !shows(label_below);
@@ -157,10 +146,8 @@ LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_a
     const std::string_view image = image_of(direction);
     double L = drawable(length);
     if (!(L > 0)) L = natural_length(image, labels);
-    katex_svg::StretchyPath shape =
-        (images ? images->horizontal(image, L) : katex_svg::katex_stretchy_path(image, L))
-            .value_or(katex_svg::StretchyPath{});
-    if (tight) thin_shaft(shape.commands);
+    CutImage shape =
+        cut_image(image, L, tight ? ImageForm::ThinShaft : ImageForm::Centred).value_or(CutImage{});
     const double h = shape.height;
 
     const double a = labels.upper_scale;
@@ -237,20 +224,18 @@ LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
 
 LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length);
 
-LayoutBox rotated_arrow(bool down, const ScopedOptions& options, double length,
-                        CdArrowImages* images) {
+LayoutBox rotated_arrow(bool down, const ScopedOptions& options, double length) {
     const double L = drawable(length);
-    auto arrow = images ? images->vertical(down, L)
-                        : katex_svg::katex_cd_vert_arrow_from_rightarrow(down, L, AXIS_HEIGHT);
+    auto arrow = turned_diagram_arrow(down, L);
     // The image is always in the table; without it the glyph stack stands in.
     if (!arrow) return stacked_arrow(down, options, L);
     const double depth = std::max(L / 2 - AXIS_HEIGHT, 0.0);
-    return path_box(std::move(arrow->commands), arrow->thickness, L - depth, depth, options.color);
+    return path_box(std::move(arrow->commands), arrow->height, L - depth, depth, options.color);
 }
 
 LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, const ScopedOptions& options, double length,
-                          double min_width, CdArrowImages* images) {
+                          double min_width) {
     const double L = drawable(length);
     LayoutBox arrow;
     if (direction == "vert_eq") {
@@ -260,7 +245,7 @@ LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_abo
     } else {
         const bool down = direction == "down";
         if (shows(label_above) || shows(label_below)) {
-            arrow = rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL), images);
+            arrow = rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL));
         } else {
             arrow = stacked_arrow(
                 down, options, L > 0 ? std::max(L, MIN_STACKED_VERTICAL) : MIN_LABELLED_VERTICAL);
@@ -324,14 +309,13 @@ LayoutBox stacked_arrow(bool down, const ScopedOptions& options, double length) 
 
 LayoutBox arrow_box(std::string_view direction, const ParseNode* label_above,
                     const ParseNode* label_below, bool compact, const ScopedOptions& options,
-                    double length, double min_width, CdArrowImages* images) {
+                    double length, double min_width) {
     if (is_horizontal(direction)) {
         return layout_horizontal(direction, label_above, label_below, compact, options, length,
-                                 min_width, images);
+                                 min_width);
     }
     if (direction == "up" || direction == "down" || direction == "vert_eq") {
-        return layout_vertical(direction, label_above, label_below, options, length, min_width,
-                               images);
+        return layout_vertical(direction, label_above, label_below, options, length, min_width);
     }
     return layout_box::empty_box();
 }
@@ -348,14 +332,7 @@ LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_abo
                           const ParseNode* label_below, bool compact, const ScopedOptions& options,
                           double length, double min_width) {
     return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
-                               min_width, nullptr);
-}
-
-LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
-                          const ParseNode* label_below, bool compact, const ScopedOptions& options,
-                          double length, double min_width, CdArrowImages& images) {
-    return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
-                               min_width, &images);
+                               min_width);
 }
 
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options) {
@@ -370,7 +347,7 @@ LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& opti
 }
 
 LayoutBox cd_rotated_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
-    return cd_arrow::rotated_arrow(down, options, length, nullptr);
+    return cd_arrow::rotated_arrow(down, options, length);
 }
 
 StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
@@ -384,25 +361,6 @@ StackedArrowPieces stacked_arrow_pieces(bool down, GlyphMetricsLookup lookup) {
 
 LayoutBox cd_stacked_vert_arrow_box(bool down, const ScopedOptions& options, double length) {
     return cd_arrow::stacked_arrow(down, options, length);
-}
-
-std::optional<katex_svg::StretchyPath> CdArrowImages::horizontal(std::string_view name,
-                                                                 double length) {
-    for (const Horizontal& entry : horizontal_) {
-        if (entry.name == name && entry.length == length) return entry.path;
-    }
-    auto path = katex_svg::katex_stretchy_path(name, length);
-    if (horizontal_.size() < CAPACITY) horizontal_.push_back(Horizontal{name, length, path});
-    return path;
-}
-
-std::optional<katex_svg::VerticalArrow> CdArrowImages::vertical(bool down, double length) {
-    for (const Vertical& entry : vertical_) {
-        if (entry.down == down && entry.length == length) return entry.arrow;
-    }
-    auto arrow = katex_svg::katex_cd_vert_arrow_from_rightarrow(down, length, AXIS_HEIGHT);
-    if (vertical_.size() < CAPACITY) vertical_.push_back(Vertical{down, length, arrow});
-    return arrow;
 }
 
 }  // namespace morva_layout::engine

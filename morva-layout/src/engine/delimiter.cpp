@@ -386,8 +386,11 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
             if (m->height + m->depth >= T) break;
         }
     }
+    // Returned as made, so that the glyph is built in the caller's place.
+    if (never_built_up(name) || current.height + current.depth + FIT_TOLERANCE >= T) {
+        return glyph_with(c, font, current, options.color);
+    }
     LayoutBox glyph = glyph_with(c, font, current, options.color);
-    if (never_built_up(name) || current.height + current.depth + FIT_TOLERANCE >= T) return glyph;
     if (const auto pieces = stack_pieces(name)) return stacked_brace(*pieces, options, T, glyph);
     if (const auto tall = tall_delim(name)) return tall_path_delim(*tall, options, T, glyph);
     return glyph;

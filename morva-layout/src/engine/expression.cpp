@@ -224,13 +224,23 @@ class BreakFinder {
     MathClass operator_ = C::None;
 };
 
+// The boxes as one list, with the places it may be broken at. Apart from layout_line, whose
+// other returns would keep the compiler from building this list in the caller's place.
+LayoutBox listed_with_breaks(std::vector<LayoutBox>&& boxes, std::vector<std::size_t>&& breaks) {
+    LayoutBox line = hbox::make_hbox(std::move(boxes));
+    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
+    return line;
+}
+
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size() * 2);
     if (!spacing) {
-        for (const ParseNode& node : nodes) boxes.push_back(layout_node(node, options));
+        for (const ParseNode& node : nodes) {
+            boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
+        }
         return hbox::make_hbox(std::move(boxes));
     }
     const AtomSpacing spaces(nodes, options);
@@ -240,18 +250,16 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        LayoutBox box = layout_node(nodes[i], options);
-        if (gaps[i] > 0) boxes.push_back(layout_box::kern_box(gaps[i]));
+        if (gaps[i] > 0) layout_box::append_kern(boxes, gaps[i]);
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
         }
-        boxes.push_back(std::move(box));
+        // Each box is laid out in its place in the list, its space put there before it.
+        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[i], options); }});
         if (breakable) finder.appended(classes[i]);
     }
-    LayoutBox line = hbox::make_hbox(std::move(boxes));
-    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
-    return line;
+    return listed_with_breaks(std::move(boxes), std::move(breaks));
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const Scoped
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
     for (const ParseNode& child : nodes) {
-        boxes.push_back(layout_with_font(child, font, options, reach));
+        boxes.emplace_back(
+            layout_box::BuiltBy{[&] { return layout_with_font(child, font, options, reach); }});
     }
     if (!is_math_list(nodes)) {
         return make_text_runs(std::move(boxes), options.color, options.item_spacing);
@@ -226,10 +227,13 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
         return layout_node(node, options);
     }
     if (const auto text = symbol_text(node)) {
-        if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {
-            return std::move(*spec);
-        }
+        // The character is found once: only the white circle is fitted into a cell of its own.
         const std::uint32_t c = resolve_symbol_char(*text, node.mode);
+        if (c == WHITE_CIRCLE) {
+            if (auto spec = layout_symbol_from_render_spec(*text, node.mode, options, font)) {
+                return std::move(*spec);
+            }
+        }
         const auto [alpha_font, plain] =
             morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
         const std::uint32_t lookup = alpha_font != FontId::None ? plain : c;

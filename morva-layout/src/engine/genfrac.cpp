@@ -22,6 +22,8 @@ constexpr double NULL_DELIMITER_SPACE = 0.12;
 constexpr double CFRAC_NUMERATOR_HEIGHT = 0.85;
 constexpr double CFRAC_NUMERATOR_DEPTH = 0.35;
 
+LayoutBox delimited(const pn::GenFrac& node, LayoutBox&& fraction, const ScopedOptions& options);
+
 LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) {
     const MathStyle s = options.style;
     const auto& K = constants(s);
@@ -35,9 +37,10 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     const MathStyle den_style = ms::frac_den(s);
     // Laid out straight into their own allocations: the boxes are not moved again on their way
     // into the fraction.
-    layout_box::Owned<LayoutBox> numerator(layout_node(*node.numer, options.with_style(num_style)));
-    layout_box::Owned<LayoutBox> denominator(
-        layout_node(*node.denom, options.with_style(den_style)));
+    layout_box::Owned<LayoutBox> numerator(layout_box::BuiltBy{
+        [&] { return layout_node(*node.numer, options.with_style(num_style)); }});
+    layout_box::Owned<LayoutBox> denominator(layout_box::BuiltBy{
+        [&] { return layout_node(*node.denom, options.with_style(den_style)); }});
     LayoutBox& N = *numerator;
     const LayoutBox& D = *denominator;
     if (node.continued) {
@@ -81,16 +84,22 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     const double width = std::max(fn * N.width, fd * D.width);
     const double height = u + fn * N.height;
     const double depth = v + fd * D.depth;
-    LayoutBox fraction = make_box(
-        BoxContent::Fraction{std::move(numerator), std::move(denominator), u, v, t, fn, fd}, width,
-        height, depth, options.color);
+    return delimited(node,
+                     make_box(BoxContent::Fraction{std::move(numerator), std::move(denominator), u,
+                                                   v, t, fn, fd},
+                              width, height, depth, options.color),
+                     options);
+}
 
+// The fraction between its delimiters, or with a null delimiter's space on either side (none
+// after a continued fraction).
+LayoutBox delimited(const pn::GenFrac& node, LayoutBox&& fraction, const ScopedOptions& options) {
     if (!is_real_delimiter(node.leftDelim) && !is_real_delimiter(node.rightDelim)) {
         std::vector<LayoutBox> children;
         children.reserve(3);
-        children.push_back(layout_box::kern_box(NULL_DELIMITER_SPACE));
+        layout_box::append_kern(children, NULL_DELIMITER_SPACE);
         children.push_back(std::move(fraction));
-        children.push_back(layout_box::kern_box(node.continued ? 0.0 : NULL_DELIMITER_SPACE));
+        layout_box::append_kern(children, node.continued ? 0.0 : NULL_DELIMITER_SPACE);
         return hbox::make_hbox(std::move(children));
     }
     const double target = genfrac_delim_target_height(options);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "morva-layout/src/engine/accent.hpp"
+#include "morva-layout/src/engine/cut_images.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/katex_svg.hpp"
 
@@ -37,13 +38,12 @@ LayoutBox layout_horiz_brace(const ParseNode& base_node, bool over, std::string_
     const auto image = katex_svg::katex_image_data(shape);
     const double width = std::max(base.width, image ? image->min_width : DEFAULT_MIN_WIDTH);
 
-    PathCommands commands;
+    SharedPath commands;
     double height = 0.0;
-    if (auto path = katex_svg::katex_stretchy_path(shape, width)) {
+    if (auto path = cut_image(shape, width, ImageForm::Hanging)) {
         commands = std::move(path->commands);
         height = path->height;
     }
-    shift_path_down(commands, height / 2);
     LayoutBox brace =
         make_box(BoxContent::Path{std::move(commands), true}, width, 0, height, options.color);
     base = widen_base(std::move(base), width);

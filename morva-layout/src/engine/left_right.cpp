@@ -75,22 +75,24 @@ using namespace detail;
 
 LayoutBox layout_left_right(const NodeList& body_nodes, std::string_view left_name,
                             std::string_view right_name, const ScopedOptions& options) {
-    LayoutBox body;
+    // The three boxes are laid out in their own allocations, which the group then takes over.
+    const bool middle = body_contains_middle(body_nodes, options.style);
     double target = 0.0;
-    if (body_contains_middle(body_nodes, options.style)) {
+    layout_box::Owned<LayoutBox> body(layout_box::BuiltBy{[&] {
+        if (!middle) return layout_list(body_nodes, options);
         target = left_right::middle_group_target(body_nodes, left_name, right_name, options);
         ScopedOptions with_middle = options;
         with_middle.middle_delim_height = target;
-        body = layout_list(body_nodes, with_middle);
-    } else {
-        body = layout_list(body_nodes, options);
-        target = left_right::delimiter_target(body);
-    }
-    LayoutBox left = make_stretchy_delim(left_name, options, target);
-    LayoutBox right = make_stretchy_delim(right_name, options, target);
-    const double w = left.width + body.width + right.width;
-    const double h = std::max({left.height, body.height, right.height});
-    const double d = std::max({left.depth, body.depth, right.depth});
+        return layout_list(body_nodes, with_middle);
+    }});
+    if (!middle) target = left_right::delimiter_target(*body);
+    layout_box::Owned<LayoutBox> left(
+        layout_box::BuiltBy{[&] { return make_stretchy_delim(left_name, options, target); }});
+    layout_box::Owned<LayoutBox> right(
+        layout_box::BuiltBy{[&] { return make_stretchy_delim(right_name, options, target); }});
+    const double w = left->width + body->width + right->width;
+    const double h = std::max({left->height, body->height, right->height});
+    const double d = std::max({left->depth, body->depth, right->depth});
     return make_box(BoxContent::LeftRight{std::move(left), std::move(right), std::move(body)}, w, h,
                     d, options.color);
 }

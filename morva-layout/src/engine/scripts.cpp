@@ -236,16 +236,22 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     if (accent_node) base_node = accent_node->as<pn::Accent>()->base.get();
     // The base and the scripts are laid out straight into the one allocation they share: no
     // box is moved again on its way into the scripts box.
-    layout_box::Owned<BoxContent::ScriptParts> parts(
-        BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
-                                : accent_node ? layout_node(*base_node, options)
-                                              : layout_with(*base_node, options, font),
-                                std::nullopt, std::nullopt});
+    layout_box::Owned<BoxContent::ScriptParts> parts(layout_box::BuiltBy{[&] {
+        return BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
+                                       : accent_node ? layout_node(*base_node, options)
+                                                     : layout_with(*base_node, options, font),
+                                       std::nullopt, std::nullopt};
+    }});
 
     const MathStyle sup_style = ms::sup(style);
-    if (sup_node) parts->sup.emplace(layout_with(*sup_node, options.with_style(sup_style), font));
-    if (sub_node)
-        parts->sub.emplace(layout_with(*sub_node, options.with_style(ms::sub(style)), font));
+    if (sup_node) {
+        parts->sup.emplace(layout_box::BuiltBy{
+            [&] { return layout_with(*sup_node, options.with_style(sup_style), font); }});
+    }
+    if (sub_node) {
+        parts->sub.emplace(layout_box::BuiltBy{
+            [&] { return layout_with(*sub_node, options.with_style(ms::sub(style)), font); }});
+    }
     const std::optional<LayoutBox>& sup = parts->sup;
     const std::optional<LayoutBox>& sub = parts->sub;
     const double f = size_multiplier(sup_style) / size_multiplier(style);

@@ -23,7 +23,6 @@ using morva_font::symbols::NO_CODEPOINT;
 namespace {
 
 constexpr std::uint32_t QUESTION_MARK = '?';
-constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
 
 bool is_math_alphanumeric(std::uint32_t cp) {
     return cp >= 0x1D400 && cp <= 0x1D7FF;
@@ -227,6 +226,8 @@ struct PlainGlyph {
     double width = 0.0;
     double height = 0.0;
     double depth = 0.0;
+    // What the display list measures the glyph's ink by (BoxContent::Glyph::ink), found once.
+    const morva_font::metrics::CharMetricsEntry* ink = nullptr;
 };
 
 // The characters that are drawn as shapes of their own rather than as a glyph.
@@ -245,7 +246,9 @@ std::optional<PlainGlyph> plain_glyph(const std::optional<Symbol>& symbol, std::
     if (alpha_font != FontId::None) {
         const auto m = metrics_of(alpha_font, plain);
         if (!m) return std::nullopt;
-        return PlainGlyph{c, alpha_font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+        return PlainGlyph{
+            c,         alpha_font, m->width + (math ? m->italic : 0.0),
+            m->height, m->depth,   morva_font::metrics::find_char_metrics(alpha_font, c)};
     }
     FontId font = select_with(symbol, c, !math);
     auto m = metrics_of(font, c);
@@ -254,7 +257,8 @@ std::optional<PlainGlyph> plain_glyph(const std::optional<Symbol>& symbol, std::
         if (m) font = FontId::MathItalic;
     }
     if (!m) return std::nullopt;
-    return PlainGlyph{c, font, m->width + (math ? m->italic : 0.0), m->height, m->depth};
+    return PlainGlyph{c,         font,     m->width + (math ? m->italic : 0.0),
+                      m->height, m->depth, morva_font::metrics::find_char_metrics(font, c)};
 }
 
 // The plain glyph of `text` in `mode` when it is a symbol drawn as one glyph; none for the
@@ -315,7 +319,8 @@ const PlainGlyph* known_glyph(std::string_view text, Mode mode) {
 }
 
 LayoutBox box_of(const PlainGlyph& g, Color color) {
-    return glyph_box(g.codepoint, g.font, g.width, g.height, g.depth, color);
+    return make_box(BoxContent::Glyph{g.codepoint, g.font, g.ink}, g.width, g.height, g.depth,
+                    color);
 }
 
 }  // namespace

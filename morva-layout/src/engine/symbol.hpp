@@ -17,6 +17,8 @@ double missing_glyph_width_em(std::uint32_t codepoint);
 FallbackGlyphMetrics missing_glyph_metrics_fallback(std::uint32_t codepoint, MathStyle style,
                                                     const FallbackGlyphMap* map);
 LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options);
+// The white circle, the one symbol fitted into a cell of its own.
+inline constexpr std::uint32_t WHITE_CIRCLE = 0x25CB;
 // The white circle, fitted into a 0.77778 × 0.675 cell; none for every other symbol.
 std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, Mode mode,
                                                         const ScopedOptions& options, FontId font);

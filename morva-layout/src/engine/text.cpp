@@ -52,24 +52,26 @@ LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spaci
     const auto close = [&] {
         const std::span<const double> run_gaps =
             gaps.empty() ? gaps : gaps.subspan(run_start, run_length);
-        out.push_back(close_run(std::span<const LayoutBox>(boxes).subspan(run_start, run_length),
-                                run_gaps, color, s));
+        out.emplace_back(layout_box::BuiltBy{[&] {
+            return close_run(std::span<const LayoutBox>(boxes).subspan(run_start, run_length),
+                             run_gaps, color, s);
+        }});
         run_length = 0;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         LayoutBox& box = boxes[i];
         if (box.is<BoxContent::Glyph>() && box.color == color) {
             if (run_length == 0) {
-                if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
-                if (gap(i) > 0) out.push_back(layout_box::kern_box(gap(i)));
+                if (s > 0 && i > 0) layout_box::append_kern(out, s);
+                if (gap(i) > 0) layout_box::append_kern(out, gap(i));
                 run_start = i;
             }
             ++run_length;
             continue;
         }
         if (run_length > 0) close();
-        if (s > 0 && i > 0) out.push_back(layout_box::kern_box(s));
-        if (gap(i) > 0) out.push_back(layout_box::kern_box(gap(i)));
+        if (s > 0 && i > 0) layout_box::append_kern(out, s);
+        if (gap(i) > 0) layout_box::append_kern(out, gap(i));
         out.push_back(std::move(box));
     }
     if (run_length > 0) close();
@@ -81,15 +83,17 @@ LayoutBox layout_text(const NodeList& nodes, const ScopedOptions& options) {
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
     for (const ParseNode& node : nodes) {
-        if (const auto* m = node.as<pn::MathOrd>()) {
-            boxes.push_back(layout_symbol(m->text, node.mode, options));
-        } else if (const auto* t = node.as<pn::TextOrd>()) {
-            boxes.push_back(layout_symbol(t->text, node.mode, options));
-        } else if (const auto* sp = node.as<pn::Spacing>()) {
-            boxes.push_back(layout_spacing_command(sp->text, options.style));
-        } else {
-            boxes.push_back(layout_node(node, options));
-        }
+        boxes.emplace_back(layout_box::BuiltBy{[&] {
+            if (const auto* m = node.as<pn::MathOrd>()) {
+                return layout_symbol(m->text, node.mode, options);
+            }
+            if (const auto* t = node.as<pn::TextOrd>())
+                return layout_symbol(t->text, node.mode, options);
+            if (const auto* sp = node.as<pn::Spacing>()) {
+                return layout_spacing_command(sp->text, options.style);
+            }
+            return layout_node(node, options);
+        }});
     }
     return make_text_runs(std::move(boxes), options.color, 0.0);
 }
