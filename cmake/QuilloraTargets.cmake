@@ -43,6 +43,17 @@ function(quillora_precompile target)
   endif()
 endfunction()
 
+# quillora_inline_freely(<target>)
+# The math engine's hot paths (the lexer, expander, parser and layout) are many small functions
+# spread over files that a batch compiles as one unit; g++ stops inlining into a unit once it
+# has grown by 40%, so which calls are inlined came to depend on which files share a batch, and
+# adding a file elsewhere could cost the engine a few percent. A higher limit lets the inliner
+# judge each call on its own. Only optimised builds of the engine's libraries take it: tests,
+# which g++ 12 then warns about falsely, and the sanitizer builds keep the default.
+function(quillora_inline_freely target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:--param=inline-unit-growth=300>)
+endfunction()
+
 # quillora_add_library(<target> [DEPS <targets...>] [PCH <headers...>])
 # A static library from every .cpp/.S below ./src.
 function(quillora_add_library target)
