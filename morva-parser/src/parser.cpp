@@ -32,10 +32,14 @@ bool same_text(std::string_view a, std::string_view b) {
 }
 
 // Asked of every token an expression reads, so the length picks the one candidate to compare.
+// The end of the input ends every expression too: no command, symbol or group starts with it,
+// and the general reader of an atom would find that out only after asking each of them.
 bool is_expression_end(std::string_view text) {
     switch (text.size()) {
         case 1:
             return text[0] == '}' || text[0] == '&';
+        case 3:
+            return text_is(text, "EOF");
         case 4:
             return text_is(text, "\\end");
         case 6:
