@@ -16,15 +16,24 @@ bool is_combining_mark(char32_t c) {
     return c >= 0x0300 && c <= 0x036F;
 }
 
-// The standard catcodes, made once and copied into each lexer.
+// The standard catcodes, made once and shared by the lexers that keep them.
 const CatcodeList& standard_catcodes() {
     static const CatcodeList list{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
     return list;
 }
 
+// Whether the byte at `at` may begin a combining mark (U+0300..U+036F), which the lexer adds to
+// the token of the character before it.
+bool may_begin_mark(std::string_view input, std::size_t at) {
+    if (at >= input.size()) return false;
+    const auto c = static_cast<unsigned char>(input[at]);
+    return c == 0xCC || c == 0xCD;
+}
+
 }  // namespace
 
-Lexer::Lexer(std::string_view input) : catcodes_(standard_catcodes()), input_(input) {}
+Lexer::Lexer(std::string_view input)
+    : catcodes_(&standard_catcodes()), input_(input), end_(input.size()) {}
 
 std::optional<char32_t> Lexer::current_char() const {
     if (pos_ >= input_.size()) return std::nullopt;
@@ -39,11 +48,74 @@ std::optional<char32_t> Lexer::advance_char() {
 }
 
 void Lexer::set_catcode(char32_t c, std::uint8_t code) {
-    catcodes_.set(c, code);
+    if (!own_catcodes_) {
+        own_catcodes_ = std::make_unique<CatcodeList>(*catcodes_);
+        catcodes_ = own_catcodes_.get();
+    }
+    own_catcodes_->set(c, code);
+    // Catcodes set back to the standard ones (as after a URL argument) are shared again.
+    if (*own_catcodes_ == standard_catcodes()) {
+        catcodes_ = &standard_catcodes();
+        own_catcodes_.reset();
+    }
 }
 
 std::optional<std::uint8_t> Lexer::catcode(char32_t c) const {
-    return catcodes_.get(c);
+    return catcodes_->get(c);
+}
+
+std::optional<std::size_t> Lexer::closing_brace() const {
+    if (own_catcodes_) return std::nullopt;
+    std::size_t depth = 1;
+    for (std::size_t at = pos_; at < end_; ++at) {
+        switch (input_[at]) {
+            case '{':
+                if (may_begin_mark(input_, at + 1)) return std::nullopt;
+                ++depth;
+                break;
+            case '}':
+                if (may_begin_mark(input_, at + 1)) return std::nullopt;
+                if (--depth == 0) return at;
+                break;
+            case '~':
+                if (may_begin_mark(input_, at + 1)) return std::nullopt;
+                break;
+            case '%':
+                return std::nullopt;
+            case '\\': {
+                // A control symbol is the byte after the backslash (and the rest of its
+                // character, which holds no brace); a control word is a run of letters.
+                const std::size_t name = at + 1;
+                std::size_t last = name;
+                while (last < end_ && (is_letter(static_cast<unsigned char>(input_[last])) ||
+                                       input_[last] == '@')) {
+                    ++last;
+                }
+                if (token::text_is(input_.substr(name, last - name), "verb")) return std::nullopt;
+                at = last == name ? name : last - 1;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Lexer::end_group_at(std::size_t close) {
+    if (ended_groups_ == kMaxEndedGroups) return false;
+    group_ends_[ended_groups_++] = close;
+    end_ = close;
+    return true;
+}
+
+Span Lexer::end_span() {
+    const std::size_t n = input_.size();
+    if (ended_groups_ == 0) return {"EOF", n, n, true};
+    const std::size_t close = group_ends_[--ended_groups_];
+    pos_ = close + 1;
+    end_ = ended_groups_ > 0 ? group_ends_[ended_groups_ - 1] : n;
+    return {"EOF", close, close + 1, true};
 }
 
 bool Lexer::at_whitespace() const {
@@ -53,7 +125,7 @@ bool Lexer::at_whitespace() const {
 Span Lexer::next_span_general() {
     const std::size_t n = input_.size();
     for (;;) {
-        if (pos_ >= n) return {"EOF", n, n, true};
+        if (pos_ >= end_) return end_span();
         const std::size_t start = pos_;
         if (at_whitespace()) {
             skip_white_space();

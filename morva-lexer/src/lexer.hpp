@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,8 @@ class CatcodeList {
     // Whether the ASCII character `c` (below 128) has no catcode: most characters of a formula.
     bool ascii_unset(unsigned char c) const { return ascii_[c] == kUnset; }
 
+    friend bool operator==(const CatcodeList&, const CatcodeList&) = default;
+
     std::optional<std::uint8_t> get(char32_t c) const {
         if (c < ascii_.size()) {
             if (ascii_[c] == kUnset) return std::nullopt;
@@ -93,6 +96,11 @@ struct Span {
 // Cuts TeX source into tokens, one per request. Never fails: every text ends in an "EOF"
 // token, which is returned again on every later request. The text is borrowed and must outlive
 // the lexer.
+//
+// A lexer can be told to end a group of the input at its closing brace (end_group_at): it then
+// reads as if the input ended there, cuts an "EOF" token spanning the brace in its place, and
+// goes on after it. This is how a command's braced argument is read straight from the input
+// instead of as a list of its tokens copied out first.
 class Lexer {
   public:
     explicit Lexer(std::string_view input);
@@ -101,10 +109,10 @@ class Lexer {
     // character without a catcode, not followed by a combining mark: they are cut here inline,
     // every other token by the general reader.
     Span next_span() {
-        if (pos_ < input_.size()) {
+        if (pos_ < end_) {
             const auto c = static_cast<unsigned char>(input_[pos_]);
             const bool plain =
-                c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_.ascii_unset(c);
+                c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
             // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
             if (plain && (pos_ + 1 == input_.size() ||
                           static_cast<unsigned char>(input_[pos_ + 1]) < 0x80)) {
@@ -147,13 +155,33 @@ class Lexer {
     void set_catcode(char32_t c, std::uint8_t code);
     // The catcode of `c`, if it has one.
     std::optional<std::uint8_t> catcode(char32_t c) const;
-    const CatcodeList& catcodes() const { return catcodes_; }
+    const CatcodeList& catcodes() const { return *catcodes_; }
+
+    // ---- Groups ended at their closing brace. ----
+
+    // The position of the "}" that closes the group whose "{" was the last token cut, found
+    // in the bytes of the input, when the tokens up to it cannot depend on the catcodes in
+    // force while they are cut: none while catcodes differ from the standard ones, when the
+    // group holds a comment sign, \verb, or a brace or "~" with a mark after it, or when it
+    // does not close before the input (or the group it lies in) ends.
+    std::optional<std::size_t> closing_brace() const;
+    // Ends the input at `close`, a position closing_brace gave, until the "EOF" cut there;
+    // false, changing nothing, when too many groups are ended already.
+    bool end_group_at(std::size_t close);
+    // Whether a group is ended ahead: its tokens up to and with its "EOF" are still to come.
+    bool in_ended_group() const { return ended_groups_ > 0; }
 
     std::string_view input() const { return input_; }
     std::size_t pos() const { return pos_; }
 
   private:
+    // More groups ended at once than the parse's depth limit lets it open.
+    static constexpr std::size_t kMaxEndedGroups = 40;
+
     Span next_span_general();
+    // The "EOF" at the end of the input, or at the closing brace of the innermost ended group,
+    // after which reading goes on.
+    Span end_span();
     Span lex_control_sequence(std::size_t start);
     // Finishes a verbatim token after "\verb" that began at `start`.
     Span lex_verb(std::size_t start);
@@ -163,9 +191,18 @@ class Lexer {
     }
     bool at_whitespace() const;
 
-    CatcodeList catcodes_;
+    // The standard catcodes, shared by every lexer until one is given a catcode of its own:
+    // then its own copy.
+    const CatcodeList* catcodes_;
+    std::unique_ptr<CatcodeList> own_catcodes_;
     std::string_view input_;
     std::size_t pos_ = 0;
+    // Where the input ends for now: the innermost ended group's closing brace, or its size.
+    std::size_t end_ = 0;
+    // The closing braces of the ended groups, innermost last. Left uninitialised: most lexers
+    // end none.
+    std::array<std::size_t, kMaxEndedGroups> group_ends_;
+    std::size_t ended_groups_ = 0;
 };
 
 }  // namespace morva_lexer::lexer

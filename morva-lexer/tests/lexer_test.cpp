@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,64 @@ TEST(Lexer, CatcodesOfAnyCharacter) {
     EXPECT_EQ(lexer.catcode(U'\u20AC'), 12);
     EXPECT_EQ(lexer.catcode(U'\u00E8'), std::nullopt);
     EXPECT_EQ(lexer.catcodes().size(), 4u);
+}
+
+// The closing brace is found in the bytes exactly where the tokens would close the group, and
+// not at all where the tokens up to it could depend on catcodes set while they are read.
+TEST(Lexer, ClosingBraceOfTheGroupJustOpened) {
+    struct BraceCase {
+        std::string input;  // starts with the "{" that opens the group
+        std::optional<std::size_t> close;
+    };
+    const BraceCase cases[] = {
+        {"{a}", 2},
+        {"{a{b}c}d", 6},
+        {"{\\}}", 3},
+        {"{\\{}", 3},
+        {"{\\\\}", 3},
+        {"{\\frac{a}{b} }", 13},
+        {"{\\verbatim}", 10},
+        {"{\xC3\xA9}", 3},
+        {"{a", std::nullopt},
+        {"{a{b}", std::nullopt},
+        {"{a%}\n}", std::nullopt},
+        {"{\\verb|}|}", std::nullopt},
+        {"{~\xCC\x81}", std::nullopt},
+        {"{a}\xCC\x81}", std::nullopt},
+        {"{\\", std::nullopt},
+    };
+    for (const BraceCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        Lexer lexer(c.input);
+        ASSERT_EQ(lexer.lex().text, "{");
+        EXPECT_EQ(lexer.closing_brace(), c.close);
+    }
+    // Catcodes of its own make the lexer give no brace, until they are the standard ones again.
+    Lexer url("{a}");
+    url.lex();
+    url.set_catcode(U'%', 13);
+    EXPECT_EQ(url.closing_brace(), std::nullopt);
+    url.set_catcode(U'%', 14);
+    EXPECT_EQ(url.closing_brace(), 2u);
+}
+
+TEST(Lexer, EndedGroupsCutTheirEofAtTheClosingBraceAndReadOn) {
+    Lexer lexer("{a {b}c}d");
+    lexer.lex();
+    const std::optional<std::size_t> outer = lexer.closing_brace();
+    ASSERT_EQ(outer, 7u);
+    ASSERT_TRUE(lexer.end_group_at(*outer));
+    EXPECT_EQ(lexer.lex().text, "a");
+    EXPECT_EQ(lexer.lex().text, " ");
+    EXPECT_EQ(lexer.lex().text, "{");
+    const std::optional<std::size_t> inner = lexer.closing_brace();
+    ASSERT_EQ(inner, 5u);
+    ASSERT_TRUE(lexer.end_group_at(*inner));
+    EXPECT_TRUE(lexer.in_ended_group());
+    EXPECT_EQ(lex_all(lexer), (std::vector<Lexed>{{"b", 4, 5}, {"EOF", 5, 6}}));
+    EXPECT_EQ(lex_all(lexer), (std::vector<Lexed>{{"c", 6, 7}, {"EOF", 7, 8}}));
+    EXPECT_FALSE(lexer.in_ended_group());
+    EXPECT_EQ(lex_all(lexer), (std::vector<Lexed>{{"d", 8, 9}, {"EOF", 9, 9}}));
 }
 
 TEST(Lexer, CharacterCursor) {

@@ -214,6 +214,8 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
         }
     };
     ++expand_tokens_level;
+    // What follows the list is read from the stack set aside: none of it may stay in the input.
+    take_ended_groups_onto_stack();
     Restore restore{*this, std::move(stack)};
     stack = std::move(tokens).take();
 
@@ -382,6 +384,33 @@ std::optional<Token> MacroExpander::mark_argument_in_place() {
         }
     }
     return std::nullopt;
+}
+
+std::optional<Token> MacroExpander::end_argument_in_input() {
+    consume_spaces();
+    if (stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
+    const std::optional<std::size_t> close = lexer.closing_brace();
+    if (!close || !lexer.end_group_at(*close)) return std::nullopt;
+    const std::size_t start = stack.back().loc.start;
+    stack.pop_back();
+    return Token("", SourceLocation{start, *close + 1});
+}
+
+Result<std::optional<Token>> MacroExpander::open_argument(bool optional) {
+    if (!optional) {
+        if (std::optional<Token> in_input = end_argument_in_input()) return in_input;
+    }
+    return scan_argument(optional);
+}
+
+void MacroExpander::take_ended_groups_onto_stack() {
+    if (!lexer.in_ended_group()) return;
+    std::vector<Token> rest;
+    while (lexer.in_ended_group()) rest.push_back(lexer.lex());
+    std::reverse(rest.begin(), rest.end());
+    rest.insert(rest.end(), std::make_move_iterator(stack.begin()),
+                std::make_move_iterator(stack.end()));
+    stack = std::move(rest);
 }
 
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {

@@ -143,8 +143,14 @@ class MacroExpander {
     // needs no list of a long argument's tokens.
     Status consume_arg_each(morva_lexer::token::TokenSink& sink);
     // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
-    // token spanning the argument, or none for an absent optional argument.
+    // token spanning the argument, or none for an absent optional argument. The argument's
+    // tokens are on the stack, above the "EOF".
     Result<std::optional<Token>> scan_argument(bool optional);
+    // The same for a reader that takes the argument's tokens one by one, as the parser does: a
+    // braced argument that comes straight from the input stays there, and the lexer cuts its
+    // "EOF" at its closing brace (Lexer::end_group_at). Every token reads as scan_argument
+    // would have it read; only the copy of the argument onto the stack is spared.
+    Result<std::optional<Token>> open_argument(bool optional);
 
     // ---- Names. ----
 
@@ -201,6 +207,14 @@ class MacroExpander {
     // between stay where they are, instead of being popped and pushed again at every level of
     // nesting. Nothing when the argument is not all there.
     std::optional<Token> mark_argument_in_place();
+    // open_argument's work for a braced argument whose "{", the one token pending, was the last
+    // one the lexer cut: the lexer is told to end the group at its closing brace. Nothing when
+    // the lexer cannot be sure of finding it (Lexer::closing_brace).
+    std::optional<Token> end_argument_in_input();
+    // What is left of the groups the lexer ends ahead (open_argument), cut now and put on the
+    // stack below what is pending there: the stack and the input as scan_argument would have
+    // left them, for a reader that sets the stack aside.
+    void take_ended_groups_onto_stack();
 
     // Reads one argument in reading order onto `kept`: up to the matching brace without the
     // outer braces when `delimiter` is absent, else up to `delimiter` at brace depth 0 without

@@ -21,21 +21,15 @@ using morva_lexer::token::text_is;
 constexpr std::size_t kFirstAtoms = 4;
 constexpr std::size_t kAtomGrowth = 4;
 
-// Whether two short texts are equal, without the library call of a general comparison: the
-// texts expect() compares are closing tokens of a few bytes.
-bool same_text(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 // Asked of every token an expression reads, so the length picks the one candidate to compare.
+// The end of the input ends every expression too: no command, symbol or group starts with it,
+// and the general reader of an atom would find that out only after asking each of them.
 bool is_expression_end(std::string_view text) {
     switch (text.size()) {
         case 1:
             return text[0] == '}' || text[0] == '&';
+        case 3:
+            return text_is(text, "EOF");
         case 4:
             return text_is(text, "\\end");
         case 6:
@@ -182,7 +176,7 @@ Result<Token> Parser::fetch() {
     return *token;
 }
 
-Status Parser::expect(std::string_view text, bool consume_it) {
+Status Parser::expect_slow(std::string_view text, bool consume_it) {
     MORVA_TRY(token, peek());
     if (!same_text(token->text, text)) {
         return error::fail_at(

@@ -138,8 +138,13 @@ class Parser {
     // Empties the lookahead, so that the next fetch asks the expander again.
     void consume() { next_token.reset(); }
     // Fails with "Expected '{}', got '{}'" (at the found token) unless the next token is `text`;
-    // consumes it when asked.
-    Status expect(std::string_view text, bool consume = true);
+    // consumes it when asked. Every group and argument ends here, nearly always with the
+    // closing token held as the lookahead already: that case is answered inline.
+    Status expect(std::string_view text, bool consume = true) {
+        if (!next_token || !same_text(next_token->text, text)) return expect_slow(text, consume);
+        if (consume) this->consume();
+        return {};
+    }
     // Discards space tokens. Asked before nearly every token, and most often with a lookahead
     // held that is no space: that case is answered inline.
     Status consume_spaces() {
@@ -263,6 +268,16 @@ class Parser {
 
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
+    Status expect_slow(std::string_view text, bool consume);
+    // Whether two short texts are equal, without the library call of a general comparison: the
+    // texts expect() compares are closing tokens of a few bytes.
+    static bool same_text(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     // Moves the held lookahead out and consumes it; a lookahead must be held.
     Token take_lookahead() {
         Token token = std::move(*next_token);

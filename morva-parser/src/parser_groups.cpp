@@ -361,7 +361,7 @@ auto Parser::read_group_body(std::optional<Mode> group_mode, Finish&& finish)
 
 Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
                                                               std::optional<Mode> group_mode) {
-    MORVA_TRY(arg, expander.scan_argument(optional));
+    MORVA_TRY(arg, expander.open_argument(optional));
     if (!arg) return std::optional<ParseNode>();
     return parse_scanned_group(arg->loc, group_mode);
 }
@@ -377,7 +377,7 @@ Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
 }
 
 Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
-    MORVA_TRY(arg, expander.scan_argument(false));
+    MORVA_TRY(arg, expander.open_argument(false));
     if (!arg) return null_argument();
     return read_group_body(group_mode, [&](NodeList body) -> Status {
         args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc);
@@ -386,7 +386,7 @@ Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& arg
 }
 
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
-    MORVA_TRY(arg, expander.scan_argument(optional));
+    MORVA_TRY(arg, expander.open_argument(optional));
     if (!arg) return std::optional<Token>();
     std::string text;
     for (;;) {

@@ -17,6 +17,9 @@ inline bool is_unicode_white_space(char32_t c) {
 // The last character of a non-empty text; a stray byte is a character of its own.
 inline morva_types::utf8::Decoded last_char(std::string_view text) {
     namespace utf8 = morva_types::utf8;
+    // No sequence ends in an ASCII byte, which most texts end with: it is a character alone.
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last < 0x80) return {last, 1};
     for (std::size_t len = 2; len <= 4 && len <= text.size(); ++len) {
         const std::size_t pos = text.size() - len;
         if ((static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) continue;

@@ -151,6 +151,20 @@ TEST(ArrayEnvironment, AlignedColumns) {
     EXPECT_EQ(cell_style(*aligned.array), pn::StyleStr::Display);
     // The cells after each "&" of a pair start with an empty group.
     EXPECT_EQ(body_text(*aligned.array), "a|?=b|c|?=d");
+    // An infix in such a cell takes the cell's own nodes as its sides, and the empty group
+    // stays in front of what it makes.
+    const ParsedArray over = parse_array_formula(R"(\begin{aligned}a&=b\over c\end{aligned})");
+    ASSERT_TRUE(over.array);
+    const pn::NodeList& half = cell_nodes(over.array->body[0][1]);
+    ASSERT_EQ(texts(half), "??");
+    const auto* lead = half[0].as<pn::OrdGroup>();
+    ASSERT_NE(lead, nullptr);
+    EXPECT_TRUE(lead->body.empty());
+    const auto* fraction = half[1].as<pn::GenFrac>();
+    ASSERT_NE(fraction, nullptr);
+    EXPECT_EQ(texts(fraction->numer->as<pn::OrdGroup>()->body), "=b");
+    EXPECT_EQ(parse_error(R"(\begin{aligned}a&b\over c\over d\end{aligned})").message,
+              "only one infix operator per group");
 
     const ParsedArray alignat = parse_array_formula(R"(\begin{alignat}{2}a&=b&c&=d\end{alignat})");
     ASSERT_TRUE(alignat.array);

@@ -227,6 +227,61 @@ TEST(MacroExpander, ScanArgumentPreparesAGroupEndingInEof) {
     EXPECT_EQ(absent.expander.future().text, "x");
 }
 
+// Every raw token still to come, with its span, up to the end of the input.
+std::string raw_rest(MacroExpander& expander, std::size_t input_size) {
+    std::string out;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const auto token = expander.pop_token();
+        out += std::string(token.text) + "@" + std::to_string(token.loc.start) + "-" +
+               std::to_string(token.loc.end) + " ";
+        if (token.is_eof() && token.loc.start == input_size) return out;
+    }
+    return "runaway";
+}
+
+// An argument left in the input reads as one copied onto the stack: the same span, the same
+// tokens and "EOF", the same errors, and the same input after it, also for a reader that sets
+// the stack aside while the argument is still being read.
+TEST(MacroExpander, OpenArgumentReadsAsScanArgumentDoes) {
+    const char* inputs[] = {
+        "{a}b",         " {a {b}\\c d}e", "{\\}x}y", "{a%}\n}b",
+        "{\\verb|}|}x", "{~\xCC\x81}x",   "x y",     "{a",
+        "{}",           "{a}{b}",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(testing::PrintToString(std::string(input)));
+        ExpanderFixture scanned(input);
+        ExpanderFixture opened(input);
+        auto by_scan = scanned.expander.scan_argument(false);
+        auto by_open = opened.expander.open_argument(false);
+        ASSERT_EQ(by_scan.has_value(), by_open.has_value());
+        if (!by_scan) {
+            EXPECT_EQ(by_open.error().message, by_scan.error().message);
+            continue;
+        }
+        ASSERT_TRUE(*by_scan && *by_open);
+        EXPECT_EQ((*by_open)->loc, (*by_scan)->loc);
+        const std::size_t size = std::string_view(input).size();
+        EXPECT_EQ(raw_rest(opened.expander, size), raw_rest(scanned.expander, size));
+    }
+    ExpanderFixture left("{ab}c");
+    ASSERT_TRUE(left.expander.open_argument(false));
+    EXPECT_TRUE(left.expander.stack.empty());  // nothing copied
+
+    // A macro expanded in a list of its own reads what follows the argument, not its rest.
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        ExpanderFixture f("{ab}{c}d");
+        f.define("\\m", "#1");
+        ASSERT_TRUE(open ? f.expander.open_argument(false) : f.expander.scan_argument(false));
+        auto expanded = f.expander.expand_tokens(lex("\\m"));
+        ASSERT_TRUE(expanded);
+        EXPECT_EQ(texts(*expanded), "c");
+        EXPECT_EQ(f.expand_all(), "a|b");
+        EXPECT_EQ(f.expand_all(), "d");
+    }
+}
+
 TEST(MacroExpander, ExpandTokensStopsAtEofAndRestoresTheStack) {
     ExpanderFixture f("rest");
     f.define("\\m", "ab");

@@ -45,9 +45,9 @@ MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
 }
 
 std::size_t MacroNamespace::search_defined(std::string_view name) const {
-    if (!places_.empty()) {
-        const auto it = places_.find(name);
-        return it == places_.end() ? kNotDefined : it->second;
+    if (places_) {
+        const auto it = places_->find(name);
+        return it == places_->end() ? kNotDefined : it->second;
     }
     for (std::size_t i = 0; i < defined_.size(); ++i) {
         if (defined_[i].name == name) return i;
@@ -60,10 +60,11 @@ std::size_t MacroNamespace::add_definition(std::string_view name, SharedMacro ma
     note_name(name);
     const std::size_t at = defined_.size();
     defined_.push_back(Definition{std::string(name), std::move(macro), saved_level});
-    if (!places_.empty()) {
-        places_.emplace(std::string(name), at);
+    if (places_) {
+        places_->emplace(std::string(name), at);
     } else if (defined_.size() > kSearchedInTurn) {
-        for (std::size_t i = 0; i < defined_.size(); ++i) places_.emplace(defined_[i].name, i);
+        places_ = std::make_unique<Places>();
+        for (std::size_t i = 0; i < defined_.size(); ++i) places_->emplace(defined_[i].name, i);
     }
     return at;
 }
@@ -71,9 +72,9 @@ std::size_t MacroNamespace::add_definition(std::string_view name, SharedMacro ma
 // The last definition takes the place of the removed one.
 void MacroNamespace::remove_definition(std::size_t at) {
     const std::size_t last = defined_.size() - 1;
-    if (!places_.empty()) {
-        places_.erase(defined_[at].name);
-        if (at != last) places_[defined_[last].name] = at;
+    if (places_) {
+        places_->erase(defined_[at].name);
+        if (at != last) (*places_)[defined_[last].name] = at;
     }
     if (at != last) defined_[at] = std::move(defined_[last]);
     defined_.pop_back();
@@ -189,7 +190,7 @@ MacroMap MacroNamespace::take_current() && {
         map.emplace(std::move(definition.name), std::move(definition.macro));
     }
     defined_.clear();
-    places_.clear();
+    places_.reset();
     return map;
 }
 

@@ -168,10 +168,14 @@ class MacroNamespace {
         std::size_t previous_saved_level;
     };
 
+    // Asked of nearly every token: the process-wide table, which never changes, is answered by
+    // the first byte alone, without a look at the map.
     bool may_define_builtin(std::string_view name) const {
-        if (!builtins_ || builtins_->empty()) return false;
-        return !builtin_first_bytes_ || name.empty() ||
-               (*builtin_first_bytes_)[static_cast<unsigned char>(name.front())];
+        if (builtin_first_bytes_) {
+            return name.empty() ||
+                   (*builtin_first_bytes_)[static_cast<unsigned char>(name.front())];
+        }
+        return builtins_ && !builtins_->empty();
     }
     // The bit of current_lengths_ for names of `size` bytes; the longest share one.
     static std::uint64_t length_bit(std::size_t size) {
@@ -206,8 +210,11 @@ class MacroNamespace {
                                                       name_meanings::KnownMeaning& known) const;
 
     std::vector<Definition> defined_;
-    // Name -> place in defined_, kept once there are more than kSearchedInTurn of them.
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> places_;
+    // Name -> place in defined_, kept once there are more than kSearchedInTurn of them: made
+    // then, so that a parse that defines fewer names (nearly every one) neither sets it up nor
+    // takes it down.
+    using Places = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+    std::unique_ptr<Places> places_;
     // Saved values in nesting order, innermost group's last; most groups define nothing.
     std::vector<Saved> undo_;
     std::size_t open_groups_ = 0;
