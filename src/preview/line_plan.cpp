@@ -164,14 +164,16 @@ std::string plan_key(const Spans& spans, const LineStyle& style, const theme::Th
 }  // namespace
 
 LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                   BodyMetrics metrics) {
+                   BodyMetrics metrics, LinePlan begun) {
     const BodyMetrics own = own_metrics(style, metrics);
-    LinePlan plan{InlineRoom::of(style, own), {}, nullptr};
+    LinePlan plan =
+        begun.pieces.empty() ? LinePlan{InlineRoom::of(style, own), {}, nullptr} : std::move(begun);
+    plan.complete = true;
     Planner planner(style, theme, own);
     const std::vector<Spans> pieces = cut_into_pieces(spans);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    for (std::size_t i = plan.pieces.size(); i < pieces.size(); ++i) {
         plan.pieces.push_back(planner.piece(pieces[i]));
-        // At least a piece a time, so that planning it again gets further.
+        // At least a new piece a time, so that planning it again gets further.
         if (i + 1 < pieces.size() && WorkDeadline::stop_now()) {
             plan.complete = false;
             break;
@@ -190,12 +192,30 @@ SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const 
     std::weak_ptr<const LinePlan>& held = held_[key];
     SharedLinePlan plan = held.lock();
     if (!plan) {
-        plan = std::make_shared<const LinePlan>(plan_line(spans, style, theme, metrics));
-        if (!plan->complete) return plan;
+        plan = std::make_shared<const LinePlan>(
+            plan_line(spans, style, theme, metrics, take_begun(key)));
+        if (!plan->complete) {
+            keep_begun(std::move(key), *plan);
+            return plan;
+        }
         held = plan;
     }
     PlanRecord::note(plan);
     return put(std::move(key), std::move(plan));
+}
+
+LinePlan LinePlans::take_begun(const std::string& key) {
+    const auto found = begun_.find(key);
+    if (found == begun_.end()) return {};
+    LinePlan plan = std::move(found->second);
+    begun_.erase(found);
+    return plan;
+}
+
+void LinePlans::keep_begun(std::string key, const LinePlan& plan) {
+    // Lines begun and never got back to (the view went elsewhere) are few; they go all at once.
+    if (begun_.size() >= MOST_BEGUN) begun_.clear();
+    begun_.insert_or_assign(std::move(key), plan);
 }
 
 void LinePlans::next_frame() {

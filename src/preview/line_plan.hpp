@@ -65,17 +65,18 @@ struct LinePlan {
 
 using SharedLinePlan = std::shared_ptr<const LinePlan>;
 
-// Works the plan out, or as much of it as the work's deadline leaves time for.
+// Works the plan out, or as much of it as the work's deadline leaves time for, going on from the
+// pieces of a plan `begun` earlier and cut short.
 LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                   BodyMetrics metrics);
+                   BodyMetrics metrics, LinePlan begun = {});
 
 // next_frame() is called once per preview frame.
 class LinePlans : public RecentCache<SharedLinePlan> {
   public:
     // The plan of the line, from this frame or the previous one when it was made there, or one
     // that something still holds (the look-ahead holds those of the lines it prepared). A plan
-    // cut short is kept nowhere: the widths its pieces were measured at are kept by the text
-    // system, so planning the line again goes on about where it stopped.
+    // cut short is never shown: its pieces are kept apart, and planning the line again goes on
+    // from where it stopped.
     SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);
     void next_frame();
@@ -84,7 +85,12 @@ class LinePlans : public RecentCache<SharedLinePlan> {
     static LinePlans& shared();
 
   private:
+    static constexpr std::size_t MOST_BEGUN = 64;
+    LinePlan take_begun(const std::string& key);
+    void keep_begun(std::string key, const LinePlan& plan);
+
     std::unordered_map<std::string, std::weak_ptr<const LinePlan>> held_;
+    std::unordered_map<std::string, LinePlan> begun_;
 };
 
 // While one lives, the plans of the lines rendered are kept in it.

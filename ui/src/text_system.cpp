@@ -92,8 +92,8 @@ void TextSystem::prepare_glyph(const Font& font, char32_t code_point, float font
 
 namespace {
 
-// Prepares the texts of a tree in order, until a deadline if it has one: a text at least each
-// time, so that preparing the tree again gets further.
+// Prepares the texts of a tree in order, until a deadline if it has one: a text not prepared
+// before at least each time, so that preparing the tree again gets further.
 class TextPreparer {
   public:
     TextPreparer(TextSystem& text_system,
@@ -110,8 +110,12 @@ class TextPreparer {
         style.refine(n.style.text);
         if (n.kind == detail::ElementKind::Text || n.kind == detail::ElementKind::StyledText) {
             if (out_of_time_) return false;
+            const std::uint64_t shaped_before = text_system_.impl().shaped_count();
             prepare(n, style);
-            out_of_time_ = until_ && std::chrono::steady_clock::now() >= *until_;
+            // Only a text that needed shaping counts as the turn's one: texts prepared before
+            // are looked up, and a turn that only got through them would never get further.
+            out_of_time_ = until_ && text_system_.impl().shaped_count() != shaped_before &&
+                           std::chrono::steady_clock::now() >= *until_;
         }
         for (const AnyElement& child : n.children) {
             if (!visit(child, style)) return false;

@@ -148,8 +148,9 @@ class TextSystem {
 // Prepares every text of an element tree that is built but not drawn (yet), in the text style the
 // tree inherits, the way laying the tree out would shape it.
 void prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system);
-// The same, text by text until `until` (a text at least); whether every text was prepared. Texts
-// already prepared cost a lookup, so calling it again goes on about where it stopped.
+// The same, text by text until `until` (a text not prepared before at least); whether every text
+// was prepared. Texts already prepared cost a lookup, so calling it again goes on where it
+// stopped.
 bool prepare_texts(const AnyElement& tree, const TextStyle& inherited, TextSystem& text_system,
                    std::chrono::steady_clock::time_point until,
                    std::vector<HeldText>* held = nullptr);

@@ -383,10 +383,14 @@ TEST(Shaping, PreparingUntilADeadlineStopsBetweenTextsAndGoesOn) {
     const auto shaped = impl.shaped_count();
     EXPECT_FALSE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), now));
     EXPECT_EQ(impl.shaped_count(), shaped + 1) << "past its deadline, one text is shaped";
-    for (int turn = 0; turn < 1000; ++turn) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-        if (ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(), until)) break;
-    }
+    // Turns that are over before they begin still get a text further each, however long the
+    // texts prepared before take to look up.
+    int turns = 0;
+    bool done = false;
+    while (!done && turns++ < 1000)
+        done = ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(),
+                                 std::chrono::steady_clock::now());
+    EXPECT_EQ(turns, 39) << "a new text a turn, for the 39 left";
     EXPECT_EQ(impl.shaped_count(), shaped + 40) << "each line shaped once";
     EXPECT_TRUE(ui::prepare_texts(tree, ui::TextStyle{}, h.app().text_system(),
                                   std::chrono::steady_clock::now() + std::chrono::hours(1)));

@@ -85,14 +85,18 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
     EXPECT_TRUE(weak.expired()) << "a frame without it lets it go";
 }
 
+// A plan cut short is not shown, and planning the line again goes on from its last piece,
+// however late the deadline already is.
 TEST(LinePlans, APlanCutShortByItsDeadlineIsNotKept) {
     LinePlans plans;
     const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
     const LineStyle style;
     const theme::Theme theme = theme::Theme::light();
-    {
+    for (const std::size_t pieces : {1u, 2u, 3u}) {
         const WorkDeadline passed(WorkDeadline::Clock::now());
-        EXPECT_FALSE(plans.get(spans, style, theme, {})->complete);
+        const SharedLinePlan part = plans.get(spans, style, theme, {});
+        EXPECT_FALSE(part->complete);
+        EXPECT_EQ(part->pieces.size(), pieces) << "a piece further each time";
         EXPECT_TRUE(passed.cut_short());
     }
     const SharedLinePlan whole = plans.get(spans, style, theme, {});
