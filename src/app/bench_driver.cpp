@@ -86,6 +86,7 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
           const BenchKind kind = bench->kind;
           for (std::size_t step = 0; step < bench->steps; ++step) {
               const Instant mark = std::chrono::steady_clock::now();
+              const auto step_end = app.now() + 8ms;
               const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
                   switch (kind) {
                       case BenchKind::Typing:
@@ -103,7 +104,9 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
               bench = app.try_global<BenchState>();
               if (!bench) co_return;
               bench->last_input = mark;
-              co_await app.timer(8ms);
+              // A fixed pace, a step every 8 ms however long the step took: the frames then
+              // come as often as the steps when the application keeps up with them.
+              co_await app.timer(std::max(step_end - app.now(), std::chrono::nanoseconds(0)));
               bench = app.try_global<BenchState>();
               if (!bench) co_return;
           }

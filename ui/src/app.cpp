@@ -177,6 +177,10 @@ void App::after_next_frame(std::function<void(App&)> f) {
     impl_->after_next_frame(std::move(f));
 }
 
+std::chrono::steady_clock::time_point App::now() const {
+    return impl_->executor().now();
+}
+
 std::optional<std::chrono::nanoseconds> App::time_to_next_timer() const {
     return impl_->executor().time_to_next_timer();
 }

@@ -154,7 +154,8 @@ class App {
         start_task(task, holder);
         return task;
     }
-    [[nodiscard]] TimerAwaiter timer(std::chrono::milliseconds d) const { return {impl_, d}; }
+    // Waits are as fine as the clock: a task that keeps a pace waits out what is left of a step.
+    [[nodiscard]] TimerAwaiter timer(std::chrono::nanoseconds d) const { return {impl_, d}; }
     // Runs `f` on the next loop turn.
     void defer(std::function<void(App&)> f);
     // Runs `f` once, right after the next frame has been painted and shown: when the windows
@@ -165,6 +166,8 @@ class App {
     // no task waits. Work done between frames in slices ends its slice before then, so that what
     // the timer wakes starts on time.
     [[nodiscard]] std::optional<std::chrono::nanoseconds> time_to_next_timer() const;
+    // The instant on the clock timers are due by (the one tests move by hand).
+    [[nodiscard]] std::chrono::steady_clock::time_point now() const;
 
     // --- windows
     // Opens a window whose root view `build_root` makes; the root view is

@@ -73,7 +73,7 @@ class [[nodiscard]] Task {
 // `co_await cx.timer(d)`: resumes the task after d on the executor's clock.
 struct TimerAwaiter {
     detail::AppImpl* app;
-    std::chrono::milliseconds duration;
+    std::chrono::nanoseconds duration;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> handle) const;
     void await_resume() const noexcept {}

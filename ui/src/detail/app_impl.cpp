@@ -94,8 +94,8 @@ void Executor::keep(const std::shared_ptr<TaskState>& task) {
     if (!task->done) detached_[task.get()] = task;
 }
 
-void Executor::add_timer(const std::weak_ptr<TaskState>& task, std::chrono::milliseconds delay) {
-    auto due = now() + std::max(delay, std::chrono::milliseconds(0));
+void Executor::add_timer(const std::weak_ptr<TaskState>& task, std::chrono::nanoseconds delay) {
+    auto due = now() + std::max(delay, std::chrono::nanoseconds(0));
     timers_.emplace(std::make_pair(due, ++seq_), task);
     arm_timer();
 }

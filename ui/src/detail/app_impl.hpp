@@ -52,7 +52,7 @@ class Executor {
     [[nodiscard]] Clock::time_point now() const;
     void start(const std::shared_ptr<TaskState>& task);
     void keep(const std::shared_ptr<TaskState>& task);
-    void add_timer(const std::weak_ptr<TaskState>& task, std::chrono::milliseconds delay);
+    void add_timer(const std::weak_ptr<TaskState>& task, std::chrono::nanoseconds delay);
     void post(std::function<void()> f);
     // From now until the earliest timer of a task still alive; 0 when it is overdue.
     [[nodiscard]] std::optional<std::chrono::nanoseconds> time_to_next_timer() const;

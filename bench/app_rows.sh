@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The application's benchmark rows: each run of the built program in benchmark mode under Xvfb,
+# three times, each from a fresh home folder, with the machine's 1-minute load beside it.
+#   bench/app_rows.sh [PROGRAM] [ROW_FILTER]
+# PROGRAM is build/release/src/quillora-desk unless given; ROW_FILTER keeps the rows whose name
+# holds it. The long documents are written first (tools/fixtures/make_long_fixtures.py).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-build/release/src/quillora-desk}
+filter=${2:-}
+[ -f fixtures/long-line.md ] || tools/fixtures/make_long_fixtures.py >/dev/null
+
+# name | environment of the run
+rows=(
+  "large typing|QUILLORA_FIXTURE=large.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "large preview-scroll|QUILLORA_FIXTURE=large.md QUILLORA_BENCH=preview-scroll"
+  "chapter typing at start|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=typing"
+  "chapter typing in the middle|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "chapter typing at the end|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=1"
+  "chapter editor scroll|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=scroll"
+  "chapter preview-scroll|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=preview-scroll"
+  "1 MiB line typing, varied|QUILLORA_FIXTURE=long-line.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "1 MiB line typing, lorem|QUILLORA_FIXTURE=lorem-line.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "50,000 lines, activation|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_TRACE=1"
+)
+
+# One run: the report's latency p99, frame p99 and fps, or the start-up times of the trace.
+run_once() {
+  local env=$1 home out
+  home=$(mktemp -d)
+  out=$(env HOME="$home" XDG_STATE_HOME="$home/state" $env \
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$program" 2>&1 >/dev/null || true)
+  rm -rf "$home"
+  if [[ $env == *QUILLORA_TRACE* ]]; then
+    local first activated
+    first=$(sed -n 's/.*first_frame_ms[^0-9]*\([0-9.]*\).*/\1/p' <<<"$out" | head -1)
+    activated=$(sed -n 's/.*activated[^0-9]*\([0-9.]*\).*/\1/p' <<<"$out" | head -1)
+    echo "first frame ${first:-?} ms, activated ${activated:-?} ms"
+  else
+    sed -n 's/^bench \(.*\)$/\1/p' <<<"$out" | python3 -c '
+import json, sys
+r = json.loads(sys.stdin.read())
+l, f = r["latency_ms"], r["frame_ms"]
+print("latency p99 %.1f mean %.1f | frame p99 %.1f | %.1f fps"
+      % (l["p99"], l["mean"], f["p99"], r["fps_mean"]))'
+  fi
+}
+
+for row in "${rows[@]}"; do
+  name=${row%%|*}
+  env=${row#*|}
+  [[ -z $filter || $name == *"$filter"* ]] || continue
+  for i in 1 2 3; do
+    load=$(cut -d" " -f1 /proc/loadavg)
+    printf '%-32s run %d, load %5s: %s\n' "$name" "$i" "$load" "$(run_once "$env")"
+  done
+done
