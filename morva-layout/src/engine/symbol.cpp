@@ -277,7 +277,8 @@ std::optional<PlainGlyph> plain_glyph_of(std::string_view text, Mode mode) {
 // name in its own mode, which finds the row by name.
 class KnownGlyphs {
   public:
-    KnownGlyphs() : rows_(morva_font::symbols::SYMBOL_COUNT) {
+    // Built once, apart from its users, which then need none of its frame.
+    [[gnu::noinline, gnu::cold]] KnownGlyphs() : rows_(morva_font::symbols::SYMBOL_COUNT) {
         for (const Mode mode : {Mode::Math, Mode::Text}) {
             for (std::size_t c = 0; c < 128; ++c) {
                 const char name[1] = {static_cast<char>(c)};
@@ -325,8 +326,12 @@ LayoutBox box_of(const PlainGlyph& g, Color color) {
 
 }  // namespace
 
-LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
-    if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
+namespace {
+
+// The symbols whose glyph was not found once: shapes, estimated sizes and the large-operator
+// fonts. Kept out of layout_symbol, whose common path then needs none of this one's frame.
+[[gnu::noinline]] LayoutBox layout_unknown_symbol(std::string_view text, Mode mode,
+                                                  const ScopedOptions& options) {
     // One table lookup serves both the character and the font.
     const auto symbol = get_symbol(text, mode);
     const std::uint32_t c = resolve_with(text, symbol);
@@ -375,6 +380,13 @@ LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& o
     const auto f =
         missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
     return glyph_box(c, select_with(symbol, c, !math), f.width, f.height, f.depth, color);
+}
+
+}  // namespace
+
+LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
+    return layout_unknown_symbol(text, mode, options);
 }
 
 std::optional<double> first_glyph_italic(const LayoutBox& box) {
