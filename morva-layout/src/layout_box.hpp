@@ -81,6 +81,8 @@ struct BoxContent {
         double x = 0.0;  // offset from the run box's left edge
         std::uint32_t codepoint = 0;
         FontId font;
+        // As Glyph::ink: the glyph's row of its font's metrics, or null.
+        const morva_font::metrics::CharMetricsEntry* ink = nullptr;
     };
     // Glyphs of one colour set side by side, all in the box's colour.
     struct GlyphRun {

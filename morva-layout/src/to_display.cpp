@@ -256,7 +256,17 @@ class Walker {
 
     template <class Item>
     void add_item(Item&& item) {
-        if (items_.size() == items_.capacity()) items_.reserve(ITEM_GROWTH * items_.capacity());
+        if (items_.size() == items_.capacity()) {
+            add_item_grown(std::forward<Item>(item));
+            return;
+        }
+        items_.emplace_back(std::forward<Item>(item));
+    }
+    // Apart from add_item, so that the items' growth keeps no value of its callers' out of
+    // registers on the path that has room.
+    template <class Item>
+    [[gnu::noinline]] void add_item_grown(Item&& item) {
+        items_.reserve(ITEM_GROWTH * items_.capacity());
         items_.emplace_back(std::forward<Item>(item));
     }
 
@@ -282,12 +292,24 @@ class Walker {
     // the box kept it.
     void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
                const CharMetricsEntry* ink = nullptr) {
-        if (!finite(x) || !finite(y) || !finite(s)) return;
-        const CharMetricsEntry* m = ink;
-        if (!m) {
-            const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
-            m = morva_font::metrics::find_char_metrics(measured, codepoint);
+        if (!ink) {
+            measured_glyph(font, x, y, s, color, codepoint);
+            return;
         }
+        glyph_with(font, x, y, s, color, codepoint, ink);
+    }
+    // A glyph whose box did not keep its metrics row: looked up here, apart from the common
+    // path, which then makes no call.
+    [[gnu::noinline]] void measured_glyph(FontId font, double x, double y, double s, Color color,
+                                          std::uint32_t codepoint) {
+        const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
+        glyph_with(font, x, y, s, color, codepoint,
+                   morva_font::metrics::find_char_metrics(measured, codepoint));
+    }
+    // `m` null: the font has no metrics for the glyph.
+    void glyph_with(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
+                    const CharMetricsEntry* m) {
+        if (!finite(x) || !finite(y) || !finite(s)) return;
         if (m) {
             ink_.add(x, y - s * m->height);
             ink_.add(x + s * m->width, y + s * m->depth);
@@ -486,7 +508,7 @@ class Walker {
     template <class Kids>
     void place(const BoxContent::GlyphRun& c, const Visit& at, Kids&) {
         for (const auto& g : c.glyphs) {
-            glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint);
+            glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint, g.ink);
         }
     }
 

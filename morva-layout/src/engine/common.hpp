@@ -54,6 +54,7 @@ namespace morva_layout::engine::detail {
 
 namespace ms = morva_types::math_style;
 using morva_font::metrics::CharMetrics;
+using morva_font::metrics::CharMetricsEntry;
 using morva_font::metrics::MathConstants;
 
 using layout_box::make_box;
@@ -89,9 +90,11 @@ inline LayoutBox scale_box(LayoutBox box, double r, Color color) {
     return make_box(BoxContent::Scaled{std::move(box), r}, w, h, d, color);
 }
 
+// `ink`, when the caller found it, is the row of the font's metrics table for exactly this font
+// and code point: the display list then measures the glyph by it without finding it again.
 inline LayoutBox glyph_box(std::uint32_t codepoint, FontId font, double width, double height,
-                           double depth, Color color) {
-    return make_box(BoxContent::Glyph{codepoint, font}, width, height, depth, color);
+                           double depth, Color color, const CharMetricsEntry* ink = nullptr) {
+    return make_box(BoxContent::Glyph{codepoint, font, ink}, width, height, depth, color);
 }
 
 // Nearest integer, halves away from zero, saturated to the 64-bit range; NaN gives 0.
@@ -134,6 +137,12 @@ inline MathStyle math_style_of(morva_parser::parse_node::StyleStr style) {
 
 inline std::optional<CharMetrics> metrics_of(FontId font, std::uint32_t codepoint) {
     return morva_font::metrics::get_char_metrics(font, codepoint);
+}
+
+// The same as the row of the font's table, null when the table lacks it: for a glyph box that
+// keeps it (glyph_box's `ink`).
+inline const CharMetricsEntry* metrics_row(FontId font, std::uint32_t codepoint) {
+    return morva_font::metrics::find_char_metrics(font, codepoint);
 }
 
 }  // namespace morva_layout::engine::detail

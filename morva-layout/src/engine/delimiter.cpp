@@ -50,6 +50,11 @@ LayoutBox glyph_with(std::uint32_t codepoint, FontId font, const CharMetrics& m,
     return glyph_box(codepoint, font, m.width, m.height, m.depth, color);
 }
 
+// The same measured by the row of the font's table, which the box keeps.
+LayoutBox glyph_with(std::uint32_t codepoint, FontId font, const CharMetricsEntry& m, Color color) {
+    return glyph_box(codepoint, font, m.width, m.height, m.depth, color, &m);
+}
+
 LayoutBox null_delimiter() {
     return layout_box::kern_box(0.0);
 }
@@ -377,20 +382,24 @@ LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& option
 
     const std::uint32_t c = resolve_symbol_char(name, Mode::Math);
     FontId font = FontId::MainRegular;
-    CharMetrics current = UNKNOWN_GLYPH;
+    const CharMetricsEntry* current = nullptr;
     for (const FontId candidate : {FontId::MainRegular, FontId::Size1Regular, FontId::Size2Regular,
                                    FontId::Size3Regular, FontId::Size4Regular}) {
-        if (const auto m = metrics_of(candidate, c)) {
+        if (const CharMetricsEntry* m = metrics_row(candidate, c)) {
             font = candidate;
-            current = *m;
+            current = m;
             if (m->height + m->depth >= T) break;
         }
     }
+    const auto fitted = [&] {
+        return current ? glyph_with(c, font, *current, options.color)
+                       : glyph_with(c, font, UNKNOWN_GLYPH, options.color);
+    };
+    const double size =
+        current ? current->height + current->depth : UNKNOWN_GLYPH.height + UNKNOWN_GLYPH.depth;
     // Returned as made, so that the glyph is built in the caller's place.
-    if (never_built_up(name) || current.height + current.depth + FIT_TOLERANCE >= T) {
-        return glyph_with(c, font, current, options.color);
-    }
-    LayoutBox glyph = glyph_with(c, font, current, options.color);
+    if (never_built_up(name) || size + FIT_TOLERANCE >= T) return fitted();
+    LayoutBox glyph = fitted();
     if (const auto pieces = stack_pieces(name)) return stacked_brace(*pieces, options, T, glyph);
     if (const auto tall = tall_delim(name)) return tall_path_delim(*tall, options, T, glyph);
     return glyph;
@@ -414,8 +423,10 @@ LayoutBox make_sized_delim(std::string_view delim, std::uint8_t delim_size,
         FontId::Size4Regular};
     // Sizes past the largest are as tall as it but take their glyph from the first size font.
     const FontId font = delim_size > LARGEST_SIZE ? FontId::Size1Regular : FontId(FONTS[size]);
-    if (const auto m = metrics_of(font, c)) return glyph_with(c, font, *m, options.color);
-    if (const auto m = metrics_of(FontId::MainRegular, c)) {
+    if (const CharMetricsEntry* m = metrics_row(font, c)) {
+        return glyph_with(c, font, *m, options.color);
+    }
+    if (const CharMetricsEntry* m = metrics_row(FontId::MainRegular, c)) {
         return glyph_with(c, FontId::MainRegular, *m, options.color);
     }
     return glyph_with(c, FontId::MainRegular, UNKNOWN_GLYPH, options.color);

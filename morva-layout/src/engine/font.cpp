@@ -237,9 +237,11 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
         const auto [alpha_font, plain] =
             morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
         const std::uint32_t lookup = alpha_font != FontId::None ? plain : c;
-        if (const auto m = metrics_of(font, lookup)) {
+        if (const CharMetricsEntry* m = metrics_row(font, lookup)) {
             const double italic = node.mode == Mode::Math ? m->italic : 0.0;
-            return glyph_box(c, font, m->width + italic, m->height, m->depth, options.color);
+            // A mathematical alphanumeric is measured by its plain letter's row, not its own.
+            return glyph_box(c, font, m->width + italic, m->height, m->depth, options.color,
+                             lookup == c ? m : nullptr);
         }
     }
     return layout_node(node, options);

@@ -22,10 +22,10 @@ LayoutBox layout_operatorname(const NodeList& nodes, const ScopedOptions& option
         LayoutBox box;
         if (text) {
             const std::uint32_t cp = first_char(*text).value_or('?');
-            const auto m = metrics_of(FontId::MainRegular, cp);
-            box =
-                m ? glyph_box(cp, FontId::MainRegular, m->width, m->height, m->depth, options.color)
-                  : glyph_box(cp, FontId::MainRegular, 0.5, 0.43, 0.0, options.color);
+            const CharMetricsEntry* m = metrics_row(FontId::MainRegular, cp);
+            box = m ? glyph_box(cp, FontId::MainRegular, m->width, m->height, m->depth,
+                                options.color, m)
+                    : glyph_box(cp, FontId::MainRegular, 0.5, 0.43, 0.0, options.color);
         } else {
             box = layout_node(node, options);
         }

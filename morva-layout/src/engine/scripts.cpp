@@ -99,12 +99,12 @@ std::pair<LayoutBox, double> symbol_operator(std::optional<std::string_view> nam
         cp = symbol && symbol->codepoint != morva_font::symbols::NO_CODEPOINT ? symbol->codepoint
                                                                               : *first_char(*name);
     }
-    const auto m = metrics_of(font, cp);
+    const CharMetricsEntry* m = metrics_row(font, cp);
     const double italic = m ? m->italic : 0.0;
     const double width = m ? m->width + m->italic : 1.0;
     const double height = m ? m->height : 0.75;
     const double depth = m ? m->depth : 0.25;
-    LayoutBox glyph = glyph_box(cp, font, width, height, depth, options.color);
+    LayoutBox glyph = glyph_box(cp, font, width, height, depth, options.color, m);
     if (!oiint && !oiiint) return {std::move(glyph), italic};
 
     LayoutBox ring = make_box(BoxContent::Path{oval(width, height, depth), false}, width, height,
@@ -133,9 +133,9 @@ LayoutBox text_operator(std::optional<std::string_view> name, const ScopedOption
             ++length;
         }
         text.remove_prefix(length);
-        const auto m = metrics_of(FontId::MainRegular, cp);
+        const CharMetricsEntry* m = metrics_row(FontId::MainRegular, cp);
         LayoutBox g = m ? glyph_box(cp, FontId::MainRegular, m->width + m->italic, m->height,
-                                    m->depth, options.color)
+                                    m->depth, options.color, m)
                         : glyph_box(cp, FontId::MainRegular, 0.5, 0.43, 0.0, options.color);
         width += g.width;
         height = std::max(height, g.height);

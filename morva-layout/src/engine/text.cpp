@@ -30,7 +30,7 @@ LayoutBox close_run(std::span<const LayoutBox> run, std::span<const double> gaps
     for (std::size_t i = 0; i < run.size(); ++i) {
         const auto& g = *run[i].as<BoxContent::Glyph>();
         if (i > 0) x += spacing + (gaps.empty() ? 0.0 : gaps[i]);
-        glyphs.glyphs.push_back({x, g.codepoint, g.font});
+        glyphs.glyphs.push_back({x, g.codepoint, g.font, g.ink});
         x += run[i].width;
         height = std::max(height, run[i].height);
         depth = std::max(depth, run[i].depth);
