@@ -295,8 +295,10 @@ struct LayoutBox {
 
 struct BoxContent::ScriptParts {
     LayoutBox base;
-    std::optional<LayoutBox> sup;
-    std::optional<LayoutBox> sub;
+    // Initialised here rather than by the aggregate's initialiser, which would have g++ clear
+    // the whole block before building the base in it.
+    std::optional<LayoutBox> sup{};
+    std::optional<LayoutBox> sub{};
 
     static void* operator new(std::size_t bytes) {
         return morva_types::block_store::allocate_bytes(bytes);
@@ -363,9 +365,10 @@ requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) inline LayoutBo
     return LayoutBox{BoxContent(std::forward<Kind>(kind)), width, height, depth, color};
 }
 
-// An invisible box of size 0 in opaque black.
+// An invisible box of size 0 in opaque black. Built from its content rather than as
+// LayoutBox{}, which g++ clears byte by byte before setting every member.
 inline LayoutBox empty_box() {
-    return LayoutBox{};
+    return make_box(BoxContent::Empty{}, 0.0, 0.0, 0.0);
 }
 
 // Horizontal white space in opaque black.
@@ -373,9 +376,10 @@ inline LayoutBox kern_box(double width) {
     return make_box(BoxContent::Kern{}, width, 0, 0);
 }
 
-// The same at the end of a list, built in its place there.
+// The same at the end of a list, built in its place there (from the box made, as emplacing
+// the members would clear the whole box first).
 inline void append_kern(std::vector<LayoutBox>& list, double width) {
-    list.emplace_back(BoxContent::Kern{}, width, 0.0, 0.0);
+    list.emplace_back(BuiltBy{[width] { return kern_box(width); }});
 }
 
 }  // namespace morva_layout::layout_box

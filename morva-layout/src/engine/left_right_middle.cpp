@@ -104,7 +104,9 @@ class PendingStack {
     }
 
   private:
-    std::array<Pending, 32> inline_{};
+    // Left uninitialised: an entry is read only after it was pushed, and clearing them all
+    // would cost the search over a usual body more than the search itself.
+    std::array<Pending, 32> inline_;
     std::size_t size_ = 0;
     std::vector<Pending> overflow_;
 };
@@ -198,7 +200,9 @@ class MiddleSearch {
 namespace morva_layout::engine {
 
 bool body_contains_middle(const NodeList& body, MathStyle style) {
-    return middle_search::MiddleSearch().found_in(body, style);
+    // Default-initialised, not value-initialised (`MiddleSearch()`), which would clear its stack.
+    middle_search::MiddleSearch search;
+    return search.found_in(body, style);
 }
 
 }  // namespace morva_layout::engine

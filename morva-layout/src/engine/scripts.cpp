@@ -239,8 +239,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     layout_box::Owned<BoxContent::ScriptParts> parts(layout_box::BuiltBy{[&] {
         return BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
                                        : accent_node ? layout_node(*base_node, options)
-                                                     : layout_with(*base_node, options, font),
-                                       std::nullopt, std::nullopt};
+                                                     : layout_with(*base_node, options, font)};
     }});
 
     const MathStyle sup_style = ms::sup(style);
