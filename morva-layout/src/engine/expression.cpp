@@ -236,6 +236,13 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
                       bool breakable) {
     if (nodes.empty()) return layout_box::empty_box();
     std::vector<LayoutBox> boxes;
+    // A single node, as most scripts and groups hold, has no space before it, and its class
+    // matters only where the line may break.
+    if (nodes.size() == 1 && !breakable) {
+        boxes.reserve(1);
+        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[0], options); }});
+        return hbox::make_hbox(std::move(boxes));
+    }
     boxes.reserve(nodes.size() * 2);
     if (!spacing) {
         for (const ParseNode& node : nodes) {
