@@ -99,16 +99,24 @@ MathClass mclass_str_to_math_class(std::string_view text) {
 
 namespace {
 
+// A set of classes as bits, None taking the bit after the eight classes.
+constexpr unsigned class_bit(MathClass c) {
+    return 1u << (c == C::None ? 8u : static_cast<unsigned>(c));
+}
+// The classes after which, and those before which, a binary operator lacks an operand; None
+// stands for the ends of the line as well as for spaces.
+constexpr unsigned NO_OPERAND_BEFORE = class_bit(C::Op) | class_bit(C::Bin) | class_bit(C::Rel) |
+                                       class_bit(C::Open) | class_bit(C::Punct) |
+                                       class_bit(C::None);
+constexpr unsigned NO_OPERAND_AFTER =
+    class_bit(C::Rel) | class_bit(C::Close) | class_bit(C::Punct) | class_bit(C::None);
+
 // The class a binary operator takes, given its neighbours' classes (None at the ends of the
 // line): an operator without an operand on one side is an ordinary symbol. The test reads the
 // classes before demotion, so one demotion never causes another.
-MathClass demoted(MathClass before, MathClass c, MathClass after, bool first, bool last) {
-    if (c != C::Bin || first || last) return c == C::Bin ? C::Ord : c;
-    if (before == C::Op || before == C::Bin || before == C::Rel || before == C::Open ||
-        before == C::Punct || before == C::None) {
-        return C::Ord;
-    }
-    if (after == C::Rel || after == C::Close || after == C::Punct || after == C::None) {
+MathClass demoted(MathClass before, MathClass c, MathClass after) {
+    if (c != C::Bin) return c;
+    if ((class_bit(before) & NO_OPERAND_BEFORE) || (class_bit(after) & NO_OPERAND_AFTER)) {
         return C::Ord;
     }
     return C::Bin;
@@ -132,19 +140,22 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     gaps_[0] = 0.0;
     const LayoutRoutines& families = layout_routines();
     if (n == 1) {
-        classes_[0] = demoted(C::None, families.atom_class(nodes[0]), C::None, true, true);
+        classes_[0] = demoted(C::None, families.atom_class(nodes[0]), C::None);
         return;
     }
+    // The classes as the families state them first, each demoted in its place below: the loop
+    // that spaces the atoms then makes no call, and keeps its state in registers.
+    for (std::size_t i = 0; i < n; ++i) classes_[i] = families.atom_class(nodes[i]);
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
     std::optional<double> quad;
     MathClass before = C::None;
-    MathClass current = families.atom_class(nodes[0]);
+    MathClass current = classes_[0];
     MathClass previous = C::None;
     const ParseNode* previous_node = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? families.atom_class(nodes[i + 1]) : C::None;
-        const MathClass d = demoted(before, current, after, i == 0, i + 1 == n);
+        const MathClass after = i + 1 < n ? classes_[i + 1] : C::None;
+        const MathClass d = demoted(before, current, after);
         classes_[i] = d;
         double mu = 0.0;
         if (d != C::None && previous_node) {
