@@ -155,6 +155,31 @@ Span Lexer::next_span_general() {
     }
 }
 
+std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
+    const std::size_t n = input_.size();
+    const char* const bytes = input_.data();
+    // A backslash without a catcode of its own always starts a control sequence.
+    const bool plain_backslash = catcodes_->ascii_unset('\\');
+    std::size_t taken = 0;
+    while (pos_ < end_) {
+        const auto c = static_cast<unsigned char>(bytes[pos_]);
+        const bool ascii_next = pos_ + 1 == n || static_cast<unsigned char>(bytes[pos_ + 1]) < 0x80;
+        if (c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c) &&
+            ascii_next) {
+            out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
+            ++pos_;
+            ++taken;
+            continue;
+        }
+        const Span span =
+            c == '\\' && plain_backslash ? lex_control_sequence(pos_) : next_span_general();
+        if (span.eof) break;
+        out.emplace_back(span.text, span.loc());
+        taken += span.text.size();
+    }
+    return taken;
+}
+
 Span Lexer::lex_control_sequence(std::size_t start) {
     const std::size_t n = input_.size();
     pos_ = start + 1;
