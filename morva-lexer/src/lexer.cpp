@@ -8,7 +8,7 @@ namespace utf8 = morva_types::utf8;
 
 namespace {
 
-bool is_letter(unsigned char c) {
+constexpr bool is_letter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
@@ -153,6 +153,69 @@ Span Lexer::next_span_general() {
         }
         return slice(start);
     }
+}
+
+namespace {
+
+// The bytes of a control word's name, and the bytes that make a token of one byte with the
+// standard catcodes (when the next byte is ASCII too: no combining mark follows).
+struct ByteClasses {
+    std::array<bool, 256> name{};
+    std::array<bool, 256> single{};
+};
+constexpr ByteClasses kByteClasses = [] {
+    ByteClasses classes;
+    for (int c = 0; c < 0x80; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        classes.name[byte] = is_letter(byte) || byte == '@';
+        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+        // The standard catcodes give "%" and "~" theirs (comment, active).
+        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
+    }
+    return classes;
+}();
+
+}  // namespace
+
+std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
+    const std::size_t n = input_.size();
+    const char* const bytes = input_.data();
+    const bool standard = catcodes_ == &standard_catcodes();
+    // A backslash without a catcode of its own always starts a control sequence.
+    const bool plain_backslash = catcodes_->ascii_unset('\\');
+    std::size_t taken = 0;
+    while (pos_ < end_) {
+        const auto c = static_cast<unsigned char>(bytes[pos_]);
+        const auto next = pos_ + 1 < n ? static_cast<unsigned char>(bytes[pos_ + 1]) : 0;
+        const bool single =
+            standard ? kByteClasses.single[c]
+                     : c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
+        if (single && next < 0x80) {
+            out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
+            ++pos_;
+            ++taken;
+            continue;
+        }
+        if (c == '\\' && plain_backslash && kByteClasses.name[next]) {
+            // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
+            std::size_t end = pos_ + 2;
+            while (end < n && kByteClasses.name[static_cast<unsigned char>(bytes[end])]) ++end;
+            const std::string_view word(bytes + pos_, end - pos_);
+            if (!token::text_is(word, "\\verb")) {
+                out.emplace_back(word, SourceLocation{pos_, end});
+                taken += word.size();
+                pos_ = end;
+                skip_white_space();
+                continue;
+            }
+        }
+        const Span span =
+            c == '\\' && plain_backslash ? lex_control_sequence(pos_) : next_span_general();
+        if (span.eof) break;
+        out.emplace_back(span.text, span.loc());
+        taken += span.text.size();
+    }
+    return taken;
 }
 
 Span Lexer::lex_control_sequence(std::size_t start) {

@@ -53,6 +53,26 @@ TEST_P(LexerCases, TokensAndSpans) {
     EXPECT_EQ(lex_all(GetParam().input), GetParam().tokens);
 }
 
+// The tokens before "EOF" that lex_to_end cuts at once, and the bytes of their texts.
+std::vector<Lexed> lex_to_end(Lexer& lexer, std::size_t& bytes) {
+    std::vector<morva_lexer::token::Token> tokens;
+    bytes = lexer.lex_to_end(tokens);
+    std::vector<Lexed> out;
+    for (const auto& t : tokens) out.push_back({std::string(t.text), t.loc.start, t.loc.end});
+    return out;
+}
+
+TEST_P(LexerCases, CutToTheEndAtOnceAsOneByOne) {
+    std::vector<Lexed> expected = GetParam().tokens;
+    expected.pop_back();  // the "EOF"
+    std::size_t expected_bytes = 0;
+    for (const Lexed& t : expected) expected_bytes += t.text.size();
+    Lexer lexer(GetParam().input);
+    std::size_t bytes = 0;
+    EXPECT_EQ(lex_to_end(lexer, bytes), expected);
+    EXPECT_EQ(bytes, expected_bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lexer, LexerCases,
     testing::Values(
@@ -93,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
              "\xF0\x9D\x90\x80x",
              {{"\xF0\x9D\x90\x80", 0, 4}, {"x", 4, 5}, {"EOF", 5, 5}}}),
     [](const auto& info) { return info.param.name; });
+
+TEST(Lexer, CutToTheEndAtOnceWithCatcodesOfItsOwn) {
+    for (const char32_t c : {U'\\', U'x', U'{'}) {
+        for (const std::uint8_t code :
+             {morva_lexer::lexer::kCatcodeComment, morva_lexer::lexer::kCatcodeActive,
+              morva_lexer::lexer::kCatcodeOther}) {
+            const std::string text = "\\frac{x}{y} x%\n\\a\\\\ b~";
+            Lexer one_by_one(text);
+            Lexer at_once(text);
+            one_by_one.set_catcode(c, code);
+            at_once.set_catcode(c, code);
+            std::vector<Lexed> expected = lex_all(one_by_one);
+            expected.pop_back();
+            std::size_t bytes = 0;
+            EXPECT_EQ(lex_to_end(at_once, bytes), expected) << static_cast<int>(c) << " " << +code;
+        }
+    }
+}
 
 TEST(Lexer, EndOfInputRepeats) {
     Lexer lexer("x");

@@ -255,6 +255,20 @@ Status MacroExpander::consume_arg_each(morva_lexer::token::TokenSink& sink) {
     return read_arg_tokens(std::nullopt, start, end, [&sink](Token&& token) { sink.take(token); });
 }
 
+std::optional<std::string_view> MacroExpander::braced_input_argument() {
+    consume_spaces();
+    // With the brace alone on the stack, reading the argument pops it and goes on in the lexer.
+    if (stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
+    const std::optional<std::size_t> close = lexer.closing_brace();
+    if (!close) return std::nullopt;
+    return lexer.input().substr(lexer.pos(), *close - lexer.pos());
+}
+
+void MacroExpander::skip_braced_input_argument(std::string_view bytes) {
+    stack.pop_back();
+    lexer.skip_bytes(bytes.size() + 1);  // and the closing brace
+}
+
 template <class Keep>
 Status MacroExpander::read_arg_tokens(std::optional<std::string_view> delimiter, Token& start,
                                       Token& end, Keep&& keep) {

@@ -142,6 +142,15 @@ class MacroExpander {
     // in reading order instead of storing them: a macro that wants only its argument's text
     // needs no list of a long argument's tokens.
     Status consume_arg_each(morva_lexer::token::TokenSink& sink);
+    // The bytes between the braces of the undelimited argument that comes next, when it is
+    // read straight from the input and the lexer finds its closing brace among the input's
+    // bytes (Lexer::closing_brace): then the tokens that reading it cuts are fixed by those
+    // bytes. Nothing is read but what consume_arg_each reads first (blanks, the opening brace
+    // onto the stack); none when the argument is not such a group.
+    std::optional<std::string_view> braced_input_argument();
+    // Passes over the argument that braced_input_argument found, as consume_arg_each would
+    // read it to its closing brace, without cutting its tokens.
+    void skip_braced_input_argument(std::string_view bytes);
     // Arranges for one argument group to be read next, followed by an "EOF" token; returns a
     // token spanning the argument, or none for an absent optional argument. The argument's
     // tokens are on the stack, above the "EOF".

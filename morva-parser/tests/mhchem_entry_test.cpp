@@ -36,6 +36,34 @@ TEST(MhchemEntry, ArgumentTextGetsItsBlanksBack) {
                         "error: mhchem: Macro expansion resource limit exceeded at text append: "));
 }
 
+// An argument whose text is its bytes is taken as they are: the text its tokens rebuild, charged
+// alike; the others are left to the tokens.
+TEST(MhchemEntry, AnArgumentTakenAsItsBytesIsWhatItsTokensRebuild) {
+    int taken = 0;
+    for (const std::string_view bytes :
+         {"H2O", "\\alpha x", "\\alpha{}x", "A -> B", " A", "a\\ b", "\\, x", "{\\alpha }x",
+          "x\\\\ y", "20 \u00B0C", "a\u0301", "\\\u00E9 x", "", "A ", "\\alpha ", "a  b", "a\tb",
+          "a\nb", "a\rb"}) {
+        ExpansionBudget at_once;
+        ExpansionBudget by_tokens;
+        const auto text = morva_parser::mhchem::argument_bytes_as_text(bytes, at_once);
+        const std::string rebuilt_text = rebuilt(bytes, by_tokens);
+        if (!text) {
+            EXPECT_EQ(at_once.used(), Cost{}) << bytes;
+            continue;
+        }
+        ++taken;
+        EXPECT_EQ(*text, rebuilt_text) << bytes;
+        EXPECT_EQ(at_once.used(), by_tokens.used()) << bytes;
+    }
+    EXPECT_EQ(taken, 13);
+    // An argument that does not fit is left to the tokens, to be refused where they are.
+    ExpansionBudget spent;
+    ASSERT_TRUE(spent.charge(Cost{0, spent.limits().bytes - 2, 0}, "test"));
+    EXPECT_FALSE(morva_parser::mhchem::argument_bytes_as_text("H2O", spent));
+    EXPECT_EQ(spent.used().bytes, spent.limits().bytes - 2);
+}
+
 std::string parse_error(std::string_view tex) {
     const auto result = morva_parser::parser::parse(tex);
     return result ? "parsed" : result.error().message;

@@ -14,6 +14,8 @@ using engine::go_machine_into;
 
 // The text inside braces that enclose all of `text`; none otherwise.
 Result<std::optional<std::string_view>> braced_whole(const RuntimeCtx& ctx, std::string_view text) {
+    // The matcher turns a text that does not open with the brace away at once, charging nothing.
+    if (!text.starts_with('{')) return std::optional<std::string_view>();
     MHCHEM_TRY(hit, patterns::match_pattern(ctx.data, "{(...)}", text, ctx.charges));
     if (!hit || !hit->remainder.empty()) return std::optional<std::string_view>();
     return std::optional<std::string_view>(hit->token.as_text()->view());
@@ -27,8 +29,16 @@ Result<std::string> unit_text(const RuntimeCtx& ctx, std::optional<std::string> 
     return ctx.text(*inner);
 }
 
-Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expression,
+// Every match of the expression ends in the letter of its scale, "C" or "F": a text without
+// that letter holds none, and becomes its copy, charged as the one piece that replace_regex
+// appends then.
+Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expression, char scale,
                                  const std::string& text, std::string_view replacement) {
+    if (text.find(scale) == std::string::npos) {
+        std::string copy;
+        MHCHEM_TRY_STATUS(ctx.append(copy, text));
+        return copy;
+    }
     return replace_regex(ctx, expression, text, replacement);
 }
 
@@ -51,10 +61,10 @@ std::string_view trimmed(std::string_view text) {
 Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
     MHCHEM_TRY(d_braced, unit_text(ctx, buffer.take(Field::d)));
     MHCHEM_TRY(q_braced, unit_text(ctx, buffer.take(Field::q)));
-    MHCHEM_TRY(d_celsius, with_degrees(ctx, RE_CELSIUS_C(), d_braced, "{}^{\\circ}C"));
-    MHCHEM_TRY(q_celsius, with_degrees(ctx, RE_CELSIUS_C(), q_braced, "{}^{\\circ}C"));
-    MHCHEM_TRY(d, with_degrees(ctx, RE_CELSIUS_F(), d_celsius, "{}^{\\circ}F"));
-    MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), q_celsius, "{}^{\\circ}F"));
+    MHCHEM_TRY(d_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', d_braced, "{}^{\\circ}C"));
+    MHCHEM_TRY(q_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', q_braced, "{}^{\\circ}C"));
+    MHCHEM_TRY(d, with_degrees(ctx, RE_CELSIUS_F(), 'F', d_celsius, "{}^{\\circ}F"));
+    MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), 'F', q_celsius, "{}^{\\circ}F"));
     NodeList out;
     if (!q.empty()) {
         MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));

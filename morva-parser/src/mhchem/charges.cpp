@@ -74,12 +74,6 @@ BudgetResult<std::string> Charges::text(std::string_view s) {
     return std::string(s);
 }
 
-BudgetResult<void> Charges::append(std::string& destination, std::string_view piece) {
-    if (auto charged = charge(Cost{0, piece.size(), 0}, "text append"); !charged) return charged;
-    destination.append(piece);
-    return {};
-}
-
 BudgetResult<std::string> Charges::joined(std::initializer_list<std::string_view> pieces) {
     std::uint64_t total = 0;
     for (const std::string_view piece : pieces) total += piece.size();

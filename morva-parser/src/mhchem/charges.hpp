@@ -91,8 +91,15 @@ class Charges {
 
     // The budget's own text operations, charged the same way.
     BudgetResult<std::string> text(std::string_view s);  // "text copy"
-    BudgetResult<void> append(std::string& destination,
-                              std::string_view piece);  // "text append"
+    // "text append"; inline, as the most frequent charge of a conversion.
+    [[gnu::always_inline]] BudgetResult<void> append(std::string& destination,
+                                                     std::string_view piece) {
+        if (auto charged = charge(Cost{0, piece.size(), 0}, "text append"); !charged) {
+            return charged;
+        }
+        destination.append(piece);
+        return {};
+    }
     // Pieces joined into a text of exactly their length, charged at "formatted text".
     BudgetResult<std::string> joined(std::initializer_list<std::string_view> pieces);
 

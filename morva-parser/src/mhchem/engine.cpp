@@ -4,6 +4,7 @@
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/buffer.hpp"
+#include "morva-parser/src/mhchem/known_courses.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
 #include "morva-types/src/utf8.hpp"
 
@@ -14,8 +15,6 @@ namespace {
 namespace utf8 = morva_types::utf8;
 
 constexpr int kWatchdog = 10;
-constexpr const char* kStepLimitMessage =
-    "state-machine step limit exceeded (100000 steps per formula)";
 
 // What a character of the input stands for in the machines; none when it stands for itself.
 std::optional<std::string_view> normalised_form(char32_t c) {
@@ -83,7 +82,7 @@ class Run {
     Status go() {
         std::size_t list = machine_.initial_list;
         for (;;) {
-            if (!ctx_.charges.step()) return error::fail(kStepLimitMessage);
+            if (!ctx_.charges.step()) return error::fail(std::string(kStepLimitMessage));
             if (list == data::kNoState) {
                 return error::fail("no transitions for state " + std::string(state_));
             }
@@ -172,8 +171,11 @@ class Run {
 
 }  // namespace
 
-Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
-                       NodeList& out) {
+namespace {
+
+template <bool kKnownCourses>
+Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                   NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
     if (input.empty()) {
@@ -190,10 +192,25 @@ Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::strin
         out.resize(given);
         std::string normalised;
         MHCHEM_TRY(text, normalise(ctx.charges, input, normalised));
+        if constexpr (kKnownCourses) {
+            if (auto known = run_known_course(ctx, machine, text, out)) return std::move(*known);
+        }
         const data::MachineDef* def = ctx.machine(machine);
         if (!def) return error::fail("unknown state machine " + std::string(machine));
         return Run(ctx, *def, text, out).go();
     });
+}
+
+}  // namespace
+
+Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                       NodeList& out) {
+    return run_machine<true>(ctx, input, machine, out);
+}
+
+Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
+                                 std::string_view machine, NodeList& out) {
+    return run_machine<false>(ctx, input, machine, out);
 }
 
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,

@@ -9,6 +9,10 @@
 
 namespace morva_parser::mhchem::engine {
 
+// What a run answers when the parse has no machine steps left.
+inline constexpr std::string_view kStepLimitMessage =
+    "state-machine step limit exceeded (100000 steps per formula)";
+
 // Runs `machine` over `input`. Each run takes one level of the parse's depth counter, so that
 // nested runs (a \ce inside a \ce, the sub-machines of the actions) share the parse's limit.
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
@@ -18,5 +22,9 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
 // caller drops it with the error.
 Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
                        NodeList& out);
+// The same run with every transition tried, also where its course is known (known_courses.hpp):
+// what a known course must agree with.
+Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
+                                 std::string_view machine, NodeList& out);
 
 }  // namespace morva_parser::mhchem::engine

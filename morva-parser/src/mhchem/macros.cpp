@@ -2,6 +2,8 @@
 // and hand the resulting TeX back to the expander as tokens.
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
@@ -12,15 +14,34 @@ namespace morva_parser::macro_expander {
 
 namespace {
 
-error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_view mode,
-                                           std::string_view prefix) {
-    // The argument's text is built as it is read: a long argument's tokens are never listed.
+// The text of the argument, as mhchem::ArgumentText builds it from its tokens.
+struct ArgumentText {
+    std::optional<std::string> built;  // when it had to be built
+    std::string_view bytes;            // else the input's bytes
+    std::string_view view() const { return built ? std::string_view(*built) : bytes; }
+};
+
+error::Result<ArgumentText> argument_text(MacroExpander& expander) {
+    // Most arguments are the input's bytes as they are, which need no tokens at all.
+    if (const auto bytes = expander.braced_input_argument()) {
+        if (const auto text = mhchem::argument_bytes_as_text(*bytes, expander.budget)) {
+            expander.skip_braced_input_argument(*bytes);
+            return ArgumentText{std::nullopt, *text};
+        }
+    }
+    // Otherwise the text is built as the argument is read: its tokens are never listed.
     mhchem::ArgumentText argument(expander.budget);
     MORVA_TRY_STATUS(expander.consume_arg_each(argument));
     auto text = std::move(argument).finish();
     if (!text) return error::fail(text.error().display());
-    auto tex =
-        mhchem::chem_parse_str_with_resources(*text, mode, expander.depth_state, expander.budget);
+    return ArgumentText{std::move(*text), {}};
+}
+
+error::Result<StackTokens> chemistry_macro(MacroExpander& expander, std::string_view mode,
+                                           std::string_view prefix) {
+    MORVA_TRY(text, argument_text(expander));
+    auto tex = mhchem::chem_parse_str_with_resources(text.view(), mode, expander.depth_state,
+                                                     expander.budget);
     if (!tex) return error::fail(std::string(prefix) + tex.error().display());
     // Kept in the parse's arena for as long as the tokens that view it.
     return mhchem::lex_tex_in_one_charge(expander.arena.keep(std::move(*tex)), expander.budget);

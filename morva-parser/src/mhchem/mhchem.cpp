@@ -46,6 +46,21 @@ error::Result<std::string> ArgumentText::finish() && {
     return std::move(text_);
 }
 
+std::optional<std::string_view> argument_bytes_as_text(
+    std::string_view bytes, const expansion_budget::ExpansionBudget& budget) {
+    if (bytes.ends_with(' ')) return std::nullopt;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\t' || c == '\n' || c == '\r') return std::nullopt;
+        if (c == ' ' && i + 1 < bytes.size() && bytes[i + 1] == ' ') return std::nullopt;
+    }
+    // The pieces all fit exactly when their sum fits; a refusal is left to the pieces.
+    if (bytes.size() > budget.limits().bytes - budget.used().bytes) return std::nullopt;
+    if (!bytes.empty() && !budget.charge(expansion_budget::Cost{0, bytes.size(), 0}, "text append"))
+        return std::nullopt;
+    return bytes;
+}
+
 error::Result<std::string> arg_tokens_with_resources(
     const morva_lexer::token::StackTokens& tokens,
     const expansion_budget::ExpansionBudget& budget) {

@@ -47,6 +47,14 @@ class ArgumentText final : public morva_lexer::token::TokenSink {
     bool started_ = false;
 };
 
+// The text that ArgumentText builds for an argument whose tokens the lexer cuts from `bytes`
+// with the standard catcodes, charged as ArgumentText charges it, when that text is `bytes`
+// themselves and fits the room the budget has: the lexer drops no blank from them that the text
+// does not bring back (no blank but a space, no two in a row, none at the end, which may follow
+// a control word). None, charging nothing, otherwise.
+std::optional<std::string_view> argument_bytes_as_text(
+    std::string_view bytes, const expansion_budget::ExpansionBudget& budget);
+
 // The TeX text of `text` in mode "ce" or "pu".
 error::Result<std::string> chem_parse_str_with_resources(
     std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,

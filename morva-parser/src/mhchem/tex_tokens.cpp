@@ -26,12 +26,7 @@ morva_parser::error::Result<StackTokens> lex_tex_in_one_charge(
     // chemistry is mostly one-byte tokens, and a smaller guess would copy the list once.
     tokens.reserve(text.size());
     Cost cost;
-    for (;;) {
-        const morva_lexer::lexer::Span span = lexer.next_span();
-        if (span.eof) break;
-        cost.bytes += span.text.size();  // a few bytes per token of a text in memory: no overflow
-        tokens.emplace_back(span.text, span.loc());
-    }
+    cost.bytes = lexer.lex_to_end(tokens);
     cost.tokens = tokens.size();
     // When the whole cost fits, so does every part of it, and each single charge would have
     // been accepted: the account ends where they would have left it. A refused charge changes

@@ -1,0 +1,142 @@
+#include "morva-parser/src/mhchem/known_courses.hpp"
+
+#include <algorithm>
+
+#include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/regex.hpp"
+
+namespace morva_parser::mhchem::engine {
+
+namespace {
+
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool all_digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), is_digit);
+}
+
+// The loop of a run takes a step before each pass over the transitions.
+Status step(const RuntimeCtx& ctx) {
+    if (!ctx.charges.step()) return error::fail(std::string(kStepLimitMessage));
+    return {};
+}
+
+// What the actions "copy" and "rm" add for a piece of the input.
+Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
+    return ctx.add_value_copy(out, piece);
+}
+Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
+    MHCHEM_TRY(node, ctx.add_typed(out, "rm"));
+    return ctx.member_copy(*node, "p1", letters);
+}
+
+// "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.
+Status digits_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        MHCHEM_TRY_STATUS(copy(ctx, out, digits.substr(i, 1)));
+    }
+    return step(ctx);
+}
+
+// The action "9,9" over digits: a run of its own, with the level and the charge for its input
+// that every run takes before its first step.
+Status digits_action(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+    auto level = stack_safety::DepthGuard::enter(ctx.depth);
+    if (!level) return error::fail(stack_safety::kRecursionLimitMessage);
+    MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, digits.size(), "text append"));
+    return digits_run(ctx, digits, out);
+}
+
+// "o" over letters, digits and brackets. In state "0", "else" (the only transition that a text
+// without "/" can meet first) moves to "*" unread; there "letters" takes a run of letters as an
+// upright node, "else2" copies any other of these characters, and "empty" ends the run.
+bool is_element_text(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return is_letter(c) || is_digit(c) || c == '(' || c == ')' || c == '[' || c == ']';
+    });
+}
+Status element_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+    MHCHEM_TRY_STATUS(step(ctx));
+    while (!text.empty()) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (!is_letter(text[0])) {
+            MHCHEM_TRY_STATUS(copy(ctx, out, text.substr(0, 1)));
+            text.remove_prefix(1);
+            continue;
+        }
+        const std::size_t run = static_cast<std::size_t>(
+            std::find_if_not(text.begin(), text.end(), is_letter) - text.begin());
+        MHCHEM_TRY_STATUS(upright(ctx, out, text.substr(0, run)));
+        text.remove_prefix(run);
+    }
+    return step(ctx);
+}
+
+// "a" over digits: "else" moves to "*" unread, where "else2" copies a digit a step.
+Status amount_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+    MHCHEM_TRY_STATUS(step(ctx));
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        MHCHEM_TRY_STATUS(copy(ctx, out, digits.substr(i, 1)));
+    }
+    return step(ctx);
+}
+
+// "pq" over digits: "else" moves to "*" unread, where "-9.,9" takes them all for "9,9".
+Status index_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY_STATUS(digits_action(ctx, digits, out));
+    return step(ctx);
+}
+
+// "bd" over digits and then a sign, or one of them: "else" moves to "*" unread, where
+// "-9.,9 no missing 0" takes the digits for "9,9" and "else2" copies the sign.
+bool is_charge_text(std::string_view text) {
+    const bool signed_ = text.ends_with('+') || text.ends_with('-');
+    return all_digits(signed_ ? text.substr(0, text.size() - 1) : text);
+}
+Status charge_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+    const bool signed_ = text.ends_with('+') || text.ends_with('-');
+    const std::string_view digits = signed_ ? text.substr(0, text.size() - 1) : text;
+    MHCHEM_TRY_STATUS(step(ctx));
+    if (!digits.empty()) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        MHCHEM_TRY_STATUS(digits_action(ctx, digits, out));
+    }
+    if (signed_) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        MHCHEM_TRY_STATUS(copy(ctx, out, text.substr(text.size() - 1)));
+    }
+    return step(ctx);
+}
+
+}  // namespace
+
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
+                                       std::string_view text, NodeList& out) {
+    // A longer text can make a match look beyond its first window, which costs steps of its
+    // own; and another document's machines of the same names are other machines.
+    if (text.size() > regex::Regex::kFirstWindow || &ctx.data != &data::MHCHEM_DATA.get()) {
+        return std::nullopt;
+    }
+    if (machine == "o") {
+        if (is_element_text(text)) return element_run(ctx, text, out);
+    } else if (machine == "pq") {
+        if (all_digits(text)) return index_run(ctx, text, out);
+    } else if (machine == "bd") {
+        if (is_charge_text(text)) return charge_run(ctx, text, out);
+    } else if (machine == "a") {
+        if (all_digits(text)) return amount_run(ctx, text, out);
+    } else if (machine == "9,9") {
+        if (all_digits(text)) return digits_run(ctx, text, out);
+    }
+    return std::nullopt;
+}
+
+}  // namespace morva_parser::mhchem::engine

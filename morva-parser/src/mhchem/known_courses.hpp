@@ -1,0 +1,23 @@
+#pragma once
+
+// Runs whose whole course follows from their input. Nearly every formula hands its part
+// machines the same few shapes of text: an element or a group of them ("H", "Fe", "(aq)") to
+// "o", a count ("2", "12") to "a" and "pq", a charge ("2+", "-") to "bd". Over such a text the
+// transitions that fire are known without trying them, so the run is made here straight away:
+// the same steps, depth levels, charges and nodes, in the same order, that firing them would
+// make, and so the same account, refusals and messages. Only the matching is left out.
+
+#include <optional>
+#include <string_view>
+
+#include "morva-parser/src/mhchem/runtime_ctx.hpp"
+
+namespace morva_parser::mhchem::engine {
+
+// The run of `machine` over `text` (its normalised input, not empty) when its course is known,
+// after the level and the input's charge that every run takes first; none when the machine's
+// transitions must be tried. Only the built-in machines have known courses.
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
+                                       std::string_view text, NodeList& out);
+
+}  // namespace morva_parser::mhchem::engine

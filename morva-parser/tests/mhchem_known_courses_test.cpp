@@ -1,0 +1,141 @@
+// The runs made without trying transitions (known_courses.hpp) against the same runs made
+// transition by transition: the same nodes, account, steps and outcome, also when the budget,
+// the steps or the depth run out at any point of the run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morva-parser/src/mhchem/engine.hpp"
+
+namespace mhchem_known_courses_test {
+
+using morva_parser::expansion_budget::Cost;
+using morva_parser::expansion_budget::ExpansionBudget;
+using morva_parser::expansion_budget::kDefaultLimits;
+using morva_parser::expansion_budget::kMachineStepLimit;
+using morva_parser::mhchem::Member;
+using morva_parser::mhchem::Node;
+using morva_parser::mhchem::NodeList;
+using morva_parser::mhchem::RuntimeCtx;
+using morva_parser::stack_safety::DepthGuard;
+namespace data = morva_parser::mhchem::data;
+namespace engine = morva_parser::mhchem::engine;
+
+void describe(const NodeList& nodes, std::string& out);
+
+void describe(const Node& node, std::string& out) {
+    if (const std::string* text = node.string()) {
+        out += '"' + *text + '"';
+        return;
+    }
+    out += '<' + std::string(node.type().value_or("?"));
+    for (const Member& m : *node.members()) {
+        out += ' ' + std::string(m.key) + '=';
+        if (const auto* text = std::get_if<std::string>(&m.value)) {
+            out += '"' + *text + '"';
+        } else {
+            describe(std::get<NodeList>(m.value), out);
+        }
+    }
+    out += '>';
+}
+
+void describe(const NodeList& nodes, std::string& out) {
+    out += '[';
+    for (const Node& node : nodes) describe(node, out);
+    out += ']';
+}
+
+// How much of the account, the steps and the depth a run finds already used.
+struct Spent {
+    Cost cost;
+    std::uint64_t steps = 0;
+    std::uint64_t levels = 0;
+};
+
+// The nodes, the account and the steps after a run, and its error.
+std::string outcome(std::string_view machine, std::string_view input, const Spent& spent,
+                    bool known_courses) {
+    RuntimeCtx ctx{data::MHCHEM_DATA.get(), morva_parser::stack_safety::make_depth_state(),
+                   ExpansionBudget()};
+    EXPECT_TRUE(ctx.budget.charge(spent.cost, "test"));
+    EXPECT_TRUE(ctx.budget.take_machine_steps(spent.steps));
+    std::vector<DepthGuard> held;
+    while (held.size() < spent.levels) held.push_back(std::move(*DepthGuard::enter(ctx.depth)));
+    NodeList nodes;
+    const auto status = known_courses
+                            ? engine::go_machine_into(ctx, input, machine, nodes)
+                            : engine::go_machine_by_transitions(ctx, input, machine, nodes);
+    std::string out = status ? "ok " : "error " + status.error().display() + " ";
+    if (status) describe(nodes, out);
+    const Cost used = ctx.budget.used();
+    out += " used " + std::to_string(used.tokens) + "/" + std::to_string(used.bytes) + "/" +
+           std::to_string(used.nodes) + " steps " + std::to_string(ctx.budget.machine_steps());
+    return out;
+}
+
+struct Case {
+    std::string_view machine;
+    std::string_view input;
+};
+
+// The shapes that have known courses, their neighbours that have none, and a long one.
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = [] {
+        std::vector<Case> made;
+        for (const std::string_view input :
+             {"H",   "Fe",  "SCN",  "(aq)", "(s)",
+              "Fe(", "O)",  "[",    "]",    "2",
+              "H2O", "n",   "e",    "x",    "Ab(c)d[e]",
+              "a/b", "1/2", "?",    "@H",   "h\\nu",
+              "{x}", "$x$", "H2 O", "C-C",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+            made.push_back({"o", input});
+        }
+        for (const std::string_view machine : {"a", "pq", "9,9", "bd"}) {
+            for (const std::string_view input :
+                 {"0",   "2",  "12",   "007", "92",
+                  "1/2", "-2", "1.5",  "2,5", "2a",
+                  "i",   "x",  "(aq)", "+",   "-",
+                  "2+",  "3-", "12+",  "+-",  "2++",
+                  "-2+", ".",  "2.",   "'",   "123456789012345678901234567890123"}) {
+                made.push_back({machine, input});
+            }
+        }
+        return made;
+    }();
+    return all;
+}
+
+TEST(MhchemKnownCourses, AgreeWithTheTransitions) {
+    for (const Case& c : cases()) {
+        EXPECT_EQ(outcome(c.machine, c.input, {}, true), outcome(c.machine, c.input, {}, false))
+            << c.machine << " over " << c.input;
+    }
+}
+
+TEST(MhchemKnownCourses, RunOutOfEveryResourceWhereTheTransitionsDo) {
+    for (const Case& c : cases()) {
+        for (std::uint64_t left = 0; left < 40; ++left) {
+            const std::vector<Spent> limits = {
+                {Cost{0, kDefaultLimits.bytes - left, 0}, 0, 0},
+                {Cost{0, 0, kDefaultLimits.nodes - left}, 0, 0},
+                {Cost{}, kMachineStepLimit - left, 0},
+            };
+            for (const Spent& spent : limits) {
+                EXPECT_EQ(outcome(c.machine, c.input, spent, true),
+                          outcome(c.machine, c.input, spent, false))
+                    << c.machine << " over " << c.input << " with " << left << " left";
+            }
+        }
+        for (std::uint64_t levels = 0; levels < 4; ++levels) {
+            const Spent deep{Cost{}, 0, morva_parser::stack_safety::kDepthLimit - levels};
+            EXPECT_EQ(outcome(c.machine, c.input, deep, true),
+                      outcome(c.machine, c.input, deep, false))
+                << c.machine << " over " << c.input << " with " << levels << " levels left";
+        }
+    }
+}
+
+}  // namespace mhchem_known_courses_test
