@@ -216,7 +216,9 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
     // Most expressions hold no infix operator: they skip the rewrite and its moves of the list.
     bool has_infix = false;
     for (;;) {
-        if (mode == Mode::Math) MORVA_TRY_STATUS(consume_spaces());
+        if (mode == Mode::Math && (next_token || !read_plain_byte_past_spaces())) {
+            MORVA_TRY_STATUS(consume_spaces());
+        }
         MORVA_TRY(lex, peek());
         const std::string_view text = lex->text;
         if (is_expression_end(text)) break;
@@ -295,7 +297,7 @@ Status Parser::finish_atom(NodeSlot& out) {
     const NodeSlot& base = out;
     if ((base && base->is<Internal>()) || mode == Mode::Text) return {};
     // Most atoms carry no script; they are done before any script state is set up.
-    MORVA_TRY_STATUS(consume_spaces());
+    if (next_token || !read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY(after, peek());
     if (!may_begin_script(after->text)) return {};
     return parse_scripts(out);
@@ -307,7 +309,7 @@ Status Parser::parse_scripts(NodeSlot& out) {
     OptNode sup;
     OptNode sub;
     for (;;) {
-        MORVA_TRY_STATUS(consume_spaces());
+        if (next_token || !read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(lex, peek());
         // Both views die with the lookahead: each branch is done with them before it consumes.
         const std::string_view text = lex->text;
@@ -375,7 +377,7 @@ Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation lo
     consume();
     // As parse_atom goes on after a base: math mode looks for scripts after it.
     if (mode == Mode::Math) {
-        MORVA_TRY_STATUS(consume_spaces());
+        if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(after, peek());
         if (may_begin_script(after->text)) {
             NodeSlot atom;
@@ -417,7 +419,7 @@ Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
     const std::string_view symbol_text = symbol->text;
     const SourceLocation symbol_loc = symbol->loc;
     consume();
-    MORVA_TRY_STATUS(consume_spaces());
+    if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     if (out && out->is<Internal>()) {
         out.reset();

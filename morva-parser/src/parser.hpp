@@ -268,6 +268,28 @@ class Parser {
 
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
+    // What consume_spaces and peek do, with no lookahead held, when the next token is the
+    // commonest one: one plain ASCII character straight from the lexer (after any white space
+    // there, which no macro may be named by), with nothing pending on the expander's stack and
+    // no macro that may be named by it. It becomes the lookahead, inline where an atom has just
+    // been read. False for any other token, which consume_spaces then reads; a character read
+    // to find that out waits on the stack.
+    [[gnu::always_inline]] bool read_plain_byte_past_spaces() {
+        if (!expander.stack.empty()) return false;
+        morva_lexer::lexer::Lexer& lexer = expander.lexer;
+        if (lexer.at_white_space()) {
+            if (expander.macros.may_define(" ")) return false;
+            lexer.skip_white_space();
+        }
+        morva_lexer::lexer::Span span;
+        if (!lexer.next_plain_byte(span)) return false;
+        if (expander.macros.may_define(span.text)) {
+            expander.stack.emplace_back(span.text, span.loc());
+            return false;
+        }
+        next_token.emplace(span.text, span.loc());
+        return true;
+    }
     Status expect_slow(std::string_view text, bool consume);
     // Whether two short texts are equal, without the library call of a general comparison: the
     // texts expect() compares are closing tokens of a few bytes.
