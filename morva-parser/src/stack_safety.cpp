@@ -180,6 +180,12 @@ class Measurer {
         const bool weighed = kind <= NodeKind::Spacing || kind == NodeKind::Array ||
                              kind == NodeKind::Op || kind == NodeKind::Verb;
         count(d, weighed ? sat_mul(multiplier, own_weight(n)) : multiplier);
+        // Groups and scripts, most of the nodes that are no symbol, push their children here,
+        // where the totals stay in registers; every other kind through the table.
+        if (kind == NodeKind::OrdGroup) return push_children(*n.as<OrdGroup>(), d, multiplier);
+        if (kind == NodeKind::SupSub) return push_children(*n.as<SupSub>(), d, multiplier);
+        if (kind == NodeKind::Styling) return push_children(*n.as<Styling>(), d, multiplier);
+        if (kind == NodeKind::Font) return push_children(*n.as<Font>(), d, multiplier);
         kPushChildren[static_cast<std::size_t>(kind)](*this, n, d, multiplier);
     }
 
