@@ -148,7 +148,10 @@ Result<NodeList> parse(std::string_view source, bool display) {
 
 Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
                stack_safety::DepthHandle depth_state, const macro_expander::MacroMap* builtins)
-    : expander(input, std::move(budget), depth_state, builtins), depth(std::move(depth_state)) {}
+    : expander(input, std::move(budget), depth_state, builtins),
+      depth(std::move(depth_state)),
+      one_byte_commands_(&functions::one_byte_commands()),
+      symbol_maps_(&morva_font::symbols::symbol_maps()) {}
 
 Result<NodeList> Parser::parse() {
     expander.begin_group();

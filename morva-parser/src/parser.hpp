@@ -2,6 +2,7 @@
 
 // The recursive-descent TeX parser and the one entry of the math front end.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -258,6 +259,10 @@ class Parser {
 
   private:
     std::uint64_t listed_nodes_ = 0;
+    // The process-wide tables asked about nearly every token, found once per parse: the
+    // commands of one-byte names and the symbols.
+    const std::array<const functions::FunctionSpec*, 256>* one_byte_commands_;
+    const morva_font::symbols::SymbolMaps* symbol_maps_;
     // What the process-wide tables mean by the lookahead's name: the expander finds it for a
     // control sequence as it asks for a built-in macro, and the command and symbol tables are
     // then read from it instead of each being asked again.
