@@ -193,9 +193,14 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
     }
     Arguments arguments;
     MORVA_TRY_STATUS(read_arguments(token.text, *spec, arguments));
-    // The row found above: the command is not looked up again by name.
-    MORVA_TRY(node, call_handler(spec, token.text, std::move(arguments.args),
-                                 std::move(arguments.optional_args), token, break_on));
+    // The row found above: the command is not looked up again by name, and its handler takes
+    // the argument lists straight from here (as call_handler would hand them on).
+    if (!spec->handler) {
+        return error::fail(morva_types::text::format("No function handler for {}", token.text));
+    }
+    functions::FunctionContext context{token.text, token, break_on, *this};
+    MORVA_TRY(node, spec->handler(context, std::move(arguments.args),
+                                  std::move(arguments.optional_args)));
     out.emplace(std::move(node));
     return {};
 }
