@@ -369,7 +369,7 @@ Status Parser::parse_scripts(NodeSlot& out) {
     }
     if (!sup && !sub) return {};
     // The base moves into its box before the slot takes the script node.
-    SupSub scripts{OptNode(std::move(base)), std::move(sup), std::move(sub)};
+    SupSub scripts{base ? OptNode(std::move(*base)) : OptNode(), std::move(sup), std::move(sub)};
     out.emplace(mode, std::move(scripts));
     return {};
 }

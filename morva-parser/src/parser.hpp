@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,47 @@ struct GroupRole {
 };
 
 // Where a reader of one node puts it: the node is built in place, not returned through layers
-// of results, and the slot stays empty when the reader found none.
-using NodeSlot = std::optional<ParseNode>;
+// of results, and the slot stays empty when the reader found none. Like an optional node, but an
+// empty slot sets one flag only: g++ 12 clears all of an empty std::optional's bytes, and the
+// readers make a slot for most atoms and scripts.
+class NodeSlot {
+  public:
+    NodeSlot() noexcept {}
+    NodeSlot(const NodeSlot&) = delete;
+    NodeSlot& operator=(const NodeSlot&) = delete;
+    ~NodeSlot() { reset(); }
+
+    template <class... Args>
+    ParseNode& emplace(Args&&... args) {
+        reset();
+        ::new (static_cast<void*>(bytes_)) ParseNode(std::forward<Args>(args)...);
+        engaged_ = true;
+        return **this;
+    }
+    void reset() noexcept {
+        if (!engaged_) return;
+        (**this).~ParseNode();
+        engaged_ = false;
+    }
+    // The node moved out into an optional, for a reader that returns one.
+    std::optional<ParseNode> take() && {
+        if (!engaged_) return std::nullopt;
+        return std::optional<ParseNode>(std::move(**this));
+    }
+
+    explicit operator bool() const noexcept { return engaged_; }
+    bool has_value() const noexcept { return engaged_; }
+    ParseNode& operator*() noexcept { return *std::launder(reinterpret_cast<ParseNode*>(bytes_)); }
+    const ParseNode& operator*() const noexcept {
+        return *std::launder(reinterpret_cast<const ParseNode*>(bytes_));
+    }
+    ParseNode* operator->() noexcept { return &**this; }
+    const ParseNode* operator->() const noexcept { return &**this; }
+
+  private:
+    alignas(ParseNode) unsigned char bytes_[sizeof(ParseNode)];
+    bool engaged_ = false;
+};
 
 struct Arguments {
     NodeList args;

@@ -150,7 +150,7 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     const std::optional<GroupRole> role =
         name ? std::optional<GroupRole>(GroupRole(*name)) : std::nullopt;
     MORVA_TRY_STATUS(parse_function_as(break_on, role ? &*role : nullptr, node));
-    return node;
+    return std::move(node).take();
 }
 
 Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out) {
@@ -303,7 +303,7 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
                     morva_types::text::format("Expected delimiter as {}", role.describe()),
                     delimiter.loc);
             }
-            return symbol;
+            return std::move(symbol).take();
         }
     }
     MORVA_ENTER_DEPTH(guard, depth);
@@ -312,7 +312,7 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
     if (!group) {
         return error::fail(morva_types::text::format("Expected group as {}", role.describe()));
     }
-    return group;
+    return std::move(group).take();
 }
 
 Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {
