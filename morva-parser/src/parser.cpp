@@ -292,7 +292,12 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
 
 Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn break_on,
                                   NodeSlot& out) {
-    MORVA_TRY_STATUS(parse_command_or_symbol(&spec, "atom", break_on, out));
+    // parse_command_or_symbol's reading, with the command known to be one: its reader first.
+    const Token* first = &*next_token;
+    const std::string_view first_text = first->text;
+    const GroupRole role("atom");
+    MORVA_TRY_STATUS(parse_found_function(spec, break_on, &role, out));
+    if (!out) MORVA_TRY_STATUS(parse_symbol_at(first, first_text, out));
     return finish_atom(out);
 }
 

@@ -355,6 +355,10 @@ class Parser {
     Result<ParseNode> call_handler(const functions::FunctionSpec* spec, std::string_view name,
                                    NodeList args, OptionalArgs optional_args,
                                    std::optional<Token> token, BreakOn break_on);
+    // The rest of parse_command_or_symbol once no command built a node: the lookahead, whose
+    // place is `first` and whose text was `first_text` when the reading began, read as a
+    // symbol into the empty `out`; an undefined control sequence fails.
+    Status parse_symbol_at(const Token* first, std::string_view first_text, NodeSlot& out);
     // parse_function into the empty `out`, for a group read as `role` when there is one.
     Status parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out);
     // The same for the command at the lookahead, whose row `spec` is.

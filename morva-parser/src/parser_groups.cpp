@@ -129,6 +129,10 @@ Status Parser::parse_command_or_symbol(const FunctionSpec* spec, const GroupRole
         MORVA_TRY_STATUS(parse_found_function(*spec, break_on, &role, out));
         if (out) return {};
     }
+    return parse_symbol_at(first, first_text, out);
+}
+
+Status Parser::parse_symbol_at(const Token* first, std::string_view first_text, NodeSlot& out) {
     if (is_ascii_byte(first_text)) {
         read_ascii_symbol(first_text, first->loc, out);
     } else {
