@@ -15,10 +15,11 @@ namespace {
 
 using morva_lexer::token::text_is;
 
-// An expression's list starts with room for a few atoms and grows four times over when full:
-// growing by doubling moved every node again at each step, and a node move costs about as much
-// as reading the atom.
-constexpr std::size_t kFirstAtoms = 4;
+// An expression's list starts with room for eight atoms, which the cells and rows of long
+// formulas often pass four, and grows four times over when full: growing by doubling moved every
+// node again at each step, and each growth is a block taken, the nodes moved and the old block
+// given back.
+constexpr std::size_t kFirstAtoms = 8;
 constexpr std::size_t kAtomGrowth = 4;
 
 // Asked of every token an expression reads, so the length picks the one candidate to compare.
