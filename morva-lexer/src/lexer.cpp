@@ -127,6 +127,10 @@ Span Lexer::next_span_general() {
     for (;;) {
         if (pos_ >= end_) return end_span();
         const std::size_t start = pos_;
+        // A backslash without a catcode of its own, the start of most tokens that come here,
+        // begins a control sequence whatever follows.
+        if (input_[pos_] == '\\' && catcodes_->ascii_unset('\\'))
+            return lex_control_sequence(start);
         if (at_whitespace()) {
             skip_white_space();
             return {" ", start, pos_, false};
@@ -231,15 +235,19 @@ Span Lexer::lex_control_sequence(std::size_t start) {
         pos_ += utf8::decode(input_, pos_).len;
         return slice(start);
     }
-    while (pos_ < n) {
-        const unsigned char c = static_cast<unsigned char>(input_[pos_]);
+    // The name's end is found in a local, stored once: a name is several letters.
+    std::size_t word_end = pos_;
+    while (word_end < n) {
+        const unsigned char c = static_cast<unsigned char>(input_[word_end]);
         if (!is_letter(c) && c != '@') break;
-        ++pos_;
+        ++word_end;
     }
-    const std::size_t word_end = pos_;
-    if (token::text_is(input_.substr(start, word_end - start), "\\verb")) return lex_verb(start);
+    pos_ = word_end;
+    // The name lies inside the input: a view of it needs no bounds check.
+    const std::string_view name(input_.data() + start, word_end - start);
+    if (token::text_is(name, "\\verb")) return lex_verb(start);
     skip_white_space();
-    return {input_.substr(start, word_end - start), start, word_end, false};
+    return {name, start, word_end, false};
 }
 
 Span Lexer::lex_verb(std::size_t start) {

@@ -109,18 +109,25 @@ class Lexer {
     // character without a catcode, not followed by a combining mark: they are cut here inline,
     // every other token by the general reader.
     Span next_span() {
-        if (pos_ < end_) {
-            const auto c = static_cast<unsigned char>(input_[pos_]);
-            const bool plain =
-                c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
-            // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
-            if (plain && (pos_ + 1 == input_.size() ||
-                          static_cast<unsigned char>(input_[pos_ + 1]) < 0x80)) {
-                const std::size_t start = pos_++;
-                return slice(start);
-            }
-        }
+        Span span;
+        if (next_plain_byte(span)) return span;
         return next_span_general();
+    }
+    // Cuts the next token into `span` when it is one such plain ASCII character, the case
+    // next_span answers inline; false, without moving, for any other.
+    bool next_plain_byte(Span& span) {
+        if (pos_ >= end_) return false;
+        const auto c = static_cast<unsigned char>(input_[pos_]);
+        const bool plain =
+            c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
+        // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
+        if (!plain ||
+            (pos_ + 1 != input_.size() && static_cast<unsigned char>(input_[pos_ + 1]) >= 0x80)) {
+            return false;
+        }
+        const std::size_t start = pos_++;
+        span = slice(start);
+        return true;
     }
     // The next span as a token (its text a view of the input) with both flags clear.
     Token lex() {

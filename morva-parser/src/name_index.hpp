@@ -46,7 +46,7 @@ class NameIndex {
             const Slot& slot = slots_[i];
             if (!slot.entry) return nullptr;
             if (slot.hash == hash && slot.name.size() == name.size() &&
-                std::memcmp(slot.name.data(), name.data(), name.size()) == 0) {
+                same_bytes(slot.name.data(), name.data(), name.size())) {
                 return slot.entry;
             }
         }
@@ -55,6 +55,28 @@ class NameIndex {
     std::size_t size() const { return count_; }
 
   private:
+    // Whether `n` bytes at `a` and at `b` are equal, for the names of one length that a probe
+    // finds: as the hash reads them, in two loads that overlap for a short name (no library call
+    // for the names of a few bytes that most control sequences are), the rest of a long one
+    // compared after.
+    static bool same_bytes(const char* a, const char* b, std::size_t n) {
+        if (n >= 8) {
+            if (load<8>(a) != load<8>(b) || load<8>(a + n - 8) != load<8>(b + n - 8)) return false;
+            return n <= 16 || std::memcmp(a + 8, b + 8, n - 16) == 0;
+        }
+        if (n >= 4) return load<4>(a) == load<4>(b) && load<4>(a + n - 4) == load<4>(b + n - 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+    template <std::size_t Bytes>
+    static std::uint64_t load(const char* at) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, at, Bytes);
+        return value;
+    }
+
     struct Slot {
         std::string_view name;
         const Entry* entry = nullptr;  // null: the slot is free

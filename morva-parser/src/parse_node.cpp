@@ -1,6 +1,7 @@
 #include "morva-parser/src/parse_node.hpp"
 
 #include <array>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -77,12 +78,28 @@ ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
     : mode(mode_), loc(loc_), data(data_) {}
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_)
     : mode(mode_), loc(loc_), data(std::move(data_)) {}
-ParseNode::ParseNode(const ParseNode& other) = default;
-ParseNode::ParseNode(ParseNode&& other) noexcept = default;
-ParseNode& ParseNode::operator=(const ParseNode& other) = default;
-ParseNode& ParseNode::operator=(ParseNode&& other) noexcept = default;
-ParseNode::~ParseNode() = default;
-bool operator==(const ParseNode& a, const ParseNode& b) = default;
+ParseNode::ParseNode(const ParseNode& other) : mode(other.mode), loc(other.loc), data(other.data) {}
+void ParseNode::move_data_member_wise(NodeData&& from) noexcept {
+    ::new (static_cast<void*>(&data)) NodeData(std::move(from));
+}
+ParseNode& ParseNode::operator=(const ParseNode& other) {
+    mode = other.mode;
+    loc = other.loc;
+    data = other.data;
+    return *this;
+}
+ParseNode& ParseNode::operator=(ParseNode&& other) noexcept {
+    mode = other.mode;
+    loc = other.loc;
+    data = std::move(other.data);
+    return *this;
+}
+void ParseNode::destroy_data() noexcept {
+    data.~NodeData();
+}
+bool operator==(const ParseNode& a, const ParseNode& b) {
+    return a.mode == b.mode && a.loc == b.loc && a.data == b.data;
+}
 
 std::string_view kind_type_name(NodeKind kind) {
     return kTypeNames[static_cast<std::size_t>(kind)];

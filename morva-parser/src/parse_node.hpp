@@ -22,6 +22,7 @@
 // whose alternative index is the kind index (the large kinds through a box, see Stored).
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -714,13 +715,44 @@ enum class NodeKind : std::uint8_t {
 #include "morva-parser/src/node_kinds.def"
 };
 
+// Whether a kind held in a node stays valid when its bytes are copied to another place and the
+// old ones are abandoned: a box is one pointer; the symbols' text is inline bytes or a pointer;
+// lists are three pointers; the rest are plain values. A kind is listed here only when each of
+// its members is one of those (a std::string kept in place, a map or a nested variant is not).
+template <class Kind>
+constexpr bool moves_as_bytes() {
+    if constexpr (kKindIsBoxed<Kind>) {
+        return true;
+    } else {
+        return std::is_same_v<Kind, Atom> || std::is_same_v<Kind, MathOrd> ||
+               std::is_same_v<Kind, TextOrd> || std::is_same_v<Kind, OpToken> ||
+               std::is_same_v<Kind, AccentToken> || std::is_same_v<Kind, Spacing> ||
+               std::is_same_v<Kind, OrdGroup> || std::is_same_v<Kind, SupSub> ||
+               std::is_same_v<Kind, OperatorName> || std::is_same_v<Kind, Styling> ||
+               std::is_same_v<Kind, Sizing> || std::is_same_v<Kind, Phantom> ||
+               std::is_same_v<Kind, VPhantom> || std::is_same_v<Kind, Smash> ||
+               std::is_same_v<Kind, Overline> || std::is_same_v<Kind, Underline> ||
+               std::is_same_v<Kind, HBox> || std::is_same_v<Kind, VCenter> ||
+               std::is_same_v<Kind, CdLabelParent> || std::is_same_v<Kind, Internal> ||
+               std::is_same_v<Kind, NoNumber>;
+    }
+}
+inline constexpr bool kKindMovesAsBytes[] = {
+#define MORVA_NODE_KIND(Kind, type_name) moves_as_bytes<Kind>(),
+#include "morva-parser/src/node_kinds.def"
+};
+
 // The KaTeX type string of a kind ("atom", "op-token", "leftright-right", ...).
 std::string_view kind_type_name(NodeKind kind);
 
 struct ParseNode {
     Mode mode = Mode::Math;
     std::optional<SourceLocation> loc;
-    NodeData data;
+    // In a union so that the destructor alone decides when the variant is destroyed: a node
+    // moved from holds Internal, which owns nothing, and is done without a visit of its kind.
+    union {
+        NodeData data;
+    };
 
     ParseNode() : data(std::in_place_type<Internal>) {}
     // The kind is named exactly, so the variant need not weigh a conversion to each of its
@@ -748,10 +780,27 @@ struct ParseNode {
     // Copying, moving, destroying and comparing visit all the alternatives: defined once in
     // parse_node.cpp rather than in every file that handles a node.
     ParseNode(const ParseNode& other);
-    ParseNode(ParseNode&& other) noexcept;
+    // Moves are most of what a node goes through while its tree is built (into its list, as
+    // the list grows, into a script's box): a kind that moves as bytes is copied so, inline, and
+    // the node moved from is left holding an Internal marker, which owns nothing and is
+    // destroyed without a visit of its kind. Other kinds move member-wise.
+    ParseNode(ParseNode&& other) noexcept
+        : mode(other.mode), loc(other.loc), data(std::in_place_type<Internal>) {
+        const std::size_t index = other.data.index();
+        if (index < kNodeKindCount && kKindMovesAsBytes[index]) {
+            std::memcpy(static_cast<void*>(&data), static_cast<const void*>(&other.data),
+                        sizeof data);
+            // The bytes are this node's now: the old alternative ends without its destructor.
+            ::new (static_cast<void*>(&other.data)) NodeData(std::in_place_type<Internal>);
+        } else {
+            move_data_member_wise(std::move(other.data));
+        }
+    }
     ParseNode& operator=(const ParseNode& other);
     ParseNode& operator=(ParseNode&& other) noexcept;
-    ~ParseNode();
+    ~ParseNode() {
+        if (data.index() != static_cast<std::size_t>(NodeKind::Internal)) destroy_data();
+    }
 
     NodeKind kind() const { return static_cast<NodeKind>(data.index()); }
     // The KaTeX type string; a static string, no allocation.
@@ -805,6 +854,10 @@ struct ParseNode {
 
   private:
     struct FromData {};
+    // The move of a kind that does not move as bytes, into `data`, which holds Internal.
+    void move_data_member_wise(NodeData&& from) noexcept;
+    // Ends the variant of a node of any kind but Internal.
+    void destroy_data() noexcept;
     ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, const NodeData& data_);
     ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_);
 };

@@ -15,10 +15,11 @@ namespace {
 
 using morva_lexer::token::text_is;
 
-// An expression's list starts with room for a few atoms and grows four times over when full:
-// growing by doubling moved every node again at each step, and a node move costs about as much
-// as reading the atom.
-constexpr std::size_t kFirstAtoms = 4;
+// An expression's list starts with room for eight atoms, which the cells and rows of long
+// formulas often pass four, and grows four times over when full: growing by doubling moved every
+// node again at each step, and each growth is a block taken, the nodes moved and the old block
+// given back.
+constexpr std::size_t kFirstAtoms = 8;
 constexpr std::size_t kAtomGrowth = 4;
 
 // Asked of every token an expression reads, so the length picks the one candidate to compare.
@@ -148,7 +149,10 @@ Result<NodeList> parse(std::string_view source, bool display) {
 
 Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
                stack_safety::DepthHandle depth_state, const macro_expander::MacroMap* builtins)
-    : expander(input, std::move(budget), depth_state, builtins), depth(std::move(depth_state)) {}
+    : expander(input, std::move(budget), depth_state, builtins),
+      depth(std::move(depth_state)),
+      one_byte_commands_(&functions::one_byte_commands()),
+      symbol_maps_(&morva_font::symbols::symbol_maps()) {}
 
 Result<NodeList> Parser::parse() {
     expander.begin_group();
@@ -216,7 +220,9 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
     // Most expressions hold no infix operator: they skip the rewrite and its moves of the list.
     bool has_infix = false;
     for (;;) {
-        if (mode == Mode::Math) MORVA_TRY_STATUS(consume_spaces());
+        if (mode == Mode::Math && (next_token || !read_plain_byte_past_spaces())) {
+            MORVA_TRY_STATUS(consume_spaces());
+        }
         MORVA_TRY(lex, peek());
         const std::string_view text = lex->text;
         if (is_expression_end(text)) break;
@@ -287,7 +293,12 @@ Status Parser::parse_atom(BreakOn break_on, NodeSlot& out) {
 
 Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn break_on,
                                   NodeSlot& out) {
-    MORVA_TRY_STATUS(parse_command_or_symbol(&spec, "atom", break_on, out));
+    // parse_command_or_symbol's reading, with the command known to be one: its reader first.
+    const Token* first = &*next_token;
+    const std::string_view first_text = first->text;
+    const GroupRole role("atom");
+    MORVA_TRY_STATUS(parse_found_function(spec, break_on, &role, out));
+    if (!out) MORVA_TRY_STATUS(parse_symbol_at(first, first_text, out));
     return finish_atom(out);
 }
 
@@ -295,7 +306,7 @@ Status Parser::finish_atom(NodeSlot& out) {
     const NodeSlot& base = out;
     if ((base && base->is<Internal>()) || mode == Mode::Text) return {};
     // Most atoms carry no script; they are done before any script state is set up.
-    MORVA_TRY_STATUS(consume_spaces());
+    if (next_token || !read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY(after, peek());
     if (!may_begin_script(after->text)) return {};
     return parse_scripts(out);
@@ -307,7 +318,7 @@ Status Parser::parse_scripts(NodeSlot& out) {
     OptNode sup;
     OptNode sub;
     for (;;) {
-        MORVA_TRY_STATUS(consume_spaces());
+        if (next_token || !read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(lex, peek());
         // Both views die with the lookahead: each branch is done with them before it consumes.
         const std::string_view text = lex->text;
@@ -364,7 +375,7 @@ Status Parser::parse_scripts(NodeSlot& out) {
     }
     if (!sup && !sub) return {};
     // The base moves into its box before the slot takes the script node.
-    SupSub scripts{OptNode(std::move(base)), std::move(sup), std::move(sub)};
+    SupSub scripts{base ? OptNode(std::move(*base)) : OptNode(), std::move(sup), std::move(sub)};
     out.emplace(mode, std::move(scripts));
     return {};
 }
@@ -375,7 +386,7 @@ Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation lo
     consume();
     // As parse_atom goes on after a base: math mode looks for scripts after it.
     if (mode == Mode::Math) {
-        MORVA_TRY_STATUS(consume_spaces());
+        if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
         MORVA_TRY(after, peek());
         if (may_begin_script(after->text)) {
             NodeSlot atom;
@@ -417,7 +428,7 @@ Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
     const std::string_view symbol_text = symbol->text;
     const SourceLocation symbol_loc = symbol->loc;
     consume();
-    MORVA_TRY_STATUS(consume_spaces());
+    if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
     MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     if (out && out->is<Internal>()) {
         out.reset();

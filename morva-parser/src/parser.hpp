@@ -2,7 +2,9 @@
 
 // The recursive-descent TeX parser and the one entry of the math front end.
 
+#include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +61,47 @@ struct GroupRole {
 };
 
 // Where a reader of one node puts it: the node is built in place, not returned through layers
-// of results, and the slot stays empty when the reader found none.
-using NodeSlot = std::optional<ParseNode>;
+// of results, and the slot stays empty when the reader found none. Like an optional node, but an
+// empty slot sets one flag only: g++ 12 clears all of an empty std::optional's bytes, and the
+// readers make a slot for most atoms and scripts.
+class NodeSlot {
+  public:
+    NodeSlot() noexcept {}
+    NodeSlot(const NodeSlot&) = delete;
+    NodeSlot& operator=(const NodeSlot&) = delete;
+    ~NodeSlot() { reset(); }
+
+    template <class... Args>
+    ParseNode& emplace(Args&&... args) {
+        reset();
+        ::new (static_cast<void*>(bytes_)) ParseNode(std::forward<Args>(args)...);
+        engaged_ = true;
+        return **this;
+    }
+    void reset() noexcept {
+        if (!engaged_) return;
+        (**this).~ParseNode();
+        engaged_ = false;
+    }
+    // The node moved out into an optional, for a reader that returns one.
+    std::optional<ParseNode> take() && {
+        if (!engaged_) return std::nullopt;
+        return std::optional<ParseNode>(std::move(**this));
+    }
+
+    explicit operator bool() const noexcept { return engaged_; }
+    bool has_value() const noexcept { return engaged_; }
+    ParseNode& operator*() noexcept { return *std::launder(reinterpret_cast<ParseNode*>(bytes_)); }
+    const ParseNode& operator*() const noexcept {
+        return *std::launder(reinterpret_cast<const ParseNode*>(bytes_));
+    }
+    ParseNode* operator->() noexcept { return &**this; }
+    const ParseNode* operator->() const noexcept { return &**this; }
+
+  private:
+    alignas(ParseNode) unsigned char bytes_[sizeof(ParseNode)];
+    bool engaged_ = false;
+};
 
 struct Arguments {
     NodeList args;
@@ -258,6 +299,10 @@ class Parser {
 
   private:
     std::uint64_t listed_nodes_ = 0;
+    // The process-wide tables asked about nearly every token, found once per parse: the
+    // commands of one-byte names and the symbols.
+    const std::array<const functions::FunctionSpec*, 256>* one_byte_commands_;
+    const morva_font::symbols::SymbolMaps* symbol_maps_;
     // What the process-wide tables mean by the lookahead's name: the expander finds it for a
     // control sequence as it asks for a built-in macro, and the command and symbol tables are
     // then read from it instead of each being asked again.
@@ -268,6 +313,28 @@ class Parser {
 
     Result<const Token*> read_lookahead();
     Status consume_spaces_slow();
+    // What consume_spaces and peek do, with no lookahead held, when the next token is the
+    // commonest one: one plain ASCII character straight from the lexer (after any white space
+    // there, which no macro may be named by), with nothing pending on the expander's stack and
+    // no macro that may be named by it. It becomes the lookahead, inline where an atom has just
+    // been read. False for any other token, which consume_spaces then reads; a character read
+    // to find that out waits on the stack.
+    [[gnu::always_inline]] bool read_plain_byte_past_spaces() {
+        if (!expander.stack.empty()) return false;
+        morva_lexer::lexer::Lexer& lexer = expander.lexer;
+        if (lexer.at_white_space()) {
+            if (expander.macros.may_define(" ")) return false;
+            lexer.skip_white_space();
+        }
+        morva_lexer::lexer::Span span;
+        if (!lexer.next_plain_byte(span)) return false;
+        if (expander.macros.may_define(span.text)) {
+            expander.stack.emplace_back(span.text, span.loc());
+            return false;
+        }
+        next_token.emplace(span.text, span.loc());
+        return true;
+    }
     Status expect_slow(std::string_view text, bool consume);
     // Whether two short texts are equal, without the library call of a general comparison: the
     // texts expect() compares are closing tokens of a few bytes.
@@ -288,6 +355,10 @@ class Parser {
     Result<ParseNode> call_handler(const functions::FunctionSpec* spec, std::string_view name,
                                    NodeList args, OptionalArgs optional_args,
                                    std::optional<Token> token, BreakOn break_on);
+    // The rest of parse_command_or_symbol once no command built a node: the lookahead, whose
+    // place is `first` and whose text was `first_text` when the reading began, read as a
+    // symbol into the empty `out`; an undefined control sequence fails.
+    Status parse_symbol_at(const Token* first, std::string_view first_text, NodeSlot& out);
     // parse_function into the empty `out`, for a group read as `role` when there is one.
     Status parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out);
     // The same for the command at the lookahead, whose row `spec` is.

@@ -129,6 +129,10 @@ Status Parser::parse_command_or_symbol(const FunctionSpec* spec, const GroupRole
         MORVA_TRY_STATUS(parse_found_function(*spec, break_on, &role, out));
         if (out) return {};
     }
+    return parse_symbol_at(first, first_text, out);
+}
+
+Status Parser::parse_symbol_at(const Token* first, std::string_view first_text, NodeSlot& out) {
     if (is_ascii_byte(first_text)) {
         read_ascii_symbol(first_text, first->loc, out);
     } else {
@@ -150,7 +154,7 @@ Result<std::optional<ParseNode>> Parser::parse_function(BreakOn break_on,
     const std::optional<GroupRole> role =
         name ? std::optional<GroupRole>(GroupRole(*name)) : std::nullopt;
     MORVA_TRY_STATUS(parse_function_as(break_on, role ? &*role : nullptr, node));
-    return node;
+    return std::move(node).take();
 }
 
 Status Parser::parse_function_as(BreakOn break_on, const GroupRole* role, NodeSlot& out) {
@@ -193,9 +197,14 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
     }
     Arguments arguments;
     MORVA_TRY_STATUS(read_arguments(token.text, *spec, arguments));
-    // The row found above: the command is not looked up again by name.
-    MORVA_TRY(node, call_handler(spec, token.text, std::move(arguments.args),
-                                 std::move(arguments.optional_args), token, break_on));
+    // The row found above: the command is not looked up again by name, and its handler takes
+    // the argument lists straight from here (as call_handler would hand them on).
+    if (!spec->handler) {
+        return error::fail(morva_types::text::format("No function handler for {}", token.text));
+    }
+    functions::FunctionContext context{token.text, token, break_on, *this};
+    MORVA_TRY(node, spec->handler(context, std::move(arguments.args),
+                                  std::move(arguments.optional_args)));
     out.emplace(std::move(node));
     return {};
 }
@@ -298,7 +307,7 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
                     morva_types::text::format("Expected delimiter as {}", role.describe()),
                     delimiter.loc);
             }
-            return symbol;
+            return std::move(symbol).take();
         }
     }
     MORVA_ENTER_DEPTH(guard, depth);
@@ -307,7 +316,7 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
     if (!group) {
         return error::fail(morva_types::text::format("Expected group as {}", role.describe()));
     }
-    return group;
+    return std::move(group).take();
 }
 
 Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {

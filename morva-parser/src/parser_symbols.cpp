@@ -198,7 +198,7 @@ Status Parser::parse_symbol_inner(NodeSlot& out) {
 void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSlot& out) {
     const char c = text[0];
     if (c == '^' || c == '_' || c == '\\') return;
-    const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+    const morva_font::symbols::SymbolMaps& maps = *symbol_maps_;
     if (const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c))) {
         emplace_symbol(out, maps.group_at(*row), mode, text, loc);
         consume();
@@ -210,7 +210,7 @@ std::optional<Group> Parser::plain_symbol_group(std::string_view text) {
         // As parse_group_impl reads it: a group or a script sign is no symbol.
         const char c = text[0];
         if (c == '{' || c == '^' || c == '_' || c == '\\') return std::nullopt;
-        const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+        const morva_font::symbols::SymbolMaps& maps = *symbol_maps_;
         const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c));
         if (!row) return std::nullopt;
         return maps.group_at(*row);
@@ -222,9 +222,10 @@ std::optional<Group> Parser::plain_symbol_group(std::string_view text) {
 }
 
 const functions::FunctionSpec* Parser::command_of_lookahead(std::string_view text) {
-    // Only control sequences are worth the index: the other texts are refused by their first
-    // byte, and every one-byte text is answered by the command table's.
-    if (!text.starts_with('\\') || text.size() == 1) return functions::FUNCTIONS.find(text);
+    // Only control sequences are worth the index: a one-byte text is answered by the table of
+    // one-byte names, the other texts are refused by their first byte.
+    if (text.size() == 1) return (*one_byte_commands_)[static_cast<unsigned char>(text[0])];
+    if (!text.starts_with('\\')) return functions::FUNCTIONS.find(text);
     const name_meanings::Meaning* meaning = lookahead_meaning_.of(text);
     return meaning ? meaning->function : nullptr;
 }
@@ -238,7 +239,7 @@ std::optional<Group> Parser::symbol_group_of_lookahead(std::string_view text) {
     }
     const name_meanings::Meaning* meaning = lookahead_meaning_.of(text);
     if (!meaning || meaning->symbol_row(mode) == name_meanings::kNoSymbol) return std::nullopt;
-    return morva_font::symbols::symbol_maps().group_at(meaning->symbol_row(mode));
+    return symbol_maps_->group_at(meaning->symbol_row(mode));
 }
 
 void Parser::place_symbol(NodeSlot& out, Group group, std::string_view text,

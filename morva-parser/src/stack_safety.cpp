@@ -124,17 +124,27 @@ class Measurer {
         while (!stack_.empty()) {
             // The run's values are read before any push can move it.
             Visit& top = stack_.top();
-            const ParseNode& node = *top.next++;
+            // Symbols, most of a tree's nodes, have no children and are no group: the ones at
+            // the front of the run are counted together, at the run's depth and multiplier. The
+            // totals are a maximum and a saturating sum, which neither the order of counting
+            // nor summing the run's weights before multiplying changes.
+            const ParseNode* node = top.next;
+            if (node->kind() <= NodeKind::Spacing) {
+                std::uint64_t weight = 0;
+                do {
+                    weight = sat_add(weight, symbol_weight(*node));
+                } while (++node != top.end && node->kind() <= NodeKind::Spacing);
+                count(top.depth, sat_mul(top.multiplier, weight));
+                top.next = node;
+                if (node == top.end) {
+                    stack_.drop();
+                    continue;
+                }
+            }
+            top.next = node + 1;
             const Visit run = top;
             if (top.next == top.end) stack_.drop();
-            // Symbols, most of a tree's nodes, have no children and are no group: counted at
-            // once. The totals are a maximum and a saturating sum, which the order of counting
-            // does not change.
-            if (node.kind() <= NodeKind::Spacing) {
-                count(run.depth, sat_mul(run.multiplier, symbol_weight(node)));
-                continue;
-            }
-            step(node, run.depth, run.multiplier, run.single_argument);
+            step(*node, run.depth, run.multiplier, run.single_argument);
         }
         return result_;
     }
@@ -170,6 +180,12 @@ class Measurer {
         const bool weighed = kind <= NodeKind::Spacing || kind == NodeKind::Array ||
                              kind == NodeKind::Op || kind == NodeKind::Verb;
         count(d, weighed ? sat_mul(multiplier, own_weight(n)) : multiplier);
+        // Groups and scripts, most of the nodes that are no symbol, push their children here,
+        // where the totals stay in registers; every other kind through the table.
+        if (kind == NodeKind::OrdGroup) return push_children(*n.as<OrdGroup>(), d, multiplier);
+        if (kind == NodeKind::SupSub) return push_children(*n.as<SupSub>(), d, multiplier);
+        if (kind == NodeKind::Styling) return push_children(*n.as<Styling>(), d, multiplier);
+        if (kind == NodeKind::Font) return push_children(*n.as<Font>(), d, multiplier);
         kPushChildren[static_cast<std::size_t>(kind)](*this, n, d, multiplier);
     }
 

@@ -170,5 +170,15 @@ TEST(RegistryTable, LaterDefinitionReplacesEarlier) {
     EXPECT_FALSE(map.at("\\b").arg_types.has_value());
 }
 
+// The table of one-byte names answers every byte as the command table does.
+TEST(RegistryTable, OneByteCommandsAreTheTablesRows) {
+    const OneByteCommands& rows = one_byte_commands();
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+        const char name = static_cast<char>(c);
+        EXPECT_EQ(rows[c], FUNCTIONS.find(std::string_view(&name, 1))) << c;
+    }
+    EXPECT_NE(rows[static_cast<unsigned char>('$')], nullptr);
+}
+
 }  // namespace
 }  // namespace morva_parser::functions

@@ -69,7 +69,9 @@ bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::
     if (text.size() != 1 || token.noexpand) return false;
     const char c = text.front();
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
-    return plain && !parser.expander.macros.has(text);
+    // Most letters are refused as macro names by their first byte, inline, before a search.
+    const macro_expander::MacroNamespace& macros = parser.expander.macros;
+    return plain && !(macros.may_define(text) && macros.has(text));
 }
 
 // The longest name the raw reading takes: the braces and the name fit its buffer of tokens.

@@ -93,6 +93,18 @@ const FunctionSpec* FunctionTable::find(std::string_view name) const {
     return find_indexed(rows, name);
 }
 
+const OneByteCommands& one_byte_commands() {
+    static const OneByteCommands rows = [] {
+        OneByteCommands found{};
+        for (std::size_t c = 0; c < found.size(); ++c) {
+            const char name = static_cast<char>(c);
+            found[c] = FUNCTIONS.find(std::string_view(&name, 1));
+        }
+        return found;
+    }();
+    return rows;
+}
+
 std::size_t FunctionTable::size() const {
     return functions().size();
 }

@@ -4,6 +4,7 @@
 // rather than as a symbol or a macro, with how its arguments are read, where it
 // may stand and which handler builds its node.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -115,6 +116,11 @@ class FunctionTable {
 };
 
 inline constexpr FunctionTable FUNCTIONS{};
+
+// The row of the command each one-byte name names, by that byte (null for none): what
+// FUNCTIONS.find answers for it, made once, for a reader that asks about many one-byte tokens.
+using OneByteCommands = std::array<const FunctionSpec*, 256>;
+const OneByteCommands& one_byte_commands();
 
 // ---- Writing a family's rows ----
 //
