@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/src/quillora-desk}
 filter=${2:-}
-[ -f fixtures/long-line.md ] || tools/fixtures/make_long_fixtures.py >/dev/null
+[ -f fixtures/long-line.md ] || python3 tools/fixtures/make_long_fixtures.py >/dev/null
 
 # name | environment of the run
 rows=(
