@@ -38,10 +38,15 @@ constexpr double FAR_PATH_POINT = 50.0;
 // How deep the walk goes down the tree by calls before it walks the rest of a subtree with
 // the work stack: formulas stay well within it, and a deeper tree costs no native stack.
 constexpr std::size_t MAX_CALL_DEPTH = 128;
-// The list's first block holds this many items; most formulas draw no more. A list that
-// outgrows a block moves to one four times as large, so that a large formula moves its items
-// once or twice rather than at every doubling (an item move costs about as much as drawing it).
+// The list's first block holds at least this many items; most short formulas draw no more. A
+// wider formula starts with room for about ITEMS_PER_EM items per em of its width (rounded up to
+// a power of two, the size the block store hands out anyway), so that a long formula seldom
+// outgrows its first block. A list that does moves to one four times as large, so that it moves
+// its items once or twice rather than at every doubling (an item move costs about as much as
+// drawing it). The first block is never larger than MOST_FIRST_ITEMS.
 constexpr std::size_t FIRST_ITEMS = 16;
+constexpr double ITEMS_PER_EM = 2.5;
+constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
 constexpr double NARROW_FORMULA = 0.01;
@@ -184,7 +189,7 @@ class Walker {
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
-        items_.reserve(FIRST_ITEMS);
+        items_.reserve(first_items(root.width));
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
@@ -193,6 +198,15 @@ class Walker {
     }
 
   private:
+    // The room of the list's first block for a formula `width` em wide.
+    static std::size_t first_items(double width) {
+        const double wanted = ITEMS_PER_EM * width;
+        std::size_t room = FIRST_ITEMS;
+        // (Written so that a width that is not a number keeps the smallest block.)
+        while (room < MOST_FIRST_ITEMS && static_cast<double>(room) < wanted) room *= 2;
+        return room;
+    }
+
     // Draws the box and everything below it: by calls near the root, else with the work stack.
     void descend(const Visit& v) {
         if (call_depth_ == MAX_CALL_DEPTH) {
