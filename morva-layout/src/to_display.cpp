@@ -330,7 +330,23 @@ class Walker {
         } else {
             ink_.add(x, y);
         }
-        add_item(GlyphItem{font, x, y, s, color, codepoint});
+        add_glyph(font, x, y, s, color, codepoint);
+    }
+    // As add_item, with the glyph's numbers handed over one by one: the growth's call then takes
+    // them in registers, and the path that has room builds the item in its place without first
+    // writing it out for the call.
+    void add_glyph(FontId font, double x, double y, double s, Color color,
+                   std::uint32_t codepoint) {
+        if (items_.size() == items_.capacity()) {
+            add_glyph_grown(font, x, y, s, color, codepoint);
+            return;
+        }
+        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
+    }
+    [[gnu::noinline]] void add_glyph_grown(FontId font, double x, double y, double s, Color color,
+                                           std::uint32_t codepoint) {
+        items_.reserve(ITEM_GROWTH * items_.capacity());
+        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
     }
 
     // The commands drawn at the item's scale, and the bounds of their points.
