@@ -303,9 +303,10 @@ class Walker {
 
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
     // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
-    // the box kept it.
-    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
-               const CharMetricsEntry* ink = nullptr) {
+    // the box kept it. The colour is read where the box keeps it, instead of being handed over
+    // in two registers that the glyph writes out again to copy it into the item.
+    void glyph(FontId font, double x, double y, double s, const Color& color,
+               std::uint32_t codepoint, const CharMetricsEntry* ink = nullptr) {
         if (!ink) {
             measured_glyph(font, x, y, s, color, codepoint);
             return;
@@ -314,15 +315,15 @@ class Walker {
     }
     // A glyph whose box did not keep its metrics row: looked up here, apart from the common
     // path, which then makes no call.
-    [[gnu::noinline]] void measured_glyph(FontId font, double x, double y, double s, Color color,
-                                          std::uint32_t codepoint) {
+    [[gnu::noinline]] void measured_glyph(FontId font, double x, double y, double s,
+                                          const Color& color, std::uint32_t codepoint) {
         const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
         glyph_with(font, x, y, s, color, codepoint,
                    morva_font::metrics::find_char_metrics(measured, codepoint));
     }
     // `m` null: the font has no metrics for the glyph.
-    void glyph_with(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
-                    const CharMetricsEntry* m) {
+    void glyph_with(FontId font, double x, double y, double s, const Color& color,
+                    std::uint32_t codepoint, const CharMetricsEntry* m) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
         if (m) {
             ink_.add(x, y - s * m->height);
@@ -335,7 +336,7 @@ class Walker {
     // As add_item, with the glyph's numbers handed over one by one: the growth's call then takes
     // them in registers, and the path that has room builds the item in its place without first
     // writing it out for the call.
-    void add_glyph(FontId font, double x, double y, double s, Color color,
+    void add_glyph(FontId font, double x, double y, double s, const Color& color,
                    std::uint32_t codepoint) {
         if (items_.size() == items_.capacity()) {
             add_glyph_grown(font, x, y, s, color, codepoint);
@@ -343,8 +344,8 @@ class Walker {
         }
         items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
     }
-    [[gnu::noinline]] void add_glyph_grown(FontId font, double x, double y, double s, Color color,
-                                           std::uint32_t codepoint) {
+    [[gnu::noinline]] void add_glyph_grown(FontId font, double x, double y, double s,
+                                           const Color& color, std::uint32_t codepoint) {
         items_.reserve(ITEM_GROWTH * items_.capacity());
         items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
     }
