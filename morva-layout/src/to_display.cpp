@@ -975,7 +975,10 @@ class Walker {
         walker.place(*g, visit, *this);
         return;
     }
-    walker.descend(visit);
+    // A copy made here, on the path that hands the visit on by its address: the visit of a
+    // glyph then stays in registers, where otherwise every child's visit is first written out.
+    const Visit handed_on = visit;
+    walker.descend(handed_on);
 }
 
 void DrawnSequence::push_back(const Step& step) {
