@@ -1,10 +1,12 @@
 #include "morva-layout/src/to_display.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -758,7 +760,8 @@ class Walker {
     void place(const BoxContent::Grid& grid, const Visit& at, Kids& kids) {
         const BoxContent::GridData& g = *grid.data;
         check_grid(g);
-        const std::vector<double> tops = row_tops(g, at);
+        RowEdges edges;
+        const std::span<const double> tops = edges.of(g, at);
         draw_row_rules(g, at, tops);
         draw_column_rules(g, at, tops.front());
         place_cells(g, at, tops, kids);
@@ -776,22 +779,36 @@ class Walker {
         }
     }
 
-    // The top edge of every row, then the bottom edge of the last.
-    static std::vector<double> row_tops(const BoxContent::GridData& g, const Visit& at) {
-        const std::size_t nrows = g.rows.size();
-        const double s = at.scale;
-        std::vector<double> tops(nrows + 1);
-        tops[0] = at.y - s * g.top;
-        for (std::size_t r = 0; r < nrows; ++r) {
-            tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
+    // The top edge of every row of a grid, then the bottom edge of the last. A grid of up to
+    // ROWS_ON_STACK rows, as nearly every one is, keeps them on the stack, so that drawing it
+    // allocates nothing; a taller one takes a vector.
+    class RowEdges {
+      public:
+        std::span<const double> of(const BoxContent::GridData& g, const Visit& at) {
+            const std::size_t nrows = g.rows.size();
+            double* tops = nrows < near_.size() ? near_.data() : far(nrows + 1);
+            const double s = at.scale;
+            tops[0] = at.y - s * g.top;
+            for (std::size_t r = 0; r < nrows; ++r) {
+                tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
+            }
+            return {tops, nrows + 1};
         }
-        return tops;
-    }
+
+      private:
+        static constexpr std::size_t ROWS_ON_STACK = 31;
+        double* far(std::size_t count) {
+            far_.resize(count);
+            return far_.data();
+        }
+        std::array<double, ROWS_ON_STACK + 1> near_;
+        std::vector<double> far_;
+    };
 
     // The horizontal rules at the row boundaries; several at one boundary are stacked a rule
     // and a gap apart, downwards at the top edge and upwards elsewhere.
     void draw_row_rules(const BoxContent::GridData& g, const Visit& at,
-                        const std::vector<double>& tops) {
+                        std::span<const double> tops) {
         const double s = at.scale;
         const double t = g.rule_thickness;
         const double pitch = s * t + s * g.double_rule_gap;
@@ -856,7 +873,7 @@ class Walker {
     // Cells are aligned in their columns on their row's baseline; tags sit right of the body.
     template <class Kids>
     static void place_cells(const BoxContent::GridData& g, const Visit& at,
-                            const std::vector<double>& tops, Kids& kids) {
+                            std::span<const double> tops, Kids& kids) {
         const double x = at.x, s = at.scale;
         for (std::size_t r = 0; r < g.rows.size(); ++r) {
             const double baseline = tops[r] + s * g.row_heights[r];
