@@ -1,10 +1,12 @@
 #include "morva-layout/src/to_display.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,10 +40,15 @@ constexpr double FAR_PATH_POINT = 50.0;
 // How deep the walk goes down the tree by calls before it walks the rest of a subtree with
 // the work stack: formulas stay well within it, and a deeper tree costs no native stack.
 constexpr std::size_t MAX_CALL_DEPTH = 128;
-// The list's first block holds this many items; most formulas draw no more. A list that
-// outgrows a block moves to one four times as large, so that a large formula moves its items
-// once or twice rather than at every doubling (an item move costs about as much as drawing it).
+// The list's first block holds at least this many items; most short formulas draw no more. A
+// wider formula starts with room for about ITEMS_PER_EM items per em of its width (rounded up to
+// a power of two, the size the block store hands out anyway), so that a long formula seldom
+// outgrows its first block. A list that does moves to one four times as large, so that it moves
+// its items once or twice rather than at every doubling (an item move costs about as much as
+// drawing it). The first block is never larger than MOST_FIRST_ITEMS.
 constexpr std::size_t FIRST_ITEMS = 16;
+constexpr double ITEMS_PER_EM = 2.5;
+constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
 constexpr double NARROW_FORMULA = 0.01;
@@ -184,7 +191,7 @@ class Walker {
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
-        items_.reserve(FIRST_ITEMS);
+        items_.reserve(first_items(root.width));
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
@@ -193,6 +200,15 @@ class Walker {
     }
 
   private:
+    // The room of the list's first block for a formula `width` em wide.
+    static std::size_t first_items(double width) {
+        const double wanted = ITEMS_PER_EM * width;
+        std::size_t room = FIRST_ITEMS;
+        // (Written so that a width that is not a number keeps the smallest block.)
+        while (room < MOST_FIRST_ITEMS && static_cast<double>(room) < wanted) room *= 2;
+        return room;
+    }
+
     // Draws the box and everything below it: by calls near the root, else with the work stack.
     void descend(const Visit& v) {
         if (call_depth_ == MAX_CALL_DEPTH) {
@@ -289,9 +305,10 @@ class Walker {
 
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
     // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
-    // the box kept it.
-    void glyph(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
-               const CharMetricsEntry* ink = nullptr) {
+    // the box kept it. The colour is read where the box keeps it, instead of being handed over
+    // in two registers that the glyph writes out again to copy it into the item.
+    void glyph(FontId font, double x, double y, double s, const Color& color,
+               std::uint32_t codepoint, const CharMetricsEntry* ink = nullptr) {
         if (!ink) {
             measured_glyph(font, x, y, s, color, codepoint);
             return;
@@ -300,15 +317,15 @@ class Walker {
     }
     // A glyph whose box did not keep its metrics row: looked up here, apart from the common
     // path, which then makes no call.
-    [[gnu::noinline]] void measured_glyph(FontId font, double x, double y, double s, Color color,
-                                          std::uint32_t codepoint) {
+    [[gnu::noinline]] void measured_glyph(FontId font, double x, double y, double s,
+                                          const Color& color, std::uint32_t codepoint) {
         const FontId measured = font == FontId::None ? FontId(FontId::MainRegular) : font;
         glyph_with(font, x, y, s, color, codepoint,
                    morva_font::metrics::find_char_metrics(measured, codepoint));
     }
     // `m` null: the font has no metrics for the glyph.
-    void glyph_with(FontId font, double x, double y, double s, Color color, std::uint32_t codepoint,
-                    const CharMetricsEntry* m) {
+    void glyph_with(FontId font, double x, double y, double s, const Color& color,
+                    std::uint32_t codepoint, const CharMetricsEntry* m) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
         if (m) {
             ink_.add(x, y - s * m->height);
@@ -316,7 +333,23 @@ class Walker {
         } else {
             ink_.add(x, y);
         }
-        add_item(GlyphItem{font, x, y, s, color, codepoint});
+        add_glyph(font, x, y, s, color, codepoint);
+    }
+    // As add_item, with the glyph's numbers handed over one by one: the growth's call then takes
+    // them in registers, and the path that has room builds the item in its place without first
+    // writing it out for the call.
+    void add_glyph(FontId font, double x, double y, double s, const Color& color,
+                   std::uint32_t codepoint) {
+        if (items_.size() == items_.capacity()) {
+            add_glyph_grown(font, x, y, s, color, codepoint);
+            return;
+        }
+        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
+    }
+    [[gnu::noinline]] void add_glyph_grown(FontId font, double x, double y, double s,
+                                           const Color& color, std::uint32_t codepoint) {
+        items_.reserve(ITEM_GROWTH * items_.capacity());
+        items_.emplace_back(GlyphItem{font, x, y, s, color, codepoint});
     }
 
     // The commands drawn at the item's scale, and the bounds of their points.
@@ -727,7 +760,8 @@ class Walker {
     void place(const BoxContent::Grid& grid, const Visit& at, Kids& kids) {
         const BoxContent::GridData& g = *grid.data;
         check_grid(g);
-        const std::vector<double> tops = row_tops(g, at);
+        RowEdges edges;
+        const std::span<const double> tops = edges.of(g, at);
         draw_row_rules(g, at, tops);
         draw_column_rules(g, at, tops.front());
         place_cells(g, at, tops, kids);
@@ -745,22 +779,36 @@ class Walker {
         }
     }
 
-    // The top edge of every row, then the bottom edge of the last.
-    static std::vector<double> row_tops(const BoxContent::GridData& g, const Visit& at) {
-        const std::size_t nrows = g.rows.size();
-        const double s = at.scale;
-        std::vector<double> tops(nrows + 1);
-        tops[0] = at.y - s * g.top;
-        for (std::size_t r = 0; r < nrows; ++r) {
-            tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
+    // The top edge of every row of a grid, then the bottom edge of the last. A grid of up to
+    // ROWS_ON_STACK rows, as nearly every one is, keeps them on the stack, so that drawing it
+    // allocates nothing; a taller one takes a vector.
+    class RowEdges {
+      public:
+        std::span<const double> of(const BoxContent::GridData& g, const Visit& at) {
+            const std::size_t nrows = g.rows.size();
+            double* tops = nrows < near_.size() ? near_.data() : far(nrows + 1);
+            const double s = at.scale;
+            tops[0] = at.y - s * g.top;
+            for (std::size_t r = 0; r < nrows; ++r) {
+                tops[r + 1] = tops[r] + s * (g.row_heights[r] + g.row_depths[r]);
+            }
+            return {tops, nrows + 1};
         }
-        return tops;
-    }
+
+      private:
+        static constexpr std::size_t ROWS_ON_STACK = 31;
+        double* far(std::size_t count) {
+            far_.resize(count);
+            return far_.data();
+        }
+        std::array<double, ROWS_ON_STACK + 1> near_;
+        std::vector<double> far_;
+    };
 
     // The horizontal rules at the row boundaries; several at one boundary are stacked a rule
     // and a gap apart, downwards at the top edge and upwards elsewhere.
     void draw_row_rules(const BoxContent::GridData& g, const Visit& at,
-                        const std::vector<double>& tops) {
+                        std::span<const double> tops) {
         const double s = at.scale;
         const double t = g.rule_thickness;
         const double pitch = s * t + s * g.double_rule_gap;
@@ -825,7 +873,7 @@ class Walker {
     // Cells are aligned in their columns on their row's baseline; tags sit right of the body.
     template <class Kids>
     static void place_cells(const BoxContent::GridData& g, const Visit& at,
-                            const std::vector<double>& tops, Kids& kids) {
+                            std::span<const double> tops, Kids& kids) {
         const double x = at.x, s = at.scale;
         for (std::size_t r = 0; r < g.rows.size(); ++r) {
             const double baseline = tops[r] + s * g.row_heights[r];
@@ -944,7 +992,10 @@ class Walker {
         walker.place(*g, visit, *this);
         return;
     }
-    walker.descend(visit);
+    // A copy made here, on the path that hands the visit on by its address: the visit of a
+    // glyph then stays in registers, where otherwise every child's visit is first written out.
+    const Visit handed_on = visit;
+    walker.descend(handed_on);
 }
 
 void DrawnSequence::push_back(const Step& step) {

@@ -281,6 +281,27 @@ TEST(ArrayLayout, DashesAreBounded) {
     EXPECT_LT(morva_layout::to_display::to_display_list(box).items.size(), 100u);
 }
 
+// The display list keeps the row edges of a short grid on the stack and those of a tall one in
+// a vector: on either path every row's glyph sits on its row's baseline.
+TEST(ArrayLayout, ShortAndTallGridsDrawEachRowOnItsBaseline) {
+    for (const int rows : {3, 40}) {
+        pn::Array array;
+        for (int r = 0; r < rows; ++r) array.body.push_back(letters({"a"}).body.front());
+        const LayoutBox box = lay_array(array);
+        const GridData& g = grid_of(box);
+        const auto list = morva_layout::to_display::to_display_list(box);
+        ASSERT_EQ(list.items.size(), static_cast<std::size_t>(rows));
+        double top = box.height - g.top;
+        for (int r = 0; r < rows; ++r) {
+            using Item = morva_types::display_item::DisplayItem;
+            const auto* glyph = list.items[r].as<Item::Glyph>();
+            ASSERT_NE(glyph, nullptr);
+            EXPECT_NEAR(glyph->y, top + g.row_heights[r], EPS) << rows << " rows, row " << r;
+            top += g.row_heights[r] + g.row_depths[r];
+        }
+    }
+}
+
 // Absurd stretch factors and gaps stay finite sizes.
 TEST(ArrayLayout, HugeLengthsStayFinite) {
     pn::Array array = letters({"a", "a", "a"});
