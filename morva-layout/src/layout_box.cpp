@@ -10,7 +10,9 @@ static_assert(std::is_trivially_destructible_v<BoxContent::Glyph> &&
               std::is_trivially_destructible_v<BoxContent::Empty>);
 
 BoxContent::BoxContent(const BoxContent& other) : value(other.value) {}
-BoxContent::BoxContent(BoxContent&& other) noexcept : value(std::move(other.value)) {}
+void BoxContent::move_value(BoxContent&& other) noexcept {
+    new (&value) Value(std::move(other.value));
+}
 
 BoxContent& BoxContent::operator=(const BoxContent& other) {
     value = other.value;

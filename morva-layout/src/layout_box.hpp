@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -257,7 +258,17 @@ struct BoxContent {
     // Copying and moving visit every alternative: defined once in layout_box.cpp rather than in
     // every file that handles a box.
     BoxContent(const BoxContent& other);
-    BoxContent(BoxContent&& other) noexcept;
+    // A box that owns nothing, as most do, is copied inline, without the call and the variant's
+    // table of moves.
+    BoxContent(BoxContent&& other) noexcept {
+        if (const Glyph* glyph = other.as<Glyph>()) {
+            new (&value) Value(std::in_place_type<Glyph>, *glyph);
+        } else if (other.is<Kern>()) {
+            new (&value) Value(std::in_place_type<Kern>);
+        } else {
+            move_value(std::move(other));
+        }
+    }
     BoxContent& operator=(const BoxContent& other);
     BoxContent& operator=(BoxContent&& other) noexcept;
     // Inline, so that the boxes that own nothing are dropped where their list is freed.
@@ -287,6 +298,7 @@ struct BoxContent {
     // A variant left without a value (index npos) takes bit 31, which is clear.
     bool owns_nothing() const { return (OWNS_NOTHING >> (value.index() & 31u)) & 1u; }
     void destroy_value() noexcept;
+    void move_value(BoxContent&& other) noexcept;
 };
 
 struct LayoutBox {
