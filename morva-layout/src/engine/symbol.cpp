@@ -421,7 +421,7 @@ std::optional<double> first_glyph_italic(const LayoutBox& box) {
         return std::nullopt;
     }
     if (const auto* glyph = box.as<BoxContent::Glyph>()) {
-        if (const auto m = metrics_of(glyph->font, glyph->codepoint)) return m->italic;
+        if (const CharMetricsEntry* m = glyph_metrics_row(*glyph)) return m->italic;
     }
     return std::nullopt;
 }
