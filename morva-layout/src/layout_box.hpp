@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,14 @@ MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::LayoutBox);
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::VBoxChild);
 
 namespace morva_layout::layout_box {
+
+// A bit at the index of the alternative Kind in the variant.
+template <class Kind, class... Kinds>
+constexpr unsigned alternative_bit(std::variant<Kinds...>*) {
+    unsigned index = 0;
+    (void)((std::is_same_v<Kind, Kinds> ? false : (++index, true)) && ...);
+    return 1u << index;
+}
 
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
@@ -228,10 +237,15 @@ struct BoxContent {
     // An invisible box of the given size.
     struct Empty {};
 
-    std::variant<HBox, VBox, Glyph, GlyphRun, Rule, Kern, Fraction, SupSub, Radical, OpLimits,
-                 Accent, LeftRight, Grid, Path, Framed, Raised, Scaled, PathWithBox, OverRule,
-                 UnderRule, Placed, Empty>
-        value;
+    using Value = std::variant<HBox, VBox, Glyph, GlyphRun, Rule, Kern, Fraction, SupSub, Radical,
+                               OpLimits, Accent, LeftRight, Grid, Path, Framed, Raised, Scaled,
+                               PathWithBox, OverRule, UnderRule, Placed, Empty>;
+    // Held in a union so that the destructor decides whether the variant's own is run: most
+    // boxes of a tree are glyphs and kerns, which own nothing, and destroying a tree would
+    // otherwise call through the variant's table of destructors for each of them.
+    union {
+        Value value;
+    };
 
     BoxContent() : value(std::in_place_type<Empty>) {}
     // The kind is named exactly, so the variant need not weigh a conversion to each of its
@@ -241,13 +255,26 @@ struct BoxContent {
         : value(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {
     }  // NOLINT: implicit
 
-    // Copying, moving and destroying visit every alternative: defined once in layout_box.cpp
-    // rather than in every file that handles a box.
+    // Copying and moving visit every alternative: defined once in layout_box.cpp rather than in
+    // every file that handles a box.
     BoxContent(const BoxContent& other);
-    BoxContent(BoxContent&& other) noexcept;
+    // A box that owns nothing, as most do, is copied inline, without the call and the variant's
+    // table of moves.
+    BoxContent(BoxContent&& other) noexcept {
+        if (const Glyph* glyph = other.as<Glyph>()) {
+            new (&value) Value(std::in_place_type<Glyph>, *glyph);
+        } else if (other.is<Kern>()) {
+            new (&value) Value(std::in_place_type<Kern>);
+        } else {
+            move_value(std::move(other));
+        }
+    }
     BoxContent& operator=(const BoxContent& other);
     BoxContent& operator=(BoxContent&& other) noexcept;
-    ~BoxContent();
+    // Inline, so that the boxes that own nothing are dropped where their list is freed.
+    ~BoxContent() {
+        if (!owns_nothing()) destroy_value();
+    }
 
     template <class Kind>
     bool is() const {
@@ -261,6 +288,17 @@ struct BoxContent {
     const Kind* as() const {
         return std::get_if<Kind>(&value);
     }
+
+  private:
+    // The kinds whose destruction does nothing: plain data without an allocation.
+    static constexpr unsigned OWNS_NOTHING = alternative_bit<Glyph>(static_cast<Value*>(nullptr)) |
+                                             alternative_bit<Rule>(static_cast<Value*>(nullptr)) |
+                                             alternative_bit<Kern>(static_cast<Value*>(nullptr)) |
+                                             alternative_bit<Empty>(static_cast<Value*>(nullptr));
+    // A variant left without a value (index npos) takes bit 31, which is clear.
+    bool owns_nothing() const { return (OWNS_NOTHING >> (value.index() & 31u)) & 1u; }
+    void destroy_value() noexcept;
+    void move_value(BoxContent&& other) noexcept;
 };
 
 struct LayoutBox {

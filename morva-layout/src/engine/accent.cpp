@@ -64,11 +64,13 @@ double shifty_skew(const LayoutBox& base) {
         if (list->children.empty()) return 0.0;
         box = &list->children.back();
     }
-    std::optional<CharMetrics> m;
+    // The rows the glyphs keep, when they do, are those of their font and code point.
+    const CharMetricsEntry* m = nullptr;
     if (const auto* glyph = box->as<BoxContent::Glyph>()) {
-        m = metrics_of(glyph->font, glyph->codepoint);
+        m = glyph_metrics_row(*glyph);
     } else if (const auto* run = box->as<BoxContent::GlyphRun>(); run && !run->glyphs.empty()) {
-        m = metrics_of(run->glyphs.back().font, run->glyphs.back().codepoint);
+        const BoxContent::RunGlyph& last = run->glyphs.back();
+        m = last.ink ? last.ink : metrics_row(last.font, last.codepoint);
     }
     return m ? m->skew : 0.0;
 }

@@ -145,4 +145,10 @@ inline const CharMetricsEntry* metrics_row(FontId font, std::uint32_t codepoint)
     return morva_font::metrics::find_char_metrics(font, codepoint);
 }
 
+// The row of a glyph box's character: the one the box keeps, which is that of its font and
+// code point, or else looked up.
+inline const CharMetricsEntry* glyph_metrics_row(const BoxContent::Glyph& glyph) {
+    return glyph.ink ? glyph.ink : metrics_row(glyph.font, glyph.codepoint);
+}
+
 }  // namespace morva_layout::engine::detail

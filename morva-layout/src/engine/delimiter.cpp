@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -344,13 +345,17 @@ PathCommands map_vert_path_y_to_baseline(PathCommands commands, std::int64_t vie
     return commands;
 }
 
-LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions& options,
-                              double target_height) {
-    const double T = target_height;
-    const auto m = metrics_of(FontId::Size1Regular, double_bar ? 0x2225 : 0x2223);
-    const double p = m ? m->height + m->depth : BAR_PIECE_FALLBACK;
-    const double pieces =
-        static_cast<double>(std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0));
+namespace {
+
+// A drawn bar's shape, which its piece count and kind decide.
+struct BarShape {
+    morva_types::shared_path::SharedPath commands;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+BarShape make_bar_shape(bool double_bar, bool enlarge, double p, std::int64_t piece_count) {
+    const double pieces = static_cast<double>(piece_count);
     const double X = 2 * p + p * pieces;
     double depth = X / 2 - AXIS_HEIGHT;
     double height = X - depth;
@@ -362,8 +367,39 @@ LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions
     const std::int64_t v = saturating_round(X * PATH_UNITS_PER_EM);
     PathCommands commands = map_vert_path_y_to_baseline(
         scale_svg_path_to_em(vert_bar_outline(double_bar, c)), v, height, depth);
-    return make_box(BoxContent::Path{std::move(commands), true},
-                    double_bar ? DOUBLE_BAR_WIDTH : SINGLE_BAR_WIDTH, height, depth, options.color);
+    return {std::move(commands), height, depth};
+}
+
+// The shapes of the bars of up to this many pieces, as most are, are made once per thread and
+// shared by every box that draws them: a bar's outline is otherwise stretched, scaled, placed
+// and measured again for each \left| and \big|. Per thread, so that no lock is needed.
+constexpr std::int64_t KEPT_BAR_PIECES = 32;
+
+const BarShape& bar_shape(bool double_bar, bool enlarge, double p, std::int64_t piece_count) {
+    thread_local std::array<std::optional<BarShape>, 4 * KEPT_BAR_PIECES> kept;
+    std::optional<BarShape>& shape =
+        kept[(double_bar * 2 + enlarge) * KEPT_BAR_PIECES + static_cast<std::size_t>(piece_count)];
+    if (!shape) shape = make_bar_shape(double_bar, enlarge, p, piece_count);
+    return *shape;
+}
+
+}  // namespace
+
+LayoutBox make_vert_delim_box(bool double_bar, bool enlarge, const ScopedOptions& options,
+                              double target_height) {
+    const double T = target_height;
+    const auto m = metrics_of(FontId::Size1Regular, double_bar ? 0x2225 : 0x2223);
+    const double p = m ? m->height + m->depth : BAR_PIECE_FALLBACK;
+    const std::int64_t pieces = std::max<std::int64_t>(saturating_ceil((T - 2 * p) / p), 0);
+    const double width = double_bar ? DOUBLE_BAR_WIDTH : SINGLE_BAR_WIDTH;
+    if (pieces >= KEPT_BAR_PIECES) {
+        BarShape shape = make_bar_shape(double_bar, enlarge, p, pieces);
+        return make_box(BoxContent::Path{std::move(shape.commands), true}, width, shape.height,
+                        shape.depth, options.color);
+    }
+    const BarShape& shape = bar_shape(double_bar, enlarge, p, pieces);
+    return make_box(BoxContent::Path{shape.commands, true}, width, shape.height, shape.depth,
+                    options.color);
 }
 
 LayoutBox make_stretchy_delim(std::string_view name, const ScopedOptions& options,

@@ -169,6 +169,7 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         if (mu > 0) {
             if (!quad) quad = constants(options.style).quad;
             gaps_[i] = *quad * mu / MU_PER_QUAD;
+            ++space_count_;
         }
         if (d != C::None) {
             previous = d;
@@ -254,14 +255,17 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
         boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[0], options); }});
         return hbox::make_hbox(std::move(boxes));
     }
-    boxes.reserve(nodes.size() * 2);
     if (!spacing) {
+        boxes.reserve(nodes.size());
         for (const ParseNode& node : nodes) {
             boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
         }
         return hbox::make_hbox(std::move(boxes));
     }
     const AtomSpacing spaces(nodes, options);
+    // Room for exactly the boxes and their spaces: a long line's list then stays within the
+    // small-block store's sizes, where twice its nodes would not.
+    boxes.reserve(nodes.size() + spaces.space_count());
     const std::span<const double> gaps = spaces.gaps();
     const std::span<const MathClass> classes = spaces.classes();
     std::vector<std::size_t> breaks;

@@ -25,6 +25,8 @@ class AtomSpacing {
     std::span<const double> gaps() const { return gaps_; }
     // Per node, its class after demotion (None for spaces and kerns).
     std::span<const MathClass> classes() const { return classes_; }
+    // How many of the gaps are spaces (more than 0).
+    std::size_t space_count() const { return space_count_; }
 
   private:
     // Held in the object for the usual short lines.
@@ -34,6 +36,7 @@ class AtomSpacing {
     std::vector<MathClass> large_classes_;
     std::span<double> gaps_;
     std::span<MathClass> classes_;
+    std::size_t space_count_ = 0;
 };
 
 // A formula's outermost list: as layout_expression with spacing, and a single line records the

@@ -215,7 +215,7 @@ ScriptShifts script_shifts(const LayoutBox& base, const ParseNode* base_node,
 // How far the subscript tucks under the base: the base glyph's italic correction.
 double subscript_tuck(const LayoutBox& base, const ParseNode* base_node) {
     if (const auto* glyph = base.as<BoxContent::Glyph>()) {
-        const auto m = metrics_of(glyph->font, glyph->codepoint);
+        const CharMetricsEntry* m = glyph_metrics_row(*glyph);
         return m ? m->italic : 0.0;
     }
     if (is_closed_surface_integral(base_node) && base.is<BoxContent::HBox>())

@@ -156,7 +156,31 @@ FontId select_with(const std::optional<Symbol>& symbol, std::uint32_t codepoint,
 
 }  // namespace
 
+namespace {
+
+// The characters of the one-byte ASCII names in each mode, resolved once: delimiters, accents
+// and font commands resolve "(", "|", "x" and their kin over and over.
+using AsciiChars = std::array<std::array<std::uint32_t, 128>, 2>;
+
+[[gnu::noinline, gnu::cold]] AsciiChars resolve_ascii_chars() {
+    AsciiChars chars{};
+    for (const Mode mode : {Mode::Math, Mode::Text}) {
+        for (std::size_t c = 0; c < 128; ++c) {
+            const char name[1] = {static_cast<char>(c)};
+            const std::string_view text(name, 1);
+            chars[static_cast<std::size_t>(mode)][c] = resolve_with(text, get_symbol(text, mode));
+        }
+    }
+    return chars;
+}
+
+}  // namespace
+
 std::uint32_t resolve_symbol_char(std::string_view text, Mode mode) {
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        static const AsciiChars ASCII_CHARS = resolve_ascii_chars();
+        return ASCII_CHARS[static_cast<std::size_t>(mode)][static_cast<unsigned char>(text[0])];
+    }
     return resolve_with(text, get_symbol(text, mode));
 }
 
@@ -397,7 +421,7 @@ std::optional<double> first_glyph_italic(const LayoutBox& box) {
         return std::nullopt;
     }
     if (const auto* glyph = box.as<BoxContent::Glyph>()) {
-        if (const auto m = metrics_of(glyph->font, glyph->codepoint)) return m->italic;
+        if (const CharMetricsEntry* m = glyph_metrics_row(*glyph)) return m->italic;
     }
     return std::nullopt;
 }
