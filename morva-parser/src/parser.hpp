@@ -245,8 +245,13 @@ class Parser {
                                                          std::optional<Mode> group_mode);
     // An argument's text, fully expanded and concatenated.
     Result<std::optional<Token>> parse_string_group(bool optional);
+    // The same text appended to `text`, with the place of the argument; none when an optional
+    // one is absent.
+    Result<std::optional<SourceLocation>> read_string_group(bool optional, std::string& text);
     // A size argument as a `size` node.
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
+    // The text of a size argument, braced or as its tokens match a size, into `text`.
+    Result<std::optional<SourceLocation>> read_size_text(bool optional, std::string& text);
     // Parses a prepared token list (stack order) as an expression.
     Result<NodeList> subparse(StackTokens tokens);
 
