@@ -388,10 +388,42 @@ Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
 Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
     MORVA_TRY(arg, expander.open_argument(false));
     if (!arg) return null_argument();
+    MORVA_TRY(read, read_lone_symbol_argument(group_mode, arg->loc, args));
+    if (read) return {};
     return read_group_body(group_mode, [&](NodeList body) -> Status {
         args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc);
         return {};
     });
+}
+
+Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
+                                               NodeList& args) {
+    // Only an argument read from the input, whose one byte before the closing brace is a
+    // letter or digit that is a token of its own and names no macro: what parse_expression
+    // would make of it is one symbol atom, with nothing to expand, no script and no ligature.
+    if (!read_lone_symbols_directly || next_token || !expander.stack.empty()) return false;
+    const morva_lexer::lexer::Lexer& lexer = expander.lexer;
+    if (loc.end != lexer.pos() + 2 || lexer.pos() >= lexer.input().size()) return false;
+    const std::string_view text = lexer.input().substr(lexer.pos(), 1);
+    const auto c = static_cast<unsigned char>(text[0]);
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit || !lexer.catcodes().ascii_unset(c) || expander.macros.may_define(text)) {
+        return false;
+    }
+    // parse_expression takes a level: at the limit the general reader tells the error.
+    if (depth->depth() >= depth->limit()) return false;
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
+    if (!group) return false;
+    const Token symbol = expander.lexer.lex();
+    expander.lexer.lex();  // the "EOF" at the closing brace
+    MORVA_TRY_STATUS(count_listed(1));
+    NodeList body;
+    place_symbol(body, *group, symbol.text, symbol.loc);
+    args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
 }
 
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
