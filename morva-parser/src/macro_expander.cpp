@@ -369,6 +369,19 @@ Result<std::vector<StackTokens>> MacroExpander::consume_delimited_args(const Tok
 Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::size_t keep) {
     std::vector<Token> kept;
     for (std::size_t i = 0; i < count; ++i) {
+        // An argument that lies whole on the stack, as the arguments in a macro's own body do,
+        // is cut off it at once: its tokens, in stack order already, are the ones read_arg would
+        // pop one by one.
+        consume_spaces();
+        if (const std::optional<std::size_t> close = braced_argument_on_stack()) {
+            const auto closing = stack.begin() + static_cast<std::ptrdiff_t>(*close);
+            if (i == keep) {
+                kept.assign(std::make_reverse_iterator(stack.end() - 1),
+                            std::make_reverse_iterator(closing + 1));
+            }
+            stack.erase(closing, stack.end());
+            continue;
+        }
         Token start;
         Token end;
         if (i == keep) {
@@ -381,8 +394,7 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
     return StackTokens::from_reading(ReadingTokens(std::move(kept)));
 }
 
-std::optional<Token> MacroExpander::mark_argument_in_place() {
-    consume_spaces();
+std::optional<std::size_t> MacroExpander::braced_argument_on_stack() const {
     if (stack.empty() || !stack.back().is("{")) return std::nullopt;
     std::size_t depth = 0;
     for (std::size_t i = stack.size(); i-- > 0;) {
@@ -391,13 +403,20 @@ std::optional<Token> MacroExpander::mark_argument_in_place() {
         if (token.is("{")) {
             ++depth;
         } else if (token.is("}") && --depth == 0) {
-            const SourceLocation end = token.loc;
-            stack[i] = Token("EOF", end);
-            const SourceLocation start = pop_token().loc;
-            return Token("", SourceLocation{start.start, end.end});
+            return i;
         }
     }
     return std::nullopt;
+}
+
+std::optional<Token> MacroExpander::mark_argument_in_place() {
+    consume_spaces();
+    const std::optional<std::size_t> close = braced_argument_on_stack();
+    if (!close) return std::nullopt;
+    const SourceLocation end = stack[*close].loc;
+    stack[*close] = Token("EOF", end);
+    const SourceLocation start = pop_token().loc;
+    return Token("", SourceLocation{start.start, end.end});
 }
 
 std::optional<Token> MacroExpander::end_argument_in_input() {

@@ -216,6 +216,9 @@ class MacroExpander {
     // between stay where they are, instead of being popped and pushed again at every level of
     // nesting. Nothing when the argument is not all there.
     std::optional<Token> mark_argument_in_place();
+    // The place of the closing brace of the braced argument on top of the stack, when the whole
+    // argument is there (no "EOF" before its end); none otherwise.
+    std::optional<std::size_t> braced_argument_on_stack() const;
     // open_argument's work for a braced argument whose "{", the one token pending, was the last
     // one the lexer cut: the lexer is told to end the group at its closing brace. Nothing when
     // the lexer cannot be sure of finding it (Lexer::closing_brace).

@@ -245,8 +245,18 @@ class Parser {
                                                          std::optional<Mode> group_mode);
     // An argument's text, fully expanded and concatenated.
     Result<std::optional<Token>> parse_string_group(bool optional);
+    // The same text appended to `text`, with the place of the argument; none when an optional
+    // one is absent.
+    Result<std::optional<SourceLocation>> read_string_group(bool optional, std::string& text);
+    // read_group_argument's reading of an argument that is one letter or digit in the input,
+    // appended to `args` as the general reader would build it; false, with nothing read, for
+    // any other argument.
+    Result<bool> read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
+                                           NodeList& args);
     // A size argument as a `size` node.
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
+    // The text of a size argument, braced or as its tokens match a size, into `text`.
+    Result<std::optional<SourceLocation>> read_size_text(bool optional, std::string& text);
     // Parses a prepared token list (stack order) as an expression.
     Result<NodeList> subparse(StackTokens tokens);
 
@@ -296,6 +306,9 @@ class Parser {
     Mode mode = Mode::Math;
     // A display formula; an inline one refuses \tag.
     bool display = true;
+    // Whether one-symbol arguments take read_lone_symbol_argument; off only in the test that
+    // compares it with the general reader.
+    bool read_lone_symbols_directly = true;
 
   private:
     std::uint64_t listed_nodes_ = 0;

@@ -388,16 +388,55 @@ Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
 Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
     MORVA_TRY(arg, expander.open_argument(false));
     if (!arg) return null_argument();
+    MORVA_TRY(read, read_lone_symbol_argument(group_mode, arg->loc, args));
+    if (read) return {};
     return read_group_body(group_mode, [&](NodeList body) -> Status {
         args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, arg->loc);
         return {};
     });
 }
 
+Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
+                                               NodeList& args) {
+    // Only an argument read from the input, whose one byte before the closing brace is a
+    // letter or digit that is a token of its own and names no macro: what parse_expression
+    // would make of it is one symbol atom, with nothing to expand, no script and no ligature.
+    if (!read_lone_symbols_directly || next_token || !expander.stack.empty()) return false;
+    const morva_lexer::lexer::Lexer& lexer = expander.lexer;
+    if (loc.end != lexer.pos() + 2 || lexer.pos() >= lexer.input().size()) return false;
+    const std::string_view text = lexer.input().substr(lexer.pos(), 1);
+    const auto c = static_cast<unsigned char>(text[0]);
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit || !lexer.catcodes().ascii_unset(c) || expander.macros.may_define(text)) {
+        return false;
+    }
+    // parse_expression takes a level: at the limit the general reader tells the error.
+    if (depth->depth() >= depth->limit()) return false;
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
+    if (!group) return false;
+    const Token symbol = expander.lexer.lex();
+    expander.lexer.lex();  // the "EOF" at the closing brace
+    MORVA_TRY_STATUS(count_listed(1));
+    NodeList body;
+    place_symbol(body, *group, symbol.text, symbol.loc);
+    args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
+}
+
 Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
-    MORVA_TRY(arg, expander.open_argument(optional));
-    if (!arg) return std::optional<Token>();
     std::string text;
+    MORVA_TRY(loc, read_string_group(optional, text));
+    if (!loc) return std::optional<Token>();
+    return std::optional<Token>(
+        Token(expander.arena.keep(text_util::valid_utf8(std::move(text))), *loc));
+}
+
+Result<std::optional<SourceLocation>> Parser::read_string_group(bool optional, std::string& text) {
+    MORVA_TRY(arg, expander.open_argument(optional));
+    if (!arg) return std::optional<SourceLocation>();
     for (;;) {
         MORVA_TRY(token, peek());
         const bool end = token->is_eof();
@@ -405,45 +444,63 @@ Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
         consume();
         if (end) break;
     }
-    return std::optional<Token>(
-        Token(expander.arena.keep(text_util::valid_utf8(std::move(text))), arg->loc));
+    return std::optional<SourceLocation>(arg->loc);
 }
 
-Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
-    expander.consume_spaces();
-    std::optional<Token> arg;
-    if (!optional && expander.future().text != "{") {
-        MORVA_TRY(first, fetch());
-        argument_patterns::SizeTokenMatcher matcher;
-        std::string text;
-        SourceLocation last = first.loc;
-        bool any = false;
-        for (;;) {
-            MORVA_TRY(token, peek());
-            if (token->is_eof() || !matcher.feed(token->text)) break;
-            text += token->text;
-            last = token->loc;
-            any = true;
-            consume();
-        }
-        if (!any) {
-            return error::fail_at(morva_types::text::format("Invalid {}: '{}'", "size", first.text),
-                                  first.loc);
-        }
-        arg =
-            Token(expander.arena.keep(std::move(text)), SourceLocation{first.loc.start, last.end});
-    } else {
-        MORVA_TRY(group, parse_string_group(optional));
-        if (!group) return std::optional<ParseNode>();
-        arg = std::move(*group);
+namespace {
+
+bool is_ascii_text(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
+    expander.consume_spaces();
+    if (optional || expander.future().text == "{") {
+        MORVA_TRY(loc, read_string_group(optional, text));
+        // As parse_string_group would have made it; ASCII, most sizes, is valid already.
+        if (loc && !is_ascii_text(text)) text = text_util::valid_utf8(std::move(text));
+        return loc;
+    }
+    MORVA_TRY(first, peek());
+    // A token's text views the input or a text that outlives the parse's tokens.
+    const std::string_view first_text = first->text;
+    const SourceLocation start = first->loc;
+    SourceLocation last = start;
+    argument_patterns::SizeTokenMatcher matcher;
+    bool any = false;
+    for (;;) {
+        MORVA_TRY(token, peek());
+        if (token->is_eof() || !matcher.feed(token->text)) break;
+        text += token->text;
+        last = token->loc;
+        any = true;
+        consume();
+    }
+    if (!any) {
+        return error::fail_at(morva_types::text::format("Invalid {}: '{}'", "size", first_text),
+                              start);
+    }
+    return std::optional<SourceLocation>(SourceLocation{start.start, last.end});
+}
+
+// The size's text is read into a local string rather than kept in the parse's arena as a
+// token's: only the node made from it outlives this call.
+Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
+    std::string text;
+    MORVA_TRY(loc, read_size_text(optional, text));
+    if (!loc) return std::optional<ParseNode>();
 
     bool is_blank = false;
-    if (!optional && arg->text.empty()) {
-        arg->text = "0pt";
+    if (!optional && text.empty()) {
+        text = "0pt";
         is_blank = true;
     }
-    const auto value = argument_patterns::find_size_value(arg->text);
+    const auto value = argument_patterns::find_size_value(text);
     // A magnitude too large for a double would flow on as infinity; it is as unusable as text
     // that is no size at all.
     std::optional<double> number;
@@ -453,11 +510,10 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
         number = number_text::parse_decimal(digits).value_or(0.0);
     }
     if (!value || !std::isfinite(*number)) {
-        return error::fail_at(morva_types::text::format("Invalid size: '{}'", arg->text), arg->loc);
+        return error::fail_at(morva_types::text::format("Invalid size: '{}'", text), *loc);
     }
     if (!is_unit(value->unit)) {
-        return error::fail_at(morva_types::text::format("Invalid unit: '{}'", value->unit),
-                              arg->loc);
+        return error::fail_at(morva_types::text::format("Invalid unit: '{}'", value->unit), *loc);
     }
     return std::optional<ParseNode>(
         ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));

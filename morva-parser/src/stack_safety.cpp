@@ -49,6 +49,16 @@ inline std::uint64_t text_weight(std::string_view text) {
     }
 }
 
+// An array weighs its missing cells and its lines.
+std::uint64_t array_weight(const Array& array) {
+    std::size_t longest = 0;
+    for (const NodeList& row : array.body) longest = std::max(longest, row.size());
+    std::uint64_t weight = 1;
+    for (const NodeList& row : array.body) weight = sat_add(weight, longest - row.size());
+    for (const auto& lines : array.hLinesBeforeRow) weight = sat_add(weight, lines.size());
+    return weight;
+}
+
 // Measurer::step asks this only of the kinds it names as weighed: a kind given a weight here
 // is named there too.
 std::uint64_t own_weight(const ParseNode& node) {
@@ -64,15 +74,8 @@ std::uint64_t own_weight(const ParseNode& node) {
             const Op& op = *node.as<Op>();
             return op.name ? text_weight(*op.name) : 1;
         }
-        case NodeKind::Array: {
-            const Array& array = *node.as<Array>();
-            std::size_t longest = 0;
-            for (const NodeList& row : array.body) longest = std::max(longest, row.size());
-            std::uint64_t weight = 1;
-            for (const NodeList& row : array.body) weight = sat_add(weight, longest - row.size());
-            for (const auto& lines : array.hLinesBeforeRow) weight = sat_add(weight, lines.size());
-            return weight;
-        }
+        case NodeKind::Array:
+            return array_weight(*node.as<Array>());
         default:
             return 1;
     }
@@ -287,9 +290,111 @@ TreeMeasure Measurer::measure_branch(const ProofBranch& root) {
     return finished;
 }
 
+// The measure of the trees formulas make, by a native recursion that visits each kind's
+// children in code of their own, without the general walk's work stack, saturating sums or
+// multipliers. It gives up on any tree where those matter, and the general walk measures that
+// tree: a node below kMaxTreeDepth (a deep tree, which the check refuses anyway), a chain of
+// nodes nested past kMaxLevels at one depth, a child drawn more than once (\pmb), a proof tree,
+// or an array whose missing cells weigh more than kMaxArrayWeight. Within those bounds no sum
+// can overflow, and the totals are those of the general walk.
+class QuickMeasurer {
+  public:
+    // Whether the list was measured; when not, the totals are to be thrown away.
+    bool measure(const NodeList& nodes) { return list(nodes, 0); }
+    TreeMeasure result() const { return {depth_, weight_}; }
+
+  private:
+    static constexpr std::uint64_t kMaxLevels = 256;
+    static constexpr std::uint64_t kMaxArrayWeight = std::uint64_t{1} << 32;
+
+    bool list(const NodeList& nodes, std::uint64_t depth) {
+        if (nodes.empty()) return true;
+        if (!reach(depth)) return false;
+        for (const ParseNode& node : nodes) {
+            if (node.kind() <= NodeKind::Spacing) {
+                weight_ += symbol_weight(node);
+            } else if (!composite(node, depth, false)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // A node that is its parent's one argument, or the base of scripts.
+    bool single(const ParseNode& node, std::uint64_t depth, bool single_argument) {
+        if (node.kind() > NodeKind::Spacing) return composite(node, depth, single_argument);
+        weight_ += symbol_weight(node);
+        return reach(depth);
+    }
+    [[gnu::always_inline]] bool reach(std::uint64_t depth) {
+        depth_ = std::max(depth_, depth);
+        return depth <= kMaxTreeDepth;
+    }
+
+    bool composite(const ParseNode& node, std::uint64_t depth, bool single_argument) {
+        // A braced group that is the single argument of its parent shares the parent's level.
+        const std::uint64_t d =
+            node.kind() == NodeKind::OrdGroup && !single_argument ? depth + 1 : depth;
+        if (!reach(d) || levels_ == kMaxLevels) return false;
+        ++levels_;
+        const bool measured = node.visit([&](const auto& kind) { return children(kind, d); });
+        --levels_;
+        return measured;
+    }
+    template <class Kind>
+    bool children(const Kind& kind, std::uint64_t d) {
+        if constexpr (std::is_same_v<Kind, ProofTree>) {
+            return false;
+        } else {
+            if (!add_own_weight(kind)) return false;
+            return !any_child<Kind>([&](const auto& child) {
+                using Child = std::remove_cvref_t<decltype(child)>;
+                constexpr ChildWeight weight = Child::weight;
+                if constexpr (weight.drawn != 1) {
+                    return true;
+                } else {
+                    const std::uint64_t depth = weight.at_parent_level ? d : d + 1;
+                    return any_run(
+                        kind.*Child::member,
+                        [&](const ParseNode& node) {
+                            return !single(node, depth, !weight.at_parent_level);
+                        },
+                        [&](const NodeList& nodes) { return !list(nodes, depth); });
+                }
+            });
+        }
+    }
+
+    // As own_weight, for the kinds that are no symbol.
+    template <class Kind>
+    bool add_own_weight(const Kind& kind) {
+        if constexpr (std::is_same_v<Kind, Verb>) {
+            weight_ += text_weight(kind.body);
+        } else if constexpr (std::is_same_v<Kind, Op>) {
+            weight_ += kind.name ? text_weight(*kind.name) : 1;
+        } else if constexpr (std::is_same_v<Kind, Array>) {
+            const std::uint64_t own = array_weight(kind);
+            if (own > kMaxArrayWeight) return false;
+            weight_ += own;
+        } else {
+            weight_ += 1;
+        }
+        return true;
+    }
+
+    std::uint64_t depth_ = 0;
+    std::uint64_t weight_ = 0;
+    std::uint64_t levels_ = 0;
+};
+
 }  // namespace
 
 TreeMeasure analyze_nodes(const NodeList& nodes) {
+    QuickMeasurer quick;
+    if (quick.measure(nodes)) return quick.result();
+    return analyze_nodes_generally(nodes);
+}
+
+TreeMeasure analyze_nodes_generally(const NodeList& nodes) {
     // Default-initialised, not value-initialised: `Measurer()` would zero the inline visit
     // buffer, a kilobyte, on every parse.
     Measurer measurer;

@@ -79,8 +79,13 @@ struct TreeMeasure {
     friend bool operator==(const TreeMeasure&, const TreeMeasure&) = default;
 };
 
-// Maximum nesting depth and total weight of a node list, measured with an explicit work stack.
+// Maximum nesting depth and total weight of a node list. The trees formulas make are measured
+// by a quick recursion; the others by the general walk below.
 TreeMeasure analyze_nodes(const parse_node::NodeList& nodes);
+
+// The same measure by the general walk alone, with an explicit work stack, for any tree: the
+// one analyze_nodes falls back on, and the reference its quick recursion is tested against.
+TreeMeasure analyze_nodes_generally(const parse_node::NodeList& nodes);
 
 // The check run on every finished parse: "Recursion limit exceeded" above depth 32, otherwise
 // "Layout resource limit exceeded" above weight 65,536; neither has a span.

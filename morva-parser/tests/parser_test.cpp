@@ -504,4 +504,42 @@ TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
     }
 }
 
+// An argument of one letter or digit, read straight from the input, makes the tree and the
+// errors that the general reader of groups makes of it.
+TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "\\frac{x}{2}",
+        "\\mathbb{E}",
+        "\\text{a}\\textbf{Z}",
+        "\\sqrt{9}",
+        "\\hat{x}^{2}",
+        "\\frac{x }{ y}",
+        "\\frac{xy}{z}",
+        "\\frac{\\alpha}{b}",
+        "\\def\\x{y}\\frac{x}{y}",
+        "\\mathrm{d}x",
+        "\\frac{-}{+}",
+        "\\overline{q}_1",
+        "\\text{\\frac{a}{b}}",
+        "\\catcode`a=13 \\frac{a}{b}",
+        "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+        "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        std::string outcome[2];
+        for (const bool direct : {true, false}) {
+            morva_parser::parser::Parser parser(formula,
+                                                morva_parser::expansion_budget::ExpansionBudget(),
+                                                morva_parser::stack_safety::make_depth_state(),
+                                                &morva_parser::macro_expander::builtins());
+            parser.read_lone_symbols_directly = direct;
+            const auto parsed = parser.parse();
+            outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
+                                     : "error: " + parsed.error().message;
+        }
+        EXPECT_EQ(outcome[true], outcome[false]);
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 using namespace morva_parser::parse_node;
 using morva_parser::stack_safety::analyze_nodes;
+using morva_parser::stack_safety::analyze_nodes_generally;
 using morva_parser::stack_safety::DepthGuard;
 using morva_parser::stack_safety::TreeMeasure;
 
@@ -124,6 +125,40 @@ TEST(AnalyzeNodes, VeryDeepTreesAreMeasuredWithoutRecursion) {
     while (!list.empty() && list.front().is<OrdGroup>()) {
         NodeList inner = std::move(list.front().as<OrdGroup>()->body);
         list = std::move(inner);
+    }
+}
+
+// The quick recursion measures the trees it takes on as the general walk does; the trees it
+// leaves to that walk (deep ones, \pmb, proof trees) come out the same too.
+TEST(AnalyzeNodes, QuickMeasureEqualsTheGeneralWalk) {
+    const char* const formulas[] = {
+        "x^{2}_{i} + \\frac{a}{b}",
+        "{{{x}}}^{{y}}",
+        "\\sqrt[3]{\\overline{ab}} \\verb|abc| \\sin x \\operatorname{Var}",
+        "\\begin{array}{cc} a & b \\\\ c \\\\ \\hline d & e & f \\end{array}",
+        "\\begin{aligned} a &= b \\tag{1} \\\\ &= \\left( \\mathbf{c} \\middle| d \\right) "
+        "\\end{aligned}",
+        "\\text{t\xC3\xA9xt} \\mathchoice{a}{b}{c}{d} \\xrightarrow[below]{above}",
+        "\\pmb{x + \\pmb{y}}",
+        "\\begin{prooftree} \\AxiomC{A} \\UnaryInfC{B} \\end{prooftree}",
+        "\\begin{CD} A @>f>> B \\end{CD}",
+    };
+    for (const char* formula : formulas) {
+        const auto parsed = morva_parser::parser::parse(formula);
+        ASSERT_TRUE(parsed) << formula;
+        EXPECT_EQ(analyze_nodes(*parsed), analyze_nodes_generally(*parsed)) << formula;
+    }
+    for (const int levels : {31, 32, 33, 40}) {
+        NodeList list = one(ord("x"));
+        for (int i = 0; i < levels; ++i) list = one(group(std::move(list)));
+        EXPECT_EQ(analyze_nodes(list), analyze_nodes_generally(list)) << levels;
+        // Scripts whose base is a script, all at one level.
+        ParseNode chain = ord("y");
+        for (int i = 0; i < levels * 10; ++i) {
+            chain = ParseNode(Mode::Math, SupSub{std::move(chain), ord("2"), std::nullopt});
+        }
+        const NodeList scripts = one(std::move(chain));
+        EXPECT_EQ(analyze_nodes(scripts), analyze_nodes_generally(scripts)) << levels;
     }
 }
 
