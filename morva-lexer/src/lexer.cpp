@@ -30,6 +30,24 @@ bool may_begin_mark(std::string_view input, std::size_t at) {
     return c == 0xCC || c == 0xCD;
 }
 
+// The bytes of a control word's name, and the bytes that make a token of one byte with the
+// standard catcodes (when the next byte is ASCII too: no combining mark follows).
+struct ByteClasses {
+    std::array<bool, 256> name{};
+    std::array<bool, 256> single{};
+};
+constexpr ByteClasses kByteClasses = [] {
+    ByteClasses classes;
+    for (int c = 0; c < 0x80; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        classes.name[byte] = is_letter(byte) || byte == '@';
+        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+        // The standard catcodes give "%" and "~" theirs (comment, active).
+        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
+    }
+    return classes;
+}();
+
 }  // namespace
 
 Lexer::Lexer(std::string_view input)
@@ -159,28 +177,6 @@ Span Lexer::next_span_general() {
     }
 }
 
-namespace {
-
-// The bytes of a control word's name, and the bytes that make a token of one byte with the
-// standard catcodes (when the next byte is ASCII too: no combining mark follows).
-struct ByteClasses {
-    std::array<bool, 256> name{};
-    std::array<bool, 256> single{};
-};
-constexpr ByteClasses kByteClasses = [] {
-    ByteClasses classes;
-    for (int c = 0; c < 0x80; ++c) {
-        const auto byte = static_cast<unsigned char>(c);
-        classes.name[byte] = is_letter(byte) || byte == '@';
-        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-        // The standard catcodes give "%" and "~" theirs (comment, active).
-        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
-    }
-    return classes;
-}();
-
-}  // namespace
-
 std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
     const std::size_t n = input_.size();
     const char* const bytes = input_.data();
@@ -231,15 +227,14 @@ Span Lexer::lex_control_sequence(std::size_t start) {
         skip_white_space();
         return {"\\ ", start, pos_, false};
     }
-    if (!is_letter(next) && next != '@') {
+    if (!kByteClasses.name[next]) {
         pos_ += utf8::decode(input_, pos_).len;
         return slice(start);
     }
-    // The name's end is found in a local, stored once: a name is several letters.
-    std::size_t word_end = pos_;
-    while (word_end < n) {
-        const unsigned char c = static_cast<unsigned char>(input_[word_end]);
-        if (!is_letter(c) && c != '@') break;
+    // The name's end is found in a local, stored once, and its bytes told by the table: a name
+    // is several letters.
+    std::size_t word_end = pos_ + 1;
+    while (word_end < n && kByteClasses.name[static_cast<unsigned char>(input_[word_end])]) {
         ++word_end;
     }
     pos_ = word_end;
