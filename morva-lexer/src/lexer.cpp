@@ -30,11 +30,13 @@ bool may_begin_mark(std::string_view input, std::size_t at) {
     return c == 0xCC || c == 0xCD;
 }
 
-// The bytes of a control word's name, and the bytes that make a token of one byte with the
-// standard catcodes (when the next byte is ASCII too: no combining mark follows).
+// The bytes of a control word's name, the bytes that make a token of one byte with the
+// standard catcodes (when the next byte is ASCII too: no combining mark follows), and the bytes
+// that the search for a group's closing brace acts on.
 struct ByteClasses {
     std::array<bool, 256> name{};
     std::array<bool, 256> single{};
+    std::array<bool, 256> brace_search{};
 };
 constexpr ByteClasses kByteClasses = [] {
     ByteClasses classes;
@@ -44,6 +46,8 @@ constexpr ByteClasses kByteClasses = [] {
         const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
         // The standard catcodes give "%" and "~" theirs (comment, active).
         classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
+        classes.brace_search[byte] =
+            byte == '{' || byte == '}' || byte == '~' || byte == '%' || byte == '\\';
     }
     return classes;
 }();
@@ -86,6 +90,8 @@ std::optional<std::size_t> Lexer::closing_brace() const {
     if (own_catcodes_) return std::nullopt;
     std::size_t depth = 1;
     for (std::size_t at = pos_; at < end_; ++at) {
+        // Most bytes of a group are none of the few acted on: the table passes over them.
+        if (!kByteClasses.brace_search[static_cast<unsigned char>(input_[at])]) continue;
         switch (input_[at]) {
             case '{':
                 if (may_begin_mark(input_, at + 1)) return std::nullopt;
@@ -105,8 +111,7 @@ std::optional<std::size_t> Lexer::closing_brace() const {
                 // character, which holds no brace); a control word is a run of letters.
                 const std::size_t name = at + 1;
                 std::size_t last = name;
-                while (last < end_ && (is_letter(static_cast<unsigned char>(input_[last])) ||
-                                       input_[last] == '@')) {
+                while (last < end_ && kByteClasses.name[static_cast<unsigned char>(input_[last])]) {
                     ++last;
                 }
                 if (token::text_is(input_.substr(name, last - name), "verb")) return std::nullopt;
