@@ -192,9 +192,7 @@ std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
     while (pos_ < end_) {
         const auto c = static_cast<unsigned char>(bytes[pos_]);
         const auto next = pos_ + 1 < n ? static_cast<unsigned char>(bytes[pos_ + 1]) : 0;
-        const bool single =
-            standard ? kByteClasses.single[c]
-                     : c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
+        const bool single = standard ? kByteClasses.single[c] : catcodes_->plain(c);
         if (single && next < 0x80) {
             out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
             ++pos_;
