@@ -30,6 +30,28 @@ bool may_begin_mark(std::string_view input, std::size_t at) {
     return c == 0xCC || c == 0xCD;
 }
 
+// The bytes of a control word's name, the bytes that make a token of one byte with the
+// standard catcodes (when the next byte is ASCII too: no combining mark follows), and the bytes
+// that the search for a group's closing brace acts on.
+struct ByteClasses {
+    std::array<bool, 256> name{};
+    std::array<bool, 256> single{};
+    std::array<bool, 256> brace_search{};
+};
+constexpr ByteClasses kByteClasses = [] {
+    ByteClasses classes;
+    for (int c = 0; c < 0x80; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        classes.name[byte] = is_letter(byte) || byte == '@';
+        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+        // The standard catcodes give "%" and "~" theirs (comment, active).
+        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
+        classes.brace_search[byte] =
+            byte == '{' || byte == '}' || byte == '~' || byte == '%' || byte == '\\';
+    }
+    return classes;
+}();
+
 }  // namespace
 
 Lexer::Lexer(std::string_view input)
@@ -68,6 +90,8 @@ std::optional<std::size_t> Lexer::closing_brace() const {
     if (own_catcodes_) return std::nullopt;
     std::size_t depth = 1;
     for (std::size_t at = pos_; at < end_; ++at) {
+        // Most bytes of a group are none of the few acted on: the table passes over them.
+        if (!kByteClasses.brace_search[static_cast<unsigned char>(input_[at])]) continue;
         switch (input_[at]) {
             case '{':
                 if (may_begin_mark(input_, at + 1)) return std::nullopt;
@@ -87,8 +111,7 @@ std::optional<std::size_t> Lexer::closing_brace() const {
                 // character, which holds no brace); a control word is a run of letters.
                 const std::size_t name = at + 1;
                 std::size_t last = name;
-                while (last < end_ && (is_letter(static_cast<unsigned char>(input_[last])) ||
-                                       input_[last] == '@')) {
+                while (last < end_ && kByteClasses.name[static_cast<unsigned char>(input_[last])]) {
                     ++last;
                 }
                 if (token::text_is(input_.substr(name, last - name), "verb")) return std::nullopt;
@@ -159,28 +182,6 @@ Span Lexer::next_span_general() {
     }
 }
 
-namespace {
-
-// The bytes of a control word's name, and the bytes that make a token of one byte with the
-// standard catcodes (when the next byte is ASCII too: no combining mark follows).
-struct ByteClasses {
-    std::array<bool, 256> name{};
-    std::array<bool, 256> single{};
-};
-constexpr ByteClasses kByteClasses = [] {
-    ByteClasses classes;
-    for (int c = 0; c < 0x80; ++c) {
-        const auto byte = static_cast<unsigned char>(c);
-        classes.name[byte] = is_letter(byte) || byte == '@';
-        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-        // The standard catcodes give "%" and "~" theirs (comment, active).
-        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
-    }
-    return classes;
-}();
-
-}  // namespace
-
 std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
     const std::size_t n = input_.size();
     const char* const bytes = input_.data();
@@ -191,9 +192,7 @@ std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
     while (pos_ < end_) {
         const auto c = static_cast<unsigned char>(bytes[pos_]);
         const auto next = pos_ + 1 < n ? static_cast<unsigned char>(bytes[pos_ + 1]) : 0;
-        const bool single =
-            standard ? kByteClasses.single[c]
-                     : c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
+        const bool single = standard ? kByteClasses.single[c] : catcodes_->plain(c);
         if (single && next < 0x80) {
             out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
             ++pos_;
@@ -231,15 +230,14 @@ Span Lexer::lex_control_sequence(std::size_t start) {
         skip_white_space();
         return {"\\ ", start, pos_, false};
     }
-    if (!is_letter(next) && next != '@') {
+    if (!kByteClasses.name[next]) {
         pos_ += utf8::decode(input_, pos_).len;
         return slice(start);
     }
-    // The name's end is found in a local, stored once: a name is several letters.
-    std::size_t word_end = pos_;
-    while (word_end < n) {
-        const unsigned char c = static_cast<unsigned char>(input_[word_end]);
-        if (!is_letter(c) && c != '@') break;
+    // The name's end is found in a local, stored once, and its bytes told by the table: a name
+    // is several letters.
+    std::size_t word_end = pos_ + 1;
+    while (word_end < n && kByteClasses.name[static_cast<unsigned char>(input_[word_end])]) {
         ++word_end;
     }
     pos_ = word_end;

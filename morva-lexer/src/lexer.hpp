@@ -31,6 +31,7 @@ class CatcodeList {
 
     CatcodeList(std::initializer_list<Pair> pairs) {
         ascii_.fill(kUnset);
+        for (int c = 0; c < 0x80; ++c) plain_[c] = is_plain_byte(static_cast<unsigned char>(c));
         for (const Pair& pair : pairs) set(pair.first, pair.second);
     }
 
@@ -41,6 +42,7 @@ class CatcodeList {
         if (c < ascii_.size()) {
             if (ascii_[c] == kUnset) ++ascii_count_;
             ascii_[c] = code;
+            plain_[c] = false;
             return;
         }
         for (Pair& pair : others_) {
@@ -54,6 +56,10 @@ class CatcodeList {
 
     // Whether the ASCII character `c` (below 128) has no catcode: most characters of a formula.
     bool ascii_unset(unsigned char c) const { return ascii_[c] == kUnset; }
+    // Whether the byte `c` is a token of its own when no combining mark follows: an ASCII
+    // character without a catcode that is no backslash and no white space. Asked of nearly
+    // every byte the lexer cuts, so it is one load of a table kept with the catcodes.
+    bool plain(unsigned char c) const { return plain_[c]; }
 
     friend bool operator==(const CatcodeList&, const CatcodeList&) = default;
 
@@ -72,7 +78,13 @@ class CatcodeList {
     // Catcodes run from 0 to 15, so this value is free to mean "none".
     static constexpr std::uint8_t kUnset = 0xFF;
 
+    // What plain() answers, given as the bytes' catcodes are (the bytes from 0x80 on are none).
+    static bool is_plain_byte(unsigned char c) {
+        return c != '\\' && c != ' ' && c != '\t' && c != '\n' && c != '\r';
+    }
+
     std::array<std::uint8_t, 128> ascii_;
+    std::array<bool, 256> plain_{};
     std::size_t ascii_count_ = 0;
     std::vector<Pair> others_;
 };
@@ -118,8 +130,7 @@ class Lexer {
     bool next_plain_byte(Span& span) {
         if (pos_ >= end_) return false;
         const auto c = static_cast<unsigned char>(input_[pos_]);
-        const bool plain =
-            c < 0x80 && c != '\\' && !is_tex_whitespace(c) && catcodes_->ascii_unset(c);
+        const bool plain = catcodes_->plain(c);
         // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
         if (!plain ||
             (pos_ + 1 != input_.size() && static_cast<unsigned char>(input_[pos_ + 1]) >= 0x80)) {

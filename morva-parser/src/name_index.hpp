@@ -4,7 +4,9 @@
 // sequences are looked up for nearly every token that starts with a backslash, in more than one
 // table, so a lookup here is one short inline hash, a mask and, as a rule, a single comparison:
 // no call into the library's general-purpose hash, no division by a bucket count and no chain
-// of list nodes to follow.
+// of list nodes to follow. A slot holds its name's words (name_hash.hpp), which are the whole of
+// a name of up to 16 bytes: a probe compares them in the slot it has loaded anyway, instead of
+// following the name's pointer to bytes elsewhere in memory, often a cache miss of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,9 @@
 
 namespace morva_parser::name_index {
 
-using morva_types::name_hash::hash_name;
+using morva_types::name_hash::hash_words;
+using morva_types::name_hash::name_words;
+using morva_types::name_hash::NameWords;
 
 template <class Entry>
 class NameIndex {
@@ -35,18 +39,18 @@ class NameIndex {
     // its first entry. Only while the index is built, before it is read.
     [[gnu::cold]] void add(std::string_view name, const Entry* entry) {
         if (2 * (count_ + 1) > slots_.size()) grow();
-        place(Slot{name, entry, hash_name(name)});
+        place(Slot{name_words(name), entry, static_cast<std::uint32_t>(name.size())}, name.data());
     }
 
     // The entry of `name`, or null.
     const Entry* find(std::string_view name) const {
         if (slots_.empty()) return nullptr;
-        const std::uint32_t hash = hash_name(name);
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+        const NameWords words = name_words(name);
+        const std::size_t size = name.size();
+        for (std::size_t i = hash_words(words, size) & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (!slot.entry) return nullptr;
-            if (slot.hash == hash && slot.name.size() == name.size() &&
-                same_bytes(slot.name.data(), name.data(), name.size())) {
+            if (slot.holds(words, size) && same_middle(names_[i], name.data(), size)) {
                 return slot.entry;
             }
         }
@@ -55,43 +59,33 @@ class NameIndex {
     std::size_t size() const { return count_; }
 
   private:
-    // Whether `n` bytes at `a` and at `b` are equal, for the names of one length that a probe
-    // finds: as the hash reads them, in two loads that overlap for a short name (no library call
-    // for the names of a few bytes that most control sequences are), the rest of a long one
-    // compared after.
-    static bool same_bytes(const char* a, const char* b, std::size_t n) {
-        if (n >= 8) {
-            if (load<8>(a) != load<8>(b) || load<8>(a + n - 8) != load<8>(b + n - 8)) return false;
-            return n <= 16 || std::memcmp(a + 8, b + 8, n - 16) == 0;
-        }
-        if (n >= 4) return load<4>(a) == load<4>(b) && load<4>(a + n - 4) == load<4>(b + n - 4);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i]) return false;
-        }
-        return true;
-    }
-    template <std::size_t Bytes>
-    static std::uint64_t load(const char* at) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, at, Bytes);
-        return value;
+    // Whether the bytes of two names of `n` bytes whose words are equal are equal too: those of
+    // up to 16 bytes are their words; only a longer one's middle is left to compare.
+    static bool same_middle(const char* a, const char* b, std::size_t n) {
+        return n <= 16 || std::memcmp(a + 8, b + 8, n - 16) == 0;
     }
 
     struct Slot {
-        std::string_view name;
+        NameWords words;
         const Entry* entry = nullptr;  // null: the slot is free
-        std::uint32_t hash = 0;
+        std::uint32_t size = 0;
+
+        bool holds(NameWords other, std::size_t other_size) const {
+            return words.head == other.head && words.tail == other.tail && size == other_size;
+        }
     };
 
-    [[gnu::cold]] void place(const Slot& slot) {
-        for (std::size_t i = slot.hash & mask_;; i = (i + 1) & mask_) {
+    // Enters `slot`, whose name's bytes are at `name`.
+    [[gnu::cold]] void place(const Slot& slot, const char* name) {
+        for (std::size_t i = hash_words(slot.words, slot.size) & mask_;; i = (i + 1) & mask_) {
             Slot& at = slots_[i];
             if (!at.entry) {
                 at = slot;
+                names_[i] = name;
                 ++count_;
                 return;
             }
-            if (at.hash == slot.hash && at.name == slot.name) return;
+            if (at.holds(slot.words, slot.size) && same_middle(names_[i], name, slot.size)) return;
         }
     }
 
@@ -101,15 +95,19 @@ class NameIndex {
     // Enters every name again into a table of `size` slots, a power of two.
     [[gnu::cold]] void resize(std::size_t size) {
         std::vector<Slot> old = std::move(slots_);
+        std::vector<const char*> old_names = std::move(names_);
         slots_.assign(size, Slot{});
+        names_.assign(size, nullptr);
         mask_ = slots_.size() - 1;
         count_ = 0;
-        for (const Slot& slot : old) {
-            if (slot.entry) place(slot);
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (old[i].entry) place(old[i], old_names[i]);
         }
     }
 
     std::vector<Slot> slots_;
+    // The bytes of each slot's name, read only for the middle of a name longer than 16 bytes.
+    std::vector<const char*> names_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };

@@ -152,7 +152,8 @@ Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
     : expander(input, std::move(budget), depth_state, builtins),
       depth(std::move(depth_state)),
       one_byte_commands_(&functions::one_byte_commands()),
-      symbol_maps_(&morva_font::symbols::symbol_maps()) {}
+      symbol_maps_(&morva_font::symbols::symbol_maps()),
+      ascii_groups_(&ascii_symbol_groups()) {}
 
 Result<NodeList> Parser::parse() {
     expander.begin_group();

@@ -316,6 +316,13 @@ class Parser {
     // commands of one-byte names and the symbols.
     const std::array<const functions::FunctionSpec*, 256>* one_byte_commands_;
     const morva_font::symbols::SymbolMaps* symbol_maps_;
+    // By mode and ASCII byte: one past the group of the symbol atom the byte is read as, or 0
+    // when it is none (a brace and the script signs are no symbol atom, a backslash starts a
+    // control sequence), made once from the symbol tables. A symbol atom's byte, the commonest
+    // token, is answered with one load, not a row found and then its group.
+    using AsciiSymbolGroups = std::array<std::array<std::uint8_t, 128>, 2>;
+    static const AsciiSymbolGroups& ascii_symbol_groups();
+    const AsciiSymbolGroups* ascii_groups_;
     // What the process-wide tables mean by the lookahead's name: the expander finds it for a
     // control sequence as it asks for a built-in macro, and the command and symbol tables are
     // then read from it instead of each being asked again.

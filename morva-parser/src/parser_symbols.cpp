@@ -205,15 +205,31 @@ void Parser::read_ascii_symbol(std::string_view text, SourceLocation loc, NodeSl
     }
 }
 
+const Parser::AsciiSymbolGroups& Parser::ascii_symbol_groups() {
+    static const AsciiSymbolGroups groups = [] {
+        AsciiSymbolGroups made{};
+        const morva_font::symbols::SymbolMaps& maps = morva_font::symbols::symbol_maps();
+        for (const Mode each : {Mode::Math, Mode::Text}) {
+            for (unsigned char c = 0; c < 0x80; ++c) {
+                // As parse_group_impl reads it: a group or a script sign is no symbol.
+                if (c == '{' || c == '^' || c == '_' || c == '\\') continue;
+                const auto row = maps.find_ascii(each, c);
+                if (!row) continue;
+                made[static_cast<std::size_t>(each)][c] = static_cast<std::uint8_t>(
+                    static_cast<std::uint8_t>(maps.group_at(*row).value()) + 1);
+            }
+        }
+        return made;
+    }();
+    return groups;
+}
+
 std::optional<Group> Parser::plain_symbol_group(std::string_view text) {
     if (is_ascii_byte(text)) {
-        // As parse_group_impl reads it: a group or a script sign is no symbol.
-        const char c = text[0];
-        if (c == '{' || c == '^' || c == '_' || c == '\\') return std::nullopt;
-        const morva_font::symbols::SymbolMaps& maps = *symbol_maps_;
-        const auto row = maps.find_ascii(mode, static_cast<unsigned char>(c));
-        if (!row) return std::nullopt;
-        return maps.group_at(*row);
+        const std::uint8_t group =
+            (*ascii_groups_)[static_cast<std::size_t>(mode)][static_cast<unsigned char>(text[0])];
+        if (group == 0) return std::nullopt;
+        return Group(static_cast<Group::Value>(group - 1));
     }
     if (text_is(text, "\\begingroup") || text_is(text, "EOF") || is_verbatim_token(text)) {
         return std::nullopt;
