@@ -43,7 +43,7 @@ ParseNode as_one_node(ParseNode arg) {
 }
 
 // \hat{x}, \widehat{xy}, \overrightarrow{AB} ...: an accent over the argument.
-HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_accent(FunctionContext& context, Args&& args, OptArgs&&) {
     const AccentFlags flags = flags_of(context.func_name);
     ParseNode base = as_one_node(take_argument(args, 0, context.func_name));
     return ParseNode(context.parser.mode, Accent{std::string(context.func_name), flags.stretchy,
@@ -51,7 +51,7 @@ HandlerResult handle_accent(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \'{e}, \"{a}, \c{c}, \textcircled{a} ...: an accent set as text, also in math.
-HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_text_accent(FunctionContext& context, Args&& args, OptArgs&&) {
     // Text mode whatever the parser's mode: the layout sets these as text accents.
     ParseNode base = take_argument(args, 0, context.func_name);
     return ParseNode(Mode::Text,
@@ -59,7 +59,7 @@ HandlerResult handle_text_accent(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \underleftarrow{x}, \utilde{AB} ...: a stretchy mark under the argument.
-HandlerResult handle_accent_under(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_accent_under(FunctionContext& context, Args&& args, OptArgs&&) {
     ParseNode base = take_argument(args, 0, context.func_name);
     return ParseNode(context.parser.mode,
                      AccentUnder{std::string(context.func_name), true, false, std::move(base)});

@@ -11,7 +11,7 @@ using namespace parse_node;
 namespace {
 
 // \xrightarrow[below]{above} and its kin.
-HandlerResult handle_arrow(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_arrow(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     ParseNode above = take_argument(args, 0, context.func_name);
     OptNode below(take_optional(optional_args, 0));
     return ParseNode(context.parser.mode,

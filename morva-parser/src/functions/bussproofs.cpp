@@ -8,7 +8,7 @@ namespace morva_parser::functions::bussproofs {
 namespace {
 
 // The implication sign that sequents are centred on: a relation atom \Rightarrow.
-HandlerResult handle_fcenter(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_fcenter(FunctionContext& context, Args&&, OptArgs&&) {
     return ParseNode(context.parser.mode,
                      parse_node::Atom{parse_node::AtomFamily::Rel, "\\Rightarrow"});
 }

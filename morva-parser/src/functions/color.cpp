@@ -32,7 +32,7 @@ std::expected<std::string, ParseError> color_string(const ParseNode& color,
 }
 
 // \color[model]{colour}: colours what follows up to the end of the group.
-HandlerResult handle_color(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_color(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     auto color = color_string(args.front(), optional_args.front());
     if (!color) return std::unexpected(std::move(color).error());
     // The rest of the group, stopping before an infix operator so that in
@@ -45,7 +45,7 @@ HandlerResult handle_color(FunctionContext& context, Args args, OptArgs optional
 }
 
 // \textcolor[model]{colour}{body}
-HandlerResult handle_textcolor(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_textcolor(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     auto color = color_string(args[0], optional_args.front());
     if (!color) return std::unexpected(std::move(color).error());
     return ParseNode(context.parser.mode,
@@ -53,7 +53,7 @@ HandlerResult handle_textcolor(FunctionContext& context, Args args, OptArgs opti
 }
 
 // \colorbox{background}{text}
-HandlerResult handle_colorbox(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_colorbox(FunctionContext& context, Args&& args, OptArgs&&) {
     const auto* background = args[0].as<ColorToken>();
     if (!background) return std::unexpected(expected_color());
     return ParseNode(context.parser.mode,
@@ -61,7 +61,7 @@ HandlerResult handle_colorbox(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \fcolorbox{border}{background}{text}
-HandlerResult handle_fcolorbox(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_fcolorbox(FunctionContext& context, Args&& args, OptArgs&&) {
     const auto* border = args[0].as<ColorToken>();
     if (!border) return std::unexpected(expected_color());
     const auto* background = args[1].as<ColorToken>();

@@ -11,7 +11,7 @@ namespace {
 
 // "\\" with an optional "[size]" right after it, reached outside multi-row arrays (whose cells
 // stop in front of it): a line break.
-HandlerResult handle_cr(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_cr(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     std::optional<Measurement> size;
     if (parser.expander.future().text == "[") {

@@ -134,7 +134,7 @@ bool is_definition_command(std::string_view text) {
 
 }  // namespace
 
-HandlerResult handle_def(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_def(FunctionContext& context, Args&&, OptArgs&&) {
     MacroExpander& expander = context.parser.expander;
     MORVA_TRY(name, pop_definition_name(expander));
     MORVA_TRY(parameters, read_parameter_text(expander));
@@ -154,7 +154,7 @@ HandlerResult handle_def(FunctionContext& context, Args, OptArgs) {
     return definition_result(context);
 }
 
-HandlerResult handle_let(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_let(FunctionContext& context, Args&&, OptArgs&&) {
     MacroExpander& expander = context.parser.expander;
     MORVA_TRY(name, pop_definition_name(expander));
     expander.consume_spaces();
@@ -168,7 +168,7 @@ HandlerResult handle_let(FunctionContext& context, Args, OptArgs) {
     return definition_result(context);
 }
 
-HandlerResult handle_futurelet(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_futurelet(FunctionContext& context, Args&&, OptArgs&&) {
     MacroExpander& expander = context.parser.expander;
     MORVA_TRY(name, pop_definition_name(expander));
     Token middle = expander.pop_token();
@@ -182,7 +182,7 @@ HandlerResult handle_futurelet(FunctionContext& context, Args, OptArgs) {
     return definition_result(context);
 }
 
-HandlerResult handle_prefix(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_prefix(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     bool global = context.func_name != "\\long";
     for (;;) {

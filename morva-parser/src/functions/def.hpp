@@ -13,12 +13,12 @@ namespace morva_parser::functions::def {
 void register_functions(FunctionMap& map);
 
 // \def \gdef \edef \xdef: name, parameter text, replacement text in braces.
-HandlerResult handle_def(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_def(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \let \\globallet: name, an optional "=" with one optional space, the meaning token.
-HandlerResult handle_let(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_let(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \futurelet \\globalfuture: name, then two tokens that are read again afterwards.
-HandlerResult handle_futurelet(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_futurelet(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \global \long \\globallong: further prefixes, then one definition command.
-HandlerResult handle_prefix(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_prefix(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 
 }  // namespace morva_parser::functions::def

@@ -101,7 +101,7 @@ SizedClass sized_class(std::string_view name) {
 }
 
 // \bigl .. \Biggm, \big .. \Bigg: the delimiter with the size and class the name implies.
-HandlerResult handle_delimsizing(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_delimsizing(FunctionContext& context, Args&& args, OptArgs&&) {
     const std::string_view name = context.func_name;
     const parse_node::NodeText* text =
         args.empty() ? nullptr : node_args::symbol_text(args.front());

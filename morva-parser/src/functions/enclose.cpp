@@ -16,18 +16,18 @@ ParseNode enclosure(const FunctionContext& context, std::string label, ParseNode
 }
 
 // \fbox{text}: the body in a frame.
-HandlerResult handle_fbox(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_fbox(FunctionContext& context, Args&& args, OptArgs&&) {
     return enclosure(context, "\\fbox", std::move(args.front()));
 }
 
 // \angl{text}: the actuarial angle over and right of the body.
-HandlerResult handle_angl(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_angl(FunctionContext& context, Args&& args, OptArgs&&) {
     return enclosure(context, "\\angl", std::move(args.front()));
 }
 
 // \cancel \bcancel \xcancel \sout \phase \slashed \centernot {body}: the command names what the
 // layout draws across or around the body.
-HandlerResult handle_cancel(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_cancel(FunctionContext& context, Args&& args, OptArgs&&) {
     return enclosure(context, std::string(context.func_name), std::move(args.front()));
 }
 

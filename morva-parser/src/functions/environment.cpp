@@ -180,7 +180,7 @@ HandlerResult begin_environment(parser::Parser& parser, std::string name) {
 
 }  // namespace
 
-HandlerResult handle_begin_end(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_begin_end(FunctionContext& context, Args&& args, OptArgs&&) {
     if (args.empty()) return error::fail("Invalid environment name");
     MORVA_TRY(name, environment_name(args.front()));
     if (context.func_name == "\\begin") return begin_environment(context.parser, std::move(name));
@@ -201,7 +201,7 @@ error::Result<std::optional<ParseNode>> parse_begin(parser::Parser& parser,
     return std::optional<ParseNode>(std::move(node));
 }
 
-HandlerResult handle_hline(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_hline(FunctionContext& context, Args&&, OptArgs&&) {
     return error::fail(
         morva_types::text::format("{} valid only within array environment", context.func_name));
 }

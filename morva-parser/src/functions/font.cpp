@@ -26,14 +26,14 @@ std::string without_backslash(std::string_view name) {
 
 // \mathrm \mathit \mathbf \mathnormal \mathsfit \mathbb \mathcal \mathfrak \mathscr \mathsf
 // \mathtt and the aliases \Bbb \bold \frak
-HandlerResult handle_font(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_font(FunctionContext& context, Args&& args, OptArgs&&) {
     std::string font = without_backslash(canonical_font_command(context.func_name));
     return ParseNode(context.parser.mode,
                      Font{std::move(font), node_args::as_one_node(node_args::take(args, 0))});
 }
 
 // \boldsymbol \bm: always an ordinary atom
-HandlerResult handle_boldsymbol(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_boldsymbol(FunctionContext& context, Args&& args, OptArgs&&) {
     const Mode mode = context.parser.mode;
     NodeList body;
     body.emplace_back(mode, Font{"boldsymbol", node_args::take(args, 0)});
@@ -41,7 +41,7 @@ HandlerResult handle_boldsymbol(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \rm \sf \tt \bf \it \cal: the rest of the group, up to an infix operator
-HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_old_font(FunctionContext& context, Args&&, OptArgs&&) {
     // \rm -> mathrm, \cal -> mathcal
     std::string font = "math" + without_backslash(context.func_name);
     parser::Parser& parser = context.parser;
@@ -52,7 +52,7 @@ HandlerResult handle_old_font(FunctionContext& context, Args, OptArgs) {
 }
 
 // \emph{text}
-HandlerResult handle_emph(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_emph(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
                                                std::string(context.func_name)});
 }

@@ -80,7 +80,7 @@ std::optional<StyleStr> numbered_style(const ParseNode& arg) {
 
 }  // namespace
 
-HandlerResult handle_genfrac(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_genfrac(FunctionContext& context, Args&& args, OptArgs&&) {
     if (auto e = missing_arguments(context, args, 2)) return std::unexpected(std::move(*e));
     const Mode mode = context.parser.mode;
     FracShape shape = shape_of(context.func_name);
@@ -93,7 +93,7 @@ HandlerResult handle_genfrac(FunctionContext& context, Args args, OptArgs) {
     return wrap(mode, ParseNode(mode, std::move(fraction)), style);
 }
 
-HandlerResult handle_genfrac_full(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_genfrac_full(FunctionContext& context, Args&& args, OptArgs&&) {
     if (auto e = missing_arguments(context, args, 6)) return std::unexpected(std::move(*e));
     const Mode mode = context.parser.mode;
     std::optional<Measurement> bar_size;
@@ -108,7 +108,7 @@ HandlerResult handle_genfrac_full(FunctionContext& context, Args args, OptArgs) 
     return wrap(mode, std::move(fraction), numbered_style(args[3]));
 }
 
-HandlerResult handle_infix(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_infix(FunctionContext& context, Args&&, OptArgs&&) {
     const std::string_view name = context.func_name;
     std::string replace_with = "\\frac";
     if (name == "\\choose") replace_with = "\\binom";
@@ -118,7 +118,7 @@ HandlerResult handle_infix(FunctionContext& context, Args, OptArgs) {
     return ParseNode(context.parser.mode, Infix{std::move(replace_with), std::nullopt});
 }
 
-HandlerResult handle_above_infix(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_above_infix(FunctionContext& context, Args&& args, OptArgs&&) {
     std::optional<Measurement> size;
     if (!args.empty()) {
         if (const auto* s = args[0].as<Size>()) size = s->value;
@@ -126,7 +126,7 @@ HandlerResult handle_above_infix(FunctionContext& context, Args args, OptArgs) {
     return ParseNode(context.parser.mode, Infix{"\\\\abovefrac", std::move(size)});
 }
 
-HandlerResult handle_abovefrac(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_abovefrac(FunctionContext& context, Args&& args, OptArgs&&) {
     if (auto e = missing_arguments(context, args, 3)) return std::unexpected(std::move(*e));
     std::optional<Measurement> bar_size;
     bool has_bar_line = false;

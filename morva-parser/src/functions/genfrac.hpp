@@ -12,14 +12,14 @@ namespace morva_parser::functions::genfrac {
 void register_functions(FunctionMap& map);
 
 // \frac \dfrac \tfrac \cfrac \binom \dbinom \tbinom \\atopfrac \\bracefrac \\brackfrac
-HandlerResult handle_genfrac(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_genfrac(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \genfrac{left}{right}{bar size}{style}{numerator}{denominator}
-HandlerResult handle_genfrac_full(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_genfrac_full(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \over \choose \atop \brace \brack
-HandlerResult handle_infix(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_infix(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \above{bar size}
-HandlerResult handle_above_infix(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_above_infix(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 // \\abovefrac{numerator}{the \above infix node}{denominator}
-HandlerResult handle_abovefrac(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_abovefrac(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 
 }  // namespace morva_parser::functions::genfrac

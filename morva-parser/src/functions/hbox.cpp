@@ -11,7 +11,7 @@ using namespace parse_node;
 namespace {
 
 // \hbox{text}
-HandlerResult handle_hbox(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_hbox(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, HBox{node_args::as_list(node_args::take(args, 0))});
 }
 

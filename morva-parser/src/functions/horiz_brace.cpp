@@ -12,7 +12,7 @@ using namespace parse_node;
 namespace {
 
 // \overbrace{x} \underbrace{x} \overbracket{x} \underbracket{x}
-HandlerResult handle_horiz_brace(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_horiz_brace(FunctionContext& context, Args&& args, OptArgs&&) {
     ParseNode base = take_argument(args, 0, context.func_name);
     const bool over = context.func_name.starts_with("\\over");
     return ParseNode(context.parser.mode,

@@ -28,7 +28,7 @@ NodeList address_characters(std::string_view url) {
 }
 
 // \href{url}{body}
-HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_href(FunctionContext& context, Args&& args, OptArgs&&) {
     auto* url = args[0].as<Url>();
     if (!url) return std::unexpected(expected_url());
     return ParseNode(context.parser.mode,
@@ -36,7 +36,7 @@ HandlerResult handle_href(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \url{url}: the address itself as the link's body, in typewriter type.
-HandlerResult handle_url(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_url(FunctionContext& context, Args&& args, OptArgs&&) {
     auto* url = args.front().as<Url>();
     if (!url) return std::unexpected(expected_url());
     NodeList body;

@@ -11,13 +11,13 @@ using namespace parse_node;
 namespace {
 
 // \html@mathml{html}{mathml}: two renderings of the same material.
-HandlerResult handle_htmlmathml(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_htmlmathml(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, HtmlMathMl{argument_shapes::as_list(std::move(args[0])),
                                                      argument_shapes::as_list(std::move(args[1]))});
 }
 
 // \htmlStyle{style}{body}: the style text kept whole as the "style" attribute.
-HandlerResult handle_htmlstyle(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_htmlstyle(FunctionContext& context, Args&& args, OptArgs&&) {
     auto* style = args[0].as<Raw>();
     if (!style) return std::unexpected(ParseError::msg("Expected raw style for \\htmlStyle"));
     Html html;

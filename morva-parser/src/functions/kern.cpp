@@ -8,7 +8,7 @@ using namespace parse_node;
 
 // The unit is not checked against the command (TeX wants mu for \mkern and \mskip only): the
 // layout converts whatever was written.
-HandlerResult handle_kern(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_kern(FunctionContext& context, Args&& args, OptArgs&&) {
     Measurement dimension{0.0, "em"};
     if (const auto* size = args.front().as<Size>()) dimension = size->value;
     return ParseNode(context.parser.mode, Kern{std::move(dimension)});

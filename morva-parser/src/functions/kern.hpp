@@ -10,6 +10,6 @@ namespace morva_parser::functions::kern {
 void register_functions(FunctionMap& map);
 
 // \kern \mkern \hskip \mskip {size}: the length as written, whatever its unit.
-HandlerResult handle_kern(FunctionContext& context, Args args, OptArgs optional_args);
+HandlerResult handle_kern(FunctionContext& context, Args&& args, OptArgs&& optional_args);
 
 }  // namespace morva_parser::functions::kern

@@ -13,7 +13,7 @@ namespace {
 
 // \mathllap \mathrlap \mathclap {body}. The alignment is what follows "\math" in the name:
 // "llap", "rlap" or "clap".
-HandlerResult handle_lap(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_lap(FunctionContext& context, Args&& args, OptArgs&&) {
     const std::string_view name = context.func_name;
     std::string alignment(name.substr(std::min<std::size_t>(5, name.size())));
     return ParseNode(context.parser.mode, Lap{std::move(alignment), std::move(args.front())});

@@ -41,7 +41,7 @@ error::Result<NodeList> parse_left_body(parser::Parser& parser) {
 
 }  // namespace
 
-HandlerResult handle_left(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_left(FunctionContext& context, Args&& args, OptArgs&&) {
     MORVA_TRY(left, delimiter_text(args));
     parser::Parser& parser = context.parser;
     MORVA_TRY(body, parse_left_body(parser));
@@ -53,12 +53,12 @@ HandlerResult handle_left(FunctionContext& context, Args args, OptArgs) {
                                             std::move(closing->delim), std::move(closing->color)});
 }
 
-HandlerResult handle_right(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_right(FunctionContext& context, Args&& args, OptArgs&&) {
     MORVA_TRY(delim, delimiter_text(args));
     return ParseNode(context.parser.mode, LeftRightRight{std::move(delim), std::nullopt});
 }
 
-HandlerResult handle_middle(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_middle(FunctionContext& context, Args&& args, OptArgs&&) {
     MORVA_TRY(delim, delimiter_text(args));
     if (context.parser.leftright_depth == 0) {
         return error::fail("\\middle must be within \\left and \\right");

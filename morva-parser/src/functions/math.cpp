@@ -11,7 +11,7 @@ using namespace parse_node;
 namespace {
 
 // \( .. \) and $ .. $ in text mode: the math between them, in text style.
-HandlerResult handle_math_switch(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_math_switch(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     const Mode outer = parser.mode;
     const std::string_view closer = context.func_name == "\\(" ? "\\)" : "$";
@@ -28,7 +28,7 @@ HandlerResult handle_math_switch(FunctionContext& context, Args, OptArgs) {
 }
 
 // \) and \] met in text mode: a closer without its opener.
-HandlerResult handle_math_close(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_math_close(FunctionContext& context, Args&&, OptArgs&&) {
     return error::fail(morva_types::text::format("Mismatched {}", context.func_name));
 }
 

@@ -13,7 +13,7 @@ using node_args::take;
 namespace {
 
 // \mathchoice{display}{text}{script}{scriptscript}
-HandlerResult handle_mathchoice(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_mathchoice(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode,
                      MathChoice{as_list(take(args, 0)), as_list(take(args, 1)),
                                 as_list(take(args, 2)), as_list(take(args, 3))});

@@ -26,7 +26,7 @@ NodeList list_of(ParseNode node) {
 }
 
 // \mathord \mathbin \mathrel \mathopen \mathclose \mathpunct \mathinner
-HandlerResult handle_mclass(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_mclass(FunctionContext& context, Args&& args, OptArgs&&) {
     // \mathbin -> mbin, \mathclose -> mclose
     std::string_view name = context.func_name;
     name.remove_prefix(std::min<std::size_t>(5, name.size()));
@@ -41,7 +41,7 @@ HandlerResult handle_mclass(FunctionContext& context, Args args, OptArgs) {
 // \stackrel{over}{base} \overset{over}{base} \underset{under}{base}. The base becomes an operator
 // with limits, so that the shifted material sits above or below it; \overset and \underset keep the
 // class of their base, \stackrel is always a relation.
-HandlerResult handle_stackrel(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_stackrel(FunctionContext& context, Args&& args, OptArgs&&) {
     const Mode mode = context.parser.mode;
     const std::string_view name = context.func_name;
     ParseNode shifted = take(args, 0);
@@ -62,7 +62,7 @@ HandlerResult handle_stackrel(FunctionContext& context, Args args, OptArgs) {
 }
 
 // \@binrel{class from}{material}
-HandlerResult handle_binrel(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_binrel(FunctionContext& context, Args&& args, OptArgs&&) {
     std::string mclass = node_args::binrel_class(take(args, 0));
     return ParseNode(context.parser.mode, MClass{std::move(mclass), as_list(take(args, 1)), false});
 }

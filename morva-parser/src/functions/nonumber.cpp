@@ -8,7 +8,7 @@ namespace morva_parser::functions::nonumber {
 namespace {
 
 // A marker that the array row it ends takes off again, leaving the row unnumbered.
-HandlerResult handle_nonumber(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_nonumber(FunctionContext& context, Args&&, OptArgs&&) {
     return ParseNode(context.parser.mode, parse_node::NoNumber{});
 }
 

@@ -56,27 +56,27 @@ ParseNode named_operator(const FunctionContext& context, bool limits, bool symbo
 }
 
 // \sum \prod \bigcup ... and their characters: a symbol with limits
-HandlerResult handle_op_symbol_limits(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_op_symbol_limits(FunctionContext& context, Args&&, OptArgs&&) {
     return named_operator(context, true, true);
 }
 
 // \int \oint ... and their characters: a symbol with scripts beside it
-HandlerResult handle_op_symbol_nolimits(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_op_symbol_nolimits(FunctionContext& context, Args&&, OptArgs&&) {
     return named_operator(context, false, true);
 }
 
 // \lim \max \det ...: a name with limits
-HandlerResult handle_op_text_limits(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_op_text_limits(FunctionContext& context, Args&&, OptArgs&&) {
     return named_operator(context, true, false);
 }
 
 // \sin \log \exp ...: a name with scripts beside it
-HandlerResult handle_op_text_nolimits(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_op_text_nolimits(FunctionContext& context, Args&&, OptArgs&&) {
     return named_operator(context, false, false);
 }
 
 // \mathop{material}
-HandlerResult handle_mathop(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_mathop(FunctionContext& context, Args&& args, OptArgs&&) {
     Op op;
     op.body = node_args::as_list(node_args::take(args, 0));
     return ParseNode(context.parser.mode, std::move(op));

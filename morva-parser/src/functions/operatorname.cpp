@@ -12,7 +12,7 @@ namespace {
 
 // \operatorname@{name} and \operatornamewithlimits{name}, where \operatorname and its star
 // form end.
-HandlerResult handle_operatorname(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_operatorname(FunctionContext& context, Args&& args, OptArgs&&) {
     const bool with_limits = context.func_name == "\\operatornamewithlimits";
     return ParseNode(context.parser.mode, OperatorName{node_args::as_list(node_args::take(args, 0)),
                                                        with_limits, false, false});

@@ -11,12 +11,12 @@ using namespace parse_node;
 namespace {
 
 // \overline{x}
-HandlerResult handle_overline(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_overline(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, Overline{take_argument(args, 0, context.func_name)});
 }
 
 // \underline{x}
-HandlerResult handle_underline(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_underline(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, Underline{take_argument(args, 0, context.func_name)});
 }
 

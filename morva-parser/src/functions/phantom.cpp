@@ -35,18 +35,18 @@ SmashFlags smash_flags(const std::optional<ParseNode>& letters) {
 }
 
 // \phantom{body}: the body's room, nothing drawn.
-HandlerResult handle_phantom(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_phantom(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode,
                      Phantom{argument_shapes::as_list(std::move(args.front()))});
 }
 
 // \vphantom{body}: the body's height and depth, no width.
-HandlerResult handle_vphantom(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_vphantom(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, VPhantom{std::move(args.front())});
 }
 
 // \smash[tb]{body}: the body drawn without its height, its depth or both.
-HandlerResult handle_smash(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_smash(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     const SmashFlags flags = smash_flags(optional_args.front());
     return ParseNode(context.parser.mode,
                      Smash{std::move(args.front()), flags.height, flags.depth});

@@ -11,7 +11,7 @@ using namespace parse_node;
 namespace {
 
 // \pmb{body}: spaced like the body's binary or relation symbol, or as an ordinary.
-HandlerResult handle_pmb(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_pmb(FunctionContext& context, Args&& args, OptArgs&&) {
     std::string mclass = argument_shapes::binrel_class(args.front());
     return ParseNode(context.parser.mode,
                      Pmb{std::move(mclass), argument_shapes::as_list(std::move(args.front()))});

@@ -10,7 +10,7 @@ using namespace parse_node;
 namespace {
 
 // \raisebox{size}{body}; a positive size raises.
-HandlerResult handle_raisebox(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_raisebox(FunctionContext& context, Args&& args, OptArgs&&) {
     const auto* size = args[0].as<Size>();
     if (!size) return std::unexpected(ParseError::msg("Expected size for \\raisebox"));
     return ParseNode(context.parser.mode, RaiseBox{size->value, std::move(args[1])});

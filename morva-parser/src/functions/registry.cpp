@@ -81,8 +81,8 @@ void define(FunctionMap& map, const FunctionRow& row) {
 }
 
 std::expected<ParseNode, ParseError> missing_handler(
-    FunctionContext& context, std::vector<ParseNode> /*args*/,
-    std::vector<std::optional<ParseNode>> /*optional_args*/) {
+    FunctionContext& context, std::vector<ParseNode>&& /*args*/,
+    std::vector<std::optional<ParseNode>>&& /*optional_args*/) {
     return std::unexpected(ParseError::msg(
         morva_types::text::format("No function handler for {}", context.func_name)));
 }

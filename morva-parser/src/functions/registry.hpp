@@ -54,11 +54,13 @@ struct FunctionContext {
     parser::Parser& parser;
 };
 
-// Takes ownership of both argument vectors; the optional vector has one slot
-// per optional argument, empty where the argument was not given.
-using FunctionHandler =
-    std::expected<ParseNode, ParseError> (*)(FunctionContext& context, std::vector<ParseNode> args,
-                                             std::vector<std::optional<ParseNode>> optional_args);
+// The handler moves out of both argument vectors what it keeps; the vectors stay the caller's,
+// so that the parser reuses their storage from one command to the next rather than handing a
+// pair of vectors over, and freeing them, on every call. The optional vector has one slot per
+// optional argument, empty where the argument was not given.
+using FunctionHandler = std::expected<ParseNode, ParseError> (*)(
+    FunctionContext& context, std::vector<ParseNode>&& args,
+    std::vector<std::optional<ParseNode>>&& optional_args);
 
 // The parts of a handler's signature, for the families' declarations.
 using Args = std::vector<ParseNode>;
@@ -100,8 +102,8 @@ void define_function_full(FunctionMap& map, std::initializer_list<std::string_vi
 // Stands in for a handler that does not exist yet: fails with
 // "No function handler for {}" naming the command.
 std::expected<ParseNode, ParseError> missing_handler(
-    FunctionContext& context, std::vector<ParseNode> args,
-    std::vector<std::optional<ParseNode>> optional_args);
+    FunctionContext& context, std::vector<ParseNode>&& args,
+    std::vector<std::optional<ParseNode>>&& optional_args);
 
 // Read access to the process-wide registry. The table is built on first use
 // under the language's once-guard for function-local statics and is immutable

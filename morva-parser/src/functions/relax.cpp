@@ -10,7 +10,7 @@ using namespace parse_node;
 namespace {
 
 // \relax: a node that the expression drops.
-HandlerResult handle_relax(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_relax(FunctionContext& context, Args&&, OptArgs&&) {
     return ParseNode(context.parser.mode, Internal{});
 }
 

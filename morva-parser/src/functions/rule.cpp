@@ -10,7 +10,7 @@ using namespace parse_node;
 namespace {
 
 // \rule[shift]{width}{height}
-HandlerResult handle_rule(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_rule(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     std::optional<Measurement> shift;
     if (const auto& given = optional_args.front()) {
         if (const auto* size = given->as<Size>()) shift = size->value;

@@ -28,7 +28,7 @@ std::uint8_t size_of(std::string_view name) {
 
 // \tiny \sixptsize \scriptsize \footnotesize \small \normalsize \large \Large \LARGE \huge
 // \Huge: the rest of the group, infix operators included.
-HandlerResult handle_sizing(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_sizing(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     MORVA_TRY(body, parser.parse_expression(false, node_args::enclosing_break(context)));
     return ParseNode(parser.mode, Sizing{size_of(context.func_name), std::move(body)});

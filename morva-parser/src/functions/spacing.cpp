@@ -12,12 +12,12 @@ namespace {
 
 // \quad \qquad \enspace \thinspace \medspace \thickspace \negthinspace \negmedspace
 // \negthickspace \nobreakspace \hfill: a space named by the command, measured by the layout.
-HandlerResult handle_spacing(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_spacing(FunctionContext& context, Args&&, OptArgs&&) {
     return ParseNode(context.parser.mode, Spacing{context.func_name});
 }
 
 // \hspace{size}
-HandlerResult handle_hspace(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_hspace(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     return kern::handle_kern(context, std::move(args), std::move(optional_args));
 }
 

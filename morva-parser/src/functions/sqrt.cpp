@@ -11,7 +11,7 @@ using namespace parse_node;
 namespace {
 
 // \sqrt[index]{radicand}
-HandlerResult handle_sqrt(FunctionContext& context, Args args, OptArgs optional_args) {
+HandlerResult handle_sqrt(FunctionContext& context, Args&& args, OptArgs&& optional_args) {
     ParseNode radicand = take_argument(args, 0, context.func_name);
     OptNode index(take_optional(optional_args, 0));
     return ParseNode(context.parser.mode, Sqrt{std::move(radicand), std::move(index)});

@@ -20,7 +20,7 @@ StyleStr style_of(std::string_view name) {
 
 // \displaystyle \textstyle \scriptstyle \scriptscriptstyle: the rest of the group, up to an
 // infix operator, which makes {\displaystyle a \over b} style the numerator only.
-HandlerResult handle_styling(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_styling(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     MORVA_TRY(body, parser.parse_expression(true, node_args::enclosing_break(context)));
     return ParseNode(parser.mode, Styling{style_of(context.func_name), std::move(body)});

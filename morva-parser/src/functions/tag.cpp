@@ -11,7 +11,7 @@ namespace {
 
 // \tag{label} (drawn in parentheses) and \tag*{label} (drawn as written). The label is read in
 // text mode; the node stands at the end of an array row, which takes it as the row's tag.
-HandlerResult handle_tag(FunctionContext& context, Args, OptArgs) {
+HandlerResult handle_tag(FunctionContext& context, Args&&, OptArgs&&) {
     parser::Parser& parser = context.parser;
     if (!parser.display) return error::fail("\\tag works only in display equations");
     parser.expander.consume_spaces();

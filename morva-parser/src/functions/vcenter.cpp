@@ -10,7 +10,7 @@ using namespace parse_node;
 namespace {
 
 // \vcenter{body}
-HandlerResult handle_vcenter(FunctionContext& context, Args args, OptArgs) {
+HandlerResult handle_vcenter(FunctionContext& context, Args&& args, OptArgs&&) {
     return ParseNode(context.parser.mode, VCenter{std::move(args.front())});
 }
 
