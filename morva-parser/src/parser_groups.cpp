@@ -20,6 +20,41 @@ using morva_lexer::token::text_is;
 
 namespace {
 
+// The argument lists of the commands being read on this thread, a pair per level of commands
+// nested in arguments. A handler moves out what it keeps; the lists are then cleared rather than
+// freed, and the next command at that level, in this parse or a later one, reads into their
+// storage instead of allocating and freeing a pair of its own. (The node store the lists draw on
+// stays usable while the thread's objects are destroyed.)
+struct ArgumentLevels {
+    static constexpr std::size_t kReused = 8;
+    std::array<Arguments, kReused> levels;
+    std::size_t depth = 0;
+};
+thread_local ArgumentLevels argument_levels;
+
+// The argument lists of one command call: its level's reused pair, or a pair of its own below
+// the reused levels, left empty for the next call once the handler has returned.
+class ArgumentLease {
+  public:
+    ArgumentLease() : level_(argument_levels.depth++) {
+        if (level_ >= ArgumentLevels::kReused) own_.emplace();
+    }
+    ~ArgumentLease() {
+        --argument_levels.depth;
+        if (own_) return;
+        Arguments& reused = argument_levels.levels[level_];
+        reused.args.clear();
+        reused.optional_args.clear();
+    }
+    ArgumentLease(const ArgumentLease&) = delete;
+    ArgumentLease& operator=(const ArgumentLease&) = delete;
+    Arguments& arguments() { return own_ ? *own_ : argument_levels.levels[level_]; }
+
+  private:
+    std::size_t level_;
+    std::optional<Arguments> own_;
+};
+
 constexpr std::array<std::string_view, 15> kUnits = {
     "pt", "mm", "cm", "in", "bp", "pc", "dd", "cc", "nd", "nc", "sp", "px", "ex", "em", "mu",
 };
@@ -195,7 +230,8 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
         if (environment) out.emplace(std::move(*environment));
         return {};
     }
-    Arguments arguments;
+    ArgumentLease lease;
+    Arguments& arguments = lease.arguments();
     MORVA_TRY_STATUS(read_arguments(token.text, *spec, arguments));
     // The row found above: the command is not looked up again by name, and its handler takes
     // the argument lists straight from here (as call_handler would hand them on).
