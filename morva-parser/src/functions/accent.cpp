@@ -34,12 +34,12 @@ AccentFlags flags_of(std::string_view name) {
 }
 
 // The argument taken as one node: the only element of a one-element group, or itself.
-ParseNode as_one_node(ParseNode arg) {
+ParseNode as_one_node(ParseNode&& arg) {
     if (auto* group = arg.as<OrdGroup>(); group && group->body.size() == 1) {
         ParseNode only = std::move(group->body.front());
         return only;
     }
-    return arg;
+    return std::move(arg);
 }
 
 // \hat{x}, \widehat{xy}, \overrightarrow{AB} ...: an accent over the argument.

@@ -16,7 +16,7 @@ using parse_node::NodeList;
 using parse_node::ParseNode;
 
 // A braced argument contributes its contents; any other argument is a list of itself.
-inline NodeList as_list(ParseNode arg) {
+inline NodeList as_list(ParseNode&& arg) {
     if (auto* group = arg.as<parse_node::OrdGroup>()) return std::move(group->body);
     NodeList list;
     list.push_back(std::move(arg));

@@ -27,7 +27,7 @@ std::string joined_symbol_text(const NodeList& nodes) {
 
 // \@char{decimal code}, which \char writes: the character as a textord.
 HandlerResult handle_at_char(FunctionContext& context, Args&& args, OptArgs&&) {
-    const std::string digits = joined_symbol_text(node_args::as_list(node_args::take(args, 0)));
+    const std::string digits = joined_symbol_text(node_args::take_list(args, 0));
     const std::optional<std::uint64_t> number = number_text::parse_unsigned(digits);
     if (!number || *number > std::numeric_limits<std::uint32_t>::max()) {
         return error::fail(

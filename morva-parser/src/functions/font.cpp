@@ -28,8 +28,7 @@ std::string without_backslash(std::string_view name) {
 // \mathtt and the aliases \Bbb \bold \frak
 HandlerResult handle_font(FunctionContext& context, Args&& args, OptArgs&&) {
     std::string font = without_backslash(canonical_font_command(context.func_name));
-    return ParseNode(context.parser.mode,
-                     Font{std::move(font), node_args::as_one_node(node_args::take(args, 0))});
+    return ParseNode(context.parser.mode, Font{std::move(font), node_args::take_one_node(args, 0)});
 }
 
 // \boldsymbol \bm: always an ordinary atom
@@ -53,8 +52,8 @@ HandlerResult handle_old_font(FunctionContext& context, Args&&, OptArgs&&) {
 
 // \emph{text}
 HandlerResult handle_emph(FunctionContext& context, Args&& args, OptArgs&&) {
-    return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
-                                               std::string(context.func_name)});
+    return ParseNode(context.parser.mode,
+                     Text{node_args::take_list(args, 0), std::string(context.func_name)});
 }
 
 }  // namespace

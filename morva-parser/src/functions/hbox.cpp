@@ -12,7 +12,7 @@ namespace {
 
 // \hbox{text}
 HandlerResult handle_hbox(FunctionContext& context, Args&& args, OptArgs&&) {
-    return ParseNode(context.parser.mode, HBox{node_args::as_list(node_args::take(args, 0))});
+    return ParseNode(context.parser.mode, HBox{node_args::take_list(args, 0)});
 }
 
 }  // namespace

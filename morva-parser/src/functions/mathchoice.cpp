@@ -7,16 +7,14 @@
 namespace morva_parser::functions::mathchoice {
 
 using namespace parse_node;
-using node_args::as_list;
-using node_args::take;
+using node_args::take_list;
 
 namespace {
 
 // \mathchoice{display}{text}{script}{scriptscript}
 HandlerResult handle_mathchoice(FunctionContext& context, Args&& args, OptArgs&&) {
-    return ParseNode(context.parser.mode,
-                     MathChoice{as_list(take(args, 0)), as_list(take(args, 1)),
-                                as_list(take(args, 2)), as_list(take(args, 3))});
+    return ParseNode(context.parser.mode, MathChoice{take_list(args, 0), take_list(args, 1),
+                                                     take_list(args, 2), take_list(args, 3)});
 }
 
 }  // namespace

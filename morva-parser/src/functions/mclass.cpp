@@ -12,6 +12,7 @@ namespace morva_parser::functions::mclass {
 using namespace parse_node;
 using node_args::as_list;
 using node_args::take;
+using node_args::take_list;
 
 namespace {
 
@@ -32,7 +33,7 @@ HandlerResult handle_mclass(FunctionContext& context, Args&& args, OptArgs&&) {
     name.remove_prefix(std::min<std::size_t>(5, name.size()));
     std::string mclass = "m";
     mclass += name;
-    NodeList body = as_list(take(args, 0));
+    NodeList body = take_list(args, 0);
     const bool character_box = is_character_box(body);
     return ParseNode(context.parser.mode,
                      MClass{std::move(mclass), std::move(body), character_box});
@@ -64,7 +65,7 @@ HandlerResult handle_stackrel(FunctionContext& context, Args&& args, OptArgs&&) 
 // \@binrel{class from}{material}
 HandlerResult handle_binrel(FunctionContext& context, Args&& args, OptArgs&&) {
     std::string mclass = node_args::binrel_class(take(args, 0));
-    return ParseNode(context.parser.mode, MClass{std::move(mclass), as_list(take(args, 1)), false});
+    return ParseNode(context.parser.mode, MClass{std::move(mclass), take_list(args, 1), false});
 }
 
 }  // namespace

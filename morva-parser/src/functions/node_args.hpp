@@ -29,8 +29,9 @@ inline std::optional<std::string_view> enclosing_break(const FunctionContext& co
     return *context.break_on_token_text;
 }
 
-// The body of an ordgroup, or the node itself as a list of one.
-inline pn::NodeList as_list(pn::ParseNode node) {
+// The body of an ordgroup, or the node itself as a list of one. The node is taken by
+// reference: the body leaves it in place rather than after a move of the node into a parameter.
+inline pn::NodeList as_list(pn::ParseNode&& node) {
     if (auto* group = node.as<pn::OrdGroup>()) return std::move(group->body);
     pn::NodeList list;
     list.push_back(std::move(node));
@@ -38,12 +39,26 @@ inline pn::NodeList as_list(pn::ParseNode node) {
 }
 
 // The only element of a one-element ordgroup, or the node itself.
-inline pn::ParseNode as_one_node(pn::ParseNode node) {
+inline pn::ParseNode as_one_node(pn::ParseNode&& node) {
     // Moved straight into the result: a named copy on one of two return paths is moved twice.
     if (auto* group = node.as<pn::OrdGroup>(); group && group->body.size() == 1) {
         return std::move(group->body.front());
     }
-    return node;
+    return std::move(node);
+}
+
+// as_list of argument `index`, read where the argument lies rather than from a moved copy; the
+// empty list for a call that bypassed the registry, as the empty group of take gives.
+inline pn::NodeList take_list(Args& args, std::size_t index) {
+    if (index >= args.size()) return {};
+    return as_list(std::move(args[index]));
+}
+
+// as_one_node of argument `index`, read where the argument lies; the empty group of take for a
+// call that bypassed the registry.
+inline pn::ParseNode take_one_node(Args& args, std::size_t index) {
+    if (index >= args.size()) return take(args, index);
+    return as_one_node(std::move(args[index]));
 }
 
 // The text of a symbol node (atom, mathord, textord, op-token, accent-token, spacing); none

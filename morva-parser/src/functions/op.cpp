@@ -78,7 +78,7 @@ HandlerResult handle_op_text_nolimits(FunctionContext& context, Args&&, OptArgs&
 // \mathop{material}
 HandlerResult handle_mathop(FunctionContext& context, Args&& args, OptArgs&&) {
     Op op;
-    op.body = node_args::as_list(node_args::take(args, 0));
+    op.body = node_args::take_list(args, 0);
     return ParseNode(context.parser.mode, std::move(op));
 }
 

@@ -14,8 +14,8 @@ namespace {
 // form end.
 HandlerResult handle_operatorname(FunctionContext& context, Args&& args, OptArgs&&) {
     const bool with_limits = context.func_name == "\\operatornamewithlimits";
-    return ParseNode(context.parser.mode, OperatorName{node_args::as_list(node_args::take(args, 0)),
-                                                       with_limits, false, false});
+    return ParseNode(context.parser.mode,
+                     OperatorName{node_args::take_list(args, 0), with_limits, false, false});
 }
 
 }  // namespace

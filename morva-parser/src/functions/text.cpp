@@ -13,8 +13,8 @@ namespace {
 // \text{..} and its font forms: the text with the command that asked for it. What each command
 // name means for the font is the layout's business; the node keeps the name.
 HandlerResult handle_text(FunctionContext& context, Args&& args, OptArgs&&) {
-    return ParseNode(context.parser.mode, Text{node_args::as_list(node_args::take(args, 0)),
-                                               std::string(context.func_name)});
+    return ParseNode(context.parser.mode,
+                     Text{node_args::take_list(args, 0), std::string(context.func_name)});
 }
 
 }  // namespace
