@@ -63,6 +63,16 @@ constexpr unsigned alternative_bit(std::variant<Kinds...>*) {
     return 1u << index;
 }
 
+// The kinds kept out of the box (BoxContent::OUT_OF_LINE) take their block from the small-block
+// store, like the boxes and lists do.
+#define MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS                                  \
+    static void* operator new(std::size_t bytes) {                          \
+        return morva_types::block_store::allocate_bytes(bytes);             \
+    }                                                                       \
+    static void operator delete(void* fields, std::size_t bytes) noexcept { \
+        morva_types::block_store::deallocate_bytes(fields, bytes);          \
+    }
+
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
     struct HBox {
@@ -105,6 +115,7 @@ struct BoxContent {
     // White space of the box's size.
     struct Kern {};
     struct Fraction {
+        MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
         Owned<LayoutBox> numerator;
         Owned<LayoutBox> denominator;
         double numerator_shift = 0.0;    // numerator baseline above the baseline
@@ -117,6 +128,7 @@ struct BoxContent {
     // and a large formula's allocations mostly miss the allocator's small per-thread cache.
     struct ScriptParts;
     struct SupSub {
+        MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
         Owned<ScriptParts> parts;
         double sup_shift = 0.0;  // up
         double sub_shift = 0.0;  // down
@@ -139,6 +151,7 @@ struct BoxContent {
         double sign_size = 1.0;  // 1.0, 1.2, 1.8, 2.4 or at least 3.0
     };
     struct OpLimits {
+        MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
         Owned<LayoutBox> base;
         OptOwned<LayoutBox> upper;
         OptOwned<LayoutBox> lower;
@@ -199,6 +212,7 @@ struct BoxContent {
         bool fill = true;
     };
     struct Framed {
+        MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
         Owned<LayoutBox> inner;
         double padding = 0.0;
         double border_thickness = 0.0;
@@ -237,9 +251,22 @@ struct BoxContent {
     // An invisible box of the given size.
     struct Empty {};
 
-    using Value = std::variant<HBox, VBox, Glyph, GlyphRun, Rule, Kern, Fraction, SupSub, Radical,
-                               OpLimits, Accent, LeftRight, Grid, Path, Framed, Raised, Scaled,
-                               PathWithBox, OverRule, UnderRule, Placed, Empty>;
+    // The four kinds larger than the others, which would make every box of the tree as large
+    // as themselves, live behind a pointer: they are few in a tree (a fraction, a scripts box),
+    // and the glyphs and lists it is mostly made of are then walked and freed through a fifth
+    // less memory.
+    template <class Kind>
+    static constexpr bool OUT_OF_LINE =
+        std::is_same_v<Kind, Fraction> || std::is_same_v<Kind, SupSub> ||
+        std::is_same_v<Kind, OpLimits> || std::is_same_v<Kind, Framed>;
+    // What the variant holds for a kind.
+    template <class Kind>
+    using Stored = std::conditional_t<OUT_OF_LINE<Kind>, Owned<Kind>, Kind>;
+
+    using Value =
+        std::variant<HBox, VBox, Glyph, GlyphRun, Rule, Kern, Owned<Fraction>, Owned<SupSub>,
+                     Radical, Owned<OpLimits>, Accent, LeftRight, Grid, Path, Owned<Framed>, Raised,
+                     Scaled, PathWithBox, OverRule, UnderRule, Placed, Empty>;
     // Held in a union so that the destructor decides whether the variant's own is run: most
     // boxes of a tree are glyphs and kerns, which own nothing, and destroying a tree would
     // otherwise call through the variant's table of destructors for each of them.
@@ -252,7 +279,7 @@ struct BoxContent {
     // alternatives for every box built.
     template <class Kind>
     requires(!std::is_same_v<std::remove_cvref_t<Kind>, BoxContent>) BoxContent(Kind&& kind)
-        : value(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(kind)) {
+        : value(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {
     }  // NOLINT: implicit
 
     // Copying and moving visit every alternative: defined once in layout_box.cpp rather than in
@@ -278,15 +305,20 @@ struct BoxContent {
 
     template <class Kind>
     bool is() const {
-        return std::holds_alternative<Kind>(value);
+        return std::holds_alternative<Stored<Kind>>(value);
     }
     template <class Kind>
     Kind* as() {
-        return std::get_if<Kind>(&value);
+        return const_cast<Kind*>(std::as_const(*this).as<Kind>());
     }
     template <class Kind>
     const Kind* as() const {
-        return std::get_if<Kind>(&value);
+        if constexpr (OUT_OF_LINE<Kind>) {
+            const Owned<Kind>* fields = std::get_if<Owned<Kind>>(&value);
+            return fields ? fields->get() : nullptr;
+        } else {
+            return std::get_if<Kind>(&value);
+        }
     }
 
   private:

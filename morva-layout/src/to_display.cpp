@@ -150,6 +150,16 @@ struct QueuedSequence {
     void push_back(const Step& step) { steps.push_back(step); }
 };
 
+// The fields of a box's content, wherever the box keeps them.
+template <class Kind>
+const Kind& fields_of(const layout_box::Owned<Kind>& out_of_line) {
+    return *out_of_line;
+}
+template <class Kind>
+const Kind& fields_of(const Kind& in_line) {
+    return in_line;
+}
+
 [[noreturn]] void broken_grid(std::string_view what) {
     morva_types::morva_fatal(morva_types::text::format("malformed grid box: {}", what));
 }
@@ -456,7 +466,8 @@ class Walker {
     // What the box draws itself, and its sequence, each kind by its own rule.
     template <class Kids>
     void place_any(const Visit& v, Kids& kids) {
-        std::visit([&](const auto& content) { place(content, v, kids); }, v.box->content.value);
+        std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
+                   v.box->content.value);
     }
 
     // The box's sequence onto the work stack, first entry on top.
