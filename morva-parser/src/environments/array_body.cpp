@@ -62,9 +62,15 @@ error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
     return parser.parse_expression_impl(false, single_row ? "\\end"sv : "\\\\"sv);
 }
 
-// A right half's nodes behind their empty group, built in order: one allocation and one move
-// of each node, where putting the group in front afterwards shifts them all.
+// A right half's nodes behind their empty group. A list with room for one more node (most are:
+// the reader grows them by doubling) takes the group in front in place, its nodes shifted along
+// without an allocation; a full one is built again in order, with one allocation and one move
+// of each node, where an insertion would allocate and then shift them all.
 NodeList opened_right_half(Mode mode, NodeList nodes) {
+    if (nodes.size() < nodes.capacity()) {
+        nodes.emplace(nodes.begin(), mode, OrdGroup{NodeList(), std::nullopt});
+        return nodes;
+    }
     NodeList opened;
     opened.reserve(nodes.size() + 1);
     opened.emplace_back(mode, OrdGroup{NodeList(), std::nullopt});
