@@ -62,9 +62,15 @@ error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
     return parser.parse_expression_impl(false, single_row ? "\\end"sv : "\\\\"sv);
 }
 
-// A right half's nodes behind their empty group, built in order: one allocation and one move
-// of each node, where putting the group in front afterwards shifts them all.
+// A right half's nodes behind their empty group. A list with room for one more node (most are:
+// the reader grows them by doubling) takes the group in front in place, its nodes shifted along
+// without an allocation; a full one is built again in order, with one allocation and one move
+// of each node, where an insertion would allocate and then shift them all.
 NodeList opened_right_half(Mode mode, NodeList nodes) {
+    if (nodes.size() < nodes.capacity()) {
+        nodes.emplace(nodes.begin(), mode, OrdGroup{NodeList(), std::nullopt});
+        return nodes;
+    }
     NodeList opened;
     opened.reserve(nodes.size() + 1);
     opened.emplace_back(mode, OrdGroup{NodeList(), std::nullopt});
@@ -92,6 +98,12 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
     // One result object, filled in place: g++ 12 took the copies of a temporary optional
     // through the result for reads of an uninitialised string.
     std::optional<Measurement> gap;
+    // White space straight ahead in the input is that space, told without lexing it onto the
+    // expander's stack, from where the reader of the rules would have to take it again.
+    const macro_expander::MacroExpander& expander = parser.expander;
+    if (!parser.next_token && expander.stack.empty() && expander.lexer.at_white_space()) {
+        return gap;
+    }
     if (parser.expander.future().text == " ") return gap;
     MORVA_TRY(group, parser.parse_size_group(true));
     if (group) {
@@ -149,8 +161,35 @@ ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double 
 
 }  // namespace
 
+namespace {
+
+// Reads the next token as the lookahead when it is one byte of the input that names no macro,
+// past white space that names none either, as the parser's own reading of such a byte does:
+// that token is no rule and no \relax, so the general reading of a lookahead, with its
+// expansion, is not needed to tell. False when the token is anything else, still to be read.
+bool read_plain_byte(Parser& parser) {
+    if (parser.next_token || !parser.expander.stack.empty()) return false;
+    morva_lexer::lexer::Lexer& lexer = parser.expander.lexer;
+    const macro_expander::MacroNamespace& macros = parser.expander.macros;
+    if (lexer.at_white_space()) {
+        if (macros.may_define(" ")) return false;
+        lexer.skip_white_space();
+    }
+    morva_lexer::lexer::Span span;
+    if (!lexer.next_plain_byte(span)) return false;
+    if (macros.may_define(span.text)) {
+        parser.expander.stack.emplace_back(span.text, span.loc());
+        return false;
+    }
+    parser.next_token.emplace(span.text, span.loc());
+    return true;
+}
+
+}  // namespace
+
 error::Result<std::vector<bool>> get_hlines(Parser& parser) {
     std::vector<bool> lines;
+    if (read_plain_byte(parser)) return lines;
     MORVA_TRY_STATUS(parser.consume_spaces());
     MORVA_TRY(first, parser.peek());
     if (text_is(first->text, "\\relax")) {

@@ -51,6 +51,10 @@ bool ends_row(const Token& token) {
     return token.is("\\\\") || token.is("\\cr");
 }
 
+bool ends_body(const Token& token) {
+    return token.is("\\end") || token.is_eof();
+}
+
 // The raw tokens up to the \end of the body (or the end of the input), left where they are.
 std::vector<Token> collect_body(parser::Parser& parser) {
     // A lookahead the parser holds is the body's first token: it goes back to be read raw.
@@ -58,11 +62,22 @@ std::vector<Token> collect_body(parser::Parser& parser) {
         parser.expander.push_token(std::move(*parser.next_token));
         parser.next_token.reset();
     }
+    macro_expander::MacroExpander& expander = parser.expander;
     std::vector<Token> tokens;
+    while (!expander.stack.empty()) {
+        if (ends_body(expander.stack.back())) return tokens;
+        tokens.push_back(expander.pop_token());
+    }
+    // Once nothing is pending, the tokens that reading the stack would lex one by one are taken
+    // from the lexer straight into the body, without each being pushed and popped; the token
+    // that ends the body is left pending, as reading the stack leaves it.
     for (;;) {
-        const Token& next = parser.expander.future();
-        if (next.is("\\end") || next.is_eof()) return tokens;
-        tokens.push_back(parser.expander.pop_token());
+        Token next = expander.lexer.lex();
+        if (ends_body(next)) {
+            expander.push_token(std::move(next));
+            return tokens;
+        }
+        tokens.push_back(std::move(next));
     }
 }
 

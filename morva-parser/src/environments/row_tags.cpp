@@ -18,16 +18,20 @@ OrdGroup* cell_group(ParseNode& cell) {
     return looked_at->as<OrdGroup>();
 }
 
+// How many \tag and \nonumber nodes a cell's list holds and where the first of each stands,
+// which is all that the checks of a row need: counted in one pass, with no list of places.
 struct TrailingMarks {
-    std::vector<std::size_t> tags;
-    std::vector<std::size_t> nonumbers;
+    std::size_t tags = 0;
+    std::size_t nonumbers = 0;
+    std::size_t first_tag = 0;
+    std::size_t first_nonumber = 0;
 };
 
 TrailingMarks find_marks(const NodeList& nodes) {
     TrailingMarks marks;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].is<Tag>()) marks.tags.push_back(i);
-        if (nodes[i].is<NoNumber>()) marks.nonumbers.push_back(i);
+        if (nodes[i].is<Tag>() && marks.tags++ == 0) marks.first_tag = i;
+        if (nodes[i].is<NoNumber>() && marks.nonumbers++ == 0) marks.first_nonumber = i;
     }
     return marks;
 }
@@ -64,20 +68,20 @@ error::Result<ArrayTag> extract_trailing_tag_from_last_cell(std::vector<ParseNod
     const TrailingMarks marks = find_marks(nodes);
     const std::size_t last = nodes.empty() ? 0 : nodes.size() - 1;
 
-    if (!marks.nonumbers.empty()) {
-        if (!marks.tags.empty()) {
+    if (marks.nonumbers > 0) {
+        if (marks.tags > 0) {
             return error::fail("Cannot use both \\tag and \\nonumber in the same row");
         }
-        if (marks.nonumbers.size() > 1) return error::fail("Multiple \\nonumber in a row");
-        if (marks.nonumbers.front() != last) {
+        if (marks.nonumbers > 1) return error::fail("Multiple \\nonumber in a row");
+        if (marks.first_nonumber != last) {
             return error::fail("\\nonumber must appear at the end of the row");
         }
         nodes.pop_back();
         return unnumbered();
     }
-    if (marks.tags.empty()) return fallback;
-    if (marks.tags.size() > 1) return error::fail("Multiple \\tag in a row");
-    if (marks.tags.front() != last) {
+    if (marks.tags == 0) return fallback;
+    if (marks.tags > 1) return error::fail("Multiple \\tag in a row");
+    if (marks.first_tag != last) {
         return error::fail("\\tag must appear at the end of the row after the equation body");
     }
     NodeList content = std::move(nodes.back().as<Tag>()->tag);

@@ -82,9 +82,22 @@ constexpr std::size_t kPlainNameChars = 15;
 bool lexes_alone(const morva_lexer::lexer::Lexer& lexer, std::size_t at) {
     const std::string_view input = lexer.input();
     const auto c = static_cast<unsigned char>(input[at]);
-    const bool plain = c < 0x80 && c != '\\' && !morva_lexer::lexer::is_tex_whitespace(c) &&
-                       lexer.catcodes().ascii_unset(c);
-    return plain && (at + 1 == input.size() || static_cast<unsigned char>(input[at + 1]) < 0x80);
+    return lexer.catcodes().plain(c) &&
+           (at + 1 == input.size() || static_cast<unsigned char>(input[at + 1]) < 0x80);
+}
+
+// is_plain_name_char of the one-byte token that the byte at `at` of the input is lexed as, and
+// whether it is lexed so: the letter or star is tested first, so that the catcode and the macro
+// table are asked only of name bytes, without a token made for each.
+bool is_plain_name_byte(const parser::Parser& parser, const morva_lexer::lexer::Lexer& lexer,
+                        std::size_t at) {
+    const std::string_view input = lexer.input();
+    const char c = input[at];
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
+    if (!plain || !lexes_alone(lexer, at)) return false;
+    const macro_expander::MacroNamespace& macros = parser.expander.macros;
+    const std::string_view text = input.substr(at, 1);
+    return !(macros.may_define(text) && macros.has(text));
 }
 
 // read_plain_name's reading when nothing is pending before the lexer: the bytes of the input
@@ -100,9 +113,7 @@ std::optional<std::string> plain_name_in_input(const parser::Parser& parser,
     }
     std::size_t at = open + 1;
     while (at < input.size() && at - open <= kPlainNameChars && input[at] != '}') {
-        if (!lexes_alone(lexer, at) || !is_plain_name_char(parser, {input.substr(at, 1), {}})) {
-            return std::nullopt;
-        }
+        if (!is_plain_name_byte(parser, lexer, at)) return std::nullopt;
         ++at;
     }
     const std::size_t length = at - open - 1;
