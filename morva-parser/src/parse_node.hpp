@@ -65,9 +65,11 @@ std::string_view align_type_name(AlignType t);
 std::string_view line_style_name(ProofLineStyle s);
 
 // A TeX dimension as written: the number with its sign and the unit name (pt, em, mu, ...).
+// The unit is a NodeText, so that the kinds holding a dimension (kerns, sizes, raised boxes)
+// move as bytes.
 struct Measurement {
     double number = 0.0;
-    std::string unit;
+    NodeText unit;
     friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
@@ -274,7 +276,7 @@ MORVA_DESCRIBE_KIND(OperatorName, MORVA_CHILD(body, Same), MORVA_FIELD(alwaysHan
                     MORVA_FIELD(limits), MORVA_FIELD(parentIsSupSub));
 
 struct Font {
-    std::string font;  // command name without its backslash, e.g. "mathbf"
+    NodeText font;  // command name without its backslash, e.g. "mathbf"; moves as bytes
     NodeBox body;
     friend bool operator==(const Font&, const Font&) = default;
 };
@@ -717,8 +719,9 @@ enum class NodeKind : std::uint8_t {
 
 // Whether a kind held in a node stays valid when its bytes are copied to another place and the
 // old ones are abandoned: a box is one pointer; the symbols' text is inline bytes or a pointer;
-// lists are three pointers; the rest are plain values. A kind is listed here only when each of
-// its members is one of those (a std::string kept in place, a map or a nested variant is not).
+// lists are three pointers; a dimension is a number and its unit's text; the rest are plain
+// values. A kind is listed here only when each of its members is one of those (a std::string
+// kept in place, a map or a nested variant is not).
 template <class Kind>
 constexpr bool moves_as_bytes() {
     if constexpr (kKindIsBoxed<Kind>) {
@@ -734,7 +737,9 @@ constexpr bool moves_as_bytes() {
                std::is_same_v<Kind, Overline> || std::is_same_v<Kind, Underline> ||
                std::is_same_v<Kind, HBox> || std::is_same_v<Kind, VCenter> ||
                std::is_same_v<Kind, CdLabelParent> || std::is_same_v<Kind, Internal> ||
-               std::is_same_v<Kind, NoNumber>;
+               std::is_same_v<Kind, NoNumber> || std::is_same_v<Kind, Font> ||
+               std::is_same_v<Kind, Kern> || std::is_same_v<Kind, Size> ||
+               std::is_same_v<Kind, RaiseBox>;
     }
 }
 inline constexpr bool kKindMovesAsBytes[] = {

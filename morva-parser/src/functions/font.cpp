@@ -19,16 +19,18 @@ std::string_view canonical_font_command(std::string_view name) {
     return name;
 }
 
-std::string without_backslash(std::string_view name) {
+std::string_view without_backslash(std::string_view name) {
     if (name.starts_with('\\')) name.remove_prefix(1);
-    return std::string(name);
+    return name;
 }
 
 // \mathrm \mathit \mathbf \mathnormal \mathsfit \mathbb \mathcal \mathfrak \mathscr \mathsf
 // \mathtt and the aliases \Bbb \bold \frak
 HandlerResult handle_font(FunctionContext& context, Args&& args, OptArgs&&) {
-    std::string font = without_backslash(canonical_font_command(context.func_name));
-    return ParseNode(context.parser.mode, Font{std::move(font), node_args::take_one_node(args, 0)});
+    // The name goes straight into the node's text, without a std::string in between.
+    return ParseNode(context.parser.mode,
+                     Font{without_backslash(canonical_font_command(context.func_name)),
+                          node_args::take_one_node(args, 0)});
 }
 
 // \boldsymbol \bm: always an ordinary atom
@@ -42,7 +44,7 @@ HandlerResult handle_boldsymbol(FunctionContext& context, Args&& args, OptArgs&&
 // \rm \sf \tt \bf \it \cal: the rest of the group, up to an infix operator
 HandlerResult handle_old_font(FunctionContext& context, Args&&, OptArgs&&) {
     // \rm -> mathrm, \cal -> mathcal
-    std::string font = "math" + without_backslash(context.func_name);
+    std::string font = "math" + std::string(without_backslash(context.func_name));
     parser::Parser& parser = context.parser;
     MORVA_TRY(body, parser.parse_expression(true, node_args::enclosing_break(context)));
     const Mode mode = parser.mode;

@@ -10,7 +10,7 @@ using namespace parse_node;
 // layout converts whatever was written.
 HandlerResult handle_kern(FunctionContext& context, Args&& args, OptArgs&&) {
     Measurement dimension{0.0, "em"};
-    if (const auto* size = args.front().as<Size>()) dimension = size->value;
+    if (auto* size = args.front().as<Size>()) dimension = std::move(size->value);
     return ParseNode(context.parser.mode, Kern{std::move(dimension)});
 }
 
