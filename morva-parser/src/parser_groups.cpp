@@ -492,6 +492,38 @@ bool is_ascii_text(std::string_view text) {
     return true;
 }
 
+// A size's magnitude ("12", "1.", "1.5", ".5") of at most 15 digits: its digits as an integer
+// and the power of ten to divide it by are both exact doubles, so their quotient is the
+// correctly rounded value the general reader gives, without its call. None for a longer one.
+std::optional<double> short_magnitude(std::string_view magnitude) {
+    constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool after_point = false;
+    for (const char c : magnitude) {
+        if (c == '.') {
+            after_point = true;
+            continue;
+        }
+        if (++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (after_point) ++fraction;
+    }
+    return static_cast<double>(digits) / kPowersOfTen[fraction];
+}
+
+// The value of a matched size: magnitudes too large for a double read as infinity.
+double size_number(const argument_patterns::SizeValue& value) {
+    if (const std::optional<double> magnitude = short_magnitude(value.magnitude)) {
+        return value.sign == "-" ? -*magnitude : *magnitude;
+    }
+    std::string digits(value.sign);
+    digits += value.magnitude;
+    return number_text::parse_decimal(digits).value_or(0.0);
+}
+
 }  // namespace
 
 Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
@@ -540,11 +572,7 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     // A magnitude too large for a double would flow on as infinity; it is as unusable as text
     // that is no size at all.
     std::optional<double> number;
-    if (value) {
-        std::string digits(value->sign);
-        digits += value->magnitude;
-        number = number_text::parse_decimal(digits).value_or(0.0);
-    }
+    if (value) number = size_number(*value);
     if (!value || !std::isfinite(*number)) {
         return error::fail_at(morva_types::text::format("Invalid size: '{}'", text), *loc);
     }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "morva-parser/src/number_text.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
 
 namespace positioning_commands_test {
@@ -63,6 +66,37 @@ TEST(PositioningCommands, KernsCopyTheLengthWhateverItsUnit) {
         const auto* kern = nodes->front().as<Kern>();
         ASSERT_NE(kern, nullptr) << nodes->front().type_name();
         EXPECT_EQ(kern->dimension, c.dimension);
+    }
+}
+
+// A magnitude of up to 15 digits is read without the general decimal reader: both must give
+// the same double, sign of zero included.
+TEST(PositioningCommands, KernMagnitudesReadAsTheDecimalReaderReadsThem) {
+    const char* const magnitudes[] = {
+        "0",
+        "-0",
+        "1.",
+        ".5",
+        "-.5",
+        "0.1",
+        "0.3",
+        "2.675",
+        "123456789012345",
+        "1234567890.12345",
+        "0.000000000000001",
+        "9.99999999999999",
+        "1234567890123456",
+        "0.1234567890123456789",
+        "+7.25",
+    };
+    for (const char* magnitude : magnitudes) {
+        SCOPED_TRACE(magnitude);
+        const std::string tex = std::string("\\kern") + magnitude + "pt";
+        const Kern kern = only<Kern>(tex);
+        const std::optional<double> expected = morva_parser::number_text::parse_decimal(magnitude);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(kern.dimension.number, *expected);
+        EXPECT_EQ(std::signbit(kern.dimension.number), std::signbit(*expected));
     }
 }
 
