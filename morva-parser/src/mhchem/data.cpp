@@ -78,6 +78,7 @@ std::expected<Task, std::string> read_task(const json::Value& value) {
     Task task;
     const json::Value* next = value.find("nextState");
     if (next && next->as_string()) task.nextState = *next->as_string();
+    task.moves = task.nextState.has_value();
     task.revisit = bool_member(value, "revisit");
     task.toContinue = bool_member(value, "toContinue");
     const json::Value* list = value.find("action_");
@@ -101,7 +102,8 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
     machine.hasLocalActions = bool_member(value, "hasLocalActions");
     for (const auto& [state_name, list] : *transitions->as_object()) {
         if (!list.as_array()) return std::unexpected("state " + state_name + " is not a list");
-        State state{state_name, {}};
+        State state;
+        state.name = state_name;
         for (const json::Value& item : *list.as_array()) {
             auto pattern = string_member(item, "pattern");
             if (!pattern) return std::unexpected(pattern.error());
@@ -109,8 +111,9 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
             if (!task_value) return std::unexpected("transition without task");
             auto task = read_task(*task_value);
             if (!task) return std::unexpected(task.error());
-            state.transitions.push_back(
-                {std::move(*pattern), {}, {}, true, nullptr, std::move(*task)});
+            Transition& transition = state.transitions.emplace_back();
+            transition.pattern = std::move(*pattern);
+            transition.task = std::move(*task);
         }
         machine.state_index.emplace(state_name, machine.states.size());
         machine.states.push_back(std::move(state));

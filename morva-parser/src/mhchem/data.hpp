@@ -68,10 +68,13 @@ struct PatternRef {
     std::size_t table_index = 0;
 };
 
+// A run reads the members of its machine's transitions and actions that decide a step first,
+// and only those, so they come first: a step then touches one or two cache lines of each
+// rather than the ends of records laid out in document order.
 struct ActionSpec {
-    std::string type_;
-    std::optional<json::Value> option;
     actions::ResolvedAction resolved;  // for the machine that holds it
+    std::optional<json::Value> option;
+    std::string type_;
 
     // The option when it is a JSON string.
     std::optional<std::string_view> option_text() const {
@@ -83,15 +86,21 @@ struct ActionSpec {
 inline constexpr std::size_t kNoState = static_cast<std::size_t>(-1);
 
 struct Task {
-    std::optional<std::string> nextState;
+    std::vector<ActionSpec> action_;
     // The list of the next state (its own, or "*"); kNoState when the machine has neither.
     std::size_t next_list = kNoState;
     bool revisit = false;
     bool toContinue = false;
-    std::vector<ActionSpec> action_;
+    bool moves = false;  // whether nextState is set: a run asks it at every step
+    std::optional<std::string> nextState;
 };
 
-struct Transition {
+// Each on a cache line of its own, which holds what a step reads of it.
+struct alignas(64) Transition {
+    // The table expression of the pattern when it is matched by hand ("empty", "else", a run of
+    // digits, ...): a pass asks it first, without a call into the matcher.
+    const regex::Regex* by_hand = nullptr;
+    Task task;
     std::string pattern;
     PatternRef matcher;
     // The bytes a match of the pattern can start with; none when any may. Lets a pass skip,
@@ -99,10 +108,6 @@ struct Transition {
     std::optional<regex::Regex::ByteSet> first_bytes;
     // Whether the pattern matches the empty text (or fails on it), found once on loading.
     bool may_match_empty = true;
-    // The table expression of the pattern when it is matched by hand ("empty", "else", a run of
-    // digits, ...): a pass asks it first, without a call into the matcher.
-    const regex::Regex* by_hand = nullptr;
-    Task task;
 
     bool may_match(std::string_view input) const {
         if (input.empty()) return may_match_empty;
@@ -113,13 +118,14 @@ struct Transition {
 };
 
 struct State {
-    std::string name;
     std::vector<Transition> transitions;
+    std::vector<std::vector<std::uint16_t>> candidate_lists{};
     // For each first byte of the remaining input (and, at kEmptyInput, for an empty one), the
-    // transitions that can match it, in list order: a pass tries only those.
+    // transitions that can match it (an index into candidate_lists), in list order: a pass
+    // tries only those.
     static constexpr std::size_t kEmptyInput = 256;
     std::array<std::uint16_t, kEmptyInput + 1> candidate_list{};
-    std::vector<std::vector<std::uint16_t>> candidate_lists{};
+    std::string name;
 
     const std::vector<std::uint16_t>& candidates(std::string_view input) const {
         const std::size_t slot = input.empty() ? kEmptyInput : static_cast<unsigned char>(input[0]);

@@ -84,7 +84,8 @@ class Run {
         for (;;) {
             if (!ctx_.charges.step()) return error::fail(std::string(kStepLimitMessage));
             if (list == data::kNoState) {
-                return error::fail("no transitions for state " + std::string(state_));
+                return error::fail("no transitions for state " +
+                                   (state_name_ ? *state_name_ : std::string("0")));
             }
             MHCHEM_TRY(outcome, pass(list));
             if (outcome == Outcome::Done) return {};
@@ -138,8 +139,9 @@ class Run {
                 MHCHEM_TRY_STATUS(
                     actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
-            if (t.task.nextState) {
-                state_ = *t.task.nextState;
+            if (t.task.moves) {
+                // Only a message reads the name, so its text is not fetched here.
+                state_name_ = &*t.task.nextState;
                 current_list_ = t.task.next_list;
             }
             if (remaining_.empty()) return Outcome::Done;
@@ -160,7 +162,7 @@ class Run {
 
     const RuntimeCtx& ctx_;
     const data::MachineDef& machine_;
-    std::string_view state_ = "0";
+    const std::string* state_name_ = nullptr;  // none for the first state, "0"
     std::size_t current_list_ = data::kNoState;
     Buffer buffer_;
     NodeList& output_;

@@ -179,15 +179,17 @@ class Regex {
     // nearby required byte in `find` stand in for them.
     void match_without_start_searches(std::string_view pattern);
 
-    std::shared_ptr<const Code> code_;
-    std::uint32_t capture_count_ = 0;
+    // What match_by_hand reads comes first, so that a coded shape is answered from one cache
+    // line of the expression.
+    Shape shape_ = Shape::General;
+    CodedMatcher coded_ = nullptr;  // for Shape::Coded
     // For a hand-matched shape, what the engine answers for each ASCII character alone:
     // kNotMember, kMember, or kAskEngine where the answer may depend on what follows.
     enum : std::uint8_t { kNotMember, kMember, kAskEngine };
-    Shape shape_ = Shape::General;
     std::array<std::uint8_t, 128> ascii_members_{};
+    std::shared_ptr<const Code> code_;
+    std::uint32_t capture_count_ = 0;
     std::optional<ByteSet> shape_first_bytes_;
-    CodedMatcher coded_ = nullptr;  // for Shape::Coded
     // A byte that every match contains, when the engine names one: a text without it is
     // passed over without a call into the engine.
     std::optional<char> required_byte_;
