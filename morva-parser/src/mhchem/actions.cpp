@@ -367,10 +367,11 @@ Status output_color(const ActionCall& call) {
 // Node `name` over the "o" machine's nodes of the token.
 Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(text, token_string(call.ctx, call.token));
-    MHCHEM_TRY(node, call.ctx.typed(call.what().name));
-    MHCHEM_TRY(inner, go_machine(call.ctx, text.view(), "o"));
-    MHCHEM_TRY_STATUS(call.ctx.member_list(node, "p1", std::move(inner)));
-    return push(call.out, std::move(node));
+    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().name));
+    // The run fills the node's one list where it stays.
+    NodeList* inner = call.ctx.open_member_list(*node, "p1");
+    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), "o", *inner));
+    return call.ctx.charge_list_member("p1");
 }
 
 // The output actions of the formula machines ("ce" and the machines it runs).

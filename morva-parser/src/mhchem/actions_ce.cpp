@@ -113,12 +113,14 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     const bool oxidation = kind && *kind == "oxidation";
     MHCHEM_TRY(node, ctx.add_typed(out, "chemfive", 7));
     // Each part is converted from its field, which no conversion touches (a run has a buffer of
-    // its own), and the fields are then absent, as if all six had been taken out first.
+    // its own), and the fields are then absent, as if all six had been taken out first. A run
+    // fills its member's list in place: the node has room for all its members, so the lists
+    // stay where they are while the later ones are added.
     for (std::size_t i = 0; i < kParts.size(); ++i) {
         const std::string_view machine = i == 5 && oxidation ? "oxidation" : kPartMachines[i];
-        NodeList list;
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, buffer.view(kParts[i]), machine, list));
-        MHCHEM_TRY_STATUS(ctx.add_member_list(*node, kPartKeys[i], std::move(list)));
+        NodeList* list = ctx.open_member_list(*node, kPartKeys[i]);
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, buffer.view(kParts[i]), machine, *list));
+        MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
     }
     for (const Field f : kParts) buffer[f].reset();
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(*node, "dType", std::move(*kind)));

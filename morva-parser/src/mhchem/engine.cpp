@@ -205,8 +205,8 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
 
 }  // namespace
 
-Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
-                       NodeList& out) {
+Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                            NodeList& out) {
     return run_machine<true>(ctx, input, machine, out);
 }
 
@@ -218,7 +218,7 @@ Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
                             std::string_view machine) {
     NodeList out;
-    MHCHEM_TRY_STATUS(go_machine_into(ctx, input, machine, out));
+    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, out));
     return out;
 }
 

@@ -103,6 +103,12 @@ Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList&
     return {};
 }
 
+NodeList* RuntimeCtx::open_member_list(Node& object, std::string_view key) const {
+    auto* members = std::get_if<std::vector<Member>>(&object.value);
+    if (!members) return nullptr;
+    return &members->emplace_back(key, NodeList()).value.emplace<NodeList>();
+}
+
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
     MHCHEM_TRY_STATUS(charge_member(key));
     return store_member(object, key, std::move(text));

@@ -85,6 +85,11 @@ struct RuntimeCtx {
     // The same, charged the same, for a key the object does not hold yet (a node being built
     // with fixed, distinct keys): the member is added at the end without looking for it.
     Status add_member_list(Node& object, std::string_view key, NodeList&& list) const;
+    // The empty list of a new member `key`, added at the end of the object, for a caller that
+    // fills it in place and then charges it with charge_list_member: the members and charges
+    // are then those of add_member_list with the filled list. Null for a string node.
+    NodeList* open_member_list(Node& object, std::string_view key) const;
+    Status charge_list_member(std::string_view key) const { return charge_member(key); }
     // An owned text: its bytes were charged when it was made; only the node is charged.
     Status member_owned(Node& object, std::string_view key, std::string text) const;
     // A borrowed text: copied, at "mhchem string value".
