@@ -386,7 +386,7 @@ Status output_state_of_aggregation(const ActionCall& call) {
             std::optional<int> entity_follows;
             const double* number = action.option ? action.option->as_number() : nullptr;
             if (number) entity_follows = static_cast<int>(*number);
-            return push_all(out, ce_output(ctx, buffer, entity_follows));
+            return ce_output_into(ctx, buffer, entity_follows, out);
         }
         case ActionKind::CeOAfterD:
             return push_all(out, ce_o_after_d(ctx, buffer, call.token));

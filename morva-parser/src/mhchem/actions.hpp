@@ -91,6 +91,9 @@ Status add_text_value(const RuntimeCtx& ctx, NodeList& out, TokenText text);
 // "output" when it is a number (2: the entity may carry an amount).
 Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
                            std::optional<int> entity_follows);
+// The same, adding the nodes at the end of `out`.
+Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> entity_follows,
+                      NodeList& out);
 Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
 Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token,
                              bool after_d);

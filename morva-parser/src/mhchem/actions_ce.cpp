@@ -44,20 +44,18 @@ Result<NodeList> arrow_label(const RuntimeCtx& ctx, const std::optional<std::str
     return ce_node_list(ctx, text, kind && *kind == "M" ? "tex-math" : "ce");
 }
 
-Result<NodeList> ce_arrow(const RuntimeCtx& ctx, Buffer& buffer) {
+Status ce_arrow(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
     std::optional<std::string> r = buffer.take(Field::r);
     std::optional<std::string> rd = buffer.take(Field::rd);
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
-    MHCHEM_TRY(arrow, ctx.typed("arrow", 3));
-    MHCHEM_TRY_STATUS(ctx.member_owned(arrow, "r", std::move(*r)));
-    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rd", std::move(above)));
-    MHCHEM_TRY_STATUS(ctx.add_member_list(arrow, "rq", std::move(below)));
+    MHCHEM_TRY(arrow, ctx.add_typed(out, "arrow", 3));
+    MHCHEM_TRY_STATUS(ctx.member_owned(*arrow, "r", std::move(*r)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(*arrow, "rd", std::move(above)));
+    MHCHEM_TRY_STATUS(ctx.add_member_list(*arrow, "rq", std::move(below)));
     buffer.clear_soft();
-    NodeList out;
-    out.push_back(std::move(arrow));
-    return out;
+    return {};
 }
 
 // A charge written like an oxidation number turns "kv" into "oxidation"; "kv" without one and
@@ -98,14 +96,20 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
 
 Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
                            std::optional<int> entity_follows) {
-    if (buffer.is_set(Field::r)) return ce_arrow(ctx, buffer);
+    NodeList out;
+    MHCHEM_TRY_STATUS(ce_output_into(ctx, buffer, entity_follows, out));
+    return out;
+}
+
+Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> entity_follows,
+                      NodeList& out) {
+    if (buffer.is_set(Field::r)) return ce_arrow(ctx, buffer, out);
     bool any = false;
     for (const Field f : kParts) any = any || buffer.is_set(f);
     if (!any && !entity_follows) {
         buffer.clear_soft();
-        return NodeList{};
+        return {};
     }
-    NodeList out;
     if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_typed(out, "entitySkip", 0));
     MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
     move_lone_parts(buffer, entity_follows);
@@ -125,7 +129,7 @@ Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
     for (const Field f : kParts) buffer[f].reset();
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(*node, "dType", std::move(*kind)));
     buffer.clear_soft();
-    return out;
+    return {};
 }
 
 Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token) {
