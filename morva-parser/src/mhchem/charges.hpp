@@ -62,6 +62,14 @@ class Charges {
         return charge_each(pieces);
     }
 
+    // Adds `sum`, the sum of some pieces, to the tally when it fits there, which is when each
+    // piece would have been accepted in turn; false, changing nothing, otherwise (also outside
+    // a tally), and the pieces are then to be charged one by one with charge_all. Lets a caller
+    // whose charges nearly always fit answer them inline.
+    [[gnu::always_inline]] bool fits_on_tally(const Cost& sum) {
+        return mode_ == Mode::Tallying && add_to_tally(sum);
+    }
+
     // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                     std::string_view site) {

@@ -29,16 +29,10 @@ Result<Node> RuntimeCtx::object() const {
     return Node{std::vector<Member>{}, {}, false};
 }
 
-namespace {
-
-constexpr std::string_view kType = "type_";
-
-}  // namespace
-
-Status RuntimeCtx::charge_typed(std::string_view kind) const {
+Status RuntimeCtx::charge_typed_each(std::string_view kind) const {
     // As `object` and `member_copy` charge for storing "type_" as a member.
     MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, 0, 1}, "mhchem structure"},
-                                          {Cost{0, kType.size(), 1}, "mhchem object member"},
+                                          {Cost{0, kTypeKey.size(), 1}, "mhchem object member"},
                                           {Cost{0, kind.size(), 1}, "mhchem string value"}}));
     return {};
 }
@@ -57,7 +51,7 @@ Result<Node> RuntimeCtx::typed_by_name(std::string_view kind, std::size_t member
     Node node{std::vector<Member>{}, {}, false};
     auto& list = std::get<std::vector<Member>>(node.value);
     list.reserve(members + 1);
-    std::get<std::string>(list.emplace_back(kType).value).assign(kind);
+    std::get<std::string>(list.emplace_back(kTypeKey).value).assign(kind);
     return node;
 }
 
@@ -84,7 +78,7 @@ Status store_member(Node& object, std::string_view key, Value&& value) {
 }  // namespace
 
 // A member and the node of its value.
-Status RuntimeCtx::charge_member(std::string_view key) const {
+Status RuntimeCtx::charge_member_each(std::string_view key) const {
     MHCHEM_TRY_STATUS(charges.charge_all(
         {{Cost{0, key.size(), 1}, "mhchem object member"}, {Cost{0, 0, 1}, "mhchem structure"}}));
     return {};
@@ -106,7 +100,7 @@ Status RuntimeCtx::add_member_list(Node& object, std::string_view key, NodeList&
 NodeList* RuntimeCtx::open_member_list(Node& object, std::string_view key) const {
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return nullptr;
-    return &members->emplace_back(key, NodeList()).value.emplace<NodeList>();
+    return std::get_if<NodeList>(&members->emplace_back(key, NodeList()).value);
 }
 
 Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string text) const {
@@ -184,7 +178,7 @@ Result<std::string> RuntimeCtx::text(std::string_view s) const {
     return std::move(copy);
 }
 
-Status RuntimeCtx::append(std::string& out, std::string_view s) const {
+Status RuntimeCtx::append_each(std::string& out, std::string_view s) const {
     MHCHEM_TRY_STATUS(charges.append(out, s));
     return {};
 }

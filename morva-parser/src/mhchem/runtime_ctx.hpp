@@ -109,16 +109,39 @@ struct RuntimeCtx {
     Status add_value_copy(NodeList& out, std::string_view text) const;
 
     // ---- Texts, charged as the budget's own operations charge them. ----
-    Result<std::string> text(std::string_view s) const;         // "text copy"
-    Status append(std::string& out, std::string_view s) const;  // "text append"
+    Result<std::string> text(std::string_view s) const;  // "text copy"
+    // "text append"; inline where the piece fits the tally, as most do.
+    Status append(std::string& out, std::string_view s) const {
+        if (charges.fits_on_tally(Cost{0, s.size(), 0})) [[likely]] {
+            out.append(s);
+            return {};
+        }
+        return append_each(out, s);
+    }
+    Status append_each(std::string& out, std::string_view s) const;
     Result<std::string> join(
         std::initializer_list<std::string_view> pieces) const;  // "formatted text"
 
   private:
-    // What storing "type_" as a member charges.
-    Status charge_typed(std::string_view kind) const;
-    // What storing a member whose value is a list or an owned text charges.
-    Status charge_member(std::string_view key) const;
+    // What storing "type_" as a member charges: a structure node, the member "type_" and its
+    // text, each a node. Answered inline where they fit the tally.
+    Status charge_typed(std::string_view kind) const {
+        if (charges.fits_on_tally(Cost{0, kTypeKey.size() + kind.size(), 3})) [[likely]] {
+            return {};
+        }
+        return charge_typed_each(kind);
+    }
+    Status charge_typed_each(std::string_view kind) const;
+    // What storing a member whose value is a list or an owned text charges: the member with its
+    // key, and the node of its value.
+    Status charge_member(std::string_view key) const {
+        if (charges.fits_on_tally(Cost{0, key.size(), 2})) [[likely]]
+            return {};
+        return charge_member_each(key);
+    }
+    Status charge_member_each(std::string_view key) const;
+
+    static constexpr std::string_view kTypeKey = "type_";
 };
 
 }  // namespace morva_parser::mhchem
