@@ -19,10 +19,17 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), is_digit);
 }
 
-// The loop of a run takes a step before each pass over the transitions.
-Status step(const RuntimeCtx& ctx) {
-    if (!ctx.charges.step()) return error::fail(std::string(kStepLimitMessage));
-    return {};
+[[gnu::noinline]] Status out_of_steps() {
+    return error::fail(std::string(kStepLimitMessage));
+}
+
+// The loop of a run takes a step before each pass over the transitions. Inline: a known course
+// takes a few for each character, and the message is made only when the steps run out.
+[[gnu::always_inline]] inline Status step(const RuntimeCtx& ctx) {
+    if (ctx.charges.step()) [[likely]] {
+        return {};
+    }
+    return out_of_steps();
 }
 
 // What the actions "copy" and "rm" add for a piece of the input.
