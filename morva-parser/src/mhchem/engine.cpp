@@ -43,17 +43,15 @@ std::string_view appended(std::string_view input, const utf8::Decoded& d, std::s
 // Line feeds become blanks, dashes hyphens and the ellipsis three full stops; a byte that is
 // no UTF-8 becomes U+FFFD, so the expressions always see well-formed text. Each character is
 // charged at "text append" with the bytes it appends; characters of equal length in a row are
-// handed to the charges as one run. The result is `input` itself when every character stands
-// for itself (the input outlives the run), else the normalised copy made in `out`.
-Result<std::string_view> normalise(Charges& charges, std::string_view input, std::string& out) {
-    const bool plain = std::all_of(input.begin(), input.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '\n';
-    });
-    if (plain) {
-        // Every character is one byte that stands for itself.
-        MHCHEM_TRY_STATUS(charges.charge_bytes(1, input.size(), "text append"));
-        return input;
-    }
+// handed to the charges as one run. A run works on `input` itself when every character stands
+// for itself (the input outlives the run), as in nearly every text, which is told here.
+bool stands_for_itself(std::string_view input) {
+    return std::all_of(input.begin(), input.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n'; });
+}
+// Else the normalised copy, made in `out`.
+[[gnu::noinline]] Result<std::string_view> normalised_copy(Charges& charges, std::string_view input,
+                                                           std::string& out) {
     out.reserve(input.size());
     std::size_t run_length = 0;
     std::uint64_t run_count = 0;
@@ -175,6 +173,15 @@ class Run {
 
 namespace {
 
+// Apart from the run's entry, which most sub-runs leave by a known course: the frame of a run
+// of the transitions, with its buffer, is made only where one is.
+[[gnu::noinline]] Status run_transitions(const RuntimeCtx& ctx, std::string_view text,
+                                         std::string_view machine, NodeList& out) {
+    const data::MachineDef* def = ctx.machine(machine);
+    if (!def) return error::fail("unknown state machine " + std::string(machine));
+    return Run(ctx, *def, text, out).go();
+}
+
 template <bool kKnownCourses>
 Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
                    NodeList& out) {
@@ -193,13 +200,18 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
     return ctx.charges.on_tally([&]() -> Status {
         out.resize(given);
         std::string normalised;
-        MHCHEM_TRY(text, normalise(ctx.charges, input, normalised));
+        std::string_view text = input;
+        if (stands_for_itself(input)) {
+            // Every character is one byte that stands for itself: most texts, at once.
+            MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
+        } else {
+            MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
+            text = copy;
+        }
         if constexpr (kKnownCourses) {
             if (auto known = run_known_course(ctx, machine, text, out)) return std::move(*known);
         }
-        const data::MachineDef* def = ctx.machine(machine);
-        if (!def) return error::fail("unknown state machine " + std::string(machine));
-        return Run(ctx, *def, text, out).go();
+        return run_transitions(ctx, text, machine, out);
     });
 }
 
