@@ -93,13 +93,38 @@ const std::vector<Case>& cases() {
               "{x}", "$x$", "H2 O", "C-C",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
             made.push_back({"o", input});
         }
-        for (const std::string_view machine : {"a", "pq", "9,9", "bd"}) {
-            for (const std::string_view input :
-                 {"0",   "2",  "12",   "007", "92",
-                  "1/2", "-2", "1.5",  "2,5", "2a",
-                  "i",   "x",  "(aq)", "+",   "-",
-                  "2+",  "3-", "12+",  "+-",  "2++",
-                  "-2+", ".",  "2.",   "'",   "123456789012345678901234567890123"}) {
+        for (const std::string_view machine : {"a", "pq", "9,9", "bd", "pu-9,9"}) {
+            for (const std::string_view input : {"0",
+                                                 "2",
+                                                 "12",
+                                                 "007",
+                                                 "92",
+                                                 "1/2",
+                                                 "-2",
+                                                 "1.5",
+                                                 "2,5",
+                                                 "2a",
+                                                 "i",
+                                                 "x",
+                                                 "(aq)",
+                                                 "+",
+                                                 "-",
+                                                 "2+",
+                                                 "3-",
+                                                 "12+",
+                                                 "+-",
+                                                 "2++",
+                                                 "-2+",
+                                                 ".",
+                                                 "2.",
+                                                 ".5",
+                                                 "1.2.3",
+                                                 "12345",
+                                                 "0.0224",
+                                                 "'",
+                                                 "851.52",
+                                                 "1234567.7654321",
+                                                 "123456789012345678901234567890123"}) {
                 made.push_back({machine, input});
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
 
@@ -123,6 +124,41 @@ Status charge_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
     return step(ctx);
 }
 
+// "pu-9,9" over digits with at most one decimal point. In "0", "else" gathers a digit a step
+// ("text="), and the point or the end hands them to "output-0"; the point is copied, and in
+// "o" the digits after it are gathered the same way up to the end's "output-o".
+bool is_decimal_text(std::string_view text) {
+    return std::count(text.begin(), text.end(), '.') <= 1 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.'; });
+}
+Status gather_digits(const RuntimeCtx& ctx, std::string_view digits, Buffer& buffer) {
+    std::optional<std::string>& gathered = buffer[Field::text_];
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (!gathered) gathered.emplace();
+        MHCHEM_TRY_STATUS(ctx.append(*gathered, digits.substr(i, 1)));
+    }
+    return {};
+}
+Status output_digits(const RuntimeCtx& ctx, Buffer& buffer, actions::DigitsSide side,
+                     NodeList& out) {
+    MHCHEM_TRY(nodes, actions::pu99_out(ctx, buffer, side));
+    for (Node& node : nodes) out.push_back(std::move(node));
+    return {};
+}
+Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+    Buffer buffer;
+    const std::size_t point = text.find('.');
+    MHCHEM_TRY_STATUS(gather_digits(ctx, text.substr(0, point), buffer));
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY_STATUS(output_digits(ctx, buffer, actions::DigitsSide::BeforeMarker, out));
+    if (point == std::string_view::npos) return {};
+    MHCHEM_TRY_STATUS(copy(ctx, out, text.substr(point, 1)));
+    MHCHEM_TRY_STATUS(gather_digits(ctx, text.substr(point + 1), buffer));
+    MHCHEM_TRY_STATUS(step(ctx));
+    return output_digits(ctx, buffer, actions::DigitsSide::AfterMarker, out);
+}
+
 }  // namespace
 
 std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
@@ -142,6 +178,8 @@ std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view m
         if (all_digits(text)) return amount_run(ctx, text, out);
     } else if (machine == "9,9") {
         if (all_digits(text)) return digits_run(ctx, text, out);
+    } else if (machine == "pu-9,9") {
+        if (is_decimal_text(text)) return decimal_run(ctx, text, out);
     }
     return std::nullopt;
 }
