@@ -123,7 +123,7 @@ std::expected<MachineDef, std::string> read_machine(const std::string& name,
 
 // Groups the transitions of a state by the first byte of the input they can match.
 void list_candidates(State& state) {
-    std::map<std::vector<std::uint16_t>, std::uint16_t> lists;
+    std::map<std::vector<std::uint16_t>, std::uint32_t> lists;
     for (std::size_t slot = 0; slot <= State::kEmptyInput; ++slot) {
         std::vector<std::uint16_t> list;
         const char byte = static_cast<char>(slot);
@@ -134,8 +134,12 @@ void list_candidates(State& state) {
                 list.push_back(static_cast<std::uint16_t>(i));
         }
         const auto [it, added] =
-            lists.emplace(std::move(list), static_cast<std::uint16_t>(lists.size()));
-        if (added) state.candidate_lists.push_back(it->first);
+            lists.emplace(std::move(list), static_cast<std::uint32_t>(state.candidate_pool.size()));
+        if (added) {
+            state.candidate_pool.push_back(static_cast<std::uint16_t>(it->first.size()));
+            state.candidate_pool.insert(state.candidate_pool.end(), it->first.begin(),
+                                        it->first.end());
+        }
         state.candidate_list[slot] = it->second;
     }
 }

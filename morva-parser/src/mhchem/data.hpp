@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,17 +120,20 @@ struct alignas(64) Transition {
 
 struct State {
     std::vector<Transition> transitions;
-    std::vector<std::vector<std::uint16_t>> candidate_lists{};
-    // For each first byte of the remaining input (and, at kEmptyInput, for an empty one), the
-    // transitions that can match it (an index into candidate_lists), in list order: a pass
-    // tries only those.
+    // The distinct lists of candidates one after the other, each its length and then its
+    // indices: a pass reaches its list from the state in two loads rather than three.
+    std::vector<std::uint16_t> candidate_pool{};
+    // For each first byte of the remaining input (and, at kEmptyInput, for an empty one), where
+    // the list of the transitions that can match it starts in candidate_pool; they are in list
+    // order, and a pass tries only those.
     static constexpr std::size_t kEmptyInput = 256;
-    std::array<std::uint16_t, kEmptyInput + 1> candidate_list{};
+    std::array<std::uint32_t, kEmptyInput + 1> candidate_list{};
     std::string name;
 
-    const std::vector<std::uint16_t>& candidates(std::string_view input) const {
+    std::span<const std::uint16_t> candidates(std::string_view input) const {
         const std::size_t slot = input.empty() ? kEmptyInput : static_cast<unsigned char>(input[0]);
-        return candidate_lists[candidate_list[slot]];
+        const std::uint16_t* list = candidate_pool.data() + candidate_list[slot];
+        return {list + 1, list[0]};
     }
 };
 

@@ -125,9 +125,9 @@ class Run {
         bool fired = false;
         // Only the transitions that can match the input's first byte are tried; the others
         // would all answer no match.
-        const std::vector<std::uint16_t>* candidates = &state.candidates(remaining_);
-        for (std::size_t k = 0; k < candidates->size(); ++k) {
-            const std::uint16_t index = (*candidates)[k];
+        std::span<const std::uint16_t> candidates = state.candidates(remaining_);
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const std::uint16_t index = candidates[k];
             const data::Transition& t = transitions[index];
             MHCHEM_TRY(hit, match(t));
             if (!hit) continue;
@@ -146,11 +146,11 @@ class Run {
             if (!t.task.revisit) remaining_ = hit->remainder;
             if (!t.task.toContinue) return Outcome::Next;
             // The next transitions see the shortened input, which may start with another byte.
-            const auto* next = &state.candidates(remaining_);
-            if (next != candidates) {
+            const std::span<const std::uint16_t> next = state.candidates(remaining_);
+            if (next.data() != candidates.data()) {
                 candidates = next;
-                k = static_cast<std::size_t>(std::upper_bound(next->begin(), next->end(), index) -
-                                             next->begin()) -
+                k = static_cast<std::size_t>(std::upper_bound(next.begin(), next.end(), index) -
+                                             next.begin()) -
                     1;
             }
         }
