@@ -65,7 +65,7 @@ constexpr bool names_each_member_once() {
 
 }  // namespace
 
-// Lists of nodes are most of a tree's memory: a node stays within ten words, and the node
+// Lists of nodes are most of a tree's memory: a node stays within eight words, and the node
 // store's blocks are counted in nodes.
 static_assert(sizeof(ParseNode) == node_store::kNodeBytes);
 static_assert(alignof(ParseNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
