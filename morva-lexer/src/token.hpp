@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <forward_list>
 #include <string>
 #include <string_view>
@@ -14,9 +15,24 @@
 namespace morva_lexer::token {
 
 // Byte span of a token (or of a parse node, or of an error) in the text it came from.
+// Offsets are 32 bits: a parse node holds one, and with them the node fits in 64 bytes, a
+// token in 32. Formulas are far below 4 GiB; an offset beyond that, which only a text
+// longer than any formula gives, is held as the largest offset, so that a span never points
+// past its text.
 struct SourceLocation {
-    std::size_t start = 0;
-    std::size_t end = 0;
+    using Offset = std::uint32_t;
+    static constexpr Offset kMaxOffset = UINT32_MAX;
+
+    Offset start = 0;
+    Offset end = 0;
+
+    constexpr SourceLocation() = default;
+    constexpr SourceLocation(std::size_t start_, std::size_t end_)
+        : start(to_offset(start_)), end(to_offset(end_)) {}
+
+    static constexpr Offset to_offset(std::size_t at) {
+        return at < kMaxOffset ? static_cast<Offset>(at) : kMaxOffset;
+    }
 
     friend bool operator==(const SourceLocation&, const SourceLocation&) = default;
 };

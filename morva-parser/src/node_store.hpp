@@ -13,7 +13,7 @@
 namespace morva_parser::node_store {
 
 // The bytes of one node; the blocks are multiples of it.
-inline constexpr std::size_t kNodeBytes = 80;
+inline constexpr std::size_t kNodeBytes = 64;
 
 // Size classes by node count: 1, 2, 4, ... 64 nodes, each keeping at most 64 KiB of freed
 // blocks per thread. Larger blocks (rows of big arrays, long formulas) are rare and go straight

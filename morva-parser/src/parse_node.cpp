@@ -65,7 +65,7 @@ constexpr bool names_each_member_once() {
 
 }  // namespace
 
-// Lists of nodes are most of a tree's memory: a node stays within ten words, and the node
+// Lists of nodes are most of a tree's memory: a node stays within eight words, and the node
 // store's blocks are counted in nodes.
 static_assert(sizeof(ParseNode) == node_store::kNodeBytes);
 static_assert(alignof(ParseNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -88,10 +88,13 @@ ParseNode& ParseNode::operator=(const ParseNode& other) {
     data = other.data;
     return *this;
 }
+// The old kind is ended and the new one moved in by the move constructor, which copies the
+// kinds that move as bytes whole, rather than by the variant's assignment, which visits both
+// kinds. The target is most often a node moved from, which ends with a test of its kind.
 ParseNode& ParseNode::operator=(ParseNode&& other) noexcept {
-    mode = other.mode;
-    loc = other.loc;
-    data = std::move(other.data);
+    if (this == &other) return *this;
+    this->~ParseNode();
+    ::new (static_cast<void*>(this)) ParseNode(std::move(other));
     return *this;
 }
 void ParseNode::destroy_data() noexcept {

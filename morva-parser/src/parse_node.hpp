@@ -789,15 +789,17 @@ struct ParseNode {
     // the list grows, into a script's box): a kind that moves as bytes is copied so, inline, and
     // the node moved from is left holding an Internal marker, which owns nothing and is
     // destroyed without a visit of its kind. Other kinds move member-wise.
-    ParseNode(ParseNode&& other) noexcept
-        : mode(other.mode), loc(other.loc), data(std::in_place_type<Internal>) {
+    // Such a node is copied whole, its mode and span with its kind, in a few wide moves; the
+    // variant is left unset until then (a union member without an initialiser is not made).
+    ParseNode(ParseNode&& other) noexcept {
         const std::size_t index = other.data.index();
-        if (index < kNodeKindCount && kKindMovesAsBytes[index]) {
-            std::memcpy(static_cast<void*>(&data), static_cast<const void*>(&other.data),
-                        sizeof data);
+        if (index < kNodeKindCount && kKindMovesAsBytes[index]) [[likely]] {
+            std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof *this);
             // The bytes are this node's now: the old alternative ends without its destructor.
             ::new (static_cast<void*>(&other.data)) NodeData(std::in_place_type<Internal>);
         } else {
+            mode = other.mode;
+            loc = other.loc;
             move_data_member_wise(std::move(other.data));
         }
     }

@@ -61,16 +61,17 @@ TEST(NodeStore, BoxedChildrenAndLargeKindsComeFromTheStore) {
         EXPECT_EQ(static_cast<const void*>(child.get()), block);
         EXPECT_EQ(child->as<MathOrd>()->text, "y");
 
-        // A fraction's fields take a block of two nodes, which a list of two then reuses.
-        static_assert(sizeof(GenFrac) > kNodeBytes && sizeof(GenFrac) <= 2 * kNodeBytes);
+        // A fraction's fields take a block of three nodes, of the class of four, which a list
+        // of four then reuses.
+        static_assert(sizeof(GenFrac) > 2 * kNodeBytes && sizeof(GenFrac) <= 3 * kNodeBytes);
         const void* fraction_block = nullptr;
         {
             const ParseNode fraction(Mode::Math, GenFrac{false, letters(1)[0], letters(1)[0], true,
                                                          std::nullopt, std::nullopt, std::nullopt});
             fraction_block = fraction.as<GenFrac>();
         }
-        const NodeList two = letters(2);
-        EXPECT_EQ(static_cast<const void*>(two.data()), fraction_block);
+        const NodeList four = letters(4);
+        EXPECT_EQ(static_cast<const void*>(four.data()), fraction_block);
     });
 }
 
