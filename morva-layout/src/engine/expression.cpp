@@ -135,45 +135,40 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_ = large_gaps_;
         classes_ = large_classes_;
     }
-    // Nothing comes before the first node.
     if (n == 0) return;
-    gaps_[0] = 0.0;
     const LayoutRoutines& families = layout_routines();
-    if (n == 1) {
-        classes_[0] = demoted(C::None, families.atom_class(nodes[0]), C::None);
-        return;
-    }
-    // The classes as the families state them first, each demoted in its place below: the loop
-    // that spaces the atoms then makes no call, and keeps its state in registers.
-    for (std::size_t i = 0; i < n; ++i) classes_[i] = families.atom_class(nodes[i]);
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-    std::optional<double> quad;
+    // Read once into locals: the stores to the gaps below could otherwise alias them.
+    const double quad = constants(options.style).quad;
+    const std::optional<double> max_rel_mu = options.max_rel_spacing_mu;
+    // One pass: each node's class is found as the lookahead of the node before it, which its
+    // demotion needs, so that no class is stored and read back before it is spaced.
     MathClass before = C::None;
-    MathClass current = classes_[0];
+    MathClass current = families.atom_class(nodes[0]);
+    // The last node that takes part in spacing (None before the first), and whether it is a
+    // \middle, next to which no space is put.
     MathClass previous = C::None;
-    const ParseNode* previous_node = nullptr;
+    bool previous_middle = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? classes_[i + 1] : C::None;
+        const MathClass after = i + 1 < n ? families.atom_class(nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after);
         classes_[i] = d;
+        const bool middle = nodes[i].is<pn::Middle>();
         double mu = 0.0;
-        if (d != C::None && previous_node) {
+        if (d != C::None && previous != C::None) {
             mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
-            if (nodes[i].is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
-            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
-                mu = std::min(mu, *options.max_rel_spacing_mu);
-            }
+            if (middle || previous_middle) mu = 0;
+            if (max_rel_mu && (previous == C::Rel || d == C::Rel)) mu = std::min(mu, *max_rel_mu);
         }
         gaps_[i] = 0.0;
         if (mu > 0) {
-            if (!quad) quad = constants(options.style).quad;
-            gaps_[i] = *quad * mu / MU_PER_QUAD;
+            gaps_[i] = quad * mu / MU_PER_QUAD;
             ++space_count_;
         }
         if (d != C::None) {
             previous = d;
-            previous_node = &nodes[i];
+            previous_middle = middle;
         }
         before = current;
         current = after;
