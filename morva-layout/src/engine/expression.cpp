@@ -10,7 +10,6 @@
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
-#include "morva-layout/src/hbox.hpp"
 
 namespace morva_layout::engine {
 
@@ -231,52 +230,86 @@ class BreakFinder {
     MathClass operator_ = C::None;
 };
 
-// The boxes as one list, with the places it may be broken at. Apart from layout_line, whose
-// other returns would keep the compiler from building this list in the caller's place.
-LayoutBox listed_with_breaks(std::vector<LayoutBox>&& boxes, std::vector<std::size_t>&& breaks) {
-    LayoutBox line = hbox::make_hbox(std::move(boxes));
-    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
-    return line;
-}
+// A line's boxes, each laid out in its place at the end of the list and measured there, while
+// it is at hand, as make_hbox would measure them all once the list is whole: the same sums in
+// the same order, without a second pass over the list.
+class LineBoxes {
+  public:
+    explicit LineBoxes(std::size_t capacity) { boxes_.reserve(capacity); }
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
-                      bool breakable) {
-    if (nodes.empty()) return layout_box::empty_box();
-    std::vector<LayoutBox> boxes;
-    // A single node, as most scripts and groups hold, has no space before it, and its class
-    // matters only where the line may break.
-    if (nodes.size() == 1 && !breakable) {
-        boxes.reserve(1);
-        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[0], options); }});
-        return hbox::make_hbox(std::move(boxes));
+    void append_node(const ParseNode& node, const ScopedOptions& options) {
+        const LayoutBox& box =
+            boxes_.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
+        width_ += box.width;
+        height_ = std::max(height_, box.height);
+        depth_ = std::max(depth_, box.depth);
     }
-    if (!spacing) {
-        boxes.reserve(nodes.size());
-        for (const ParseNode& node : nodes) {
-            boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
-        }
-        return hbox::make_hbox(std::move(boxes));
+    // A kern has no height or depth, and neither measure ever falls below 0.
+    void append_kern(double width) {
+        layout_box::append_kern(boxes_, width);
+        width_ += width;
     }
+    std::size_t size() const { return boxes_.size(); }
+
+    // The list as one box, with the places it may be broken at.
+    LayoutBox finish(std::vector<std::size_t>&& breaks) && {
+        LayoutBox line = make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
+        if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
+        return line;
+    }
+    LayoutBox finish() && {
+        return make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
+    }
+
+  private:
+    std::vector<LayoutBox> boxes_;
+    double width_ = 0.0;
+    double height_ = 0.0;
+    double depth_ = 0.0;
+};
+
+// The boxes of a line with the spaces between its atoms, and the places where it may break
+// when it is `breakable`.
+LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                             bool breakable) {
     const AtomSpacing spaces(nodes, options);
     // Room for exactly the boxes and their spaces: a long line's list then stays within the
     // small-block store's sizes, where twice its nodes would not.
-    boxes.reserve(nodes.size() + spaces.space_count());
+    LineBoxes boxes(nodes.size() + spaces.space_count());
     const std::span<const double> gaps = spaces.gaps();
     const std::span<const MathClass> classes = spaces.classes();
     std::vector<std::size_t> breaks;
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) layout_box::append_kern(boxes, gaps[i]);
+        if (gaps[i] > 0) boxes.append_kern(gaps[i]);
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
         }
         // Each box is laid out in its place in the list, its space put there before it.
-        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[i], options); }});
+        boxes.append_node(nodes[i], options);
         if (breakable) finder.appended(classes[i]);
     }
-    return listed_with_breaks(std::move(boxes), std::move(breaks));
+    return std::move(boxes).finish(std::move(breaks));
+}
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable) {
+    if (nodes.empty()) return layout_box::empty_box();
+    // A single node, as most scripts and groups hold, has no space before it, and its class
+    // matters only where the line may break.
+    if (nodes.size() == 1 && !breakable) {
+        LineBoxes boxes(1);
+        boxes.append_node(nodes[0], options);
+        return std::move(boxes).finish();
+    }
+    if (!spacing) {
+        LineBoxes boxes(nodes.size());
+        for (const ParseNode& node : nodes) boxes.append_node(node, options);
+        return std::move(boxes).finish();
+    }
+    return layout_spaced_line(nodes, options, breakable);
 }
 
 }  // namespace
