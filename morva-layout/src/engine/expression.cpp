@@ -50,6 +50,8 @@ constexpr SpacingTable ATOM_SPACING_TIGHT{{
 constexpr double LINE_SKIP = 1.2000000000000002;
 constexpr double MIN_LINE_KERN = 0.1;
 
+// The nodes as one line; with `spacing`, as stacked lines when they hold a line break, which
+// the other callers have ruled out.
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable = false);
 
@@ -154,6 +156,7 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         const MathClass d = demoted(before, current, after);
         classes_[i] = d;
         const bool middle = nodes[i].is<pn::Middle>();
+        line_break_ |= nodes[i].is<pn::Cr>();
         double mu = 0.0;
         if (d != C::None && previous != C::None) {
             mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
@@ -175,18 +178,16 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
+    // A spaced line finds its line breaks in the pass that spaces it.
+    if (spacing) return layout_line(nodes, options, true);
     if (std::any_of(nodes.begin(), nodes.end(),
                     [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
-        return layout_lines(nodes, options, spacing);
+        return layout_lines(nodes, options, false);
     }
-    return layout_line(nodes, options, spacing);
+    return layout_line(nodes, options, false);
 }
 
 LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
-    if (std::any_of(nodes.begin(), nodes.end(),
-                    [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
-        return layout_lines(nodes, options, true);
-    }
     return layout_line(nodes, options, true, true);
 }
 
@@ -269,10 +270,11 @@ class LineBoxes {
 };
 
 // The boxes of a line with the spaces between its atoms, and the places where it may break
-// when it is `breakable`.
+// when it is `breakable`; lines stacked, when the nodes hold a line break.
 LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
                              bool breakable) {
     const AtomSpacing spaces(nodes, options);
+    if (spaces.has_line_break()) return layout_lines(nodes, options, true);
     // Room for exactly the boxes and their spaces: a long line's list then stays within the
     // small-block store's sizes, where twice its nodes would not.
     LineBoxes boxes(nodes.size() + spaces.space_count());
@@ -299,7 +301,7 @@ LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& opt
     if (nodes.empty()) return layout_box::empty_box();
     // A single node, as most scripts and groups hold, has no space before it, and its class
     // matters only where the line may break.
-    if (nodes.size() == 1 && !breakable) {
+    if (nodes.size() == 1 && !breakable && !nodes[0].is<pn::Cr>()) {
         LineBoxes boxes(1);
         boxes.append_node(nodes[0], options);
         return std::move(boxes).finish();

@@ -27,6 +27,8 @@ class AtomSpacing {
     std::span<const MathClass> classes() const { return classes_; }
     // How many of the gaps are spaces (more than 0).
     std::size_t space_count() const { return space_count_; }
+    // Whether a node is a line break (\\), which a line laid out from these nodes is split at.
+    bool has_line_break() const { return line_break_; }
 
   private:
     // Held in the object for the usual short lines.
@@ -37,6 +39,7 @@ class AtomSpacing {
     std::span<double> gaps_;
     std::span<MathClass> classes_;
     std::size_t space_count_ = 0;
+    bool line_break_ = false;
 };
 
 // A formula's outermost list: as layout_expression with spacing, and a single line records the
