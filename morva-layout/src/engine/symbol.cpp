@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "morva-font/src/math_alpha.hpp"
@@ -325,8 +326,13 @@ class KnownGlyphs {
     std::vector<std::optional<PlainGlyph>> rows_;
 };
 
+// The table once it is built, for the one-byte symbols' path, which then needs no guard of
+// the language's once-initialisation (whose first-use call would give it a frame).
+std::atomic<const KnownGlyphs*> built_known_glyphs{nullptr};
+
 const KnownGlyphs& known_glyphs() {
     static const KnownGlyphs glyphs;
+    built_known_glyphs.store(&glyphs, std::memory_order_release);
     return glyphs;
 }
 
@@ -408,9 +414,26 @@ namespace {
 
 }  // namespace
 
-LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+namespace {
+
+// Every symbol but a one-byte one whose glyph the built table holds.
+[[gnu::noinline]] LayoutBox layout_named_symbol(std::string_view text, Mode mode,
+                                                const ScopedOptions& options) {
     if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
     return layout_unknown_symbol(text, mode, options);
+}
+
+}  // namespace
+
+// The one-byte symbols, most of a formula's, are answered from the table without a call, so
+// that this path needs no frame of its own; the others go on to the lookup by name.
+LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    const KnownGlyphs* known = built_known_glyphs.load(std::memory_order_acquire);
+    if (known && text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const auto& glyph = known->ascii(mode, static_cast<unsigned char>(text[0]));
+        if (glyph) return box_of(*glyph, options.color);
+    }
+    return layout_named_symbol(text, mode, options);
 }
 
 std::optional<double> first_glyph_italic(const LayoutBox& box) {
