@@ -138,6 +138,12 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     }
     if (n == 0) return;
     const LayoutRoutines& families = layout_routines();
+    // Written through locals and stored once: a call to a family's class function would
+    // otherwise have the members read again after it.
+    MathClass* const classes = classes_.data();
+    double* const gaps = gaps_.data();
+    std::size_t spaces = 0;
+    bool line_break = false;
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
     // Read once into locals: the stores to the gaps below could otherwise alias them.
@@ -154,19 +160,19 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     for (std::size_t i = 0; i < n; ++i) {
         const MathClass after = i + 1 < n ? families.atom_class(nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after);
-        classes_[i] = d;
+        classes[i] = d;
         const bool middle = nodes[i].is<pn::Middle>();
-        line_break_ |= nodes[i].is<pn::Cr>();
+        line_break |= nodes[i].is<pn::Cr>();
         double mu = 0.0;
         if (d != C::None && previous != C::None) {
             mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
             if (middle || previous_middle) mu = 0;
             if (max_rel_mu && (previous == C::Rel || d == C::Rel)) mu = std::min(mu, *max_rel_mu);
         }
-        gaps_[i] = 0.0;
+        gaps[i] = 0.0;
         if (mu > 0) {
-            gaps_[i] = quad * mu / MU_PER_QUAD;
-            ++space_count_;
+            gaps[i] = quad * mu / MU_PER_QUAD;
+            ++spaces;
         }
         if (d != C::None) {
             previous = d;
@@ -175,6 +181,8 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         before = current;
         current = after;
     }
+    space_count_ = spaces;
+    line_break_ = line_break;
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
