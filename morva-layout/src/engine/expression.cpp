@@ -10,6 +10,7 @@
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 
 namespace morva_layout::engine {
 
@@ -123,6 +124,13 @@ MathClass demoted(MathClass before, MathClass c, MathClass after) {
     return C::Bin;
 }
 
+// The class a node's family states for it; an atom's, the commonest asked, without the call
+// through the table.
+MathClass stated_class(const LayoutRoutines& families, const ParseNode& node) {
+    if (const auto* atom = node.as<pn::Atom>()) return atom_family_class(atom->family);
+    return families.atom_class(node);
+}
+
 }  // namespace
 
 AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options) {
@@ -152,13 +160,13 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     // One pass: each node's class is found as the lookahead of the node before it, which its
     // demotion needs, so that no class is stored and read back before it is spaced.
     MathClass before = C::None;
-    MathClass current = families.atom_class(nodes[0]);
+    MathClass current = stated_class(families, nodes[0]);
     // The last node that takes part in spacing (None before the first), and whether it is a
     // \middle, next to which no space is put.
     MathClass previous = C::None;
     bool previous_middle = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? families.atom_class(nodes[i + 1]) : C::None;
+        const MathClass after = i + 1 < n ? stated_class(families, nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after);
         classes[i] = d;
         const bool middle = nodes[i].is<pn::Middle>();

@@ -487,21 +487,7 @@ LayoutBox layout_op_token(const pn::OpToken& node, Mode mode, const ScopedOption
 
 // An atom takes the class of its symbol's group.
 MathClass atom_class(const pn::Atom& node) {
-    switch (node.family) {
-        case pn::AtomFamily::Bin:
-            return MathClass::Bin;
-        case pn::AtomFamily::Close:
-            return MathClass::Close;
-        case pn::AtomFamily::Inner:
-            return MathClass::Inner;
-        case pn::AtomFamily::Open:
-            return MathClass::Open;
-        case pn::AtomFamily::Punct:
-            return MathClass::Punct;
-        case pn::AtomFamily::Rel:
-            return MathClass::Rel;
-    }
-    return MathClass::Ord;
+    return atom_family_class(node.family);
 }
 
 }  // namespace
