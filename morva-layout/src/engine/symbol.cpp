@@ -387,12 +387,12 @@ namespace {
         morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c).first;
     if (alpha_font != FontId::None) {
         const auto f =
-            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
     if (is_wide(c)) {
         const auto f =
-            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
         return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
     }
     if (math) {
@@ -407,8 +407,7 @@ namespace {
             }
         }
     }
-    const auto f =
-        missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+    const auto f = missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
     return glyph_box(c, select_with(symbol, c, !math), f.width, f.height, f.depth, color);
 }
 
