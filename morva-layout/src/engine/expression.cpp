@@ -139,10 +139,11 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_ = std::span<double>(small_gaps_.data(), n);
         classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
-        large_gaps_.resize(n);
-        large_classes_.resize(n);
-        gaps_ = large_gaps_;
-        classes_ = large_classes_;
+        large_ = std::make_unique<LargeLine>();
+        large_->gaps.resize(n);
+        large_->classes.resize(n);
+        gaps_ = large_->gaps;
+        classes_ = large_->classes;
     }
     if (n == 0) return;
     const LayoutRoutines& families = layout_routines();

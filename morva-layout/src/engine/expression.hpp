@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -34,8 +35,12 @@ class AtomSpacing {
     // Held in the object for the usual short lines.
     std::array<double, 32> small_gaps_;
     std::array<MathClass, 32> small_classes_;
-    std::vector<double> large_gaps_;
-    std::vector<MathClass> large_classes_;
+    // Made only for a line longer than those.
+    struct LargeLine {
+        std::vector<double> gaps;
+        std::vector<MathClass> classes;
+    };
+    std::unique_ptr<LargeLine> large_;
     std::span<double> gaps_;
     std::span<MathClass> classes_;
     std::size_t space_count_ = 0;
