@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "morva-layout/src/layout_options.hpp"
@@ -85,8 +86,10 @@ struct ScopedOptions : LayoutOptions {
     // a layout call, which then cache nothing. The layout runs on one thread, so the shared
     // cache needs no lock.
     LazyDelimiterCache* delimiter_cache = nullptr;
-    // Absent unless a caller supplies sizes for glyphs without metrics.
-    std::shared_ptr<const FallbackGlyphMap> fallback_glyph_metrics;
+    // Absent unless a caller supplies sizes for glyphs without metrics, borrowed like the
+    // cache: the caller's map outlives the call. A plain pointer, so that the options copy as
+    // bytes wherever a child is laid out in another style or colour, with no count to keep.
+    const FallbackGlyphMap* fallback_glyph_metrics = nullptr;
 
     ScopedOptions() = default;
     explicit ScopedOptions(const LayoutOptions& options, LazyDelimiterCache* cache = nullptr)
@@ -103,5 +106,7 @@ struct ScopedOptions : LayoutOptions {
         return copy;
     }
 };
+
+static_assert(std::is_trivially_copyable_v<ScopedOptions>);
 
 }  // namespace morva_layout::scoped_options

@@ -10,7 +10,7 @@
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
-#include "morva-layout/src/hbox.hpp"
+#include "morva-layout/src/engine/symbol.hpp"
 
 namespace morva_layout::engine {
 
@@ -51,6 +51,8 @@ constexpr SpacingTable ATOM_SPACING_TIGHT{{
 constexpr double LINE_SKIP = 1.2000000000000002;
 constexpr double MIN_LINE_KERN = 0.1;
 
+// The nodes as one line; with `spacing`, as stacked lines when they hold a line break, which
+// the other callers have ruled out.
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
                       bool breakable = false);
 
@@ -122,6 +124,13 @@ MathClass demoted(MathClass before, MathClass c, MathClass after) {
     return C::Bin;
 }
 
+// The class a node's family states for it; an atom's, the commonest asked, without the call
+// through the table.
+MathClass stated_class(const LayoutRoutines& families, const ParseNode& node) {
+    if (const auto* atom = node.as<pn::Atom>()) return atom_family_class(atom->family);
+    return families.atom_class(node);
+}
+
 }  // namespace
 
 AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options) {
@@ -130,69 +139,72 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_ = std::span<double>(small_gaps_.data(), n);
         classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
-        large_gaps_.resize(n);
-        large_classes_.resize(n);
-        gaps_ = large_gaps_;
-        classes_ = large_classes_;
+        large_ = std::make_unique<LargeLine>();
+        large_->gaps.resize(n);
+        large_->classes.resize(n);
+        gaps_ = large_->gaps;
+        classes_ = large_->classes;
     }
-    // Nothing comes before the first node.
     if (n == 0) return;
-    gaps_[0] = 0.0;
     const LayoutRoutines& families = layout_routines();
-    if (n == 1) {
-        classes_[0] = demoted(C::None, families.atom_class(nodes[0]), C::None);
-        return;
-    }
-    // The classes as the families state them first, each demoted in its place below: the loop
-    // that spaces the atoms then makes no call, and keeps its state in registers.
-    for (std::size_t i = 0; i < n; ++i) classes_[i] = families.atom_class(nodes[i]);
+    // Written through locals and stored once: a call to a family's class function would
+    // otherwise have the members read again after it.
+    MathClass* const classes = classes_.data();
+    double* const gaps = gaps_.data();
+    std::size_t spaces = 0;
+    bool line_break = false;
     const SpacingTable& table =
         ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-    std::optional<double> quad;
+    // Read once into locals: the stores to the gaps below could otherwise alias them.
+    const double quad = constants(options.style).quad;
+    const std::optional<double> max_rel_mu = options.max_rel_spacing_mu;
+    // One pass: each node's class is found as the lookahead of the node before it, which its
+    // demotion needs, so that no class is stored and read back before it is spaced.
     MathClass before = C::None;
-    MathClass current = classes_[0];
+    MathClass current = stated_class(families, nodes[0]);
+    // The last node that takes part in spacing (None before the first), and whether it is a
+    // \middle, next to which no space is put.
     MathClass previous = C::None;
-    const ParseNode* previous_node = nullptr;
+    bool previous_middle = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? classes_[i + 1] : C::None;
+        const MathClass after = i + 1 < n ? stated_class(families, nodes[i + 1]) : C::None;
         const MathClass d = demoted(before, current, after);
-        classes_[i] = d;
+        classes[i] = d;
+        const bool middle = nodes[i].is<pn::Middle>();
+        line_break |= nodes[i].is<pn::Cr>();
         double mu = 0.0;
-        if (d != C::None && previous_node) {
+        if (d != C::None && previous != C::None) {
             mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
-            if (nodes[i].is<pn::Middle>() || previous_node->is<pn::Middle>()) mu = 0;
-            if (options.max_rel_spacing_mu && (previous == C::Rel || d == C::Rel)) {
-                mu = std::min(mu, *options.max_rel_spacing_mu);
-            }
+            if (middle || previous_middle) mu = 0;
+            if (max_rel_mu && (previous == C::Rel || d == C::Rel)) mu = std::min(mu, *max_rel_mu);
         }
-        gaps_[i] = 0.0;
+        gaps[i] = 0.0;
         if (mu > 0) {
-            if (!quad) quad = constants(options.style).quad;
-            gaps_[i] = *quad * mu / MU_PER_QUAD;
-            ++space_count_;
+            gaps[i] = quad * mu / MU_PER_QUAD;
+            ++spaces;
         }
         if (d != C::None) {
             previous = d;
-            previous_node = &nodes[i];
+            previous_middle = middle;
         }
         before = current;
         current = after;
     }
+    space_count_ = spaces;
+    line_break_ = line_break;
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
+    // A spaced line finds its line breaks in the pass that spaces it.
+    if (spacing) return layout_line(nodes, options, true);
     if (std::any_of(nodes.begin(), nodes.end(),
                     [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
-        return layout_lines(nodes, options, spacing);
+        return layout_lines(nodes, options, false);
     }
-    return layout_line(nodes, options, spacing);
+    return layout_line(nodes, options, false);
 }
 
 LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
-    if (std::any_of(nodes.begin(), nodes.end(),
-                    [](const ParseNode& n) { return n.is<pn::Cr>(); })) {
-        return layout_lines(nodes, options, true);
-    }
     return layout_line(nodes, options, true, true);
 }
 
@@ -236,52 +248,87 @@ class BreakFinder {
     MathClass operator_ = C::None;
 };
 
-// The boxes as one list, with the places it may be broken at. Apart from layout_line, whose
-// other returns would keep the compiler from building this list in the caller's place.
-LayoutBox listed_with_breaks(std::vector<LayoutBox>&& boxes, std::vector<std::size_t>&& breaks) {
-    LayoutBox line = hbox::make_hbox(std::move(boxes));
-    if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
-    return line;
-}
+// A line's boxes, each laid out in its place at the end of the list and measured there, while
+// it is at hand, as make_hbox would measure them all once the list is whole: the same sums in
+// the same order, without a second pass over the list.
+class LineBoxes {
+  public:
+    explicit LineBoxes(std::size_t capacity) { boxes_.reserve(capacity); }
 
-LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
-                      bool breakable) {
-    if (nodes.empty()) return layout_box::empty_box();
-    std::vector<LayoutBox> boxes;
-    // A single node, as most scripts and groups hold, has no space before it, and its class
-    // matters only where the line may break.
-    if (nodes.size() == 1 && !breakable) {
-        boxes.reserve(1);
-        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[0], options); }});
-        return hbox::make_hbox(std::move(boxes));
+    void append_node(const ParseNode& node, const ScopedOptions& options) {
+        const LayoutBox& box =
+            boxes_.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
+        width_ += box.width;
+        height_ = std::max(height_, box.height);
+        depth_ = std::max(depth_, box.depth);
     }
-    if (!spacing) {
-        boxes.reserve(nodes.size());
-        for (const ParseNode& node : nodes) {
-            boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(node, options); }});
-        }
-        return hbox::make_hbox(std::move(boxes));
+    // A kern has no height or depth, and neither measure ever falls below 0.
+    void append_kern(double width) {
+        layout_box::append_kern(boxes_, width);
+        width_ += width;
     }
+    std::size_t size() const { return boxes_.size(); }
+
+    // The list as one box, with the places it may be broken at.
+    LayoutBox finish(std::vector<std::size_t>&& breaks) && {
+        LayoutBox line = make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
+        if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
+        return line;
+    }
+    LayoutBox finish() && {
+        return make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
+    }
+
+  private:
+    std::vector<LayoutBox> boxes_;
+    double width_ = 0.0;
+    double height_ = 0.0;
+    double depth_ = 0.0;
+};
+
+// The boxes of a line with the spaces between its atoms, and the places where it may break
+// when it is `breakable`; lines stacked, when the nodes hold a line break.
+LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                             bool breakable) {
     const AtomSpacing spaces(nodes, options);
+    if (spaces.has_line_break()) return layout_lines(nodes, options, true);
     // Room for exactly the boxes and their spaces: a long line's list then stays within the
     // small-block store's sizes, where twice its nodes would not.
-    boxes.reserve(nodes.size() + spaces.space_count());
+    LineBoxes boxes(nodes.size() + spaces.space_count());
     const std::span<const double> gaps = spaces.gaps();
     const std::span<const MathClass> classes = spaces.classes();
     std::vector<std::size_t> breaks;
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) layout_box::append_kern(boxes, gaps[i]);
+        if (gaps[i] > 0) boxes.append_kern(gaps[i]);
         if (breakable && finder.take_break()) {
             if (breaks.empty()) breaks.reserve(nodes.size());
             breaks.push_back(boxes.size());
         }
         // Each box is laid out in its place in the list, its space put there before it.
-        boxes.emplace_back(layout_box::BuiltBy{[&] { return layout_node(nodes[i], options); }});
+        boxes.append_node(nodes[i], options);
         if (breakable) finder.appended(classes[i]);
     }
-    return listed_with_breaks(std::move(boxes), std::move(breaks));
+    return std::move(boxes).finish(std::move(breaks));
+}
+
+LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
+                      bool breakable) {
+    if (nodes.empty()) return layout_box::empty_box();
+    // A single node, as most scripts and groups hold, has no space before it, and its class
+    // matters only where the line may break.
+    if (nodes.size() == 1 && !breakable && !nodes[0].is<pn::Cr>()) {
+        LineBoxes boxes(1);
+        boxes.append_node(nodes[0], options);
+        return std::move(boxes).finish();
+    }
+    if (!spacing) {
+        LineBoxes boxes(nodes.size());
+        for (const ParseNode& node : nodes) boxes.append_node(node, options);
+        return std::move(boxes).finish();
+    }
+    return layout_spaced_line(nodes, options, breakable);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,16 +28,23 @@ class AtomSpacing {
     std::span<const MathClass> classes() const { return classes_; }
     // How many of the gaps are spaces (more than 0).
     std::size_t space_count() const { return space_count_; }
+    // Whether a node is a line break (\\), which a line laid out from these nodes is split at.
+    bool has_line_break() const { return line_break_; }
 
   private:
     // Held in the object for the usual short lines.
     std::array<double, 32> small_gaps_;
     std::array<MathClass, 32> small_classes_;
-    std::vector<double> large_gaps_;
-    std::vector<MathClass> large_classes_;
+    // Made only for a line longer than those.
+    struct LargeLine {
+        std::vector<double> gaps;
+        std::vector<MathClass> classes;
+    };
+    std::unique_ptr<LargeLine> large_;
     std::span<double> gaps_;
     std::span<MathClass> classes_;
     std::size_t space_count_ = 0;
+    bool line_break_ = false;
 };
 
 // A formula's outermost list: as layout_expression with spacing, and a single line records the

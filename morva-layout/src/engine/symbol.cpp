@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "morva-font/src/math_alpha.hpp"
@@ -325,8 +326,13 @@ class KnownGlyphs {
     std::vector<std::optional<PlainGlyph>> rows_;
 };
 
+// The table once it is built, for the one-byte symbols' path, which then needs no guard of
+// the language's once-initialisation (whose first-use call would give it a frame).
+std::atomic<const KnownGlyphs*> built_known_glyphs{nullptr};
+
 const KnownGlyphs& known_glyphs() {
     static const KnownGlyphs glyphs;
+    built_known_glyphs.store(&glyphs, std::memory_order_release);
     return glyphs;
 }
 
@@ -381,12 +387,12 @@ namespace {
         morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c).first;
     if (alpha_font != FontId::None) {
         const auto f =
-            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
         return glyph_box(c, alpha_font, f.width, f.height, f.depth, color);
     }
     if (is_wide(c)) {
         const auto f =
-            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+            missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
         return glyph_box(c, FontId::CjkRegular, f.width, f.height, f.depth, color);
     }
     if (math) {
@@ -401,16 +407,32 @@ namespace {
             }
         }
     }
-    const auto f =
-        missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics.get());
+    const auto f = missing_glyph_metrics_fallback(c, options.style, options.fallback_glyph_metrics);
     return glyph_box(c, select_with(symbol, c, !math), f.width, f.height, f.depth, color);
 }
 
 }  // namespace
 
-LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+namespace {
+
+// Every symbol but a one-byte one whose glyph the built table holds.
+[[gnu::noinline]] LayoutBox layout_named_symbol(std::string_view text, Mode mode,
+                                                const ScopedOptions& options) {
     if (const PlainGlyph* glyph = known_glyph(text, mode)) return box_of(*glyph, options.color);
     return layout_unknown_symbol(text, mode, options);
+}
+
+}  // namespace
+
+// The one-byte symbols, most of a formula's, are answered from the table without a call, so
+// that this path needs no frame of its own; the others go on to the lookup by name.
+LayoutBox layout_symbol(std::string_view text, Mode mode, const ScopedOptions& options) {
+    const KnownGlyphs* known = built_known_glyphs.load(std::memory_order_acquire);
+    if (known && text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        const auto& glyph = known->ascii(mode, static_cast<unsigned char>(text[0]));
+        if (glyph) return box_of(*glyph, options.color);
+    }
+    return layout_named_symbol(text, mode, options);
 }
 
 std::optional<double> first_glyph_italic(const LayoutBox& box) {
@@ -464,21 +486,7 @@ LayoutBox layout_op_token(const pn::OpToken& node, Mode mode, const ScopedOption
 
 // An atom takes the class of its symbol's group.
 MathClass atom_class(const pn::Atom& node) {
-    switch (node.family) {
-        case pn::AtomFamily::Bin:
-            return MathClass::Bin;
-        case pn::AtomFamily::Close:
-            return MathClass::Close;
-        case pn::AtomFamily::Inner:
-            return MathClass::Inner;
-        case pn::AtomFamily::Open:
-            return MathClass::Open;
-        case pn::AtomFamily::Punct:
-            return MathClass::Punct;
-        case pn::AtomFamily::Rel:
-            return MathClass::Rel;
-    }
-    return MathClass::Ord;
+    return atom_family_class(node.family);
 }
 
 }  // namespace

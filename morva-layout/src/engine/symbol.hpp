@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "morva-layout/src/engine/common.hpp"
+#include "morva-layout/src/engine/math_class.hpp"
 
 namespace morva_layout::engine {
 
@@ -26,5 +27,26 @@ std::optional<LayoutBox> layout_symbol_from_render_spec(std::string_view text, M
 std::optional<double> first_glyph_italic(const LayoutBox& box);
 // \imageof (`image` set) and \origof: a filled and an open circle joined by a bar.
 LayoutBox layout_imageof_origof(bool image, const ScopedOptions& options);
+
+// The class an atom takes from its symbol's group: the class the symbol family states for
+// atoms, inline here for the spacing of a line, which asks it of most of its nodes.
+inline MathClass atom_family_class(morva_parser::parse_node::AtomFamily family) {
+    using morva_parser::parse_node::AtomFamily;
+    switch (family) {
+        case AtomFamily::Bin:
+            return MathClass::Bin;
+        case AtomFamily::Close:
+            return MathClass::Close;
+        case AtomFamily::Inner:
+            return MathClass::Inner;
+        case AtomFamily::Open:
+            return MathClass::Open;
+        case AtomFamily::Punct:
+            return MathClass::Punct;
+        case AtomFamily::Rel:
+            return MathClass::Rel;
+    }
+    return MathClass::Ord;
+}
 
 }  // namespace morva_layout::engine
