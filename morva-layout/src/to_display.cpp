@@ -187,8 +187,24 @@ struct InkBounds {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
+    // The two corners of a glyph's box, every number finite: the same bounds as adding one
+    // corner and then the other, with each bound read and written once.
+    void add_corners(double x, double y, double x2, double y2) {
+        if (horizontal) {
+            left = std::min(std::min(left, x), x2);
+            right = std::max(std::max(right, x), x2);
+        }
+        top = std::min(std::min(top, y), y2);
+        bottom = std::max(std::max(bottom, y), y2);
+    }
     bool empty() const { return top > bottom; }
 };
+
+// True when all three numbers are finite: a difference of a number with itself is zero for a
+// finite one and not a number otherwise, so one comparison tests all three.
+bool all_finite(double a, double b, double c) {
+    return (a - a) + (b - b) + (c - c) == 0.0;
+}
 
 class Walker {
     friend struct DrawnSequence;
@@ -316,9 +332,12 @@ class Walker {
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
     // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
     // the box kept it. The colour is read where the box keeps it, instead of being handed over
-    // in two registers that the glyph writes out again to copy it into the item.
-    void glyph(FontId font, double x, double y, double s, const Color& color,
-               std::uint32_t codepoint, const CharMetricsEntry* ink = nullptr) {
+    // in two registers that the glyph writes out again to copy it into the item. Flattened, so
+    // that the item is built in the list's place: left to itself the compiler calls the list's
+    // emplace for every glyph, with the item first written out for it.
+    [[gnu::noinline, gnu::flatten]] void glyph(FontId font, double x, double y, double s,
+                                               const Color& color, std::uint32_t codepoint,
+                                               const CharMetricsEntry* ink = nullptr) {
         if (!ink) {
             measured_glyph(font, x, y, s, color, codepoint);
             return;
@@ -333,9 +352,27 @@ class Walker {
         glyph_with(font, x, y, s, color, codepoint,
                    morva_font::metrics::find_char_metrics(measured, codepoint));
     }
-    // `m` null: the font has no metrics for the glyph.
+    // `m` null: the font has no metrics for the glyph. The corners of the glyph's box are all
+    // finite only when its origin and scale are too (a non-finite scale makes the right edge so
+    // even for a glyph of no width, whose product is then not a number), so the common glyph
+    // is tested by its corners alone; any other takes the checks number by number.
     void glyph_with(FontId font, double x, double y, double s, const Color& color,
                     std::uint32_t codepoint, const CharMetricsEntry* m) {
+        if (m) {
+            const double top = y - s * m->height;
+            const double right = x + s * m->width;
+            const double bottom = y + s * m->depth;
+            if (all_finite(top, right, bottom)) {
+                ink_.add_corners(x, top, right, bottom);
+                add_glyph(font, x, y, s, color, codepoint);
+                return;
+            }
+        }
+        checked_glyph(font, x, y, s, color, codepoint, m);
+    }
+    [[gnu::noinline]] void checked_glyph(FontId font, double x, double y, double s,
+                                         const Color& color, std::uint32_t codepoint,
+                                         const CharMetricsEntry* m) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
         if (m) {
             ink_.add(x, y - s * m->height);
