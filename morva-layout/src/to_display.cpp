@@ -41,13 +41,16 @@ constexpr double FAR_PATH_POINT = 50.0;
 // the work stack: formulas stay well within it, and a deeper tree costs no native stack.
 constexpr std::size_t MAX_CALL_DEPTH = 128;
 // The list's first block holds at least this many items; most short formulas draw no more. A
-// wider formula starts with room for about ITEMS_PER_EM items per em of its width (rounded up to
-// a power of two, the size the block store hands out anyway), so that a long formula seldom
-// outgrows its first block. A list that does moves to one four times as large, so that it moves
-// its items once or twice rather than at every doubling (an item move costs about as much as
-// drawing it). The first block is never larger than MOST_FIRST_ITEMS.
+// larger formula starts with room for about ITEMS_PER_EM items per em of its width and
+// ITEMS_PER_SQUARE_EM per square em of its area (rounded up to a power of two, the size the
+// block store hands out anyway): an array or an aligned block draws rows of items across its
+// width, so its height counts too, and a long formula seldom outgrows its first block. A list that
+// does moves to one four times as large, so that it moves its items once or twice rather than at
+// every doubling (an item move costs about as much as drawing it). The first block is never larger
+// than MOST_FIRST_ITEMS.
 constexpr std::size_t FIRST_ITEMS = 16;
-constexpr double ITEMS_PER_EM = 2.5;
+constexpr double ITEMS_PER_EM = 2.0;
+constexpr double ITEMS_PER_SQUARE_EM = 0.5;
 constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
@@ -217,7 +220,7 @@ class Walker {
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
-        items_.reserve(first_items(root.width));
+        items_.reserve(first_items(root));
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
@@ -226,9 +229,10 @@ class Walker {
     }
 
   private:
-    // The room of the list's first block for a formula `width` em wide.
-    static std::size_t first_items(double width) {
-        const double wanted = ITEMS_PER_EM * width;
+    // The room of the list's first block for the formula.
+    static std::size_t first_items(const LayoutBox& root) {
+        const double wanted =
+            root.width * (ITEMS_PER_EM + ITEMS_PER_SQUARE_EM * (root.height + root.depth));
         std::size_t room = FIRST_ITEMS;
         // (Written so that a width that is not a number keeps the smallest block.)
         while (room < MOST_FIRST_ITEMS && static_cast<double>(room) < wanted) room *= 2;
