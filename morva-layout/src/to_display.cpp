@@ -536,17 +536,22 @@ class Walker {
     }
 
     // A list with places to break at: as any list, with the mark of each part before its first
-    // child.
+    // child. The child before which the next part begins is kept at hand, so that the other
+    // children cost one comparison; the sizes of the lists are read once, where the calls for
+    // the children would otherwise have them read again for every child.
     template <class Kids>
     static void place_parts(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
-        const std::vector<std::size_t>& breaks = *c.breaks;
+        const std::span<const std::size_t> breaks(*c.breaks);
+        const std::span<const LayoutBox> children(c.children);
         double cursor = at.x;
         std::size_t next_break = 0;
-        for (std::size_t i = 0; i < c.children.size(); ++i) {
-            const LayoutBox& child = c.children[i];
-            if (i == 0 || (next_break < breaks.size() && breaks[next_break] == i)) {
+        std::size_t next_part = 0;  // the child the next part begins with
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const LayoutBox& child = children[i];
+            if (i == next_part) {
                 if (i > 0) ++next_break;
-                kids.push_back(part_step(c.children, breaks, i, next_break, cursor, at.scale));
+                next_part = next_break < breaks.size() ? breaks[next_break] : children.size();
+                kids.push_back(part_step(children, i, next_part, cursor, at.scale));
             }
             if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
                 kids.push_back(Visit{&child, cursor, at.y, at.scale});
@@ -555,12 +560,10 @@ class Walker {
         }
     }
 
-    // The mark of the part of a breakable list that begins at child `first` and ends before the
-    // break `next_break` (or at the list's end), with the part's height and depth.
-    static Step part_step(const std::vector<LayoutBox>& children,
-                          const std::vector<std::size_t>& breaks, std::size_t first,
-                          std::size_t next_break, double x, double s) {
-        const std::size_t end = next_break < breaks.size() ? breaks[next_break] : children.size();
+    // The mark of the part of a breakable list that begins at child `first` and ends before
+    // child `end` (no child when `end` is not past `first`), with the part's height and depth.
+    static Step part_step(std::span<const LayoutBox> children, std::size_t first, std::size_t end,
+                          double x, double s) {
         double height = 0.0, depth = 0.0;
         for (std::size_t j = first; j < end; ++j) {
             height = std::max(height, children[j].height);
