@@ -41,13 +41,16 @@ constexpr double FAR_PATH_POINT = 50.0;
 // the work stack: formulas stay well within it, and a deeper tree costs no native stack.
 constexpr std::size_t MAX_CALL_DEPTH = 128;
 // The list's first block holds at least this many items; most short formulas draw no more. A
-// wider formula starts with room for about ITEMS_PER_EM items per em of its width (rounded up to
-// a power of two, the size the block store hands out anyway), so that a long formula seldom
-// outgrows its first block. A list that does moves to one four times as large, so that it moves
-// its items once or twice rather than at every doubling (an item move costs about as much as
-// drawing it). The first block is never larger than MOST_FIRST_ITEMS.
+// larger formula starts with room for about ITEMS_PER_EM items per em of its width and
+// ITEMS_PER_SQUARE_EM per square em of its area (rounded up to a power of two, the size the
+// block store hands out anyway): an array or an aligned block draws rows of items across its
+// width, so its height counts too, and a long formula seldom outgrows its first block. A list that
+// does moves to one four times as large, so that it moves its items once or twice rather than at
+// every doubling (an item move costs about as much as drawing it). The first block is never larger
+// than MOST_FIRST_ITEMS.
 constexpr std::size_t FIRST_ITEMS = 16;
-constexpr double ITEMS_PER_EM = 2.5;
+constexpr double ITEMS_PER_EM = 2.0;
+constexpr double ITEMS_PER_SQUARE_EM = 0.5;
 constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
@@ -187,8 +190,24 @@ struct InkBounds {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
+    // The two corners of a glyph's box, every number finite: the same bounds as adding one
+    // corner and then the other, with each bound read and written once.
+    void add_corners(double x, double y, double x2, double y2) {
+        if (horizontal) {
+            left = std::min(std::min(left, x), x2);
+            right = std::max(std::max(right, x), x2);
+        }
+        top = std::min(std::min(top, y), y2);
+        bottom = std::max(std::max(bottom, y), y2);
+    }
     bool empty() const { return top > bottom; }
 };
+
+// True when all three numbers are finite: a difference of a number with itself is zero for a
+// finite one and not a number otherwise, so one comparison tests all three.
+bool all_finite(double a, double b, double c) {
+    return (a - a) + (b - b) + (c - c) == 0.0;
+}
 
 class Walker {
     friend struct DrawnSequence;
@@ -201,7 +220,7 @@ class Walker {
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
-        items_.reserve(first_items(root.width));
+        items_.reserve(first_items(root));
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
@@ -210,9 +229,10 @@ class Walker {
     }
 
   private:
-    // The room of the list's first block for a formula `width` em wide.
-    static std::size_t first_items(double width) {
-        const double wanted = ITEMS_PER_EM * width;
+    // The room of the list's first block for the formula.
+    static std::size_t first_items(const LayoutBox& root) {
+        const double wanted =
+            root.width * (ITEMS_PER_EM + ITEMS_PER_SQUARE_EM * (root.height + root.depth));
         std::size_t room = FIRST_ITEMS;
         // (Written so that a width that is not a number keeps the smallest block.)
         while (room < MOST_FIRST_ITEMS && static_cast<double>(room) < wanted) room *= 2;
@@ -316,9 +336,12 @@ class Walker {
     // A glyph's ink is its metrics box; a font without metrics marks only the origin, and a
     // glyph without a font is measured in Main-Regular. `ink` is the row of the metrics when
     // the box kept it. The colour is read where the box keeps it, instead of being handed over
-    // in two registers that the glyph writes out again to copy it into the item.
-    void glyph(FontId font, double x, double y, double s, const Color& color,
-               std::uint32_t codepoint, const CharMetricsEntry* ink = nullptr) {
+    // in two registers that the glyph writes out again to copy it into the item. Flattened, so
+    // that the item is built in the list's place: left to itself the compiler calls the list's
+    // emplace for every glyph, with the item first written out for it.
+    [[gnu::noinline, gnu::flatten]] void glyph(FontId font, double x, double y, double s,
+                                               const Color& color, std::uint32_t codepoint,
+                                               const CharMetricsEntry* ink = nullptr) {
         if (!ink) {
             measured_glyph(font, x, y, s, color, codepoint);
             return;
@@ -333,9 +356,27 @@ class Walker {
         glyph_with(font, x, y, s, color, codepoint,
                    morva_font::metrics::find_char_metrics(measured, codepoint));
     }
-    // `m` null: the font has no metrics for the glyph.
+    // `m` null: the font has no metrics for the glyph. The corners of the glyph's box are all
+    // finite only when its origin and scale are too (a non-finite scale makes the right edge so
+    // even for a glyph of no width, whose product is then not a number), so the common glyph
+    // is tested by its corners alone; any other takes the checks number by number.
     void glyph_with(FontId font, double x, double y, double s, const Color& color,
                     std::uint32_t codepoint, const CharMetricsEntry* m) {
+        if (m) {
+            const double top = y - s * m->height;
+            const double right = x + s * m->width;
+            const double bottom = y + s * m->depth;
+            if (all_finite(top, right, bottom)) {
+                ink_.add_corners(x, top, right, bottom);
+                add_glyph(font, x, y, s, color, codepoint);
+                return;
+            }
+        }
+        checked_glyph(font, x, y, s, color, codepoint, m);
+    }
+    [[gnu::noinline]] void checked_glyph(FontId font, double x, double y, double s,
+                                         const Color& color, std::uint32_t codepoint,
+                                         const CharMetricsEntry* m) {
         if (!finite(x) || !finite(y) || !finite(s)) return;
         if (m) {
             ink_.add(x, y - s * m->height);
@@ -495,17 +536,22 @@ class Walker {
     }
 
     // A list with places to break at: as any list, with the mark of each part before its first
-    // child.
+    // child. The child before which the next part begins is kept at hand, so that the other
+    // children cost one comparison; the sizes of the lists are read once, where the calls for
+    // the children would otherwise have them read again for every child.
     template <class Kids>
     static void place_parts(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
-        const std::vector<std::size_t>& breaks = *c.breaks;
+        const std::span<const std::size_t> breaks(*c.breaks);
+        const std::span<const LayoutBox> children(c.children);
         double cursor = at.x;
         std::size_t next_break = 0;
-        for (std::size_t i = 0; i < c.children.size(); ++i) {
-            const LayoutBox& child = c.children[i];
-            if (i == 0 || (next_break < breaks.size() && breaks[next_break] == i)) {
+        std::size_t next_part = 0;  // the child the next part begins with
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const LayoutBox& child = children[i];
+            if (i == next_part) {
                 if (i > 0) ++next_break;
-                kids.push_back(part_step(c.children, breaks, i, next_break, cursor, at.scale));
+                next_part = next_break < breaks.size() ? breaks[next_break] : children.size();
+                kids.push_back(part_step(children, i, next_part, cursor, at.scale));
             }
             if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
                 kids.push_back(Visit{&child, cursor, at.y, at.scale});
@@ -514,12 +560,10 @@ class Walker {
         }
     }
 
-    // The mark of the part of a breakable list that begins at child `first` and ends before the
-    // break `next_break` (or at the list's end), with the part's height and depth.
-    static Step part_step(const std::vector<LayoutBox>& children,
-                          const std::vector<std::size_t>& breaks, std::size_t first,
-                          std::size_t next_break, double x, double s) {
-        const std::size_t end = next_break < breaks.size() ? breaks[next_break] : children.size();
+    // The mark of the part of a breakable list that begins at child `first` and ends before
+    // child `end` (no child when `end` is not past `first`), with the part's height and depth.
+    static Step part_step(std::span<const LayoutBox> children, std::size_t first, std::size_t end,
+                          double x, double s) {
         double height = 0.0, depth = 0.0;
         for (std::size_t j = first; j < end; ++j) {
             height = std::max(height, children[j].height);

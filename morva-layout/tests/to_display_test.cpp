@@ -281,6 +281,42 @@ TEST(DisplayList, NonFiniteNumbersNeverReachThePainter) {
     EXPECT_TRUE(std::isfinite(list.depth));
 }
 
+// A glyph is drawn when its origin and scale are finite, even when a corner of its box is not
+// (its ink then leaves that corner out), and dropped otherwise; the common glyph tests only its
+// corners, so each way a number goes wrong is tried.
+TEST(DisplayList, GlyphIsDrawnOnlyFromFiniteOriginAndScale) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double lead;   // the kern before the glyph
+        double raise;  // of the glyph
+        double scale;  // of the kern and the glyph
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"finite", 1, 0, 1, true},
+        {"right corner past the largest number", 1.7, 0, 1e308, true},
+        {"top corner past the largest number", 0, 1.5, 1e308, true},
+        {"infinite scale", 1, 0, inf, false},
+        {"scale not a number", 1, 0, std::nan(""), false},
+        {"infinite origin", inf, 0, 1, false},
+        {"origin not a number", 1, std::nan(""), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutBox glyph = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.57, 0.43, 0);
+        LayoutBox raised = make_box(BoxContent::Raised{std::move(glyph), c.raise}, 0.57, 0.43, 0);
+        std::vector<LayoutBox> children;
+        children.push_back(make_box(BoxContent::Kern{}, c.lead, 0, 0));
+        children.push_back(std::move(raised));
+        LayoutBox line = morva_layout::hbox::make_hbox(std::move(children));
+        const DisplayList list =
+            to_display_list(make_box(BoxContent::Scaled{std::move(line), c.scale}, 1, 1, 0));
+        EXPECT_EQ(list.items.size(), c.drawn ? 1u : 0u);
+        EXPECT_TRUE(morva_types::display_item::all_finite(list));
+    }
+}
+
 // A one-cell grid 1 em tall with a dashed rule on its left and two rules above its row.
 LayoutBox one_cell_grid() {
     BoxContent::GridData g;
