@@ -98,7 +98,9 @@ bool is_horizontal(const pn::CdArrow& arrow) {
 }
 
 // Vertical arrows (odd rows, even columns) are drawn as tall as their rows; horizontal arrows
-// (even rows, odd columns) are centred in their columns. Rows keep their measured sizes.
+// (even rows, odd columns) are centred in their columns. Rows keep their measured sizes. A
+// horizontal arrow is not laid out again: at the length it was measured at it would come out
+// the same, so its measured box is only centred.
 void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics& measured,
                 std::vector<double>& widths, Cells& rows) {
     for (std::size_t r = 0; r < node.body.size(); ++r) {
@@ -111,7 +113,7 @@ void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics
                 const double length = measured.row_heights[r] + measured.row_depths[r];
                 cell = layout_arrow(*arrow, diagram, length, widths[c]);
             } else if (r % 2 == 0 && c % 2 == 1 && is_horizontal(*arrow)) {
-                cell = layout_arrow(*arrow, diagram, cell.width, measured.col_widths[c]);
+                cell = cd_centred_in(std::move(cell), measured.col_widths[c]);
             } else {
                 continue;
             }

@@ -12,8 +12,9 @@
 
 namespace morva_layout::engine {
 
-// The diagram as one grid box centred on the math axis. Every arrow is laid out twice: on its
-// own to measure the grid, then again to the height of its row or the width of its column.
+// The diagram as one grid box centred on the math axis. Every arrow is laid out on its own to
+// measure the grid; then vertical arrows are laid out again to the height of their rows, and
+// horizontal ones are centred in the width of their columns.
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options);
 
 // One arrow of a diagram, its labels absent when null. A `length` of 0 asks for the arrow's
@@ -22,6 +23,10 @@ LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOpt
 LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, bool compact, const ScopedOptions& options,
                           double length, double min_width);
+
+// The box centred in `min_width`, when that is wider, between kerns. A horizontal arrow laid
+// out at its natural length, laid out again at that length in a wider column, comes out as this.
+LayoutBox cd_centred_in(LayoutBox box, double min_width);
 
 // A label beside a vertical arrow: laid out one style smaller, scaled to the current size.
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options);

@@ -335,6 +335,10 @@ LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_abo
                                min_width);
 }
 
+LayoutBox cd_centred_in(LayoutBox box, double min_width) {
+    return cd_arrow::centre_in(std::move(box), min_width);
+}
+
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options) {
     const MathStyle smaller = ms::sup(options.style);
     const double f = size_multiplier(smaller) / size_multiplier(options.style);
