@@ -55,6 +55,14 @@ bool ends_body(const Token& token) {
     return token.is("\\end") || token.is_eof();
 }
 
+// The bytes of the input left before the next "\end", or up to its end: as many tokens as the
+// body can hold when it is lexed from there (every token takes at least one byte), so that its
+// list is sized once rather than grown by doubling, each step moving every token read so far.
+std::size_t body_bytes(const morva_lexer::lexer::Lexer& lexer) {
+    const std::string_view rest = lexer.input().substr(lexer.pos());
+    return std::min(rest.find("\\end"), rest.size());
+}
+
 // The raw tokens up to the \end of the body (or the end of the input), left where they are.
 std::vector<Token> collect_body(parser::Parser& parser) {
     // A lookahead the parser holds is the body's first token: it goes back to be read raw.
@@ -64,6 +72,7 @@ std::vector<Token> collect_body(parser::Parser& parser) {
     }
     macro_expander::MacroExpander& expander = parser.expander;
     std::vector<Token> tokens;
+    tokens.reserve(body_bytes(expander.lexer));
     while (!expander.stack.empty()) {
         if (ends_body(expander.stack.back())) return tokens;
         tokens.push_back(expander.pop_token());
