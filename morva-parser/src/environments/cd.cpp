@@ -113,14 +113,27 @@ std::size_t find_text(const Row& row, std::size_t from, std::string_view text) {
     return from;
 }
 
+// The expression on the expander's stack, read under a level of the depth guard.
+error::Result<pn::NodeList> parse_guarded(parser::Parser& parser) {
+    MORVA_ENTER_DEPTH(guard, parser.depth);
+    return parser.parse_expression_impl(false, std::nullopt);
+}
+
 // Parses a run of tokens (in source order) as the contents of a group: an ordgroup of the
-// parser's mode, empty for a run of nothing but spaces.
+// parser's mode, empty for a run of nothing but spaces. The run goes onto the expander's stack
+// straight from the body, in reverse, above a "}" that ends it (as a subparse reads a list),
+// rather than first into a list of its own that is then copied there.
 error::Result<ParseNode> cd_parse_tokens(parser::Parser& parser, std::span<const Token> tokens) {
     pn::NodeList body;
     if (!std::all_of(tokens.begin(), tokens.end(), is_space)) {
-        // The parser reads a list from its back.
-        std::vector<Token> stack(tokens.rbegin(), tokens.rend());
-        MORVA_TRY(nodes, parser.subparse(morva_lexer::token::StackTokens(std::move(stack))));
+        std::optional<Token> saved = std::move(parser.next_token);
+        parser.next_token.reset();
+        std::vector<Token>& stack = parser.expander.stack;
+        stack.emplace_back("}", morva_lexer::token::SourceLocation{0, 0});
+        stack.insert(stack.end(), tokens.rbegin(), tokens.rend());
+        MORVA_TRY(nodes, parse_guarded(parser));
+        MORVA_TRY_STATUS(parser.expect("}", true));
+        parser.next_token = std::move(saved);
         body = std::move(nodes);
     }
     return ParseNode(parser.mode, pn::OrdGroup{std::move(body), std::nullopt});
