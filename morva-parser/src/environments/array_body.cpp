@@ -1,7 +1,9 @@
 #include "morva-parser/src/environments/array_body.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "morva-parser/src/environments/array_stretch.hpp"
 #include "morva-parser/src/environments/row_tags.hpp"
@@ -34,16 +36,34 @@ constexpr std::size_t kRowsAtFirst = 8;
 struct Rows {
     std::vector<NodeList> body;
     std::vector<std::optional<Measurement>> gaps;
+    // The rows' tags, kept only once there is one to keep: every row's under automatic
+    // numbering, otherwise from the first explicit tag on, the rows before it unnumbered. Most
+    // bodies number no row, and make no list of tags only to find that none is explicit.
     std::vector<ArrayTag> tags;
     std::vector<std::vector<bool>> hlines;
 
     // Room for the rows of most bodies (a derivation or matrix of up to eight rows), so that
-    // the four lists do not each grow a row at a time from empty.
+    // the lists do not each grow a row at a time from empty.
     Rows() {
         body.reserve(kRowsAtFirst);
         gaps.reserve(kRowsAtFirst);
-        tags.reserve(kRowsAtFirst);
         hlines.reserve(kRowsAtFirst + 1);
+    }
+
+    // The tag of the row just read, the body's last.
+    void add_tag(ArrayTag tag, bool auto_tag) {
+        if (tags.empty() && !auto_tag && !std::holds_alternative<ArrayTag::Explicit>(tag.value)) {
+            return;
+        }
+        if (tags.empty()) {
+            tags.reserve(std::max(body.size(), kRowsAtFirst));
+            tags.resize(body.size() - 1, ArrayTag{ArrayTag::Auto{false}});
+        }
+        tags.push_back(std::move(tag));
+    }
+    void drop_last_row() {
+        body.pop_back();
+        if (tags.size() > body.size()) tags.pop_back();
     }
 
     NodeList& row() { return body.back(); }
@@ -115,7 +135,7 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
 // Ends the row being read: its tag is taken off its last cell.
 error::Status end_row(Rows& rows, bool auto_tag) {
     MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row(), auto_tag));
-    rows.tags.push_back(std::move(tag));
+    rows.add_tag(std::move(tag), auto_tag);
     return {};
 }
 
@@ -140,8 +160,7 @@ void drop_trailing_empty_row(Rows& rows, const ArrayConfig& config, std::optiona
     const NodeList& last = rows.body.back();
     if (last.size() != 1 || !is_empty_cell(last.front(), style)) return;
     if (rows.body.size() == 1 && config.empty_single_row) return;
-    rows.body.pop_back();
-    rows.tags.pop_back();
+    rows.drop_last_row();
 }
 
 ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double stretch) {
