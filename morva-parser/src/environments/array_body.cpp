@@ -75,11 +75,17 @@ struct Rows {
     }
 };
 
-// One cell's nodes, read under a level of the depth guard. A multi-row cell stops in front of
-// "\\"; a single-row cell runs to \end, so that "\\" in it is read as a line break.
-error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
+// Where a cell stops: a multi-row cell in front of "\\"; a single-row cell runs to \end, so
+// that "\\" in it is read as a line break. Made once per body and passed on as it is: an
+// optional built afresh for every cell was stored in halves and read whole, which stalls.
+parser::BreakOn cell_end(bool single_row) {
+    return single_row ? "\\end"sv : "\\\\"sv;
+}
+
+// One cell's nodes, read under a level of the depth guard.
+error::Result<NodeList> read_cell(Parser& parser, const parser::BreakOn& end) {
     MORVA_ENTER_DEPTH(guard, parser.depth);
-    return parser.parse_expression_impl(false, single_row ? "\\end"sv : "\\\\"sv);
+    return parser.parse_expression_impl(false, end);
 }
 
 // A right half's nodes behind their empty group. A list with room for one more node (most are:
@@ -236,12 +242,13 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
                                : arraystretch_from_macro(parser.expander.macros);
     std::optional<Parser::MacroGroup> cell_group(std::in_place, parser);
 
+    const parser::BreakOn end = cell_end(config.single_row);
     Rows rows;
     MORVA_TRY(first_rules, get_hlines(parser));
     rows.hlines.push_back(std::move(first_rules));
     rows.start_row();
     for (;;) {
-        MORVA_TRY(nodes, read_cell(parser, config.single_row));
+        MORVA_TRY(nodes, read_cell(parser, end));
         cell_group.reset();
         cell_group.emplace(parser);
         add_cell(rows.row(), parser.mode, std::move(nodes), cell_style, config.open_right_halves);
