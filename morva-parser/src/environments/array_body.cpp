@@ -1,6 +1,7 @@
 #include "morva-parser/src/environments/array_body.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -88,13 +89,27 @@ error::Result<NodeList> read_cell(Parser& parser, const parser::BreakOn& end) {
     return parser.parse_expression_impl(false, end);
 }
 
+// Puts `front` before the nodes of a list that has room for one more, in place. Each node goes
+// one place along by its move constructor, which copies most kinds as bytes, into the place its
+// neighbour has just left (a moved node holds a marker whose destruction is nothing to do),
+// rather than by the move assignment of an insertion, a visit of both kinds for every node.
+void put_in_front(NodeList& nodes, ParseNode front) {
+    nodes.emplace_back();
+    for (std::size_t i = nodes.size() - 1; i > 0; --i) {
+        std::destroy_at(&nodes[i]);
+        std::construct_at(&nodes[i], std::move(nodes[i - 1]));
+    }
+    std::destroy_at(&nodes[0]);
+    std::construct_at(&nodes[0], std::move(front));
+}
+
 // A right half's nodes behind their empty group. A list with room for one more node (most are:
-// the reader grows them by doubling) takes the group in front in place, its nodes shifted along
-// without an allocation; a full one is built again in order, with one allocation and one move
-// of each node, where an insertion would allocate and then shift them all.
+// the reader grows them by doubling) takes the group in front in place, without an allocation;
+// a full one is built again in order, with one allocation and one move of each node, where an
+// insertion would allocate and then shift them all.
 NodeList opened_right_half(Mode mode, NodeList nodes) {
     if (nodes.size() < nodes.capacity()) {
-        nodes.emplace(nodes.begin(), mode, OrdGroup{NodeList(), std::nullopt});
+        put_in_front(nodes, ParseNode(mode, OrdGroup{NodeList(), std::nullopt}));
         return nodes;
     }
     NodeList opened;
