@@ -6,6 +6,7 @@
 #include "morva-layout/src/engine/array.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -156,12 +157,21 @@ LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options)
     return layout_list(nodes, options);
 }
 
-// A cell's nodes in a style of their own, brought to the array's size.
+// Whether scale_box leaves a box of this factor as it is.
+bool keeps_size(double factor) {
+    return !(std::abs(factor - 1.0) >= 0.001);
+}
+
+// A cell's nodes in a style of their own, brought to the array's size. A style of the array's
+// size (text cells of a display formula) gives the box as it is, built in the caller's place,
+// rather than moved through scale_box and the shell it leaves destroyed.
 LayoutBox layout_styled_cell(const NodeList& nodes, MathStyle style, CellOptions& options) {
     const MathStyle outer = options.base().style;
     if (style == outer) return layout_cell_nodes(nodes, options.in_style(style));
-    return scale_box(layout_cell_nodes(nodes, options.in_style(style)),
-                     size_multiplier(style) / size_multiplier(outer), options.base().color);
+    const double factor = size_multiplier(style) / size_multiplier(outer);
+    if (keeps_size(factor)) return layout_cell_nodes(nodes, options.in_style(style));
+    return scale_box(layout_cell_nodes(nodes, options.in_style(style)), factor,
+                     options.base().color);
 }
 
 // One cell as one expression: an ordgroup's children, or the cell itself. The cells the
