@@ -31,6 +31,7 @@ const macro_expander::SharedMacro& row_end_macro() {
 }
 
 constexpr std::size_t kRowsAtFirst = 8;
+constexpr std::size_t kCellsAtFirst = 4;
 
 // What the body reader collects, row by row. The row being read is the body's last: cells are
 // built where they stay, not gathered elsewhere and moved over when the row ends.
@@ -69,9 +70,10 @@ struct Rows {
 
     NodeList& row() { return body.back(); }
     // Rows of one array mostly have as many cells as the one before, so a new row takes that
-    // much room at once.
+    // much room at once; the first takes room for the cells of most (a pair of alignment
+    // halves, a value and its condition, a small matrix's row) rather than growing from none.
     void start_row() {
-        const std::size_t expected = body.empty() ? 0 : body.back().size();
+        const std::size_t expected = body.empty() ? kCellsAtFirst : body.back().size();
         body.emplace_back().reserve(expected);
     }
 };
