@@ -170,9 +170,13 @@ error::Result<std::size_t> read_arrow(parser::Parser& parser, const Row& row, st
     return next;
 }
 
+// Room for the items of most rows (objects and arrows in turn, or a row of vertical arrows).
+constexpr std::size_t kItemsAtFirst = 8;
+
 // The arrows and objects of a row, left to right.
 error::Result<pn::NodeList> read_row(parser::Parser& parser, const Row& row) {
     pn::NodeList items;
+    items.reserve(kItemsAtFirst);
     std::size_t at = 0;
     while (at < row.size()) {
         if (is_space(row[at])) {
@@ -205,6 +209,7 @@ void shape_arrow_row(pn::NodeList& items, pn::Mode mode) {
     });
     if (!has_arrow || !only_arrows) return;
     pn::NodeList spaced;
+    spaced.reserve(2 * items.size());
     for (ParseNode& item : items) {
         if (!item.is<pn::CdArrow>()) continue;
         if (!spaced.empty()) spaced.emplace_back(mode, pn::OrdGroup{{}, std::nullopt});
@@ -230,7 +235,12 @@ std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<
     parser::Parser& parser = context.parser;
     pn::Array array = diagram_array();
     const std::vector<Token> body = collect_body(parser);
-    for (const Row& row : split_rows(body)) {
+    const std::vector<Row> rows = split_rows(body);
+    // Every row that holds an item is a row of the grid: its lists are sized once.
+    array.body.reserve(rows.size());
+    array.rowGaps.reserve(rows.size());
+    array.hLinesBeforeRow.reserve(rows.size() + 1);
+    for (const Row& row : rows) {
         MORVA_TRY(items, read_row(parser, row));
         shape_arrow_row(items, parser.mode);
         if (items.empty()) continue;
