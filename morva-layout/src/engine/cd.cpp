@@ -171,6 +171,8 @@ LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
     const std::size_t columns = column_count(node);
     const Diagram diagram{options, is_compact(node, columns)};
     std::vector<CdSideLabels> waiting;
+    // At most one arrow waits in each odd row and even column.
+    waiting.reserve(node.body.size() / 2 * ((columns + 1) / 2));
     Cells rows = layout_cells(node, columns, diagram, waiting);
     GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
     std::vector<double> widths = metrics.col_widths;
