@@ -90,11 +90,15 @@ std::vector<Token> collect_body(parser::Parser& parser) {
     }
 }
 
+// Room for the rows of most diagrams (a square has three, with its row of vertical arrows).
+constexpr std::size_t kRowsAtFirst = 8;
+
 // The rows between the separators, as views of the tokens (a long body is not copied row by
 // row). A row is kept unless it is the empty remainder after the last separator; rows of
 // nothing but spaces are dropped.
 std::vector<Row> split_rows(const std::vector<Token>& tokens) {
     std::vector<Row> rows;
+    rows.reserve(kRowsAtFirst);
     std::size_t start = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!ends_row(tokens[i])) continue;
