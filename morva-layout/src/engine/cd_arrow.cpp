@@ -113,6 +113,7 @@ OverUnder layout_over_under(const ParseNode* above, const ParseNode* below, bool
         LayoutBox label = layout_node(*above, options.with_style(upper_style));
         if (tight && shows(above)) {
             std::vector<LayoutBox> inset;
+            inset.reserve(3);
             inset.push_back(layout_box::kern_box(-TIGHT_LABEL_INSET));
             inset.push_back(std::move(label));
             inset.push_back(layout_box::kern_box(TIGHT_LABEL_INSET));
@@ -192,7 +193,9 @@ double side_content_width(double arrow, const std::optional<LayoutBox>& left,
     return content;
 }
 
-// The arrow between its labels, the whole centred in `min_width`.
+// The arrow between its labels, the whole centred in `min_width`: the list is built in order in
+// one block, its centring kerns known from the width found first, rather than the middle
+// gathered in a list of its own that grows a box at a time and is then moved over.
 LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
                            std::optional<LayoutBox> right, double min_width) {
     const double height = arrow.height;
@@ -200,22 +203,17 @@ LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
     const bool left_shows = left && left->width > 0;
     const bool right_shows = right && right->width > 0;
     const double content = side_content_width(arrow.width, left, right);
-    std::vector<LayoutBox> middle;
-    if (left_shows || right_shows) {
-        if (left) middle.push_back(std::move(*left));
-        if (left_shows) middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
-        middle.push_back(std::move(arrow));
-        if (right_shows) middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
-        if (right) middle.push_back(std::move(*right));
-    } else {
-        middle.push_back(std::move(arrow));
-    }
     const double width = std::max(min_width, content);
     const double p = (width - content) / 2;
     std::vector<LayoutBox> children;
-    children.reserve(middle.size() + 2);
+    children.reserve(7);
     children.push_back(layout_box::kern_box(p));
-    for (LayoutBox& child : middle) children.push_back(std::move(child));
+    const bool sides = left_shows || right_shows;
+    if (sides && left) children.push_back(std::move(*left));
+    if (left_shows) children.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+    children.push_back(std::move(arrow));
+    if (right_shows) children.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+    if (sides && right) children.push_back(std::move(*right));
     children.push_back(layout_box::kern_box(width - content - p));
     LayoutBox list = hbox::make_hbox(std::move(children));
     list.width = width;
