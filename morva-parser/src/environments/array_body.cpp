@@ -122,9 +122,10 @@ NodeList opened_right_half(Mode mode, NodeList nodes) {
 }
 
 // Appends the cell to the row: a styling node of the cell style around an ordgroup of the
-// cell's nodes, built in place.
-void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style,
-              bool open_right_halves) {
+// cell's nodes, built in place. Kept out of the body reader: inlined there, its lists' reserve
+// and destruction were no longer inlined, and each cell paid for the calls.
+[[gnu::noinline]] void add_cell(NodeList& row, Mode mode, NodeList nodes,
+                                std::optional<StyleStr> style, bool open_right_halves) {
     if (!style) {
         row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
         return;
