@@ -272,6 +272,35 @@ TEST(CdLayout, VerticalArrows) {
     EXPECT_EQ(none.width + none.height + none.depth, 0.0);
 }
 
+// A diagram measures its row-high vertical arrows by their size alone, without building their
+// boxes: that size is the box's at the natural length, whatever the labels and the form.
+TEST(CdLayout, MeasuredVerticalArrowsHaveTheirBoxesSizes) {
+    using namespace morva_layout::engine;
+    auto strut = morva_parser::parser::parse("\\mathstrut");
+    ASSERT_TRUE(strut);
+    const ParseNode empty = group({});
+    const ParseNode g = group({mathord("g")});
+    const ParseNode wide = group({mathord("x"), bin("+"), mathord("y")});
+    const ParseNode unseen = group(*strut);
+    const ParseNode* labels[] = {nullptr, &empty, &g, &wide, &unseen};
+    const ScopedOptions display{options_in(MathStyle::Display)};
+    for (const ScopedOptions* options : {&TEXT, &display}) {
+        for (std::string_view direction : {"up", "down", "vert_eq"}) {
+            for (const ParseNode* above : labels) {
+                for (const ParseNode* below : labels) {
+                    const CdArrowSize size = cd_vertical_arrow_size(
+                        direction, above, below, cd_side_labels(above, below, *options), *options);
+                    const LayoutBox box =
+                        layout_cd_arrow(direction, above, below, false, *options, 0, 0);
+                    EXPECT_EQ(size.width, box.width) << direction;
+                    EXPECT_EQ(size.height, box.height) << direction;
+                    EXPECT_EQ(size.depth, box.depth) << direction;
+                }
+            }
+        }
+    }
+}
+
 TEST(CdLayoutDeathTest, StackedArrowNeedsItsHeadGlyphs) {
     const auto no_glyphs = [](std::uint32_t) -> std::optional<morva_font::metrics::CharMetrics> {
         return std::nullopt;

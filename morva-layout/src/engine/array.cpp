@@ -6,7 +6,10 @@
 #include "morva-layout/src/engine/array.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "morva-layout/src/engine/cd.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
@@ -52,18 +55,6 @@ double clamp_length(double length) {
     return std::clamp(length, -MAX_LENGTH, MAX_LENGTH);
 }
 
-struct Column {
-    std::uint8_t align = 'c';
-    double pregap = 0.0;
-    double postgap = 0.0;
-};
-
-// The columns as the column entries describe them, and the rule at each column boundary.
-struct ColumnPlan {
-    std::vector<Column> columns;
-    std::vector<std::uint8_t> lines;  // boundary i lies before column i
-};
-
 // LaTeX's \arraycolsep for the environment: none between the halves of an alignment, a thick
 // space (5 mu) scaled to script size for small matrices, 5 pt otherwise.
 double column_space(const std::optional<std::string>& type, const ScopedOptions& options) {
@@ -78,31 +69,49 @@ double column_space(const std::optional<std::string>& type, const ScopedOptions&
     return ARRAY_COLUMN_SPACE;
 }
 
-// The k-th align entry describes column k; a separator marks the boundary after the columns
-// described before it. Columns without an entry are centred.
-ColumnPlan plan_columns(const std::optional<std::vector<pn::AlignSpec>>& cols, std::size_t count,
-                        double space) {
-    ColumnPlan plan;
-    plan.columns.assign(count, Column{'c', space, space});
-    plan.lines.assign(count + 1, NO_RULE);
-    if (!cols) return plan;
+// The column entries' alignment of a column: its letter, centred without one.
+std::uint8_t align_of(std::string_view text) {
+    return text.empty() ? 'c' : static_cast<std::uint8_t>(text.front());
+}
+
+// The rule a separator entry draws.
+std::uint8_t rule_of(std::string_view text) {
+    return text == "|" ? SOLID_RULE : text == ":" ? DASHED_RULE : NO_RULE;
+}
+
+// The columns' alignments, the gaps between them, the pads outside them (with `hskip`) and the
+// rule at each boundary, written straight into the grid rather than planned in lists of their
+// own first. The k-th align entry describes column k; a separator marks the boundary after the
+// columns described before it. Columns without an entry are centred, `space` on either side.
+void set_columns(GridData& grid, const std::optional<std::vector<pn::AlignSpec>>& cols,
+                 std::size_t count, double space, bool hskip) {
+    grid.col_aligns.assign(count, 'c');
+    grid.col_gaps.assign(count > 0 ? count - 1 : 0, space + space);
+    grid.col_lines.assign(count + 1, NO_RULE);
+    double first_pregap = space;
+    double last_postgap = space;  // of the last column described so far
     std::size_t k = 0;
-    for (const pn::AlignSpec& entry : *cols) {
+    for (const pn::AlignSpec& entry : cols ? std::span(*cols) : std::span<const pn::AlignSpec>()) {
         const std::string_view text = entry.align ? std::string_view(*entry.align) : "";
         if (entry.type == pn::AlignType::Separator) {
-            if (k > count) continue;
-            plan.lines[k] = text == "|" ? SOLID_RULE : text == ":" ? DASHED_RULE : NO_RULE;
+            if (k <= count) grid.col_lines[k] = rule_of(text);
             continue;
         }
         if (k < count) {
-            Column& column = plan.columns[k];
-            column.align = text.empty() ? 'c' : static_cast<std::uint8_t>(text.front());
-            column.pregap = entry.pregap.value_or(space);
-            column.postgap = entry.postgap.value_or(space);
+            grid.col_aligns[k] = align_of(text);
+            const double pregap = entry.pregap.value_or(space);
+            const double postgap = entry.postgap.value_or(space);
+            if (k == 0) first_pregap = pregap;
+            if (k > 0) grid.col_gaps[k - 1] = last_postgap + pregap;
+            if (k + 1 < count) grid.col_gaps[k] = postgap + space;
+            last_postgap = postgap;
         }
         ++k;
     }
-    return plan;
+    if (hskip && count > 0) {
+        grid.left_pad = first_pregap;
+        grid.right_pad = k >= count ? last_postgap : space;
+    }
 }
 
 // A list is never less than 0 high or deep; a lone box that is gets a list around it, in place.
@@ -148,12 +157,21 @@ LayoutBox layout_cell_nodes(const NodeList& nodes, const ScopedOptions& options)
     return layout_list(nodes, options);
 }
 
-// A cell's nodes in a style of their own, brought to the array's size.
+// Whether scale_box leaves a box of this factor as it is.
+bool keeps_size(double factor) {
+    return !(std::abs(factor - 1.0) >= 0.001);
+}
+
+// A cell's nodes in a style of their own, brought to the array's size. A style of the array's
+// size (text cells of a display formula) gives the box as it is, built in the caller's place,
+// rather than moved through scale_box and the shell it leaves destroyed.
 LayoutBox layout_styled_cell(const NodeList& nodes, MathStyle style, CellOptions& options) {
     const MathStyle outer = options.base().style;
     if (style == outer) return layout_cell_nodes(nodes, options.in_style(style));
-    return scale_box(layout_cell_nodes(nodes, options.in_style(style)),
-                     size_multiplier(style) / size_multiplier(outer), options.base().color);
+    const double factor = size_multiplier(style) / size_multiplier(outer);
+    if (keeps_size(factor)) return layout_cell_nodes(nodes, options.in_style(style));
+    return scale_box(layout_cell_nodes(nodes, options.in_style(style)), factor,
+                     options.base().color);
 }
 
 // One cell as one expression: an ordgroup's children, or the cell itself. The cells the
@@ -245,20 +263,6 @@ std::vector<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
     return tags;
 }
 
-void set_columns(GridData& grid, const ColumnPlan& plan, bool hskip) {
-    const std::size_t count = plan.columns.size();
-    grid.col_aligns.reserve(count);
-    for (const Column& column : plan.columns) grid.col_aligns.push_back(column.align);
-    for (std::size_t c = 0; c + 1 < count; ++c) {
-        grid.col_gaps.push_back(plan.columns[c].postgap + plan.columns[c + 1].pregap);
-    }
-    if (hskip && count > 0) {
-        grid.left_pad = plan.columns.front().pregap;
-        grid.right_pad = plan.columns.back().postgap;
-    }
-    grid.col_lines = plan.lines;
-}
-
 // A grid so tall, or with so many dashed rules, that its dashes would run into the hundreds
 // of thousands draws those rules solid: the same lines, in a handful of rectangles instead of
 // more items than a display list can hold.
@@ -287,8 +291,6 @@ void place_tags(GridData& grid, std::vector<layout_box::OptOwned<LayoutBox>> tag
 LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
     if (node.body.empty()) return layout_box::empty_box();
     const std::size_t count = widest_row(node);
-    const ColumnPlan plan =
-        plan_columns(node.cols, count, column_space(node.colSeparationType, options));
 
     const double skip = clamp_length(node.arraystretch * BASELINE_SKIP);
     std::vector<std::vector<LayoutBox>> rows = layout_cells(node, count, options);
@@ -297,7 +299,8 @@ LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
     space_rows(node, skip, options, metrics);
 
     layout_box::Owned<GridData> grid{GridData{}};
-    set_columns(*grid, plan, node.hskipBeforeAndAfter.value_or(false));
+    set_columns(*grid, node.cols, count, column_space(node.colSeparationType, options),
+                node.hskipBeforeAndAfter.value_or(false));
     grid->row_lines = row_rules(node, rows.size());
     grid->body_width =
         grid->left_pad + sum(metrics.col_widths) + sum(grid->col_gaps) + grid->right_pad;

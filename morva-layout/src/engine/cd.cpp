@@ -80,27 +80,63 @@ LayoutBox layout_cell(const ParseNode& cell, const Diagram& diagram) {
     return layout_node(cell, diagram.options);
 }
 
-Cells layout_cells(const pn::Array& node, std::size_t columns, const Diagram& diagram) {
+bool is_horizontal(const pn::CdArrow& arrow) {
+    return arrow.direction == "right" || arrow.direction == "left" || arrow.direction == "horiz_eq";
+}
+
+bool is_vertical(const pn::CdArrow& arrow) {
+    return arrow.direction == "up" || arrow.direction == "down" || arrow.direction == "vert_eq";
+}
+
+// Whether the cell is a vertical arrow among the vertical arrows (odd rows, even columns), which
+// is drawn to the height of its row once the grid is measured.
+const pn::CdArrow* row_high_arrow(const ParseNode& cell, std::size_t r, std::size_t c) {
+    const auto* arrow = cell.as<pn::CdArrow>();
+    return arrow && r % 2 == 1 && c % 2 == 0 && is_vertical(*arrow) ? arrow : nullptr;
+}
+
+// Until then such an arrow stands in the grid as its natural size alone, in an empty box, and
+// its labels, laid out for that size, wait in `waiting` (in reading order) for its real box.
+LayoutBox measure_row_high_arrow(const pn::CdArrow& arrow, const Diagram& diagram,
+                                 std::vector<CdSideLabels>& waiting) {
+    CdSideLabels& labels = waiting.emplace_back(
+        cd_side_labels(arrow.label_above.get(), arrow.label_below.get(), diagram.options));
+    const CdArrowSize size = cd_vertical_arrow_size(
+        arrow.direction, arrow.label_above.get(), arrow.label_below.get(), labels, diagram.options);
+    LayoutBox box = layout_box::empty_box();
+    box.width = size.width;
+    box.height = size.height;
+    box.depth = size.depth;
+    return box;
+}
+
+Cells layout_cells(const pn::Array& node, std::size_t columns, const Diagram& diagram,
+                   std::vector<CdSideLabels>& waiting) {
     Cells rows;
     rows.reserve(node.body.size());
-    for (const NodeList& row : node.body) {
+    for (std::size_t r = 0; r < node.body.size(); ++r) {
+        const NodeList& row = node.body[r];
         std::vector<LayoutBox> cells;
         cells.reserve(columns);
-        for (const ParseNode& cell : row) cells.push_back(layout_cell(cell, diagram));
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const pn::CdArrow* arrow = row_high_arrow(row[c], r, c);
+            cells.push_back(arrow ? measure_row_high_arrow(*arrow, diagram, waiting)
+                                  : layout_cell(row[c], diagram));
+        }
         cells.resize(columns);
         rows.push_back(std::move(cells));
     }
     return rows;
 }
 
-bool is_horizontal(const pn::CdArrow& arrow) {
-    return arrow.direction == "right" || arrow.direction == "left" || arrow.direction == "horiz_eq";
-}
-
-// Vertical arrows (odd rows, even columns) are drawn as tall as their rows; horizontal arrows
-// (even rows, odd columns) are centred in their columns. Rows keep their measured sizes.
+// Vertical arrows (odd rows, even columns) are drawn as tall as their rows, with the labels
+// that were laid out to measure them; horizontal arrows (even rows, odd columns) are centred in
+// their columns. Rows keep their measured sizes. A horizontal arrow is not laid out again: at
+// the length it was measured at it would come out the same, so its measured box is only
+// centred.
 void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics& measured,
-                std::vector<double>& widths, Cells& rows) {
+                std::vector<double>& widths, std::vector<CdSideLabels> waiting, Cells& rows) {
+    auto next_labels = waiting.begin();
     for (std::size_t r = 0; r < node.body.size(); ++r) {
         const NodeList& row = node.body[r];
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -109,9 +145,13 @@ void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics
             LayoutBox& cell = rows[r][c];
             if (r % 2 == 1 && c % 2 == 0) {
                 const double length = measured.row_heights[r] + measured.row_depths[r];
-                cell = layout_arrow(*arrow, diagram, length, widths[c]);
+                cell = row_high_arrow(row[c], r, c)
+                           ? cd_vertical_arrow(arrow->direction, arrow->label_above.get(),
+                                               arrow->label_below.get(), std::move(*next_labels++),
+                                               diagram.options, length, widths[c])
+                           : layout_arrow(*arrow, diagram, length, widths[c]);
             } else if (r % 2 == 0 && c % 2 == 1 && is_horizontal(*arrow)) {
-                cell = layout_arrow(*arrow, diagram, cell.width, measured.col_widths[c]);
+                cell = cd_centred_in(std::move(cell), measured.col_widths[c]);
             } else {
                 continue;
             }
@@ -130,10 +170,13 @@ LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
     if (node.body.empty()) return layout_box::empty_box();
     const std::size_t columns = column_count(node);
     const Diagram diagram{options, is_compact(node, columns)};
-    Cells rows = layout_cells(node, columns, diagram);
+    std::vector<CdSideLabels> waiting;
+    // At most one arrow waits in each odd row and even column.
+    waiting.reserve(node.body.size() / 2 * ((columns + 1) / 2));
+    Cells rows = layout_cells(node, columns, diagram, waiting);
     GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
     std::vector<double> widths = metrics.col_widths;
-    fit_arrows(node, diagram, metrics, widths, rows);
+    fit_arrows(node, diagram, metrics, widths, std::move(waiting), rows);
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) metrics.row_depths[r] += ROW_JOT;
 
     layout_box::Owned<GridData> grid{GridData{}};

@@ -12,8 +12,10 @@
 
 namespace morva_layout::engine {
 
-// The diagram as one grid box centred on the math axis. Every arrow is laid out twice: on its
-// own to measure the grid, then again to the height of its row or the width of its column.
+// The diagram as one grid box centred on the math axis. The grid is measured with every arrow
+// at its natural size; then the vertical arrows are laid out to the height of their rows, with
+// the labels laid out to measure them, and the horizontal ones are centred in the width of
+// their columns.
 LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOptions& options);
 
 // One arrow of a diagram, its labels absent when null. A `length` of 0 asks for the arrow's
@@ -22,6 +24,36 @@ LayoutBox layout_cd(const morva_parser::parse_node::Array& node, const ScopedOpt
 LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, bool compact, const ScopedOptions& options,
                           double length, double min_width);
+
+// The box centred in `min_width`, when that is wider, between kerns. A horizontal arrow laid
+// out at its natural length, laid out again at that length in a wider column, comes out as this.
+LayoutBox cd_centred_in(LayoutBox box, double min_width);
+
+// The labels beside a vertical arrow, each laid out as cd_side_label_scaled lays it out; absent
+// where the arrow has none. Laid out once, they serve both the arrow's measure and its box.
+struct CdSideLabels {
+    std::optional<LayoutBox> left;
+    std::optional<LayoutBox> right;
+};
+CdSideLabels cd_side_labels(const ParseNode* label_above, const ParseNode* label_below,
+                            const ScopedOptions& options);
+
+// A vertical arrow ("up", "down" or "vert_eq") between the labels laid out for it: what
+// layout_cd_arrow gives for the arrow with these labels.
+LayoutBox cd_vertical_arrow(std::string_view direction, const ParseNode* label_above,
+                            const ParseNode* label_below, CdSideLabels labels,
+                            const ScopedOptions& options, double length, double min_width);
+
+// The size of that box at the arrow's natural length and no least width, found without
+// building it.
+struct CdArrowSize {
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+CdArrowSize cd_vertical_arrow_size(std::string_view direction, const ParseNode* label_above,
+                                   const ParseNode* label_below, const CdSideLabels& labels,
+                                   const ScopedOptions& options);
 
 // A label beside a vertical arrow: laid out one style smaller, scaled to the current size.
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options);

@@ -113,6 +113,7 @@ OverUnder layout_over_under(const ParseNode* above, const ParseNode* below, bool
         LayoutBox label = layout_node(*above, options.with_style(upper_style));
         if (tight && shows(above)) {
             std::vector<LayoutBox> inset;
+            inset.reserve(3);
             inset.push_back(layout_box::kern_box(-TIGHT_LABEL_INSET));
             inset.push_back(std::move(label));
             inset.push_back(layout_box::kern_box(TIGHT_LABEL_INSET));
@@ -169,51 +170,50 @@ LayoutBox layout_horizontal(std::string_view direction, const ParseNode* label_a
     return centre_in(std::move(box), min_width);
 }
 
-// A side label as tall and deep as the arrow, centred on it vertically.
-LayoutBox side_label(const ParseNode& label, const LayoutBox& arrow, const ScopedOptions& options) {
-    LayoutBox box = cd_side_label_scaled(label, options);
+// A side label's box as tall and deep as the arrow, centred on it vertically.
+LayoutBox beside(LayoutBox box, const LayoutBox& arrow, const ScopedOptions& options) {
     const double shift = ((arrow.height - arrow.depth) - (box.height - box.depth)) / 2;
     const double width = box.width;
     return make_box(BoxContent::Raised{std::move(box), shift}, width, arrow.height, arrow.depth,
                     options.color);
 }
 
-// The arrow between its labels, the whole centred in `min_width`.
+// How wide an arrow and its side labels are together: the labels and a gap beside each that
+// shows, when either shows.
+double side_content_width(double arrow, const std::optional<LayoutBox>& left,
+                          const std::optional<LayoutBox>& right) {
+    const bool left_shows = left && left->width > 0;
+    const bool right_shows = right && right->width > 0;
+    if (!left_shows && !right_shows) return arrow;
+    double content = arrow;
+    if (left) content += left->width;
+    if (left_shows) content += SIDE_LABEL_GAP;
+    if (right_shows) content += SIDE_LABEL_GAP;
+    if (right) content += right->width;
+    return content;
+}
+
+// The arrow between its labels, the whole centred in `min_width`: the list is built in order in
+// one block, its centring kerns known from the width found first, rather than the middle
+// gathered in a list of its own that grows a box at a time and is then moved over.
 LayoutBox with_side_labels(LayoutBox arrow, std::optional<LayoutBox> left,
                            std::optional<LayoutBox> right, double min_width) {
     const double height = arrow.height;
     const double depth = arrow.depth;
     const bool left_shows = left && left->width > 0;
     const bool right_shows = right && right->width > 0;
-    std::vector<LayoutBox> middle;
-    double content = arrow.width;
-    if (left_shows || right_shows) {
-        if (left) {
-            content += left->width;
-            middle.push_back(std::move(*left));
-        }
-        if (left_shows) {
-            content += SIDE_LABEL_GAP;
-            middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
-        }
-        middle.push_back(std::move(arrow));
-        if (right_shows) {
-            content += SIDE_LABEL_GAP;
-            middle.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
-        }
-        if (right) {
-            content += right->width;
-            middle.push_back(std::move(*right));
-        }
-    } else {
-        middle.push_back(std::move(arrow));
-    }
+    const double content = side_content_width(arrow.width, left, right);
     const double width = std::max(min_width, content);
     const double p = (width - content) / 2;
     std::vector<LayoutBox> children;
-    children.reserve(middle.size() + 2);
+    children.reserve(7);
     children.push_back(layout_box::kern_box(p));
-    for (LayoutBox& child : middle) children.push_back(std::move(child));
+    const bool sides = left_shows || right_shows;
+    if (sides && left) children.push_back(std::move(*left));
+    if (left_shows) children.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+    children.push_back(std::move(arrow));
+    if (right_shows) children.push_back(layout_box::kern_box(SIDE_LABEL_GAP));
+    if (sides && right) children.push_back(std::move(*right));
     children.push_back(layout_box::kern_box(width - content - p));
     LayoutBox list = hbox::make_hbox(std::move(children));
     list.width = width;
@@ -233,29 +233,26 @@ LayoutBox rotated_arrow(bool down, const ScopedOptions& options, double length) 
     return path_box(std::move(arrow->commands), arrow->height, L - depth, depth, options.color);
 }
 
+// The arrow itself: a double bar, a turned image when it is labelled, a glyph stack when not.
+LayoutBox vertical_shape(std::string_view direction, bool labelled, const ScopedOptions& options,
+                         double length) {
+    const double L = drawable(length);
+    if (direction == "vert_eq") {
+        return L > 0 ? make_vert_delim_box(true, false, options, std::max(L, MIN_LABELLED_VERTICAL))
+                     : make_stretchy_delim("\\Vert", options, MIN_LABELLED_VERTICAL);
+    }
+    const bool down = direction == "down";
+    if (labelled) return rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL));
+    return stacked_arrow(down, options,
+                         L > 0 ? std::max(L, MIN_STACKED_VERTICAL) : MIN_LABELLED_VERTICAL);
+}
+
 LayoutBox layout_vertical(std::string_view direction, const ParseNode* label_above,
                           const ParseNode* label_below, const ScopedOptions& options, double length,
                           double min_width) {
-    const double L = drawable(length);
-    LayoutBox arrow;
-    if (direction == "vert_eq") {
-        arrow = L > 0
-                    ? make_vert_delim_box(true, false, options, std::max(L, MIN_LABELLED_VERTICAL))
-                    : make_stretchy_delim("\\Vert", options, MIN_LABELLED_VERTICAL);
-    } else {
-        const bool down = direction == "down";
-        if (shows(label_above) || shows(label_below)) {
-            arrow = rotated_arrow(down, options, std::max(L, MIN_LABELLED_VERTICAL));
-        } else {
-            arrow = stacked_arrow(
-                down, options, L > 0 ? std::max(L, MIN_STACKED_VERTICAL) : MIN_LABELLED_VERTICAL);
-        }
-    }
-    std::optional<LayoutBox> left;
-    if (label_above) left = side_label(*label_above, arrow, options);
-    std::optional<LayoutBox> right;
-    if (label_below) right = side_label(*label_below, arrow, options);
-    return with_side_labels(std::move(arrow), std::move(left), std::move(right), min_width);
+    return cd_vertical_arrow(direction, label_above, label_below,
+                             cd_side_labels(label_above, label_below, options), options, length,
+                             min_width);
 }
 
 std::optional<detail::CharMetrics> size1_metrics(std::uint32_t codepoint) {
@@ -333,6 +330,40 @@ LayoutBox layout_cd_arrow(std::string_view direction, const ParseNode* label_abo
                           double length, double min_width) {
     return cd_arrow::arrow_box(direction, label_above, label_below, compact, options, length,
                                min_width);
+}
+
+LayoutBox cd_centred_in(LayoutBox box, double min_width) {
+    return cd_arrow::centre_in(std::move(box), min_width);
+}
+
+CdSideLabels cd_side_labels(const ParseNode* label_above, const ParseNode* label_below,
+                            const ScopedOptions& options) {
+    CdSideLabels labels;
+    if (label_above) labels.left = cd_side_label_scaled(*label_above, options);
+    if (label_below) labels.right = cd_side_label_scaled(*label_below, options);
+    return labels;
+}
+
+LayoutBox cd_vertical_arrow(std::string_view direction, const ParseNode* label_above,
+                            const ParseNode* label_below, CdSideLabels labels,
+                            const ScopedOptions& options, double length, double min_width) {
+    const bool labelled = cd_arrow::shows(label_above) || cd_arrow::shows(label_below);
+    LayoutBox arrow = cd_arrow::vertical_shape(direction, labelled, options, length);
+    std::optional<LayoutBox> left;
+    if (labels.left) left = cd_arrow::beside(std::move(*labels.left), arrow, options);
+    std::optional<LayoutBox> right;
+    if (labels.right) right = cd_arrow::beside(std::move(*labels.right), arrow, options);
+    return cd_arrow::with_side_labels(std::move(arrow), std::move(left), std::move(right),
+                                      min_width);
+}
+
+CdArrowSize cd_vertical_arrow_size(std::string_view direction, const ParseNode* label_above,
+                                   const ParseNode* label_below, const CdSideLabels& labels,
+                                   const ScopedOptions& options) {
+    const bool labelled = cd_arrow::shows(label_above) || cd_arrow::shows(label_below);
+    const LayoutBox arrow = cd_arrow::vertical_shape(direction, labelled, options, 0);
+    const double content = cd_arrow::side_content_width(arrow.width, labels.left, labels.right);
+    return CdArrowSize{std::max(0.0, content), arrow.height, arrow.depth};
 }
 
 LayoutBox cd_side_label_scaled(const ParseNode& label, const ScopedOptions& options) {

@@ -1,7 +1,10 @@
 #include "morva-parser/src/environments/array_body.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "morva-parser/src/environments/array_stretch.hpp"
 #include "morva-parser/src/environments/row_tags.hpp"
@@ -28,47 +31,87 @@ const macro_expander::SharedMacro& row_end_macro() {
 }
 
 constexpr std::size_t kRowsAtFirst = 8;
+constexpr std::size_t kCellsAtFirst = 4;
 
 // What the body reader collects, row by row. The row being read is the body's last: cells are
 // built where they stay, not gathered elsewhere and moved over when the row ends.
 struct Rows {
     std::vector<NodeList> body;
     std::vector<std::optional<Measurement>> gaps;
+    // The rows' tags, kept only once there is one to keep: every row's under automatic
+    // numbering, otherwise from the first explicit tag on, the rows before it unnumbered. Most
+    // bodies number no row, and make no list of tags only to find that none is explicit.
     std::vector<ArrayTag> tags;
     std::vector<std::vector<bool>> hlines;
 
     // Room for the rows of most bodies (a derivation or matrix of up to eight rows), so that
-    // the four lists do not each grow a row at a time from empty.
+    // the lists do not each grow a row at a time from empty.
     Rows() {
         body.reserve(kRowsAtFirst);
         gaps.reserve(kRowsAtFirst);
-        tags.reserve(kRowsAtFirst);
         hlines.reserve(kRowsAtFirst + 1);
+    }
+
+    // The tag of the row just read, the body's last.
+    void add_tag(ArrayTag tag, bool auto_tag) {
+        if (tags.empty() && !auto_tag && !std::holds_alternative<ArrayTag::Explicit>(tag.value)) {
+            return;
+        }
+        if (tags.empty()) {
+            tags.reserve(std::max(body.size(), kRowsAtFirst));
+            tags.resize(body.size() - 1, ArrayTag{ArrayTag::Auto{false}});
+        }
+        tags.push_back(std::move(tag));
+    }
+    void drop_last_row() {
+        body.pop_back();
+        if (tags.size() > body.size()) tags.pop_back();
     }
 
     NodeList& row() { return body.back(); }
     // Rows of one array mostly have as many cells as the one before, so a new row takes that
-    // much room at once.
+    // much room at once; the first takes room for the cells of most (a pair of alignment
+    // halves, a value and its condition, a small matrix's row) rather than growing from none.
     void start_row() {
-        const std::size_t expected = body.empty() ? 0 : body.back().size();
+        const std::size_t expected = body.empty() ? kCellsAtFirst : body.back().size();
         body.emplace_back().reserve(expected);
     }
 };
 
-// One cell's nodes, read under a level of the depth guard. A multi-row cell stops in front of
-// "\\"; a single-row cell runs to \end, so that "\\" in it is read as a line break.
-error::Result<NodeList> read_cell(Parser& parser, bool single_row) {
+// Where a cell stops: a multi-row cell in front of "\\"; a single-row cell runs to \end, so
+// that "\\" in it is read as a line break. Made once per body and passed on as it is: an
+// optional built afresh for every cell was stored in halves and read whole, which stalls.
+parser::BreakOn cell_end(bool single_row) {
+    return single_row ? "\\end"sv : "\\\\"sv;
+}
+
+// One cell's nodes, read under a level of the depth guard.
+error::Result<NodeList> read_cell(Parser& parser, const parser::BreakOn& end) {
     MORVA_ENTER_DEPTH(guard, parser.depth);
-    return parser.parse_expression_impl(false, single_row ? "\\end"sv : "\\\\"sv);
+    return parser.parse_expression_impl(false, end);
+}
+
+// Puts `front` before the nodes of a list that has room for one more, in place. Each node goes
+// one place along by its move constructor, which copies most kinds as bytes, into the place its
+// neighbour has just left (a moved node holds a marker whose destruction is nothing to do),
+// rather than by the move assignment of an insertion, a visit of both kinds for every node.
+void put_in_front(NodeList& nodes, ParseNode front) {
+    nodes.emplace_back();
+    for (std::size_t i = nodes.size() - 1; i > 0; --i) {
+        std::destroy_at(&nodes[i]);
+        std::construct_at(&nodes[i], std::move(nodes[i - 1]));
+    }
+    std::destroy_at(&nodes[0]);
+    std::construct_at(&nodes[0], std::move(front));
 }
 
 // A right half's nodes behind their empty group. A list with room for one more node (most are:
-// the reader grows them by doubling) takes the group in front in place, its nodes shifted along
-// without an allocation; a full one is built again in order, with one allocation and one move
-// of each node, where an insertion would allocate and then shift them all.
+// the reader grows them by doubling) takes the group in front in place, without an allocation;
+// a full one is built again in order, with one allocation and one move of each node, where an
+// insertion would allocate and then shift them all.
 NodeList opened_right_half(Mode mode, NodeList nodes) {
     if (nodes.size() < nodes.capacity()) {
-        nodes.emplace(nodes.begin(), mode, OrdGroup{NodeList(), std::nullopt});
+        put_in_front(nodes, ParseNode(mode, OrdGroup{NodeList(), std::nullopt}));
         return nodes;
     }
     NodeList opened;
@@ -79,9 +122,10 @@ NodeList opened_right_half(Mode mode, NodeList nodes) {
 }
 
 // Appends the cell to the row: a styling node of the cell style around an ordgroup of the
-// cell's nodes, built in place.
-void add_cell(NodeList& row, Mode mode, NodeList nodes, std::optional<StyleStr> style,
-              bool open_right_halves) {
+// cell's nodes, built in place. Kept out of the body reader: inlined there, its lists' reserve
+// and destruction were no longer inlined, and each cell paid for the calls.
+[[gnu::noinline]] void add_cell(NodeList& row, Mode mode, NodeList nodes,
+                                std::optional<StyleStr> style, bool open_right_halves) {
     if (!style) {
         row.emplace_back(mode, OrdGroup{std::move(nodes), std::nullopt});
         return;
@@ -115,7 +159,7 @@ error::Result<std::optional<Measurement>> read_row_gap(Parser& parser) {
 // Ends the row being read: its tag is taken off its last cell.
 error::Status end_row(Rows& rows, bool auto_tag) {
     MORVA_TRY(tag, extract_trailing_tag_from_last_cell(rows.row(), auto_tag));
-    rows.tags.push_back(std::move(tag));
+    rows.add_tag(std::move(tag), auto_tag);
     return {};
 }
 
@@ -140,8 +184,7 @@ void drop_trailing_empty_row(Rows& rows, const ArrayConfig& config, std::optiona
     const NodeList& last = rows.body.back();
     if (last.size() != 1 || !is_empty_cell(last.front(), style)) return;
     if (rows.body.size() == 1 && config.empty_single_row) return;
-    rows.body.pop_back();
-    rows.tags.pop_back();
+    rows.drop_last_row();
 }
 
 ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double stretch) {
@@ -217,12 +260,13 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
                                : arraystretch_from_macro(parser.expander.macros);
     std::optional<Parser::MacroGroup> cell_group(std::in_place, parser);
 
+    const parser::BreakOn end = cell_end(config.single_row);
     Rows rows;
     MORVA_TRY(first_rules, get_hlines(parser));
     rows.hlines.push_back(std::move(first_rules));
     rows.start_row();
     for (;;) {
-        MORVA_TRY(nodes, read_cell(parser, config.single_row));
+        MORVA_TRY(nodes, read_cell(parser, end));
         cell_group.reset();
         cell_group.emplace(parser);
         add_cell(rows.row(), parser.mode, std::move(nodes), cell_style, config.open_right_halves);

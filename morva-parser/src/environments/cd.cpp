@@ -55,6 +55,14 @@ bool ends_body(const Token& token) {
     return token.is("\\end") || token.is_eof();
 }
 
+// The bytes of the input left before the next "\end", or up to its end: as many tokens as the
+// body can hold when it is lexed from there (every token takes at least one byte), so that its
+// list is sized once rather than grown by doubling, each step moving every token read so far.
+std::size_t body_bytes(const morva_lexer::lexer::Lexer& lexer) {
+    const std::string_view rest = lexer.input().substr(lexer.pos());
+    return std::min(rest.find("\\end"), rest.size());
+}
+
 // The raw tokens up to the \end of the body (or the end of the input), left where they are.
 std::vector<Token> collect_body(parser::Parser& parser) {
     // A lookahead the parser holds is the body's first token: it goes back to be read raw.
@@ -64,6 +72,7 @@ std::vector<Token> collect_body(parser::Parser& parser) {
     }
     macro_expander::MacroExpander& expander = parser.expander;
     std::vector<Token> tokens;
+    tokens.reserve(body_bytes(expander.lexer));
     while (!expander.stack.empty()) {
         if (ends_body(expander.stack.back())) return tokens;
         tokens.push_back(expander.pop_token());
@@ -81,11 +90,15 @@ std::vector<Token> collect_body(parser::Parser& parser) {
     }
 }
 
+// Room for the rows of most diagrams (a square has three, with its row of vertical arrows).
+constexpr std::size_t kRowsAtFirst = 8;
+
 // The rows between the separators, as views of the tokens (a long body is not copied row by
 // row). A row is kept unless it is the empty remainder after the last separator; rows of
 // nothing but spaces are dropped.
 std::vector<Row> split_rows(const std::vector<Token>& tokens) {
     std::vector<Row> rows;
+    rows.reserve(kRowsAtFirst);
     std::size_t start = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!ends_row(tokens[i])) continue;
@@ -104,14 +117,27 @@ std::size_t find_text(const Row& row, std::size_t from, std::string_view text) {
     return from;
 }
 
+// The expression on the expander's stack, read under a level of the depth guard.
+error::Result<pn::NodeList> parse_guarded(parser::Parser& parser) {
+    MORVA_ENTER_DEPTH(guard, parser.depth);
+    return parser.parse_expression_impl(false, std::nullopt);
+}
+
 // Parses a run of tokens (in source order) as the contents of a group: an ordgroup of the
-// parser's mode, empty for a run of nothing but spaces.
+// parser's mode, empty for a run of nothing but spaces. The run goes onto the expander's stack
+// straight from the body, in reverse, above a "}" that ends it (as a subparse reads a list),
+// rather than first into a list of its own that is then copied there.
 error::Result<ParseNode> cd_parse_tokens(parser::Parser& parser, std::span<const Token> tokens) {
     pn::NodeList body;
     if (!std::all_of(tokens.begin(), tokens.end(), is_space)) {
-        // The parser reads a list from its back.
-        std::vector<Token> stack(tokens.rbegin(), tokens.rend());
-        MORVA_TRY(nodes, parser.subparse(morva_lexer::token::StackTokens(std::move(stack))));
+        std::optional<Token> saved = std::move(parser.next_token);
+        parser.next_token.reset();
+        std::vector<Token>& stack = parser.expander.stack;
+        stack.emplace_back("}", morva_lexer::token::SourceLocation{0, 0});
+        stack.insert(stack.end(), tokens.rbegin(), tokens.rend());
+        MORVA_TRY(nodes, parse_guarded(parser));
+        MORVA_TRY_STATUS(parser.expect("}", true));
+        parser.next_token = std::move(saved);
         body = std::move(nodes);
     }
     return ParseNode(parser.mode, pn::OrdGroup{std::move(body), std::nullopt});
@@ -148,9 +174,13 @@ error::Result<std::size_t> read_arrow(parser::Parser& parser, const Row& row, st
     return next;
 }
 
+// Room for the items of most rows (objects and arrows in turn, or a row of vertical arrows).
+constexpr std::size_t kItemsAtFirst = 8;
+
 // The arrows and objects of a row, left to right.
 error::Result<pn::NodeList> read_row(parser::Parser& parser, const Row& row) {
     pn::NodeList items;
+    items.reserve(kItemsAtFirst);
     std::size_t at = 0;
     while (at < row.size()) {
         if (is_space(row[at])) {
@@ -183,6 +213,7 @@ void shape_arrow_row(pn::NodeList& items, pn::Mode mode) {
     });
     if (!has_arrow || !only_arrows) return;
     pn::NodeList spaced;
+    spaced.reserve(2 * items.size());
     for (ParseNode& item : items) {
         if (!item.is<pn::CdArrow>()) continue;
         if (!spaced.empty()) spaced.emplace_back(mode, pn::OrdGroup{{}, std::nullopt});
@@ -208,7 +239,12 @@ std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<
     parser::Parser& parser = context.parser;
     pn::Array array = diagram_array();
     const std::vector<Token> body = collect_body(parser);
-    for (const Row& row : split_rows(body)) {
+    const std::vector<Row> rows = split_rows(body);
+    // Every row that holds an item is a row of the grid: its lists are sized once.
+    array.body.reserve(rows.size());
+    array.rowGaps.reserve(rows.size());
+    array.hLinesBeforeRow.reserve(rows.size() + 1);
+    for (const Row& row : rows) {
         MORVA_TRY(items, read_row(parser, row));
         shape_arrow_row(items, parser.mode);
         if (items.empty()) continue;
