@@ -215,8 +215,12 @@ class Parser {
     Status parse_scripts(NodeSlot& out);
     // The atom of the lookahead, whose text and span these are and which names no command,
     // appended to `body` when the lookahead is a table symbol (with any scripts after it);
-    // false, with nothing read, for any other token.
-    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body);
+    // false, with nothing read, for any other token. In math mode every one-byte symbol that
+    // follows it, up to a script, is appended in the same loop (a run such as "2x+1"), each as
+    // the expression's loop would read it; the run ends at `break_on` as the expression does.
+    // Counts the nodes it lists.
+    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, BreakOn break_on,
+                                    NodeList& body);
     // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
     // "subscript".
     Status handle_sup_subscript(std::string_view name, NodeSlot& out);
@@ -323,6 +327,27 @@ class Parser {
     using AsciiSymbolGroups = std::array<std::array<std::uint8_t, 128>, 2>;
     static const AsciiSymbolGroups& ascii_symbol_groups();
     const AsciiSymbolGroups* ascii_groups_;
+    // The same for a byte that goes on a run of symbols (append_symbol_atom): 0 also for a byte
+    // that ends an expression ("}", "&") or names a command, which the expression's loop reads
+    // otherwise.
+    static const AsciiSymbolGroups& run_symbol_groups();
+    const AsciiSymbolGroups* run_groups_;
+
+    // The group of the lookahead when it goes on a run of symbols after one just appended: a
+    // one-byte symbol in math mode other than `break_byte` (-1 for none); none otherwise.
+    std::optional<morva_font::symbols::Group> next_symbol_of_run(int break_byte) const {
+        if (mode != Mode::Math || !next_token || !is_ascii_byte(next_token->text)) {
+            return std::nullopt;
+        }
+        const auto c = static_cast<unsigned char>(next_token->text[0]);
+        const std::uint8_t group = (*run_groups_)[static_cast<std::size_t>(mode)][c];
+        if (group == 0 || c == break_byte) return std::nullopt;
+        return morva_font::symbols::Group(
+            static_cast<morva_font::symbols::Group::Value>(group - 1));
+    }
+    // A symbol atom with the scripts that follow it, appended to `body` and counted.
+    Status append_scripted_symbol(morva_font::symbols::Group group, std::string_view text,
+                                  SourceLocation loc, NodeList& body);
     // What the process-wide tables mean by the lookahead's name: the expander finds it for a
     // control sequence as it asks for a built-in macro, and the command and symbol tables are
     // then read from it instead of each being asked again.
