@@ -383,23 +383,25 @@ Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation lo
                                         NodeList& body) {
     std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
     if (!group) return false;
-    // The one-byte text the expression stops at ends a run too; a longer one cannot be a byte.
+    // The one-byte text the expression stops at ends a run too.
     const int break_byte =
         break_on && break_on->size() == 1 ? static_cast<unsigned char>((*break_on)[0]) : -1;
     for (;;) {
         consume();
         // As parse_atom goes on after a base: math mode looks for scripts after it.
+        bool scripted = false;
         if (mode == Mode::Math) {
             if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
             MORVA_TRY(after, peek());
-            if (may_begin_script(after->text)) {
-                MORVA_TRY_STATUS(append_scripted_symbol(*group, text, loc, body));
-                return true;
-            }
+            scripted = may_begin_script(after->text);
         }
-        make_room_for_one(body);
-        place_symbol(body, *group, text, loc);
-        MORVA_TRY_STATUS(count_listed(1));
+        if (scripted) {
+            MORVA_TRY_STATUS(append_scripted_symbol(*group, text, loc, body));
+        } else {
+            make_room_for_one(body);
+            place_symbol(body, *group, text, loc);
+            MORVA_TRY_STATUS(count_listed(1));
+        }
         // The next token is held already: when it is a symbol of the run, the expression's loop
         // would only find that out again.
         group = next_symbol_of_run(break_byte);

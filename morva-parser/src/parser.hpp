@@ -216,9 +216,9 @@ class Parser {
     // The atom of the lookahead, whose text and span these are and which names no command,
     // appended to `body` when the lookahead is a table symbol (with any scripts after it);
     // false, with nothing read, for any other token. In math mode every one-byte symbol that
-    // follows it, up to a script, is appended in the same loop (a run such as "2x+1"), each as
-    // the expression's loop would read it; the run ends at `break_on` as the expression does.
-    // Counts the nodes it lists.
+    // follows it is appended in the same loop, with its own scripts (a run such as "2x_i+1"),
+    // each as the expression's loop would read it; the run ends at `break_on` as the expression
+    // does. Counts the nodes it lists.
     Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, BreakOn break_on,
                                     NodeList& body);
     // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
@@ -335,6 +335,8 @@ class Parser {
 
     // The group of the lookahead when it goes on a run of symbols after one just appended: a
     // one-byte symbol in math mode other than `break_byte` (-1 for none); none otherwise.
+    // (A longer lookahead is left to the expression's loop: asking here first costs more than
+    // the runs it would lengthen save.)
     std::optional<morva_font::symbols::Group> next_symbol_of_run(int break_byte) const {
         if (mode != Mode::Math || !next_token || !is_ascii_byte(next_token->text)) {
             return std::nullopt;
