@@ -5,7 +5,6 @@
 #include "morva-font/src/symbols.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/macro_expander.hpp"
-#include "morva-parser/src/name_index.hpp"
 
 namespace morva_parser::name_meanings {
 
@@ -14,7 +13,7 @@ namespace {
 struct Table {
     // The meanings by name; a node map, so that the index can point at them.
     std::unordered_map<std::string_view, Meaning> meanings;
-    name_index::NameIndex<Meaning> index;
+    MeaningIndex index;
 
     [[gnu::cold]] Table() {
         // Every name views text that lives as long as the process: the keys of BUILTINS and of
@@ -42,6 +41,10 @@ const Table& table() {
 }
 
 }  // namespace
+
+const MeaningIndex& index() {
+    return table().index;
+}
 
 const Meaning* find(std::string_view name) {
     return table().index.find(name);
