@@ -363,11 +363,11 @@ class Parser {
     // What consume_spaces and peek do, with no lookahead held, when the next token is the
     // commonest one: one plain ASCII character straight from the lexer (after any white space
     // there, which no macro may be named by), with nothing pending on the expander's stack and
-    // no macro that may be named by it. It becomes the lookahead, inline where an atom has just
-    // been read. False for any other token, which consume_spaces then reads; a character read
-    // to find that out waits on the stack.
+    // no macro that may be named by it, or a plain token pending on the stack. It becomes the
+    // lookahead, inline where an atom has just been read. False for any other token, which
+    // consume_spaces then reads; a character read to find that out waits on the stack.
     [[gnu::always_inline]] bool read_plain_byte_past_spaces() {
-        if (!expander.stack.empty()) return false;
+        if (!expander.stack.empty()) return take_plain_pending_token();
         morva_lexer::lexer::Lexer& lexer = expander.lexer;
         if (lexer.at_white_space()) {
             if (expander.macros.may_define(" ")) return false;
@@ -380,6 +380,18 @@ class Parser {
             return false;
         }
         next_token.emplace(span.text, span.loc());
+        return true;
+    }
+    // The same for a token pending on the expander's stack (an argument's, an expansion's):
+    // one that is no space and that no macro may be named by, or that \noexpand marks without
+    // making it \relax, is what the expander would hand on unchanged; it becomes the lookahead.
+    // False, with the stack unchanged, for any other.
+    [[gnu::always_inline]] bool take_plain_pending_token() {
+        Token& top = expander.stack.back();
+        if (top.treat_as_relax || top.is(" ")) return false;
+        if (!top.noexpand && expander.macros.may_define(top.text)) return false;
+        next_token.emplace(std::move(top));
+        expander.stack.pop_back();
         return true;
     }
     Status expect_slow(std::string_view text, bool consume);
