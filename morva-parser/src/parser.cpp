@@ -404,7 +404,7 @@ Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation lo
         }
         // The next token is held already: when it is a symbol of the run, the expression's loop
         // would only find that out again.
-        group = next_symbol_of_run(break_byte);
+        group = one_byte_symbol_group(break_byte);
         if (!group) return true;
         text = next_token->text;
         loc = next_token->loc;
@@ -447,7 +447,18 @@ Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
     const std::string_view symbol_text = symbol->text;
     const SourceLocation symbol_loc = symbol->loc;
     consume();
-    if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
+    if (read_plain_byte_past_spaces()) {
+        // A script of one symbol byte ("x^2", "a_i"), the commonest, is built at once: the
+        // general reader would find it no group, no command and no end of the enclosing
+        // material before reading it as this symbol.
+        if (const std::optional<morva_font::symbols::Group> group = one_byte_symbol_group(-1)) {
+            place_symbol(out, *group, next_token->text, next_token->loc);
+            consume();
+            return {};
+        }
+    } else {
+        MORVA_TRY_STATUS(consume_spaces());
+    }
     MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     if (out && out->is<Internal>()) {
         out.reset();

@@ -333,11 +333,11 @@ class Parser {
     static const AsciiSymbolGroups& run_symbol_groups();
     const AsciiSymbolGroups* run_groups_;
 
-    // The group of the lookahead when it goes on a run of symbols after one just appended: a
-    // one-byte symbol in math mode other than `break_byte` (-1 for none); none otherwise.
-    // (A longer lookahead is left to the expression's loop: asking here first costs more than
-    // the runs it would lengthen save.)
-    std::optional<morva_font::symbols::Group> next_symbol_of_run(int break_byte) const {
+    // The group of the lookahead when it is a one-byte symbol in math mode, other than
+    // `break_byte` (-1 for none), that goes on a run of symbols after one just appended, or
+    // that is a script of its own; none otherwise. (A longer lookahead is left to the general
+    // readers: asking here first costs a run more than it saves.)
+    std::optional<morva_font::symbols::Group> one_byte_symbol_group(int break_byte) const {
         if (mode != Mode::Math || !next_token || !is_ascii_byte(next_token->text)) {
             return std::nullopt;
         }
