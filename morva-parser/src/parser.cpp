@@ -171,10 +171,16 @@ Result<NodeList> Parser::parse() {
 }
 
 Result<const Token*> Parser::read_lookahead() {
-    if (expander.next_plain_token(next_token, lookahead_meaning_)) return &*next_token;
+    MORVA_TRY_STATUS(fill_lookahead());
+    return &*next_token;
+}
+
+// Inline in the readers of the lookahead in this file: most tokens need no expansion.
+inline Status Parser::fill_lookahead() {
+    if (expander.next_plain_token(next_token, lookahead_meaning_)) return {};
     MORVA_TRY(token, expander.expand_next_token());
     next_token = std::move(token);
-    return &*next_token;
+    return {};
 }
 
 Result<Token> Parser::fetch() {
@@ -201,9 +207,11 @@ Status Parser::consume_spaces_slow() {
         !expander.macros.may_define(" ")) {
         expander.lexer.skip_white_space();
     }
+    // The lookahead is filled here rather than through peek and read_lookahead: most tokens
+    // that come here are control sequences on their way to becoming the lookahead.
     for (;;) {
-        MORVA_TRY(token, peek());
-        if (!token->is(" ")) return {};
+        if (!next_token) MORVA_TRY_STATUS(fill_lookahead());
+        if (!next_token->is(" ")) return {};
         consume();
     }
 }

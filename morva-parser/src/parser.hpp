@@ -359,6 +359,8 @@ class Parser {
     static Status too_many_listed();
 
     Result<const Token*> read_lookahead();
+    // Makes the next fully expanded token the lookahead; none may be held.
+    Status fill_lookahead();
     Status consume_spaces_slow();
     // What consume_spaces and peek do, with no lookahead held, when the next token is the
     // commonest one: one plain ASCII character straight from the lexer (after any white space
