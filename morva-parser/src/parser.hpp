@@ -280,7 +280,17 @@ class Parser {
                                                               SourceLocation loc);
     // The group of a lookahead text, known to name no command, that the general reader of an
     // atom would read as a symbol of the table (no group or verbatim text); none otherwise.
-    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text);
+    // A one-byte text, the commonest, is answered inline from the table of bytes.
+    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text) {
+        if (!is_ascii_byte(text)) return plain_long_symbol_group(text);
+        const std::uint8_t group =
+            (*ascii_groups_)[static_cast<std::size_t>(mode)][static_cast<unsigned char>(text[0])];
+        if (group == 0) return std::nullopt;
+        return morva_font::symbols::Group(
+            static_cast<morva_font::symbols::Group::Value>(group - 1));
+    }
+    // The same for a text longer than one byte.
+    std::optional<morva_font::symbols::Group> plain_long_symbol_group(std::string_view text);
     // The command that the lookahead's text `text` names, or null.
     const functions::FunctionSpec* command_of_lookahead(std::string_view text);
     // The group of the table symbol that the lookahead's text `text`, more than one ASCII byte,
