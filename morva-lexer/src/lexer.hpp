@@ -123,6 +123,11 @@ class Lexer {
     Span next_span() {
         Span span;
         if (next_plain_byte(span)) return span;
+        // A backslash without a catcode of its own, the start of most other tokens, begins a
+        // control sequence whatever follows: its reader is called straight away.
+        if (pos_ < end_ && input_[pos_] == '\\' && catcodes_->ascii_unset('\\')) {
+            return lex_control_sequence(pos_);
+        }
         return next_span_general();
     }
     // Cuts the next token into `span` when it is one such plain ASCII character, the case

@@ -245,6 +245,12 @@ class MacroExpander {
     bool expands(std::string_view name, const StoredMacro& macro) const;
     // Whether a token of this name is a macro that expands: what expand_once would expand.
     bool names_expanding_macro(std::string_view name, name_meanings::KnownMeaning& known) const {
+        if (const name_meanings::MeaningIndex* meanings = macros.builtin_meanings_for(name)) {
+            // The process-wide index answers inline, as find() would through its calls.
+            const name_meanings::Meaning* meaning = meanings->find(name);
+            known.set(name, meaning);
+            return meaning && meaning->builtin_macro && expands(name, **meaning->builtin_macro);
+        }
         const StoredMacro* macro = macros.find(name, known);
         return macro && expands(name, *macro);
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
+#include "morva-parser/src/name_index.hpp"
 #include "morva-types/src/mode.hpp"
 
 namespace morva_parser::functions {
@@ -32,6 +33,12 @@ struct Meaning {
         return symbol_rows[static_cast<std::size_t>(mode)];
     }
 };
+
+using MeaningIndex = name_index::NameIndex<Meaning>;
+
+// The index of the meanings of all names, built on first use: for a reader that asks about
+// many names and keeps it, so that each lookup is inline.
+const MeaningIndex& index();
 
 // The meaning of `name` in the process-wide tables, built on first use; null for a name none
 // of them holds.

@@ -153,7 +153,8 @@ Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
       depth(std::move(depth_state)),
       one_byte_commands_(&functions::one_byte_commands()),
       symbol_maps_(&morva_font::symbols::symbol_maps()),
-      ascii_groups_(&ascii_symbol_groups()) {}
+      ascii_groups_(&ascii_symbol_groups()),
+      run_groups_(&run_symbol_groups()) {}
 
 Result<NodeList> Parser::parse() {
     expander.begin_group();
@@ -170,10 +171,16 @@ Result<NodeList> Parser::parse() {
 }
 
 Result<const Token*> Parser::read_lookahead() {
-    if (expander.next_plain_token(next_token, lookahead_meaning_)) return &*next_token;
+    MORVA_TRY_STATUS(fill_lookahead());
+    return &*next_token;
+}
+
+// Inline in the readers of the lookahead in this file: most tokens need no expansion.
+inline Status Parser::fill_lookahead() {
+    if (expander.next_plain_token(next_token, lookahead_meaning_)) return {};
     MORVA_TRY(token, expander.expand_next_token());
     next_token = std::move(token);
-    return &*next_token;
+    return {};
 }
 
 Result<Token> Parser::fetch() {
@@ -200,9 +207,11 @@ Status Parser::consume_spaces_slow() {
         !expander.macros.may_define(" ")) {
         expander.lexer.skip_white_space();
     }
+    // The lookahead is filled here rather than through peek and read_lookahead: most tokens
+    // that come here are control sequences on their way to becoming the lookahead.
     for (;;) {
-        MORVA_TRY(token, peek());
-        if (!token->is(" ")) return {};
+        if (!next_token) MORVA_TRY_STATUS(fill_lookahead());
+        if (!next_token->is(" ")) return {};
         consume();
     }
 }
@@ -235,11 +244,8 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
         if (!spec) {
             // A symbol atom, the commonest, is built in the list's place: not in a slot first
             // and then moved, with every step of the general reader in between.
-            MORVA_TRY(appended, append_symbol_atom(text, lex->loc, body));
-            if (appended) {
-                MORVA_TRY_STATUS(count_listed(1));
-                continue;
-            }
+            MORVA_TRY(appended, append_symbol_atom(text, lex->loc, break_on, body));
+            if (appended) continue;
         }
         // Only the other atoms need the slot, and its destruction.
         NodeSlot atom;
@@ -381,26 +387,46 @@ Status Parser::parse_scripts(NodeSlot& out) {
     return {};
 }
 
-Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body) {
-    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
+Result<bool> Parser::append_symbol_atom(std::string_view text, SourceLocation loc, BreakOn break_on,
+                                        NodeList& body) {
+    std::optional<morva_font::symbols::Group> group = plain_symbol_group(text);
     if (!group) return false;
-    consume();
-    // As parse_atom goes on after a base: math mode looks for scripts after it.
-    if (mode == Mode::Math) {
-        if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
-        MORVA_TRY(after, peek());
-        if (may_begin_script(after->text)) {
-            NodeSlot atom;
-            place_symbol(atom, *group, text, loc);
-            MORVA_TRY_STATUS(parse_scripts(atom));
-            make_room_for_one(body);
-            body.push_back(std::move(*atom));
-            return true;
+    // The one-byte text the expression stops at ends a run too.
+    const int break_byte =
+        break_on && break_on->size() == 1 ? static_cast<unsigned char>((*break_on)[0]) : -1;
+    for (;;) {
+        consume();
+        // As parse_atom goes on after a base: math mode looks for scripts after it.
+        bool scripted = false;
+        if (mode == Mode::Math) {
+            if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
+            MORVA_TRY(after, peek());
+            scripted = may_begin_script(after->text);
         }
+        if (scripted) {
+            MORVA_TRY_STATUS(append_scripted_symbol(*group, text, loc, body));
+        } else {
+            make_room_for_one(body);
+            place_symbol(body, *group, text, loc);
+            MORVA_TRY_STATUS(count_listed(1));
+        }
+        // The next token is held already: when it is a symbol of the run, the expression's loop
+        // would only find that out again.
+        group = one_byte_symbol_group(break_byte);
+        if (!group) return true;
+        text = next_token->text;
+        loc = next_token->loc;
     }
+}
+
+Status Parser::append_scripted_symbol(morva_font::symbols::Group group, std::string_view text,
+                                      SourceLocation loc, NodeList& body) {
+    NodeSlot atom;
+    place_symbol(atom, group, text, loc);
+    MORVA_TRY_STATUS(parse_scripts(atom));
     make_room_for_one(body);
-    place_symbol(body, *group, text, loc);
-    return true;
+    body.push_back(std::move(*atom));
+    return count_listed(1);
 }
 
 // Reads a run of Unicode script characters of one kind, starting with the lookahead, which
@@ -429,7 +455,18 @@ Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
     const std::string_view symbol_text = symbol->text;
     const SourceLocation symbol_loc = symbol->loc;
     consume();
-    if (!read_plain_byte_past_spaces()) MORVA_TRY_STATUS(consume_spaces());
+    if (read_plain_byte_past_spaces()) {
+        // A script of one symbol byte ("x^2", "a_i"), the commonest, is built at once: the
+        // general reader would find it no group, no command and no end of the enclosing
+        // material before reading it as this symbol.
+        if (const std::optional<morva_font::symbols::Group> group = one_byte_symbol_group(-1)) {
+            place_symbol(out, *group, next_token->text, next_token->loc);
+            consume();
+            return {};
+        }
+    } else {
+        MORVA_TRY_STATUS(consume_spaces());
+    }
     MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     if (out && out->is<Internal>()) {
         out.reset();

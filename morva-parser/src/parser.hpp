@@ -215,8 +215,12 @@ class Parser {
     Status parse_scripts(NodeSlot& out);
     // The atom of the lookahead, whose text and span these are and which names no command,
     // appended to `body` when the lookahead is a table symbol (with any scripts after it);
-    // false, with nothing read, for any other token.
-    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, NodeList& body);
+    // false, with nothing read, for any other token. In math mode every one-byte symbol that
+    // follows it is appended in the same loop, with its own scripts (a run such as "2x_i+1"),
+    // each as the expression's loop would read it; the run ends at `break_on` as the expression
+    // does. Counts the nodes it lists.
+    Result<bool> append_symbol_atom(std::string_view text, SourceLocation loc, BreakOn break_on,
+                                    NodeList& body);
     // Reads the script after "^" or "_" into the empty `out`; `name` is "superscript" or
     // "subscript".
     Status handle_sup_subscript(std::string_view name, NodeSlot& out);
@@ -276,7 +280,17 @@ class Parser {
                                                               SourceLocation loc);
     // The group of a lookahead text, known to name no command, that the general reader of an
     // atom would read as a symbol of the table (no group or verbatim text); none otherwise.
-    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text);
+    // A one-byte text, the commonest, is answered inline from the table of bytes.
+    std::optional<morva_font::symbols::Group> plain_symbol_group(std::string_view text) {
+        if (!is_ascii_byte(text)) return plain_long_symbol_group(text);
+        const std::uint8_t group =
+            (*ascii_groups_)[static_cast<std::size_t>(mode)][static_cast<unsigned char>(text[0])];
+        if (group == 0) return std::nullopt;
+        return morva_font::symbols::Group(
+            static_cast<morva_font::symbols::Group::Value>(group - 1));
+    }
+    // The same for a text longer than one byte.
+    std::optional<morva_font::symbols::Group> plain_long_symbol_group(std::string_view text);
     // The command that the lookahead's text `text` names, or null.
     const functions::FunctionSpec* command_of_lookahead(std::string_view text);
     // The group of the table symbol that the lookahead's text `text`, more than one ASCII byte,
@@ -323,6 +337,29 @@ class Parser {
     using AsciiSymbolGroups = std::array<std::array<std::uint8_t, 128>, 2>;
     static const AsciiSymbolGroups& ascii_symbol_groups();
     const AsciiSymbolGroups* ascii_groups_;
+    // The same for a byte that goes on a run of symbols (append_symbol_atom): 0 also for a byte
+    // that ends an expression ("}", "&") or names a command, which the expression's loop reads
+    // otherwise.
+    static const AsciiSymbolGroups& run_symbol_groups();
+    const AsciiSymbolGroups* run_groups_;
+
+    // The group of the lookahead when it is a one-byte symbol in math mode, other than
+    // `break_byte` (-1 for none), that goes on a run of symbols after one just appended, or
+    // that is a script of its own; none otherwise. (A longer lookahead is left to the general
+    // readers: asking here first costs a run more than it saves.)
+    std::optional<morva_font::symbols::Group> one_byte_symbol_group(int break_byte) const {
+        if (mode != Mode::Math || !next_token || !is_ascii_byte(next_token->text)) {
+            return std::nullopt;
+        }
+        const auto c = static_cast<unsigned char>(next_token->text[0]);
+        const std::uint8_t group = (*run_groups_)[static_cast<std::size_t>(mode)][c];
+        if (group == 0 || c == break_byte) return std::nullopt;
+        return morva_font::symbols::Group(
+            static_cast<morva_font::symbols::Group::Value>(group - 1));
+    }
+    // A symbol atom with the scripts that follow it, appended to `body` and counted.
+    Status append_scripted_symbol(morva_font::symbols::Group group, std::string_view text,
+                                  SourceLocation loc, NodeList& body);
     // What the process-wide tables mean by the lookahead's name: the expander finds it for a
     // control sequence as it asks for a built-in macro, and the command and symbol tables are
     // then read from it instead of each being asked again.
@@ -332,15 +369,17 @@ class Parser {
     static Status too_many_listed();
 
     Result<const Token*> read_lookahead();
+    // Makes the next fully expanded token the lookahead; none may be held.
+    Status fill_lookahead();
     Status consume_spaces_slow();
     // What consume_spaces and peek do, with no lookahead held, when the next token is the
     // commonest one: one plain ASCII character straight from the lexer (after any white space
     // there, which no macro may be named by), with nothing pending on the expander's stack and
-    // no macro that may be named by it. It becomes the lookahead, inline where an atom has just
-    // been read. False for any other token, which consume_spaces then reads; a character read
-    // to find that out waits on the stack.
+    // no macro that may be named by it, or a plain token pending on the stack. It becomes the
+    // lookahead, inline where an atom has just been read. False for any other token, which
+    // consume_spaces then reads; a character read to find that out waits on the stack.
     [[gnu::always_inline]] bool read_plain_byte_past_spaces() {
-        if (!expander.stack.empty()) return false;
+        if (!expander.stack.empty()) return take_plain_pending_token();
         morva_lexer::lexer::Lexer& lexer = expander.lexer;
         if (lexer.at_white_space()) {
             if (expander.macros.may_define(" ")) return false;
@@ -353,6 +392,18 @@ class Parser {
             return false;
         }
         next_token.emplace(span.text, span.loc());
+        return true;
+    }
+    // The same for a token pending on the expander's stack (an argument's, an expansion's):
+    // one that is no space and that no macro may be named by, or that \noexpand marks without
+    // making it \relax, is what the expander would hand on unchanged; it becomes the lookahead.
+    // False, with the stack unchanged, for any other.
+    [[gnu::always_inline]] bool take_plain_pending_token() {
+        Token& top = expander.stack.back();
+        if (top.treat_as_relax || top.is(" ")) return false;
+        if (!top.noexpand && expander.macros.may_define(top.text)) return false;
+        next_token.emplace(std::move(top));
+        expander.stack.pop_back();
         return true;
     }
     Status expect_slow(std::string_view text, bool consume);

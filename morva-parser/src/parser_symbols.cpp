@@ -224,13 +224,21 @@ const Parser::AsciiSymbolGroups& Parser::ascii_symbol_groups() {
     return groups;
 }
 
-std::optional<Group> Parser::plain_symbol_group(std::string_view text) {
-    if (is_ascii_byte(text)) {
-        const std::uint8_t group =
-            (*ascii_groups_)[static_cast<std::size_t>(mode)][static_cast<unsigned char>(text[0])];
-        if (group == 0) return std::nullopt;
-        return Group(static_cast<Group::Value>(group - 1));
-    }
+const Parser::AsciiSymbolGroups& Parser::run_symbol_groups() {
+    static const AsciiSymbolGroups groups = [] {
+        AsciiSymbolGroups made = ascii_symbol_groups();
+        const functions::OneByteCommands& commands = functions::one_byte_commands();
+        for (auto& by_byte : made) {
+            for (unsigned char c = 0; c < 0x80; ++c) {
+                if (c == '}' || c == '&' || commands[c]) by_byte[c] = 0;
+            }
+        }
+        return made;
+    }();
+    return groups;
+}
+
+std::optional<Group> Parser::plain_long_symbol_group(std::string_view text) {
     if (text_is(text, "\\begingroup") || text_is(text, "EOF") || is_verbatim_token(text)) {
         return std::nullopt;
     }

@@ -40,6 +40,7 @@ MacroNamespace::MacroNamespace(const MacroMap* builtins) : builtins_(builtins) {
     const BuiltinLookups process = builtin_lookups();
     if (builtins_ == process.map) {
         builtin_first_bytes_ = process.first_bytes;
+        builtin_meanings_ = &name_meanings::index();
         process_builtins_ = true;
     }
 }

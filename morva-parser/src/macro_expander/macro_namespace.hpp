@@ -22,9 +22,15 @@
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
 
+namespace morva_parser::name_index {
+template <class Entry>
+class NameIndex;
+}
+
 namespace morva_parser::name_meanings {
 class KnownMeaning;
-}
+struct Meaning;
+}  // namespace morva_parser::name_meanings
 
 namespace morva_parser::macro_expander {
 
@@ -122,6 +128,15 @@ class MacroNamespace {
     // the tables about the same name next.
     const StoredMacro* find(std::string_view name, name_meanings::KnownMeaning& known) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }
+    // The index of what the process-wide tables mean by a name, when the process-wide macros
+    // stand behind this namespace and no definition the parse made may have `name`: then the
+    // built-in macro of `name`, found there, is the one in force. Null otherwise, for a reader
+    // that then asks find(). Inline: asked for nearly every control sequence.
+    const name_index::NameIndex<name_meanings::Meaning>* builtin_meanings_for(
+        std::string_view name) const {
+        if (!defined_.empty() && (name.empty() || may_be_defined_here(name))) return nullptr;
+        return builtin_meanings_;
+    }
 
     // A local definition: the innermost open group first records the value from before its
     // first change of the name, which its end restores.
@@ -229,6 +244,8 @@ class MacroNamespace {
     // Known for the process-wide table only, whose macros are found through the meanings of
     // names (name_meanings.hpp).
     const FirstBytes* builtin_first_bytes_ = nullptr;
+    // The same table's index, with the meanings of names in the other tables.
+    const name_index::NameIndex<name_meanings::Meaning>* builtin_meanings_ = nullptr;
     bool process_builtins_ = false;
 };
 
