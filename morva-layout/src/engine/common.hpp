@@ -118,7 +118,6 @@ inline std::optional<std::uint32_t> first_char(std::string_view text) {
     return morva_types::utf8::decode(text, 0).cp;
 }
 
-// Metrics of a glyph in a font, none when the font's table lacks it.
 // The style a \displaystyle-like command names.
 inline MathStyle math_style_of(morva_parser::parse_node::StyleStr style) {
     using morva_parser::parse_node::StyleStr;
