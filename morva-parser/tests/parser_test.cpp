@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
@@ -504,8 +505,8 @@ TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
     }
 }
 
-// An argument of one letter or digit, read straight from the input, makes the tree and the
-// errors that the general reader of groups makes of it.
+// An argument of one letter or digit, read straight from the input or from the stack, makes the
+// tree and the errors that the general reader of groups makes of it.
 TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
     const char* const formulas[] = {
         "\\frac{x}{2}",
@@ -524,9 +525,26 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\catcode`a=13 \\frac{a}{b}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+        // The same arguments read from the stack, where macros and chemistry put them.
+        "\\def\\f#1{\\frac{#1}{2}}\\f{x}\\f{xy}\\f{ x}",
+        "\\def\\f{\\text{a}\\mathbb{Z}\\frac{ x}{y }}\\f",
+        "\\def\\f{\\frac{\\noexpand x}{\\noexpand\\f}}\\f",
+        "\\def\\x{y}\\def\\f{\\frac{x}{y}}\\f",
+        "\\def\\f{\\frac{-}{\\alpha}\\hat{x}^{2}}\\f",
+        "\\def\\f{\\text{\\frac{a}{b}}}\\f",
+        "\\ce{H2O}\\ce{SO4^2-}\\ce{^{227}_{90}Th+}",
     };
-    for (const char* formula : formulas) {
-        SCOPED_TRACE(formula);
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // At the depth limit, and with the tree's weight limit passed at each of the arguments.
+    for (const std::size_t levels : {30, 31}) {
+        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(levels, '{') + "\\f" +
+                        std::string(levels, '}'));
+    }
+    for (std::size_t letters = 65'532; letters <= 65'537; ++letters) {
+        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(letters, 'x') + "\\f");
+    }
+    for (const std::string& formula : cases) {
+        SCOPED_TRACE(formula.substr(0, 80));
         std::string outcome[2];
         for (const bool direct : {true, false}) {
             morva_parser::parser::Parser parser(formula,
