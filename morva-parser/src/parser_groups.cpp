@@ -408,6 +408,11 @@ Result<std::optional<ParseNode>> Parser::parse_argument_group(bool optional,
                                                               std::optional<Mode> group_mode) {
     MORVA_TRY(arg, expander.open_argument(optional));
     if (!arg) return std::optional<ParseNode>();
+    // An optional argument of one letter or digit, as \sqrt[3] and \smash[t] take, lies on
+    // the stack over its "EOF" once scanned: it is built as a required one would be.
+    NodeList lone;
+    MORVA_TRY(read, read_lone_symbol_argument(group_mode, arg->loc, lone));
+    if (read) return std::optional<ParseNode>(std::move(lone.front()));
     return parse_scanned_group(arg->loc, group_mode);
 }
 

@@ -533,6 +533,11 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\def\\f{\\frac{-}{\\alpha}\\hat{x}^{2}}\\f",
         "\\def\\f{\\text{\\frac{a}{b}}}\\f",
         "\\ce{H2O}\\ce{SO4^2-}\\ce{^{227}_{90}Th+}",
+        // Optional arguments, which lie on the stack once scanned.
+        "\\sqrt[3]{x}\\sqrt[ 3]{x}\\sqrt[3 ]{x}\\sqrt[xy]{z}\\sqrt[]{x}",
+        "\\smash[t]{2}\\smash[b]{y}\\smash[tb]{y}\\smash[\\alpha]{y}",
+        "\\def\\t{b}\\smash[t]{2}\\def\\f{\\sqrt[n]{x}}\\f",
+        "\\text{\\smash[t]{a}}\\sqrt[-]{x}",
     };
     std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // At the depth limit, and with the tree's weight limit passed at each of the arguments.
