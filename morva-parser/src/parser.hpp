@@ -323,6 +323,9 @@ class Parser {
     // Whether one-symbol arguments take read_lone_symbol_argument; off only in the test that
     // compares it with the general reader.
     bool read_lone_symbols_directly = true;
+    // Whether the tokens of an unbraced size on the stack are taken straight off it; off only in
+    // the test that compares that with the general reader.
+    bool read_size_tokens_directly = true;
 
   private:
     std::uint64_t listed_nodes_ = 0;

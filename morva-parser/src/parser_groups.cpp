@@ -560,6 +560,29 @@ double size_number(const argument_patterns::SizeValue& value) {
     return number_text::parse_decimal(digits).value_or(0.0);
 }
 
+// The tokens of a size that lie on the stack and that no macro can name, taken straight off it
+// as peek and consume would hand them on one by one, while the size takes them: a size that
+// chemistry generates ("\\mkern6mu ") lies there whole. Stops before any other token, which the
+// caller's general loop then reads as it would have.
+bool take_plain_size_tokens(macro_expander::MacroExpander& expander,
+                            argument_patterns::SizeTokenMatcher& matcher, std::string& text,
+                            SourceLocation& last) {
+    std::vector<Token>& stack = expander.stack;
+    bool took = false;
+    while (!stack.empty()) {
+        const Token& top = stack.back();
+        if (top.noexpand || top.treat_as_relax || top.is_eof() ||
+            expander.macros.may_define(top.text) || !matcher.feed(top.text)) {
+            break;
+        }
+        text += top.text;
+        last = top.loc;
+        took = true;
+        stack.pop_back();
+    }
+    return took;
+}
+
 }  // namespace
 
 Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
@@ -578,6 +601,10 @@ Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std:
     argument_patterns::SizeTokenMatcher matcher;
     bool any = false;
     for (;;) {
+        if (read_size_tokens_directly && !next_token &&
+            take_plain_size_tokens(expander, matcher, text, last)) {
+            any = true;
+        }
         MORVA_TRY(token, peek());
         if (token->is_eof() || !matcher.feed(token->text)) break;
         text += token->text;

@@ -565,4 +565,47 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
     }
 }
 
+// An unbraced size whose tokens lie on the stack, taken straight off it, makes the tree and the
+// errors that reading its tokens one by one makes of it.
+TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "\\def\\f{\\mkern6mu x}\\f",
+        "\\def\\f{\\kern-1.5em\\mskip 2mu plus 1mu}\\f",
+        "\\def\\f{\\kern 3 pt x\\hskip.5emy}\\f",
+        "\\def\\f{\\kern3ptt}\\f",
+        "\\def\\f{\\kern3}\\f",
+        "\\def\\f{\\kern3p}\\f",
+        "\\def\\f{\\kern3zz}\\f",
+        "\\def\\f{\\kern- 1 }\\f",
+        "\\def\\f{\\kern x}\\f",
+        "\\def\\u{pt}\\def\\f{\\kern3\\u}\\f",
+        "\\def\\p{p}\\def\\f{\\kern3\\p t}\\f",
+        "\\def\\f{\\kern3\\noexpand p}\\f",
+        "\\def\\f#1{\\kern#1}\\f{2pt}\\f 5",
+        "\\def\\f{\\mkern1mu{\\cdot}\\mkern1mu }\\f",
+        "\\kern3pt\\ce{A + B}\\ce{2H2O}",
+        "\\text{\\def\\f{\\kern1em}\\f}",
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        std::string outcome[2];
+        for (const bool direct : {true, false}) {
+            morva_parser::parser::Parser parser(formula,
+                                                morva_parser::expansion_budget::ExpansionBudget(),
+                                                morva_parser::stack_safety::make_depth_state(),
+                                                &morva_parser::macro_expander::builtins());
+            parser.read_size_tokens_directly = direct;
+            const auto parsed = parser.parse();
+            // The error's span too: it ends at the last token the size took.
+            const auto span = [&] {
+                const auto& loc = parsed.error().loc;
+                return loc ? std::to_string(loc->start) + "-" + std::to_string(loc->end) : "";
+            };
+            outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
+                                     : "error: " + parsed.error().message + " at " + span();
+        }
+        EXPECT_EQ(outcome[true], outcome[false]);
+    }
+}
+
 }  // namespace
