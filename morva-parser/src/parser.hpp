@@ -252,9 +252,9 @@ class Parser {
     // The same text appended to `text`, with the place of the argument; none when an optional
     // one is absent.
     Result<std::optional<SourceLocation>> read_string_group(bool optional, std::string& text);
-    // read_group_argument's reading of an argument that is one letter or digit in the input,
-    // appended to `args` as the general reader would build it; false, with nothing read, for
-    // any other argument.
+    // read_group_argument's reading of an argument that is one letter or digit, in the input
+    // or on the stack, appended to `args` as the general reader would build it; false, with
+    // nothing read, for any other argument.
     Result<bool> read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                            NodeList& args);
     // A size argument as a `size` node.
@@ -323,6 +323,9 @@ class Parser {
     // Whether one-symbol arguments take read_lone_symbol_argument; off only in the test that
     // compares it with the general reader.
     bool read_lone_symbols_directly = true;
+    // Whether the tokens of an unbraced size on the stack are taken straight off it; off only in
+    // the test that compares that with the general reader.
+    bool read_size_tokens_directly = true;
 
   private:
     std::uint64_t listed_nodes_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
@@ -504,8 +505,8 @@ TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
     }
 }
 
-// An argument of one letter or digit, read straight from the input, makes the tree and the
-// errors that the general reader of groups makes of it.
+// An argument of one letter or digit, read straight from the input or from the stack, makes the
+// tree and the errors that the general reader of groups makes of it.
 TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
     const char* const formulas[] = {
         "\\frac{x}{2}",
@@ -524,9 +525,31 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\catcode`a=13 \\frac{a}{b}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\frac{a}{b}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+        // The same arguments read from the stack, where macros and chemistry put them.
+        "\\def\\f#1{\\frac{#1}{2}}\\f{x}\\f{xy}\\f{ x}",
+        "\\def\\f{\\text{a}\\mathbb{Z}\\frac{ x}{y }}\\f",
+        "\\def\\f{\\frac{\\noexpand x}{\\noexpand\\f}}\\f",
+        "\\def\\x{y}\\def\\f{\\frac{x}{y}}\\f",
+        "\\def\\f{\\frac{-}{\\alpha}\\hat{x}^{2}}\\f",
+        "\\def\\f{\\text{\\frac{a}{b}}}\\f",
+        "\\ce{H2O}\\ce{SO4^2-}\\ce{^{227}_{90}Th+}",
+        // Optional arguments, which lie on the stack once scanned.
+        "\\sqrt[3]{x}\\sqrt[ 3]{x}\\sqrt[3 ]{x}\\sqrt[xy]{z}\\sqrt[]{x}",
+        "\\smash[t]{2}\\smash[b]{y}\\smash[tb]{y}\\smash[\\alpha]{y}",
+        "\\def\\t{b}\\smash[t]{2}\\def\\f{\\sqrt[n]{x}}\\f",
+        "\\text{\\smash[t]{a}}\\sqrt[-]{x}",
     };
-    for (const char* formula : formulas) {
-        SCOPED_TRACE(formula);
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // At the depth limit, and with the tree's weight limit passed at each of the arguments.
+    for (const std::size_t levels : {30, 31}) {
+        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(levels, '{') + "\\f" +
+                        std::string(levels, '}'));
+    }
+    for (std::size_t letters = 65'532; letters <= 65'537; ++letters) {
+        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(letters, 'x') + "\\f");
+    }
+    for (const std::string& formula : cases) {
+        SCOPED_TRACE(formula.substr(0, 80));
         std::string outcome[2];
         for (const bool direct : {true, false}) {
             morva_parser::parser::Parser parser(formula,
@@ -537,6 +560,49 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
             const auto parsed = parser.parse();
             outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
                                      : "error: " + parsed.error().message;
+        }
+        EXPECT_EQ(outcome[true], outcome[false]);
+    }
+}
+
+// An unbraced size whose tokens lie on the stack, taken straight off it, makes the tree and the
+// errors that reading its tokens one by one makes of it.
+TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "\\def\\f{\\mkern6mu x}\\f",
+        "\\def\\f{\\kern-1.5em\\mskip 2mu plus 1mu}\\f",
+        "\\def\\f{\\kern 3 pt x\\hskip.5emy}\\f",
+        "\\def\\f{\\kern3ptt}\\f",
+        "\\def\\f{\\kern3}\\f",
+        "\\def\\f{\\kern3p}\\f",
+        "\\def\\f{\\kern3zz}\\f",
+        "\\def\\f{\\kern- 1 }\\f",
+        "\\def\\f{\\kern x}\\f",
+        "\\def\\u{pt}\\def\\f{\\kern3\\u}\\f",
+        "\\def\\p{p}\\def\\f{\\kern3\\p t}\\f",
+        "\\def\\f{\\kern3\\noexpand p}\\f",
+        "\\def\\f#1{\\kern#1}\\f{2pt}\\f 5",
+        "\\def\\f{\\mkern1mu{\\cdot}\\mkern1mu }\\f",
+        "\\kern3pt\\ce{A + B}\\ce{2H2O}",
+        "\\text{\\def\\f{\\kern1em}\\f}",
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        std::string outcome[2];
+        for (const bool direct : {true, false}) {
+            morva_parser::parser::Parser parser(formula,
+                                                morva_parser::expansion_budget::ExpansionBudget(),
+                                                morva_parser::stack_safety::make_depth_state(),
+                                                &morva_parser::macro_expander::builtins());
+            parser.read_size_tokens_directly = direct;
+            const auto parsed = parser.parse();
+            // The error's span too: it ends at the last token the size took.
+            const auto span = [&] {
+                const auto& loc = parsed.error().loc;
+                return loc ? std::to_string(loc->start) + "-" + std::to_string(loc->end) : "";
+            };
+            outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
+                                     : "error: " + parsed.error().message + " at " + span();
         }
         EXPECT_EQ(outcome[true], outcome[false]);
     }
