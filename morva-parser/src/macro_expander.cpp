@@ -440,11 +440,16 @@ std::optional<std::size_t> MacroExpander::braced_argument_on_stack() const {
     if (stack.empty() || !stack.back().is("{")) return std::nullopt;
     std::size_t depth = 0;
     for (std::size_t i = stack.size(); i-- > 0;) {
-        const Token& token = stack[i];
-        if (token.is_eof()) return std::nullopt;  // reading it is an error, told by read_arg
-        if (token.is("{")) {
+        const std::string_view text = stack[i].text;
+        // Only texts of one byte are braces: the others are passed over by their length, save
+        // "EOF", which reading the argument reports as an error (read_arg).
+        if (text.size() != 1) {
+            if (text_is(text, "EOF")) return std::nullopt;
+            continue;
+        }
+        if (text[0] == '{') {
             ++depth;
-        } else if (token.is("}") && --depth == 0) {
+        } else if (text[0] == '}' && --depth == 0) {
             return i;
         }
     }
