@@ -5,6 +5,7 @@
 
 #include "morva-font/src/symbols.hpp"
 #include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/macro_expander/native_macros.hpp"
 #include "morva-parser/src/macro_expander/template.hpp"
 #include "morva-types/src/format.hpp"
 
@@ -158,7 +159,48 @@ Status MacroExpander::push_expansion(const StoredMacro& macro) {
     return {};
 }
 
+Status MacroExpander::push_expansion_expanding_on(const StoredMacro& macro) {
+    const auto* text = std::get_if<TextBody>(&macro.body);
+    if (text && text->branches) return push_mode_branch(*text);
+    return push_expansion(macro);
+}
+
+Status MacroExpander::push_mode_branch(const TextBody& text) {
+    MORVA_TRY_STATUS(count_expansion());
+    if (auto charged = budget.charge(text.literal_cost, "macro replacement"); !charged) {
+        return std::unexpected(charged.error().to_parse_error());
+    }
+    // Where \TextOrMath would not expand as the native, or its count would fail, the text is
+    // pushed whole, for the next step to meet it as it would have.
+    if (expansions >= max_expand || !text_or_math_in_force()) {
+        stack.insert(stack.end(), text.tokens.raw().begin(), text.tokens.raw().end());
+        return {};
+    }
+    MORVA_TRY_STATUS(count_expansion());
+    const StackTokens& branch =
+        mode == Mode::Text ? text.branches->text_mode : text.branches->math_mode;
+    stack.insert(stack.end(), branch.raw().begin(), branch.raw().end());
+    return {};
+}
+
+bool MacroExpander::text_or_math_in_force() const {
+    constexpr std::string_view kName = "\\TextOrMath";
+    const auto is_native = [](const StoredMacro* macro) {
+        const auto* function = macro ? std::get_if<FunctionBody>(&macro->body) : nullptr;
+        return function && function->function == &natives::text_or_math;
+    };
+    if (macros.process_builtin_in_force(kName)) {
+        static const bool process_native = is_native(BUILTINS.find(kName).get());
+        return process_native;
+    }
+    return is_native(macros.find(kName));
+}
+
 Result<bool> MacroExpander::expand_once() {
+    return expand_top(false);
+}
+
+Result<bool> MacroExpander::expand_top(bool expanding_on) {
     const Token& top = future();
     if (top.noexpand || !macros.may_define(top.text)) return false;
     // A definition the parse made is held for the whole expansion: a native may redefine its
@@ -167,7 +209,7 @@ Result<bool> MacroExpander::expand_once() {
     const StoredMacro* macro = macros.find_for_expansion(top.text, held);
     if (!macro || !expands(top.text, *macro)) return false;
     stack.pop_back();
-    MORVA_TRY_STATUS(push_expansion(*macro));
+    MORVA_TRY_STATUS(expanding_on ? push_expansion_expanding_on(*macro) : push_expansion(*macro));
     return true;
 }
 
@@ -180,11 +222,11 @@ Result<Token> MacroExpander::expand_next_token() {
         SharedMacro held;
         const StoredMacro* macro = macros.find_for_expansion(token.text, held);
         if (!macro || !expands(token.text, *macro)) return token;
-        MORVA_TRY_STATUS(push_expansion(*macro));
+        MORVA_TRY_STATUS(push_expansion_expanding_on(*macro));
     }
     // Expands the top token until it is one that does not expand, each looked up once.
     for (;;) {
-        MORVA_TRY(expanded, expand_once());
+        MORVA_TRY(expanded, expand_top(true));
         if (!expanded) break;
     }
     Token token = std::move(stack.back());
@@ -221,7 +263,7 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
 
     std::vector<Token> out;
     while (!stack.empty()) {
-        MORVA_TRY(expanded, expand_once());
+        MORVA_TRY(expanded, expand_top(true));
         if (expanded) continue;
         Token token = pop_token();
         if (token.is_eof()) break;
@@ -398,11 +440,16 @@ std::optional<std::size_t> MacroExpander::braced_argument_on_stack() const {
     if (stack.empty() || !stack.back().is("{")) return std::nullopt;
     std::size_t depth = 0;
     for (std::size_t i = stack.size(); i-- > 0;) {
-        const Token& token = stack[i];
-        if (token.is_eof()) return std::nullopt;  // reading it is an error, told by read_arg
-        if (token.is("{")) {
+        const std::string_view text = stack[i].text;
+        // Only texts of one byte are braces: the others are passed over by their length, save
+        // "EOF", which reading the argument reports as an error (read_arg).
+        if (text.size() != 1) {
+            if (text_is(text, "EOF")) return std::nullopt;
+            continue;
+        }
+        if (text[0] == '{') {
             ++depth;
-        } else if (token.is("}") && --depth == 0) {
+        } else if (text[0] == '}' && --depth == 0) {
             return i;
         }
     }

@@ -241,6 +241,8 @@ class MacroExpander {
     Status read_arg_tokens(std::optional<std::string_view> delimiter, Token& start, Token& end,
                            Keep&& keep);
     Status count_expansion();
+    // expand_once, for a reader that goes on expanding the top token when `expanding_on`.
+    Result<bool> expand_top(bool expanding_on);
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;
     // Whether a token of this name is a macro that expands: what expand_once would expand.
@@ -256,6 +258,14 @@ class MacroExpander {
     }
     // Counts, pays for and pushes the expansion of a macro whose token is off the stack.
     Status push_expansion(const StoredMacro& macro);
+    // The same for a reader that goes on expanding the top token until it does not expand:
+    // what a text of \TextOrMath and two groups leaves once \TextOrMath has expanded too.
+    Status push_expansion_expanding_on(const StoredMacro& macro);
+    // push_expansion_expanding_on's work for such a text: both expansions counted and the
+    // text paid for as the two of them would, and the group the mode picks pushed.
+    Status push_mode_branch(const TextBody& text);
+    // Whether \TextOrMath means the native that picks one of its two arguments by the mode.
+    bool text_or_math_in_force() const;
     // The tokens a body without parameters always expands to; null for other bodies.
     static const StackTokens* fixed_expansion(const StoredMacro& macro);
     Status push_fixed_expansion(const StoredMacro& macro, const StackTokens& tokens);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morva-parser/src/macro_expander/template.hpp"
+#include "morva-types/src/format.hpp"
 
 namespace {
 
@@ -571,3 +572,75 @@ TEST(Template, RefusedChargeBuildsNothingAndLeavesTheStack) {
 }
 
 }  // namespace
+
+// ---- A spacing macro expanded on at once ----
+
+struct SpacingCase {
+    const char* source;
+    Mode mode;
+    std::uint64_t max_expand;
+    std::uint64_t token_limit;
+    const char* redefined;  // a name defined as "\@firstoftwo" first; empty for none
+};
+
+// Every token, its place and flags, then the error, the count and the charges.
+std::string run_spacing(const SpacingCase& c, bool expanding_on) {
+    ExpansionBudget::State account;
+    account.limits.tokens = c.token_limit;
+    const std::string source = c.source;
+    MacroExpander expander(source, ExpansionBudget::borrowing(account),
+                           morva_parser::stack_safety::make_depth_state(), &builtins());
+    expander.mode = c.mode;
+    expander.max_expand = c.max_expand;
+    if (*c.redefined) expander.set_text_macro(c.redefined, "\\@firstoftwo");
+    std::string out;
+    for (int guard = 0; guard < 100; ++guard) {
+        // The general course: one expansion at a time, as expand_once makes it.
+        Result<Token> token = std::unexpected(morva_parser::error::ParseError("unset"));
+        if (expanding_on) {
+            token = expander.expand_next_token();
+        } else {
+            Result<bool> expanded = true;
+            while (expanded && *expanded) expanded = expander.expand_once();
+            token = expanded ? Result<Token>(expander.pop_token())
+                             : Result<Token>(std::unexpected(expanded.error()));
+        }
+        if (!token) {
+            out += "error: " + token.error().message;
+            break;
+        }
+        if (token->is_eof()) break;
+        out += morva_types::text::format("{}@{}-{}{}{} ", std::string_view(token->text),
+                                         token->loc.start, token->loc.end, token->noexpand,
+                                         token->treat_as_relax);
+    }
+    const Cost used = account.used;
+    return out + morva_types::text::format(" calls {} tokens {} bytes {}", expander.expansions,
+                                           used.tokens, used.bytes);
+}
+
+TEST(MacroExpander, SpacingMacrosExpandedOnMatchTheGeneralCourse) {
+    constexpr std::uint64_t kMany = 100'000;
+    const SpacingCase cases[] = {
+        {"a\\,b\\;c\\!\\:", Mode::Math, kMaxExpand, kMany, ""},
+        {"a\\,b\\;c\\!\\:", Mode::Text, kMaxExpand, kMany, ""},
+        {"{\\,}\\negmedspace\\thinspace", Mode::Math, kMaxExpand, kMany, ""},
+        {"\\,", Mode::Math, 0, kMany, ""},
+        {"\\,", Mode::Math, 1, kMany, ""},
+        {"\\,\\,", Mode::Math, 2, kMany, ""},
+        {"\\,\\,", Mode::Math, 3, kMany, ""},
+        {"\\thinspace", Mode::Math, 2, kMany, ""},
+        {"\\,", Mode::Math, kMaxExpand, 20, ""},
+        {"\\,", Mode::Math, kMaxExpand, 21, ""},
+        {"\\,", Mode::Math, kMaxExpand, 22, ""},
+        {"\\,\\,", Mode::Math, kMaxExpand, 41, ""},
+        {"\\,", Mode::Text, kMaxExpand, kMany, "\\TextOrMath"},
+        {"\\,", Mode::Math, kMaxExpand, kMany, "\\TextOrMath"},
+        {"\\,x", Mode::Math, kMaxExpand, kMany, "\\TextOrMatX"},
+        {"\\;", Mode::Math, kMaxExpand, kMany, "\\,"},
+    };
+    for (const SpacingCase& c : cases) {
+        EXPECT_EQ(run_spacing(c, true), run_spacing(c, false))
+            << c.source << " " << c.max_expand << " " << c.token_limit << " " << c.redefined;
+    }
+}

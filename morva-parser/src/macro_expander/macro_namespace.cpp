@@ -8,6 +8,47 @@
 
 namespace morva_parser::macro_expander {
 
+namespace {
+
+// The place of the "}" that closes the group opening at `open`; none when it is not closed.
+std::optional<std::size_t> group_end(const std::vector<morva_lexer::token::Token>& reading,
+                                     std::size_t open) {
+    std::size_t depth = 0;
+    for (std::size_t i = open; i < reading.size(); ++i) {
+        if (reading[i].is_eof()) return std::nullopt;
+        if (reading[i].is("{")) ++depth;
+        if (reading[i].is("}") && --depth == 0) return i;
+    }
+    return std::nullopt;
+}
+
+// The tokens strictly between `from` and `to`, in stack order.
+StackTokens tokens_between(const std::vector<morva_lexer::token::Token>& reading, std::size_t from,
+                           std::size_t to) {
+    return StackTokens::from_reading(
+        morva_lexer::token::ReadingTokens(std::vector<morva_lexer::token::Token>(
+            reading.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+            reading.begin() + static_cast<std::ptrdiff_t>(to))));
+}
+
+// The two groups of a text "\TextOrMath{...}{...}" with nothing around them.
+std::optional<TextBody::ModeBranches> mode_branches(
+    const std::vector<morva_lexer::token::Token>& reading) {
+    if (reading.size() < 5 || !reading[0].is("\\TextOrMath") || !reading[1].is("{")) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> first_end = group_end(reading, 1);
+    if (!first_end || *first_end + 1 >= reading.size() || !reading[*first_end + 1].is("{")) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> second_end = group_end(reading, *first_end + 1);
+    if (!second_end || *second_end + 1 != reading.size()) return std::nullopt;
+    return TextBody::ModeBranches{tokens_between(reading, 1, *first_end),
+                                  tokens_between(reading, *first_end + 1, *second_end)};
+}
+
+}  // namespace
+
 TextBody::TextBody(std::string_view replacement)
     : text(replacement), num_args(text_parameter_count(text)) {
     std::vector<morva_lexer::token::Token> reading;
@@ -17,6 +58,7 @@ TextBody::TextBody(std::string_view replacement)
         literal_cost.bytes += span.text.size();
     }
     literal_cost.tokens = reading.size();
+    if (num_args == 0) branches = mode_branches(reading);
     tokens = StackTokens::from_reading(morva_lexer::token::ReadingTokens(std::move(reading)));
 }
 

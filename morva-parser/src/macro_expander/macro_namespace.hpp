@@ -60,6 +60,15 @@ struct TextBody {
     // costs (their count and text bytes, as a template would charge them).
     StackTokens tokens;
     Cost literal_cost;
+    // A text that is \TextOrMath and its two groups alone, as the spacing macros are: the
+    // groups' tokens in stack order, so that a reader who expands \TextOrMath straight after
+    // the text (expand_next_token) pushes the one the mode picks, rather than the whole text
+    // and then its choice.
+    struct ModeBranches {
+        StackTokens text_mode;
+        StackTokens math_mode;
+    };
+    std::optional<ModeBranches> branches;
 };
 // The tokens that a use of a macro must hold besides its arguments, as the parameter text of
 // \def wrote them, in reading order: entry 0 those that follow the macro's name, entry i those
@@ -128,6 +137,11 @@ class MacroNamespace {
     // the tables about the same name next.
     const StoredMacro* find(std::string_view name, name_meanings::KnownMeaning& known) const;
     bool has(std::string_view name) const { return find(name) != nullptr; }
+    // Whether the process-wide built-in macro of `name` is the one in force: no definition the
+    // parse made may have the name. Inline, for the expander's shortcuts past a built-in.
+    bool process_builtin_in_force(std::string_view name) const {
+        return process_builtins_ && (defined_.empty() || !may_be_defined_here(name));
+    }
     // The index of what the process-wide tables mean by a name, when the process-wide macros
     // stand behind this namespace and no definition the parse made may have `name`: then the
     // built-in macro of `name`, found there, is the one in force. Null otherwise, for a reader
