@@ -505,6 +505,27 @@ TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
     }
 }
 
+// The tree, or the error with its span, that a parse of `formula` gives with a reader's shortcut
+// (the flag `shortcut` of the parser) on or off: the two must never differ.
+std::string outcome_with(const std::string& formula, bool morva_parser::parser::Parser::*shortcut,
+                         bool on) {
+    morva_parser::parser::Parser parser(formula, morva_parser::expansion_budget::ExpansionBudget(),
+                                        morva_parser::stack_safety::make_depth_state(),
+                                        &morva_parser::macro_expander::builtins());
+    parser.*shortcut = on;
+    const auto parsed = parser.parse();
+    if (parsed) return morva_parser::parse_node::to_json(*parsed);
+    const auto& loc = parsed.error().loc;
+    return "error: " + parsed.error().message + " at " +
+           (loc ? std::to_string(loc->start) + "-" + std::to_string(loc->end) : "");
+}
+
+void expect_shortcut_agrees(const std::string& formula,
+                            bool morva_parser::parser::Parser::*shortcut) {
+    SCOPED_TRACE(formula.substr(0, 80));
+    EXPECT_EQ(outcome_with(formula, shortcut, true), outcome_with(formula, shortcut, false));
+}
+
 // An argument of one letter or digit, read straight from the input or from the stack, makes the
 // tree and the errors that the general reader of groups makes of it.
 TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
@@ -549,19 +570,7 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(letters, 'x') + "\\f");
     }
     for (const std::string& formula : cases) {
-        SCOPED_TRACE(formula.substr(0, 80));
-        std::string outcome[2];
-        for (const bool direct : {true, false}) {
-            morva_parser::parser::Parser parser(formula,
-                                                morva_parser::expansion_budget::ExpansionBudget(),
-                                                morva_parser::stack_safety::make_depth_state(),
-                                                &morva_parser::macro_expander::builtins());
-            parser.read_lone_symbols_directly = direct;
-            const auto parsed = parser.parse();
-            outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
-                                     : "error: " + parsed.error().message;
-        }
-        EXPECT_EQ(outcome[true], outcome[false]);
+        expect_shortcut_agrees(formula, &morva_parser::parser::Parser::read_lone_symbols_directly);
     }
 }
 
@@ -587,24 +596,7 @@ TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
         "\\text{\\def\\f{\\kern1em}\\f}",
     };
     for (const char* formula : formulas) {
-        SCOPED_TRACE(formula);
-        std::string outcome[2];
-        for (const bool direct : {true, false}) {
-            morva_parser::parser::Parser parser(formula,
-                                                morva_parser::expansion_budget::ExpansionBudget(),
-                                                morva_parser::stack_safety::make_depth_state(),
-                                                &morva_parser::macro_expander::builtins());
-            parser.read_size_tokens_directly = direct;
-            const auto parsed = parser.parse();
-            // The error's span too: it ends at the last token the size took.
-            const auto span = [&] {
-                const auto& loc = parsed.error().loc;
-                return loc ? std::to_string(loc->start) + "-" + std::to_string(loc->end) : "";
-            };
-            outcome[direct] = parsed ? morva_parser::parse_node::to_json(*parsed)
-                                     : "error: " + parsed.error().message + " at " + span();
-        }
-        EXPECT_EQ(outcome[true], outcome[false]);
+        expect_shortcut_agrees(formula, &morva_parser::parser::Parser::read_size_tokens_directly);
     }
 }
 
