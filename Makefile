@@ -15,12 +15,29 @@ setup:
 setup-run:
 	@tools/setup-deps.sh run
 
+# The profile that the Release builds optimise the engine with: an instrumented build of the
+# engine alone typesets the formulas of the application's fixtures, again whenever the engine,
+# the training run or the fixtures change.
+PGO         := $(BUILD)/pgo
+PGO_PROFILE := $(abspath $(PGO))/profile
+PGO_INPUTS  := $(shell find morva-* tools/pgo cmake -type f -not -path '*/tests/*') \
+               fixtures/large.md fixtures/chapter.md
+PGO_USE     := -DQUILLORA_PGO_USE=$(PGO_PROFILE)
+
+$(PGO)/trained: $(PGO_INPUTS) | setup
+	@$(CMAKE) -S . -B $(PGO) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_APP=OFF \
+	  -DQUILLORA_BUILD_TESTS=OFF -DQUILLORA_PGO_GENERATE=$(PGO_PROFILE) >/dev/null
+	@cmake --build $(PGO) --target pgo_train
+	@rm -rf $(PGO_PROFILE)
+	$(PGO)/tools/pgo/pgo_train fixtures/large.md fixtures/chapter.md
+	@touch $@
+
 # The benchmark programs are built with the suite (not run), so that they keep compiling.
-$(RELEASE)/build.ninja: CMakeLists.txt | setup
-	@$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON >/dev/null
+$(RELEASE)/build.ninja: CMakeLists.txt Makefile | setup
+	@$(CMAKE) -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON $(PGO_USE) >/dev/null
 
 # Build (Release) and start the application.
-run: setup-run $(RELEASE)/build.ninja
+run: setup-run $(PGO)/trained $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE) --target quillora-desk
 	$(RELEASE)/src/quillora-desk
 
@@ -34,7 +51,7 @@ function-length: setup
 	@tools/long-functions.py
 
 # Check the formatting and the length of functions, then build and run the whole test suite.
-test: setup format-check function-length $(RELEASE)/build.ninja
+test: setup format-check function-length $(PGO)/trained $(RELEASE)/build.ninja
 	@cmake --build $(RELEASE)
 	cd $(RELEASE) && ctest --output-on-failure -j$(JOBS)
 
@@ -70,8 +87,8 @@ fuzz: setup
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
 	  -dict=fuzz/tex.dict -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/corpus
 
-bench: setup
-	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF >/dev/null
+bench: setup $(PGO)/trained
+	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF $(PGO_USE) >/dev/null
 	@cmake --build $(BUILD)/bench
 	@for b in $(BUILD)/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 

@@ -52,6 +52,34 @@ endfunction()
 # which g++ 12 then warns about falsely, and the sanitizer builds keep the default.
 function(quillora_inline_freely target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:--param=inline-unit-growth=300>)
+  quillora_profile_guided(${target})
+endfunction()
+
+# Long formulas run through much of the engine's code, so that fetching instructions and
+# mispredicted branches take more of their time than the instructions themselves. The Release
+# build of the engine is therefore optimised with a profile (`make test`, `make run` and
+# `make bench` record it first, see the Makefile): an instrumented build of the engine
+# (QUILLORA_PGO_GENERATE=<dir>) typesets the formulas of the application's fixtures and writes
+# its counts there, and the optimised build (QUILLORA_PGO_USE=<dir>) lays hot code out together
+# and cold code apart from them. Code the fixtures never reach is optimised as it would be with
+# no profile; a source edited since the profile was recorded is optimised without it.
+set(QUILLORA_PGO_GENERATE "" CACHE PATH "Instrument the engine, writing its profile here")
+set(QUILLORA_PGO_USE "" CACHE PATH "Optimise the engine with the profile recorded here")
+
+# quillora_profile_guided(<target>)
+function(quillora_profile_guided target)
+  # Profiles are found by the objects' paths below the build folder, which the instrumented and
+  # the optimised builds share.
+  set(prefix -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+  if(QUILLORA_PGO_GENERATE)
+    target_compile_options(${target} PRIVATE
+      -fprofile-generate=${QUILLORA_PGO_GENERATE} -fprofile-update=single ${prefix})
+    target_link_options(${target} INTERFACE -fprofile-generate=${QUILLORA_PGO_GENERATE})
+  elseif(QUILLORA_PGO_USE)
+    target_compile_options(${target} PRIVATE
+      -fprofile-use=${QUILLORA_PGO_USE} -fprofile-partial-training ${prefix}
+      -Wno-missing-profile -Wno-coverage-mismatch)
+  endif()
 endfunction()
 
 # quillora_add_library(<target> [DEPS <targets...>] [PCH <headers...>])
