@@ -16,20 +16,24 @@ setup-run:
 	@tools/setup-deps.sh run
 
 # The profile that the Release builds optimise the engine with: an instrumented build of the
-# engine alone typesets the formulas of the application's fixtures, again whenever the engine,
-# the training run or the fixtures change.
-PGO         := $(BUILD)/pgo
+# engine alone typesets the formulas of the application's fixtures and the fuzzer's seeds, again
+# whenever the engine, the training run or its formulas change.
+PGO := $(BUILD)/pgo
 PGO_PROFILE := $(abspath $(PGO))/profile
-PGO_INPUTS  := $(shell find morva-* tools/pgo cmake -type f -not -path '*/tests/*') \
-               fixtures/large.md fixtures/chapter.md
-PGO_USE     := -DQUILLORA_PGO_USE=$(PGO_PROFILE)
+PGO_TRAINING := fixtures/large.md fixtures/chapter.md $(wildcard fuzz/corpus/*.tex)
+PGO_INPUTS := $(shell find morva-* tools/pgo cmake -type f -not -path '*/tests/*') $(PGO_TRAINING)
+PGO_USE := -DQUILLORA_PGO_USE=$(PGO_PROFILE)
 
 $(PGO)/trained: $(PGO_INPUTS) | setup
 	@$(CMAKE) -S . -B $(PGO) -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_APP=OFF \
 	  -DQUILLORA_BUILD_TESTS=OFF -DQUILLORA_PGO_GENERATE=$(PGO_PROFILE) >/dev/null
 	@cmake --build $(PGO) --target pgo_train
 	@rm -rf $(PGO_PROFILE)
-	$(PGO)/tools/pgo/pgo_train fixtures/large.md fixtures/chapter.md
+	@$(PGO)/tools/pgo/pgo_train $(PGO_TRAINING)
+	@# Ninja does not know that the engine's optimised objects follow the profile: those built
+	@# with the one just replaced are removed, so that the next build makes them again.
+	@find $(RELEASE) $(BUILD)/bench -path '*/CMakeFiles/morva_*.dir/*.o' \
+	  -not -path '*_tests.dir/*' -delete 2>/dev/null || true
 	@touch $@
 
 # The benchmark programs are built with the suite (not run), so that they keep compiling.

@@ -1,9 +1,11 @@
 // The run that an instrumented build of the engine records its profile from: every formula of
-// the application's Markdown fixtures (inline `$…$` and display `$$…$$`, code left out),
-// parsed, laid out and turned into a display list, inline and display alike, a few times each.
-// The fixtures are notes of every kind, not the benchmarks' corpora, so that the optimised
-// engine is shaped by what documents hold rather than by the figures it is measured with.
-//   pgo_train FIXTURE.md [FIXTURE.md …]
+// the application's Markdown fixtures (inline `$…$` and display `$$…$$`, code left out) and
+// the fuzzer's seeds (a `.tex` file is one formula, typeset inline and in display), each
+// parsed, laid out and turned into a display list a few times. The fixtures are notes of every
+// kind and the seeds reach every command family, environment and chemistry machine; neither is
+// a benchmark corpus, so that the optimised engine is shaped by what documents hold rather than
+// by the figures it is measured with.
+//   pgo_train FILE.md|FILE.tex [FILE …]
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -88,7 +90,14 @@ int main(int argc, char** argv) {
     morva_types::heap_settings::keep_freed_memory();  // as the application does
     std::vector<Formula> all;
     for (int i = 1; i < argc; ++i) {
-        for (Formula& f : formulas_of(read_file(argv[i]))) all.push_back(std::move(f));
+        const std::string_view path = argv[i];
+        const std::string text = read_file(argv[i]);
+        if (path.ends_with(".tex")) {
+            all.push_back({text, false});
+            all.push_back({text, true});
+            continue;
+        }
+        for (Formula& f : formulas_of(text)) all.push_back(std::move(f));
     }
     constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
