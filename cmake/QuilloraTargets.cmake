@@ -76,9 +76,13 @@ function(quillora_profile_guided target)
       -fprofile-generate=${QUILLORA_PGO_GENERATE} -fprofile-update=single ${prefix})
     target_link_options(${target} INTERFACE -fprofile-generate=${QUILLORA_PGO_GENERATE})
   elseif(QUILLORA_PGO_USE)
+    # A function edited since the profile was recorded is compiled without its counts, and g++
+    # warns of the missing counts in its callers with no option to name: the optimised build
+    # does not fail on them. The engine's warnings stay errors in the builds that take no
+    # profile (`make dev`, `make sanitize`).
     target_compile_options(${target} PRIVATE
       -fprofile-use=${QUILLORA_PGO_USE} -fprofile-partial-training ${prefix}
-      -Wno-missing-profile -Wno-coverage-mismatch)
+      -Wno-missing-profile -Wno-coverage-mismatch -Wno-error)
   endif()
 endfunction()
 
