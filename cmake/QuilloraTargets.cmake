@@ -59,10 +59,11 @@ endfunction()
 # mispredicted branches take more of their time than the instructions themselves. The Release
 # build of the engine is therefore optimised with a profile (`make test`, `make run` and
 # `make bench` record it first, see the Makefile): an instrumented build of the engine
-# (QUILLORA_PGO_GENERATE=<dir>) typesets the formulas of the application's fixtures and writes
-# its counts there, and the optimised build (QUILLORA_PGO_USE=<dir>) lays hot code out together
-# and cold code apart from them. Code the fixtures never reach is optimised as it would be with
-# no profile; a source edited since the profile was recorded is optimised without it.
+# (QUILLORA_PGO_GENERATE=<dir>) typesets the formulas of the application's fixtures and the
+# fuzzer's seeds (tools/pgo) and writes its counts there, and the optimised build
+# (QUILLORA_PGO_USE=<dir>) lays hot code out together and cold code apart from them. Code the
+# training never reaches is optimised as it would be with no profile; a source edited since the
+# profile was recorded is optimised without it.
 set(QUILLORA_PGO_GENERATE "" CACHE PATH "Instrument the engine, writing its profile here")
 set(QUILLORA_PGO_USE "" CACHE PATH "Optimise the engine with the profile recorded here")
 

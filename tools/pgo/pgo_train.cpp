@@ -42,7 +42,9 @@ bool take_until(std::string_view text, std::size_t& at, std::string_view close, 
 }
 
 // The formulas of a Markdown text: display ones between `$$`, inline ones between single `$`
-// on one line, none inside fenced code or code spans.
+// on one line, none inside fenced code or code spans. A rough scan rather than the
+// application's Markdown parser, which would bring Qt and the application's libraries into the
+// engine's instrumented build: a profile needs the formulas, not their exact spans.
 std::vector<Formula> formulas_of(std::string_view text) {
     std::vector<Formula> found;
     bool in_fence = false;
