@@ -84,9 +84,9 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
           if (!bench) co_return;
           bench->started = true;
           const BenchKind kind = bench->kind;
+          auto step_due = app.now();
           for (std::size_t step = 0; step < bench->steps; ++step) {
               const Instant mark = std::chrono::steady_clock::now();
-              const auto step_end = app.now() + 8ms;
               const bool alive = weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
                   switch (kind) {
                       case BenchKind::Typing:
@@ -104,9 +104,14 @@ void AppState::bench_task(ui::Context<AppState>& cx) {
               bench = app.try_global<BenchState>();
               if (!bench) co_return;
               bench->last_input = mark;
-              // A fixed pace, a step every 8 ms however long the step took: the frames then
-              // come as often as the steps when the application keeps up with them.
-              co_await app.timer(std::max(step_end - app.now(), std::chrono::nanoseconds(0)));
+              // A fixed pace, like a device sending input on its own clock: the steps fall on
+              // a grid 8 ms apart however long each took and however late its timer woke, so
+              // the frames come as often as the steps when the application keeps up with them.
+              // A step that ran past the next one's time starts the grid again from now, rather
+              // than sending the missed steps in a burst.
+              const auto waited_from = app.now();
+              step_due = std::max(step_due + 8ms, waited_from);
+              co_await app.timer(step_due - waited_from);
               bench = app.try_global<BenchState>();
               if (!bench) co_return;
           }
