@@ -64,14 +64,16 @@ constexpr float LONGEST_LINE = 2;
 }  // namespace
 
 void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
-    const bool same_view = window.edit && list_id_ != 0 &&
-                           (window.edit->id == list_id_ || window.edit->from == list_id_);
+    const bool same_list = window.edit && list_id_ != 0 && window.edit->id == list_id_;
+    const bool same_view =
+        same_list || (window.edit && list_id_ != 0 && window.edit->from == list_id_);
     const float step = view_step(window, same_view);
     if (!same_view) {
         warm_below_ = window.range.last;
         warm_above_ = window.range.first;
         warmed_ = 0;
     }
+    untouched_ = !same_view || (untouched_ && same_list && step == 0);
     blocks_ = std::move(window.blocks);
     formulas_ = std::move(window.formulas);
     theme_ = theme;
@@ -90,10 +92,13 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     column_ = ui::TextStyle{};
     column_.refine(in_column_text(ui::div(), theme).data().style.text);
     // Twice as far as the last step went, for steps differ, and at least a view's height. What
-    // a moving view leaves behind it is not prepared again: it was just shown.
+    // a moving view leaves behind it is not prepared again: it was just shown. A view not yet
+    // scrolled nor edited since it was opened has the time to get ready below it as far as a
+    // view may go at once: the first steps of a scroll then find their blocks ready, and their
+    // frames leave the time to prepare those after them.
     const float height = window.view.visible_height;
     const float reach = std::clamp(STEPS_AHEAD * std::abs(step), height, MOST_VIEWS_AHEAD * height);
-    if (step >= 0) add_below(range, reach);
+    if (step >= 0) add_below(range, untouched_ ? MOST_VIEWS_AHEAD * height : reach);
     if (step <= 0) add_above(range, reach);
 }
 

@@ -102,6 +102,8 @@ class LookAhead {
     std::vector<Part> parts_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;
+    // The view has stood, its list unchanged, since it was opened.
+    bool untouched_ = false;
     std::uint64_t list_id_ = 0;
     // The next blocks whose formulas to warm up: below (from it on) and above (before it).
     std::size_t warm_below_ = 0;

@@ -121,6 +121,23 @@ TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
     EXPECT_GT(text.impl().shaped_count(), shaped);
 }
 
+// A view that has stood since it was opened is made ready further below than a view's height:
+// the first step of a fast scroll finds its blocks ready.
+TEST_F(PreviewRender, AViewJustOpenedIsReadyFurtherBelow) {
+    auto host = open(notes(120), 700.f, {800, 800});
+    ui::TextSystem& text = h().app().text_system();
+    // The frames show one list, as the editor page's do: the view is known to stand.
+    host.update(h().app(), [](PreviewHost& p, ui::Context<PreviewHost>& cx) {
+        p.keeps_its_blocks = true;
+        cx.notify();
+    });
+    h().draw(true);
+    prepare_ahead(text);
+    const auto shaped = text.impl().shaped_count();
+    scroll_by(h(), host, 2000);
+    EXPECT_EQ(text.impl().shaped_count(), shaped) << "a first step of two and a half views";
+}
+
 // Turns far too short for one paragraph leave its planning and shaping between pieces and texts
 // and go on from there: in the end the step finds everything ready, as after long turns.
 TEST_F(PreviewRender, ShortTurnsPrepareWhatLongOnesDo) {

@@ -28,6 +28,10 @@ struct PreviewHost {
     std::shared_ptr<std::vector<Clicked>> clicks = std::make_shared<std::vector<Clicked>>();
     ui::ScrollHandle scroll{};
     theme::Theme theme = theme::Theme::light();
+    // Whether the frames show one list of blocks, parsed once, as the editor page's frames do
+    // until the text changes; otherwise each frame parses the source anew, as another document.
+    bool keeps_its_blocks = false;
+    std::shared_ptr<const markdown::ParsedSource> parsed{};
 
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
         auto clicks_seen = clicks;
@@ -36,9 +40,17 @@ struct PreviewHost {
             [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
                 clicks_seen->push_back({url, alt});
             });
+        if (!keeps_its_blocks) {
+            return ui::div().size_full().child(render_blocks(
+                std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source)), theme,
+                window.text_system(), on_image, scroll, visible_height));
+        }
+        if (!parsed)
+            parsed = std::make_shared<const markdown::ParsedSource>(markdown::parse_source(source));
+        const markdown::BlockEdit edit{0, parsed->id, 0, 0, parsed->blocks.size()};
         return ui::div().size_full().child(
-            render_blocks(std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source)),
-                          theme, window.text_system(), on_image, scroll, visible_height));
+            render_blocks(markdown::SharedBlocks(parsed, &parsed->blocks), theme,
+                          window.text_system(), on_image, scroll, visible_height, edit));
     }
 };
 
