@@ -218,6 +218,50 @@ TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
     }
 }
 
+// A word wider than the line is cut between characters, as much of it on each line as fits,
+// never inside a surrogate pair, before a combining mark or inside a joined emoji; a line holds one
+// character at least. At width 0, the narrowest measure, words stay whole.
+TEST(Shaping, WordsWiderThanTheLineAreCutBetweenCharacters) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    std::string accents, emoji, joined;
+    for (int i = 0; i < 40; ++i) accents += "e\xCC\x81";       // e and a combining acute
+    for (int i = 0; i < 40; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair
+    // U+1F469 U+200D U+1F4BB: one emoji made of two pictographs and a joiner.
+    for (int i = 0; i < 20; ++i) joined += "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";
+    const std::string compound =
+        "Before Donaudampfschifffahrtselektrizitaetenhauptbetriebswerkbauunterbeamten after";
+    for (const std::string& text : {compound, accents, emoji, joined}) {
+        ui::TextRun run{text.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+        const std::span<const ui::TextRun> runs(&run, 1);
+        const float wrap = 120;
+        const auto layout = impl.wrapped(text, 15, runs, wrap);
+        const ui::detail::Paragraph& para = *layout->paragraphs[0];
+        const QString& qtext = para.parts[0].shaped->qtext;
+        ASSERT_GT(layout->lines.size(), 2u) << text;
+        std::uint32_t from = 0;
+        for (const auto& line : layout->lines) {
+            ASSERT_EQ(line.from, from) << text;
+            EXPECT_LE(line.width, wrap) << text;
+            EXPECT_FLOAT_EQ(line.x0, para.x_at(line.from)) << text;
+            if (line.to < para.u16_size) {
+                const QChar next = qtext.at(line.to);
+                EXPECT_FALSE(next.isLowSurrogate() || next.isMark()) << text;
+                EXPECT_NE(next.unicode(), 0x200D) << text;
+                EXPECT_NE(qtext.at(line.to - 1).unicode(), 0x200D) << text;
+            }
+            from = line.to;
+        }
+        EXPECT_EQ(from, para.u16_size);
+        const auto extent = impl.measure(text, 15, runs, wrap);
+        EXPECT_EQ(extent.lines, layout->lines.size()) << text;
+        EXPECT_FLOAT_EQ(extent.width, layout->width) << text;
+    }
+    ui::TextRun run{compound.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+    const auto narrowest = impl.wrapped(compound, 15, std::span<const ui::TextRun>(&run, 1), 0);
+    EXPECT_EQ(narrowest->lines.size(), 3u) << "a line per word";
+}
+
 // Measuring at width 0 (the narrowest a text can be) counts its lines without making them.
 TEST(Shaping, MeasuringAtTheNarrowestWidthCountsTheLinesWrappingWouldMake) {
     ui::testing::Harness h;

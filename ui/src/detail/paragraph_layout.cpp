@@ -1,5 +1,6 @@
 #include "ui/src/detail/paragraph_layout.hpp"
 
+#include <QChar>
 #include <algorithm>
 #include <iterator>
 
@@ -38,6 +39,55 @@ std::uint32_t Paragraph::trim_end(std::uint32_t from, std::uint32_t to) const {
         if (local > 0 || part.u16 <= from) break;
     }
     return to;
+}
+
+namespace {
+
+// The code point whose first UTF-16 unit is at `i` of `text`.
+char32_t code_point_at(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    return c.unicode();
+}
+
+bool is_mark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+constexpr char16_t kZeroWidthJoiner = 0x200D;
+
+}  // namespace
+
+// Between characters as the reader sees them: not inside a surrogate pair, not before a mark
+// or a joiner, which belong to the character before them, and not between a joiner and the
+// pictograph it joins (the parts of one emoji).
+bool Paragraph::starts_character(std::uint32_t u16) const {
+    if (u16 == 0 || u16 >= u16_size) return true;
+    const Part& part = part_at_u16(u16);
+    const QString& here = part.shaped->qtext;
+    const auto i = static_cast<qsizetype>(u16 - part.u16);
+    if (here.at(i).isLowSurrogate() || here.at(i) == kZeroWidthJoiner) return false;
+    const char32_t c = code_point_at(here, i);
+    if (is_mark(c)) return false;
+    const Part& before = part_at_u16(u16 - 1);
+    const bool after_joiner =
+        before.shaped->qtext.at(static_cast<qsizetype>(u16 - 1 - before.u16)) == kZeroWidthJoiner;
+    return !(after_joiner && QChar::category(c) == QChar::Symbol_Other);
+}
+
+std::uint32_t Paragraph::cut_in_word(std::uint32_t from, float from_x, float width,
+                                     std::uint32_t to) const {
+    if (!(x_at(to) > from_x)) return to;
+    std::uint32_t cut = std::min(u16_at_x(from_x + width), to);
+    while (cut > from && !starts_character(cut)) --cut;
+    if (cut > from) return cut;
+    cut = from + 1;
+    while (cut < to && !starts_character(cut)) ++cut;
+    return cut;
 }
 
 float Paragraph::piece_width(std::uint32_t from, std::uint32_t to) const {

@@ -54,8 +54,17 @@ struct Paragraph {
     [[nodiscard]] float line_start_x(std::size_t k) const { return k == 0 ? 0 : break_x[k - 1]; }
     // The width of the line from line_start(k) to breaks[j], trailing white space left out.
     [[nodiscard]] float line_width(std::size_t k, std::size_t j) const {
-        return break_end[j] > line_start(k) ? break_end_x[j] - line_start_x(k) : 0.f;
+        return width_to_break(line_start(k), line_start_x(k), j);
     }
+    // The same for a line that starts at `from` (x `from_x`), a break or inside a word.
+    [[nodiscard]] float width_to_break(std::uint32_t from, float from_x, std::size_t j) const {
+        return break_end[j] > from ? break_end_x[j] - from_x : 0.f;
+    }
+    // Where a word from `from` (x `from_x`) to `to` that is wider than `width` is cut: the last
+    // character boundary within the width, or after the first character when none is; `to`
+    // when the word is one character, or when it runs from right to left.
+    [[nodiscard]] std::uint32_t cut_in_word(std::uint32_t from, float from_x, float width,
+                                            std::uint32_t to) const;
 
     [[nodiscard]] const Part& part_at_u16(std::uint32_t u16) const;
     [[nodiscard]] float x_at(std::uint32_t u16) const;
@@ -83,6 +92,8 @@ struct Paragraph {
     void measure_pieces();
 
   private:
+    // Whether a line may begin at `u16` inside a word.
+    [[nodiscard]] bool starts_character(std::uint32_t u16) const;
     void add_break(const ShapedStretch& shaped, std::size_t k, bool begins_at_break);
 
     mutable std::vector<ShapedGlyph> joined_glyphs_;  // of several parts, made when asked for
@@ -116,18 +127,36 @@ struct TextLayout {
 };
 
 // Calls f(from, to, x0, width) for each line of the paragraph wrapped at `wrap_width` (not at
-// all when negative): a line ends at the last break that fits (at the first break when none
-// does), or at the paragraph's end when the rest fits. The widths grow with the break, so the
-// last one that fits is found by doubling steps and halving.
+// all when negative): a line ends at the last break that fits, or at the paragraph's end when
+// the rest fits. The widths grow with the break, so the last one that fits is found by doubling
+// steps and halving. A word wider than the line is cut between characters, as much of it on
+// each line as fits; but not at width 0, the narrowest measure, where each word keeps a line
+// of its own and the text is as wide as its widest word.
 template <class F>
 void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
     const std::size_t last = para.breaks.size() - 1;
     std::size_t k = 0;  // breaks before the line's start
+    // Where the line starts: line_start(k), or inside the word that the line before cut.
+    std::uint32_t start = 0;
+    float start_x = 0;
     do {
         std::size_t end = last;
-        if (wrap_width >= 0 && para.line_width(k, last) > wrap_width) {
-            const auto fits = [&](std::size_t j) { return para.line_width(k, j) <= wrap_width; };
+        if (wrap_width >= 0 && para.width_to_break(start, start_x, last) > wrap_width) {
+            const auto fits = [&](std::size_t j) {
+                return para.width_to_break(start, start_x, j) <= wrap_width;
+            };
             end = k;
+            if (!fits(k) && wrap_width > 0) {
+                const std::uint32_t cut =
+                    para.cut_in_word(start, start_x, wrap_width, para.break_end[k]);
+                if (cut < para.break_end[k]) {
+                    const float cut_x = para.x_at(cut);
+                    f(start, cut, start_x, cut_x - start_x);
+                    start = cut;
+                    start_x = cut_x;
+                    continue;
+                }
+            }
             if (fits(k)) {
                 std::size_t step = 1, beyond = last;
                 for (std::size_t probe = k + 1; probe < last; probe = end + step) {
@@ -148,8 +177,10 @@ void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
                 }
             }
         }
-        f(para.line_start(k), para.breaks[end], para.line_start_x(k), para.line_width(k, end));
+        f(start, para.breaks[end], start_x, para.width_to_break(start, start_x, end));
         k = end + 1;
+        start = para.line_start(k);
+        start_x = para.line_start_x(k);
     } while (k <= last);
 }
 
