@@ -398,7 +398,9 @@ TEST(Shaping, PreparedTreesAreLaidOutWithoutShapingAgain) {
 TEST(Shaping, RunsInOneFontShapeAsOneRunDoes) {
     ui::testing::Harness h;
     ui::TextSystem& text = h.app().text_system();
-    const ui::Font serif{"Source Serif 4"};
+    // A family installed in both weights: the application fonts that other tests register stay
+    // in the process, and some register a single weight of theirs.
+    const ui::Font serif{"DejaVu Serif"};
     const std::string line = "Colour changes nothing";
     const ui::ShapedLine one =
         text.shape_line(line, 15, ui::TextRun{line.size(), serif, ui::black(), {}, {}, {}});
@@ -411,7 +413,7 @@ TEST(Shaping, RunsInOneFontShapeAsOneRunDoes) {
         EXPECT_EQ(two.glyphs()[i].x, one.glyphs()[i].x) << i;
     const std::vector<ui::TextRun> bold = {
         {7, serif, ui::black(), {}, {}, {}},
-        {15, ui::Font{"Source Serif 4", 700}, ui::black(), {}, {}, {}}};
+        {15, ui::Font{"DejaVu Serif", 700}, ui::black(), {}, {}, {}}};
     EXPECT_NE(text.shape_line(line, 15, bold).width(), one.width());
 }
 
