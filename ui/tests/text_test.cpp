@@ -182,6 +182,32 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
     EXPECT_GT(edited.width(), whole.width());
 }
 
+// A line that repeats a phrase without spaces is cut where the phrase selects, not at a length
+// from the part's start: a letter typed into it shapes again the part it falls in and seldom a
+// neighbour, as in prose.
+TEST(Shaping, RepeatedPhrasesWithoutSpacesAreCutWhereAnEditFindsThemAgain) {
+    ui::testing::Harness h;
+    auto& ts = h.app().text_system();
+    auto& impl = ts.impl();
+    for (const std::string phrase : {"**_[`$x$`](", "=", "abcdefghijklmnopqrstuvwxyz0123456789"}) {
+        std::string text;
+        while (text.size() < 64 * 1024) text += phrase;
+        const auto shape = [&] {
+            ui::TextRun run{text.size(), ui::Font{"DejaVu Serif"}, ui::black(), {}, {}, {}};
+            return ts.shape_line(text, 15, run);
+        };
+        (void)shape();
+        for (int keystroke = 0; keystroke < 3; ++keystroke) {
+            impl.end_frame();
+            const auto at = static_cast<std::ptrdiff_t>(text.size() / 2) + keystroke;
+            text.insert(text.begin() + at, 'a');
+            const auto before = impl.shaped_count();
+            (void)shape();
+            EXPECT_LE(impl.shaped_count() - before, 3u) << phrase << ", keystroke " << keystroke;
+        }
+    }
+}
+
 // Wrapped, a long paragraph's lines are what greedy breaking gives: each ends at a break,
 // fits, and the next word would not have fitted; text without spaces is cut into parts too.
 TEST(Shaping, LongParagraphsWrapLikeShortOnes) {

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <cstdint>
+#include <limits>
 
 namespace ui::detail {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::size_t LONG_PARAGRAPH = 4096;
 // A part of a long paragraph is this long at least; it ends at the first word whose text
 // hashes to one of eight values, at the first word from PART_SOFT bytes on, or, in text without
-// spaces, at a character that its neighbourhood selects, and at PART_MAX at the latest. So the
+// spaces, at a character that its neighbourhood selects, and by PART_MAX at the latest. So the
 // parts depend on the text around their ends only, and an edit changes the part it falls in
 // (and seldom a neighbour) while all the others are found again in the cache.
 constexpr std::size_t PART_MIN = 512;
@@ -67,6 +68,13 @@ PartEnd part_end(std::string_view text, std::size_t start) {
     std::size_t p = start + PART_MIN;
     if (p >= text.size()) return {text.size(), true};
     std::uint32_t word = word_hash_before(text, p);
+    // The place from PART_SOFT on whose neighbourhood hashes lowest, where the part ends when
+    // no place has selected itself by PART_MAX. Text that repeats a phrase without spaces may
+    // have no place that selects itself: its ends then keep to the phrase rather than to a
+    // length from the part's start, which an edit before them moves, and the parts after an
+    // edit are found again.
+    std::uint32_t least_hash = std::numeric_limits<std::uint32_t>::max();
+    std::size_t least_at = 0;
     for (; p < text.size(); ++p) {
         const auto before = static_cast<unsigned char>(text[p - 1]);
         const auto here = static_cast<unsigned char>(text[p]);
@@ -77,8 +85,14 @@ PartEnd part_end(std::string_view text, std::size_t start) {
             if (after_spaces && opens_word(here) && ((word & 7) == 0 || length >= PART_SOFT)) {
                 return {p, true};
             }
-            if (length >= PART_SOFT && ((hash_before(text, p) & 255) == 0 || length >= PART_MAX)) {
-                return {p, false};
+            if (length >= PART_SOFT) {
+                const std::uint32_t hash = hash_before(text, p);
+                if ((hash & 255) == 0) return {p, false};
+                if (hash < least_hash) {
+                    least_hash = hash;
+                    least_at = p;
+                }
+                if (length >= PART_MAX) return {least_at, false};
             }
         }
         if (after_spaces) word = FNV_BASIS;
