@@ -182,6 +182,38 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
     EXPECT_GT(edited.width(), whole.width());
 }
 
+// A paragraph in many runs (inline code every few words) is shaped in shorter parts than prose:
+// Qt's cost grows with its runs, and a letter typed into it shapes again the part it falls in.
+TEST(Shaping, AParagraphInManyRunsIsShapedInShortParts) {
+    ui::testing::Harness h;
+    auto& impl = h.app().text_system().impl();
+    std::string text = long_paragraph(4000);
+    const ui::Font serif{"DejaVu Serif"}, mono{"DejaVu Sans Mono"};
+    const auto runs_of = [&](std::size_t every) {
+        std::vector<ui::TextRun> runs;
+        for (std::size_t at = 0; at < text.size(); at += every) {
+            const bool code = runs.size() % 2 == 1;
+            runs.push_back(
+                {std::min(every, text.size() - at), code ? mono : serif, ui::black(), {}, {}, {}});
+        }
+        return runs;
+    };
+    const auto prose = runs_of(text.size());
+    EXPECT_EQ(impl.wrapped(text, 15, prose, 300)->paragraphs[0]->parts.size(), 1u);
+    const auto dense = runs_of(12);
+    const auto laid = impl.wrapped(text, 15, dense, 300);
+    EXPECT_GE(laid->paragraphs[0]->parts.size(), 4u);
+    impl.end_frame();
+    const auto at = static_cast<std::ptrdiff_t>(text.size() / 2);
+    text.insert(text.begin() + at, 'a');
+    std::vector<ui::TextRun> edited = dense;
+    edited[static_cast<std::size_t>(at) / 12].len += 1;
+    const auto before = impl.shaped_count();
+    const auto again = impl.wrapped(text, 15, edited, 300);
+    EXPECT_LE(impl.shaped_count() - before, 2u);
+    EXPECT_GT(again->lines.size(), 10u);
+}
+
 // A line that repeats a phrase without spaces is cut where the phrase selects, not at a length
 // from the part's start: a letter typed into it shapes again the part it falls in and seldom a
 // neighbour, as in prose.

@@ -8,16 +8,23 @@ namespace ui::detail {
 
 namespace {
 
-// Paragraphs up to this many bytes are shaped as one stretch.
-constexpr std::size_t LONG_PARAGRAPH = 4096;
-// A part of a long paragraph is this long at least; it ends at the first word whose text
-// hashes to one of eight values, at the first word from PART_SOFT bytes on, or, in text without
-// spaces, at a character that its neighbourhood selects, and by PART_MAX at the latest. So the
-// parts depend on the text around their ends only, and an edit changes the part it falls in
-// (and seldom a neighbour) while all the others are found again in the cache.
-constexpr std::size_t PART_MIN = 512;
-constexpr std::size_t PART_SOFT = 2048;
-constexpr std::size_t PART_MAX = 4096;
+// Paragraphs up to `whole` bytes are shaped as one stretch. A part of a longer paragraph is
+// `least` bytes long at least; it ends at the first word whose text hashes to one of eight
+// values, at the first word from `soft` bytes on, or, in text without spaces, at a character
+// that its neighbourhood selects, and by `most` at the latest. So the parts depend on the text
+// around their ends only, and an edit changes the part it falls in (and seldom a neighbour)
+// while all the others are found again in the cache.
+struct PartSizes {
+    std::size_t whole, least, soft, most;
+};
+constexpr PartSizes PROSE{4096, 512, 2048, 4096};
+// Qt shapes and places a text item by item, and a change of font or colour begins an item: a
+// paragraph in many runs (inline code, links or emphasis every few words) costs as much as one
+// many times as long, and some of it grows with runs times length. Such a paragraph is cut into
+// parts a quarter as long, from a run every DENSE_RUN_BYTES bytes on.
+constexpr PartSizes DENSE{1024, 128, 512, 1024};
+constexpr std::size_t DENSE_RUN_BYTES = 64;
+
 constexpr std::uint32_t FNV_BASIS = 2166136261u;
 constexpr std::uint32_t FNV_PRIME = 16777619u;
 
@@ -63,13 +70,13 @@ std::uint32_t word_hash_before(std::string_view text, std::size_t p) {
 }
 
 // The end of the part that begins at `start`; the text's end when none comes before it.
-PartEnd part_end(std::string_view text, std::size_t start) {
-    // No part ends in its first PART_MIN bytes: the scan begins after them.
-    std::size_t p = start + PART_MIN;
+PartEnd part_end(std::string_view text, std::size_t start, const PartSizes& sizes) {
+    // No part ends in its first `least` bytes: the scan begins after them.
+    std::size_t p = start + sizes.least;
     if (p >= text.size()) return {text.size(), true};
     std::uint32_t word = word_hash_before(text, p);
-    // The place from PART_SOFT on whose neighbourhood hashes lowest, where the part ends when
-    // no place has selected itself by PART_MAX. Text that repeats a phrase without spaces may
+    // The place from `soft` bytes on whose neighbourhood hashes lowest, where the part ends when
+    // no place has selected itself by `most`. Text that repeats a phrase without spaces may
     // have no place that selects itself: its ends then keep to the phrase rather than to a
     // length from the part's start, which an edit before them moves, and the parts after an
     // edit are found again.
@@ -82,17 +89,17 @@ PartEnd part_end(std::string_view text, std::size_t start) {
         const bool after_spaces = before == ' ' && here != ' ';
         const std::size_t length = p - start;
         if (starts_cluster(text, p)) {
-            if (after_spaces && opens_word(here) && ((word & 7) == 0 || length >= PART_SOFT)) {
+            if (after_spaces && opens_word(here) && ((word & 7) == 0 || length >= sizes.soft)) {
                 return {p, true};
             }
-            if (length >= PART_SOFT) {
+            if (length >= sizes.soft) {
                 const std::uint32_t hash = hash_before(text, p);
                 if ((hash & 255) == 0) return {p, false};
                 if (hash < least_hash) {
                     least_hash = hash;
                     least_at = p;
                 }
-                if (length >= PART_MAX) return {least_at, false};
+                if (length >= sizes.most) return {least_at, false};
             }
         }
         if (after_spaces) word = FNV_BASIS;
@@ -102,12 +109,13 @@ PartEnd part_end(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-std::vector<PartEnd> part_ends(std::string_view text) {
+std::vector<PartEnd> part_ends(std::string_view text, std::size_t runs) {
+    const PartSizes& sizes = runs * DENSE_RUN_BYTES >= text.size() ? DENSE : PROSE;
     std::vector<PartEnd> ends;
     std::size_t start = 0;
-    if (text.size() > LONG_PARAGRAPH) {
+    if (text.size() > sizes.whole) {
         while (true) {
-            const PartEnd end = part_end(text, start);
+            const PartEnd end = part_end(text, start, sizes);
             if (end.byte >= text.size()) break;
             ends.push_back(end);
             start = end.byte;

@@ -13,8 +13,9 @@ struct PartEnd {
     bool at_break = true;  // a line may break there
 };
 
-// The ends of the parts of a paragraph, in order; the last is the paragraph's end. A paragraph
-// of a few thousand bytes is one part.
-[[nodiscard]] std::vector<PartEnd> part_ends(std::string_view text);
+// The ends of the parts of a paragraph in `runs` runs, in order; the last is the paragraph's
+// end. A paragraph of a few thousand bytes is one part, or of one thousand when it holds a run
+// every few words.
+[[nodiscard]] std::vector<PartEnd> part_ends(std::string_view text, std::size_t runs);
 
 }  // namespace ui::detail

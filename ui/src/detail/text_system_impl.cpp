@@ -132,7 +132,7 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     p->font_size = size;
     for (auto* table : {&p->breaks, &p->break_end}) table->reserve(text.size() / 4 + 1);
     for (auto* table : {&p->break_x, &p->break_end_x}) table->reserve(text.size() / 4 + 1);
-    const std::vector<PartEnd> ends = part_ends(text);
+    const std::vector<PartEnd> ends = part_ends(text, covered.runs.size());
     std::size_t byte = 0;
     RunCursor runs_at;
     for (std::size_t i = 0; i < ends.size(); ++i) {
