@@ -64,9 +64,9 @@ constexpr float LONGEST_LINE = 2;
 }  // namespace
 
 void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metrics) {
-    const bool same_list = window.edit && list_id_ != 0 && window.edit->id == list_id_;
-    const bool same_view =
-        same_list || (window.edit && list_id_ != 0 && window.edit->from == list_id_);
+    const bool follows = window.edit && list_id_ != 0;
+    const bool same_list = follows && window.edit->id == list_id_;
+    const bool same_view = same_list || (follows && window.edit->from == list_id_);
     const float step = view_step(window, same_view);
     if (!same_view) {
         warm_below_ = window.range.last;

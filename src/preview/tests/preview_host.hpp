@@ -40,17 +40,20 @@ struct PreviewHost {
             [clicks_seen](const std::string& url, const std::string& alt, ui::Window&, ui::App&) {
                 clicks_seen->push_back({url, alt});
             });
-        if (!keeps_its_blocks) {
-            return ui::div().size_full().child(render_blocks(
-                std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source)), theme,
-                window.text_system(), on_image, scroll, visible_height));
+        markdown::SharedBlocks blocks;
+        std::optional<markdown::BlockEdit> edit;
+        if (keeps_its_blocks) {
+            if (!parsed)
+                parsed =
+                    std::make_shared<const markdown::ParsedSource>(markdown::parse_source(source));
+            blocks = markdown::SharedBlocks(parsed, &parsed->blocks);
+            edit = markdown::BlockEdit{0, parsed->id, 0, 0, parsed->blocks.size()};
+        } else {
+            blocks = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source));
         }
-        if (!parsed)
-            parsed = std::make_shared<const markdown::ParsedSource>(markdown::parse_source(source));
-        const markdown::BlockEdit edit{0, parsed->id, 0, 0, parsed->blocks.size()};
-        return ui::div().size_full().child(
-            render_blocks(markdown::SharedBlocks(parsed, &parsed->blocks), theme,
-                          window.text_system(), on_image, scroll, visible_height, edit));
+        return ui::div().size_full().child(render_blocks(std::move(blocks), theme,
+                                                         window.text_system(), on_image, scroll,
+                                                         visible_height, edit));
     }
 };
 

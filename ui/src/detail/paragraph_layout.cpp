@@ -52,12 +52,6 @@ char32_t code_point_at(const QString& text, qsizetype i) {
     return c.unicode();
 }
 
-bool is_mark(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-           category == QChar::Mark_Enclosing;
-}
-
 constexpr char16_t kZeroWidthJoiner = 0x200D;
 
 }  // namespace
@@ -72,7 +66,7 @@ bool Paragraph::starts_character(std::uint32_t u16) const {
     const auto i = static_cast<qsizetype>(u16 - part.u16);
     if (here.at(i).isLowSurrogate() || here.at(i) == kZeroWidthJoiner) return false;
     const char32_t c = code_point_at(here, i);
-    if (is_mark(c)) return false;
+    if (QChar::isMark(c)) return false;
     const Part& before = part_at_u16(u16 - 1);
     const bool after_joiner =
         before.shaped->qtext.at(static_cast<qsizetype>(u16 - 1 - before.u16)) == kZeroWidthJoiner;

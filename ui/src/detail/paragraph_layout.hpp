@@ -146,7 +146,8 @@ void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
                 return para.width_to_break(start, start_x, j) <= wrap_width;
             };
             end = k;
-            if (!fits(k) && wrap_width > 0) {
+            const bool first_fits = fits(k);
+            if (!first_fits && wrap_width > 0) {
                 const std::uint32_t cut =
                     para.cut_in_word(start, start_x, wrap_width, para.break_end[k]);
                 if (cut < para.break_end[k]) {
@@ -157,7 +158,7 @@ void for_each_line(const Paragraph& para, float wrap_width, F&& f) {
                     continue;
                 }
             }
-            if (fits(k)) {
+            if (first_fits) {
                 std::size_t step = 1, beyond = last;
                 for (std::size_t probe = k + 1; probe < last; probe = end + step) {
                     if (!fits(probe)) {
