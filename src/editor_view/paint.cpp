@@ -160,14 +160,16 @@ void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& s
 
     const std::size_t a = std::max(view.selection_start(), shape.start);
     const std::size_t b = std::min(view.selection_end(), piece_end);
+    // The selection and the caret lie on whole device pixels: blended over two, a caret looks
+    // blurred and twice as wide.
     if (a < b) {
-        window.paint_quad(
-            ui::fill({{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}}, theme.selection));
+        const ui::Bounds selected{{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}};
+        window.paint_quad(ui::fill(window.snap_to_pixels(selected), theme.selection));
     }
     shaped.paint({x0, top}, piece.height, window);
     if (shape.start <= view.cursor && view.cursor <= piece_end) {
-        window.paint_quad(ui::fill(
-            {{x0 + gx(view.cursor), top + 3}, {CARET_WIDTH, piece.height - 6}}, theme.caret));
+        const ui::Bounds caret{{x0 + gx(view.cursor), top + 3}, {CARET_WIDTH, piece.height - 6}};
+        window.paint_quad(ui::fill(window.snap_to_pixels(caret), theme.caret));
     }
 }
 
