@@ -133,17 +133,21 @@ function(quillora_add_tests target)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" TIMEOUT 300)
 endfunction()
 
-# quillora_add_scaled_tests(<target> FILTER <gtest filter> [SCREENS <gtest filter>])
-# Runs the cases of <target> that FILTER names once more on screens of 1.5 and 2 device pixels
-# per point (the offscreen platform takes QT_SCALE_FACTOR), as "1.5x/..." and "2x/...", and those
-# that SCREENS names on two screens of 1 and 2, as "screens/...". The cases read the ratio of
-# their window.
+# quillora_add_scaled_tests(<target> FILTER <gtest filter> [SCALES <ratios...>]
+#                           [SCREENS <gtest filter>])
+# Runs the cases of <target> that FILTER names once more on screens of each of SCALES (1.5 and 2
+# unless given) device pixels per point, as "1.5x/..." and so on (the offscreen platform takes
+# QT_SCALE_FACTOR), and those that SCREENS names on two screens of 1 and 2, as "screens/...". The
+# cases read the ratio of their window.
 function(quillora_add_scaled_tests target)
   if(NOT QUILLORA_BUILD_TESTS OR NOT TARGET ${target})
     return()
   endif()
-  cmake_parse_arguments(ARG "" "FILTER;SCREENS" "" ${ARGN})
-  foreach(scale 1.5 2)
+  cmake_parse_arguments(ARG "" "FILTER;SCREENS" "SCALES" ${ARGN})
+  if(NOT ARG_SCALES)
+    set(ARG_SCALES 1.5 2)
+  endif()
+  foreach(scale IN LISTS ARG_SCALES)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${scale}x/"

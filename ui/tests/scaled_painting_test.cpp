@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <cmath>
 #include <set>
@@ -148,6 +149,53 @@ TEST(ScaledPainting, AnImageAsLargeAsItsPlaceIsCopiedPixelForPixel) {
             differing +=
                 f.pixel(at + x, at + y) != static_cast<std::uint32_t>(expected.pixel(x, y));
     EXPECT_EQ(differing, 0);
+}
+
+// A tree whose look changes with `step`, near the window's top left corner: a text, a box that
+// moves and one that changes colour.
+ui::AnyElement changing_tree(int step) {
+    return div()
+        .size_full()
+        .bg(ui::white())
+        .p(7.3f)
+        .flex()
+        .items_start()
+        .gap(3.6f)
+        .child(div().font_family("DejaVu Sans").text_size(13).child(step % 2 ? "one" : "two"))
+        .child(div().ml(ui::Length(3.f * static_cast<float>(step))).w(20).h(12).bg(ui::black()))
+        .child(div().w(20).h(10.5f).bg(ui::rgb(step % 3 ? 0xff0000 : 0x0000ff)));
+}
+
+// What the window shows of its store, in device pixels: the offscreen platform grabs as many of
+// them from the top left corner as the window has points.
+QImage shown(ui::testing::Harness& h) {
+    QWindow* window = h.window().state().platform_window();
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Each frame reaches the window whole, whether it is copied to the window's store only where it
+// changed or all of it.
+TEST(ScaledFrames, TheWindowShowsEachFrameWithAndWithoutPartialFrames) {
+    for (const bool partial : {true, false}) {
+        int step = 0;
+        ui::testing::Harness h;
+        ui_test::open_tree(h, {320, 180}, [&] { return changing_tree(step); });
+        h.window().state().set_partial_frames(partial);
+        const int checked = h.partial_frames_checked();
+        for (step = 1; step < 6; ++step) {
+            h.window().refresh();
+            h.run_until_parked();
+            const QImage on_screen = shown(h);
+            ASSERT_FALSE(on_screen.isNull());
+            const QImage frame = h.window().state().buffer().convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(on_screen == frame.copy(on_screen.rect()))
+                << "step " << step << ", partial " << partial;
+        }
+        EXPECT_EQ(h.partial_frames_checked() > checked, partial);
+    }
 }
 
 // The screens of a given density, other than `than`'s.

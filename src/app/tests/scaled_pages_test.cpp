@@ -105,7 +105,8 @@ TEST_F(ScaledPages, TheLandingPageDrawsTheLogoOfItsDensity) {
     const auto logo = h().find("landing-logo");
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->source, logo_for("logo-landing", ratio()));
-    EXPECT_EQ(logo->source.find(ratio() >= 1.5f ? "-2x" : "-1x") != std::string::npos, true);
+    const char* density = ratio() >= 2.5f ? "-3x" : ratio() >= 1.5f ? "-2x" : "-1x";
+    EXPECT_NE(logo->source.find(density), std::string::npos) << logo->source;
     const int checked = h().partial_frames_checked();
     h().hover("e3");
     h().hover("e4");

@@ -396,10 +396,10 @@ QSize WindowState::device_size(float s) const {
 
 bool WindowState::covers_window(const ElementData& root) const {
     const Style& style = root.style;
-    const Bounds& b = root.state.bounds;
+    // Where its box is painted: on whole device pixels, which must reach every one of the frame.
+    const QRect painted = device_rect(root.state.bounds, buffer_.devicePixelRatio());
     return style.background && style.background->a >= 1 && style.corner_radii.is_zero() &&
-           !(root.state.hovered && root.hover_style) && b.left() <= 0 && b.top() <= 0 &&
-           b.right() >= viewport.width && b.bottom() >= viewport.height;
+           !(root.state.hovered && root.hover_style) && painted.contains(buffer_.rect());
 }
 
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
