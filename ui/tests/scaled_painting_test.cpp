@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -40,14 +39,6 @@ QRect extent_of(const ui::testing::Frame& f, std::uint32_t colour) {
         for (int x = 0; x < f.width(); ++x)
             if (f.pixel(x, y) == colour) box |= QRect(x, y, 1, 1);
     return box;
-}
-
-std::string png(const QImage& img) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes.toStdString();
 }
 
 // A picture of one-pixel red and blue squares: any resampling blends them.
@@ -104,9 +95,7 @@ TEST(ScaledPainting, BordersAndThinBoxesCoverWholeDevicePixels) {
 // An icon is rendered from its SVG at the pixels it covers on the device, and put there pixel for
 // pixel: its image is as large as its device size, and no edge of it is blended.
 TEST(ScaledPainting, AnIconIsRenderedAtItsDeviceSize) {
-    auto assets = std::make_shared<ui_test::TestAssets>();
-    assets->add("icons/square.svg", ui_test::square_icon_svg());
-    ui::testing::Harness h(assets);
+    ui::testing::Harness h(ui_test::square_icon_assets());
     ui_test::open_tree(h, {100, 100}, [] {
         return div()
             .size_full()
@@ -133,7 +122,7 @@ TEST(ScaledPainting, AnImageAsLargeAsItsPlaceIsCopiedPixelForPixel) {
     if (20 * s != std::round(20 * s) || 10 * s != std::round(10 * s))
         GTEST_SKIP() << "20 points are no whole number of pixels at " << s;
     const int pixels = static_cast<int>(20 * s), at = static_cast<int>(10 * s);
-    assets->add("img/check.png", png(checkerboard(pixels)));
+    assets->add("img/check.png", ui_test::png_bytes(checkerboard(pixels)));
     ui_test::open_tree(h, {60, 60}, [] {
         return div()
             .size_full()
@@ -208,9 +197,7 @@ QScreen* screen_denser_or_sparser(QScreen* than) {
 // A window moved to a screen of another density draws its next frame at that screen's ratio,
 // icons rendered anew at their new device size, and keeps painting only what changed; and back.
 TEST(ScaledFrames, AWindowMovedToAScreenOfAnotherDensityFollowsItsRatio) {
-    auto assets = std::make_shared<ui_test::TestAssets>();
-    assets->add("icons/square.svg", ui_test::square_icon_svg());
-    ui::testing::Harness h(assets);
+    ui::testing::Harness h(ui_test::square_icon_assets());
     int step = 0;
     ui_test::open_tree(h, {120, 80}, [&] {
         return div()
