@@ -323,10 +323,19 @@ void QtWindow::watch_screen(QScreen* screen) {
 
 QtWindow::~QtWindow() = default;
 
+namespace {
+
+// The frame's ratio went through a float on its way from the window.
+bool same_ratio(qreal a, qreal b) {
+    return std::abs(a - b) < 1e-4;
+}
+
+}  // namespace
+
 QImage* QtWindow::store_image_like(const QImage& frame) const {
     auto* shown = dynamic_cast<QImage*>(store_->paintDevice());
     if (shown && shown->size() == frame.size() &&
-        shown->devicePixelRatio() == frame.devicePixelRatio() &&
+        same_ratio(shown->devicePixelRatio(), frame.devicePixelRatio()) &&
         shown->bytesPerLine() >= frame.width() * 4 &&
         (shown->format() == QImage::Format_RGB32 ||
          shown->format() == QImage::Format_ARGB32_Premultiplied))
@@ -370,7 +379,7 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
     }
     // A frame of another ratio than the store's (the window moved to another screen, and this
     // one was drawn before it knew) is shown whole, scaled, until its successor comes.
-    if (changed && store_current_ && frame.devicePixelRatio() == devicePixelRatio()) {
+    if (changed && store_current_ && same_ratio(frame.devicePixelRatio(), devicePixelRatio())) {
         if (!changed->isEmpty()) present_changed(frame, *changed, area);
         return;
     }
@@ -390,8 +399,8 @@ void QtWindow::present_changed(const QImage& frame, const QRegion& changed, cons
     const QRegion points = points_covering(changed, frame.devicePixelRatio()) & area;
     store_->beginPaint(points);
     // Only once the paint has begun is the store's device the image it goes to: for a scaled
-    // window Qt wraps its image anew at each beginning, and an earlier wrapper may point at
-    // pixels the store has since let go.
+    // window Qt wraps the store's pixels in a new image at each beginning and deletes the one
+    // before, so an image taken earlier is freed memory.
     if (QImage* shown = store_image_like(frame)) {
         for (const QRect& r : changed) copy_rect(frame, *shown, r);
     } else if (QPaintDevice* device = store_->paintDevice()) {
