@@ -54,9 +54,12 @@ ui::Div full_window_button(const EditorPageState& page, const ViewContext& view)
                        .rounded(theme.radius - 4)
                        .bg(hovered ? theme.hover_bg : ui::transparent_black())
                        .on_hover(hover_handler(view.cx.weak_entity(), "preview-full"))
-                       .on_click(view.cx.listener(
-                           [](AppState& s, const ui::ClickEvent&, ui::Window&,
-                              ui::Context<AppState>& c) { s.page.toggle_fullscreen(c); }));
+                       .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&,
+                                                     ui::Window&, ui::Context<AppState>& c) {
+                           // The button moves away from under the pointer, its look with it.
+                           s.shared.hovered.reset();
+                           s.page.toggle_fullscreen(c);
+                       }));
     if (page.fullscreen) {
         full.child(widgets::icon("minimize-2", 14, theme.muted_foreground));
     } else if (hovered) {
