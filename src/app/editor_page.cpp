@@ -83,31 +83,26 @@ void EditorPageState::wait_for_formulas(ui::Context<AppState>& cx) {
 
 namespace {
 
-// The full-window preview: the toolbar, and below it the preview alone.
-ui::AnyElement full_window_page(EditorPageState& page, const ViewContext& view) {
-    std::optional<ui::AnyElement> notice = render_store_notices(view);
+// In the full-window preview, the preview alone takes the panes' place.
+ui::AnyElement full_window_panes(EditorPageState& page, const ViewContext& view) {
     return ui::div()
-        .name("main-column")
+        .name("panes")
         .flex()
-        .flex_col()
+        .flex_row()
         .flex_1()
-        .min_w(ui::Length(0.f))
-        .child(render_toolbar(page, view))
-        .child(std::move(notice))
-        .child(ui::div()
-                   .name("panes")
-                   .flex()
-                   .flex_row()
-                   .flex_1()
-                   .min_h(ui::Length(0.f))
-                   .overflow_hidden()
-                   .child(render_preview_pane(page, view)));
+        .min_h(ui::Length(0.f))
+        .overflow_hidden()
+        .child(render_preview_pane(page, view));
 }
 
+// The toolbar, the notices about the store, the panes and the status bar; in the full-window
+// preview, the preview below the toolbar and the notices.
 ui::AnyElement main_column(EditorPageState& page, const ViewContext& view) {
     std::optional<ui::AnyElement> notice = render_store_notices(view);
-    ui::AnyElement panes = render_panes(page, view);
-    ui::AnyElement status = render_status_bar(page, view);
+    ui::AnyElement panes =
+        page.fullscreen ? full_window_panes(page, view) : render_panes(page, view);
+    std::optional<ui::AnyElement> status;
+    if (!page.fullscreen) status = render_status_bar(page, view);
     return ui::div()
         .name("main-column")
         .flex()
@@ -137,7 +132,7 @@ ui::AnyElement render_editor_page(EditorPageState& page, const ViewContext& view
         .text_color(view.theme.foreground)
         .font_family(std::string(widgets::UI_FONT))
         .child(std::move(sidebar))
-        .child(page.fullscreen ? full_window_page(page, view) : main_column(page, view));
+        .child(main_column(page, view));
 }
 
 }  // namespace quillora_desk::app

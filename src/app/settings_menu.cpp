@@ -40,6 +40,16 @@ ui::Div menu_panel(const theme::Theme& theme) {
         .gap(2);
 }
 
+ui::Div toolbar_menu_panel(const theme::Theme& theme) {
+    return menu_panel(theme)
+        .top(ui::Length(TOOLBAR_MENU_TOP))
+        .w(ui::Length(MENU_WIDTH))
+        .font_family(std::string(widgets::UI_FONT))
+        .text_size(14)
+        .text_color(theme.popup_text)
+        .whitespace_nowrap();
+}
+
 namespace {
 
 ui::Div language_row(const theme::Theme& theme, bool highlighted) {
@@ -69,15 +79,7 @@ ui::Div render_settings_menu(const ViewContext& view, std::optional<MenuEntry> h
     using Kind = MenuEntry::Kind;
     const theme::Theme& theme = view.theme;
     const bool dark = view.shared.dark;
-    ui::Div panel = menu_panel(theme)
-                        .name("settings-menu")
-                        .top(ui::Length(TOOLBAR_MENU_TOP))
-                        .right(ui::Length(MENU_MARGIN))
-                        .w(ui::Length(MENU_WIDTH))
-                        .font_family(std::string(widgets::UI_FONT))
-                        .text_size(14)
-                        .text_color(theme.popup_text)
-                        .whitespace_nowrap();
+    ui::Div panel = toolbar_menu_panel(theme).name("settings-menu").right(ui::Length(MENU_MARGIN));
     panel.child(
         entry_row(Kind::Languages, highlighted, view)
             .id("e17")

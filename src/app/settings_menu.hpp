@@ -20,6 +20,9 @@ inline constexpr float MENU_WIDTH = 176;
 // it or the keyboard's highlight is on it.
 ui::Div menu_panel(const theme::Theme& theme);
 ui::Div menu_row(const theme::Theme& theme, bool highlighted);
+// The panel of a menu that opens from the toolbar, just below it, in the interface's text; the
+// caller places it across.
+ui::Div toolbar_menu_panel(const theme::Theme& theme);
 
 // `highlighted` is the keyboard's row, if any.
 ui::Div render_settings_menu(const ViewContext& view, std::optional<MenuEntry> highlighted);

@@ -282,15 +282,7 @@ void run_toolbar_button(std::size_t index, AppState& s, ui::Window& window,
 ui::Div render_toolbar_menu(const ViewContext& view, float left, std::size_t shown,
                             std::optional<std::size_t> highlighted) {
     const theme::Theme& theme = view.theme;
-    ui::Div panel = menu_panel(theme)
-                        .name("toolbar-menu")
-                        .top(ui::Length(TOOLBAR_MENU_TOP))
-                        .left(ui::Length(left))
-                        .w(ui::Length(MENU_WIDTH))
-                        .font_family(std::string(widgets::UI_FONT))
-                        .text_size(14)
-                        .text_color(theme.popup_text)
-                        .whitespace_nowrap();
+    ui::Div panel = toolbar_menu_panel(theme).name("toolbar-menu").left(ui::Length(left));
     for (std::size_t i = shown; i < TOOLBAR_YIELDING_BUTTONS; ++i) {
         const auto [icon, label] = yielding_button_look(i);
         panel.child(menu_row(theme, highlighted == i - shown)

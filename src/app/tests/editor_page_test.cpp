@@ -426,17 +426,16 @@ TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace)
     }
 
     // The toolbar's toggles leave the full window for what they name.
-    h().click("e16");
-    h().run_until_parked();
-    h().click("tb-sidebar");
-    h().run_until_parked();
-    EXPECT_FALSE(state().page.fullscreen);
+    const auto leave_by = [&](std::string_view toggle) {
+        h().click("e16");
+        h().run_until_parked();
+        h().click(toggle);
+        h().run_until_parked();
+        EXPECT_FALSE(state().page.fullscreen) << toggle;
+    };
+    leave_by("tb-sidebar");
     EXPECT_TRUE(state().page.sidebar_open);
-    h().click("e16");
-    h().run_until_parked();
-    h().click("tb-preview");
-    h().run_until_parked();
-    EXPECT_FALSE(state().page.fullscreen);
+    leave_by("tb-preview");
     EXPECT_FALSE(state().page.preview_open);
     EXPECT_TRUE(h().find("editor-pane"));
 }

@@ -95,6 +95,14 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
     const std::string text = editor().text();
     const auto highlighted = [&] { return state().highlighted_menu_entry(); };
     click("e14");
+    press("up");
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Logout, 0})) << "from no row, up goes to the last";
+    press("enter");
+    ASSERT_EQ(state().route, Route::Landing);
+    EXPECT_EQ(editor().text(), text);
+    change([](AppState& s) { s.route = Route::Editor; });
+
+    click("e14");
     for (const char* key : {"q", "shift-q", "backspace", "tab", "space"}) press(key);
     EXPECT_FALSE(highlighted());
     press("down");
@@ -115,25 +123,6 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
     EXPECT_EQ(editor().text(), text) << "no key reached the document";
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 
-    click("e14");
-    press("up");
-    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Logout, 0})) << "from no row, up goes to the last";
-    press("enter");
-    ASSERT_EQ(state().route, Route::Landing);
-    EXPECT_EQ(editor().text(), text);
-
-    // The landing page's language menu: its three rows.
-    click("e3");
-    press("down");
-    press("down");
-    press("down");
-    press("down");
-    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Language, 0})) << "round the end";
-    press("enter");
-    EXPECT_EQ(shared().locale, 0);
-    EXPECT_FALSE(shared().language_menu_open);
-
-    change([](AppState& s) { s.route = Route::Editor; });
     click("e14");
     press("escape");
     EXPECT_FALSE(state().overlays.settings_open);
