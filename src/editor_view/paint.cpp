@@ -132,13 +132,12 @@ PiecesInView shape_in_view(const EditorView& view, float height, const theme::Th
 
 PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
                       ui::App& app) {
-    const EditorView& view = editor.read(app);
-    *view.last_bounds = bounds;
-    // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
     const theme::Theme theme = current_theme(app);
-    view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
-                        bounds.size.width, window.text_system(), theme,
-                        reach_around(view.scroll_y, bounds.size.height));
+    editor.update(app, [&](EditorView& view, ui::Context<EditorView>&) {
+        *view.last_bounds = bounds;
+        view.lay_out(bounds, window.text_system(), theme);
+    });
+    const EditorView& view = editor.read(app);
     if (view.focus_handle.is_focused(window)) {
         window.handle_input(view.focus_handle, ui::element_input_handler(editor, bounds));
     }

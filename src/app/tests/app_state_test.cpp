@@ -370,7 +370,7 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
     EXPECT_TRUE(w.editor.read(app()).focus_handle.is_focused(harness_->window()));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6}};
+        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6, st.shared.workspace.docs[6].id}};
         st.delete_doc(6, harness_->window(), cx);
     });
     EXPECT_EQ(w.docs.size(), 6u);

@@ -6,6 +6,7 @@
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/app/toolbar_layout.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/math/formula.hpp"
 #include "src/widgets/key_hints.hpp"
@@ -365,6 +366,116 @@ TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
     h().click("e16");
     h().run_until_parked();
     EXPECT_TRUE(state().page.fullscreen);
+}
+
+// The full-window preview shows the preview alone below the toolbar, at the place of the
+// document it showed; Escape, or its button again, brings the page back at that place.
+TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace) {
+    open(true);
+    std::string long_text;
+    for (int i = 0; i < 400; ++i) {
+        long_text += "Paragraph " + std::to_string(i) + " with words enough to wrap in a pane.\n\n";
+    }
+    load(long_text, 0, 0);
+    const ui::Bounds toolbar = h().bounds("toolbar");
+    const ui::ScrollHandle& scroll = state().page.preview_scroll;
+    h().scroll(h().bounds("preview-pane").center(), ui::ScrollDelta::pixels({0, -6000}));
+    h().draw();
+    const float fraction = -scroll.offset().y / scroll.max_offset().height;
+    ASSERT_GT(fraction, 0.1f);
+    const auto first_paragraph = [&] {
+        for (const auto& p : h().find_all("paragraph")) {
+            if (p.bounds.bottom() > h().bounds("preview-pane").top()) return p.text;
+        }
+        return std::string();
+    };
+    const std::string shown = first_paragraph();
+
+    const auto expect_place = [&](const char* how) {
+        EXPECT_NEAR(-scroll.offset().y / scroll.max_offset().height, fraction, 0.002f) << how;
+    };
+    for (const bool by_escape : {false, true}) {
+        h().click("e16");
+        h().run_until_parked();
+        ASSERT_TRUE(state().page.fullscreen);
+        EXPECT_FALSE(h().find("sidebar"));
+        EXPECT_FALSE(h().find("editor-pane"));
+        EXPECT_FALSE(h().find("status-bar"));
+        const ui::Bounds pane = h().bounds("preview-pane");
+        EXPECT_FLOAT_EQ(pane.left(), 0);
+        EXPECT_FLOAT_EQ(pane.size.width, 1280);
+        EXPECT_FLOAT_EQ(pane.top(), toolbar.bottom());
+        EXPECT_FLOAT_EQ(pane.bottom(), 800);
+        expect_place("in the full window");
+        EXPECT_NE(first_paragraph().find(shown.substr(0, 12)), std::string::npos)
+            << first_paragraph();
+        // The toolbar's toggles name what shows: no sidebar.
+        h().hover("tb-sidebar");
+        h().run_until_parked();
+        EXPECT_EQ(h().find("tb-sidebar")->text, "Show sidebar");
+        if (by_escape) {
+            h().key("escape");
+        } else {
+            h().click("e16");
+        }
+        h().run_until_parked();
+        EXPECT_FALSE(state().page.fullscreen);
+        EXPECT_TRUE(h().find("sidebar"));
+        EXPECT_TRUE(h().find("editor-pane"));
+        expect_place("back beside the editor");
+    }
+
+    // The toolbar's toggles leave the full window for what they name.
+    const auto leave_by = [&](std::string_view toggle) {
+        h().click("e16");
+        h().run_until_parked();
+        h().click(toggle);
+        h().run_until_parked();
+        EXPECT_FALSE(state().page.fullscreen) << toggle;
+    };
+    leave_by("tb-sidebar");
+    EXPECT_TRUE(state().page.sidebar_open);
+    leave_by("tb-preview");
+    EXPECT_FALSE(state().page.preview_open);
+    EXPECT_TRUE(h().find("editor-pane"));
+}
+
+// In a small window the sidebar gives way to the panes, as its toggle would hide it, and comes
+// back once there is room; the toggle still shows it meanwhile.
+TEST_F(EditorPageTest, AtTheSmallestWindowTheSidebarGivesWayToThePanes) {
+    open();
+    h().resize(600, 480);
+    EXPECT_FALSE(h().find("sidebar"));
+    EXPECT_FALSE(state().page.sidebar_open);
+    // Half the window each, beside the one-pixel divider.
+    EXPECT_GE(h().bounds("editor-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
+    EXPECT_GE(h().bounds("preview-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
+    EXPECT_EQ(h().find_all("e13").size(), 9u) << "every formatting button is in the row";
+    EXPECT_TRUE(h().find("tb-image"));
+    EXPECT_FALSE(h().find("tb-more"));
+
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    EXPECT_TRUE(h().find("sidebar")) << "the toggle shows it again";
+    h().resize(640, 480);
+    EXPECT_TRUE(h().find("sidebar")) << "and it stays while the window stays small";
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    h().resize(1280, 800);
+    EXPECT_FALSE(h().find("sidebar")) << "hidden by its toggle, it stays hidden";
+
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    h().resize(800, 600);
+    EXPECT_FALSE(h().find("sidebar"));
+    h().click("tb-preview");
+    h().run_until_parked();
+    EXPECT_TRUE(h().find("sidebar")) << "the editor alone has room beside it";
+    h().click("tb-preview");
+    h().run_until_parked();
+    EXPECT_FALSE(h().find("sidebar"));
+    h().resize(1280, 800);
+    EXPECT_TRUE(h().find("sidebar")) << "a sidebar that gave way comes back";
 }
 
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {

@@ -111,6 +111,29 @@ TEST_F(LandingPageTest, TheLanguageMenuChoosesAndGetStartedSignsIn) {
     EXPECT_TRUE(h().find("auth"));
 }
 
+TEST_F(LandingPageTest, TheLanguageMenuHoldsTheKeyboard) {
+    click("e3");
+    const auto press = [&](std::string_view key) {
+        h().key(key);
+        h().run_until_parked();
+    };
+    press("down");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 0}));
+    for (int i = 0; i < 3; ++i) press("down");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 0}))
+        << "round the end";
+    press("up");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 2}));
+    press("down");
+    press("enter");
+    EXPECT_EQ(state().shared.locale, 0);
+    EXPECT_FALSE(h().find("landing-lang-menu"));
+    click("e3");
+    press("escape");
+    EXPECT_FALSE(h().find("landing-lang-menu"));
+    EXPECT_EQ(state().route, Route::Landing);
+}
+
 TEST_F(LandingPageTest, KeysTypedHereReachNoDocument) {
     // Start-up focuses the editor, which this page does not draw.
     const std::string first = workspace().docs[0].content;
