@@ -165,5 +165,16 @@ TEST_F(LandingPageTest, TheTopBarLeavesRoomOnlyForButtonsInsideTheWindow) {
     EXPECT_FLOAT_EQ(h().bounds("landing-logo").left(), 24);
 }
 
+TEST_F(LandingPageTest, EveryLanguageIsPaintedInPartAsItWouldBePaintedWhole) {
+    // The headline's ideographs are filled from outlines of the face that the tagline also uses
+    // at a small size; the harness compares every frame painted in part with it painted whole.
+    for (const std::size_t language : {1u, 2u, 0u}) {
+        click("e3");
+        click("e5", language);
+        EXPECT_EQ(state().shared.locale, language);
+    }
+    h().expect_partial_frames_whole();
+}
+
 }  // namespace
 }  // namespace quillora_desk::app

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/src/detail/glyph_outlines.hpp"
 #include "ui/src/detail/paint.hpp"
 
 namespace ui::detail {
@@ -33,7 +34,7 @@ void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments
         QColor color = QColor::fromRgbF(c.r, c.g, c.b, c.a);
         painter.setPen(color);
         QPointF at(origin_x - x0 + seg.glyph_x, baseline - seg.qt_ascent);
-        for (const QGlyphRun& g : seg.glyphs) painter.drawGlyphRun(at, g);
+        for (const QGlyphRun& g : seg.glyphs) draw_glyph_run(painter, at, g);
         const RunMetrics& m = seg.metrics;
         if (run.underline) {
             Rgba uc = run.underline->color ? run.underline->color->to_rgba() : c;
@@ -70,7 +71,7 @@ void GlyphBatch::flush() {
     run.setGlyphIndexes(indexes_);
     run.setPositions(positions_);
     painter_.setPen(color_);
-    painter_.drawGlyphRun(QPointF(0, 0), run);
+    draw_glyph_run(painter_, QPointF(0, 0), run);
     indexes_.clear();
     positions_.clear();
 }
