@@ -94,10 +94,12 @@ bool is_math_fence(std::string_view line) {
 
 // A line that is one display formula by itself, "$$…$$": the TeX between the two pairs. The
 // front end strips such a pair too, so this gives the formula that a fenced block of the same
-// TeX gives.
+// TeX gives. A "$$" between them closes the first formula: "$$a$$ or $$b$$" is prose.
 std::optional<std::string_view> one_line_display_math(std::string_view t) {
     if (t.size() < 4 || !t.starts_with("$$") || !t.ends_with("$$")) return std::nullopt;
-    return trim(t.substr(2, t.size() - 4));
+    const std::string_view inner = t.substr(2, t.size() - 4);
+    if (inner.find("$$") != std::string_view::npos) return std::nullopt;
+    return trim(inner);
 }
 
 // Three or more of one of "-", "*", "_" once whitespace is removed.

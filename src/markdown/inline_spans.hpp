@@ -10,7 +10,18 @@
 namespace quillora_desk::markdown {
 
 struct Span {
-    enum class Kind : std::uint8_t { Text, Bold, Italic, Code, Link, Math, Strike, Image };
+    // DisplayMath: "$$…$$" within a line, typeset in display style on a line of its own.
+    enum class Kind : std::uint8_t {
+        Text,
+        Bold,
+        Italic,
+        Code,
+        Link,
+        Math,
+        Strike,
+        Image,
+        DisplayMath
+    };
     using enum Kind;
 
     Kind kind = Text;
@@ -24,7 +35,8 @@ struct Span {
 
 using Spans = std::vector<Span>;
 
-// Spans of one line (without its line break), left to right. Unclosed openers stay text.
+// Spans of one line (without its line break), left to right. Unclosed openers stay text; a "$$"
+// pairs only with the next "$$" of the line, and one that finds none is text, both its dollars.
 Spans parse_inline(std::string_view line);
 // The spans of line[from, …), where parsing the whole line would stand in plain text; the bytes
 // before `from` are read only as the neighbours of an underscore.

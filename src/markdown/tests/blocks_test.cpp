@@ -41,7 +41,9 @@ TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
         {"one-line math trimmed, between paragraph lines", "p\n  $$ x $$  \nq",
          "para {T[p]} | math [x] | para {T[q]}"},
         {"four dollars", "$$$$", "math []"},
-        {"one-line math in a list item stays text", "- $$x$$", "list - {T[$]M[x]T[$]}"},
+        {"one-line math in a list item is a display within the item", "- $$x$$", "list - {D[x]}"},
+        {"two display formulas on a line are prose around them", "$$a$$ or $$b$$",
+         "para {D[a]T[ or ]D[b]}"},
         // Headings.
         {"heading 1", "# word", "heading 1 T[word]"},
         {"heading 6 trimmed", "######   deep  ", "heading 6 T[deep]"},

@@ -9,7 +9,8 @@
 namespace quillora_desk::markdown::testing {
 
 inline std::string describe(const Spans& spans) {
-    static constexpr const char* LETTERS = "TBICLMSG";  // in kind order; G for an image
+    // In kind order; G for an image, D for a display formula within a line.
+    static constexpr const char* LETTERS = "TBICLMSGD";
     std::string out;
     for (const Span& span : spans) {
         out += LETTERS[static_cast<int>(span.kind)];
