@@ -334,7 +334,7 @@ ui::AnyElement display_math(std::string_view source, FormulaForm form, float em,
     const SharedFormula formula = FormulaCache::shared().get(source, true);
     if (FormulaCache::is_pending(formula)) {
         auto [text, runs] = formula_placeholder(source, form, theme);
-        return ui::div().name("math").w_full().flex().flex_row().justify_center().child(
+        return ui::div().w_full().flex().flex_row().justify_center().child(
             ui::styled_text(std::move(text), std::move(runs)).name("formula-placeholder"));
     }
     if (formula->error) {

@@ -335,19 +335,21 @@ TEST_F(PreviewRender, AnInlineFormulaWiderThanAnyLineScrollsSideways) {
 
 // A formula of 5 KiB is typeset on the formula cache's own thread: its line shows the first
 // characters of its source until then, and the formula once it is done; one that does not parse
-// shows its source.
+// shows its source. A display formula within the line waits the same way.
 TEST_F(PreviewRender, LongInlineFormulasShowOnceTypeset) {
     std::string sum = "x";
     while (sum.size() < 5 * 1024) sum += "+x";
     const std::string invalid = sum + "+\\nosuchcommand";
     FormulaCache& cache = FormulaCache::shared();
     cache.hold_background(true);
-    open("A long sum $" + sum + "$ and a broken one $" + invalid + "$.", {}, {800, 4000});
+    open("A long sum $" + sum + "$, a broken one $" + invalid + "$ and $$" + sum + "$$.", {},
+         {800, 4000});
     const auto placeholders = h().find_all("formula-placeholder");
     cache.hold_background(false);
-    ASSERT_EQ(placeholders.size(), 2u);
+    ASSERT_EQ(placeholders.size(), 3u);
     EXPECT_TRUE(starts_with(placeholders[0].text, "$x+x+x"));
     EXPECT_TRUE(placeholders[0].text.ends_with("…$"));
+    EXPECT_TRUE(starts_with(placeholders[2].text, "$$x+x+x"));
     for (int i = 0; i < 2000 && !h().find_all("formula-placeholder").empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         h().window().refresh();
