@@ -123,7 +123,10 @@ std::string wide_table(std::size_t columns) {
     text += header + "\n" + separator + "\n";
     for (const std::string& row : rows) text += row + "\n";
     text += "\nThe readings drift";
-    while (text.size() % 80 != 0) text += ' ' + words.next();
+    while (text.size() % 80 != 0) {
+        text += ' ';
+        text += words.next();
+    }
     return text + ".\n";
 }
 
