@@ -115,18 +115,16 @@ std::string wide_table(std::size_t columns) {
     Words words;
     std::string text = "# Measurements\n\nEvery sensor of the run, one column each:\n\n";
     std::string header = "|", separator = "|", rows[3] = {"|", "|", "|"};
+    // Appended piece by piece: GCC's restrict check misreads `" " + string` sums at -O3.
     for (std::size_t c = 0; c < columns; ++c) {
-        header += " s" + std::to_string(c) + " |";
+        header.append(" s").append(std::to_string(c)).append(" |");
         separator += "---|";
-        for (std::string& row : rows) row += " " + words.next() + " |";
+        for (std::string& row : rows) row.append(" ").append(words.next()).append(" |");
     }
-    text += header + "\n" + separator + "\n";
-    for (const std::string& row : rows) text += row + "\n";
+    text.append(header).append("\n").append(separator).append("\n");
+    for (const std::string& row : rows) text.append(row).append("\n");
     text += "\nThe readings drift";
-    while (text.size() % 80 != 0) {
-        text += ' ';
-        text += words.next();
-    }
+    while (text.size() % 80 != 0) text.append(" ").append(words.next());
     return text + ".\n";
 }
 
