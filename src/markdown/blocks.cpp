@@ -175,7 +175,7 @@ class BlockParser {
             ++i_;
         } else if (t.find('|') != std::string_view::npos && lines_.has(i_ + 1) &&
                    is_table_separator(lines_[i_ + 1])) {
-            table(t);
+            table();
         } else if (t.front() == '>') {
             quote();
         } else if (auto marker = list_marker(t)) {
@@ -223,13 +223,13 @@ class BlockParser {
         ++i_;
     }
 
-    void table(std::string_view t) {
+    void table() {
         Block::Table block;
-        block.header = split_row(t);
+        block.header = TableRow::parse(lines_[i_]);
         for (i_ += 2; lines_.has(i_); ++i_) {
             const std::string_view row = lines_[i_];
             if (row.find('|') == std::string_view::npos || is_blank(row)) break;
-            block.rows.push_back(split_row(row));
+            block.rows.push_back(TableRow::parse(row));
         }
         blocks_.push_back(std::move(block));
     }
@@ -403,6 +403,27 @@ bool stays_prose(std::string_view line, std::size_t at, const text::TextChange& 
     return starts_prose(earlier);
 }
 
+// The earlier parse with block k replaced by `block`, for an edit within one line of it that
+// adds no line: the blocks after it start as many bytes later as the edit added.
+ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block block,
+                                 const text::TextChange& change) {
+    ParsedSource out;
+    out.id = next_parse_id();
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    out.line_count = before.line_count;
+    out.blocks[k] = std::move(block);
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
+    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
+        out.lines[j].from =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
+    }
+    out.edit = BlockEdit{before.id, out.id, k, 1, 1};
+    before = ParsedSource{};
+    return out;
+}
+
 // An edit within the one long line of a paragraph that changes only the text of spans: the
 // paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
 std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
@@ -430,22 +451,61 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
     std::optional<CutLine> cut =
         recut_line(paragraph->lines, *paragraph->cuts, line, at, change.removed, change.inserted);
     if (!cut) return std::nullopt;
-    ParsedSource out;
-    out.id = next_parse_id();
-    out.blocks = std::move(before.blocks);
-    out.lines = std::move(before.lines);
-    out.line_count = before.line_count;
-    out.blocks[k] =
-        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)};
-    const std::ptrdiff_t moved =
-        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
-    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
-        out.lines[j].from =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
+    return with_block_replaced(
+        before, k,
+        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)},
+        change);
+}
+
+// Which line of the table at `place` the line starting at byte `start` is; the table's line
+// count when it is none of them.
+std::size_t table_line(std::string_view source, const BlockLines& place, std::size_t start) {
+    const std::size_t count = place.end - place.start;
+    std::size_t line = 0;
+    for (std::size_t at = place.from; at < start && line < count; ++line)
+        at = text::line_end(source, at) + 1;
+    return line;
+}
+
+// Whether an edit of a table's header row leaves the block above as it was. A paragraph right
+// above looked at the whole row (whether it ends paragraphs); other blocks end by their own
+// lines, or by the row's first characters, which such an edit keeps.
+bool header_edit_keeps_block_above(const ParsedSource& before, std::size_t k) {
+    return k == 0 || before.lines[k - 1].end < before.lines[k].start ||
+           !before.blocks[k - 1].is<Block::Paragraph>();
+}
+
+// An edit within one row of a table, its header or a body row, after the row's first bar: the
+// row stays a row of the same table (whether a line starts one, or ends it, the bar and what
+// comes before it decide), so only that row's cells are parsed again and the other rows are
+// shared with the earlier parse.
+std::optional<ParsedSource> reparse_table_row(ParsedSource& before, const text::TextChange& change,
+                                              std::string_view source) {
+    if (change.breaks != 0) return std::nullopt;
+    const auto after =
+        std::partition_point(before.lines.begin(), before.lines.end(),
+                             [&](const BlockLines& b) { return b.from <= change.offset; });
+    if (after == before.lines.begin()) return std::nullopt;
+    const auto k = static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    const auto* table = before.blocks[k].as<Block::Table>();
+    if (!table || change.offset > source.size()) return std::nullopt;
+    // No line feed inserted, and with none more or fewer, none removed either.
+    const std::size_t start = text::line_start(source, change.offset);
+    const std::size_t end = text::line_end(source, change.offset);
+    if (change.end_after() > end) return std::nullopt;
+    const std::size_t line = table_line(source, before.lines[k], start);
+    const std::string_view row = source.substr(start, end - start);
+    const std::size_t bar = row.find('|');
+    if (line == 1 || line >= table->rows.size() + 2 || bar == std::string_view::npos ||
+        start + bar >= change.offset || (line == 0 && !header_edit_keeps_block_above(before, k))) {
+        return std::nullopt;
     }
-    out.edit = BlockEdit{before.id, out.id, k, 1, 1};
-    before = ParsedSource{};
-    return out;
+    Block::Table edited = *table;
+    TableRow& cells = line == 0 ? edited.header : edited.rows[line - 2];
+    std::optional<TableRow> quick =
+        cells.edited(row, change.offset - start, change.removed, change.inserted);
+    cells = quick ? std::move(*quick) : TableRow::parse(row);
+    return with_block_replaced(before, k, std::move(edited), change);
 }
 
 }  // namespace
@@ -581,6 +641,7 @@ ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& chang
                             std::string_view source) {
     if (change.changes_nothing()) return same_blocks(before);
     if (auto quick = reparse_long_line(before, change, source)) return std::move(*quick);
+    if (auto quick = reparse_table_row(before, change, source)) return std::move(*quick);
     ParsedSource out;
     out.id = next_parse_id();
     out.line_count =

@@ -156,18 +156,4 @@ bool is_table_separator(std::string_view line) {
     return dash && bar;
 }
 
-std::vector<Spans> split_row(std::string_view line) {
-    std::string_view rest = trim(line);
-    while (!rest.empty() && rest.front() == '|') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == '|') rest.remove_suffix(1);
-    std::vector<Spans> cells;
-    while (true) {
-        const std::size_t bar = rest.find('|');
-        cells.push_back(parse_inline(trim(rest.substr(0, bar))));
-        if (bar == npos) break;
-        rest.remove_prefix(bar + 1);
-    }
-    return cells;
-}
-
 }  // namespace quillora_desk::markdown

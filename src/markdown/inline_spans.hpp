@@ -46,8 +46,4 @@ Spans parse_inline(std::string_view line, std::size_t from);
 // one "|".
 bool is_table_separator(std::string_view line);
 
-// The cells of a table row: outer bars stripped, split at every "|", each piece trimmed and
-// parsed inline. Always at least one cell.
-std::vector<Spans> split_row(std::string_view line);
-
 }  // namespace quillora_desk::markdown

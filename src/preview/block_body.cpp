@@ -212,7 +212,7 @@ class BlockRenderer {
     }
 
     // A row of a table that fits the column: its cells share the width equally.
-    ui::AnyElement table_row(const std::vector<Spans>& cells, float weight) {
+    ui::AnyElement table_row(const markdown::TableRow& cells, float weight) {
         ui::Div row = table_row();
         std::optional<float> share;
         if (metrics_.column_width && !cells.empty())
@@ -223,7 +223,7 @@ class BlockRenderer {
 
     // A row of a table wider than the column, `wide` px, of which [seen.first, seen.second)
     // shows or nearly: only its cells there are built, spacers stand in for the others.
-    ui::AnyElement table_row(const std::vector<Spans>& cells, float weight, float wide,
+    ui::AnyElement table_row(const markdown::TableRow& cells, float weight, float wide,
                              std::pair<float, float> seen) {
         ui::Div row = table_row().w(ui::Length(wide));
         if (cells.empty()) return row;
@@ -245,7 +245,7 @@ class BlockRenderer {
     ui::AnyElement body(const Block::Table& t) {
         ui::Div table = ui::div().name("table").flex().flex_col().w_full().text_size(BODY_SIZE);
         const auto [from, to] = taken(t.rows.size() + 1);
-        const auto cells_of = [&](std::size_t line) -> const std::vector<Spans>& {
+        const auto cells_of = [&](std::size_t line) -> const markdown::TableRow& {
             return line == 0 ? t.header : t.rows[line - 1];
         };
         // As wide whichever of its rows the window takes.

@@ -50,8 +50,10 @@ void for_each_formula(const Block& block, F&& f) {
     if (const auto* l = block.as<Block::List>()) lines(l->items);
     if (const auto* q = block.as<Block::Quote>()) lines(q->lines);
     if (const auto* t = block.as<Block::Table>()) {
-        lines(t->header);
-        for (const auto& row : t->rows) lines(row);
+        for (const auto& row : t->rows) {
+            for (const markdown::Spans& cell : row) spans(cell);
+        }
+        for (const markdown::Spans& cell : t->header) spans(cell);
     }
 }
 

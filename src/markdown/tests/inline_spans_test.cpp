@@ -122,7 +122,7 @@ TEST(MarkdownInline, ListMarkers) {
     for (const auto& c : cases) EXPECT_EQ(list_marker(c.line), c.marker) << c.line;
 }
 
-TEST(MarkdownInline, TableSeparatorsAndRows) {
+TEST(MarkdownInline, TableSeparators) {
     EXPECT_TRUE(is_table_separator("| --- | :-: |"));
     EXPECT_TRUE(is_table_separator("- | -"));
     EXPECT_TRUE(is_table_separator("  |---|\t\r"));
@@ -130,18 +130,6 @@ TEST(MarkdownInline, TableSeparatorsAndRows) {
     EXPECT_FALSE(is_table_separator("|"));
     EXPECT_FALSE(is_table_separator(""));
     EXPECT_FALSE(is_table_separator("|---|x"));
-
-    const auto cells = [](std::string_view row) {
-        std::string out;
-        for (const Spans& cell : split_row(row)) out.append("{").append(describe(cell)).append("}");
-        return out;
-    };
-    EXPECT_EQ(cells("| a | **b** |"), "{T[a]}{B[b]}");
-    EXPECT_EQ(cells("||a||"), "{T[a]}");
-    EXPECT_EQ(cells("|"), "{}");
-    EXPECT_EQ(cells("a||b"), "{T[a]}{}{T[b]}");
-    // No escapes: a bar inside a code span still splits.
-    EXPECT_EQ(cells("a | `x|y`"), "{T[a]}{T[`x]}{T[y`]}");
 }
 
 }  // namespace

@@ -42,8 +42,11 @@ inline std::string describe(const Block& block) {
     if (const auto* b = block.as<Block::Math>()) return "math [" + b->source + "]";
     if (block.is<Block::Rule>()) return "rule";
     const auto& table = *block.as<Block::Table>();
-    std::string out = "table" + describe_lines(table.header);
-    for (const auto& row : table.rows) out += " /" + describe_lines(row);
+    const auto cells = [](const TableRow& row) {
+        return describe_lines(std::vector<Spans>(row.begin(), row.end()));
+    };
+    std::string out = "table" + cells(table.header);
+    for (const auto& row : table.rows) out += " /" + cells(row);
     return out;
 }
 
