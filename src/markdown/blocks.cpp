@@ -424,16 +424,24 @@ ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block bloc
     return out;
 }
 
-// An edit within the one long line of a paragraph that changes only the text of spans: the
-// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
-std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
-                                              std::string_view source) {
+// The block that starts last at or before an edit that adds or removes no line feed.
+std::optional<std::size_t> block_of_edit_in_line(const ParsedSource& before,
+                                                 const text::TextChange& change) {
     if (change.breaks != 0) return std::nullopt;
     const auto after =
         std::partition_point(before.lines.begin(), before.lines.end(),
                              [&](const BlockLines& b) { return b.from <= change.offset; });
     if (after == before.lines.begin()) return std::nullopt;
-    const auto k = static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    return static_cast<std::size_t>(after - before.lines.begin()) - 1;
+}
+
+// An edit within the one long line of a paragraph that changes only the text of spans: the
+// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
+std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
+                                              std::string_view source) {
+    const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
+    if (!held) return std::nullopt;
+    const std::size_t k = *held;
     const BlockLines& place = before.lines[k];
     const auto* paragraph = before.blocks[k].as<Block::Paragraph>();
     if (place.end != place.start + 1 || !paragraph || !paragraph->cuts) return std::nullopt;
@@ -477,16 +485,13 @@ bool header_edit_keeps_block_above(const ParsedSource& before, std::size_t k) {
 
 // An edit within one row of a table, its header or a body row, after the row's first bar: the
 // row stays a row of the same table (whether a line starts one, or ends it, the bar and what
-// comes before it decide), so only that row's cells are parsed again and the other rows are
-// shared with the earlier parse.
+// comes before it decide), so only that row is parsed again, or only the group of its cells the
+// edit falls in, and the other rows are shared with the earlier parse.
 std::optional<ParsedSource> reparse_table_row(ParsedSource& before, const text::TextChange& change,
                                               std::string_view source) {
-    if (change.breaks != 0) return std::nullopt;
-    const auto after =
-        std::partition_point(before.lines.begin(), before.lines.end(),
-                             [&](const BlockLines& b) { return b.from <= change.offset; });
-    if (after == before.lines.begin()) return std::nullopt;
-    const auto k = static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
+    if (!held) return std::nullopt;
+    const std::size_t k = *held;
     const auto* table = before.blocks[k].as<Block::Table>();
     if (!table || change.offset > source.size()) return std::nullopt;
     // No line feed inserted, and with none more or fewer, none removed either.
