@@ -12,6 +12,7 @@
 #include "ui/src/detail/font_epoch.hpp"
 #include "ui/src/detail/layout.hpp"
 #include "ui/src/detail/paint.hpp"
+#include "ui/src/detail/scroll_anchor.hpp"
 #include "ui/src/detail/text_paint.hpp"
 #include "ui/src/detail/text_system_impl.hpp"
 
@@ -237,6 +238,7 @@ void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
         if (n.style.overflow_x != Overflow::Scroll) max.width = 0;
         if (n.style.overflow_y != Overflow::Scroll) max.height = 0;
         Point offset = n.scroll ? n.scroll->offset : scroll_offsets_[n.state.key];
+        if (n.scroll && n.scroll->anchoring) keep_anchor_in_view(n, *n.scroll, offset);
         offset.x = std::clamp(offset.x, -max.width, 0.f);
         offset.y = std::clamp(offset.y, -max.height, 0.f);
         if (n.scroll) {
@@ -252,6 +254,7 @@ void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
     n.state.scroll_offset = scroll;
     Point child_origin = n.state.bounds.origin + scroll;
     for (auto& c : n.children) place(*c.data(), child_origin, child_clip);
+    if (n.scroll && n.scroll->anchoring) choose_anchor(n, *n.scroll);
 }
 
 void WindowState::place_anchored(ElementData& n, Point flow_position) {
