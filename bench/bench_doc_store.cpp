@@ -9,6 +9,7 @@
 #include "src/base/bench_state.hpp"
 #include "src/docs/doc_store.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "src/app/store_notices.hpp"
 #include "src/base/job_thread.hpp"
 #include "src/docs/doc.hpp"
+#include "src/docs/doc_title.hpp"
 #include "src/docs/doc_store.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "ui/src/ui.hpp"
@@ -25,9 +26,7 @@ namespace quillora_desk::app {
 
 class AppState;
 
-// The title a text gives: its first line without surrounding white space and leading "#", or
-// "Untitled".
-std::string title_from_text(std::string_view text);
+using docs::title_from_text;
 
 class Workspace {
   public:

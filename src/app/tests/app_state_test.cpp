@@ -8,6 +8,7 @@
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/tests/temp_home.hpp"
 #include "src/i18n/i18n.hpp"
