@@ -9,7 +9,8 @@ namespace utf8 = morva_types::utf8;
 // A control character that has no escape of its own, in lower-case hex: what a minimal writer
 // writes as "\uXXXX".
 static bool is_minimal_unicode_escape(std::string_view digits, std::uint32_t unit) {
-    if (unit >= 0x20 || unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' || unit == '\t')
+    if (unit >= 0x20 || unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' ||
+        unit == '\t')
         return false;
     for (const char c : digits) {
         if (c >= 'A' && c <= 'F') return false;

@@ -298,8 +298,8 @@ bool PreparedSave::Serialized::made_from(const Doc& doc) const {
 }
 
 PreparedSave::Serialized PreparedSave::Serialized::of(const Doc& doc, SavedForm text) {
-    return {doc.id, doc.title, doc.content.stamp(), doc.created_at, doc.updated_at,
-            std::move(text)};
+    return {doc.id,         doc.title,      doc.content.stamp(),
+            doc.created_at, doc.updated_at, std::move(text)};
 }
 
 PreparedSave DocStore::prepare_save(const std::vector<Doc>& docs) {

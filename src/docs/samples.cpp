@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "morva-types/src/utf8.hpp"
 #include "morva-types/src/format.hpp"
+#include "morva-types/src/utf8.hpp"
 #include "src/base/file_io.hpp"
 #include "src/base/trace.hpp"
 

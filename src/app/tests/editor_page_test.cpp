@@ -271,9 +271,9 @@ TEST_F(EditorPageTest, ANewerRecoveryCopyIsMergedAtStartAndRemovedOnceSaved) {
     EXPECT_EQ(workspace().docs, std::vector<docs::Doc>{edited});
     EXPECT_EQ(editor().text(), "# One\nedited while read-only");
     EXPECT_TRUE(h().find("merged-notice"));
-    EXPECT_EQ(workspace().notices.merged_text(shared().locale),
-              "Documents that an earlier session could not save were merged in from " +
-                  copy.string());
+    EXPECT_EQ(
+        workspace().notices.merged_text(shared().locale),
+        "Documents that an earlier session could not save were merged in from " + copy.string());
     testing::await_write(h(), state());
     EXPECT_EQ(read(docs_path()), docs::serialize_docs({edited}));
     EXPECT_FALSE(std::filesystem::exists(copy));

@@ -651,8 +651,8 @@ TEST_F(DocStoreTest, FixtureReplacesTheWelcomeTextOnlyInsideFixtures) {
     const std::vector<std::filesystem::path> paths = fixture_paths("missing.md");
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0], "fixtures/missing.md");
-    EXPECT_EQ(paths[1], std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                            "fixtures" / "missing.md");
+    EXPECT_EQ(paths[1], std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fixtures" /
+                            "missing.md");
     // One that cannot be read leaves the welcome text and says which paths were tried.
     const std::pair<std::string, std::string> unread[] = {
         {"missing.md", "fixture missing.md not read: tried fixtures/missing.md (cannot be read), " +

@@ -81,7 +81,8 @@ TEST_F(StoreKeepingTest, ADamagedStoreShowsWhatCanBeReadAndKeepsTheOriginal) {
     for (int start = 0; start < 2; ++start) {
         DocStore store(docs_path());
         store.backup_stamp = [] { return 7; };
-        ASSERT_EQ(store.load(std::nullopt), (std::vector<Doc>{docs[0], docs[1], {"doc-3", "Three", "# Three\n", 6, 6}}))
+        ASSERT_EQ(store.load(std::nullopt),
+                  (std::vector<Doc>{docs[0], docs[1], {"doc-3", "Three", "# Three\n", 6, 6}}))
             << start;
         EXPECT_EQ(store.damage(), (StoreDamage{data_dir() / "docs.json.broken-7", {}, 3}));
         EXPECT_EQ(read(data_dir() / "docs.json.broken-7"), damaged);
@@ -161,7 +162,8 @@ TEST_F(StoreKeepingTest, TheFirstSaveAfterLoadingSerialisesOnlyWhatChanged) {
     // An entry the writer would write otherwise (here with a member it does not know) is written
     // anew at the first save, in the writer's form; the others as they stood.
     std::string foreign = serialize_docs(docs);
-    foreign.replace(foreign.find("\"updated_at\": 2\n  }"), 19, "\"updated_at\": 2,\n    \"x\": 1\n  }");
+    foreign.replace(foreign.find("\"updated_at\": 2\n  }"), 19,
+                    "\"updated_at\": 2,\n    \"x\": 1\n  }");
     write(docs_path(), foreign);
     DocStore again(docs_path());
     const std::vector<Doc> reloaded = again.load(std::nullopt);
