@@ -100,9 +100,11 @@ FUZZ_DICT_markdown := fuzz/markdown.dict
 FUZZ_DICT_store := fuzz/docs.dict
 FUZZ_DICT_settings := fuzz/docs.dict
 
+# Qt's font machinery keeps what it allocated until exit, as the sanitised suite knows.
 define fuzz_run
 	@mkdir -p $(FUZZ)/corpus-$(1)
-	$(FUZZ)/fuzz/fuzz_$(1) -fork=$(FUZZ_JOBS) -entropic=0 -max_len=4096 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  $(FUZZ)/fuzz/fuzz_$(1) -fork=$(FUZZ_JOBS) -entropic=0 -max_len=4096 \
 	  -max_total_time=$$(( $(FUZZ_SECONDS) * $(FUZZ_SHARE_$(1)) / 100 )) -timeout=10 \
 	  -rss_limit_mb=2048 -print_final_stats=1 -dict=$(FUZZ_DICT_$(1)) \
 	  -artifact_prefix=$(FUZZ)/$(1)- $(FUZZ)/corpus-$(1) $(FUZZ_SEEDS_$(1))

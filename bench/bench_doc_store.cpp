@@ -110,7 +110,7 @@ std::vector<Doc> notes_store(std::int64_t megabytes) {
 // From a keystroke to the rename of the file it is saved in, in a store of 36 or 200 MB on disk
 // that the process has just loaded: the first save after a start. Mode 0 is the save as it is;
 // mode 1 serialises every document again, as the first save did while loading kept no text of
-// the file.
+// the file; mode 2 is the keystroke after that first save.
 void BM_KeystrokeToRename(benchmark::State& state) {
     const std::filesystem::path dir = TemporaryStore::make_dir("/tmp");
     const std::filesystem::path path = dir / ".quillora-desk" / "docs.json";
@@ -122,6 +122,10 @@ void BM_KeystrokeToRename(benchmark::State& state) {
         std::vector<Doc> docs = store.load(std::nullopt);
         if (state.range(1) == 1) {
             for (Doc& doc : docs) doc.content = std::string(doc.content.str());
+        }
+        if (state.range(1) == 2) {
+            type_one_letter(docs);
+            store.save(docs);
         }
         state.ResumeTiming();
         type_one_letter(docs);
@@ -137,7 +141,7 @@ void BM_KeystrokeToRename(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_KeystrokeToRename)
-    ->ArgsProduct({{36, 200}, {0, 1}})
+    ->ArgsProduct({{36, 200}, {0, 1, 2}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
