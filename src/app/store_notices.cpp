@@ -62,16 +62,15 @@ std::string StoreNotices::moved_text(std::uint8_t locale) const {
     // was read whole, with its ill-formed bytes replaced.
     if (moved_link_target) {
         const std::string target = moved_link_target->string();
-        if (moved_store_at_start && documents_read == 0) {
-            return i18n::t_args(locale, "editor.storeLinkMovedAside",
-                                {{"target", target}, {"path", path}});
-        }
-        return i18n::t_args(locale, "editor.storeLinkSalvaged",
-                            {{"target", target}, {"count", count}, {"path", path}});
+        const char* key = !moved_store_at_start ? "editor.storeLinkRepaired"
+                          : documents_read == 0 ? "editor.storeLinkMovedAside"
+                                                : "editor.storeLinkSalvaged";
+        return i18n::t_args(locale, key, {{"target", target}, {"count", count}, {"path", path}});
     }
-    if (!moved_store_at_start) return i18n::t_args(locale, "editor.storeRepaired", "path", path);
-    if (documents_read == 0) return i18n::t_args(locale, "editor.storeMovedAside", "path", path);
-    return i18n::t_args(locale, "editor.storeSalvaged", {{"count", count}, {"path", path}});
+    const char* key = !moved_store_at_start ? "editor.storeRepaired"
+                      : documents_read == 0 ? "editor.storeMovedAside"
+                                            : "editor.storeSalvaged";
+    return i18n::t_args(locale, key, {{"count", count}, {"path", path}});
 }
 
 std::string StoreNotices::save_failure_text(std::uint8_t locale) const {

@@ -122,6 +122,15 @@ constexpr TranslationRow ROWS[] = {
      "docs.json 是指向 {target} 的链接，无法读取。已将该链接移至 {path}，{target} 未被改动",
      "docs.json は {target} へのリンクですが、読み込めませんでした。リンクを {path} "
      "に移動し、{target} は変更していません"},
+    {"editor.storeLinkRepaired",
+     "docs.json is a link to {target}, which held text that is not valid UTF-8, shown here with "
+     "replacement characters. The link was moved to {path}; {target} was left untouched",
+     "docs.json 是指向 {target} 的链接，其中有无效的 UTF-8 "
+     "文本，此处以替换字符显示。已将该链接移至 "
+     "{path}，{target} 未被改动",
+     "docs.json は {target} へのリンクで、無効な UTF-8 "
+     "のテキストがあったため、置換文字で表示しています。リンクを {path} に移動し、{target} "
+     "は変更していません"},
     {"editor.storeLinkSalvaged",
      "docs.json is a link to {target}, which was damaged: the documents that could be read "
      "({count}) are shown. The link was moved to {path}; {target} was left untouched",

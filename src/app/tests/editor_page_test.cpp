@@ -254,6 +254,25 @@ TEST_F(EditorPageTest, ALinkedFileThatIsNoStoreIsLeftAndTheNoticeSaysSo) {
     type_and_save("x");
     EXPECT_EQ(read(notes), "notes\n");
     EXPECT_FALSE(std::filesystem::is_symlink(docs_path()));
+
+    // A linked store whose text needed repair: the first save moves the link, not the file.
+    const std::string latin1 = "[[\"a\",\"b\",\"caf\xE9\",1,2]]";
+    write(notes, latin1);
+    std::filesystem::remove(docs_path());
+    std::filesystem::create_symlink(notes, docs_path());
+    state_ = {};
+    harness_.reset();
+    open();
+    EXPECT_FALSE(h().find("store-notice"));
+    type_and_save("y");
+    ASSERT_TRUE(workspace().notices.moved_store);
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+              "docs.json is a link to " + notes.string() +
+                  ", which held text that is not valid UTF-8, shown here with replacement "
+                  "characters. The link was moved to " +
+                  workspace().notices.moved_store->string() + "; " + notes.string() +
+                  " was left untouched");
+    EXPECT_EQ(read(notes), latin1);
 }
 
 // A session that could not save left a copy; once the store can be written, the next start
