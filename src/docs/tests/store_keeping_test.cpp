@@ -173,8 +173,8 @@ TEST_F(StoreKeepingTest, TheFirstSaveAfterLoadingSerialisesOnlyWhatChanged) {
     EXPECT_EQ(read(docs_path()), serialize_docs(docs));
 }
 
-// The copies of the recovery folders of a test.
-std::vector<RecoveryFolder> recovery_folders(const fs::path& home) {
+// The one recovery folder of a test.
+std::vector<RecoveryFolder> state_folder_of(const fs::path& home) {
     return {{home / ".local" / "state" / "quillora-desk", false}};
 }
 
@@ -194,13 +194,13 @@ TEST_F(StoreKeepingTest, ANewerRecoveryCopyIsMergedAndRemovedOnceSaved) {
 
     // While the store cannot be written, the copy is only named.
     make_read_only(data_dir());
-    DocStore blocked(docs_path(), recovery_folders(home_));
+    DocStore blocked(docs_path(), state_folder_of(home_));
     EXPECT_EQ(blocked.load(std::nullopt), stored);
     EXPECT_EQ(blocked.earlier_recoveries(), std::vector<fs::path>{copy});
     EXPECT_TRUE(blocked.merged_recoveries().empty());
     fs::permissions(data_dir(), fs::perms::owner_all);
 
-    DocStore store(docs_path(), recovery_folders(home_));
+    DocStore store(docs_path(), state_folder_of(home_));
     const std::vector<Doc> merged = store.load(std::nullopt);
     EXPECT_EQ(merged, (std::vector<Doc>{kept[0], kept[1], stored[1], stored[2]}));
     EXPECT_EQ(store.merged_recoveries(), std::vector<fs::path>{copy});
@@ -219,7 +219,7 @@ TEST_F(StoreKeepingTest, ANewerRecoveryCopyIsMergedAndRemovedOnceSaved) {
     // A copy older than docs.json is named, not merged.
     write(copy, serialize_docs(kept));
     fs::last_write_time(copy, fs::last_write_time(docs_path()) - std::chrono::seconds(5));
-    DocStore later(docs_path(), recovery_folders(home_));
+    DocStore later(docs_path(), state_folder_of(home_));
     EXPECT_EQ(later.load(std::nullopt), merged);
     EXPECT_EQ(later.earlier_recoveries(), std::vector<fs::path>{copy});
 }
