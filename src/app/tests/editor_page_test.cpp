@@ -8,6 +8,7 @@
 #include "src/app/tests/page_test_support.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/math/formula.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -167,7 +168,7 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     EXPECT_TRUE(h().find_all("e11").empty());
 }
 
-TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
+TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissed) {
     const std::string broken = "[{\"id\": truncated";
     write(docs_path(), broken);
     open();
@@ -188,14 +189,116 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     EXPECT_FALSE(h().find("store-notice"));
     EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
 
-    // Another start over another unreadable file: the first edit ends the notice.
+    // The next start, nothing having been saved since, names the copy again; typing does not
+    // end the notice.
     state_ = {};
     harness_.reset();
-    write(docs_path(), broken);
     open();
+    EXPECT_EQ(workspace().notices.moved_store, moved);
+    type_and_save("x");
     EXPECT_TRUE(h().find("store-notice"));
-    with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.insert("x", cx); });
+    EXPECT_EQ(read(moved), broken);
+}
+
+// Each kind of damage of the list: the entries that can be read are shown, and the notice, which
+// says how many and where the original went, stays across a keystroke and a restart.
+TEST_F(EditorPageTest, ADamagedStoreShowsItsReadableDocumentsAndSaysHowMany) {
+    const docs::Doc one{"doc-1", "One", "# One\n", 1795000000000, 1795000000000};
+    const docs::Doc two{"doc-2", "Two", "# Two\n", 1795000000000, 1795000000000};
+    const std::string whole = docs::serialize_docs({one, two});
+    const auto replaced = [&](std::string_view what, std::string_view with) {
+        std::string text = whole;
+        return text.replace(text.rfind(what), what.size(), with);
+    };
+    const std::string stores[] = {
+        replaced(",\n    \"updated_at\": 1795000000000", ""),
+        replaced("\"created_at\": 1795000000000", "\"created_at\": \"1795000000000\""),
+        replaced("\"updated_at\": 1795000000000", "\"updated_at\": 1795000000000.25"),
+        whole.substr(0, whole.size() - 2),
+    };
+    for (const std::string& store : stores) {
+        write(docs_path(), store);
+        for (int start = 0; start < 2; ++start) {
+            open();
+            EXPECT_EQ(workspace().docs, (std::vector<docs::Doc>{one, two})) << store;
+            ASSERT_TRUE(workspace().notices.moved_store) << store;
+            const std::filesystem::path moved = *workspace().notices.moved_store;
+            EXPECT_EQ(read(moved), store);
+            EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+                      "docs.json was damaged: the documents that could be read (2) are shown. The "
+                      "original was moved, unchanged, to " +
+                          moved.string());
+            if (start == 1) {
+                type_and_save("x");
+                EXPECT_TRUE(h().find("store-notice")) << "a keystroke leaves it";
+            }
+            state_ = {};
+            harness_.reset();
+        }
+        std::filesystem::remove_all(data_dir());
+    }
+}
+
+TEST_F(EditorPageTest, ALinkedFileThatIsNoStoreIsLeftAndTheNoticeSaysSo) {
+    const std::filesystem::path notes = home_ / "notes.txt";
+    write(notes, "notes\n");
+    std::filesystem::create_directories(data_dir());
+    std::filesystem::create_symlink(notes, docs_path());
+    open();
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::string moved = workspace().notices.moved_store->string();
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+              "docs.json is a link to " + notes.string() +
+                  ", which could not be read. The link was moved to " + moved + "; " +
+                  notes.string() + " was left untouched");
+    EXPECT_TRUE(h().find("store-notice"));
+    type_and_save("x");
+    EXPECT_EQ(read(notes), "notes\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(docs_path()));
+
+    // A linked store whose text needed repair: the first save moves the link, not the file.
+    const std::string latin1 = "[[\"a\",\"b\",\"caf\xE9\",1,2]]";
+    write(notes, latin1);
+    std::filesystem::remove(docs_path());
+    std::filesystem::create_symlink(notes, docs_path());
+    state_ = {};
+    harness_.reset();
+    open();
     EXPECT_FALSE(h().find("store-notice"));
+    type_and_save("y");
+    ASSERT_TRUE(workspace().notices.moved_store);
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+              "docs.json is a link to " + notes.string() +
+                  ", which held text that is not valid UTF-8, shown here with replacement "
+                  "characters. The link was moved to " +
+                  workspace().notices.moved_store->string() + "; " + notes.string() +
+                  " was left untouched");
+    EXPECT_EQ(read(notes), latin1);
+}
+
+// A session that could not save left a copy; once the store can be written, the next start
+// shows its documents, saves them and removes the copy.
+TEST_F(EditorPageTest, ANewerRecoveryCopyIsMergedAtStartAndRemovedOnceSaved) {
+    const docs::Doc one{"doc-1", "One", "# One\n", 1, 10};
+    write(docs_path(), docs::serialize_docs({one}));
+    const std::filesystem::path copy =
+        home_ / ".local" / "state" / "quillora-desk" / "docs.recovery-7.json";
+    const docs::Doc edited{"doc-1", "One", "# One\nedited while read-only", 1, 20};
+    write(copy, docs::serialize_docs({edited}));
+    std::filesystem::last_write_time(
+        copy, std::filesystem::last_write_time(docs_path()) + std::chrono::seconds(2));
+    open();
+    EXPECT_EQ(workspace().docs, std::vector<docs::Doc>{edited});
+    EXPECT_EQ(editor().text(), "# One\nedited while read-only");
+    EXPECT_TRUE(h().find("merged-notice"));
+    EXPECT_EQ(
+        workspace().notices.merged_text(shared().locale),
+        "Documents that an earlier session could not save were merged in from " + copy.string());
+    testing::await_write(h(), state());
+    EXPECT_EQ(read(docs_path()), docs::serialize_docs({edited}));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    h().click("merged-close");
+    EXPECT_FALSE(h().find("merged-notice"));
 }
 
 TEST_F(EditorPageTest, AStoreWhoseTextNeededRepairIsNamedOnceTheFirstSaveMovesItAside) {

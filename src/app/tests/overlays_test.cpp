@@ -8,6 +8,7 @@
 #include "src/app/lightbox.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/widgets/key_hints.hpp"
 
 namespace quillora_desk::app {
