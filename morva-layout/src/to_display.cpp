@@ -52,8 +52,8 @@ constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
 constexpr double NARROW_FORMULA = 0.01;
-// The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
-// grow it to is given back when their walk ends.
+// The most a thread keeps of its work stack between two walks, in bytes of either of its lists:
+// what deeper trees grow it to is given back when their walk ends.
 constexpr std::size_t KEPT_STACK = 64 * 1024;
 
 // A box to draw, with the place of its origin and the scale it is drawn at.
@@ -111,19 +111,32 @@ struct TagStart {
     double body_right;
 };
 struct TagEnd {};
-
 // One entry of a box's sequence, in painting order: a box to visit, something the box draws
 // between its children, or a mark of where a part or a tag label begins or ends.
 using Step = std::variant<Visit, GlyphItem, LineStep, RectStep, PartStart, TagStart, TagEnd>;
 
+// A box's sequence on the work stack: its entries lie at [begin, end) of the steps, those before
+// `next` drawn already. The sequences of the boxes being drawn lie one above the other, the
+// innermost on top, and each is drawn from its first entry on.
+struct Frame {
+    std::size_t begin;
+    std::size_t next;
+    std::size_t end;
+};
+
+// The walk's work stack: the entries of the sequences being drawn, and where each sequence lies.
+struct WorkStack {
+    std::vector<Step> steps;
+    std::vector<Frame> frames;
+};
+
 class Walker;
 
-// The children and deferred items of one box, in painting order, appended to the work stack,
-// which the walk turns round afterwards so that the first pops first. A box draws the items of
-// its own that it does not add to its sequence before it adds anything, so the painting order is
-// the sequence's. An entry that would pop first, with nothing of the box's queued before it, is
-// drawn at once instead: a box of glyphs and rules (a row of a formula) draws its leaves without
-// the stack.
+// The children and deferred items of one box, in painting order, appended to the work stack's
+// steps. A box draws the items of its own that it does not add to its sequence before it adds
+// anything, so the painting order is the sequence's. An entry that would be drawn first, with
+// nothing of the box's queued before it, is drawn at once instead: a box of glyphs and rules (a
+// row of a formula) draws its leaves without the stack.
 struct Sequence {
     Walker& walker;
     std::vector<Step>& steps;
@@ -196,7 +209,8 @@ class Walker {
   public:
     // `stack` is empty, and lent for the walk. With `take_paths` the tree is one its owner is
     // done with, and its path commands are moved into the list.
-    Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
+    Walker(WorkStack& stack, bool take_paths)
+        : steps_(stack.steps), frames_(stack.frames), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
@@ -220,26 +234,55 @@ class Walker {
     }
 
     // Draws the box and everything below it, depth first with the work stack, however deep the
-    // tree: each box's sequence goes onto the stack, its first entry on top.
+    // tree: the sequence of a box being drawn goes on top of the stack, and is drawn entry by
+    // entry, a box's own sequence above it, until it is done. A sequence leaves the stack as its
+    // last entry is taken, so that a chain of boxes one inside the other keeps one on it.
     void walk(const Visit& root) {
         visit(root);
-        while (!stack_.empty()) {
-            const Step step = stack_.back();
-            stack_.pop_back();
-            std::visit([this](const auto& entry) { draw(entry); }, step);
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            std::visit(
+                [this, &frame](const auto& entry) {
+                    // A copy of the entry alone: drawing a box adds its sequence to the steps,
+                    // which may move them, and the last entry's sequence leaves them first.
+                    const auto taken = entry;
+                    if (++frame.next == frame.end) drop(frame);
+                    draw(taken);
+                },
+                steps_[frame.next]);
         }
+    }
+
+    // Takes the sequence on top, all of whose entries are taken, off the work stack.
+    void drop(const Frame& frame) {
+        steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(frame.begin), steps_.end());
+        frames_.pop_back();
     }
 
     // What the box draws itself, and its sequence onto the work stack.
     void visit(const Visit& v) {
-        const std::size_t first = stack_.size();
-        Sequence kids{*this, stack_, first};
-        std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
-                   v.box->content.value);
-        std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
+        queue([&](Sequence& kids) {
+            std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
+                       v.box->content.value);
+        });
+    }
+    // `place` adds a sequence, which goes on top of the work stack unless it was all drawn.
+    template <class Place>
+    void queue(Place&& place) {
+        const std::size_t first = steps_.size();
+        Sequence kids{*this, steps_, first};
+        place(kids);
+        if (steps_.size() > first) frames_.push_back({first, first, steps_.size()});
     }
 
-    void draw(const Visit& v) { visit(v); }
+    // A glyph, the commonest box, is drawn without a visit through the box's kind.
+    void draw(const Visit& v) {
+        if (const auto* g = v.box->as<BoxContent::Glyph>()) {
+            glyph(g->font, v.x, v.y, v.scale, v.box->color, g->codepoint, g->ink);
+            return;
+        }
+        visit(v);
+    }
     void draw(const GlyphItem& g) { glyph(g.font, g.x, g.y, g.scale, g.color, g.codepoint); }
     void draw(const LineStep& l) { line(l.x, l.y, l.width, l.thickness, l.color, l.dashed); }
     void draw(const RectStep& r) { rect(r.color, r.x, r.y, r.width, r.height); }
@@ -945,7 +988,8 @@ class Walker {
             item.value);
     }
 
-    std::vector<Step>& stack_;
+    std::vector<Step>& steps_;
+    std::vector<Frame>& frames_;
     const bool take_paths_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
@@ -984,10 +1028,14 @@ namespace {
 // The work stack is kept by each thread from one walk to the next, so that a walk allocates
 // nothing for it. It is emptied before each walk, in case the last one ended in an exception.
 DisplayList walk(const LayoutBox& root, bool take_paths) {
-    thread_local std::vector<Step> stack;
-    stack.clear();
+    thread_local WorkStack stack;
+    stack.steps.clear();
+    stack.frames.clear();
     DisplayList list = Walker(stack, take_paths).run(root);
-    if (stack.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack);
+    if (stack.steps.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack.steps);
+    if (stack.frames.capacity() * sizeof(Frame) > KEPT_STACK) {
+        std::vector<Frame>().swap(stack.frames);
+    }
     return list;
 }
 
