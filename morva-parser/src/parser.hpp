@@ -192,6 +192,12 @@ class Parser {
         if (next_token && !next_token->is(" ")) return {};
         return consume_spaces_slow();
     }
+    // Whether the next token, past white space, is one plain byte straight from the input,
+    // read as the lookahead (read_plain_byte_past_spaces): false, with the lookahead left to
+    // the general readers, while a token is held or pending on the expander's stack.
+    bool read_plain_input_byte() {
+        return !next_token && expander.stack.empty() && read_plain_byte_past_spaces();
+    }
     // Sets the parser's mode and the expander's copy together.
     void set_mode(Mode new_mode) {
         mode = new_mode;

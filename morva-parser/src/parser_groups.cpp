@@ -505,10 +505,29 @@ Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
         Token(expander.arena.keep(text_util::valid_utf8(std::move(text))), *loc));
 }
 
+namespace {
+
+// The tokens of a string group pending on the expander's stack that expansion hands on as they
+// are, taken straight off it as peek and consume would hand them on one by one: the group of a
+// space in a macro's body ("\\mskip{3mu}") lies there whole. Stops at the group's end and
+// before any other token, for the general loop to read.
+void take_plain_string_tokens(macro_expander::MacroExpander& expander, std::string& text) {
+    std::vector<Token>& stack = expander.stack;
+    while (!stack.empty()) {
+        const Token& top = stack.back();
+        if (top.is_eof() || !expander.fast_lane.passes(expander.macros, top)) return;
+        text += top.text;
+        stack.pop_back();
+    }
+}
+
+}  // namespace
+
 Result<std::optional<SourceLocation>> Parser::read_string_group(bool optional, std::string& text) {
     MORVA_TRY(arg, expander.open_argument(optional));
     if (!arg) return std::optional<SourceLocation>();
     for (;;) {
+        if (!next_token) take_plain_string_tokens(expander, text);
         MORVA_TRY(token, peek());
         const bool end = token->is_eof();
         if (!end) text += token->text;

@@ -617,6 +617,10 @@ TEST(ParserFastLane, MarkedTokensArgumentsAndNamesReadAsTheGeneralReadersReadThe
         "\\catcode`m=13 \\def m{x}\\begin{matrix}a\\end{matrix}",
         "x  y\\quad z \\frac{ a }{ b } ^ 2 _ { i }",
         "\\text{a  b \\textbf{ c }}\\mathrm{ d e }",
+        "a\\,b\\;c\\!d\\def\\u{mu}\\def\\s{\\mskip{3\\u}}\\s e"
+        "\\let\\n=3 \\def\\t{\\mskip{\\n mu}}\\t",
+        "\\begin{matrix}a\\\\ \\hline b\\\\c\\end{matrix}\\def\\h{\\hline}"
+        "\\begin{matrix}a\\\\\\h b\\cr c\\end{matrix}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\begin{matrix}a\\end{matrix}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
         "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\begin{matrix}a\\end{matrix}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}"
         "}",
