@@ -116,13 +116,25 @@ struct TagEnd {};
 using Step = std::variant<Visit, GlyphItem, LineStep, RectStep, PartStart, TagStart, TagEnd>;
 
 // A box's sequence on the work stack: its entries lie at [begin, end) of the steps, those before
-// `next` drawn already. The sequences of the boxes being drawn lie one above the other, the
-// innermost on top, and each is drawn from its first entry on.
-struct Frame {
+// `next` drawn already.
+struct Entries {
     std::size_t begin;
     std::size_t next;
     std::size_t end;
 };
+// The children of a list box still to be drawn, from `next` on, the first of them at x: a list,
+// the commonest box with children, is drawn from its own children rather than from entries made
+// for each of them.
+struct ListRest {
+    const LayoutBox* next;
+    const LayoutBox* end;
+    double x;
+    double y;
+    double scale;
+};
+// What a box being drawn still has to draw. The frames of the boxes being drawn lie one above
+// the other, the innermost on top, and each is drawn from its first entry or child on.
+using Frame = std::variant<Entries, ListRest>;
 
 // The walk's work stack: the entries of the sequences being drawn, and where each sequence lies.
 struct WorkStack {
@@ -136,15 +148,22 @@ class Walker;
 // steps. A box draws the items of its own that it does not add to its sequence before it adds
 // anything, so the painting order is the sequence's. An entry that would be drawn first, with
 // nothing of the box's queued before it, is drawn at once instead: a box of glyphs and rules (a
-// row of a formula) draws its leaves without the stack.
+// row of a formula) draws its leaves without the stack. A first entry that is a box to visit is
+// held rather than queued, and visited as soon as the rest of the sequence is on the stack: a
+// box of one child (a raised or scaled box) takes no room there at all.
 struct Sequence {
     Walker& walker;
     std::vector<Step>& steps;
-    std::size_t first;
+    std::size_t queued = 0;  // the entries added to the steps
+    std::optional<Visit> held;
+
+    bool at_first() const { return queued == 0 && !held; }
 
     void push_back(const Visit& visit);
     template <class Item>
     void push_back(const Item& item);
+    // The children of a list box, `at` its place, which are the whole of the box's sequence.
+    void push_list(const std::vector<LayoutBox>& children, const Visit& at);
 };
 
 // The fields of a box's content, wherever the box keeps them.
@@ -240,39 +259,81 @@ class Walker {
     void walk(const Visit& root) {
         visit(root);
         while (!frames_.empty()) {
-            Frame& frame = frames_.back();
-            std::visit(
-                [this, &frame](const auto& entry) {
-                    // A copy of the entry alone: drawing a box adds its sequence to the steps,
-                    // which may move them, and the last entry's sequence leaves them first.
-                    const auto taken = entry;
-                    if (++frame.next == frame.end) drop(frame);
-                    draw(taken);
-                },
-                steps_[frame.next]);
+            if (auto* list = std::get_if<ListRest>(&frames_.back())) {
+                draw_list(*list);
+            } else {
+                draw_entry(std::get<Entries>(frames_.back()));
+            }
         }
     }
 
+    // Draws the next entry of the sequence on top of the work stack.
+    void draw_entry(Entries& entries) {
+        // A box to visit, the commonest entry, is told apart without a visit of the step.
+        if (const Visit* box = std::get_if<Visit>(&steps_[entries.next])) {
+            const Visit taken = *box;
+            if (++entries.next == entries.end) drop(entries);
+            draw(taken);
+            return;
+        }
+        std::visit(
+            [this, &entries](const auto& entry) {
+                // A copy of the entry alone: drawing a box adds its sequence to the steps, which
+                // may move them, and the last entry's sequence leaves them first.
+                const auto taken = entry;
+                if (++entries.next == entries.end) drop(entries);
+                draw(taken);
+            },
+            steps_[entries.next]);
+    }
+
     // Takes the sequence on top, all of whose entries are taken, off the work stack.
-    void drop(const Frame& frame) {
-        steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(frame.begin), steps_.end());
+    void drop(const Entries& entries) {
+        steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(entries.begin), steps_.end());
         frames_.pop_back();
     }
 
-    // What the box draws itself, and its sequence onto the work stack.
-    void visit(const Visit& v) {
-        queue([&](Sequence& kids) {
+    // Draws the rest of the list on top of the work stack up to its next box to visit, which is
+    // then visited, its sequence going above the list's rest. The list leaves the stack as its
+    // last child is taken.
+    void draw_list(ListRest& list) {
+        const std::optional<Visit> next = take_glyphs(list);
+        if (!next || list.next == list.end) frames_.pop_back();
+        if (next) visit(*next);
+    }
+
+    // Draws the children of a list from its cursor on while they are glyphs, and passes white
+    // space, which draws nothing but moves the cursor; the first other child is taken, the
+    // cursor past it, to be visited.
+    std::optional<Visit> take_glyphs(ListRest& list) {
+        while (list.next != list.end) {
+            const LayoutBox& child = *list.next++;
+            const double x = list.x;
+            list.x += list.scale * child.width;
+            if (const auto* g = child.as<BoxContent::Glyph>()) {
+                glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
+                continue;
+            }
+            if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) continue;
+            return Visit{&child, x, list.y, list.scale};
+        }
+        return std::nullopt;
+    }
+
+    // What the box draws itself, and its sequence onto the work stack unless it was all drawn;
+    // the box the sequence holds first is visited next in the same way, its own sequence above
+    // the rest.
+    void visit(const Visit& box) {
+        Visit v = box;
+        for (;;) {
+            const std::size_t first = steps_.size();
+            Sequence kids{*this, steps_, 0, std::nullopt};
             std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
                        v.box->content.value);
-        });
-    }
-    // `place` adds a sequence, which goes on top of the work stack unless it was all drawn.
-    template <class Place>
-    void queue(Place&& place) {
-        const std::size_t first = steps_.size();
-        Sequence kids{*this, steps_, first};
-        place(kids);
-        if (steps_.size() > first) frames_.push_back({first, first, steps_.size()});
+            if (kids.queued > 0) frames_.emplace_back(Entries{first, first, first + kids.queued});
+            if (!kids.held) return;
+            v = *kids.held;
+        }
     }
 
     // A glyph, the commonest box, is drawn without a visit through the box's kind.
@@ -509,14 +570,7 @@ class Walker {
             place_parts(c, at, kids);
             return;
         }
-        double cursor = at.x;
-        for (const LayoutBox& child : c.children) {
-            // White space draws nothing: it only moves the cursor.
-            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
-                kids.push_back(Visit{&child, cursor, at.y, at.scale});
-            }
-            cursor += at.scale * child.width;
-        }
+        kids.push_list(c.children, at);
     }
 
     // A list with places to break at: as any list, with the mark of each part before its first
@@ -1003,22 +1057,35 @@ class Walker {
 // for every child, the call costing about as much as the test.
 [[gnu::always_inline]] inline void Sequence::push_back(const Visit& visit) {
     // A glyph, the commonest child, is drawn without a visit through the box's kind.
-    if (steps.size() == first) {
+    if (at_first()) {
         if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
             walker.place(*g, visit, *this);
             return;
         }
+        held = visit;
+        return;
     }
     steps.emplace_back(visit);
+    ++queued;
 }
 
 template <class Item>
 void Sequence::push_back(const Item& item) {
-    if (steps.size() == first) {
+    if (at_first()) {
         walker.draw(item);
         return;
     }
     steps.emplace_back(item);
+    ++queued;
+}
+
+// Its first glyphs are drawn at once and its first other child held, as any sequence's would
+// be: only the children after that go on the work stack, and a list of glyphs takes no room there.
+void Sequence::push_list(const std::vector<LayoutBox>& children, const Visit& at) {
+    const LayoutBox* begin = children.data();
+    ListRest rest{begin, begin + children.size(), at.x, at.y, at.scale};
+    held = walker.take_glyphs(rest);
+    if (held && rest.next != rest.end) walker.frames_.emplace_back(rest);
 }
 
 }  // namespace
