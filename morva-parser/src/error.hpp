@@ -3,6 +3,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "morva-lexer/src/token.hpp"
@@ -43,6 +44,9 @@ class [[nodiscard]] Result : public std::expected<T, ParseError> {
   public:
     using Expected = std::expected<T, ParseError>;
     using Expected::Expected;
+    // Provided, as the base's is: `return {}` then builds the value without first zeroing the
+    // whole object, as value-initialisation does for a defaulted constructor.
+    Result() requires std::is_default_constructible_v<T> : Expected() {}
     Result(Expected other) : Expected(std::move(other)) {}  // NOLINT: implicit, as its base
 };
 
@@ -51,6 +55,8 @@ class [[nodiscard]] Status : public std::expected<void, ParseError> {
   public:
     using Expected = std::expected<void, ParseError>;
     using Expected::Expected;
+    // Provided, for the reason Result's is: nearly every reading ends in `return {}`.
+    Status() : Expected() {}
     Status(Expected other) : Expected(std::move(other)) {}  // NOLINT: implicit, as its base
 };
 
