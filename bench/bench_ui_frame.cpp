@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "src/base/element_ids.hpp"
 #include "ui/src/detail/window_state.hpp"
 #include "ui/src/testing/harness.hpp"
 #include "ui/src/ui.hpp"
@@ -39,7 +40,7 @@ const ui::Hsla kForeground = ui::rgb(0x0a0a0a), kMuted = ui::rgb(0x737373),
 
 ui::AnyElement document_row(int i) {
     return div()
-        .id("e11")
+        .id(quillora_desk::element_ids::document_row)
         .flex()
         .items_center()
         .p(8)
@@ -90,8 +91,14 @@ ui::AnyElement sidebar() {
 ui::AnyElement toolbar() {
     auto row = div().flex().items_center().gap(2).border_b(1).border_color(kBorder).py(4).px(8);
     for (int i = 0; i < 14; ++i)
-        row.child(div().id("e1").size(32).flex().items_center().justify_center().rounded(6).child(
-            ui::svg("icons/bold.svg").size(16).text_color(kForeground)));
+        row.child(div()
+                      .id(quillora_desk::element_ids::tool_button)
+                      .size(32)
+                      .flex()
+                      .items_center()
+                      .justify_center()
+                      .rounded(6)
+                      .child(ui::svg("icons/bold.svg").size(16).text_color(kForeground)));
     return row;
 }
 

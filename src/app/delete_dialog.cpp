@@ -7,6 +7,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/i18n/i18n.hpp"
 
 namespace quillora_desk::app {
@@ -41,12 +42,14 @@ ui::AnyElement render_delete_dialog(const Overlay::ConfirmDelete& confirm,
                        .text_color(theme.muted_foreground)
                        .child(ui::text(
                            i18n::t_args(view.shared.locale, "delete.description", "title", title))))
-            .child(frames::button_row()
-                       .mt(ui::Length(8.f))
-                       .child(dialog_action("e22", view.t("delete.cancel"), false, buttons.cancel,
-                                            focused, &AppState::close_overlay, view))
-                       .child(dialog_action("e23", view.t("delete.confirm"), true, buttons.confirm,
-                                            focused, &AppState::confirm_delete, view)));
+            .child(
+                frames::button_row()
+                    .mt(ui::Length(8.f))
+                    .child(dialog_action(element_ids::delete_cancel, view.t("delete.cancel"), false,
+                                         buttons.cancel, focused, &AppState::close_overlay, view))
+                    .child(dialog_action(element_ids::delete_confirm, view.t("delete.confirm"),
+                                         true, buttons.confirm, focused, &AppState::confirm_delete,
+                                         view)));
     return frames::dialog_frame(frames::backdrop(view.shared.dark), std::move(panel));
 }
 

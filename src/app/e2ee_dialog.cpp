@@ -8,6 +8,7 @@
 #include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
@@ -80,17 +81,19 @@ ui::AnyElement render_e2ee_dialog(const E2eeDialogState& e2ee, const DialogFocus
                     .text_size(12)
                     .text_color(theme.muted_foreground)
                     .child(ui::text(view.t("e2ee.warning"))));
-    panel.child(frames::button_row()
-                    .child(dialog_action("e32", view.t("e2ee.cancel"), false, buttons.cancel,
-                                         focused, &AppState::close_overlay, view))
-                    .child(dialog_action(
-                        "e33", view.t(enabled ? "e2ee.lock" : "e2ee.enable"), true, buttons.confirm,
-                        focused,
-                        [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
-                            s.submit_field(FieldKind::Passphrase, w, c);
-                        },
-                        view)));
-    return frames::dialog_frame(closing_backdrop("e31", view), std::move(panel));
+    panel.child(
+        frames::button_row()
+            .child(dialog_action(element_ids::encryption_cancel, view.t("e2ee.cancel"), false,
+                                 buttons.cancel, focused, &AppState::close_overlay, view))
+            .child(dialog_action(
+                element_ids::encryption_confirm, view.t(enabled ? "e2ee.lock" : "e2ee.enable"),
+                true, buttons.confirm, focused,
+                [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                    s.submit_field(FieldKind::Passphrase, w, c);
+                },
+                view)));
+    return frames::dialog_frame(closing_backdrop(element_ids::encryption_backdrop, view),
+                                std::move(panel));
 }
 
 }  // namespace quillora_desk::app

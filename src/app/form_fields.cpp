@@ -7,6 +7,7 @@
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -118,7 +119,7 @@ ui::AnyElement field_element(const ViewContext& view, const std::optional<ui::Fo
     const float font_size = look.font_size;
     ui::Div box =
         ui::div()
-            .id("e2")
+            .id(element_ids::form_field)
             .name(field_name(kind, digit))
             .track_focus(f.focus)
             .h(ui::Length(look.height))

@@ -9,6 +9,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/language_rows.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/base/text.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -83,7 +84,7 @@ ui::AnyElement language_button(const ViewContext& view) {
     const bool hovered = view.shared.hovered == "landing-lang";
     ui::Div button =
         ui::div()
-            .id("e3")
+            .id(element_ids::landing_language_button)
             .size(ui::Length(28.f))
             .flex()
             .items_center()
@@ -138,7 +139,7 @@ ui::AnyElement navigation(const ViewContext& view) {
                    .text_color(quiet_text())
                    .child(ui::text(upper(view, "landing.nav.about"))))
         .child(ui::div()
-                   .id("e4")
+                   .id(element_ids::get_started_button)
                    .px(ui::Length(12.f))
                    .py(ui::Length(6.f))
                    .rounded(theme.radius - 4)
@@ -253,7 +254,7 @@ ui::Div language_menu(const ViewContext& view, std::optional<MenuEntry> highligh
                                  .bg(theme.popup_bg)
                                  .text_size(14)
                                  .text_color(theme.popup_text),
-                             "e5", &language_row,
+                             element_ids::landing_language_row, &language_row,
                              on_language ? std::optional(highlighted->index) : std::nullopt, view);
 }
 

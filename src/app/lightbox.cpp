@@ -5,6 +5,7 @@
 
 #include "src/app/app_state.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/preview/typography.hpp"
 #include "src/theme/theme.hpp"
 
@@ -31,7 +32,7 @@ ui::Size lightbox_image_box(ui::Size viewport) {
 ui::AnyElement render_lightbox(const Overlay::Lightbox& image, const ViewContext& view) {
     const ui::Size box = lightbox_image_box(view.shared.viewport);
     return ui::div()
-        .id("e24")
+        .id(element_ids::lightbox)
         .absolute()
         .inset_0()
         .flex()

@@ -10,6 +10,7 @@
 #include "src/app/settings_menu.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 
@@ -80,7 +81,7 @@ ui::AnyElement render_overlays(OverlayState& overlays, const EditorPageState& pa
     // Neither the layer nor its first child takes clicks: the page beneath gets them.
     ui::Div layer = ui::div().name("overlays").absolute().inset_0().child(ui::div().size_full());
     if (overlays.settings_open) {
-        layer.child(menu_backdrop("e21", view));
+        layer.child(menu_backdrop(element_ids::settings_backdrop, view));
         layer.child(holding_menu_keys(render_settings_menu(view, highlighted), view));
     } else if (overlays.toolbar_menu_open) {
         layer.child(menu_backdrop("toolbar-menu-backdrop", view));

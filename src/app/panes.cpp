@@ -12,6 +12,7 @@
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/bench_state.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/look_ahead.hpp"
 #include "src/preview/preview.hpp"
@@ -45,7 +46,7 @@ ui::Div full_window_button(const EditorPageState& page, const ViewContext& view)
     const theme::Theme& theme = view.theme;
     const bool hovered = view.shared.hovered == "preview-full";
     ui::Div full = ui::div()
-                       .id("e16")
+                       .id(element_ids::full_window_button)
                        .size(ui::Length(28.f))
                        .flex()
                        .items_center()

@@ -13,6 +13,7 @@
 #include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/base/text.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -79,7 +80,7 @@ ui::Div result_list(SearchPaletteState& search, const std::vector<std::size_t>& 
         }
         if (hidden > 0) list.child(spacer(std::exchange(hidden, 0.f)));
         list.child(frames::palette_row(view.theme, k == search.selected)
-                       .id("e25")
+                       .id(element_ids::search_result_row)
                        .on_click(view.cx.listener(
                            [d](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                ui::Context<AppState>& c) { s.open_result(d, w, c); }))
@@ -127,7 +128,7 @@ ui::AnyElement render_search_palette(SearchPaletteState& search,
                        .child(field_element(view, focused, search.field, FieldKind::Search, 0,
                                             {view.t("search.placeholder"), 40, 14, {}})))
             .child(widgets::kbd("ESC", theme));
-    return frames::palette_frame(closing_backdrop("e26", view),
+    return frames::palette_frame(closing_backdrop(element_ids::search_backdrop, view),
                                  frames::palette_panel(theme, true)
                                      .name("search-palette")
                                      .font_family(std::string(widgets::UI_FONT))

@@ -7,6 +7,7 @@
 #include "src/app/language_rows.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -64,7 +65,7 @@ ui::AnyElement language_submenu(const ViewContext& view, std::optional<std::size
                                  .top(ui::Length(6.f))
                                  .right(ui::Length(MENU_WIDTH))
                                  .w(ui::Length(132.f)),
-                             "e18", &language_row, highlighted, view);
+                             element_ids::settings_language_row, &language_row, highlighted, view);
 }
 
 // A row of the menu, with the keyboard's highlight when it is on `entry`.
@@ -82,7 +83,7 @@ ui::Div render_settings_menu(const ViewContext& view, std::optional<MenuEntry> h
     ui::Div panel = toolbar_menu_panel(theme).name("settings-menu").right(ui::Length(MENU_MARGIN));
     panel.child(
         entry_row(Kind::Languages, highlighted, view)
-            .id("e17")
+            .id(element_ids::settings_languages_row)
             .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
                                           ui::Context<AppState>& c) { s.toggle_language_menu(c); }))
             .child(widgets::icon("languages", 16, theme.popup_text))
@@ -96,7 +97,7 @@ ui::Div render_settings_menu(const ViewContext& view, std::optional<MenuEntry> h
     }
     // The row names the theme a click switches to.
     panel.child(entry_row(Kind::Theme, highlighted, view)
-                    .id("e19")
+                    .id(element_ids::settings_theme_row)
                     .name("settings-theme")
                     .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
                                                   ui::Context<AppState>& c) { s.toggle_dark(c); }))
@@ -108,7 +109,7 @@ ui::Div render_settings_menu(const ViewContext& view, std::optional<MenuEntry> h
                     .child(ui::text(view.t("toolbar.about"))));
     panel.child(ui::div().h(ui::Length(1.f)).my(ui::Length(4.f)).bg(theme.border));
     panel.child(entry_row(Kind::Logout, highlighted, view)
-                    .id("e20")
+                    .id(element_ids::settings_logout_row)
                     .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
                                                   ui::Context<AppState>& c) { s.log_out(c); }))
                     .child(widgets::icon("log-out", 16, theme.popup_text))

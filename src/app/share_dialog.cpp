@@ -7,6 +7,7 @@
 #include "src/app/form_fields.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/i18n/i18n.hpp"
 
 namespace quillora_desk::app {
@@ -42,12 +43,15 @@ ui::AnyElement render_share_dialog(const ShareDialogState& share, const DialogFo
             .child(field_element(view, focused, share.username, FieldKind::Username, 0,
                                  {view.t("share.usernamePlaceholder"), 36, 14, {}}))
             // Publishing reads nothing, not even the username field: it only closes the dialog.
-            .child(frames::button_row()
-                       .child(dialog_action("e29", view.t("share.cancel"), false, buttons.cancel,
-                                            focused, &AppState::close_overlay, view))
-                       .child(dialog_action("e30", view.t("share.publish"), true, buttons.confirm,
-                                            focused, &AppState::close_overlay, view)));
-    return frames::dialog_frame(closing_backdrop("e28", view), std::move(panel));
+            .child(
+                frames::button_row()
+                    .child(dialog_action(element_ids::share_cancel, view.t("share.cancel"), false,
+                                         buttons.cancel, focused, &AppState::close_overlay, view))
+                    .child(dialog_action(element_ids::share_publish, view.t("share.publish"), true,
+                                         buttons.confirm, focused, &AppState::close_overlay,
+                                         view)));
+    return frames::dialog_frame(closing_backdrop(element_ids::share_backdrop, view),
+                                std::move(panel));
 }
 
 }  // namespace quillora_desk::app

@@ -13,6 +13,7 @@
 #include "src/app/sidebar_rows.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -113,7 +114,7 @@ ui::AnyElement sidebar_header(const ViewContext& view) {
 ui::AnyElement search_box(const ViewContext& view) {
     const theme::Theme& theme = view.theme;
     return ui::div()
-        .id("e10")
+        .id(element_ids::search_box)
         .w_full()
         .h(ui::Length(36.f))
         .flex()
@@ -142,7 +143,7 @@ ui::AnyElement search_box(const ViewContext& view) {
 // The button that asks to delete the row's document.
 ui::AnyElement delete_button(std::size_t index, const ViewContext& view) {
     return ui::div()
-        .id("e12")
+        .id(element_ids::delete_button)
         .size(ui::Length(28.f))
         .flex_shrink_0()
         .flex()
@@ -166,7 +167,7 @@ ui::AnyElement document_row(std::size_t index, const ViewContext& view) {
     const bool is_active = view.shared.workspace.active == index;
     const bool is_hovered = view.shared.hovered == name;
     ui::Div row = ui::div()
-                      .id("e11")
+                      .id(element_ids::document_row)
                       .relative()
                       .flex()
                       .flex_row()

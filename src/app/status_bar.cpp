@@ -7,6 +7,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/editor_page.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -52,7 +53,7 @@ ui::AnyElement encryption_indicator(const ViewContext& view) {
     const ui::Hsla color =
         verified ? theme::oklch(0.63f, 0.16f, 145, 1) : view.theme.muted_foreground;
     return ui::div()
-        .id("e15")
+        .id(element_ids::encryption_indicator)
         .flex()
         .flex_row()
         .items_center()

@@ -7,6 +7,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/overlay_frames.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -22,7 +23,7 @@ ui::AnyElement render_switcher(const SwitcherState& switcher, const ViewContext&
         const docs::Doc& doc = docs[k];
         list.child(
             frames::palette_row(theme, k == switcher.selected)
-                .id("e27")
+                .id(element_ids::switcher_row)
                 .on_click(
                     view.cx.listener([k](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                          ui::Context<AppState>& c) { s.open_result(k, w, c); }))

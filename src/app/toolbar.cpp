@@ -12,6 +12,7 @@
 #include "src/app/settings_menu.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -141,7 +142,7 @@ ui::AnyElement tool_button(const ViewContext& view, std::string hover_name, std:
                            std::string tooltip_text, ToolAction action) {
     const theme::Theme& theme = view.theme;
     const bool is_hovered = view.shared.hovered == hover_name;
-    ui::Div box = tool_box("e1", hover_name, theme, is_hovered);
+    ui::Div box = tool_box(element_ids::tool_button, hover_name, theme, is_hovered);
     box.on_hover(hover_handler(view.cx.weak_entity(), hover_name))
         .on_click([weak = view.cx.weak_entity(), action](const ui::ClickEvent&, ui::Window& window,
                                                          ui::App& app) {
@@ -191,7 +192,7 @@ void apply_format(EditorView& view, const FormatAction& action, ui::Window& wind
 ui::AnyElement format_button(const FormatButton& button, const ViewContext& view) {
     const std::string hover_name(button.hover_name);
     const bool is_hovered = view.shared.hovered == hover_name;
-    ui::Div box = tool_box("e13", hover_name, view.theme, is_hovered);
+    ui::Div box = tool_box(element_ids::format_button, hover_name, view.theme, is_hovered);
     box.on_hover(hover_handler(view.cx.weak_entity(), hover_name))
         .on_click([editor = view.shared.workspace.editor.downgrade(), action = button.action()](
                       const ui::ClickEvent&, ui::Window& window, ui::App& app) {
@@ -330,7 +331,8 @@ ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& vi
         [](AppState& s, ui::Window& w, ui::Context<AppState>& c) { s.open_share(w, c); }));
     // The settings button never shows a tooltip.
     row.child(
-        tool_box("e14", "tb-settings", theme, view.shared.hovered == "tb-settings")
+        tool_box(element_ids::settings_button, "tb-settings", theme,
+                 view.shared.hovered == "tb-settings")
             .on_hover(hover_handler(view.cx.weak_entity(), "tb-settings"))
             .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
                                           ui::Context<AppState>& c) { s.toggle_settings(w, c); }))

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/base/element_ids.hpp"
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"
@@ -381,7 +382,7 @@ ui::AnyElement block_image(const std::string& url, const std::string& alt, Image
     if (!resources::Assets::find(url)) return missing_image(url, alt, theme);
     return ui::div().w_full().flex().flex_row().justify_center().child(
         ui::img(url)
-            .id("e1")
+            .id(element_ids::preview_image)
             .w(ui::Length(COLUMN_WIDTH))
             .max_h(ui::Length(420.f))
             .object_fit(ui::ObjectFit::Contain)

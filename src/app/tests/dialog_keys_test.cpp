@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -33,8 +34,8 @@ TEST_F(DialogKeysTest, KeysInADialogNeverReachTheDocumentBehindIt) {
         std::function<void()> open;
         bool enter;
     } dialogs[] = {
-        {"delete", [&] { click("e12"); }, true},
-        {"encryption", [&] { click("e15"); }, true},
+        {"delete", [&] { click(element_ids::delete_button); }, true},
+        {"encryption", [&] { click(element_ids::encryption_indicator); }, true},
         {"share", [&] { click("tb-share"); }, true},
         {"switcher", [&] { press("alt-tab"); }, false},
         {"lightbox",
@@ -77,7 +78,7 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     EXPECT_TRUE(focused(state().overlays.share.username.focus));
     press("tab");
     EXPECT_TRUE(focused(buttons.cancel));
-    EXPECT_TRUE(h().find("e29")) << "ringed";
+    EXPECT_TRUE(h().find(element_ids::share_cancel)) << "ringed";
     press("tab");
     EXPECT_TRUE(focused(buttons.confirm));
     press("tab");
@@ -89,7 +90,7 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     EXPECT_FALSE(state().overlays.dialog);
 
     // The delete confirmation starts on its cancel button; Tab, then Enter deletes.
-    click("e12");
+    click(element_ids::delete_button);
     EXPECT_TRUE(focused(buttons.cancel));
     press("tab");
     press("enter");
@@ -97,7 +98,7 @@ TEST_F(DialogKeysTest, TabGoesRoundTheControlsAndEnterWorksTheFocusedButton) {
     EXPECT_EQ(workspace().docs.size(), 5u);
 
     // Encryption: the two fields, then the two buttons.
-    click("e15");
+    click(element_ids::encryption_indicator);
     EXPECT_TRUE(focused(state().overlays.e2ee.passphrase.focus));
     press("tab");
     EXPECT_TRUE(focused(state().overlays.e2ee.confirm.focus));

@@ -7,6 +7,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/app/toolbar_layout.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
 #include "src/math/formula.hpp"
@@ -95,24 +96,24 @@ TEST_F(EditorPageTest, HoverNamesFollowThePointerWithoutUndoingTheNextEntry) {
 
 TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
     open();
-    EXPECT_EQ(h().find_all("e11").size(), 6u);
-    EXPECT_EQ(h().find_all("e12").size(), 1u);  // the active row's
-    h().hover("e11", 3);
+    EXPECT_EQ(h().find_all(element_ids::document_row).size(), 6u);
+    EXPECT_EQ(h().find_all(element_ids::delete_button).size(), 1u);  // the active row's
+    h().hover(element_ids::document_row, 3);
     h().run_until_parked();
     EXPECT_EQ(shared().hovered, "doc-3");
-    EXPECT_EQ(h().find_all("e12").size(), 2u);
+    EXPECT_EQ(h().find_all(element_ids::delete_button).size(), 2u);
 
-    h().click("e12", 1);
+    h().click(element_ids::delete_button, 1);
     h().run_until_parked();
     ASSERT_TRUE(state().overlays.dialog);
     ASSERT_TRUE(state().overlays.dialog->is<Overlay::ConfirmDelete>());
     EXPECT_EQ(std::get<Overlay::ConfirmDelete>(state().overlays.dialog->value).index, 3u);
     EXPECT_EQ(workspace().active, 0u) << "the delete button's click is its own";
 
-    h().click("e22");  // the dialog covers the page until it is cancelled
+    h().click(element_ids::delete_cancel);  // the dialog covers the page until it is cancelled
     h().run_until_parked();
     EXPECT_FALSE(state().overlays.dialog);
-    h().click("e11", 2);
+    h().click(element_ids::document_row, 2);
     h().run_until_parked();
     EXPECT_EQ(workspace().active, 2u);
     EXPECT_EQ(editor().text(), workspace().docs[2].content);
@@ -120,7 +121,7 @@ TEST_F(EditorPageTest, RowsShowTheirDeleteButtonWhenActiveOrHovered) {
 
 TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
     open();
-    const std::vector<ui::testing::Found> all = h().find_all("e11");
+    const std::vector<ui::testing::Found> all = h().find_all(element_ids::document_row);
     ASSERT_EQ(all.size(), 6u);
     const float top = all[0].bounds.top();
     const float pitch = all[1].bounds.top() - top;
@@ -132,7 +133,7 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
         s.shared.workspace.docs.assign(COUNT, first);
         cx.notify();
     });
-    EXPECT_LT(h().find_all("e11").size(), 60u);
+    EXPECT_LT(h().find_all(element_ids::document_row).size(), 60u);
     // The list is as tall as all its rows would make it.
     const float view = h().bounds("doc-scroll").size.height;
     EXPECT_NEAR(state().page.sidebar_scroll.max_offset().height + view,
@@ -150,7 +151,7 @@ TEST_F(EditorPageTest, TheDocumentListBuildsOnlyTheRowsInViewWhereTheyWouldBe) {
     EXPECT_NEAR(h().bounds(name).top(), top + static_cast<float>(middle) * pitch + offset, 0.25f);
     h().hover(name);
     EXPECT_EQ(shared().hovered, "doc-" + std::to_string(middle));
-    const auto buttons = h().find_all("e12");
+    const auto buttons = h().find_all(element_ids::delete_button);
     ASSERT_EQ(buttons.size(), 1u) << "the active row is out of view";
     EXPECT_GE(buttons[0].bounds.top(), h().bounds(name).top());
     EXPECT_LE(buttons[0].bounds.bottom(), h().bounds(name).bottom());
@@ -165,7 +166,7 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     });
     h().draw(true);
     EXPECT_TRUE(h().find("no-documents"));
-    EXPECT_TRUE(h().find_all("e11").empty());
+    EXPECT_TRUE(h().find_all(element_ids::document_row).empty());
 }
 
 TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissed) {
@@ -445,7 +446,7 @@ TEST_F(EditorPageTest, TheSidebarHeaderLeavesRoomOnlyForButtonsInsideTheWindow) 
 TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialogs) {
     open();
     with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.search.field.text = "typed"; });
-    h().click("e10");
+    h().click(element_ids::search_box);
     h().run_until_parked();
     ASSERT_TRUE(state().overlays.dialog);
     EXPECT_TRUE(state().overlays.dialog->is<Overlay::Search>());
@@ -454,7 +455,7 @@ TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialo
 
     h().key("escape");  // the palette covers the page until it is closed
     with_state([](AppState& s, ui::Context<AppState>&) { s.overlays.e2ee.error = "old"; });
-    h().click("e15");
+    h().click(element_ids::encryption_indicator);
     h().run_until_parked();
     EXPECT_TRUE(state().overlays.dialog->is<Overlay::E2ee>());
     EXPECT_FALSE(state().overlays.e2ee.error);
@@ -463,10 +464,10 @@ TEST_F(EditorPageTest, TheSearchBoxOpensThePaletteAndTheStatusBarClicksOpenDialo
 TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
     open();
     const ui::Bounds pane = h().bounds("preview-pane");
-    const ui::Bounds button = h().bounds("e16");
+    const ui::Bounds button = h().bounds(element_ids::full_window_button);
     EXPECT_FLOAT_EQ(button.right(), pane.left() - 8);
     EXPECT_FLOAT_EQ(button.top(), pane.top() + 8);
-    h().click("e16");
+    h().click(element_ids::full_window_button);
     h().run_until_parked();
     EXPECT_TRUE(state().page.fullscreen);
 }
@@ -498,7 +499,7 @@ TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace)
         EXPECT_NEAR(-scroll.offset().y / scroll.max_offset().height, fraction, 0.002f) << how;
     };
     for (const bool by_escape : {false, true}) {
-        h().click("e16");
+        h().click(element_ids::full_window_button);
         h().run_until_parked();
         ASSERT_TRUE(state().page.fullscreen);
         EXPECT_FALSE(h().find("sidebar"));
@@ -519,7 +520,7 @@ TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace)
         if (by_escape) {
             h().key("escape");
         } else {
-            h().click("e16");
+            h().click(element_ids::full_window_button);
         }
         h().run_until_parked();
         EXPECT_FALSE(state().page.fullscreen);
@@ -530,7 +531,7 @@ TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace)
 
     // The toolbar's toggles leave the full window for what they name.
     const auto leave_by = [&](std::string_view toggle) {
-        h().click("e16");
+        h().click(element_ids::full_window_button);
         h().run_until_parked();
         h().click(toggle);
         h().run_until_parked();
@@ -553,7 +554,8 @@ TEST_F(EditorPageTest, AtTheSmallestWindowTheSidebarGivesWayToThePanes) {
     // Half the window each, beside the one-pixel divider.
     EXPECT_GE(h().bounds("editor-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
     EXPECT_GE(h().bounds("preview-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
-    EXPECT_EQ(h().find_all("e13").size(), 9u) << "every formatting button is in the row";
+    EXPECT_EQ(h().find_all(element_ids::format_button).size(), 9u)
+        << "every formatting button is in the row";
     EXPECT_TRUE(h().find("tb-image"));
     EXPECT_FALSE(h().find("tb-more"));
 
@@ -605,7 +607,7 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     EXPECT_EQ(state().page.blocks.cache->second->size(), 4u);
 
     // Clicking the picture opens the image dialog with its source and text.
-    h().click("e1", h().find_all("e1").size() - 1);
+    h().click(element_ids::preview_image, h().find_all(element_ids::preview_image).size() - 1);
     h().run_until_parked();
     ASSERT_TRUE(state().overlays.dialog);
     ASSERT_TRUE(state().overlays.dialog->is<Overlay::Lightbox>());

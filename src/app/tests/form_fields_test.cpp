@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -35,7 +36,7 @@ class FormFieldsTest : public testing::PageTest {
             s.overlays.e2ee.confirm.text = std::move(confirmation);
             cx.notify();
         });
-        h().click("e33");
+        h().click(element_ids::encryption_confirm);
         h().run_until_parked();
     }
 };
@@ -163,8 +164,8 @@ TEST_F(FormFieldsTest, PassphrasesAreMaskedAndCheckedForLengthThenEquality) {
     // Enabled: no fields, and Lock closes without changing anything.
     open_e2ee();
     EXPECT_FALSE(h().find("field-passphrase"));
-    EXPECT_EQ(h().find("e33")->text, i18n::t(2, "e2ee.lock"));
-    h().click("e33");
+    EXPECT_EQ(h().find(element_ids::encryption_confirm)->text, i18n::t(2, "e2ee.lock"));
+    h().click(element_ids::encryption_confirm);
     h().run_until_parked();
     EXPECT_FALSE(state().overlays.dialog);
     EXPECT_TRUE(shared().e2ee_enabled);

@@ -8,6 +8,7 @@
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/base/text.hpp"
 
 namespace quillora_desk::app {
@@ -77,7 +78,7 @@ class LandingPageTest : public testing::PageTest {
 TEST_F(LandingPageTest, TextsAreUpperCasedAndTheHeadlineScalesWithTheWindow) {
     EXPECT_EQ(h().find("landing-brand")->text, "QUILLORA");
     EXPECT_EQ(h().find("landing-about")->text, "ABOUT");
-    EXPECT_EQ(h().find("e4")->text, "GET STARTED");
+    EXPECT_EQ(h().find(element_ids::get_started_button)->text, "GET STARTED");
     EXPECT_EQ(h().find("landing-headline")->text, "WRITE.NOTHING ELSE.");
     EXPECT_EQ(h().find("landing-cta")->text, "START WRITING FREE");
     EXPECT_FLOAT_EQ(h().find("landing-headline")->text_style.font_size, 179.2f);
@@ -98,21 +99,22 @@ TEST_F(LandingPageTest, TextsAreUpperCasedAndTheHeadlineScalesWithTheWindow) {
 
 TEST_F(LandingPageTest, TheLanguageMenuChoosesAndGetStartedSignsIn) {
     EXPECT_FALSE(h().find("landing-lang-menu"));
-    click("e3");
-    ASSERT_EQ(h().find_all("e5").size(), 3u);
-    EXPECT_EQ(h().find("e5", 2)->text, "日本語");
-    click("e5", 0);  // the language already in use still writes and closes
+    click(element_ids::landing_language_button);
+    ASSERT_EQ(h().find_all(element_ids::landing_language_row).size(), 3u);
+    EXPECT_EQ(h().find(element_ids::landing_language_row, 2)->text, "日本語");
+    click(element_ids::landing_language_row,
+          0);  // the language already in use still writes and closes
     EXPECT_EQ(read(data_dir() / "settings.json"), R"({"dark":false,"locale":"en"})");
     EXPECT_FALSE(h().find("landing-lang-menu"));
     click("landing-about");
     EXPECT_EQ(state().route, Route::Landing);
-    click("e4");
+    click(element_ids::get_started_button);
     EXPECT_EQ(state().route, Route::Auth);
     EXPECT_TRUE(h().find("auth"));
 }
 
 TEST_F(LandingPageTest, TheLanguageMenuHoldsTheKeyboard) {
-    click("e3");
+    click(element_ids::landing_language_button);
     const auto press = [&](std::string_view key) {
         h().key(key);
         h().run_until_parked();
@@ -128,7 +130,7 @@ TEST_F(LandingPageTest, TheLanguageMenuHoldsTheKeyboard) {
     press("enter");
     EXPECT_EQ(state().shared.locale, 0);
     EXPECT_FALSE(h().find("landing-lang-menu"));
-    click("e3");
+    click(element_ids::landing_language_button);
     press("escape");
     EXPECT_FALSE(h().find("landing-lang-menu"));
     EXPECT_EQ(state().route, Route::Landing);
@@ -169,8 +171,8 @@ TEST_F(LandingPageTest, EveryLanguageIsPaintedInPartAsItWouldBePaintedWhole) {
     // The headline's ideographs are filled from outlines of the face that the tagline also uses
     // at a small size; the harness compares every frame painted in part with it painted whole.
     for (const std::size_t language : {1u, 2u, 0u}) {
-        click("e3");
-        click("e5", language);
+        click(element_ids::landing_language_button);
+        click(element_ids::landing_language_row, language);
         EXPECT_EQ(state().shared.locale, language);
     }
     h().expect_partial_frames_whole();

@@ -7,6 +7,7 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/lightbox.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
 #include "src/widgets/key_hints.hpp"
@@ -46,44 +47,44 @@ class OverlaysTest : public testing::PageTest {
 
 TEST_F(OverlaysTest, WithoutMenuOrDialogTheLayerTakesNoClicks) {
     ASSERT_TRUE(h().find("overlays"));
-    click("e11", 2);
+    click(element_ids::document_row, 2);
     EXPECT_EQ(workspace().active, 2u);
 }
 
 TEST_F(OverlaysTest, LanguageChoicesAlwaysWriteTheSettingsAndCloseBothMenus) {
-    click("e14");
-    click("e17");
+    click(element_ids::settings_button);
+    click(element_ids::settings_languages_row);
     ASSERT_TRUE(h().find("language-menu"));
-    EXPECT_EQ(h().find_all("e18").size(), 3u);
-    EXPECT_EQ(h().find("e18", 1)->text, "中文");
-    click("e18", 0);  // English again
+    EXPECT_EQ(h().find_all(element_ids::settings_language_row).size(), 3u);
+    EXPECT_EQ(h().find(element_ids::settings_language_row, 1)->text, "中文");
+    click(element_ids::settings_language_row, 0);  // English again
     EXPECT_EQ(read(settings_path()), R"({"dark":false,"locale":"en"})");
     EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_FALSE(shared().language_menu_open);
 
-    click("e14");
-    click("e17");
-    click("e18", 2);
+    click(element_ids::settings_button);
+    click(element_ids::settings_languages_row);
+    click(element_ids::settings_language_row, 2);
     EXPECT_EQ(read(settings_path()), R"({"dark":false,"locale":"ja"})");
-    click("e14");
-    EXPECT_EQ(h().find("e17")->text, i18n::t(2, "toolbar.language"));
+    click(element_ids::settings_button);
+    EXPECT_EQ(h().find(element_ids::settings_languages_row)->text, i18n::t(2, "toolbar.language"));
 }
 
 TEST_F(OverlaysTest, TheThemeRowNamesTheTargetAndKeepsTheSubmenuOpenForNextTime) {
-    click("e14");
+    click(element_ids::settings_button);
     EXPECT_EQ(h().find("settings-theme")->text, "Dark mode");
-    click("e17");
-    click("e19");
+    click(element_ids::settings_languages_row);
+    click(element_ids::settings_theme_row);
     EXPECT_TRUE(shared().dark);
     EXPECT_EQ(read(settings_path()), R"({"dark":true,"locale":"en"})");
     EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_TRUE(shared().language_menu_open);
-    click("e14");
+    click(element_ids::settings_button);
     EXPECT_TRUE(h().find("language-menu"));
     EXPECT_EQ(h().find("settings-theme")->text, "Light mode");
     EXPECT_TRUE(h().find("settings-about")->id.empty()) << "the about row does nothing";
 
-    click("e20");
+    click(element_ids::settings_logout_row);
     EXPECT_EQ(state().route, Route::Landing);
     EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_TRUE(h().find("landing"));
@@ -95,7 +96,7 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
     using Kind = MenuEntry::Kind;
     const std::string text = editor().text();
     const auto highlighted = [&] { return state().highlighted_menu_entry(); };
-    click("e14");
+    click(element_ids::settings_button);
     press("up");
     EXPECT_EQ(highlighted(), (MenuEntry{Kind::Logout, 0})) << "from no row, up goes to the last";
     press("enter");
@@ -103,7 +104,7 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
     EXPECT_EQ(editor().text(), text);
     change([](AppState& s) { s.route = Route::Editor; });
 
-    click("e14");
+    click(element_ids::settings_button);
     for (const char* key : {"q", "shift-q", "backspace", "tab", "space"}) press(key);
     EXPECT_FALSE(highlighted());
     press("down");
@@ -117,14 +118,14 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
     press("down");
     press("down");
     EXPECT_EQ(highlighted(), (MenuEntry{Kind::Language, 1}));
-    EXPECT_EQ(h().find("e18", 1)->text, "中文");
+    EXPECT_EQ(h().find(element_ids::settings_language_row, 1)->text, "中文");
     press("enter");
     EXPECT_EQ(shared().locale, 1);
     EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_EQ(editor().text(), text) << "no key reached the document";
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
 
-    click("e14");
+    click(element_ids::settings_button);
     press("escape");
     EXPECT_FALSE(state().overlays.settings_open);
     EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
@@ -133,7 +134,7 @@ TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
 }
 
 TEST_F(OverlaysTest, ADialogOverTheMenuPaintsAboveItAndOneEscapeClosesBoth) {
-    click("e14");
+    click(element_ids::settings_button);
     press("ctrl-k");
     ASSERT_TRUE(h().find("settings-menu"));
     ASSERT_TRUE(h().find("search-palette"));
@@ -162,12 +163,12 @@ TEST_F(OverlaysTest, ShareNamesTheHandleAndPublishOnlyCloses) {
     h().draw(true);
     EXPECT_EQ(h().find("share-publish-as")->text, "Publishing as @—");
     const auto docs_before = workspace().docs;
-    click("e30");
+    click(element_ids::share_publish);
     EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().docs, docs_before);
     EXPECT_EQ(state().overlays.share.username.text, "bob");
     open_share();
-    click("e29");
+    click(element_ids::share_cancel);
     EXPECT_FALSE(state().overlays.dialog);
     open_share();
     h().click_at({20, 780});
@@ -188,7 +189,7 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     h().click_at({20, 780});  // the backdrop does not close this one
     h().run_until_parked();
     ASSERT_TRUE(state().overlays.dialog);
-    click("e23");
+    click(element_ids::delete_confirm);
     EXPECT_EQ(workspace().active, 0u);
     EXPECT_EQ(workspace().docs[0].title, "B");
     EXPECT_EQ(editor().text(), "text B");
@@ -196,19 +197,19 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     EXPECT_FALSE(state().overlays.dialog);
 
     change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{1, "c"}}; });
-    click("e23");
+    click(element_ids::delete_confirm);
     EXPECT_EQ(workspace().active, 0u) << "the last goes: the new last is active";
     EXPECT_EQ(editor().text(), "text B");
 
     change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{5, "gone"}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"\"? This action cannot be undone.");
-    click("e23");
+    click(element_ids::delete_confirm);
     EXPECT_EQ(workspace().docs.size(), 1u) << "a position past the end removes nothing";
     EXPECT_FALSE(state().overlays.dialog);
 
     change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0, "b"}}; });
-    click("e23");
+    click(element_ids::delete_confirm);
     EXPECT_TRUE(workspace().docs.empty());
     EXPECT_FALSE(workspace().active);
     EXPECT_EQ(editor().text(), "");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 #include "src/docs/docs_json.hpp"
 
 namespace quillora_desk::app {
@@ -84,7 +85,7 @@ TEST_F(WindowKeysTest, AltNMakesADocumentWithOrWithoutCommand) {
 // deletes the document the dialog names.
 TEST_F(WindowKeysTest, AltNDoesNothingBehindADialogAMenuOrOffTheEditorPage) {
     const std::vector<docs::Doc> before = workspace().docs;
-    h().click("e12", 0);  // the active row's delete button
+    h().click(element_ids::delete_button, 0);  // the active row's delete button
     h().run_until_parked();
     ASSERT_TRUE(state().overlays.dialog);
     ASSERT_TRUE(state().overlays.dialog->is<Overlay::ConfirmDelete>());
@@ -94,7 +95,7 @@ TEST_F(WindowKeysTest, AltNDoesNothingBehindADialogAMenuOrOffTheEditorPage) {
     EXPECT_EQ(h().find("delete-description")->text, "Are you sure you want to delete \"" +
                                                         before[0].title +
                                                         "\"? This action cannot be undone.");
-    h().click("e23");
+    h().click(element_ids::delete_confirm);
     h().run_until_parked();
     ASSERT_EQ(workspace().docs.size(), before.size() - 1);
     EXPECT_EQ(workspace().docs[0].id, before[1].id) << "the document named is the one deleted";
@@ -107,7 +108,7 @@ TEST_F(WindowKeysTest, AltNDoesNothingBehindADialogAMenuOrOffTheEditorPage) {
     press("ctrl-k");
     alt_n_makes_none("behind the search palette");
     press("escape");
-    h().click("e14");
+    h().click(element_ids::settings_button);
     h().run_until_parked();
     alt_n_makes_none("behind the settings menu");
     press("escape");
@@ -129,7 +130,7 @@ TEST_F(WindowKeysTest, AltNDoesNothingBehindADialogAMenuOrOffTheEditorPage) {
 // Should the list change while the confirmation is open, it still names, and deletes, the
 // document it was opened for; once that is gone it deletes nothing.
 TEST_F(WindowKeysTest, TheDeleteConfirmationFollowsItsDocument) {
-    h().click("e12", 0);
+    h().click(element_ids::delete_button, 0);
     h().run_until_parked();
     const std::string named = workspace().docs[0].id;
     with_state([](AppState& s, ui::Context<AppState>& cx) {
@@ -137,13 +138,13 @@ TEST_F(WindowKeysTest, TheDeleteConfirmationFollowsItsDocument) {
         docs.insert(docs.begin(), docs::Doc{"new", "New", "", 0, 0});
         cx.notify();
     });
-    h().click("e23");
+    h().click(element_ids::delete_confirm);
     h().run_until_parked();
     EXPECT_EQ(workspace().docs[0].id, "new");
     EXPECT_TRUE(std::none_of(workspace().docs.begin(), workspace().docs.end(),
                              [&](const docs::Doc& d) { return d.id == named; }));
 
-    h().click("e12", 0);
+    h().click(element_ids::delete_button, 0);
     h().run_until_parked();
     // The document named goes another way meanwhile.
     with_state([](AppState& s, ui::Context<AppState>& cx) {
@@ -155,7 +156,7 @@ TEST_F(WindowKeysTest, TheDeleteConfirmationFollowsItsDocument) {
     const std::vector<docs::Doc> before = workspace().docs;
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"\"? This action cannot be undone.");
-    h().click("e23");
+    h().click(element_ids::delete_confirm);
     h().run_until_parked();
     EXPECT_EQ(workspace().docs, before) << "nothing else is deleted";
     EXPECT_FALSE(state().overlays.dialog);

@@ -11,6 +11,7 @@
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -57,9 +58,9 @@ TEST_F(ScaledPages, TheEditorPagePaintsInPartWhatItWouldPaintWhole) {
 
     h().type("Typed $\\frac{a}{b}$ here ");
     EXPECT_TRUE(editor().text().starts_with("Typed $"));
-    h().hover("e11", 2);
+    h().hover(element_ids::document_row, 2);
     EXPECT_EQ(shared().hovered, "doc-2");
-    h().hover("e10");
+    h().hover(element_ids::search_box);
     const ui::Bounds editor_pane = h().bounds("editor-pane");
     const ui::Bounds preview_pane = h().bounds("preview-pane");
     for (int i = 0; i < 3; ++i) {
@@ -76,7 +77,7 @@ TEST_F(ScaledPages, TheEditorPagePaintsInPartWhatItWouldPaintWhole) {
     EXPECT_GT(h().partial_frames_checked(), checked + 5) << "frames painted in part";
 
     // The search box is where it is drawn, in points.
-    h().click("e10");
+    h().click(element_ids::search_box);
     ASSERT_TRUE(state().overlays.dialog);
     EXPECT_TRUE(state().overlays.dialog->is<Overlay::Search>());
     expect_drawn("search palette");
@@ -108,8 +109,8 @@ TEST_F(ScaledPages, TheLandingPageDrawsTheLogoOfItsDensity) {
     const char* density = ratio() >= 2.5f ? "-3x" : ratio() >= 1.5f ? "-2x" : "-1x";
     EXPECT_NE(logo->source.find(density), std::string::npos) << logo->source;
     const int checked = h().partial_frames_checked();
-    h().hover("e3");
-    h().hover("e4");
+    h().hover(element_ids::landing_language_button);
+    h().hover(element_ids::get_started_button);
     EXPECT_GT(h().partial_frames_checked(), checked);
 }
 

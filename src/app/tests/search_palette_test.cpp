@@ -4,6 +4,7 @@
 #include "morva-types/src/format.hpp"
 #include "src/app/search_index.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(SearchPaletteTest, AnEmptyQueryListsTheFirst20WithTheirOpeningLines) {
     docs[2].content = "";
     set_docs(docs);
     press("ctrl-k");
-    auto rows = h().find_all("e25");
+    auto rows = h().find_all(element_ids::search_result_row);
     ASSERT_GE(rows.size(), 5u);
     EXPECT_TRUE(rows[0].text.starts_with("Title 0"));
     EXPECT_TRUE(rows[2].text.starts_with("Title 2"));
@@ -119,11 +120,11 @@ TEST_F(SearchPaletteTest, AnEmptyQueryListsTheFirst20WithTheirOpeningLines) {
     const ui::Bounds list = h().bounds("search-scroll");
     h().scroll(list.center(), ui::ScrollDelta::pixels({0, -5000}));
     h().run_until_parked();
-    rows = h().find_all("e25");
+    rows = h().find_all(element_ids::search_result_row);
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows.back().text.starts_with("Title 19"));
     EXPECT_NEAR(rows.back().bounds.bottom(), list.bottom() - 6, 0.5);
-    h().click("e25", rows.size() - 1);
+    h().click(element_ids::search_result_row, rows.size() - 1);
     h().run_until_parked();
     EXPECT_EQ(workspace().active, 19u);
 }
@@ -136,7 +137,7 @@ TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsTo
     h().type("reading");
     EXPECT_EQ(state().overlays.search.field.text, "reading");
     EXPECT_EQ(h().find("field-search")->text, "reading");
-    ASSERT_EQ(h().find_all("e25").size(), 1u);
+    ASSERT_EQ(h().find_all(element_ids::search_result_row).size(), 1u);
     press("enter");
     EXPECT_FALSE(state().overlays.dialog);
     ASSERT_TRUE(workspace().active);
@@ -146,7 +147,7 @@ TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsTo
     const std::size_t before = *workspace().active;
     press("ctrl-k");
     h().type("nothing matches this");
-    EXPECT_TRUE(h().find_all("e25").empty());
+    EXPECT_TRUE(h().find_all(element_ids::search_result_row).empty());
     press("enter");
     EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().active, before);
@@ -162,7 +163,7 @@ TEST_F(SearchPaletteTest, TypedQueriesFilterEnterOpensTheFirstAndEscapeReturnsTo
 
 TEST_F(SearchPaletteTest, RowsAndTheBackdropClose) {
     press("ctrl-k");
-    h().click("e25", 3);
+    h().click(element_ids::search_result_row, 3);
     h().run_until_parked();
     EXPECT_EQ(workspace().active, 3u);
     EXPECT_EQ(workspace().recent.front(), workspace().docs[3].id);
@@ -183,7 +184,7 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
     const auto highlighted = [&] {
         const ui::testing::Frame frame = h().render();
         std::vector<std::size_t> out;
-        const auto rows = h().find_all("e27");
+        const auto rows = h().find_all(element_ids::switcher_row);
         const ui::Bounds list = h().bounds("switcher-scroll");
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const ui::Bounds b = rows[k].bounds;
@@ -197,7 +198,7 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
     // Alt and Tab also types two spaces into a focused editor: keep the titles as they are.
     h().window().blur();
     press("alt-tab");
-    const auto rows = h().find_all("e27");
+    const auto rows = h().find_all(element_ids::switcher_row);
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < rows.size(); ++k)
         EXPECT_TRUE(rows[k].text.starts_with(morva_types::text::format("Title {}", k))) << k;
@@ -212,7 +213,7 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
     h().click_at({20, 780});  // the backdrop takes no click
     h().run_until_parked();
     EXPECT_TRUE(state().overlays.dialog);
-    h().click("e27", 4);
+    h().click(element_ids::switcher_row, 4);
     h().run_until_parked();
     EXPECT_FALSE(state().overlays.dialog);
     EXPECT_EQ(workspace().active, 4u);

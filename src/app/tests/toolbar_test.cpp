@@ -3,6 +3,7 @@
 #include "src/app/startup.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/app/toolbar_layout.hpp"
+#include "src/base/element_ids.hpp"
 
 namespace quillora_desk::app {
 namespace {
@@ -19,7 +20,7 @@ class ToolbarTest : public testing::PageTest {
         open();
     }
     void press(Button b) {
-        h().click("e13", b);
+        h().click(element_ids::format_button, b);
         h().run_until_parked();
     }
     std::string selected() {
@@ -106,28 +107,29 @@ TEST_F(ToolbarTest, OneUndoRevertsAnActionAndTheDocumentFollowsTheEdit) {
 
 TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
     EXPECT_TRUE(h().find("sidebar"));
-    h().click("e1", 0);  // the new-document button of the sidebar comes first
+    h().click(element_ids::tool_button, 0);  // the new-document button of the sidebar comes first
     h().run_until_parked();
     ASSERT_EQ(workspace().docs.size(), 7u);
     EXPECT_EQ(editor().text(), "");
 
-    h().click("e1", 1);  // the sidebar toggle
+    h().click(element_ids::tool_button, 1);  // the sidebar toggle
     h().run_until_parked();
     EXPECT_FALSE(state().page.sidebar_open);
     EXPECT_FALSE(h().find("sidebar"));
     EXPECT_FLOAT_EQ(h().bounds("main-column").size.width, 1280);
 
     const float full = h().bounds("editor-pane").size.width;
-    h().click("e1", 2);  // with the sidebar gone: sidebar toggle, image, preview toggle
+    h().click(element_ids::tool_button,
+              2);  // with the sidebar gone: sidebar toggle, image, preview toggle
     h().run_until_parked();
     EXPECT_FALSE(state().page.preview_open);
     EXPECT_FALSE(h().find("preview-pane"));
     EXPECT_GT(h().bounds("editor-pane").size.width, 2 * full - 2);
 
-    h().hover("e13", BOLD);
+    h().hover(element_ids::format_button, BOLD);
     h().run_until_parked();
     EXPECT_EQ(shared().hovered, "tb-bold");
-    h().hover("e14");
+    h().hover(element_ids::settings_button);
     h().run_until_parked();
     EXPECT_EQ(shared().hovered, "tb-settings");
 }
@@ -164,7 +166,9 @@ TEST_F(ToolbarTest, AtEveryWidthEachButtonIsInTheRowOrInItsOverflowMenu) {
         EXPECT_EQ(
             toolbar_buttons_shown(static_cast<float>(c.width) - (c.sidebar ? SIDEBAR_WIDTH : 0)),
             c.shown);
-        EXPECT_EQ(h().find_all("e13").size(), std::min<std::size_t>(c.shown, 9)) << c.width;
+        EXPECT_EQ(h().find_all(element_ids::format_button).size(),
+                  std::min<std::size_t>(c.shown, 9))
+            << c.width;
         for (std::size_t i = 0; i < 9; ++i) {
             EXPECT_EQ(h().find(format_names[i]).has_value(), i < c.shown) << format_names[i];
         }
@@ -192,7 +196,7 @@ TEST_F(ToolbarTest, TheOverflowMenuWorksTheButtonsThatGaveWay) {
         s.page.set_sidebar_open(true);
         cx.notify();
     });
-    ASSERT_EQ(h().find_all("e13").size(), 4u);  // headings, bold and italic
+    ASSERT_EQ(h().find_all(element_ids::format_button).size(), 4u);  // headings, bold and italic
     load("say hi", 4, 4);
     h().click("tb-more");
     h().run_until_parked();
@@ -220,7 +224,7 @@ TEST_F(ToolbarTest, TheOverflowMenuWorksTheButtonsThatGaveWay) {
 
 TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {
     const std::string before = editor().text();
-    h().click("e1", 2);
+    h().click(element_ids::tool_button, 2);
     h().run_until_parked();
     EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
     h().advance(std::chrono::milliseconds(900));

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/base/element_ids.hpp"
 #include "src/markdown/blocks.hpp"
 #include "src/preview/tests/preview_host.hpp"
 
@@ -147,12 +148,12 @@ TEST_F(PreviewRender, CollapsesMarginsBetweenBlocks) {
 
 TEST_F(PreviewRender, ABlockImageIsClickableAndAnInlineOneIsAChip) {
     auto host = open("![the logo](img/logo-1x.png)\n\nsee ![chip](img/logo-1x.png) here");
-    const auto images = h().find_all("e1");
+    const auto images = h().find_all(element_ids::preview_image);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_FLOAT_EQ(images[0].bounds.size.width, 600);
     EXPECT_GT(images[0].bounds.size.height, 0);
     EXPECT_LE(images[0].bounds.size.height, 420);
-    h().click("e1");
+    h().click(element_ids::preview_image);
     const auto& clicks = *host.read(h().app()).clicks;
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].url, "img/logo-1x.png");
@@ -167,7 +168,7 @@ TEST_F(PreviewRender, AnImageThatIsNotEmbeddedShowsItsAltText) {
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0].text, "a cat on a mat");
     EXPECT_EQ(missing[1].text, "photos/dog.jpg");
-    EXPECT_FALSE(h().find("e1"));
+    EXPECT_FALSE(h().find(element_ids::preview_image));
     const ui::Bounds column = h().bounds("preview-column");
     EXPECT_NEAR(missing[0].bounds.center().x, column.center().x, 0.51);
     // Drawn: the frame and the text in the muted colour.
