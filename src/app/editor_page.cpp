@@ -7,10 +7,12 @@
 #include "src/app/app_state.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
-#include "src/preview/formula_cache.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
+
+EditorPageState::EditorPageState() : preview_state(std::make_shared<preview::PreviewState>()) {}
 
 bool panes_fit_beside_sidebar(float width, bool preview_shown) {
     const float panes = width - SIDEBAR_WIDTH;
@@ -70,7 +72,7 @@ void EditorPageState::wait_for_formulas(ui::Context<AppState>& cx) {
           for (bool waiting = true; waiting;) {
               co_await app.timer(FORMULA_POLL);
               const bool alive = weak.update(app, [&](AppState& s, ui::Context<AppState>& scx) {
-                  const preview::FormulaCache& cache = preview::FormulaCache::shared();
+                  const preview::FormulaCache& cache = s.page.preview_state->formulas;
                   if (cache.typesetting() && !cache.finished_unseen()) return;
                   waiting = false;
                   s.page.waiting_for_formulas_ = false;

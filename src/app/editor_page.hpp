@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,12 +14,18 @@
 #include "src/base/text_counts.hpp"
 #include "ui/src/ui.hpp"
 
+namespace quillora_desk::preview {
+class PreviewState;
+}  // namespace quillora_desk::preview
+
 namespace quillora_desk::app {
 
 class AppState;
 struct ViewContext;
 
 struct EditorPageState {
+    EditorPageState();
+
     bool sidebar_open = true;
     bool preview_open = true;
     // The full-window preview: the preview alone below the toolbar. Escape or its button again
@@ -30,6 +37,9 @@ struct EditorPageState {
     // The editor's last scroll fraction, which the preview follows.
     float scroll_ratio = 0;
     PreviewBlocks blocks;
+    // What the preview keeps from frame to frame; held here alone, reached by what outlives a
+    // frame through weak handles.
+    std::shared_ptr<preview::PreviewState> preview_state;
     // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter;
     std::uint64_t status_version = 0;

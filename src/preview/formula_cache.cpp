@@ -114,9 +114,4 @@ void FormulaCache::run_jobs() {
     }
 }
 
-FormulaCache& FormulaCache::shared() {
-    thread_local FormulaCache cache;
-    return cache;
-}
-
 }  // namespace quillora_desk::preview

@@ -54,9 +54,6 @@ class FormulaCache {
     // can be looked at (tests).
     void hold_background(bool held);
 
-    // The preview's one cache (the UI thread's).
-    static FormulaCache& shared();
-
   private:
     // A formula typeset in the background: the thread writes `result`, then sets `done`.
     struct Job {

@@ -18,6 +18,8 @@
 
 namespace quillora_desk::preview {
 
+class PreviewState;
+
 // Called with an image's source and alternative text when a block image is clicked.
 using ImageCallback = std::shared_ptr<const std::function<void(
     const std::string& url, const std::string& alt, ui::Window& window, ui::App& app)>>;
@@ -58,9 +60,10 @@ class ColumnWidth {
 // tallest formula in it needs. Given the width the line has, and pieces whose widths are all
 // known, the lines are filled here instead: each is a row of its own in which the text between
 // formulas is one element, so that a paragraph of CJK, which may break after every character,
-// is a few elements a line rather than one a character.
-ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
-                           const theme::Theme& theme, BodyMetrics metrics,
+// is a few elements a line rather than one a character. Its plans and formulas are those of
+// `state`.
+ui::AnyElement render_line(PreviewState& state, const markdown::Spans& spans,
+                           const LineStyle& style, const theme::Theme& theme, BodyMetrics metrics,
                            std::optional<float> width = std::nullopt);
 
 // The spans' texts joined, with one run per non-empty span.
