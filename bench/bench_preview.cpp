@@ -53,7 +53,7 @@ struct PreviewPane {
     std::shared_ptr<preview::PreviewState> state = std::make_shared<preview::PreviewState>();
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
         return preview::render_blocks(*state, blocks, theme::Theme::light(), window.text_system(),
-                                      nullptr, scroll, VISIBLE);
+                                      nullptr, scroll, VISIBLE, window.viewport_size().width);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "src/app/editor_page.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,14 @@ void EditorPageState::fit_window(float width) {
 
 float EditorPageState::toolbar_left() const {
     return sidebar_shown() ? SIDEBAR_WIDTH : 0;
+}
+
+float EditorPageState::preview_pane_width(float window_width) const {
+    // In the order the layout shares the row out: the sidebar's width first, then the divider's,
+    // the rest halved between the panes.
+    const float main_column = window_width - toolbar_left();
+    if (fullscreen) return main_column;
+    return std::max((main_column - PANE_DIVIDER_WIDTH) / 2, 0.0f);
 }
 
 void EditorPageState::toggle_fullscreen(ui::Context<AppState>& cx) {

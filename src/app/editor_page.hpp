@@ -53,6 +53,10 @@ struct EditorPageState {
     // narrower than MIN_PANE_WIDTH, the sidebar gives way as its toggle hides it; once they fit
     // again, a sidebar that gave way comes back.
     void fit_window(float width);
+    // The width of the preview's pane in a window that wide, as the page lays it out: beside the
+    // editor, half of what the sidebar and the divider leave; in the full window, all of it. The
+    // preview fills its lines to it as it builds them.
+    [[nodiscard]] float preview_pane_width(float window_width) const;
     // The toolbar's row: its left edge in the window, and its width in a window that wide.
     [[nodiscard]] float toolbar_left() const;
     [[nodiscard]] float toolbar_width(float window_width) const {

@@ -103,7 +103,7 @@ ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& vie
         std::move(open_image), page.preview_scroll,
         view.shared.viewport.height -
             (page.fullscreen ? FULL_WINDOW_CHROME_HEIGHT : PREVIEW_CHROME_HEIGHT),
-        page.blocks.edit());
+        page.preview_pane_width(view.shared.viewport.width), page.blocks.edit());
     if (page.preview_state->formulas.typesetting()) page.wait_for_formulas(view.cx);
     // What the next scroll step will show is made ready between frames.
     preview::look_ahead_after_frame(*page.preview_state, view.cx);

@@ -323,43 +323,6 @@ ui::AnyElement render_line(PreviewState& state, const Spans& spans, const LineSt
 
 namespace {
 
-// The width last seen, and the scroller of the preview it was seen in.
-struct SeenWidth {
-    std::weak_ptr<ui::detail::ScrollState> scroller;
-    float width = 0;
-};
-
-SeenWidth& seen_width() {
-    static SeenWidth seen;
-    return seen;
-}
-
-}  // namespace
-
-std::optional<float> ColumnWidth::known(const ui::ScrollHandle& scroller) {
-    const SeenWidth& seen = seen_width();
-    if (seen.scroller.lock() != scroller.state()) return std::nullopt;
-    return seen.width;
-}
-
-ui::AnyElement ColumnWidth::probe(const ui::ScrollHandle& scroller) {
-    return ui::canvas(
-               [scroller](ui::Bounds bounds, ui::Window& window, ui::App&) {
-                   SeenWidth& seen = seen_width();
-                   if (seen.scroller.lock() == scroller.state() && seen.width == bounds.size.width)
-                       return;
-                   seen = {scroller.state(), bounds.size.width};
-                   window.refresh();
-               },
-               [](ui::Bounds, ui::Window&, ui::App&) {})
-        .paint_key(0)
-        .name("column-width")
-        .w_full()
-        .h(ui::Length(0.f));
-}
-
-namespace {
-
 // In place of an image that names none of the embedded resources, which therefore never shows:
 // its alternative text (its source when it has none), muted, in a thin frame.
 ui::AnyElement missing_image(const std::string& url, const std::string& alt,

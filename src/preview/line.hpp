@@ -41,18 +41,8 @@ struct BodyMetrics {
     // Shapes the text pieces of a wrapping row to give them their sizes; without it the layout
     // measures them, and the white space after a piece takes no room.
     ui::TextSystem* text_system = nullptr;
-    // The width of the column the blocks stand in, once a frame has shown it.
+    // The width of the column the blocks stand in, as the page lays it out, when it is known.
     std::optional<float> column_width;
-};
-
-// The column's width as the latest frame painted it. A frame that finds it changed draws again,
-// so that lines filled to the old width are filled to the new one at once.
-// Each preview (named by its scroller) has its own.
-class ColumnWidth {
-  public:
-    static std::optional<float> known(const ui::ScrollHandle& scroller);
-    // An empty element across the column's full width that notes it.
-    static ui::AnyElement probe(const ui::ScrollHandle& scroller);
 };
 
 // One line of spans: a styled text, or, when the line holds formulas or images, a row of

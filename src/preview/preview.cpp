@@ -58,9 +58,17 @@ ui::AnyElement height_probe(PreviewState& state, std::size_t index, const Block&
 
 }  // namespace
 
+float column_width_in(float pane_width) {
+    // As the layout reckons it: the scroller's content box, which the column fills up to its
+    // widest.
+    const float inset = SCROLLER_PADDING.left + SCROLLER_PADDING.right;
+    return std::clamp(pane_width - inset, 0.0f, COLUMN_WIDTH);
+}
+
 ui::AnyElement render_blocks(PreviewState& state, SharedBlocks shared, const theme::Theme& theme,
                              ui::TextSystem& text_system, ImageCallback on_image,
                              const ui::ScrollHandle& scroll, std::optional<float> visible_height,
+                             std::optional<float> pane_width,
                              const std::optional<markdown::BlockEdit>& edit) {
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
@@ -68,7 +76,7 @@ ui::AnyElement render_blocks(PreviewState& state, SharedBlocks shared, const the
     // What the wheel shows stays in place while the blocks above it are built and measured.
     ui::ScrollHandle(scroll).set_anchoring(true);
     BodyMetrics metrics = measure_body_font(text_system, theme);
-    metrics.column_width = ColumnWidth::known(scroll);
+    if (pane_width) metrics.column_width = column_width_in(*pane_width);
     std::optional<Windowing> windowing;
     if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
     const WindowRange range = state.estimates.window_range(shared, windowing, edit);
@@ -76,7 +84,6 @@ ui::AnyElement render_blocks(PreviewState& state, SharedBlocks shared, const the
 
     ui::Div column =
         ui::div().name("preview-column").flex().flex_col().w_full().max_w(ui::Length(COLUMN_WIDTH));
-    column.child(ColumnWidth::probe(scroll));
     if (range.top_spacer > 0) column.child(spacer(range.top_spacer));
     const Block* previous = nullptr;
     for (std::size_t i = range.first; i < range.last; ++i) {

@@ -10,6 +10,7 @@
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
 #include "src/math/formula.hpp"
+#include "src/preview/preview.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -579,6 +580,44 @@ TEST_F(EditorPageTest, AtTheSmallestWindowTheSidebarGivesWayToThePanes) {
     EXPECT_FALSE(h().find("sidebar"));
     h().resize(1280, 800);
     EXPECT_TRUE(h().find("sidebar")) << "a sidebar that gave way comes back";
+}
+
+// The preview's lines are filled to the width of its column as the page lays the pane out, in
+// the frame that lays it out: a new width is drawn once, not first at the width before.
+TEST_F(EditorPageTest, ThePreviewIsFilledToItsNewWidthInTheFrameThatLaysItOut) {
+    open(true);
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        text += "Words around $x_" + std::to_string(i) +
+                "^2$ and more words that run on well past the end of one line of the column, so "
+                "that the paragraph wraps.\n\n";
+    }
+    load(text, 0, 0);
+    struct Case {
+        int width;
+        bool sidebar, full_window;
+    };
+    for (const Case c : {Case{1001, true, false}, Case{1280, false, false}, Case{900, true, true},
+                         Case{777, false, false}, Case{1280, true, false}}) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.page.set_sidebar_open(c.sidebar);
+            s.page.fullscreen = c.full_window;
+            cx.notify();
+        });
+        h().resize(c.width, 800);
+        const int drawn = h().frames_drawn();
+        h().run_until_parked();
+        EXPECT_EQ(h().frames_drawn(), drawn) << c.width << ": no second frame at the new width";
+        const float pane = state().page.preview_pane_width(static_cast<float>(c.width));
+        EXPECT_FLOAT_EQ(h().bounds("preview-pane").size.width, pane) << c.width;
+        const ui::Bounds column = h().bounds("preview-column");
+        EXPECT_FLOAT_EQ(column.size.width, preview::column_width_in(pane)) << c.width;
+        // Filled, each line's words are one text between its formulas; wrapped in the layout,
+        // every word would be a piece of its own.
+        EXPECT_LT(h().texts("paragraph").size(), 8u) << c.width;
+        for (const ui::testing::Found& t : h().texts("preview-column"))
+            EXPECT_LE(t.bounds.right(), column.right() + 0.5f) << c.width << " " << t.text;
+    }
 }
 
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {

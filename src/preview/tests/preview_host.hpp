@@ -1,4 +1,5 @@
-// A window that shows the preview of one Markdown text, the way the editor page embeds it.
+// A window that shows the preview of one Markdown text, the way the editor page embeds it: the
+// preview fills the window, whose width it is laid out at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ struct PreviewHost {
             .size_full()
             .bg(theme.background)
             .child(render_blocks(*state, std::move(blocks), theme, window.text_system(), on_image,
-                                 scroll, visible_height, edit));
+                                 scroll, visible_height, window.viewport_size().width, edit));
     }
 };
 
