@@ -74,22 +74,12 @@ void EditorPageState::follow_editor_scroll(float fraction) {
     preview_scroll.set_offset({0, -fraction * preview_scroll.max_offset().height});
 }
 
-void EditorPageState::wait_for_formulas(ui::Context<AppState>& cx) {
-    if (waiting_for_formulas_) return;
-    waiting_for_formulas_ = true;
-    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
-          for (bool waiting = true; waiting;) {
-              co_await app.timer(FORMULA_POLL);
-              const bool alive = weak.update(app, [&](AppState& s, ui::Context<AppState>& scx) {
-                  const preview::FormulaCache& cache = s.page.preview_state->formulas;
-                  if (cache.typesetting() && !cache.finished_unseen()) return;
-                  waiting = false;
-                  s.page.waiting_for_formulas_ = false;
-                  scx.notify();
-              });
-              if (!alive) co_return;
-          }
-      }).detach();
+void EditorPageState::redraw_when_formulas_are_typeset(ui::Context<AppState>& cx) {
+    preview_state->formulas.announce_typeset([loop = cx.loop_handle(), weak = cx.weak_entity()] {
+        loop.post([weak](ui::App& app) {
+            weak.update(app, [](AppState&, ui::Context<AppState>& scx) { scx.notify(); });
+        });
+    });
 }
 
 namespace {

@@ -3,7 +3,6 @@
 // status bar. The dialogs its buttons open are drawn over it (overlays.hpp).
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,13 +78,12 @@ struct EditorPageState {
     // The editor scrolled to `fraction` of its range: the preview shows the same fraction of its
     // content, by the largest offset its scroll handle last measured.
     void follow_editor_scroll(float fraction);
-    // While the preview's long formulas are typeset in the background, looks every
-    // FORMULA_POLL whether one is done, and draws the page again when it is.
-    void wait_for_formulas(ui::Context<AppState>& cx);
-    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
+    // Has the page drawn again whenever a long formula of the preview has been typeset in the
+    // background: the formula cache's thread posts the redraw to the loop. Called once, by the
+    // state that holds the page.
+    void redraw_when_formulas_are_typeset(ui::Context<AppState>& cx);
 
   private:
-    bool waiting_for_formulas_ = false;
     // The sidebar was hidden to make room, not by the toggle.
     bool sidebar_gave_way_ = false;
     // Whether the panes fitted beside the sidebar at the last frame.

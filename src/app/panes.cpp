@@ -104,7 +104,6 @@ ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& vie
         view.shared.viewport.height -
             (page.fullscreen ? FULL_WINDOW_CHROME_HEIGHT : PREVIEW_CHROME_HEIGHT),
         page.preview_pane_width(view.shared.viewport.width), page.blocks.edit());
-    if (page.preview_state->formulas.typesetting()) page.wait_for_formulas(view.cx);
     // What the next scroll step will show is made ready between frames.
     preview::look_ahead_after_frame(*page.preview_state, view.cx);
 

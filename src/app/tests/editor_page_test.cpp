@@ -380,13 +380,12 @@ TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
     std::string units;
     while (units.size() < 9'000) units += "1.2e3 kJ mol-1 ";
     load("$$\n\\pu{" + units + "}\n$$\n", 0, 0);
-    // The frame did not wait for the formula: it stands empty until it is typeset.
+    // The frame did not wait for the formula: it stands empty until it is typeset, and the
+    // formula's thread then has the page drawn again, without a timer or a frame asked for here.
     EXPECT_EQ(h().bounds("math").size.height, 0.f);
     for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        h().advance(EditorPageState::FORMULA_POLL);
         h().run_until_parked();
-        h().draw(true);
     }
     EXPECT_GT(h().bounds("math").size.height, 10.f);
 }
