@@ -97,6 +97,7 @@ ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& vie
                 s.open_lightbox(src, alt, window, c);
             });
         });
+    page.preview_state->look_ahead.let_go_of_blocks();
     markdown::SharedBlocks blocks = page.blocks.current(view.shared.workspace.editor, view.cx);
     ui::AnyElement preview = preview::render_blocks(
         *page.preview_state, std::move(blocks), view.theme, view.window.text_system(),

@@ -107,6 +107,13 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     if (step <= 0) add_above(range, reach);
 }
 
+void LookAhead::let_go_of_blocks() {
+    next_round();
+    blocks_.reset();
+    parts_.clear();
+    next_ = 0;
+}
+
 float LookAhead::view_step(const Built& window, bool same_view) {
     const float offset = window.view.offset;
     const float step = same_view && last_offset_ ? offset - *last_offset_ : 0.0f;
@@ -191,8 +198,8 @@ bool LookAhead::prepare(PreviewState& state, ui::TextSystem& text_system,
 }
 
 bool LookAhead::warming() const {
-    const std::size_t n = blocks_ ? blocks_->size() : 0;
-    return warmed_ < WARM_FORMULAS && (warm_below_ < n || warm_above_ > 0);
+    if (!blocks_) return false;
+    return warmed_ < WARM_FORMULAS && (warm_below_ < blocks_->size() || warm_above_ > 0);
 }
 
 void LookAhead::warm_next_block(FormulaCache& formulas) {

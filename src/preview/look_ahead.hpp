@@ -67,6 +67,10 @@ class LookAhead {
 
     // A round of preparing begins with each frame; the round before it ends there.
     std::uint64_t next_round() { return ++round_; }
+    // Ends the round and lets go of the list it prepared from, before the page hands over the
+    // list of the next frame: held by nobody else, the earlier parse gives its blocks over to
+    // the parse of an edit instead of having them all copied.
+    void let_go_of_blocks();
     [[nodiscard]] std::uint64_t round() const { return round_; }
 
   private:

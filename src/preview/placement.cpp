@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "src/base/replace_entries.hpp"
+
 namespace quillora_desk::preview {
 
 using markdown::Block;
@@ -212,19 +214,12 @@ bool any_long(const std::vector<char>& continued, const std::vector<float>& heig
     return false;
 }
 
-// What is kept per block of a list, carried over to a list made from it by `edit`: only the new
-// blocks are looked at.
+// What is kept per block of a list, carried over to a list made from it by `edit`, in place:
+// only the new blocks are looked at.
 template <class T, class Fresh>
-std::vector<T> carried(const std::vector<T>& before, const markdown::BlockEdit& edit,
-                       Fresh&& fresh) {
-    std::vector<T> out;
-    out.reserve(before.size() - edit.removed + edit.inserted);
-    out.insert(out.end(), before.begin(), before.begin() + static_cast<std::ptrdiff_t>(edit.first));
+void carry_over(std::vector<T>& kept, const markdown::BlockEdit& edit, Fresh&& fresh) {
     const std::vector<T> added = fresh(edit.first, edit.first + edit.inserted);
-    out.insert(out.end(), added.begin(), added.end());
-    out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(edit.first + edit.removed),
-               before.end());
-    return out;
+    replace_entries(kept, edit.first, edit.first + edit.removed, added.begin(), added.end());
 }
 
 std::vector<float> estimate_all(const Blocks& blocks) {
@@ -301,8 +296,8 @@ WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
                                  edit->first + edit->removed <= heights_.size() &&
                                  heights_.size() - edit->removed + edit->inserted == n;
             if (follows) {
-                heights_ = carried(heights_, *edit, estimate);
-                continued_ = carried(continued_, *edit, [&](std::size_t from, std::size_t to) {
+                carry_over(heights_, *edit, estimate);
+                carry_over(continued_, *edit, [&](std::size_t from, std::size_t to) {
                     return continuations(*blocks, from, to);
                 });
             } else {

@@ -651,6 +651,32 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).alt, "a cat");
 }
 
+// Between frames only the page holds the parse of the text the preview shows: the parse after a
+// keystroke then takes its list over, where it lies, instead of copying tens of thousands of
+// blocks, however the frames before prepared what lies ahead.
+TEST_F(EditorPageTest, AKeystrokeParsesTheTextAgainInThePlaceOfTheParseBefore) {
+    open(true);
+    std::string text = "# Title\n\n";
+    for (int i = 0; i < 400; ++i) text += "Paragraph " + std::to_string(i) + " with $x^2$.\n\n";
+    load(text, 0, 0);
+    h().run_until_parked();
+    ASSERT_TRUE(state().page.blocks.cache);
+    const markdown::Block* storage = state().page.blocks.cache->second->data();
+    for (int typed = 0; typed < 3; ++typed) {
+        with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
+            view.snapshot();
+            view.replace_range(2, 2, "a", cx);
+        });
+        h().draw(true);
+        h().run_until_parked();
+        EXPECT_EQ(state().page.blocks.cache->first, editor().version);
+        EXPECT_EQ(state().page.blocks.cache->second->data(), storage) << typed;
+    }
+    const std::vector<ui::testing::Found> shown = h().texts("preview-column");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().text, "aaaTitle") << "the preview shows the typing";
+}
+
 TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     open(true);
     load("", 0, 0);
