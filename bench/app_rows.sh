@@ -23,6 +23,8 @@ rows=(
   "1 MiB line typing, lorem|QUILLORA_FIXTURE=lorem-line.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
   "10,000-column table typing in the heading|QUILLORA_FIXTURE=wide-table.md QUILLORA_BENCH=typing"
   "10,000-column table typing in the table|QUILLORA_FIXTURE=wide-table.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "50,000 lines typing, preview shown|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing"
+  "50,000 lines typing in the middle|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
   "50,000 lines, activation|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_TRACE=1"
 )
 

@@ -17,7 +17,7 @@
 
 #include "src/app/app_state.hpp"
 #include "src/i18n/i18n.hpp"
-#include "src/preview/look_ahead.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/resources/assets.hpp"
 #include "src/resources/fonts.hpp"
 #include "src/theme/theme.hpp"
@@ -77,7 +77,7 @@ class Session {
     void settle() {
         for (int turns = 0; turns < 10000; ++turns) {
             harness_->run_until_parked();
-            if (!preview::LookAhead::shared().pending()) return;
+            if (!state_->read(app()).page.preview_state->look_ahead.pending()) return;
         }
     }
     [[nodiscard]] bool ready() const { return harness_ != nullptr; }

@@ -50,9 +50,10 @@ ui::ScrollHandle scrolled_to(const markdown::Blocks& blocks, float fraction) {
 struct PreviewPane {
     markdown::SharedBlocks blocks;
     ui::ScrollHandle scroll{};
+    std::shared_ptr<preview::PreviewState> state = std::make_shared<preview::PreviewState>();
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewPane>&) {
-        return preview::render_blocks(blocks, theme::Theme::light(), window.text_system(), nullptr,
-                                      scroll, VISIBLE);
+        return preview::render_blocks(*state, blocks, theme::Theme::light(), window.text_system(),
+                                      nullptr, scroll, VISIBLE, window.viewport_size().width);
     }
 };
 
@@ -104,9 +105,10 @@ void BM_RenderVisibleBlocks(benchmark::State& state) {
     const float fraction = static_cast<float>(state.range(0)) / 100;
     ui::TextSystem& text = harness().app().text_system();
     const ui::ScrollHandle scroll = scrolled_to(*blocks, fraction);
+    const auto preview_state = std::make_shared<preview::PreviewState>();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            preview::render_blocks(blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
+        benchmark::DoNotOptimize(preview::render_blocks(
+            *preview_state, blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
     }
 }
 BENCHMARK(BM_RenderVisibleBlocks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -216,9 +218,10 @@ void BM_RenderScrollDocument(benchmark::State& state) {
         std::make_shared<const markdown::Blocks>(markdown::parse_blocks(bench_document()));
     ui::TextSystem& text = harness().app().text_system();
     const ui::ScrollHandle scroll = scrolled_to(*blocks, 0.5f);
+    const auto preview_state = std::make_shared<preview::PreviewState>();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            preview::render_blocks(blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
+        benchmark::DoNotOptimize(preview::render_blocks(
+            *preview_state, blocks, theme::Theme::light(), text, nullptr, scroll, VISIBLE));
     }
 }
 BENCHMARK(BM_RenderScrollDocument)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "src/preview/highlight.hpp"
 #include "src/preview/line.hpp"
 #include "src/preview/line_plan.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/theme/theme.hpp"
 #include "ui/src/testing/harness.hpp"
 
@@ -74,10 +75,17 @@ void check_blocks(const std::string& before, const std::string& after) {
     if (markdown::reparse_source(parsed, change, after).blocks != fresh.blocks) __builtin_trap();
 }
 
+// What the lines' previews keep from frame to frame, as one preview keeps it.
+preview::PreviewState& preview_state() {
+    static const auto state = std::make_shared<preview::PreviewState>();
+    return *state;
+}
+
 void plan(const markdown::Spans& spans, const quillora_desk::theme::Theme& theme) {
     for (const float width : {96.f, 360.f, 900.f}) {
         const preview::BodyMetrics metrics{14.f, 4.f, &text_system(), width};
-        (void)preview::render_line(spans, preview::LineStyle{}, theme, metrics, width);
+        (void)preview::render_line(preview_state(), spans, preview::LineStyle{}, theme, metrics,
+                                   width);
     }
 }
 
@@ -117,8 +125,8 @@ void render(const markdown::Blocks& blocks) {
     }
     // Two frames: what they kept is let go of.
     for (int frame = 0; frame < 2; ++frame) {
-        preview::LinePlans::shared().next_frame();
-        preview::FormulaCache::shared().next_frame();
+        preview_state().plans.next_frame();
+        preview_state().formulas.next_frame();
     }
 }
 

@@ -26,6 +26,7 @@ AppState::AppState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t loca
         shared.workspace.editor,
         [](AppState& state, const ui::Entity<EditorView>&, const EditorEvent& event,
            ui::Context<AppState>& scx) { state.on_editor_event(event, scx); });
+    page.redraw_when_formulas_are_typeset(cx);
 
     if (cx.try_global<BenchState>()) {
         if (env::present("QUILLORA_BENCH_NOPREVIEW")) page.preview_open = false;

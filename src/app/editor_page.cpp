@@ -1,5 +1,6 @@
 #include "src/app/editor_page.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,10 +8,12 @@
 #include "src/app/app_state.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
-#include "src/preview/formula_cache.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/widgets/widgets.hpp"
 
 namespace quillora_desk::app {
+
+EditorPageState::EditorPageState() : preview_state(std::make_shared<preview::PreviewState>()) {}
 
 bool panes_fit_beside_sidebar(float width, bool preview_shown) {
     const float panes = width - SIDEBAR_WIDTH;
@@ -39,6 +42,14 @@ float EditorPageState::toolbar_left() const {
     return sidebar_shown() ? SIDEBAR_WIDTH : 0;
 }
 
+float EditorPageState::preview_pane_width(float window_width) const {
+    // In the order the layout shares the row out: the sidebar's width first, then the divider's,
+    // the rest halved between the panes.
+    const float main_column = window_width - toolbar_left();
+    if (fullscreen) return main_column;
+    return std::max((main_column - PANE_DIVIDER_WIDTH) / 2, 0.0f);
+}
+
 void EditorPageState::toggle_fullscreen(ui::Context<AppState>& cx) {
     const float range = preview_scroll.max_offset().height;
     const float fraction = range > 0 ? -preview_scroll.offset().y / range : 0;
@@ -63,22 +74,12 @@ void EditorPageState::follow_editor_scroll(float fraction) {
     preview_scroll.set_offset({0, -fraction * preview_scroll.max_offset().height});
 }
 
-void EditorPageState::wait_for_formulas(ui::Context<AppState>& cx) {
-    if (waiting_for_formulas_) return;
-    waiting_for_formulas_ = true;
-    cx.spawn([](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
-          for (bool waiting = true; waiting;) {
-              co_await app.timer(FORMULA_POLL);
-              const bool alive = weak.update(app, [&](AppState& s, ui::Context<AppState>& scx) {
-                  const preview::FormulaCache& cache = preview::FormulaCache::shared();
-                  if (cache.typesetting() && !cache.finished_unseen()) return;
-                  waiting = false;
-                  s.page.waiting_for_formulas_ = false;
-                  scx.notify();
-              });
-              if (!alive) co_return;
-          }
-      }).detach();
+void EditorPageState::redraw_when_formulas_are_typeset(ui::Context<AppState>& cx) {
+    preview_state->formulas.announce_typeset([loop = cx.loop_handle(), weak = cx.weak_entity()] {
+        loop.post([weak](ui::App& app) {
+            weak.update(app, [](AppState&, ui::Context<AppState>& scx) { scx.notify(); });
+        });
+    });
 }
 
 namespace {

@@ -3,9 +3,9 @@
 // status bar. The dialogs its buttons open are drawn over it (overlays.hpp).
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,12 +13,18 @@
 #include "src/base/text_counts.hpp"
 #include "ui/src/ui.hpp"
 
+namespace quillora_desk::preview {
+class PreviewState;
+}  // namespace quillora_desk::preview
+
 namespace quillora_desk::app {
 
 class AppState;
 struct ViewContext;
 
 struct EditorPageState {
+    EditorPageState();
+
     bool sidebar_open = true;
     bool preview_open = true;
     // The full-window preview: the preview alone below the toolbar. Escape or its button again
@@ -30,6 +36,9 @@ struct EditorPageState {
     // The editor's last scroll fraction, which the preview follows.
     float scroll_ratio = 0;
     PreviewBlocks blocks;
+    // What the preview keeps from frame to frame; held here alone, reached by what outlives a
+    // frame through weak handles.
+    std::shared_ptr<preview::PreviewState> preview_state;
     // The status bar's counts, carried from frame to frame, and the editor's version they are of.
     text::TextCounter status_counter;
     std::uint64_t status_version = 0;
@@ -43,6 +52,10 @@ struct EditorPageState {
     // narrower than MIN_PANE_WIDTH, the sidebar gives way as its toggle hides it; once they fit
     // again, a sidebar that gave way comes back.
     void fit_window(float width);
+    // The width of the preview's pane in a window that wide, as the page lays it out: beside the
+    // editor, half of what the sidebar and the divider leave; in the full window, all of it. The
+    // preview fills its lines to it as it builds them.
+    [[nodiscard]] float preview_pane_width(float window_width) const;
     // The toolbar's row: its left edge in the window, and its width in a window that wide.
     [[nodiscard]] float toolbar_left() const;
     [[nodiscard]] float toolbar_width(float window_width) const {
@@ -65,13 +78,12 @@ struct EditorPageState {
     // The editor scrolled to `fraction` of its range: the preview shows the same fraction of its
     // content, by the largest offset its scroll handle last measured.
     void follow_editor_scroll(float fraction);
-    // While the preview's long formulas are typeset in the background, looks every
-    // FORMULA_POLL whether one is done, and draws the page again when it is.
-    void wait_for_formulas(ui::Context<AppState>& cx);
-    static constexpr std::chrono::milliseconds FORMULA_POLL{8};
+    // Has the page drawn again whenever a long formula of the preview has been typeset in the
+    // background: the formula cache's thread posts the redraw to the loop. Called once, by the
+    // state that holds the page.
+    void redraw_when_formulas_are_typeset(ui::Context<AppState>& cx);
 
   private:
-    bool waiting_for_formulas_ = false;
     // The sidebar was hidden to make room, not by the toggle.
     bool sidebar_gave_way_ = false;
     // Whether the panes fitted beside the sidebar at the last frame.

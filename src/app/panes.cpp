@@ -13,8 +13,6 @@
 #include "src/app/view_context.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/element_ids.hpp"
-#include "src/preview/formula_cache.hpp"
-#include "src/preview/look_ahead.hpp"
 #include "src/preview/preview.hpp"
 #include "src/theme/theme.hpp"
 #include "src/widgets/widgets.hpp"
@@ -100,16 +98,16 @@ ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& vie
                 s.open_lightbox(src, alt, window, c);
             });
         });
+    page.preview_state->look_ahead.let_go_of_blocks();
     markdown::SharedBlocks blocks = page.blocks.current(view.shared.workspace.editor, view.cx);
     ui::AnyElement preview = preview::render_blocks(
-        std::move(blocks), view.theme, view.window.text_system(), std::move(open_image),
-        page.preview_scroll,
+        *page.preview_state, std::move(blocks), view.theme, view.window.text_system(),
+        std::move(open_image), page.preview_scroll,
         view.shared.viewport.height -
             (page.fullscreen ? FULL_WINDOW_CHROME_HEIGHT : PREVIEW_CHROME_HEIGHT),
-        page.blocks.edit());
-    if (preview::FormulaCache::shared().typesetting()) page.wait_for_formulas(view.cx);
+        page.preview_pane_width(view.shared.viewport.width), page.blocks.edit());
     // What the next scroll step will show is made ready between frames.
-    preview::look_ahead_after_frame(view.cx);
+    preview::look_ahead_after_frame(*page.preview_state, view.cx);
 
     ui::Div pane =
         ui::div().name("preview-pane").relative().flex_1().min_w(ui::Length(0.f)).overflow_hidden();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/replace_entries.hpp"
 #include "src/base/text.hpp"
 
 namespace quillora_desk::text {
@@ -97,8 +98,10 @@ namespace {
 
 using utf8::is_continuation;
 
-// Chunks of about this many bytes are counted apart; an edit counts again the chunks it touches.
-constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+// Chunks of about this many bytes are counted apart; an edit counts again the chunks it touches
+// (a keystroke, one), while summing the chunks of a document of some megabytes stays cheaper
+// than counting one.
+constexpr std::size_t CHUNK_BYTES = 4 * 1024;
 
 bool is_space_at(std::string_view text, std::size_t pos) {
     return space_at(text, pos).first;
@@ -182,10 +185,7 @@ TextCounts TextCounter::count(std::string_view text, const std::optional<TextCha
     if (!utf8::is_valid(region)) return count(text);
     std::vector<Chunk> counted;
     chunk_up(text, start, new_end, counted);
-    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(first),
-                  chunks_.begin() + static_cast<std::ptrdiff_t>(last));
-    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(first), counted.begin(),
-                   counted.end());
+    replace_entries(chunks_, first, last, counted.begin(), counted.end());
     size_ = text.size();
     counts_ = total();
     return counts_;

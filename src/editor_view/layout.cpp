@@ -5,6 +5,7 @@
 #include <string>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/replace_entries.hpp"
 #include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/editor_view/runs.hpp"
@@ -622,13 +623,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
         same_heights = region[k].height == first[static_cast<std::ptrdiff_t>(k)].height;
     }
     const std::size_t tail_start = head + region.size();
-    if (region.size() == old_count) {
-        std::copy(region.begin(), region.end(), first);
-    } else {
-        vlines.erase(first, after);
-        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(head), region.begin(),
-                      region.end());
-    }
+    replace_entries(vlines, head, head + old_count, region.begin(), region.end());
     // Offsets and line numbers after the change move by it.
     const std::size_t grown = now.size(), shrunk = before_size;
     for (std::size_t i = tail_start; i < vlines.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "morva-types/src/utf8.hpp"
+#include "src/base/replace_entries.hpp"
 #include "src/base/text.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/markdown/long_lines.hpp"
@@ -620,15 +621,11 @@ void splice(ParsedSource& out, ParsedSource& before, Reparsed& fresh, std::size_
     const std::size_t inserted = fresh.parsed.blocks.size() - fresh.lead;
     out.blocks = std::move(before.blocks);
     out.lines = std::move(before.lines);
-    const auto first = static_cast<std::ptrdiff_t>(kept);
-    const auto resume = static_cast<std::ptrdiff_t>(fresh.resume);
-    out.blocks.erase(out.blocks.begin() + first, out.blocks.begin() + resume);
-    out.lines.erase(out.lines.begin() + first, out.lines.begin() + resume);
-    out.blocks.insert(out.blocks.begin() + first,
-                      std::make_move_iterator(fresh.parsed.blocks.begin() + lead),
-                      std::make_move_iterator(fresh.parsed.blocks.end()));
-    out.lines.insert(out.lines.begin() + first, fresh.parsed.lines.begin() + lead,
-                     fresh.parsed.lines.end());
+    replace_entries(out.blocks, kept, fresh.resume,
+                    std::make_move_iterator(fresh.parsed.blocks.begin() + lead),
+                    std::make_move_iterator(fresh.parsed.blocks.end()));
+    replace_entries(out.lines, kept, fresh.resume, fresh.parsed.lines.begin() + lead,
+                    fresh.parsed.lines.end());
     if (shift != 0 || moved != 0) {
         for (std::size_t k = kept + inserted; k < out.lines.size(); ++k) {
             BlockLines& b = out.lines[k];

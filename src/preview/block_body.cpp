@@ -11,6 +11,7 @@
 #include "src/preview/formula_view.hpp"
 #include "src/preview/highlight.hpp"
 #include "src/preview/placement.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/preview/side_scroll.hpp"
 
 namespace quillora_desk::preview {
@@ -41,8 +42,9 @@ ui::AnyElement as_line(ui::AnyElement element, std::size_t i) {
 
 class BlockRenderer {
   public:
-    BlockRenderer(const theme::Theme& theme, BodyMetrics metrics, const ImageCallback& on_image)
-        : theme_(theme), metrics_(metrics), on_image_(on_image) {}
+    BlockRenderer(PreviewState& state, const theme::Theme& theme, BodyMetrics metrics,
+                  const ImageCallback& on_image)
+        : state_(state), theme_(theme), metrics_(metrics), on_image_(on_image) {}
 
     ui::AnyElement render(const Block& block, LineRange lines) {
         lines_ = lines;
@@ -69,7 +71,7 @@ class BlockRenderer {
                         std::optional<float> inset = std::nullopt) const {
         std::optional<float> width;
         if (inset && metrics_.column_width) width = std::max(*metrics_.column_width - *inset, 0.f);
-        return render_line(spans, style, theme_, metrics_, width);
+        return render_line(state_, spans, style, theme_, metrics_, width);
     }
 
     ui::AnyElement body(const Block::Heading& h) {
@@ -183,7 +185,8 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Math& m) {
-        return display_math(m.source, FormulaForm::Block, DISPLAY_EM, theme_.foreground, theme_);
+        return display_math(state_, m.source, FormulaForm::Block, DISPLAY_EM, theme_.foreground,
+                            theme_);
     }
 
     ui::AnyElement body(const Block::Rule&) {
@@ -202,7 +205,7 @@ class BlockRenderer {
                 .min_w(ui::Length(0.f))
                 .py(ui::Length(8.f))
                 .px(ui::Length(TABLE_CELL_INSET))
-                .child(render_line(cell, body_style(weight), theme_, metrics_, text_width));
+                .child(render_line(state_, cell, body_style(weight), theme_, metrics_, text_width));
         if (!width) return std::move(box).flex_1();
         return std::move(box).w(ui::Length(*width)).flex_shrink_0();
     }
@@ -260,16 +263,17 @@ class BlockRenderer {
         // Too many columns for the column: the table scrolls sideways, and only the cells in
         // view (and a view's width on either side) are built.
         const float wide = static_cast<float>(most) * TABLE_CELL_LEAST;
-        SharedSideScroll scroll = SideScrolls::shared().slot("table");
+        SharedSideScroll scroll = state_.side_scrolls.slot("table");
         const float x = -scroll->handle.offset().x;
         const std::pair<float, float> seen{x - column, x + 2 * column};
         for (std::size_t line = from; line < to; ++line)
             table.child(
                 as_line(table_row(cells_of(line), line == 0 ? 600 : 400, wide, seen), line));
-        return side_scroller(scroll, std::move(table).w(ui::Length(wide)), theme_)
+        return side_scroller(state_, scroll, std::move(table).w(ui::Length(wide)), theme_)
             .name("table-scroller");
     }
 
+    PreviewState& state_;
     const theme::Theme& theme_;
     BodyMetrics metrics_;
     const ImageCallback& on_image_;
@@ -278,9 +282,10 @@ class BlockRenderer {
 
 }  // namespace
 
-ui::AnyElement block_body(const Block& block, LineRange lines, const theme::Theme& theme,
-                          BodyMetrics metrics, const ImageCallback& on_image) {
-    return BlockRenderer(theme, metrics, on_image).render(block, lines);
+ui::AnyElement block_body(PreviewState& state, const Block& block, LineRange lines,
+                          const theme::Theme& theme, BodyMetrics metrics,
+                          const ImageCallback& on_image) {
+    return BlockRenderer(state, theme, metrics, on_image).render(block, lines);
 }
 
 BodyMetrics measure_body_font(ui::TextSystem& text_system, const theme::Theme& theme) {

@@ -87,6 +87,11 @@ void FormulaCache::hold_background(bool held) {
     wake_.notify_one();
 }
 
+void FormulaCache::announce_typeset(std::function<void()> announce) {
+    std::lock_guard lock(mutex_);
+    announce_ = std::move(announce);
+}
+
 void FormulaCache::start(std::shared_ptr<Job> job) {
     outstanding_.push_back(job);
     {
@@ -111,12 +116,15 @@ void FormulaCache::run_jobs() {
         if (!job->wanted.load(std::memory_order_relaxed)) continue;
         job->result = std::make_shared<const math::Formula>(math::parse(job->source, job->display));
         job->done.store(true, std::memory_order_release);
+        // A formula no frame shows any more needs no frame drawn for it.
+        if (!job->wanted.load(std::memory_order_relaxed)) continue;
+        std::function<void()> announce;
+        {
+            std::lock_guard lock(mutex_);
+            announce = announce_;
+        }
+        if (announce) announce();
     }
-}
-
-FormulaCache& FormulaCache::shared() {
-    thread_local FormulaCache cache;
-    return cache;
 }
 
 }  // namespace quillora_desk::preview

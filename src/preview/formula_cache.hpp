@@ -5,13 +5,14 @@
 //
 // A long formula is typeset on a thread of the cache's own: the engine takes up to a tenth of a
 // second over a mebibyte, which no frame (the window's first above all) should wait for. Until it
-// is done the cache gives pending(), which the preview shows as a placeholder; a frame after that
-// gets the result.
+// is done the cache gives pending(), which the preview shows as a placeholder; the thread then
+// says that it is done (announce_typeset), and the frame after that gets the result.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,9 +54,9 @@ class FormulaCache {
     // While held, the background thread starts no formula: what frames show until a result comes
     // can be looked at (tests).
     void hold_background(bool held);
-
-    // The preview's one cache (the UI thread's).
-    static FormulaCache& shared();
+    // `announce` is called on the background thread whenever it has finished a formula that a
+    // frame shows, so that the preview is drawn again with it: it hands that over to the UI thread.
+    void announce_typeset(std::function<void()> announce);
 
   private:
     // A formula typeset in the background: the thread writes `result`, then sets `done`.
@@ -83,6 +84,7 @@ class FormulaCache {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
+    std::function<void()> announce_;
     bool stopping_ = false;
     bool held_ = false;
     std::thread thread_;

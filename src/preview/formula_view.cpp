@@ -6,6 +6,7 @@
 
 #include "src/base/text.hpp"
 #include "src/math/paint.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/preview/typography.hpp"
 
 namespace quillora_desk::preview {
@@ -13,23 +14,17 @@ namespace quillora_desk::preview {
 using morva_types::display_item::DisplayList;
 using morva_types::display_item::TagLabel;
 
-namespace {
-
-thread_local CanvasRecord* active_record = nullptr;
-
-}  // namespace
-
-CanvasRecord::CanvasRecord() : outer_(active_record) {
-    active_record = this;
+CanvasRecord::CanvasRecord(PreviewState& state) : state_(state), outer_(state.canvas_record) {
+    state.canvas_record = this;
 }
 
 CanvasRecord::~CanvasRecord() {
-    active_record = outer_;
+    state_.canvas_record = outer_;
 }
 
-void CanvasRecord::note(const SharedFormula& formula, float em) {
-    if (!active_record) return;
-    auto& painted = active_record->painted_;
+void CanvasRecord::note(PreviewState& state, const SharedFormula& formula, float em) {
+    if (!state.canvas_record) return;
+    auto& painted = state.canvas_record->painted_;
     // The parts of a formula that may break come one after another.
     if (!painted.empty() && painted.back().formula == formula && painted.back().em == em) return;
     painted.push_back({formula, em});
@@ -52,9 +47,10 @@ std::uint64_t paint_key(const SharedFormula& formula, const std::vector<FormulaS
 
 }  // namespace
 
-ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
-                          ui::Size size, float em, ui::Hsla color) {
-    CanvasRecord::note(formula, em);
+ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula,
+                          std::vector<FormulaStretch> stretches, ui::Size size, float em,
+                          ui::Hsla color) {
+    CanvasRecord::note(state, formula, em);
     const std::uint64_t key = paint_key(formula, stretches, em, color);
     return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
                       [formula = std::move(formula), stretches = std::move(stretches), em, color](
@@ -117,8 +113,8 @@ std::vector<float> inline_part_widths(const math::Formula& formula, float em) {
     return widths;
 }
 
-std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
-                                           ui::Hsla color) {
+std::vector<ui::AnyElement> inline_formula(PreviewState& state, const SharedFormula& formula,
+                                           InlineRoom room, float em, ui::Hsla color) {
     std::vector<ui::AnyElement> canvases;
     const float formula_top = static_cast<float>(formula->list.height) * em;
     for (const InlinePart& part : inline_parts(*formula)) {
@@ -129,7 +125,7 @@ std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineR
         const ui::Point origin{-static_cast<float>(part.x) * em, baseline - formula_top};
         const ui::Size size{static_cast<float>(part.width) * em, baseline + below};
         canvases.emplace_back(
-            formula_canvas(formula, {{part.first, part.count, origin}}, size, em, color)
+            formula_canvas(state, formula, {{part.first, part.count, origin}}, size, em, color)
                 .baseline(baseline));
     }
     return canvases;
@@ -166,9 +162,9 @@ ui::Div side_room(float basis) {
 }
 
 // The equation in a scroller of its own: wider than the column, it scrolls sideways.
-ui::Div equation_scroller(ui::Canvas equation, float width, float side,
+ui::Div equation_scroller(PreviewState& state, ui::Canvas equation, float width, float side,
                           const SharedSideScroll& scroll, const theme::Theme& theme) {
-    return side_scroller(scroll,
+    return side_scroller(state, scroll,
                          ui::div()
                              .flex()
                              .flex_row()
@@ -182,16 +178,17 @@ ui::Div equation_scroller(ui::Canvas equation, float width, float side,
 
 }  // namespace
 
-ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color,
-                               const SharedSideScroll& scroll, const theme::Theme& theme) {
+ui::AnyElement display_formula(PreviewState& state, const SharedFormula& formula, float em,
+                               ui::Hsla color, const SharedSideScroll& scroll,
+                               const theme::Theme& theme) {
     const DisplayList& list = formula->list;
     const float height = (formula->height + formula->depth) * em;
     // A pixel or two of room on the right for ink past the formula's box.
     const float width = static_cast<float>(list.body_width) * em + 2;
     ui::Canvas equation =
-        formula_canvas(formula, equation_stretches(list), {width, height}, em, color);
+        formula_canvas(state, formula, equation_stretches(list), {width, height}, em, color);
     if (list.tags.empty())
-        return equation_scroller(std::move(equation), width, 0, scroll, theme).name("math");
+        return equation_scroller(state, std::move(equation), width, 0, scroll, theme).name("math");
 
     double labels_width = 0, gap = list.width;
     for (const TagLabel& label : list.tags) {
@@ -203,12 +200,12 @@ ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla 
     // The equation asks for the column's width less room for the labels on both sides, so
     // that it stays centred; the labels take none, standing over the room on its right.
     // Where that does not fit, the row wraps and they go below it.
-    ui::Div scroller = equation_scroller(std::move(equation), width, apart, scroll, theme)
+    ui::Div scroller = equation_scroller(state, std::move(equation), width, apart, scroll, theme)
                            .flex_grow()
                            .flex_shrink()
                            .flex_basis(ui::Length(width + 2 * apart))
                            .min_w(ui::Length(0.f));
-    ui::Canvas labels = formula_canvas(formula, label_stretches(list, em, tags_width),
+    ui::Canvas labels = formula_canvas(state, formula, label_stretches(list, em, tags_width),
                                        {tags_width, height}, em, color);
     return ui::div()
         .name("math")
@@ -288,11 +285,6 @@ ui::AnyElement error_message(std::string message, const theme::Theme& theme) {
 
 }  // namespace
 
-ErrorHover& ErrorHover::shared() {
-    thread_local ErrorHover hover;
-    return hover;
-}
-
 std::pair<std::string, std::vector<ui::TextRun>> formula_source(std::string_view source,
                                                                 FormulaForm form,
                                                                 const theme::Theme& theme) {
@@ -309,14 +301,16 @@ std::pair<std::string, std::vector<ui::TextRun>> formula_placeholder(std::string
         theme.muted_foreground);
 }
 
-ui::AnyElement with_error_message(ui::AnyElement source, const std::string& message,
-                                  const theme::Theme& theme) {
-    ErrorHover& hover = ErrorHover::shared();
+ui::AnyElement with_error_message(PreviewState& state, ui::AnyElement source,
+                                  const std::string& message, const theme::Theme& theme) {
+    ErrorHover& hover = state.error_hover;
     const std::size_t number = hover.next();
     source.data()->name = "formula-error";
-    ui::Div box =
-        ui::div().relative().on_hover([number](bool entered, ui::Window& window, ui::App&) {
-            std::optional<std::size_t>& hovered = ErrorHover::shared().hovered;
+    ui::Div box = ui::div().relative().on_hover(
+        [number, weak = state.weak_from_this()](bool entered, ui::Window& window, ui::App&) {
+            const std::shared_ptr<PreviewState> owner = weak.lock();
+            if (!owner) return;
+            std::optional<std::size_t>& hovered = owner->error_hover.hovered;
             if (entered) {
                 hovered = number;
             } else if (hovered == number) {
@@ -329,9 +323,9 @@ ui::AnyElement with_error_message(ui::AnyElement source, const std::string& mess
     return box;
 }
 
-ui::AnyElement display_math(std::string_view source, FormulaForm form, float em, ui::Hsla color,
-                            const theme::Theme& theme) {
-    const SharedFormula formula = FormulaCache::shared().get(source, true);
+ui::AnyElement display_math(PreviewState& state, std::string_view source, FormulaForm form,
+                            float em, ui::Hsla color, const theme::Theme& theme) {
+    const SharedFormula formula = state.formulas.get(source, true);
     if (FormulaCache::is_pending(formula)) {
         auto [text, runs] = formula_placeholder(source, form, theme);
         return ui::div().w_full().flex().flex_row().justify_center().child(
@@ -340,9 +334,9 @@ ui::AnyElement display_math(std::string_view source, FormulaForm form, float em,
     if (formula->error) {
         auto [text, runs] = formula_source(source, form, theme);
         return ui::div().name("math").w_full().child(with_error_message(
-            ui::styled_text(std::move(text), std::move(runs)), *formula->error, theme));
+            state, ui::styled_text(std::move(text), std::move(runs)), *formula->error, theme));
     }
-    return display_formula(formula, em, color, SideScrolls::shared().slot(source), theme);
+    return display_formula(state, formula, em, color, state.side_scrolls.slot(source), theme);
 }
 
 }  // namespace quillora_desk::preview

@@ -18,6 +18,8 @@
 
 namespace quillora_desk::preview {
 
+class PreviewState;
+
 // How a formula stands in the text: between "$" signs, between "$$" within a line, or fenced by
 // lines of "$$".
 enum class FormulaForm : unsigned char { Inline, InlineDisplay, Block };
@@ -30,29 +32,32 @@ struct FormulaStretch {
     ui::Point origin;
 };
 
-// A canvas `size` big that paints the stretches of `formula` in `color`, `em` px per em.
-ui::Canvas formula_canvas(SharedFormula formula, std::vector<FormulaStretch> stretches,
-                          ui::Size size, float em, ui::Hsla color);
+// A canvas `size` big that paints the stretches of `formula` in `color`, `em` px per em; noted
+// by the canvas record of `state` (below).
+ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula,
+                          std::vector<FormulaStretch> stretches, ui::Size size, float em,
+                          ui::Hsla color);
 
-// The formulas that canvases were made for on this thread while it lives, each with its em
-// size: a canvas keeps what it paints to itself, and blocks built ahead of the view need to know
-// which glyphs they will paint.
+// The formulas that canvases were made for while it lives, by the blocks built for its preview,
+// each with its em size: a canvas keeps what it paints to itself, and blocks built ahead of the
+// view need to know which glyphs they will paint.
 class CanvasRecord {
   public:
     struct Painted {
         SharedFormula formula;
         float em = 0;
     };
-    CanvasRecord();
+    explicit CanvasRecord(PreviewState& state);
     ~CanvasRecord();
     CanvasRecord(const CanvasRecord&) = delete;
     CanvasRecord& operator=(const CanvasRecord&) = delete;
 
     [[nodiscard]] const std::vector<Painted>& painted() const { return painted_; }
     // Called by formula_canvas.
-    static void note(const SharedFormula& formula, float em);
+    static void note(PreviewState& state, const SharedFormula& formula, float em);
 
   private:
+    PreviewState& state_;
     CanvasRecord* outer_;
     std::vector<Painted> painted_;
 };
@@ -70,21 +75,22 @@ struct InlineRoom {
 // The canvases of an inline formula, on the line's baseline: one, or one for each part of a
 // formula that may break across lines. A canvas is as tall as the line, or taller by what its
 // part rises above the text or sinks below it; the leading stays around it.
-std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineRoom room, float em,
-                                           ui::Hsla color);
+std::vector<ui::AnyElement> inline_formula(PreviewState& state, const SharedFormula& formula,
+                                           InlineRoom room, float em, ui::Hsla color);
 // The widths of the canvases inline_formula gives, without making them.
 std::vector<float> inline_part_widths(const math::Formula& formula, float em);
 
 // A display formula centred in the column, scrolling sideways (in `scroll`) when wider than it;
 // its tag labels stand flush right, beside it where both fit and on a line below where they do
 // not.
-ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color,
-                               const SharedSideScroll& scroll, const theme::Theme& theme);
+ui::AnyElement display_formula(PreviewState& state, const SharedFormula& formula, float em,
+                               ui::Hsla color, const SharedSideScroll& scroll,
+                               const theme::Theme& theme);
 
 // The display formula of `source` as display_formula sets it, its source when it does not parse,
 // or a placeholder while it is being typeset; in the current block's scroller for it.
-ui::AnyElement display_math(std::string_view source, FormulaForm form, float em, ui::Hsla color,
-                            const theme::Theme& theme);
+ui::AnyElement display_math(PreviewState& state, std::string_view source, FormulaForm form,
+                            float em, ui::Hsla color, const theme::Theme& theme);
 
 // The source of a formula that does not parse, between its delimiters, in the code font and the
 // theme's error colour: the text and its run.
@@ -100,15 +106,13 @@ std::pair<std::string, std::vector<ui::TextRun>> formula_placeholder(std::string
 
 // The element that shows such a source, with the parse error's message under it while the
 // pointer is over it.
-ui::AnyElement with_error_message(ui::AnyElement source, const std::string& message,
-                                  const theme::Theme& theme);
+ui::AnyElement with_error_message(PreviewState& state, ui::AnyElement source,
+                                  const std::string& message, const theme::Theme& theme);
 
-// Which source of a formula that does not parse the pointer is over: the one piece of state the
-// preview keeps between frames (the UI thread's). The sources are numbered as a frame shows
-// them.
+// Which source of a formula that does not parse the pointer is over. The sources are numbered as
+// a frame shows them.
 class ErrorHover {
   public:
-    static ErrorHover& shared();
     void next_frame() { next_ = 0; }
     std::size_t next() { return next_++; }
     std::optional<std::size_t> hovered;

@@ -14,6 +14,7 @@
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/preview/row_pieces.hpp"
 #include "src/resources/assets.hpp"
 
@@ -95,8 +96,9 @@ ui::AnyElement with_room_after(ui::AnyElement element, float room) {
 // their own, and the layout has no need to measure it again and again as it fits the row.
 class PieceRenderer {
   public:
-    PieceRenderer(const LinePlan& plan, const LineStyle& style, const theme::Theme& theme)
-        : plan_(plan), style_(style), theme_(theme) {}
+    PieceRenderer(PreviewState& state, const LinePlan& plan, const LineStyle& style,
+                  const theme::Theme& theme)
+        : state_(state), plan_(plan), style_(style), theme_(theme) {}
 
     ui::AnyElement element_of(const StretchRef& stretch) {
         if (stretch.overflow == StretchRef::Overflow::Scrolls) return scrolling(stretch);
@@ -119,8 +121,8 @@ class PieceRenderer {
     // A formula part wider than the line, which it fills, scrolling sideways.
     ui::AnyElement scrolling(const StretchRef& stretch) {
         const PartRef& part = stretch.parts.front();
-        SharedSideScroll scroll = SideScrolls::shared().slot(part.formula->tex);
-        return side_scroller(scroll, part_element(part), theme_)
+        SharedSideScroll scroll = state_.side_scrolls.slot(part.formula->tex);
+        return side_scroller(state_, scroll, part_element(part), theme_)
             .name("piece")
             .w(ui::Length(*stretch.width))
             .flex_shrink_0();
@@ -138,7 +140,7 @@ class PieceRenderer {
             text.data()->name = "formula-placeholder";
             return text;
         }
-        return with_error_message(std::move(text), *formula.formula->error, theme_);
+        return with_error_message(state_, std::move(text), *formula.formula->error, theme_);
     }
 
     static ui::AnyElement joined(std::vector<ui::AnyElement> elements) {
@@ -160,8 +162,8 @@ class PieceRenderer {
                     placeholder.data()->name = "formula-placeholder";
                     return placeholder;
                 }
-                ui::AnyElement shown =
-                    with_error_message(text_item(source), *part.formula->formula->error, theme_);
+                ui::AnyElement shown = with_error_message(state_, text_item(source),
+                                                          *part.formula->formula->error, theme_);
                 // The message under the source takes no room: the source's width is the shown's.
                 if (source.width) shown.data()->style.width = ui::Length(*source.width);
                 return shown;
@@ -177,9 +179,9 @@ class PieceRenderer {
         auto it = std::find_if(canvases_.begin(), canvases_.end(),
                                [&](const auto& entry) { return entry.first == &formula; });
         if (it == canvases_.end()) {
-            canvases_.emplace_back(
-                &formula, inline_formula(formula.formula, plan_.room, style_.size * MATH_SCALE,
-                                         style_.color));
+            canvases_.emplace_back(&formula,
+                                   inline_formula(state_, formula.formula, plan_.room,
+                                                  style_.size * MATH_SCALE, style_.color));
             it = std::prev(canvases_.end());
         }
         if (k >= it->second.size() || !it->second[k]) return ui::div();
@@ -197,6 +199,7 @@ class PieceRenderer {
             .flex_shrink_0();
     }
 
+    PreviewState& state_;
     const LinePlan& plan_;
     const LineStyle& style_;
     const theme::Theme& theme_;
@@ -258,7 +261,7 @@ constexpr float DISPLAY_IN_LINE_ROOM = 0.5f;
 
 // A line that holds "$$…$$": each such formula centred on a line of its own, as web pages set
 // them, and the text between them in lines of their own.
-ui::AnyElement line_with_displays(const Spans& spans, const LineStyle& style,
+ui::AnyElement line_with_displays(PreviewState& state, const Spans& spans, const LineStyle& style,
                                   const theme::Theme& theme, BodyMetrics metrics,
                                   std::optional<float> width) {
     ui::Div column = ui::div().name("line-with-displays").flex().flex_col().w_full();
@@ -266,7 +269,8 @@ ui::AnyElement line_with_displays(const Spans& spans, const LineStyle& style,
     bool after_display = false;
     const auto add_text = [&] {
         if (after_display) text = without_leading_space(std::move(text));
-        if (!only_break_space(text)) column.child(render_line(text, style, theme, metrics, width));
+        if (!only_break_space(text))
+            column.child(render_line(state, text, style, theme, metrics, width));
         text.clear();
     };
     for (const Span& span : spans) {
@@ -278,7 +282,7 @@ ui::AnyElement line_with_displays(const Spans& spans, const LineStyle& style,
         column.child(ui::div()
                          .w_full()
                          .py(ui::Length(style.size * DISPLAY_IN_LINE_ROOM))
-                         .child(display_math(span.text, FormulaForm::InlineDisplay,
+                         .child(display_math(state, span.text, FormulaForm::InlineDisplay,
                                              style.size * MATH_SCALE, style.color, theme)));
         after_display = true;
     }
@@ -288,16 +292,17 @@ ui::AnyElement line_with_displays(const Spans& spans, const LineStyle& style,
 
 }  // namespace
 
-ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                           BodyMetrics metrics, std::optional<float> width) {
-    if (holds_display(spans)) return line_with_displays(spans, style, theme, metrics, width);
+ui::AnyElement render_line(PreviewState& state, const Spans& spans, const LineStyle& style,
+                           const theme::Theme& theme, BodyMetrics metrics,
+                           std::optional<float> width) {
+    if (holds_display(spans)) return line_with_displays(state, spans, style, theme, metrics, width);
     if (!needs_row(spans)) {
         auto [text, runs] = runs_for(spans, style, theme);
         return with_text_style(ui::div(), style)
             .child(ui::styled_text(std::move(text), std::move(runs)));
     }
-    const SharedLinePlan plan = LinePlans::shared().get(spans, style, theme, metrics);
-    PieceRenderer pieces(*plan, style, theme);
+    const SharedLinePlan plan = state.plans.get(state, spans, style, theme, metrics);
+    PieceRenderer pieces(state, *plan, style, theme);
     if (width) {
         if (const std::shared_ptr<const FilledLines> lines =
                 filled(*plan, style, *width, metrics.text_system)) {
@@ -315,43 +320,6 @@ ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const the
     for (const StretchRef& stretch : stretches_of(*plan, style))
         row.child(pieces.element_of(stretch));
     return row;
-}
-
-namespace {
-
-// The width last seen, and the scroller of the preview it was seen in.
-struct SeenWidth {
-    std::weak_ptr<ui::detail::ScrollState> scroller;
-    float width = 0;
-};
-
-SeenWidth& seen_width() {
-    static SeenWidth seen;
-    return seen;
-}
-
-}  // namespace
-
-std::optional<float> ColumnWidth::known(const ui::ScrollHandle& scroller) {
-    const SeenWidth& seen = seen_width();
-    if (seen.scroller.lock() != scroller.state()) return std::nullopt;
-    return seen.width;
-}
-
-ui::AnyElement ColumnWidth::probe(const ui::ScrollHandle& scroller) {
-    return ui::canvas(
-               [scroller](ui::Bounds bounds, ui::Window& window, ui::App&) {
-                   SeenWidth& seen = seen_width();
-                   if (seen.scroller.lock() == scroller.state() && seen.width == bounds.size.width)
-                       return;
-                   seen = {scroller.state(), bounds.size.width};
-                   window.refresh();
-               },
-               [](ui::Bounds, ui::Window&, ui::App&) {})
-        .paint_key(0)
-        .name("column-width")
-        .w_full()
-        .h(ui::Length(0.f));
 }
 
 namespace {

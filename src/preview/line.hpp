@@ -18,6 +18,8 @@
 
 namespace quillora_desk::preview {
 
+class PreviewState;
+
 // Called with an image's source and alternative text when a block image is clicked.
 using ImageCallback = std::shared_ptr<const std::function<void(
     const std::string& url, const std::string& alt, ui::Window& window, ui::App& app)>>;
@@ -39,18 +41,8 @@ struct BodyMetrics {
     // Shapes the text pieces of a wrapping row to give them their sizes; without it the layout
     // measures them, and the white space after a piece takes no room.
     ui::TextSystem* text_system = nullptr;
-    // The width of the column the blocks stand in, once a frame has shown it.
+    // The width of the column the blocks stand in, as the page lays it out, when it is known.
     std::optional<float> column_width;
-};
-
-// The column's width as the latest frame painted it. A frame that finds it changed draws again,
-// so that lines filled to the old width are filled to the new one at once.
-// Each preview (named by its scroller) has its own.
-class ColumnWidth {
-  public:
-    static std::optional<float> known(const ui::ScrollHandle& scroller);
-    // An empty element across the column's full width that notes it.
-    static ui::AnyElement probe(const ui::ScrollHandle& scroller);
 };
 
 // One line of spans: a styled text, or, when the line holds formulas or images, a row of
@@ -58,9 +50,10 @@ class ColumnWidth {
 // tallest formula in it needs. Given the width the line has, and pieces whose widths are all
 // known, the lines are filled here instead: each is a row of its own in which the text between
 // formulas is one element, so that a paragraph of CJK, which may break after every character,
-// is a few elements a line rather than one a character.
-ui::AnyElement render_line(const markdown::Spans& spans, const LineStyle& style,
-                           const theme::Theme& theme, BodyMetrics metrics,
+// is a few elements a line rather than one a character. Its plans and formulas are those of
+// `state`.
+ui::AnyElement render_line(PreviewState& state, const markdown::Spans& spans,
+                           const LineStyle& style, const theme::Theme& theme, BodyMetrics metrics,
                            std::optional<float> width = std::nullopt);
 
 // The spans' texts joined, with one run per non-empty span.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "src/preview/preview_state.hpp"
 #include "src/preview/row_pieces.hpp"
 #include "src/preview/work_deadline.hpp"
 
@@ -60,8 +61,9 @@ BodyMetrics own_metrics(const LineStyle& style, BodyMetrics body) {
 // it: a text of its own would be a piece the row could begin a line with.
 class Planner {
   public:
-    Planner(const LineStyle& style, const theme::Theme& theme, BodyMetrics metrics)
-        : style_(style), theme_(theme), metrics_(metrics) {}
+    Planner(FormulaCache& formulas, const LineStyle& style, const theme::Theme& theme,
+            BodyMetrics metrics)
+        : formulas_(formulas), style_(style), theme_(theme), metrics_(metrics) {}
 
     PlannedPiece piece(const Spans& piece) {
         std::span<const Span> spans(piece);
@@ -83,8 +85,7 @@ class Planner {
             auto [text, runs] = runs_for(spans, style_, theme_);
             return measured(std::move(text), std::move(runs));
         }
-        PlannedFormula formula{FormulaCache::shared().get(first.text, false), std::nullopt, false,
-                               first.text};
+        PlannedFormula formula{formulas_.get(first.text, false), std::nullopt, false, first.text};
         if (FormulaCache::is_pending(formula.formula)) {
             auto [placeholder, runs] = formula_placeholder(first.text, FormulaForm::Inline, theme_);
             formula.source = measured(std::move(placeholder), std::move(runs));
@@ -130,6 +131,7 @@ class Planner {
     bool waiting = false;  // a formula of the line is still being typeset
 
   private:
+    FormulaCache& formulas_;
     const LineStyle& style_;
     const theme::Theme& theme_;
     BodyMetrics metrics_;
@@ -173,18 +175,18 @@ std::string plan_key(const Spans& spans, const LineStyle& style, const theme::Th
 
 }  // namespace
 
-LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                   BodyMetrics metrics, LinePlan begun) {
+LinePlan plan_line(PreviewState& state, const Spans& spans, const LineStyle& style,
+                   const theme::Theme& theme, BodyMetrics metrics, LinePlan begun) {
     const BodyMetrics own = own_metrics(style, metrics);
     LinePlan plan =
         begun.pieces.empty() ? LinePlan{InlineRoom::of(style, own), {}, nullptr} : std::move(begun);
     plan.complete = true;
-    Planner planner(style, theme, own);
+    Planner planner(state.formulas, style, theme, own);
     const std::vector<Spans> pieces = cut_into_pieces(spans);
     for (std::size_t i = plan.pieces.size(); i < pieces.size(); ++i) {
         plan.pieces.push_back(planner.piece(pieces[i]));
         // At least a new piece a time, so that planning it again gets further.
-        if (i + 1 < pieces.size() && WorkDeadline::stop_now()) {
+        if (i + 1 < pieces.size() && WorkDeadline::stop_now(state)) {
             plan.complete = false;
             break;
         }
@@ -193,25 +195,25 @@ LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Them
     return plan;
 }
 
-SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                              BodyMetrics metrics) {
+SharedLinePlan LinePlans::get(PreviewState& state, const Spans& spans, const LineStyle& style,
+                              const theme::Theme& theme, BodyMetrics metrics) {
     std::string key = plan_key(spans, style, theme, metrics);
     if (const SharedLinePlan* kept = find(key); kept && !(*kept)->waiting) {
-        PlanRecord::note(*kept);
+        PlanRecord::note(state, *kept);
         return *kept;
     }
     std::weak_ptr<const LinePlan>& held = held_[key];
     SharedLinePlan plan = held.lock();
     if (!plan || plan->waiting) {
         plan = std::make_shared<const LinePlan>(
-            plan_line(spans, style, theme, metrics, take_begun(key)));
+            plan_line(state, spans, style, theme, metrics, take_begun(key)));
         if (!plan->complete) {
             keep_begun(std::move(key), *plan);
             return plan;
         }
         held = plan;
     }
-    PlanRecord::note(plan);
+    PlanRecord::note(state, plan);
     return put(std::move(key), std::move(plan));
 }
 
@@ -236,27 +238,16 @@ void LinePlans::next_frame() {
         std::erase_if(held_, [](const auto& entry) { return entry.second.expired(); });
 }
 
-namespace {
-
-thread_local PlanRecord* active_plan_record = nullptr;
-
-}  // namespace
-
-PlanRecord::PlanRecord() : outer_(active_plan_record) {
-    active_plan_record = this;
+PlanRecord::PlanRecord(PreviewState& state) : state_(state), outer_(state.plan_record) {
+    state.plan_record = this;
 }
 
 PlanRecord::~PlanRecord() {
-    active_plan_record = outer_;
+    state_.plan_record = outer_;
 }
 
-void PlanRecord::note(const SharedLinePlan& plan) {
-    if (active_plan_record) active_plan_record->plans_.push_back(plan);
-}
-
-LinePlans& LinePlans::shared() {
-    thread_local LinePlans plans;
-    return plans;
+void PlanRecord::note(PreviewState& state, const SharedLinePlan& plan) {
+    if (state.plan_record) state.plan_record->plans_.push_back(plan);
 }
 
 }  // namespace quillora_desk::preview

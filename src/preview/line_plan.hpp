@@ -23,6 +23,8 @@
 
 namespace quillora_desk::preview {
 
+class PreviewState;
+
 // A stretch of styled text: its width is the shaped one, up to the next 1/64 px, white space
 // included (none without a text system, when the layout measures it).
 struct PlannedText {
@@ -71,10 +73,10 @@ struct LinePlan {
 
 using SharedLinePlan = std::shared_ptr<const LinePlan>;
 
-// Works the plan out, or as much of it as the work's deadline leaves time for, going on from the
-// pieces of a plan `begun` earlier and cut short.
-LinePlan plan_line(const markdown::Spans& spans, const LineStyle& style, const theme::Theme& theme,
-                   BodyMetrics metrics, LinePlan begun = {});
+// Works the plan out, with the formulas of `state`, or as much of it as the deadline of its work
+// leaves time for, going on from the pieces of a plan `begun` earlier and cut short.
+LinePlan plan_line(PreviewState& state, const markdown::Spans& spans, const LineStyle& style,
+                   const theme::Theme& theme, BodyMetrics metrics, LinePlan begun = {});
 
 // next_frame() is called once per preview frame.
 class LinePlans : public RecentCache<SharedLinePlan> {
@@ -82,13 +84,10 @@ class LinePlans : public RecentCache<SharedLinePlan> {
     // The plan of the line, from this frame or the previous one when it was made there, or one
     // that something still holds (the look-ahead holds those of the lines it prepared). A plan
     // cut short is never shown: its pieces are kept apart, and planning the line again goes on
-    // from where it stopped.
-    SharedLinePlan get(const markdown::Spans& spans, const LineStyle& style,
+    // from where it stopped. Plans are made with the formulas and the deadline of `state`.
+    SharedLinePlan get(PreviewState& state, const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);
     void next_frame();
-
-    // The preview's plans (the UI thread's).
-    static LinePlans& shared();
 
   private:
     static constexpr std::size_t MOST_BEGUN = 64;
@@ -99,17 +98,18 @@ class LinePlans : public RecentCache<SharedLinePlan> {
     std::unordered_map<std::string, LinePlan> begun_;
 };
 
-// While one lives, the plans of the lines rendered are kept in it.
+// While one lives, the plans of the lines rendered for the preview of `state` are kept in it.
 class PlanRecord {
   public:
-    PlanRecord();
+    explicit PlanRecord(PreviewState& state);
     ~PlanRecord();
     PlanRecord(const PlanRecord&) = delete;
     PlanRecord& operator=(const PlanRecord&) = delete;
-    static void note(const SharedLinePlan& plan);
+    static void note(PreviewState& state, const SharedLinePlan& plan);
     [[nodiscard]] std::vector<SharedLinePlan> taken() && { return std::move(plans_); }
 
   private:
+    PreviewState& state_;
     PlanRecord* outer_;
     std::vector<SharedLinePlan> plans_;
 };

@@ -10,6 +10,7 @@
 #include "src/math/paint.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/preview/side_scroll.hpp"
 #include "src/preview/work_deadline.hpp"
 
@@ -106,6 +107,13 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     if (step <= 0) add_above(range, reach);
 }
 
+void LookAhead::let_go_of_blocks() {
+    next_round();
+    blocks_.reset();
+    parts_.clear();
+    next_ = 0;
+}
+
 float LookAhead::view_step(const Built& window, bool same_view) {
     const float offset = window.view.offset;
     const float step = same_view && last_offset_ ? offset - *last_offset_ : 0.0f;
@@ -167,7 +175,8 @@ void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reac
     if (from < to) parts_.push_back({i, {from, to}});
 }
 
-bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline) {
+bool LookAhead::prepare(PreviewState& state, ui::TextSystem& text_system,
+                        Clock::time_point deadline) {
     if (!pending()) return false;
     metrics_.text_system = &text_system;
     if (!formulas_.empty()) {
@@ -177,39 +186,40 @@ bool LookAhead::prepare(ui::TextSystem& text_system, Clock::time_point deadline)
     }
     // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
     // built here are none of a frame's.
-    const ErrorHover hover = ErrorHover::shared();
+    const ErrorHover hover = state.error_hover;
     while (next_ < parts_.size() && Clock::now() < deadline) {
-        if (!prepare(parts_[next_], deadline)) break;
+        if (!prepare(state, parts_[next_], deadline)) break;
         ++next_;
     }
-    ErrorHover::shared() = hover;
-    while (next_ == parts_.size() && warming() && Clock::now() < deadline) warm_next_block();
+    state.error_hover = hover;
+    while (next_ == parts_.size() && warming() && Clock::now() < deadline)
+        warm_next_block(state.formulas);
     return pending();
 }
 
 bool LookAhead::warming() const {
-    const std::size_t n = blocks_ ? blocks_->size() : 0;
-    return warmed_ < WARM_FORMULAS && (warm_below_ < n || warm_above_ > 0);
+    if (!blocks_) return false;
+    return warmed_ < WARM_FORMULAS && (warm_below_ < blocks_->size() || warm_above_ > 0);
 }
 
-void LookAhead::warm_next_block() {
+void LookAhead::warm_next_block(FormulaCache& formulas) {
     const markdown::Blocks& blocks = *blocks_;
     const bool below = warm_below_ < blocks.size() && (warm_below_next_ || warm_above_ == 0);
     const std::size_t i = below ? warm_below_++ : --warm_above_;
     warm_below_next_ = !below;
     for_each_formula(blocks[i], [&](const std::string& source, bool display) {
-        (void)FormulaCache::shared().get(source, display);
+        (void)formulas.get(source, display);
         ++warmed_;
     });
 }
 
-bool LookAhead::prepare(const Part& part, Clock::time_point deadline) {
-    const CanvasRecord record;
-    PlanRecord plans;
-    const WorkDeadline until(deadline);
-    const SideScrolls::InBlock in_block(part.block);
+bool LookAhead::prepare(PreviewState& state, const Part& part, Clock::time_point deadline) {
+    const CanvasRecord record(state);
+    PlanRecord plans(state);
+    const WorkDeadline until(state, deadline);
+    const SideScrolls::InBlock in_block(state.side_scrolls, part.block);
     const ui::AnyElement body =
-        block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
+        block_body(state, (*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
     // The texts stay found while the latest prepared are held: a round that does not get back
     // to them before the caches age them out (a frame comes every step) finds them all the same.
     std::vector<ui::HeldText> texts;
@@ -232,26 +242,27 @@ void LookAhead::prepare_glyphs(const std::vector<CanvasRecord::Painted>& formula
     }
 }
 
-LookAhead& LookAhead::shared() {
-    thread_local LookAhead ahead;
-    return ahead;
-}
-
 namespace {
 
-void continue_round(ui::App& app, std::uint64_t round);
+using WeakState = std::weak_ptr<PreviewState>;
+
+void continue_round(ui::App& app, const WeakState& state, std::uint64_t round);
 
 // The round goes on once the timer due in `wait` has run, after the frame it may bring.
-void continue_after_timer(ui::App& app, std::uint64_t round, std::chrono::nanoseconds wait) {
-    app.spawn([round, wait](ui::App later) -> ui::Task {
+void continue_after_timer(ui::App& app, const WeakState& state, std::uint64_t round,
+                          std::chrono::nanoseconds wait) {
+    app.spawn([state, round, wait](ui::App later) -> ui::Task {
            co_await later.timer(std::chrono::ceil<std::chrono::milliseconds>(wait));
-           later.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+           later.after_next_frame(
+               [state, round](ui::App& next) { continue_round(next, state, round); });
        })
         .detach();
 }
 
-void continue_round(ui::App& app, std::uint64_t round) {
-    LookAhead& ahead = LookAhead::shared();
+void continue_round(ui::App& app, const WeakState& state, std::uint64_t round) {
+    const std::shared_ptr<PreviewState> owner = state.lock();
+    if (!owner) return;
+    LookAhead& ahead = owner->look_ahead;
     // A later frame has begun a round of its own.
     if (round != ahead.round()) return;
     const LookAhead::Clock::time_point now = LookAhead::Clock::now();
@@ -259,22 +270,24 @@ void continue_round(ui::App& app, std::uint64_t round) {
     if (const std::optional<std::chrono::nanoseconds> wait = app.time_to_next_timer()) {
         deadline = std::min(deadline, now + *wait - BEFORE_TIMER);
         if (deadline < now + LEAST_TURN) {
-            continue_after_timer(app, round, *wait);
+            continue_after_timer(app, state, round, *wait);
             return;
         }
     }
-    if (ahead.prepare(app.text_system(), deadline)) {
-        app.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+    if (ahead.prepare(*owner, app.text_system(), deadline)) {
+        app.after_next_frame([state, round](ui::App& next) { continue_round(next, state, round); });
     }
 }
 
 }  // namespace
 
-void look_ahead_after_frame(ui::App& app) {
-    LookAhead& ahead = LookAhead::shared();
+void look_ahead_after_frame(PreviewState& state, ui::App& app) {
+    LookAhead& ahead = state.look_ahead;
     const std::uint64_t round = ahead.next_round();
     if (!ahead.pending()) return;
-    app.after_next_frame([round](ui::App& next) { continue_round(next, round); });
+    app.after_next_frame([state = state.weak_from_this(), round](ui::App& next) {
+        continue_round(next, state, round);
+    });
 }
 
 }  // namespace quillora_desk::preview

@@ -27,6 +27,7 @@
 
 #include "src/markdown/blocks.hpp"
 #include "src/preview/block_body.hpp"
+#include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line.hpp"
 #include "src/preview/line_plan.hpp"
@@ -35,6 +36,8 @@
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::preview {
+
+class PreviewState;
 
 class LookAhead {
   public:
@@ -54,19 +57,21 @@ class LookAhead {
     // Makes the list of what to prepare after the frame that built `window` with `theme` and
     // `metrics`.
     void built(Built window, const theme::Theme& theme, BodyMetrics metrics);
-    // Prepares a block, and more until `deadline`, with the text system of the application
-    // that drew the frame; whether any are left.
-    bool prepare(ui::TextSystem& text_system, Clock::time_point deadline);
+    // Prepares a block, and more until `deadline`, into the caches of `state` (whose look-ahead
+    // this is), with the text system of the application that drew the frame; whether any are
+    // left.
+    bool prepare(PreviewState& state, ui::TextSystem& text_system, Clock::time_point deadline);
     [[nodiscard]] bool pending() const {
         return !formulas_.empty() || next_ < parts_.size() || warming();
     }
 
     // A round of preparing begins with each frame; the round before it ends there.
     std::uint64_t next_round() { return ++round_; }
+    // Ends the round and lets go of the list it prepared from, before the page hands over the
+    // list of the next frame: held by nobody else, the earlier parse gives its blocks over to
+    // the parse of an edit instead of having them all copied.
+    void let_go_of_blocks();
     [[nodiscard]] std::uint64_t round() const { return round_; }
-
-    // The preview's look-ahead (the UI thread's).
-    static LookAhead& shared();
 
   private:
     // A block, or the lines of a long one.
@@ -82,10 +87,10 @@ class LookAhead {
     // until `covered` reaches `reach`.
     void add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered);
     // Whether the part was prepared whole before the deadline.
-    bool prepare(const Part& part, Clock::time_point deadline);
+    bool prepare(PreviewState& state, const Part& part, Clock::time_point deadline);
     [[nodiscard]] bool warming() const;
     // Typesets the formulas of the next block to warm up, below or above in turn.
-    void warm_next_block();
+    void warm_next_block(FormulaCache& formulas);
     void prepare_glyphs(const std::vector<CanvasRecord::Painted>& formulas) const;
 
     markdown::SharedBlocks blocks_;
@@ -113,9 +118,9 @@ class LookAhead {
     std::uint64_t round_ = 0;
 };
 
-// Has the look-ahead prepare after the frame being drawn, and on the loop's next turns while it
-// has more to do: called once per frame by the page that renders the preview, after
+// Has the look-ahead of `state` prepare after the frame being drawn, and on the loop's next turns
+// while it has more to do: called once per frame by the page that renders the preview, after
 // render_blocks.
-void look_ahead_after_frame(ui::App& app);
+void look_ahead_after_frame(PreviewState& state, ui::App& app);
 
 }  // namespace quillora_desk::preview

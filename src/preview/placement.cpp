@@ -2,10 +2,11 @@
 #include "src/preview/placement.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
+
+#include "src/base/replace_entries.hpp"
 
 namespace quillora_desk::preview {
 
@@ -103,6 +104,19 @@ std::optional<std::vector<float>> long_block_lines(const Block& block) {
     return heights;
 }
 
+const std::vector<float>* LongBlockLines::of(const Block& block, float height) {
+    if (height <= LONG_BLOCK_HEIGHT) return nullptr;
+    for (auto& entry : recent_) {
+        if (entry && &entry->block.value() == &block.value()) {
+            return entry->lines ? &*entry->lines : nullptr;
+        }
+    }
+    auto& entry = recent_[next_];
+    next_ = (next_ + 1) % recent_.size();
+    entry = Estimated{block, long_block_lines(block)};
+    return entry->lines ? &*entry->lines : nullptr;
+}
+
 namespace {
 
 // The part of the margins between two blocks that their gap shares.
@@ -110,31 +124,8 @@ float shared_margin(const Block& above, const Block& below) {
     return std::min(block_margins(above).bottom, block_margins(below).top);
 }
 
-// The lines of a block cut by the window, or nothing when the block is built whole. The long
-// blocks at the window's two edges stay there from frame to frame and from edit to edit (an
-// edit makes a new block of the edited one only): their lines are estimated once. The blocks
-// are held, so that no other block can take their place in memory.
-const std::vector<float>* cut_lines(const Block& block, float height) {
-    if (height <= LONG_BLOCK_HEIGHT) return nullptr;
-    struct Estimated {
-        Block block;
-        std::optional<std::vector<float>> lines;
-    };
-    thread_local std::array<std::optional<Estimated>, 2> recent;
-    thread_local std::size_t next = 0;
-    for (auto& entry : recent) {
-        if (entry && &entry->block.value() == &block.value()) {
-            return entry->lines ? &*entry->lines : nullptr;
-        }
-    }
-    auto& entry = recent[next];
-    next = (next + 1) % recent.size();
-    entry = Estimated{block, long_block_lines(block)};
-    return entry->lines ? &*entry->lines : nullptr;
-}
-
-WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
-                       Windowing windowing) {
+WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights, Windowing windowing,
+                       LongBlockLines& long_lines) {
     const std::size_t n = heights.size();
     float total = 0;
     for (const float h : heights) total += h;
@@ -160,7 +151,7 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
     // stands in for its lines above (and its top margin).
     float cut_above = 0;
     if (i < n) {
-        if (const auto lines = cut_lines(blocks[i], heights[i])) {
+        if (const auto lines = long_lines.of(blocks[i], heights[i])) {
             float y = start + block_margins(blocks[i]).top;
             std::size_t k = 0;
             while (k + 1 < lines->size() && y + (*lines)[k] < from) y += (*lines)[k++];
@@ -191,7 +182,7 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
     // A long last block stops after its first line below the window; the spacer stands in for
     // the lines after it.
     const std::size_t last = i - 1;
-    const auto lines = cut_lines(blocks[last], heights[last]);
+    const auto lines = long_lines.of(blocks[last], heights[last]);
     if (!lines) return range;
     std::size_t k = last == first ? range.first_line : 0;
     for (float y = lines_top; k < lines->size() && y <= to; ++k) y += (*lines)[k];
@@ -223,19 +214,12 @@ bool any_long(const std::vector<char>& continued, const std::vector<float>& heig
     return false;
 }
 
-// What is kept per block of a list, carried over to a list made from it by `edit`: only the new
-// blocks are looked at.
+// What is kept per block of a list, carried over to a list made from it by `edit`, in place:
+// only the new blocks are looked at.
 template <class T, class Fresh>
-std::vector<T> carried(const std::vector<T>& before, const markdown::BlockEdit& edit,
-                       Fresh&& fresh) {
-    std::vector<T> out;
-    out.reserve(before.size() - edit.removed + edit.inserted);
-    out.insert(out.end(), before.begin(), before.begin() + static_cast<std::ptrdiff_t>(edit.first));
+void carry_over(std::vector<T>& kept, const markdown::BlockEdit& edit, Fresh&& fresh) {
     const std::vector<T> added = fresh(edit.first, edit.first + edit.inserted);
-    out.insert(out.end(), added.begin(), added.end());
-    out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(edit.first + edit.removed),
-               before.end());
-    return out;
+    replace_entries(kept, edit.first, edit.first + edit.removed, added.begin(), added.end());
 }
 
 std::vector<float> estimate_all(const Blocks& blocks) {
@@ -286,90 +270,61 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
         !any_long(continuations(blocks, 0, blocks.size()), heights)) {
         return {0, blocks.size(), 0, 0};
     }
-    return range_over(blocks, heights, *windowing);
+    LongBlockLines long_lines;
+    return range_over(blocks, heights, *windowing, long_lines);
 }
 
-namespace {
+void BlockEstimates::estimate_sharing_held(const Blocks& blocks) {
+    static const Blocks NONE;
+    heights_ = estimate_sharing(blocks, estimated_ ? *estimated_ : NONE, heights_);
+    continued_ = continuations(blocks, 0, blocks.size());
+}
 
-// What the window of a shared list is chosen by, kept from the list estimated last.
-struct Estimates {
-    SharedBlocks estimated;
-    std::uint64_t estimated_id = 0;
-    std::vector<float> heights;
-    std::vector<char> continued;
-    bool has_long = false;
-    // Grows whenever `heights` are worked out anew, so that a height measured for one list is
-    // not taken for another's.
-    std::uint64_t generation = 0;
-
-    static Estimates& shared() {
-        thread_local Estimates estimates;
-        return estimates;
-    }
-};
-
-}  // namespace
-
-// The page hands over the same parsed list frame after frame, and a list never changes once
-// parsed: its estimates are worked out once. Told how the list came from the one estimated last
-// (`edit`), only its new blocks are estimated. Else the list last estimated is held, which keeps
-// its blocks' contents where they are, so that the next list (the parse after an edit) takes the
-// estimates of the blocks it shares with it.
-WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> windowing,
-                         const std::optional<markdown::BlockEdit>& edit) {
+WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
+                                         std::optional<Windowing> windowing,
+                                         const std::optional<markdown::BlockEdit>& edit) {
     const std::size_t n = blocks ? blocks->size() : 0;
     if (!windowing || n == 0) return {0, n, 0, 0};
-    static const Blocks NONE;
-    Estimates& e = Estimates::shared();
     const auto estimate = [&](std::size_t from, std::size_t to) {
         std::vector<float> out(to - from);
         for (std::size_t i = from; i < to; ++i) out[i - from] = estimate_height((*blocks)[i]);
         return out;
     };
-    const auto shared_with_held = [&] {
-        e.heights = estimate_sharing(*blocks, e.estimated ? *e.estimated : NONE, e.heights);
-        e.continued = continuations(*blocks, 0, n);
-    };
     if (edit) {
-        if (edit->id != e.estimated_id) {
-            const bool follows = e.estimated_id != 0 && edit->from == e.estimated_id &&
-                                 edit->first + edit->removed <= e.heights.size() &&
-                                 e.heights.size() - edit->removed + edit->inserted == n;
+        if (edit->id != estimated_id_) {
+            const bool follows = estimated_id_ != 0 && edit->from == estimated_id_ &&
+                                 edit->first + edit->removed <= heights_.size() &&
+                                 heights_.size() - edit->removed + edit->inserted == n;
             if (follows) {
-                e.heights = carried(e.heights, *edit, estimate);
-                e.continued = carried(e.continued, *edit, [&](std::size_t from, std::size_t to) {
+                carry_over(heights_, *edit, estimate);
+                carry_over(continued_, *edit, [&](std::size_t from, std::size_t to) {
                     return continuations(*blocks, from, to);
                 });
             } else {
-                shared_with_held();
+                estimate_sharing_held(*blocks);
             }
-            e.estimated.reset();
-            e.estimated_id = edit->id;
-            e.has_long = any_long(e.continued, e.heights);
-            ++e.generation;
+            estimated_.reset();
+            estimated_id_ = edit->id;
+            has_long_ = any_long(continued_, heights_);
+            ++generation_;
         }
-    } else if (e.estimated != blocks) {
-        shared_with_held();
-        e.estimated = blocks;
-        e.estimated_id = 0;
-        e.has_long = any_long(e.continued, e.heights);
-        ++e.generation;
+    } else if (estimated_ != blocks) {
+        estimate_sharing_held(*blocks);
+        estimated_ = blocks;
+        estimated_id_ = 0;
+        has_long_ = any_long(continued_, heights_);
+        ++generation_;
     }
-    if (n <= WINDOWING_THRESHOLD && !e.has_long && !taller_than_windowing(e.heights))
+    if (n <= WINDOWING_THRESHOLD && !has_long_ && !taller_than_windowing(heights_))
         return {0, n, 0, 0};
-    return range_over(*blocks, e.heights, *windowing);
+    return range_over(*blocks, heights_, *windowing, long_lines_);
 }
 
-std::uint64_t estimates_generation() {
-    return Estimates::shared().generation;
-}
-
-void note_built_height(std::uint64_t generation, std::size_t index, const Block& block,
-                       float height) {
-    Estimates& e = Estimates::shared();
-    if (generation != e.generation || index >= e.heights.size()) return;
+void BlockEstimates::note_built_height(std::uint64_t generation, std::size_t index,
+                                       const Block& block, float height) {
+    if (generation != generation_ || index >= heights_.size()) return;
     const Margins m = block_margins(block);
-    e.heights[index] = m.top + height + m.bottom;
+    heights_[index] = m.top + height + m.bottom;
 }
 
 }  // namespace quillora_desk::preview

@@ -2,7 +2,9 @@
 // estimated heights, and which of the blocks of a long document are built at all.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -61,19 +63,58 @@ struct WindowRange {
         return {index == first ? first_line : 0, index + 1 == last ? end_line : ALL_LINES};
     }
 };
-WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing> windowing);
-// The same for a shared list, whose estimates are kept while the list lives. Given how the list
-// came from the one given last (`edit`, which also names the list), the estimates of the blocks
-// it took over are carried over without looking at them.
-WindowRange window_range(const markdown::SharedBlocks& blocks, std::optional<Windowing> windowing,
-                         const std::optional<markdown::BlockEdit>& edit = std::nullopt);
+// The lines of the long blocks at a window's edges, estimated once: those blocks stay there from
+// frame to frame and from edit to edit (an edit makes a new block of the edited one only). The
+// blocks are held, so that no other block can take their place in memory.
+class LongBlockLines {
+  public:
+    // The lines of a block estimated `height` tall when it is long, or nothing.
+    const std::vector<float>* of(const markdown::Block& block, float height);
 
-// A block built whole measures `height` (its margins left out), which stands for its estimate
-// from then on: the window is chosen by what the blocks built so far measured. `generation` is
-// estimates_generation() when the block was built: a height measured for a list that is no
-// longer the one estimated is not taken.
-std::uint64_t estimates_generation();
-void note_built_height(std::uint64_t generation, std::size_t index, const markdown::Block& block,
-                       float height);
+  private:
+    struct Estimated {
+        markdown::Block block;
+        std::optional<std::vector<float>> lines;
+    };
+    std::array<std::optional<Estimated>, 2> recent_;
+    std::size_t next_ = 0;
+};
+
+WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing> windowing);
+
+// What the window of a shared list is chosen by, kept from the list estimated last: its blocks'
+// estimated heights, and whether it holds a long one.
+class BlockEstimates {
+  public:
+    // The page hands over the same parsed list frame after frame, and a list never changes once
+    // parsed: its estimates are worked out once. Told how the list came from the one estimated
+    // last (`edit`, which also names the list), only its new blocks are estimated. Else the list
+    // last estimated is held, which keeps its blocks' contents where they are, so that the next
+    // list (the parse after an edit) takes the estimates of the blocks it shares with it.
+    WindowRange window_range(const markdown::SharedBlocks& blocks,
+                             std::optional<Windowing> windowing,
+                             const std::optional<markdown::BlockEdit>& edit = std::nullopt);
+
+    // A block built whole measures `height` (its margins left out), which stands for its
+    // estimate from then on: the window is chosen by what the blocks built so far measured.
+    // `generation` is generation() when the block was built: a height measured for a list that
+    // is no longer the one estimated is not taken.
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    void note_built_height(std::uint64_t generation, std::size_t index,
+                           const markdown::Block& block, float height);
+
+  private:
+    void estimate_sharing_held(const markdown::Blocks& blocks);
+
+    markdown::SharedBlocks estimated_;
+    std::uint64_t estimated_id_ = 0;
+    std::vector<float> heights_;
+    std::vector<char> continued_;
+    bool has_long_ = false;
+    // Grows whenever `heights_` are worked out anew, so that a height measured for one list is
+    // not taken for another's.
+    std::uint64_t generation_ = 0;
+    LongBlockLines long_lines_;
+};
 
 }  // namespace quillora_desk::preview

@@ -37,11 +37,17 @@ ui::AnyElement spacer(float height) {
 // Over a block: notes the height it was laid out at when it is built whole, which stands for its
 // estimate from the next frame on. The first child of the block, under the rest, so that the
 // pointer finds what is drawn there.
-ui::AnyElement height_probe(std::size_t index, const Block& block, bool whole) {
+ui::AnyElement height_probe(PreviewState& state, std::size_t index, const Block& block,
+                            bool whole) {
     return ui::canvas(
-               [index, block, whole, generation = estimates_generation()](ui::Bounds bounds,
-                                                                          ui::Window&, ui::App&) {
-                   if (whole) note_built_height(generation, index, block, bounds.size.height);
+               [state = state.weak_from_this(), index, block, whole,
+                generation = state.estimates.generation()](ui::Bounds bounds, ui::Window&,
+                                                           ui::App&) {
+                   const std::shared_ptr<PreviewState> owner = state.lock();
+                   if (whole && owner) {
+                       owner->estimates.note_built_height(generation, index, block,
+                                                          bounds.size.height);
+                   }
                },
                [](ui::Bounds, ui::Window&, ui::App&) {})
         .paint_key(0)
@@ -52,28 +58,32 @@ ui::AnyElement height_probe(std::size_t index, const Block& block, bool whole) {
 
 }  // namespace
 
-ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
+float column_width_in(float pane_width) {
+    // As the layout reckons it: the scroller's content box, which the column fills up to its
+    // widest.
+    const float inset = SCROLLER_PADDING.left + SCROLLER_PADDING.right;
+    return std::clamp(pane_width - inset, 0.0f, COLUMN_WIDTH);
+}
+
+ui::AnyElement render_blocks(PreviewState& state, SharedBlocks shared, const theme::Theme& theme,
                              ui::TextSystem& text_system, ImageCallback on_image,
                              const ui::ScrollHandle& scroll, std::optional<float> visible_height,
+                             std::optional<float> pane_width,
                              const std::optional<markdown::BlockEdit>& edit) {
     static const Blocks NONE;
     const Blocks& blocks = shared ? *shared : NONE;
-    FormulaCache::shared().next_frame();
-    LinePlans::shared().next_frame();
-    ErrorHover::shared().next_frame();
-    SideScrolls::shared().next_frame();
+    state.next_frame();
     // What the wheel shows stays in place while the blocks above it are built and measured.
     ui::ScrollHandle(scroll).set_anchoring(true);
     BodyMetrics metrics = measure_body_font(text_system, theme);
-    metrics.column_width = ColumnWidth::known(scroll);
+    if (pane_width) metrics.column_width = column_width_in(*pane_width);
     std::optional<Windowing> windowing;
     if (visible_height) windowing = Windowing{scrolled_into_column(scroll), *visible_height};
-    const WindowRange range = window_range(shared, windowing, edit);
-    const CanvasRecord formulas;
+    const WindowRange range = state.estimates.window_range(shared, windowing, edit);
+    const CanvasRecord formulas(state);
 
     ui::Div column =
         ui::div().name("preview-column").flex().flex_col().w_full().max_w(ui::Length(COLUMN_WIDTH));
-    column.child(ColumnWidth::probe(scroll));
     if (range.top_spacer > 0) column.child(spacer(range.top_spacer));
     const Block* previous = nullptr;
     for (std::size_t i = range.first; i < range.last; ++i) {
@@ -88,19 +98,21 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         ui::Div wrapper =
             ui::div().id("block-" + std::to_string(i)).name("block").w_full().relative();
         if (gap > 0) wrapper.mt(ui::Length(gap));
-        const SideScrolls::InBlock in_block(i);
-        if (windowing)
-            wrapper.child(height_probe(i, block, lines == LineRange{0, WindowRange::ALL_LINES}));
-        wrapper.child(block_body(block, lines, theme, metrics, on_image));
+        const SideScrolls::InBlock in_block(state.side_scrolls, i);
+        if (windowing) {
+            wrapper.child(
+                height_probe(state, i, block, lines == LineRange{0, WindowRange::ALL_LINES}));
+        }
+        wrapper.child(block_body(state, block, lines, theme, metrics, on_image));
         column.child(std::move(wrapper));
         previous = &block;
     }
     if (range.bottom_spacer > 0) column.child(spacer(range.bottom_spacer));
-    LookAhead::shared().built(
+    state.look_ahead.built(
         {std::move(shared), range, windowing.value_or(Windowing{}), edit, formulas.painted()},
         theme, metrics);
 
-    return following_indicator_drags(ui::div())
+    return following_indicator_drags(state, ui::div())
         .id("preview-scroll")
         .track_scroll(scroll)
         .size_full()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "src/preview/preview_state.hpp"
+
 namespace quillora_desk::preview {
 
 namespace {
@@ -38,28 +40,34 @@ void hide_later(const SharedSideScroll& scroll, Clock::duration after, ui::Windo
         .detach();
 }
 
+using WeakState = std::weak_ptr<PreviewState>;
+
 // Whether the indicator shows now; a scroller that moved since the frame before is noted.
-bool indicator_shows(const SharedSideScroll& scroll, ui::Window& window, ui::App& app) {
+bool indicator_shows(const SharedSideScroll& scroll, const WeakState& state, ui::Window& window,
+                     ui::App& app) {
     const float offset = -scroll->handle.offset().x;
     const Clock::time_point now = app.now();
     if (offset != scroll->seen_offset) {
         scroll->seen_offset = offset;
         scroll->moved_at = now;
     }
-    const std::optional<SideScrolls::Drag>& drag = SideScrolls::shared().drag;
-    if (scroll->hovered || (drag && drag->scroll == scroll)) return true;
+    if (scroll->hovered) return true;
+    if (const std::shared_ptr<PreviewState> owner = state.lock()) {
+        const std::optional<SideScrolls::Drag>& drag = owner->side_scrolls.drag;
+        if (drag && drag->scroll == scroll) return true;
+    }
     if (!scroll->moved_at || now - *scroll->moved_at >= LINGER) return false;
     hide_later(scroll, *scroll->moved_at + LINGER - now, window, app);
     return true;
 }
 
-ui::AnyElement indicator(const SharedSideScroll& scroll, ui::Hsla color) {
+ui::AnyElement indicator(const SharedSideScroll& scroll, const WeakState& state, ui::Hsla color) {
     const ui::Corners round = ui::Corners::all(INDICATOR_THICKNESS / 2);
     return ui::canvas(
-               [scroll, color](ui::Bounds track, ui::Window& window,
-                               ui::App& app) -> std::optional<ui::Bounds> {
+               [scroll, state, color](ui::Bounds track, ui::Window& window,
+                                      ui::App& app) -> std::optional<ui::Bounds> {
                    const float max = scroll->handle.max_offset().width;
-                   const bool shows = indicator_shows(scroll, window, app) && max > 0;
+                   const bool shows = indicator_shows(scroll, state, window, app) && max > 0;
                    if (!shows) {
                        window.set_paint_key(0);
                        return std::nullopt;
@@ -82,33 +90,32 @@ ui::AnyElement indicator(const SharedSideScroll& scroll, ui::Hsla color) {
         .top(ui::relative(1))
         .w_full()
         .h(ui::Length(INDICATOR_GAP + INDICATOR_THICKNESS))
-        .on_mouse_down(ui::MouseButton::Left,
-                       [scroll](const ui::MouseDownEvent& event, ui::Window& window, ui::App&) {
-                           const float max = scroll->handle.max_offset().width;
-                           const float visible = scroll->handle.bounds().size.width;
-                           const ui::Bounds thumb =
-                               thumb_in({{0, 0}, {visible, 1}}, -scroll->handle.offset().x, max);
-                           const float travel = visible - thumb.size.width;
-                           if (!(max > 0) || !(travel > 0)) return;
-                           SideScrolls::shared().drag = SideScrolls::Drag{
-                               scroll, event.position.x, -scroll->handle.offset().x, max / travel};
-                           window.stop_propagation();
-                           window.refresh();
-                       });
+        .on_mouse_down(ui::MouseButton::Left, [scroll, state](const ui::MouseDownEvent& event,
+                                                              ui::Window& window, ui::App&) {
+            const float max = scroll->handle.max_offset().width;
+            const float visible = scroll->handle.bounds().size.width;
+            const ui::Bounds thumb =
+                thumb_in({{0, 0}, {visible, 1}}, -scroll->handle.offset().x, max);
+            const float travel = visible - thumb.size.width;
+            const std::shared_ptr<PreviewState> owner = state.lock();
+            if (!owner || !(max > 0) || !(travel > 0)) return;
+            owner->side_scrolls.drag = SideScrolls::Drag{scroll, event.position.x,
+                                                         -scroll->handle.offset().x, max / travel};
+            window.stop_propagation();
+            window.refresh();
+        });
 }
 
 }  // namespace
 
-SideScrolls::InBlock::InBlock(std::size_t index) {
-    SideScrolls& scrolls = shared();
-    outer_block_ = std::exchange(scrolls.block_, index);
-    outer_seen_ = std::exchange(scrolls.seen_, {});
-}
+SideScrolls::InBlock::InBlock(SideScrolls& scrolls, std::size_t index)
+    : scrolls_(scrolls),
+      outer_block_(std::exchange(scrolls.block_, index)),
+      outer_seen_(std::exchange(scrolls.seen_, {})) {}
 
 SideScrolls::InBlock::~InBlock() {
-    SideScrolls& scrolls = shared();
-    scrolls.block_ = outer_block_;
-    scrolls.seen_ = std::move(outer_seen_);
+    scrolls_.block_ = outer_block_;
+    scrolls_.seen_ = std::move(outer_seen_);
 }
 
 SharedSideScroll SideScrolls::slot(std::string_view what) {
@@ -121,12 +128,7 @@ SharedSideScroll SideScrolls::slot(std::string_view what) {
     return slots_.get(std::move(key), [] { return std::make_shared<SideScroll>(); });
 }
 
-SideScrolls& SideScrolls::shared() {
-    thread_local SideScrolls scrolls;
-    return scrolls;
-}
-
-ui::Div side_scroller(const SharedSideScroll& scroll, ui::AnyElement content,
+ui::Div side_scroller(PreviewState& state, const SharedSideScroll& scroll, ui::AnyElement content,
                       const theme::Theme& theme) {
     ui::Hsla color = theme.muted_foreground;
     color.a *= 0.55f;
@@ -142,14 +144,16 @@ ui::Div side_scroller(const SharedSideScroll& scroll, ui::AnyElement content,
                    .overflow_x_scroll()
                    .track_scroll(scroll->handle)
                    .child(std::move(content)))
-        .child(indicator(scroll, color));
+        .child(indicator(scroll, state.weak_from_this(), color));
 }
 
-ui::Div following_indicator_drags(ui::Div pane) {
+ui::Div following_indicator_drags(PreviewState& state, ui::Div pane) {
     return std::move(pane)
-        .on_mouse_move([](const ui::MouseMoveEvent& event, ui::Window& window, ui::App&) {
-            std::optional<SideScrolls::Drag>& drag = SideScrolls::shared().drag;
-            if (!drag) return;
+        .on_mouse_move([state = state.weak_from_this()](const ui::MouseMoveEvent& event,
+                                                        ui::Window& window, ui::App&) {
+            const std::shared_ptr<PreviewState> owner = state.lock();
+            if (!owner || !owner->side_scrolls.drag) return;
+            std::optional<SideScrolls::Drag>& drag = owner->side_scrolls.drag;
             if (!event.is_pressed(ui::MouseButton::Left)) {
                 drag.reset();
             } else {
@@ -162,9 +166,11 @@ ui::Div following_indicator_drags(ui::Div pane) {
             window.refresh();
         })
         .on_mouse_up(ui::MouseButton::Left,
-                     [](const ui::MouseUpEvent&, ui::Window& window, ui::App&) {
-                         if (!SideScrolls::shared().drag) return;
-                         SideScrolls::shared().drag.reset();
+                     [state = state.weak_from_this()](const ui::MouseUpEvent&, ui::Window& window,
+                                                      ui::App&) {
+                         const std::shared_ptr<PreviewState> owner = state.lock();
+                         if (!owner || !owner->side_scrolls.drag) return;
+                         owner->side_scrolls.drag.reset();
                          window.refresh();
                      });
 }

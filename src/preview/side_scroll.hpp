@@ -18,6 +18,8 @@
 
 namespace quillora_desk::preview {
 
+class PreviewState;
+
 // What a sideways scroller keeps from frame to frame.
 struct SideScroll {
     ui::ScrollHandle handle;
@@ -34,12 +36,13 @@ class SideScrolls {
     // While one lives, the scrollers made are those of block `index`.
     class InBlock {
       public:
-        explicit InBlock(std::size_t index);
+        InBlock(SideScrolls& scrolls, std::size_t index);
         ~InBlock();
         InBlock(const InBlock&) = delete;
         InBlock& operator=(const InBlock&) = delete;
 
       private:
+        SideScrolls& scrolls_;
         std::size_t outer_block_;
         std::unordered_map<std::string, std::size_t> outer_seen_;
     };
@@ -60,22 +63,20 @@ class SideScrolls {
     };
     std::optional<Drag> drag;
 
-    // The preview's scrollers (the UI thread's).
-    static SideScrolls& shared();
-
   private:
     RecentCache<SharedSideScroll> slots_;
     std::size_t block_ = 0;
     std::unordered_map<std::string, std::size_t> seen_;
 };
 
-// `content` in a scroller of its own bound to `scroll`, as wide as its parent gives it, with the
-// indicator under it: the element to place (a flex item of its parent, say).
-ui::Div side_scroller(const SharedSideScroll& scroll, ui::AnyElement content,
+// `content` in a scroller of its own bound to `scroll`, one of those of `state`, as wide as its
+// parent gives it, with the indicator under it: the element to place (a flex item of its parent,
+// say).
+ui::Div side_scroller(PreviewState& state, const SharedSideScroll& scroll, ui::AnyElement content,
                       const theme::Theme& theme);
 
-// `pane`, the preview's own scroller, with the listeners that follow a drag of an indicator
-// wherever the pointer goes in it.
-ui::Div following_indicator_drags(ui::Div pane);
+// `pane`, the scroller of the preview of `state`, with the listeners that follow a drag of an
+// indicator wherever the pointer goes in it.
+ui::Div following_indicator_drags(PreviewState& state, ui::Div pane);
 
 }  // namespace quillora_desk::preview

@@ -1,23 +1,20 @@
 #include "src/preview/work_deadline.hpp"
 
+#include "src/preview/preview_state.hpp"
+
 namespace quillora_desk::preview {
 
-namespace {
-
-thread_local WorkDeadline* active_deadline = nullptr;
-
-}  // namespace
-
-WorkDeadline::WorkDeadline(Clock::time_point at) : at_(at), outer_(active_deadline) {
-    active_deadline = this;
+WorkDeadline::WorkDeadline(PreviewState& state, Clock::time_point at)
+    : state_(state), at_(at), outer_(state.deadline) {
+    state.deadline = this;
 }
 
 WorkDeadline::~WorkDeadline() {
-    active_deadline = outer_;
+    state_.deadline = outer_;
 }
 
-bool WorkDeadline::stop_now() {
-    WorkDeadline* deadline = active_deadline;
+bool WorkDeadline::stop_now(PreviewState& state) {
+    WorkDeadline* deadline = state.deadline;
     if (!deadline || Clock::now() < deadline->at_) return false;
     deadline->cut_short_ = true;
     return true;

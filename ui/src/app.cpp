@@ -177,6 +177,26 @@ void App::after_next_frame(std::function<void(App&)> f) {
     impl_->after_next_frame(std::move(f));
 }
 
+LoopHandle App::loop_handle() const {
+    return LoopHandle(impl_->alive(), impl_);
+}
+
+void LoopHandle::post(std::function<void(App&)> f) const {
+    QCoreApplication* qt = QCoreApplication::instance();
+    if (!qt || !impl_) return;
+    // Qt queues the call to the thread of the application object, the UI thread, and makes it
+    // there: the application is known alive or gone only on that thread.
+    QMetaObject::invokeMethod(
+        qt,
+        [alive = alive_, impl = impl_, f = std::move(f)] {
+            if (!alive.lock()) return;
+            App app(impl);
+            UpdateScope scope(app);
+            f(app);
+        },
+        Qt::QueuedConnection);
+}
+
 std::chrono::steady_clock::time_point App::now() const {
     return impl_->executor().now();
 }

@@ -94,6 +94,25 @@ struct WindowError {
     std::string message;
 };
 
+// The application's loop as any thread may reach it: a thread that works in the background hands
+// what it found over to the UI thread through one. Cheap to copy. What is posted after the
+// application has gone is dropped.
+class LoopHandle {
+  public:
+    LoopHandle() = default;
+    // Runs `f` on the UI thread, on a turn of its loop, as one update; safe to call from any
+    // thread.
+    void post(std::function<void(App&)> f) const;
+
+  private:
+    friend class App;
+    LoopHandle(std::weak_ptr<int> alive, detail::AppImpl* impl)
+        : alive_(std::move(alive)), impl_(impl) {}
+
+    std::weak_ptr<int> alive_;
+    detail::AppImpl* impl_ = nullptr;
+};
+
 // A handle to the application. Cheap to copy; Context<T> is an App too.
 class App {
   public:
@@ -168,6 +187,8 @@ class App {
     [[nodiscard]] std::optional<std::chrono::nanoseconds> time_to_next_timer() const;
     // The instant on the clock timers are due by (the one tests move by hand).
     [[nodiscard]] std::chrono::steady_clock::time_point now() const;
+    // The loop, for other threads to post to.
+    [[nodiscard]] LoopHandle loop_handle() const;
 
     // --- windows
     // Opens a window whose root view `build_root` makes; the root view is

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <optional>
+#include <thread>
 
 #include "ui/src/detail/app_impl.hpp"
 #include "ui/tests/test_support.hpp"
@@ -239,6 +241,34 @@ TEST(Frames, AfterNextFrameRunsOnceAfterTheRequestedFrameIsDrawn) {
     h.run_until_parked();
     EXPECT_TRUE(ran);
     EXPECT_EQ(h.frames_drawn(), frames);
+}
+
+// A background thread posts to the loop: what it posts runs on the UI thread as an update, whose
+// notification redraws; posted after the application is gone, it is dropped.
+TEST(Executor, PostsFromAnotherThreadRunOnTheUiThread) {
+    const std::thread::id ui_thread = std::this_thread::get_id();
+    std::optional<std::thread::id> ran_on;
+    {
+        ui::testing::Harness h;
+        auto view = h.open<Redrawn>({50, 50}, [](auto&) { return Redrawn{}; });
+        const int frames = h.frames_drawn();
+        const ui::LoopHandle loop = h.app().loop_handle();
+        std::thread([&, loop] {
+            loop.post([&](ui::App& app) {
+                ran_on = std::this_thread::get_id();
+                view.update(app, [](Redrawn&, ui::Context<Redrawn>& cx) { cx.notify(); });
+            });
+        }).join();
+        EXPECT_FALSE(ran_on) << "nothing runs before the loop turns";
+        for (int i = 0; i < 1000 && !ran_on; ++i) h.run_until_parked();
+        EXPECT_EQ(ran_on, ui_thread);
+        EXPECT_EQ(h.frames_drawn(), frames + 1);
+        std::thread([loop] {
+            loop.post([](ui::App&) { ADD_FAILURE() << "the app is gone"; });
+        }).detach();
+        std::this_thread::sleep_for(5ms);
+    }
+    QCoreApplication::processEvents();
 }
 
 TEST(Clipboard, TextRoundTrip) {

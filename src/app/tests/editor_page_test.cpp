@@ -11,6 +11,7 @@
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
 #include "src/math/formula.hpp"
+#include "src/preview/preview.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
 
@@ -380,13 +381,12 @@ TEST_F(EditorPageTest, ALongFormulaIsDrawnOnceTypesetWithoutHoldingUpTheFrame) {
     std::string units;
     while (units.size() < 9'000) units += "1.2e3 kJ mol-1 ";
     load("$$\n\\pu{" + units + "}\n$$\n", 0, 0);
-    // The frame did not wait for the formula: it stands empty until it is typeset.
+    // The frame did not wait for the formula: it stands empty until it is typeset, and the
+    // formula's thread then has the page drawn again, without a timer or a frame asked for here.
     EXPECT_EQ(h().bounds("math").size.height, 0.f);
     for (int i = 0; i < 2'000 && h().bounds("math").size.height == 0.f; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        h().advance(EditorPageState::FORMULA_POLL);
         h().run_until_parked();
-        h().draw(true);
     }
     EXPECT_GT(h().bounds("math").size.height, 10.f);
 }
@@ -583,6 +583,44 @@ TEST_F(EditorPageTest, AtTheSmallestWindowTheSidebarGivesWayToThePanes) {
     EXPECT_TRUE(h().find("sidebar")) << "a sidebar that gave way comes back";
 }
 
+// The preview's lines are filled to the width of its column as the page lays the pane out, in
+// the frame that lays it out: a new width is drawn once, not first at the width before.
+TEST_F(EditorPageTest, ThePreviewIsFilledToItsNewWidthInTheFrameThatLaysItOut) {
+    open(true);
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        text += "Words around $x_" + std::to_string(i) +
+                "^2$ and more words that run on well past the end of one line of the column, so "
+                "that the paragraph wraps.\n\n";
+    }
+    load(text, 0, 0);
+    struct Case {
+        int width;
+        bool sidebar, full_window;
+    };
+    for (const Case c : {Case{1001, true, false}, Case{1280, false, false}, Case{900, true, true},
+                         Case{777, false, false}, Case{1280, true, false}}) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.page.set_sidebar_open(c.sidebar);
+            s.page.fullscreen = c.full_window;
+            cx.notify();
+        });
+        h().resize(c.width, 800);
+        const int drawn = h().frames_drawn();
+        h().run_until_parked();
+        EXPECT_EQ(h().frames_drawn(), drawn) << c.width << ": no second frame at the new width";
+        const float pane = state().page.preview_pane_width(static_cast<float>(c.width));
+        EXPECT_FLOAT_EQ(h().bounds("preview-pane").size.width, pane) << c.width;
+        const ui::Bounds column = h().bounds("preview-column");
+        EXPECT_FLOAT_EQ(column.size.width, preview::column_width_in(pane)) << c.width;
+        // Filled, each line's words are one text between its formulas; wrapped in the layout,
+        // every word would be a piece of its own.
+        EXPECT_LT(h().texts("paragraph").size(), 8u) << c.width;
+        for (const ui::testing::Found& t : h().texts("preview-column"))
+            EXPECT_LE(t.bounds.right(), column.right() + 0.5f) << c.width << " " << t.text;
+    }
+}
+
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     open(true);
     load("# Title\n\n![a cat](img/logo-1x.png)\n\n$$\nx^2\n$$", 0, 0);
@@ -613,6 +651,32 @@ TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {
     ASSERT_TRUE(state().overlays.dialog->is<Overlay::Lightbox>());
     EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).src, "img/logo-1x.png");
     EXPECT_EQ(std::get<Overlay::Lightbox>(state().overlays.dialog->value).alt, "a cat");
+}
+
+// Between frames only the page holds the parse of the text the preview shows: the parse after a
+// keystroke then takes its list over, where it lies, instead of copying tens of thousands of
+// blocks, however the frames before prepared what lies ahead.
+TEST_F(EditorPageTest, AKeystrokeParsesTheTextAgainInThePlaceOfTheParseBefore) {
+    open(true);
+    std::string text = "# Title\n\n";
+    for (int i = 0; i < 400; ++i) text += "Paragraph " + std::to_string(i) + " with $x^2$.\n\n";
+    load(text, 0, 0);
+    h().run_until_parked();
+    ASSERT_TRUE(state().page.blocks.cache);
+    const markdown::Block* storage = state().page.blocks.cache->second->data();
+    for (int typed = 0; typed < 3; ++typed) {
+        with_editor([](EditorView& view, ui::Context<EditorView>& cx) {
+            view.snapshot();
+            view.replace_range(2, 2, "a", cx);
+        });
+        h().draw(true);
+        h().run_until_parked();
+        EXPECT_EQ(state().page.blocks.cache->first, editor().version);
+        EXPECT_EQ(state().page.blocks.cache->second->data(), storage) << typed;
+    }
+    const std::vector<ui::testing::Found> shown = h().texts("preview-column");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().text, "aaaTitle") << "the preview shows the typing";
 }
 
 TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {

@@ -340,7 +340,7 @@ TEST_F(PreviewRender, LongInlineFormulasShowOnceTypeset) {
     std::string sum = "x";
     while (sum.size() < 5 * 1024) sum += "+x";
     const std::string invalid = sum + "+\\nosuchcommand";
-    FormulaCache& cache = FormulaCache::shared();
+    FormulaCache& cache = state->formulas;
     cache.hold_background(true);
     open("A long sum $" + sum + "$, a broken one $" + invalid + "$ and $$" + sum + "$$.", {},
          {800, 4000});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -48,6 +49,31 @@ TEST(MathEmbedding, LongFormulasAreTypesetWithoutKeepingTheFrameWaiting) {
     cache.next_frame();
     EXPECT_FALSE(cache.typesetting()) << "no frame shows it: its result is not waited for";
     EXPECT_FALSE(cache.finished_unseen());
+}
+
+// The thread says when it has finished a formula that frames wait for, and only then: one that no
+// frame shows any more is neither typeset nor announced.
+TEST(MathEmbedding, TheBackgroundThreadAnnouncesTheFormulasFramesWaitFor) {
+    FormulaCache cache;
+    std::atomic<int> announced{0};
+    cache.announce_typeset([&] { ++announced; });
+    std::string shown = "x";
+    while (shown.size() < FormulaCache::BACKGROUND_FROM) shown += "+x";
+    const std::string dropped = shown + "+y";
+    cache.hold_background(true);
+    (void)cache.get(shown, true);
+    (void)cache.get(dropped, true);
+    cache.next_frame();
+    (void)cache.get(shown, true);
+    cache.next_frame();
+    cache.hold_background(false);
+    for (int i = 0; i < 1000 && announced == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(cache.finished_unseen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(announced, 1) << "the formula no frame shows is not announced";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "src/markdown/inline_spans.hpp"
 #include "src/preview/line_plan.hpp"
+#include "src/preview/preview_state.hpp"
 #include "src/preview/tests/preview_host.hpp"
 #include "src/preview/work_deadline.hpp"
 #include "ui/src/detail/text_layout.hpp"
@@ -50,11 +51,13 @@ std::string chinese_notes(int paragraphs) {
     return text;
 }
 
-void prepare_ahead(ui::TextSystem& text,
+void prepare_ahead(ui::testing::Harness& h, const ui::Entity<PreviewHost>& host,
+                   ui::TextSystem& text,
                    std::chrono::microseconds turn_length = std::chrono::milliseconds(50)) {
-    LookAhead& ahead = LookAhead::shared();
+    PreviewState& state = *host.read(h.app()).state;
+    LookAhead& ahead = state.look_ahead;
     for (int turn = 0; turn < 100000 && ahead.pending(); ++turn) {
-        ahead.prepare(text, LookAhead::Clock::now() + turn_length);
+        ahead.prepare(state, text, LookAhead::Clock::now() + turn_length);
     }
 }
 
@@ -67,16 +70,17 @@ void scroll_by(ui::testing::Harness& h, ui::Entity<PreviewHost>& host, float dy)
 }
 
 TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
-    LinePlans plans;
+    const auto state = std::make_shared<PreviewState>();
+    LinePlans& plans = state->plans;
     const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
     LineStyle style;
     const theme::Theme theme = theme::Theme::light();
-    SharedLinePlan first = plans.get(spans, style, theme, {});
+    SharedLinePlan first = plans.get(*state, spans, style, theme, {});
     ASSERT_EQ(first->pieces.size(), 4u) << "a, **b**, $x^2$ with the space after it, c";
     plans.next_frame();
-    EXPECT_EQ(plans.get(spans, style, theme, {}), first) << "shown in the previous frame";
+    EXPECT_EQ(plans.get(*state, spans, style, theme, {}), first) << "shown in the previous frame";
     style.weight = 500;
-    EXPECT_NE(plans.get(spans, style, theme, {}), first) << "the style is part of the key";
+    EXPECT_NE(plans.get(*state, spans, style, theme, {}), first) << "the style is part of the key";
     // A frame without it lets it go: once nothing else holds it, it is gone.
     const std::weak_ptr<const LinePlan> weak = first;
     first.reset();
@@ -88,28 +92,29 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
 // A plan cut short is not shown, and planning the line again goes on from its last piece,
 // however late the deadline already is.
 TEST(LinePlans, APlanCutShortByItsDeadlineIsNotKept) {
-    LinePlans plans;
+    const auto state = std::make_shared<PreviewState>();
+    LinePlans& plans = state->plans;
     const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
     const LineStyle style;
     const theme::Theme theme = theme::Theme::light();
     for (const std::size_t pieces : {1u, 2u, 3u}) {
-        const WorkDeadline passed(WorkDeadline::Clock::now());
-        const SharedLinePlan part = plans.get(spans, style, theme, {});
+        const WorkDeadline passed(*state, WorkDeadline::Clock::now());
+        const SharedLinePlan part = plans.get(*state, spans, style, theme, {});
         EXPECT_FALSE(part->complete);
         EXPECT_EQ(part->pieces.size(), pieces) << "a piece further each time";
         EXPECT_TRUE(passed.cut_short());
     }
-    const SharedLinePlan whole = plans.get(spans, style, theme, {});
+    const SharedLinePlan whole = plans.get(*state, spans, style, theme, {});
     EXPECT_TRUE(whole->complete);
     EXPECT_EQ(whole->pieces.size(), 4u);
-    EXPECT_EQ(plans.get(spans, style, theme, {}), whole) << "the whole plan is kept";
+    EXPECT_EQ(plans.get(*state, spans, style, theme, {}), whole) << "the whole plan is kept";
 }
 
 TEST_F(PreviewRender, AScrollStepFindsWhatItShowsAlreadyShaped) {
     auto host = open(notes(120), 700.f, {800, 800});
     ui::TextSystem& text = h().app().text_system();
     for (const float step : {700.f, 700.f, -1400.f}) {
-        prepare_ahead(text);
+        prepare_ahead(h(), host, text);
         const auto shaped = text.impl().shaped_count();
         scroll_by(h(), host, step);
         EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;
@@ -132,7 +137,7 @@ TEST_F(PreviewRender, AViewJustOpenedIsReadyFurtherBelow) {
         cx.notify();
     });
     h().draw(true);
-    prepare_ahead(text);
+    prepare_ahead(h(), host, text);
     const auto shaped = text.impl().shaped_count();
     scroll_by(h(), host, 2000);
     EXPECT_EQ(text.impl().shaped_count(), shaped) << "a first step of two and a half views";
@@ -144,7 +149,7 @@ TEST_F(PreviewRender, ShortTurnsPrepareWhatLongOnesDo) {
     auto host = open(chinese_notes(160), 700.f, {800, 800});
     ui::TextSystem& text = h().app().text_system();
     for (const float step : {700.f, 700.f}) {
-        prepare_ahead(text, std::chrono::microseconds(100));
+        prepare_ahead(h(), host, text, std::chrono::microseconds(100));
         const auto shaped = text.impl().shaped_count();
         scroll_by(h(), host, step);
         EXPECT_EQ(text.impl().shaped_count(), shaped) << "a step of " << step;

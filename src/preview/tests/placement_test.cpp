@@ -165,21 +165,24 @@ TEST(PreviewLayout, ALongParagraphIsBuiltOnlyFromItsLinesNearTheView) {
 }
 
 TEST(PreviewLayout, ASharedListIsEstimatedOnceAndANewListAfresh) {
+    BlockEstimates estimates;
     auto rules = std::make_shared<const Blocks>(1000, Block::Rule{});
-    const WindowRange first = window_range(SharedBlocks(rules), Windowing{20000, 730});
+    const WindowRange first = estimates.window_range(SharedBlocks(rules), Windowing{20000, 730});
     EXPECT_EQ(first.first, window_range(*rules, Windowing{20000, 730}).first);
-    EXPECT_EQ(window_range(SharedBlocks(rules), Windowing{20000, 730}).first, first.first);
+    EXPECT_EQ(estimates.window_range(SharedBlocks(rules), Windowing{20000, 730}).first,
+              first.first);
     // A different list, quite possibly at the freed list's address: estimated on its own.
     rules.reset();
     auto code = std::make_shared<const Blocks>(2000, Block::Code{std::nullopt, {"a", "b"}});
-    EXPECT_EQ(window_range(SharedBlocks(code), Windowing{20000, 730}).first,
+    EXPECT_EQ(estimates.window_range(SharedBlocks(code), Windowing{20000, 730}).first,
               window_range(*code, Windowing{20000, 730}).first);
-    EXPECT_NE(window_range(SharedBlocks(code), Windowing{20000, 730}).first, first.first);
+    EXPECT_NE(estimates.window_range(SharedBlocks(code), Windowing{20000, 730}).first, first.first);
 }
 
 // The parse after an edit shares most blocks with the one before; those keep their
 // estimates, the edited ones are estimated again, and the result is that of a fresh estimate.
 TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
+    BlockEstimates estimates;
     std::string before;
     for (int i = 0; i < 600; ++i) before += "paragraph " + std::to_string(i) + "\n\n";
     std::string after = before;
@@ -187,11 +190,12 @@ TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
     after.erase(after.find("paragraph 500"), 30);
     const markdown::ParsedSource old_parse = markdown::parse_source(before);
     auto old_blocks = std::make_shared<const Blocks>(old_parse.blocks);
-    (void)window_range(SharedBlocks(old_blocks), Windowing{20000, 730});
+    (void)estimates.window_range(SharedBlocks(old_blocks), Windowing{20000, 730});
     auto new_blocks =
         std::make_shared<const Blocks>(markdown::reparse_source(old_parse, before, after).blocks);
     for (const float offset : {0.0f, 10000.0f, 20000.0f, 30000.0f, 40000.0f}) {
-        const WindowRange shared = window_range(SharedBlocks(new_blocks), Windowing{offset, 730});
+        const WindowRange shared =
+            estimates.window_range(SharedBlocks(new_blocks), Windowing{offset, 730});
         const WindowRange fresh = window_range(*new_blocks, Windowing{offset, 730});
         EXPECT_EQ(shared.first, fresh.first) << offset;
         EXPECT_EQ(shared.last, fresh.last) << offset;
@@ -203,6 +207,7 @@ TEST(PreviewLayout, AListParsedAfterAnEditEstimatesLikeAFreshOne) {
 // Told how each parse came from the one before, the estimates are carried over edit after edit,
 // and every window is that of a fresh estimate.
 TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
+    BlockEstimates estimates;
     std::string text;
     for (int i = 0; i < 600; ++i) text += "paragraph " + std::to_string(i) + "\n\n";
     markdown::ParsedSource parse = markdown::parse_source(text);
@@ -218,8 +223,8 @@ TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
     for (std::size_t round = 0; round <= std::size(edits); ++round) {
         auto blocks = std::make_shared<const Blocks>(parse.blocks);
         for (const float offset : {0.0f, 10000.0f, 20000.0f, 40000.0f}) {
-            const WindowRange carried =
-                window_range(SharedBlocks(blocks), Windowing{offset, 730}, edit_of(parse));
+            const WindowRange carried = estimates.window_range(
+                SharedBlocks(blocks), Windowing{offset, 730}, edit_of(parse));
             const WindowRange fresh = window_range(*blocks, Windowing{offset, 730});
             EXPECT_EQ(carried.first, fresh.first) << round << " " << offset;
             EXPECT_EQ(carried.last, fresh.last) << round << " " << offset;

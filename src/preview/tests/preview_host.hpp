@@ -1,4 +1,5 @@
-// A window that shows the preview of one Markdown text, the way the editor page embeds it.
+// A window that shows the preview of one Markdown text, the way the editor page embeds it: the
+// preview fills the window, whose width it is laid out at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ struct PreviewHost {
     // until the text changes; otherwise each frame parses the source anew, as another document.
     bool keeps_its_blocks = false;
     std::shared_ptr<const markdown::ParsedSource> parsed{};
+    // What the preview keeps from frame to frame, as the editor page holds it.
+    std::shared_ptr<PreviewState> state = std::make_shared<PreviewState>();
 
     ui::AnyElement render(ui::Window& window, ui::Context<PreviewHost>&) {
         auto clicks_seen = clicks;
@@ -54,8 +57,8 @@ struct PreviewHost {
         return ui::div()
             .size_full()
             .bg(theme.background)
-            .child(render_blocks(std::move(blocks), theme, window.text_system(), on_image, scroll,
-                                 visible_height, edit));
+            .child(render_blocks(*state, std::move(blocks), theme, window.text_system(), on_image,
+                                 scroll, visible_height, window.viewport_size().width, edit));
     }
 };
 
@@ -69,12 +72,16 @@ class PreviewRender : public ::testing::Test {
         auto host = harness_->open<PreviewHost>(window, [&](ui::Context<PreviewHost>&) {
             PreviewHost host{std::move(source), visible_height};
             host.theme = theme;
+            host.state = state;
             return host;
         });
         harness_->draw(true);
         return host;
     }
     ui::testing::Harness& h() { return *harness_; }
+    // What the previews this test opens keep from frame to frame: it may be set up before the
+    // first frame.
+    std::shared_ptr<PreviewState> state = std::make_shared<PreviewState>();
     std::unique_ptr<ui::testing::Harness> harness_;
 };
 
