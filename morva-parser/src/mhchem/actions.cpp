@@ -383,17 +383,13 @@ Status output_state_of_aggregation(const ActionCall& call) {
     NodeList& out = call.out;
     switch (what.kind) {
         case ActionKind::CeOutput: {
-            std::optional<int> entity_follows;
-            const double* number = action.option ? action.option->as_number() : nullptr;
-            if (number) entity_follows = static_cast<int>(*number);
+            const std::optional<std::int32_t> entity_follows = action.option_integer();
             return ce_output_into(ctx, buffer, entity_follows, out);
         }
         case ActionKind::CeOAfterD:
             return push_all(out, ce_o_after_d(ctx, buffer, call.token));
-        case ActionKind::CeAfterOD: {
-            const bool* flag = action.option ? action.option->as_bool() : nullptr;
-            return push_all(out, ce_after_od(ctx, buffer, call.token, flag && *flag));
-        }
+        case ActionKind::CeAfterOD:
+            return push_all(out, ce_after_od(ctx, buffer, call.token, action.option_is_true()));
         case ActionKind::CeChargeOrBond:
             return push_all(out, ce_charge_or_bond(ctx, buffer, call.token));
         case ActionKind::CeComma:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The machines and patterns of the chemistry engine: the two embedded documents, read and
+// The machines and patterns of the chemistry engine: the tables of the program, resolved and
 // compiled once per process on the first \ce or \pu.
 
 #include <array>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "morva-parser/src/mhchem/action_kind.hpp"
-#include "morva-parser/src/mhchem/json.hpp"
+#include "morva-parser/src/mhchem/machine_tables.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
 
 namespace morva_parser::mhchem::data {
@@ -74,13 +74,23 @@ struct PatternRef {
 // rather than the ends of records laid out in document order.
 struct ActionSpec {
     actions::ResolvedAction resolved;  // for the machine that holds it
-    std::optional<json::Value> option;
+    Option option;
     std::string type_;
 
-    // The option when it is a JSON string.
+    // The option when it is a text.
     std::optional<std::string_view> option_text() const {
-        const std::string* s = option ? option->as_string() : nullptr;
+        const std::string_view* s = option ? std::get_if<std::string_view>(&*option) : nullptr;
         return s ? std::optional<std::string_view>(*s) : std::nullopt;
+    }
+    // The option when it is a whole number.
+    std::optional<std::int32_t> option_integer() const {
+        const std::int32_t* n = option ? std::get_if<std::int32_t>(&*option) : nullptr;
+        return n ? std::optional<std::int32_t>(*n) : std::nullopt;
+    }
+    // Whether the option is the truth value true.
+    bool option_is_true() const {
+        const bool* b = option ? std::get_if<bool>(&*option) : nullptr;
+        return b && *b;
     }
 };
 
@@ -163,11 +173,11 @@ struct MhchemData {
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table
 
-    // Reads both embedded documents and compiles the table; the error text says what broke.
+    // Reads the tables of the program and compiles the expressions; the error text says what
+    // broke.
     static std::expected<MhchemData, std::string> load();
-    // The same from given documents (for tests of the loader).
-    static std::expected<MhchemData, std::string> load(std::string_view machines_document,
-                                                       std::string_view patterns_document);
+    // The same from given tables (for tests of the loader and of small machines).
+    static std::expected<MhchemData, std::string> load(const MachineTables& tables);
 
     const MachineDef* machine(std::string_view name) const;
     const regex::Regex* pattern(std::string_view name) const;
