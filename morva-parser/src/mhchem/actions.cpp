@@ -26,6 +26,9 @@ constexpr ResolvedAction with_flag(ActionKind kind, bool flag) {
 constexpr ResolvedAction named(ActionKind kind, std::string_view name) {
     return ResolvedAction{kind, Field::a, false, name};
 }
+constexpr ResolvedAction making(ActionKind kind, NodeKind node) {
+    return ResolvedAction{kind, Field::a, false, {}, node};
+}
 
 constexpr NamedAction kGenericActions[] = {
     {"a=", on_field(ActionKind::Append, Field::a)},
@@ -80,14 +83,15 @@ constexpr MachineAction kMachineActions[] = {
     {"ce", "parenthesisLevel--", kind_of(ActionKind::ParenthesisDown)},
     {"ce", "operator", kind_of(ActionKind::Operator)},
     {"ce", "frac-output", kind_of(ActionKind::FracOutput)},
-    {"ce", "overset-output", named(ActionKind::TwoArgOutput, "overset")},
-    {"ce", "underset-output", named(ActionKind::TwoArgOutput, "underset")},
-    {"ce", "underbrace-output", named(ActionKind::TwoArgOutput, "underbrace")},
+    {"ce", "overset-output", making(ActionKind::TwoArgOutput, NodeKind::Overset)},
+    {"ce", "underset-output", making(ActionKind::TwoArgOutput, NodeKind::Underset)},
+    {"ce", "underbrace-output", making(ActionKind::TwoArgOutput, NodeKind::Underbrace)},
     {"ce", "color-output", kind_of(ActionKind::CeColorOutput)},
     {"ce", "oxidation-output", kind_of(ActionKind::OxidationOutput)},
-    {"ce", "state of aggregation", named(ActionKind::StateOfAggregation, "state of aggregation")},
+    {"ce", "state of aggregation",
+     making(ActionKind::StateOfAggregation, NodeKind::StateOfAggregation)},
     {"pq", "state of aggregation",
-     named(ActionKind::StateOfAggregation, "state of aggregation subscript")},
+     making(ActionKind::StateOfAggregation, NodeKind::StateOfAggregationSubscript)},
     {"pq", "color-output", kind_of(ActionKind::PqBdColorOutput)},
     {"bd", "color-output", kind_of(ActionKind::PqBdColorOutput)},
     {"oxidation", "roman-numeral", kind_of(ActionKind::RomanNumeral)},
@@ -95,14 +99,14 @@ constexpr MachineAction kMachineActions[] = {
     {"tex-math", "output", kind_of(ActionKind::TexMathOutput)},
     {"tex-math tight", "output", kind_of(ActionKind::TexMathOutput)},
     {"tex-math tight", "tight operator", kind_of(ActionKind::TightOperator)},
-    {"9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
-    {"pu-9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
-    {"pu", "space", named(ActionKind::FixedNode, "pu-space-1")},
+    {"9,9", "comma", making(ActionKind::FixedNode, NodeKind::CommaDecimal)},
+    {"pu-9,9", "comma", making(ActionKind::FixedNode, NodeKind::CommaDecimal)},
+    {"pu", "space", making(ActionKind::FixedNode, NodeKind::PuSpace1)},
     {"pu", "output", kind_of(ActionKind::PuOutput)},
     {"pu", "enumber", kind_of(ActionKind::PuEnumber)},
     {"pu", "number^", kind_of(ActionKind::PuNumberPow)},
-    {"pu-2", "space", named(ActionKind::FixedNode, "pu-space-2")},
-    {"pu-2", "cdot", named(ActionKind::FixedNode, "tight cdot")},
+    {"pu-2", "space", making(ActionKind::FixedNode, NodeKind::PuSpace2)},
+    {"pu-2", "cdot", making(ActionKind::FixedNode, NodeKind::TightCdot)},
     {"pu-2", "^(-1)", kind_of(ActionKind::PowerMinusOne)},
     {"pu-2", "output", kind_of(ActionKind::Pu2Output)},
     {"pu-9,9", "output-0", kind_of(ActionKind::Pu99Out0)},
@@ -144,14 +148,13 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
 Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
                           std::string_view text) {
     MHCHEM_TRY(node, ctx.add_typed_by_name(out, kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(*node, "p1", text));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(*node, "p1", text));
     return node;
 }
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
-Result<Node> node_of_two_runs(const RuntimeCtx& ctx, std::string_view kind,
-                              std::string_view machine, std::string_view part1,
-                              std::string_view part2) {
+Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, std::string_view machine,
+                              std::string_view part1, std::string_view part2) {
     MHCHEM_TRY(node, ctx.typed(kind, 2));
     MHCHEM_TRY(first, go_machine(ctx, part1, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
@@ -192,13 +195,13 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     const auto parts = RE_HALF().match_at_start(m);
     if (!parts) return NodeList{};
     MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
-    MHCHEM_TRY(frac, ctx.typed("frac", 2));
+    MHCHEM_TRY(frac, ctx.typed(NodeKind::Frac, 2));
     MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
-    MHCHEM_TRY_STATUS(ctx.member_copy(frac, "p2", *parts->group(m, 2)));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(frac, "p2", *parts->group(m, 2)));
     out.push_back(std::move(frac));
     if (const auto letter = parts->group(m, 3)) {
         MHCHEM_TRY(letter_text, remove_dollars(ctx, *letter));
-        MHCHEM_TRY(math, ctx.typed("tex-math"));
+        MHCHEM_TRY(math, ctx.typed(NodeKind::TexMath));
         MHCHEM_TRY_STATUS(ctx.member_owned(math, "p1", std::move(letter_text)));
         out.push_back(std::move(math));
     }
@@ -217,7 +220,7 @@ Status append_braced(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::st
 
 // Takes `field` out and, when it was present, clears the buffer and outputs node `kind` with
 // the text as `p1`.
-Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::string_view kind,
+Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, NodeKind kind,
                    NodeList& out) {
     if (!buffer[field]) return {};
     std::string text = *buffer.take(field);
@@ -227,10 +230,10 @@ Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::stri
 }
 
 // Adds node `kind` with the one member `key`, a copy of `value`.
-Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
-                     std::string_view key, std::string_view value) {
+Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, NodeKind kind, std::string_view key,
+                     std::string_view value) {
     MHCHEM_TRY(node, ctx.add_typed(out, kind));
-    return ctx.member_copy(*node, key, value);
+    return ctx.add_member_copy(*node, key, value);
 }
 
 // ---- The steps of apply_into, one for each sort of action. ----
@@ -317,7 +320,7 @@ Status unknown_action(const ActionCall& call) {
             return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
+            return add_kind_node(ctx, out, NodeKind::Rm, "p1", call.first_part_or(""));
         case ActionKind::RunMachine: {
             if (const auto* single = call.token.as_text()) {
                 return go_machine_into(ctx, single->text, call.what().name, out);
@@ -328,10 +331,10 @@ Status unknown_action(const ActionCall& call) {
         case ActionKind::BracedText:
             return push_all(out, braced_run(ctx, call.token, "text"));
         case ActionKind::Bond:
-            return add_kind_node(ctx, out, "bond", "kind_",
+            return add_kind_node(ctx, out, NodeKind::Bond, "kind_",
                                  call.option_or(call.first_part_or("-")));
         case ActionKind::Operator:
-            return add_kind_node(ctx, out, "operator", "kind_",
+            return add_kind_node(ctx, out, NodeKind::Operator, "kind_",
                                  call.option_or(call.first_part_or("")));
         case ActionKind::Insert:
             return status_of(ctx.add_typed_by_name(out, call.option_or(""), 0));
@@ -340,10 +343,10 @@ Status unknown_action(const ActionCall& call) {
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
             MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), parts.first));
-            return ctx.member_copy(*node, "p2", parts.second);
+            return ctx.add_member_copy(*node, "p2", parts.second);
         }
         case ActionKind::Color0Output:
-            return add_kind_node(ctx, out, "color0", "color", call.first_part_or(""));
+            return add_kind_node(ctx, out, NodeKind::Color0, "color", call.first_part_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:
@@ -357,8 +360,8 @@ Status output_color(const ActionCall& call) {
     const bool ce = call.what().kind == ActionKind::CeColorOutput;
     MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
                          : pair_of(call.token, "color bd/pq", "color bd/pq len"));
-    MHCHEM_TRY(node, call.ctx.typed("color", 2));
-    MHCHEM_TRY_STATUS(call.ctx.member_copy(node, "color1", parts.first));
+    MHCHEM_TRY(node, call.ctx.typed(NodeKind::Color, 2));
+    MHCHEM_TRY_STATUS(call.ctx.add_member_copy(node, "color1", parts.first));
     MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
     MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
     return push(call.out, std::move(node));
@@ -367,7 +370,7 @@ Status output_color(const ActionCall& call) {
 // Node `name` over the "o" machine's nodes of the token.
 Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(text, token_string(call.ctx, call.token));
-    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().name));
+    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().node));
     // The run fills the node's one list where it stays.
     NodeList* inner = call.ctx.open_member_list(*node, "p1");
     MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), "o", *inner));
@@ -396,11 +399,12 @@ Status output_state_of_aggregation(const ActionCall& call) {
             return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, call.token));
         case ActionKind::FracOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "frac-output", "frac-output len"));
-            return push(out, node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
+            return push(out,
+                        node_of_two_runs(ctx, NodeKind::FracCe, "ce", parts.first, parts.second));
         }
         case ActionKind::TwoArgOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "two-arg output", "two-arg len"));
-            return push(out, node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
+            return push(out, node_of_two_runs(ctx, what.node, "ce", parts.first, parts.second));
         }
         case ActionKind::CeColorOutput:
         case ActionKind::PqBdColorOutput:
@@ -410,13 +414,13 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return add_kind_node(ctx, out, "roman numeral", "p1", call.first_part_or(""));
+            return add_kind_node(ctx, out, NodeKind::RomanNumeral, "p1", call.first_part_or(""));
         case ActionKind::TextOutput:
-            return flush_field(ctx, buffer, Field::text_, "text", out);
+            return flush_field(ctx, buffer, Field::text_, NodeKind::Text, out);
         case ActionKind::TexMathOutput:
-            return flush_field(ctx, buffer, Field::o, "tex-math", out);
+            return flush_field(ctx, buffer, Field::o, NodeKind::TexMath, out);
         case ActionKind::FixedNode:
-            return status_of(ctx.add_typed(out, what.name, 0));
+            return status_of(ctx.add_typed(out, what.node, 0));
         default:
             return unknown_action(call);
     }

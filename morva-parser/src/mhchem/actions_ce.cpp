@@ -35,7 +35,7 @@ Result<NodeList> ce_node_list(const RuntimeCtx& ctx, const std::optional<std::st
 Result<NodeList> arrow_label(const RuntimeCtx& ctx, const std::optional<std::string>& kind,
                              std::optional<std::string> text) {
     if (kind && *kind == "T") {
-        MHCHEM_TRY(node, ctx.typed("text"));
+        MHCHEM_TRY(node, ctx.typed(NodeKind::Text));
         MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", text ? std::move(*text) : std::string()));
         NodeList out;
         out.push_back(std::move(node));
@@ -50,7 +50,7 @@ Status ce_arrow(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
-    MHCHEM_TRY(arrow, ctx.add_typed(out, "arrow", 3));
+    MHCHEM_TRY(arrow, ctx.add_typed(out, NodeKind::Arrow, 3));
     MHCHEM_TRY_STATUS(ctx.member_owned(*arrow, "r", std::move(*r)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(*arrow, "rd", std::move(above)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(*arrow, "rq", std::move(below)));
@@ -110,12 +110,12 @@ Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> 
         buffer.clear_soft();
         return {};
     }
-    if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_typed(out, "entitySkip", 0));
+    if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_typed(out, NodeKind::EntitySkip, 0));
     MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
     move_lone_parts(buffer, entity_follows);
 
     const bool oxidation = kind && *kind == "oxidation";
-    MHCHEM_TRY(node, ctx.add_typed(out, "chemfive", 7));
+    MHCHEM_TRY(node, ctx.add_typed(out, NodeKind::Chemfive, 7));
     // Each part is converted from its field, which no conversion touches (a run has a buffer of
     // its own), and the fields are then absent, as if all six had been taken out first. A run
     // fills its member's list in place: the node has room for all its members, so the lists
@@ -144,11 +144,11 @@ Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const Match
 
 namespace {
 
-Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, std::string_view kind,
+Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, NodeKind kind,
                              std::optional<std::string_view> bond_kind) {
     MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
     MHCHEM_TRY(node, ctx.typed(kind, bond_kind ? 1 : 0));
-    if (bond_kind) MHCHEM_TRY_STATUS(ctx.member_copy(node, "kind_", *bond_kind));
+    if (bond_kind) MHCHEM_TRY_STATUS(ctx.add_member_copy(node, "kind_", *bond_kind));
     out.push_back(std::move(node));
     return std::move(out);
 }
@@ -174,18 +174,18 @@ Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchT
             MHCHEM_TRY(math, ctx.join({"$", o, "$"}));
             buffer[Field::o] = std::move(math);
         }
-        return output_then(ctx, buffer, "hyphen", std::nullopt);
+        return output_then(ctx, buffer, NodeKind::Hyphen, std::nullopt);
     }
     MHCHEM_TRY(digits, probe(ctx, "digits", buffer.view(Field::d)));
     if (after_d && digits.whole) {
         MHCHEM_TRY_STATUS(cat(ctx, buffer, Field::d, MatchToken::text(m.view())));
         return ce_output(ctx, buffer, std::nullopt);
     }
-    return output_then(ctx, buffer, "bond", "-");
+    return output_then(ctx, buffer, NodeKind::Bond, "-");
 }
 
 Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token) {
-    if (buffer.beginsWithBond) return output_then(ctx, buffer, "bond", "-");
+    if (buffer.beginsWithBond) return output_then(ctx, buffer, NodeKind::Bond, "-");
     MHCHEM_TRY(text, owned_token(ctx, token));
     buffer[Field::d] = std::move(text);
     return NodeList{};
@@ -202,9 +202,9 @@ Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
         t.remove_suffix(last.len);
     }
     const bool trimmed = t.size() < full;
-    MHCHEM_TRY(node, ctx.typed(trimmed && parenthesis_level == 0 ? "comma enumeration L"
-                                                                 : "comma enumeration M"));
-    MHCHEM_TRY_STATUS(ctx.member_copy(node, "p1", t));
+    MHCHEM_TRY(node, ctx.typed(trimmed && parenthesis_level == 0 ? NodeKind::CommaEnumerationL
+                                                                 : NodeKind::CommaEnumerationM));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(node, "p1", t));
     NodeList out;
     out.push_back(std::move(node));
     return out;

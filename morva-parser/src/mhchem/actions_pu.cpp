@@ -70,14 +70,15 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
         MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
         MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
         if (buffer.view(Field::o) == "//") {
-            MHCHEM_TRY(frac, ctx.typed("pu-frac", 2));
+            MHCHEM_TRY(frac, ctx.typed(NodeKind::PuFrac, 2));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
             out.push_back(std::move(frac));
         } else {
             const bool wide = numerator.size() > 1 || denominator.size() > 1;
             for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, wide ? " / " : "/", 0));
+            MHCHEM_TRY_STATUS(
+                ctx.add_typed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash, 0));
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
@@ -95,7 +96,7 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
         if (inner) {
             MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, "pu", out));
         } else {
-            MHCHEM_TRY(node, ctx.typed("rm"));
+            MHCHEM_TRY(node, ctx.typed(NodeKind::Rm));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
             out.push_back(std::move(node));
         }
@@ -122,7 +123,7 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? "cdot" : "times", 0));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? NodeKind::Cdot : NodeKind::Times, 0));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
@@ -163,7 +164,7 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
             MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits.substr(start, length)));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, "1000 separator", 0));
+            MHCHEM_TRY_STATUS(ctx.add_typed(out, NodeKind::ThousandSeparator, 0));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

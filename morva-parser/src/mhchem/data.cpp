@@ -189,13 +189,33 @@ std::optional<HandWritten> hand_written_matcher(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The known courses follow the built-in machines of these names.
+KnownCourse known_course_of(std::string_view machine) {
+    constexpr std::pair<std::string_view, KnownCourse> kCourses[] = {
+        {"o", KnownCourse::Element}, {"pq", KnownCourse::Index},   {"bd", KnownCourse::Charge},
+        {"a", KnownCourse::Amount},  {"9,9", KnownCourse::Digits}, {"pu-9,9", KnownCourse::Decimal},
+    };
+    for (const auto& [name, course] : kCourses) {
+        if (name == machine) return course;
+    }
+    return KnownCourse::None;
+}
+
+}  // namespace
+
 LoadResult MhchemData::load(const MachineTables& tables) {
     MhchemData data;
     if (auto compiled = compile_patterns(tables.patterns, data); !compiled) {
         return std::unexpected(compiled.error());
     }
+    // Another table's machines of the same names are other machines.
+    const bool built_in = &tables == &MHCHEM_TABLES;
     for (const MachineEntry& entry : tables.machines) {
-        data.machines.insert_or_assign(std::string(entry.name), read_machine(entry));
+        MachineDef machine = read_machine(entry);
+        if (built_in) machine.course = known_course_of(machine.name);
+        data.machines.insert_or_assign(std::string(entry.name), std::move(machine));
     }
     for (const auto& [name, matcher] : kHandWrittenNames) {
         data.matchers.emplace(name, data.resolve_pattern(name));

@@ -147,6 +147,11 @@ struct State {
     }
 };
 
+// The runs of a machine of the built-in data whose course follows from their input, when it has
+// them (known_courses.hpp): "o" over elements, "pq" and "a" over digits, "bd" over a charge,
+// "9,9" over digits and "pu-9,9" over a decimal number.
+enum class KnownCourse : std::uint8_t { None, Element, Index, Charge, Amount, Digits, Decimal };
+
 struct MachineDef {
     std::string name;
     std::vector<State> states;  // document order
@@ -157,6 +162,7 @@ struct MachineDef {
     std::size_t list_for(std::string_view state) const;
     // The list of the state "0", where every run starts.
     std::size_t initial_list = kNoState;
+    KnownCourse course = KnownCourse::None;
 };
 
 struct NamedRegex {

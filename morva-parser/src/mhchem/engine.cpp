@@ -176,10 +176,8 @@ namespace {
 // Apart from the run's entry, which most sub-runs leave by a known course: the frame of a run
 // of the transitions, with its buffer, is made only where one is.
 [[gnu::noinline]] Status run_transitions(const RuntimeCtx& ctx, std::string_view text,
-                                         std::string_view machine, NodeList& out) {
-    const data::MachineDef* def = ctx.machine(machine);
-    if (!def) return error::fail("unknown state machine " + std::string(machine));
-    return Run(ctx, *def, text, out).go();
+                                         const data::MachineDef& machine, NodeList& out) {
+    return Run(ctx, machine, text, out).go();
 }
 
 template <bool kKnownCourses>
@@ -208,10 +206,16 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
             MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
             text = copy;
         }
+        const data::MachineDef* def = ctx.machine(machine);
         if constexpr (kKnownCourses) {
-            if (auto known = run_known_course(ctx, machine, text, out)) return std::move(*known);
+            if (def && def->course != data::KnownCourse::None) {
+                if (auto known = run_known_course(ctx, def->course, text, out)) {
+                    return std::move(*known);
+                }
+            }
         }
-        return run_transitions(ctx, text, machine, out);
+        if (!def) return error::fail("unknown state machine " + std::string(machine));
+        return run_transitions(ctx, text, *def, out);
     });
 }
 

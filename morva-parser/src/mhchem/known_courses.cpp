@@ -38,8 +38,8 @@ Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
     return ctx.add_value_copy(out, piece);
 }
 Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
-    MHCHEM_TRY(node, ctx.add_typed(out, "rm"));
-    return ctx.member_copy(*node, "p1", letters);
+    MHCHEM_TRY(node, ctx.add_typed(out, NodeKind::Rm));
+    return ctx.add_member_copy(*node, "p1", letters);
 }
 
 // "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.
@@ -161,25 +161,32 @@ Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
 
 }  // namespace
 
-std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                        std::string_view text, NodeList& out) {
-    // A longer text can make a match look beyond its first window, which costs steps of its
-    // own; and another document's machines of the same names are other machines.
-    if (text.size() > regex::Regex::kFirstWindow || &ctx.data != &data::MHCHEM_DATA.get()) {
-        return std::nullopt;
-    }
-    if (machine == "o") {
-        if (is_element_text(text)) return element_run(ctx, text, out);
-    } else if (machine == "pq") {
-        if (all_digits(text)) return index_run(ctx, text, out);
-    } else if (machine == "bd") {
-        if (is_charge_text(text)) return charge_run(ctx, text, out);
-    } else if (machine == "a") {
-        if (all_digits(text)) return amount_run(ctx, text, out);
-    } else if (machine == "9,9") {
-        if (all_digits(text)) return digits_run(ctx, text, out);
-    } else if (machine == "pu-9,9") {
-        if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+    // A longer text can make a match look beyond its first window, which costs steps of its own.
+    if (text.size() > regex::Regex::kFirstWindow) return std::nullopt;
+    using data::KnownCourse;
+    switch (course) {
+        case KnownCourse::Element:
+            if (is_element_text(text)) return element_run(ctx, text, out);
+            break;
+        case KnownCourse::Index:
+            if (all_digits(text)) return index_run(ctx, text, out);
+            break;
+        case KnownCourse::Charge:
+            if (is_charge_text(text)) return charge_run(ctx, text, out);
+            break;
+        case KnownCourse::Amount:
+            if (all_digits(text)) return amount_run(ctx, text, out);
+            break;
+        case KnownCourse::Digits:
+            if (all_digits(text)) return digits_run(ctx, text, out);
+            break;
+        case KnownCourse::Decimal:
+            if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+            break;
+        case KnownCourse::None:
+            break;
     }
     return std::nullopt;
 }

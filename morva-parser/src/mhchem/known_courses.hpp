@@ -15,10 +15,10 @@
 
 namespace morva_parser::mhchem::engine {
 
-// The run of `machine` over `text` (its normalised input, not empty) when its course is known,
-// after the level and the input's charge that every run takes first; none when the machine's
-// transitions must be tried. Only the built-in machines have known courses.
-std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
+// The run of a machine with the known course `course` over `text` (its normalised input, not
+// empty) when `text` is of the shape that course follows, after the level and the input's
+// charge that every run takes first; none when the machine's transitions must be tried.
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                        std::string_view text, NodeList& out);
 
 }  // namespace morva_parser::mhchem::engine

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "morva-parser/src/mhchem/node_kind.hpp"
 #include "morva-types/src/block_store.hpp"
 
 namespace morva_parser::mhchem {
@@ -49,6 +50,8 @@ struct Node {
     // the program, which outlives every node; a kind the writer does not know stays a member.
     std::string_view kind;
     bool has_kind = false;
+    // The kind as the writer knows it, when `kind` is one of its kinds.
+    NodeKind listed = NodeKind::Unlisted;
 
     bool is_string() const { return std::holds_alternative<std::string>(value); }
     const std::string* string() const { return std::get_if<std::string>(&value); }
@@ -78,6 +81,22 @@ struct Node {
     std::optional<std::string_view> type() const {
         if (has_kind) return kind;
         return text("type_");
+    }
+    // The kind the writer knows it by; Unlisted for a string node, a node without "type_" and a
+    // "type_" the writer does not know.
+    NodeKind writer_kind() const {
+        if (has_kind || is_string()) return listed;
+        const auto named = type();
+        return named ? node_kind_named(*named).value_or(NodeKind::Unlisted) : NodeKind::Unlisted;
+    }
+
+    // Makes the node an object of a listed kind with room for `members` members besides it.
+    void make_object(NodeKind known, std::size_t room) {
+        auto& list = value.emplace<std::vector<Member>>();
+        if (room > 0) list.reserve(room);
+        kind = name_of(known);
+        has_kind = true;
+        listed = known;
     }
 };
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "morva-parser/src/mhchem/texify.hpp"
-
 namespace morva_parser::mhchem {
 
 using expansion_budget::Cost;
@@ -37,7 +35,15 @@ Status RuntimeCtx::charge_typed_each(std::string_view kind) const {
     return {};
 }
 
+Result<Node> RuntimeCtx::typed(NodeKind kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(name_of(kind)));
+    Node node;
+    node.make_object(kind, members);
+    return node;
+}
+
 Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    if (const auto known = node_kind_named(kind)) return typed(*known, members);
     MHCHEM_TRY_STATUS(charge_typed(kind));
     Node node{std::vector<Member>{}, kind, true};
     if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
@@ -45,7 +51,7 @@ Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const
 }
 
 Result<Node> RuntimeCtx::typed_by_name(std::string_view kind, std::size_t members) const {
-    if (const auto known = texify::kind_text(kind)) return typed(*known, members);
+    if (const auto known = node_kind_named(kind)) return typed(*known, members);
     // A kind the writer does not know is kept as the member it names, for its message.
     MHCHEM_TRY_STATUS(charge_typed(kind));
     Node node{std::vector<Member>{}, {}, false};
@@ -121,42 +127,51 @@ Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_v
     return {};
 }
 
+Status RuntimeCtx::add_member_copy(Node& object, std::string_view key,
+                                   std::string_view text) const {
+    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
+                                          {Cost{0, text.size(), 1}, "mhchem string value"}}));
+    auto* members = std::get_if<std::vector<Member>>(&object.value);
+    if (!members) return error::fail("mhchem bug N: member of a string node");
+    std::get<std::string>(members->emplace_back(key).value).assign(text);
+    return {};
+}
+
 namespace {
 
-// The next node of an output list, which mostly holds a few.
-template <class... Parts>
-Node& emplace_node(NodeList& out, Parts&&... parts) {
+// The next node of an output list, which mostly holds a few: made in place, as an empty text.
+Node& next_node(NodeList& out) {
     if (out.capacity() == 0) out.reserve(4);
-    return out.emplace_back(std::forward<Parts>(parts)...);
+    return out.emplace_back();
 }
 
 }  // namespace
 
-Result<Node*> RuntimeCtx::add_typed(NodeList& out, std::string_view kind,
-                                    std::size_t members) const {
-    MHCHEM_TRY_STATUS(charge_typed(kind));
-    Node& node = emplace_node(out, std::vector<Member>{}, kind, true);
-    if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
+Result<Node*> RuntimeCtx::add_typed(NodeList& out, NodeKind kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(name_of(kind)));
+    Node& node = next_node(out);
+    node.make_object(kind, members);
     return &node;
 }
 
 Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind,
                                             std::size_t members) const {
-    if (const auto known = texify::kind_text(kind)) return add_typed(out, *known, members);
+    if (const auto known = node_kind_named(kind)) return add_typed(out, *known, members);
     MHCHEM_TRY(node, typed_by_name(kind, members));
-    return &emplace_node(out, std::move(node));
+    Node& added = next_node(out);
+    added = std::move(node);
+    return &added;
 }
 
 Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    emplace_node(out, std::move(text), std::string_view(), false);
+    std::get<std::string>(next_node(out).value) = std::move(text);
     return {};
 }
 
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    // Made as a text first: the string node takes it over without a visit of its variant.
-    emplace_node(out, std::string(text), std::string_view(), false);
+    std::get<std::string>(next_node(out).value).assign(text);
     return {};
 }
 

@@ -72,11 +72,14 @@ struct RuntimeCtx {
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`, a text of the program that outlives the node,
-    // with room for `members` members besides it.
+    // An object node of `kind` with room for `members` members besides its "type_".
+    Result<Node> typed(NodeKind kind, std::size_t members = 1) const;
+    // The same for a kind named by a text of the program that outlives the node; a kind the
+    // writer does not know is kept as that text.
     Result<Node> typed(std::string_view kind, std::size_t members = 1) const;
     // The same, charged the same, for a kind named by a text that may not outlive the node (an
-    // option of the machine data): a kind the writer knows takes the writer's own text.
+    // option of the machine data): a kind the writer does not know is stored as the member
+    // "type_", which the writer reports.
     Result<Node> typed_by_name(std::string_view kind, std::size_t members = 1) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
@@ -94,6 +97,8 @@ struct RuntimeCtx {
     Status member_owned(Node& object, std::string_view key, std::string text) const;
     // A borrowed text: copied, at "mhchem string value".
     Status member_copy(Node& object, std::string_view key, std::string_view text) const;
+    // The same, charged the same, for a key the object does not hold yet.
+    Status add_member_copy(Node& object, std::string_view key, std::string_view text) const;
 
     // A string node from an owned text (a node only) or a copy of a borrowed one.
     Result<Node> value_owned(std::string text) const;
@@ -102,7 +107,7 @@ struct RuntimeCtx {
     // The same nodes, charged the same, made at the end of `out` instead of being moved there.
     // A run or action that fails drops all its output, so a node whose members then fail to be
     // charged goes with it.
-    Result<Node*> add_typed(NodeList& out, std::string_view kind, std::size_t members = 1) const;
+    Result<Node*> add_typed(NodeList& out, NodeKind kind, std::size_t members = 1) const;
     Result<Node*> add_typed_by_name(NodeList& out, std::string_view kind,
                                     std::size_t members = 1) const;
     Status add_value_owned(NodeList& out, std::string text) const;

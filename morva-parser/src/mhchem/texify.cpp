@@ -43,80 +43,64 @@ enum class TexKind {
 };
 
 struct KindEntry {
+    std::string_view type;
     TexKind kind;
     std::string_view fixed;  // the TeX of a kind without members
 };
 
-struct NamedKind {
-    std::string_view type;
-    KindEntry entry;
-};
+// What the writer makes of each kind, in the order of NodeKind.
+constexpr std::array<KindEntry, kListedKinds> kKinds = {{
+    {"chemfive", TexKind::Chemfive, {}},
+    {"arrow", TexKind::Arrow, {}},
+    {"rm", TexKind::Mathrm, {}},
+    {"roman numeral", TexKind::Mathrm, {}},
+    {"text", TexKind::Text, {}},
+    {"tex-math", TexKind::TrailingSpace, {}},
+    {"1st-level escape", TexKind::TrailingSpace, {}},
+    {"state of aggregation", TexKind::StateOfAggregation, {}},
+    {"state of aggregation subscript", TexKind::StateOfAggregationSubscript, {}},
+    {"frac", TexKind::Frac, {}},
+    {"pu-frac", TexKind::PuFrac, {}},
+    {"frac-ce", TexKind::FracCe, {}},
+    {"overset", TexKind::Overset, {}},
+    {"underset", TexKind::Underset, {}},
+    {"underbrace", TexKind::Underbrace, {}},
+    {"color", TexKind::Color, {}},
+    {"color0", TexKind::Color0, {}},
+    {"bond", TexKind::Bond, {}},
+    {"operator", TexKind::Operator, {}},
+    {"comma enumeration L", TexKind::CommaL, {}},
+    {"comma enumeration M", TexKind::CommaM, {}},
+    {"comma enumeration S", TexKind::CommaS, {}},
+    {"entitySkip", TexKind::Fixed, "~"},
+    {"pu-space-1", TexKind::Fixed, "~"},
+    {"pu-space-2", TexKind::Fixed, "\\mkern3mu "},
+    {"1000 separator", TexKind::Fixed, "\\mkern2mu "},
+    {"commaDecimal", TexKind::Fixed, "{,}"},
+    {"hyphen", TexKind::Fixed, "\\text{-}"},
+    {"addition compound", TexKind::Fixed, "\\,{\\cdot}\\,"},
+    {"electron dot", TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "},
+    {"KV x", TexKind::Fixed, "{\\times}"},
+    {"prime", TexKind::Fixed, "\\prime "},
+    {"cdot", TexKind::Fixed, "\\cdot "},
+    {"tight cdot", TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "},
+    {"times", TexKind::Fixed, "\\times "},
+    {"circa", TexKind::Fixed, "{\\sim}"},
+    {"ellipsis", TexKind::Fixed, "\\ldots "},
+    {"space", TexKind::Fixed, " "},
+    {"^", TexKind::Fixed, "\\uparrow "},
+    {"v", TexKind::Fixed, "\\downarrow "},
+    {"/", TexKind::Fixed, "/"},
+    {" / ", TexKind::Fixed, "\\,/\\,"},
+}};
 
-// Every kind, by the text of its "type_"; looked up by length first, as few kinds share one.
-constexpr NamedKind kKinds[] = {
-    {"chemfive", {TexKind::Chemfive, {}}},
-    {"arrow", {TexKind::Arrow, {}}},
-    {"rm", {TexKind::Mathrm, {}}},
-    {"roman numeral", {TexKind::Mathrm, {}}},
-    {"text", {TexKind::Text, {}}},
-    {"tex-math", {TexKind::TrailingSpace, {}}},
-    {"1st-level escape", {TexKind::TrailingSpace, {}}},
-    {"state of aggregation", {TexKind::StateOfAggregation, {}}},
-    {"state of aggregation subscript", {TexKind::StateOfAggregationSubscript, {}}},
-    {"frac", {TexKind::Frac, {}}},
-    {"pu-frac", {TexKind::PuFrac, {}}},
-    {"frac-ce", {TexKind::FracCe, {}}},
-    {"overset", {TexKind::Overset, {}}},
-    {"underset", {TexKind::Underset, {}}},
-    {"underbrace", {TexKind::Underbrace, {}}},
-    {"color", {TexKind::Color, {}}},
-    {"color0", {TexKind::Color0, {}}},
-    {"bond", {TexKind::Bond, {}}},
-    {"operator", {TexKind::Operator, {}}},
-    {"comma enumeration L", {TexKind::CommaL, {}}},
-    {"comma enumeration M", {TexKind::CommaM, {}}},
-    {"comma enumeration S", {TexKind::CommaS, {}}},
-    {"entitySkip", {TexKind::Fixed, "~"}},
-    {"pu-space-1", {TexKind::Fixed, "~"}},
-    {"pu-space-2", {TexKind::Fixed, "\\mkern3mu "}},
-    {"1000 separator", {TexKind::Fixed, "\\mkern2mu "}},
-    {"commaDecimal", {TexKind::Fixed, "{,}"}},
-    {"hyphen", {TexKind::Fixed, "\\text{-}"}},
-    {"addition compound", {TexKind::Fixed, "\\,{\\cdot}\\,"}},
-    {"electron dot", {TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "}},
-    {"KV x", {TexKind::Fixed, "{\\times}"}},
-    {"prime", {TexKind::Fixed, "\\prime "}},
-    {"cdot", {TexKind::Fixed, "\\cdot "}},
-    {"tight cdot", {TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "}},
-    {"times", {TexKind::Fixed, "\\times "}},
-    {"circa", {TexKind::Fixed, "{\\sim}"}},
-    {"ellipsis", {TexKind::Fixed, "\\ldots "}},
-    {"space", {TexKind::Fixed, " "}},
-    {"^", {TexKind::Fixed, "\\uparrow "}},
-    {"v", {TexKind::Fixed, "\\downarrow "}},
-    {"/", {TexKind::Fixed, "/"}},
-    {" / ", {TexKind::Fixed, "\\,/\\,"}},
-};
-
-constexpr std::size_t kLongestKind = [] {
-    std::size_t longest = 0;
-    for (const NamedKind& kind : kKinds) longest = std::max(longest, kind.type.size());
-    return longest;
-}();
-
-const NamedKind* find_kind(std::string_view type) {
-    static const auto by_length = [] {
-        // For every length, the kinds whose text has that length.
-        std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
-        for (const NamedKind& kind : kKinds) lengths[kind.type.size()].push_back(&kind);
-        return lengths;
-    }();
-    if (type.size() >= by_length.size()) return nullptr;
-    for (const NamedKind* kind : by_length[type.size()]) {
-        if (same_key(kind->type, type)) return kind;
+constexpr bool kinds_in_order() {
+    for (std::size_t i = 0; i < kListedKinds; ++i) {
+        if (kKinds[i].type != kNodeKindNames[i]) return false;
     }
-    return nullptr;
+    return true;
 }
+static_assert(kinds_in_order(), "the writer's kinds follow NodeKind");
 
 // The first 64 characters of a text, for messages that quote input.
 std::string_view first_64_chars(std::string_view text) {
@@ -399,13 +383,13 @@ class NodeWriter {
 // Appends the TeX of one node to `out`, charged as `go2` charges it.
 error::Status write_node(const Node& node, const DepthHandle& depth, Charges& charges,
                          std::string& out) {
-    const auto type = node.type();
-    if (!type) return error::fail("texify: missing type_");
-    const NamedKind* kind = find_kind(*type);
-    if (!kind) {
+    const NodeKind kind = node.writer_kind();
+    if (kind == NodeKind::Unlisted) [[unlikely]] {
+        const auto type = node.type();
+        if (!type) return error::fail("texify: missing type_");
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
-    return NodeWriter(node, depth, charges, out).write(kind->entry);
+    return NodeWriter(node, depth, charges, out).write(kKinds[static_cast<std::size_t>(kind)]);
 }
 
 // The text of a list written into `res`, which starts empty: the caller keeps the text where
@@ -431,9 +415,7 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
             MHCHEM_TRY_STATUS(charges.append(res, *str));
             continue;
         }
-        if (const auto type = node.type(); type && same_key(*type, "1st-level escape")) {
-            escape = true;
-        }
+        if (node.writer_kind() == NodeKind::FirstLevelEscape) escape = true;
         // Written in place: the charge for appending it follows the node's own charges, as
         // when the node's text is made first and then appended.
         const std::size_t before = res.size();
@@ -487,12 +469,6 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
                               const ExpansionBudget& budget) {
     Charges charges(budget);
     return arr_inner(node, member, depth, charges);
-}
-
-std::optional<std::string_view> kind_text(std::string_view type) {
-    const NamedKind* kind = find_kind(type);
-    if (!kind) return std::nullopt;
-    return kind->type;
 }
 
 std::optional<std::string_view> get_operator(std::string_view kind) {

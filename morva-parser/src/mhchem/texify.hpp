@@ -37,10 +37,6 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               Charges& charges);
 
-// The writer's own text of a node kind it knows, which lives as long as the program; none for
-// a kind it does not know.
-std::optional<std::string_view> kind_text(std::string_view type);
-
 std::optional<std::string_view> get_operator(std::string_view kind);
 std::optional<std::string_view> get_bond(std::string_view kind);
 // The name that follows "\x" for an arrow text; "unknown arrow {}" otherwise.
