@@ -320,7 +320,7 @@ Status unknown_action(const ActionCall& call) {
             return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return add_kind_node(ctx, out, NodeKind::Rm, "p1", call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::Rm, call.first_part_or(""));
         case ActionKind::RunMachine: {
             if (const auto* single = call.token.as_text()) {
                 return go_machine_into(ctx, single->text, call.what().name, out);
@@ -336,8 +336,11 @@ Status unknown_action(const ActionCall& call) {
         case ActionKind::Operator:
             return add_kind_node(ctx, out, NodeKind::Operator, "kind_",
                                  call.option_or(call.first_part_or("")));
-        case ActionKind::Insert:
-            return status_of(ctx.add_typed_by_name(out, call.option_or(""), 0));
+        case ActionKind::Insert: {
+            const std::string_view kind = call.option_or("");
+            if (const auto known = node_kind_named(kind)) return ctx.add_fixed(out, *known);
+            return status_of(ctx.add_typed_by_name(out, kind, 0));
+        }
         case ActionKind::InsertP1:
             return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_part_or("")));
         case ActionKind::InsertP1P2: {
@@ -414,13 +417,13 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return add_kind_node(ctx, out, NodeKind::RomanNumeral, "p1", call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::RomanNumeral, call.first_part_or(""));
         case ActionKind::TextOutput:
             return flush_field(ctx, buffer, Field::text_, NodeKind::Text, out);
         case ActionKind::TexMathOutput:
             return flush_field(ctx, buffer, Field::o, NodeKind::TexMath, out);
         case ActionKind::FixedNode:
-            return status_of(ctx.add_typed(out, what.node, 0));
+            return ctx.add_fixed(out, what.node);
         default:
             return unknown_action(call);
     }

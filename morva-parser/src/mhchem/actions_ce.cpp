@@ -5,6 +5,7 @@
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 #include "morva-parser/src/text_util.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -92,6 +93,37 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
     buffer[Field::q] = buffer.take(Field::p);
 }
 
+// The part `i` of a formula in `buffer` converted by its machine.
+Status convert_part(const RuntimeCtx& ctx, const Buffer& buffer, std::size_t i, bool oxidation,
+                    NodeList& out) {
+    const std::string_view machine = i == 5 && oxidation ? "oxidation" : kPartMachines[i];
+    return go_machine_into(ctx, buffer.view(kParts[i]), machine, out);
+}
+
+// The formula node as ce_output_into makes it, charged the same, when nodes are written as they
+// are made: it is written at once when its parts are, as they mostly are.
+Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::string> kind,
+                    bool oxidation, NodeList& out) {
+    MHCHEM_TRY_STATUS(ctx.charge_typed(NodeKind::Chemfive));
+    std::array<NodeList, 6> parts;
+    for (std::size_t i = 0; i < kParts.size(); ++i) {
+        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, parts[i]));
+        MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
+    }
+    for (const Field f : kParts) buffer[f].reset();
+    if (kind) MHCHEM_TRY_STATUS(ctx.charge_owned_member("dType"));
+    buffer.clear_soft();
+    if (texify::write_chemfive_now(out, parts, kind ? std::string_view(*kind) : "")) return {};
+    Node& node = out.emplace_back();
+    node.make_object(NodeKind::Chemfive, 7);
+    auto& members = std::get<std::vector<Member>>(node.value);
+    for (std::size_t i = 0; i < kParts.size(); ++i) {
+        members.emplace_back(kPartKeys[i], std::move(parts[i]));
+    }
+    if (kind) members.emplace_back("dType", std::move(*kind));
+    return {};
+}
+
 }  // namespace
 
 Result<NodeList> ce_output(const RuntimeCtx& ctx, Buffer& buffer,
@@ -110,20 +142,20 @@ Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> 
         buffer.clear_soft();
         return {};
     }
-    if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_typed(out, NodeKind::EntitySkip, 0));
+    if (buffer.sb) MHCHEM_TRY_STATUS(ctx.add_fixed(out, NodeKind::EntitySkip));
     MHCHEM_TRY(kind, kind_of_charge(ctx, buffer, buffer.take(Field::dType)));
     move_lone_parts(buffer, entity_follows);
 
     const bool oxidation = kind && *kind == "oxidation";
+    if (ctx.writing_now()) return chemfive_now(ctx, buffer, std::move(kind), oxidation, out);
     MHCHEM_TRY(node, ctx.add_typed(out, NodeKind::Chemfive, 7));
     // Each part is converted from its field, which no conversion touches (a run has a buffer of
     // its own), and the fields are then absent, as if all six had been taken out first. A run
     // fills its member's list in place: the node has room for all its members, so the lists
     // stay where they are while the later ones are added.
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        const std::string_view machine = i == 5 && oxidation ? "oxidation" : kPartMachines[i];
         NodeList* list = ctx.open_member_list(*node, kPartKeys[i]);
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, buffer.view(kParts[i]), machine, *list));
+        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, *list));
         MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
     }
     for (const Field f : kParts) buffer[f].reset();

@@ -75,10 +75,9 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
             out.push_back(std::move(frac));
         } else {
-            const bool wide = numerator.size() > 1 || denominator.size() > 1;
+            const bool wide = node_count(numerator) > 1 || node_count(denominator) > 1;
             for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(
-                ctx.add_typed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash, 0));
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash));
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
@@ -123,7 +122,7 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? NodeKind::Cdot : NodeKind::Times, 0));
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, dot ? NodeKind::Cdot : NodeKind::Times));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
@@ -164,7 +163,7 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
             MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits.substr(start, length)));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, NodeKind::ThousandSeparator, 0));
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, NodeKind::ThousandSeparator));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

@@ -132,6 +132,18 @@ class Charges {
         return precise;
     }
 
+    // Whether the charges are being added up on a tally, in the first run of a conversion.
+    bool tallying() const { return mode_ == Mode::Tallying; }
+    // Ends the first run of a conversion as if the tally had run out of room, so that the
+    // conversion is made again piece by piece: for a run that takes a way of its own, as long
+    // as it meets only the cases that way is sure of, and leaves the rest to the second run.
+    // The error ends the first run; false outside a tally, where there is nothing to give up.
+    bool give_up_tally() {
+        if (mode_ != Mode::Tallying) return false;
+        out_of_room_ = true;
+        return true;
+    }
+
   private:
     enum class Mode {
         Direct,        // every charge goes to the budget

@@ -38,8 +38,7 @@ Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
     return ctx.add_value_copy(out, piece);
 }
 Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
-    MHCHEM_TRY(node, ctx.add_typed(out, NodeKind::Rm));
-    return ctx.add_member_copy(*node, "p1", letters);
+    return ctx.add_p1_copy(out, NodeKind::Rm, letters);
 }
 
 // "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.

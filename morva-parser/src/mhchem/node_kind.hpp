@@ -57,6 +57,9 @@ enum class NodeKind : std::uint8_t {
     SpacedSlash,
     // Not a kind: a node whose "type_" the writer does not know, or that has none.
     Unlisted,
+    // Not a kind of the machines either: nodes already written as TeX while they were made
+    // (see Node::written_cost).
+    Written,
 };
 
 inline constexpr std::size_t kListedKinds = static_cast<std::size_t>(NodeKind::Unlisted);

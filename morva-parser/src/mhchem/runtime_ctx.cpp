@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "morva-parser/src/mhchem/texify.hpp"
+
 namespace morva_parser::mhchem {
 
 using expansion_budget::Cost;
@@ -115,8 +117,7 @@ Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string 
 }
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
-                                          {Cost{0, text.size(), 1}, "mhchem string value"}}));
+    MHCHEM_TRY_STATUS(charge_member_copy(key, text));
     MHCHEM_TRY(slot, member_slot(object, key));
     // A member just added holds an empty text, which takes the copy in place.
     if (auto* held = std::get_if<std::string>(slot)) {
@@ -129,8 +130,7 @@ Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_v
 
 Status RuntimeCtx::add_member_copy(Node& object, std::string_view key,
                                    std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
-                                          {Cost{0, text.size(), 1}, "mhchem string value"}}));
+    MHCHEM_TRY_STATUS(charge_member_copy(key, text));
     auto* members = std::get_if<std::vector<Member>>(&object.value);
     if (!members) return error::fail("mhchem bug N: member of a string node");
     std::get<std::string>(members->emplace_back(key).value).assign(text);
@@ -165,14 +165,43 @@ Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind
 
 Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
+    if (writing_now()) {
+        texify::write_text_now(out, text);
+        return {};
+    }
     std::get<std::string>(next_node(out).value) = std::move(text);
     return {};
 }
 
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    if (writing_now()) {
+        texify::write_text_now(out, text);
+        return {};
+    }
     std::get<std::string>(next_node(out).value).assign(text);
     return {};
+}
+
+Status RuntimeCtx::add_fixed(NodeList& out, NodeKind kind) const {
+    if (writing_now() && texify::writes_now(kind)) {
+        MHCHEM_TRY_STATUS(charge_typed(kind));
+        texify::write_now(out, kind);
+        return {};
+    }
+    MHCHEM_TRY_STATUS(add_typed(out, kind, 0));
+    return {};
+}
+
+Status RuntimeCtx::add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
+    if (writing_now() && texify::writes_now(kind)) {
+        MHCHEM_TRY_STATUS(charge_typed(kind));
+        MHCHEM_TRY_STATUS(charge_member_copy("p1", p1));
+        texify::write_now(out, kind, p1);
+        return {};
+    }
+    MHCHEM_TRY(node, add_typed(out, kind));
+    return add_member_copy(*node, "p1", p1);
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {

@@ -62,6 +62,13 @@ struct RuntimeCtx {
     mutable Charges charges{budget};
     // The machines looked up during the call.
     mutable MachineCache machine_cache{};
+    // Whether the conversion writes nodes as they are made in its first run (see texify.hpp):
+    // set by a conversion, which writes the whole output itself; the runs of one machine keep
+    // their nodes.
+    mutable bool may_write_now = false;
+
+    // Whether nodes are written as they are made now.
+    bool writing_now() const { return may_write_now && charges.tallying(); }
 
     // The machine of a name, or null.
     const data::MachineDef* machine(std::string_view name) const {
@@ -112,6 +119,15 @@ struct RuntimeCtx {
                                     std::size_t members = 1) const;
     Status add_value_owned(NodeList& out, std::string text) const;
     Status add_value_copy(NodeList& out, std::string_view text) const;
+    // A node of `kind` with no members, or with the one member "p1", a copy of `p1`: charged
+    // as add_typed and add_member_copy charge it, and written at once when it can be.
+    Status add_fixed(NodeList& out, NodeKind kind) const;
+    Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const;
+
+    // The charges alone of add_typed, of add_member_list (or open_member_list and
+    // charge_list_member) and of member_owned, for a node written as it is made.
+    Status charge_typed(NodeKind kind) const { return charge_typed(name_of(kind)); }
+    Status charge_owned_member(std::string_view key) const { return charge_member(key); }
 
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;  // "text copy"
@@ -145,6 +161,12 @@ struct RuntimeCtx {
         return charge_member_each(key);
     }
     Status charge_member_each(std::string_view key) const;
+    // What storing a member that holds a copy of `text` charges.
+    Status charge_member_copy(std::string_view key, std::string_view text) const {
+        MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
+                                              {Cost{0, text.size(), 1}, "mhchem string value"}}));
+        return {};
+    }
 
     static constexpr std::string_view kTypeKey = "type_";
 };

@@ -124,12 +124,136 @@ error::Status empty_list_level(const DepthHandle& depth) {
     return {};
 }
 
+// What writing the nodes made during a conversion's first run charges, counted while they are
+// written as they are made, to be charged when the list that holds them is written.
+struct ByteCount {
+    std::uint64_t bytes = 0;
+    error::Status charge(const Cost& cost, std::string_view) {
+        bytes += cost.bytes;
+        return {};
+    }
+};
+
+// The pieces of the TeX at the end of a text, each charged as the text operation that makes it,
+// to the conversion's charges or to a count.
+template <class Sink>
+class Pieces {
+  public:
+    Pieces(Sink& sink, std::string& out) : sink_(sink), out_(out) {}
+
+    error::Status charge(std::uint64_t bytes, std::string_view site) const {
+        MHCHEM_TRY_STATUS(sink_.charge(Cost{0, bytes, 0}, site));
+        return {};
+    }
+    // A fixed text, copied ("text copy").
+    error::Status fixed(std::string_view tex) const {
+        MHCHEM_TRY_STATUS(charge(tex.size(), "text copy"));
+        out_ += tex;
+        return {};
+    }
+    // Pieces formatted into one text ("formatted text").
+    error::Status put(std::initializer_list<std::string_view> pieces) const {
+        std::uint64_t total = 0;
+        for (const std::string_view piece : pieces) total += piece.size();
+        MHCHEM_TRY_STATUS(charge(total, "formatted text"));
+        // Grown once and written piece by piece, without a check of room for each piece. The
+        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
+        // length are the ones asked for.
+        const std::size_t start = out_.size();
+        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
+            char* at = text + start;
+            for (const std::string_view piece : pieces) {
+                std::memcpy(at, piece.data(), piece.size());
+                at += piece.size();
+            }
+            return start + total;
+        });
+        return {};
+    }
+    // A piece appended to the text ("text append").
+    error::Status append(std::string_view piece) const {
+        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
+        out_ += piece;
+        return {};
+    }
+    // Appends a text, braced first when it begins with a sign so that the sign is no binary
+    // operator.
+    error::Status append_signed_braced(std::string_view text) const {
+        if (!text.starts_with('+') && !text.starts_with('-')) return append(text);
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "formatted text"));
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "text append"));
+        out_ += '{';
+        out_ += text;
+        out_ += '}';
+        return {};
+    }
+
+  private:
+    Sink& sink_;
+    std::string& out_;
+};
+
+// The kinds written as their "p1" text between two fixed texts.
+struct Wrapping {
+    std::string_view open;
+    std::string_view close;
+};
+std::optional<Wrapping> wrapping_of(TexKind kind) {
+    switch (kind) {
+        case TexKind::Mathrm:
+            return Wrapping{"\\mathrm{", "}"};
+        case TexKind::TrailingSpace:
+            return Wrapping{"", " "};
+        case TexKind::CommaL:
+            return Wrapping{"{", "}\\mkern6mu "};
+        case TexKind::CommaM:
+            return Wrapping{"{", "}\\mkern3mu "};
+        case TexKind::CommaS:
+            return Wrapping{"{", "}\\mkern1mu "};
+        default:
+            return std::nullopt;
+    }
+}
+
+// An amount, left scripts, the element and right scripts ("a", "b", "p", "o", "q", "d"), each set
+// so that scripts line up across a formula whatever their neighbours' heights; `kind` is the
+// formula's "dType".
+template <class Sink>
+error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string_view, 6>& parts,
+                             std::string_view kind) {
+    const auto [a, b, p, o, q, d] = parts;
+    if (!a.empty()) {
+        MHCHEM_TRY_STATUS(w.append_signed_braced(a));
+        MHCHEM_TRY_STATUS(w.append("\\,"));
+    }
+    if (!b.empty() || !p.empty()) {
+        MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        MHCHEM_TRY_STATUS(w.put({"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
+        MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        MHCHEM_TRY_STATUS(w.put({"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
+        MHCHEM_TRY_STATUS(w.put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
+    }
+    if (!o.empty()) MHCHEM_TRY_STATUS(w.append_signed_braced(o));
+    if (kind == "kv") {
+        if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"^{", d, "}"}));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"_{\\smash[t]{", q, "}}"}));
+    } else if (kind == "oxidation") {
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}^{", d, "}"}));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
+    } else {
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}^{", d, "}"}));
+    }
+    return {};
+}
+
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
   public:
     NodeWriter(const Node& node, const DepthHandle& depth, Charges& charges, std::string& out)
-        : node_(node), depth_(depth), charges_(charges), out_(out) {}
+        : node_(node), depth_(depth), charges_(charges), pieces_(charges, out) {}
 
     error::Status write(const KindEntry& entry) {
         switch (entry.kind) {
@@ -139,12 +263,8 @@ class NodeWriter {
                 return chemfive();
             case TexKind::Arrow:
                 return arrow();
-            case TexKind::Mathrm:
-                return put({"\\mathrm{", text("p1"), "}"});
             case TexKind::Text:
                 return text_node();
-            case TexKind::TrailingSpace:
-                return put({text("p1"), " "});
             case TexKind::StateOfAggregation:
                 return prefixed_list("\\mskip2mu ", "p1");
             case TexKind::StateOfAggregationSubscript:
@@ -180,12 +300,14 @@ class NodeWriter {
                 if (!tex) return error::fail("Unknown operator");
                 return fixed(*tex);
             }
+            case TexKind::Mathrm:
+            case TexKind::TrailingSpace:
             case TexKind::CommaL:
-                return put({"{", text("p1"), "}\\mkern6mu "});
             case TexKind::CommaM:
-                return put({"{", text("p1"), "}\\mkern3mu "});
-            case TexKind::CommaS:
-                return put({"{", text("p1"), "}\\mkern1mu "});
+            case TexKind::CommaS: {
+                const Wrapping wrap = *wrapping_of(entry.kind);
+                return put({wrap.open, text("p1"), wrap.close});
+            }
         }
         return error::fail("mhchem bug T");
     }
@@ -246,54 +368,12 @@ class NodeWriter {
         return found;
     }
 
-    // ---- Pieces of the output, each charged as the text operation that makes it. ----
-
-    error::Status charge(std::uint64_t bytes, std::string_view site) const {
-        MHCHEM_TRY_STATUS(charges_.charge(Cost{0, bytes, 0}, site));
-        return {};
-    }
-    // A fixed text, copied ("text copy").
-    error::Status fixed(std::string_view tex) const {
-        MHCHEM_TRY_STATUS(charge(tex.size(), "text copy"));
-        out_ += tex;
-        return {};
-    }
-    // Pieces formatted into one text ("formatted text").
+    // The pieces of the output, charged to the conversion.
+    error::Status fixed(std::string_view tex) const { return pieces_.fixed(tex); }
     error::Status put(std::initializer_list<std::string_view> pieces) const {
-        std::uint64_t total = 0;
-        for (const std::string_view piece : pieces) total += piece.size();
-        MHCHEM_TRY_STATUS(charge(total, "formatted text"));
-        // Grown once and written piece by piece, without a check of room for each piece. The
-        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
-        // length are the ones asked for.
-        const std::size_t start = out_.size();
-        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
-            char* at = text + start;
-            for (const std::string_view piece : pieces) {
-                std::memcpy(at, piece.data(), piece.size());
-                at += piece.size();
-            }
-            return start + total;
-        });
-        return {};
+        return pieces_.put(pieces);
     }
-    // A piece appended to the text ("text append").
-    error::Status append(std::string_view piece) const {
-        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
-        out_ += piece;
-        return {};
-    }
-    // Appends a text, braced first when it begins with a sign so that the sign is no binary
-    // operator.
-    error::Status append_signed_braced(std::string_view text) const {
-        if (!text.starts_with('+') && !text.starts_with('-')) return append(text);
-        MHCHEM_TRY_STATUS(charge(text.size() + 2, "formatted text"));
-        MHCHEM_TRY_STATUS(charge(text.size() + 2, "text append"));
-        out_ += '{';
-        out_ += text;
-        out_ += '}';
-        return {};
-    }
+    error::Status append(std::string_view piece) const { return pieces_.append(piece); }
 
     error::Status prefixed_list(std::string_view prefix, std::string_view key) const {
         MHCHEM_TRY(body, inner(key));
@@ -336,60 +416,51 @@ class NodeWriter {
         return put({"\\mathrm{", t, "}"});
     }
 
-    // An amount, left scripts, the element and right scripts, each set so that scripts line
-    // up across a formula whatever their neighbours' heights.
     error::Status chemfive() const {
         const ChemfiveMembers members = chemfive_members();
-        std::string a, b, p, o, q, d;
-        MHCHEM_TRY_STATUS(inner(members.lists[0], a));
-        MHCHEM_TRY_STATUS(inner(members.lists[1], b));
-        MHCHEM_TRY_STATUS(inner(members.lists[2], p));
-        MHCHEM_TRY_STATUS(inner(members.lists[3], o));
-        MHCHEM_TRY_STATUS(inner(members.lists[4], q));
-        MHCHEM_TRY_STATUS(inner(members.lists[5], d));
-        if (!a.empty()) {
-            MHCHEM_TRY_STATUS(append_signed_braced(a));
-            MHCHEM_TRY_STATUS(append("\\,"));
+        std::array<std::string, 6> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            MHCHEM_TRY_STATUS(inner(members.lists[i], texts[i]));
         }
-        if (!b.empty() || !p.empty()) {
-            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(put({"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
-            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(put({"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
-            MHCHEM_TRY_STATUS(put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
-        }
-        if (!o.empty()) MHCHEM_TRY_STATUS(append_signed_braced(o));
-        const std::string_view kind = members.kind;
-        if (kind == "kv") {
-            if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"_{\\smash[t]{", q, "}}"}));
-        } else if (kind == "oxidation") {
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-        } else {
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
-        }
-        return {};
+        return write_chemfive(pieces_, {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]},
+                              members.kind);
     }
 
     const Node& node_;
     const DepthHandle& depth_;
     Charges& charges_;
-    std::string& out_;
+    Pieces<Charges> pieces_;
 };
 
 // Appends the TeX of one node to `out`, charged as `go2` charges it.
 error::Status write_node(const Node& node, const DepthHandle& depth, Charges& charges,
                          std::string& out) {
     const NodeKind kind = node.writer_kind();
+    // Written nodes are copied by the list that holds them.
+    if (kind == NodeKind::Written) [[unlikely]]
+        return error::fail("mhchem bug W");
     if (kind == NodeKind::Unlisted) [[unlikely]] {
         const auto type = node.type();
         if (!type) return error::fail("texify: missing type_");
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
     return NodeWriter(node, depth, charges, out).write(kKinds[static_cast<std::size_t>(kind)]);
+}
+
+// The TeX of nodes written as they were made, with what writing them would have charged here.
+// When writing them here would have run out of depth levels, or their charge is too large to
+// have been kept, the conversion's first run is given up: its second run makes and writes every
+// node, and fails where it should.
+error::Status copy_written(const Node& node, const DepthHandle& depth, Charges& charges,
+                           std::string& res) {
+    if (node.written_cost == Node::kWrittenCostTooLarge ||
+        depth->depth() + node.written_levels > depth->limit()) [[unlikely]] {
+        if (!charges.give_up_tally()) return error::fail("mhchem bug W");
+        return error::fail("mhchem: written nodes given up");
+    }
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, node.written_cost, 0}, "text append"));
+    res += std::get<std::string>(node.value);
+    return {};
 }
 
 // The text of a list written into `res`, which starts empty: the caller keeps the text where
@@ -415,6 +486,10 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
             MHCHEM_TRY_STATUS(charges.append(res, *str));
             continue;
         }
+        if (node.listed == NodeKind::Written) {
+            MHCHEM_TRY_STATUS(copy_written(node, depth, charges, res));
+            continue;
+        }
         if (node.writer_kind() == NodeKind::FirstLevelEscape) escape = true;
         // Written in place: the charge for appending it follows the node's own charges, as
         // when the node's text is made first and then appended.
@@ -432,7 +507,91 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
     return {};
 }
 
+// Adds what writing a node now charges and the levels it takes to the written node that holds
+// its TeX.
+void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
+    const std::uint64_t total = std::uint64_t{written.written_cost} + cost;
+    written.written_cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
+                                                              : Node::kWrittenCostTooLarge;
+    const std::uint64_t most = std::max<std::uint64_t>(written.written_levels, levels);
+    written.written_levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
+    if (written.written_nodes < UINT8_MAX) ++written.written_nodes;
+}
+
+// The TeX and the charge of a list of written nodes, as a guarded inner list writes it; false
+// when it holds another node.
+bool written_list(const NodeList& list, std::string& tex, std::uint64_t& cost,
+                  std::uint64_t& levels) {
+    for (const Node& node : list) {
+        if (node.listed != NodeKind::Written) return false;
+        tex += std::get<std::string>(node.value);
+        cost += node.written_cost;  // a cost too large to keep stays one
+        levels = std::max<std::uint64_t>(levels, node.written_levels);
+    }
+    return true;
+}
+
 }  // namespace
+
+Node& written_tail(NodeList& out) {
+    if (!out.empty() && out.back().listed == NodeKind::Written) return out.back();
+    if (out.capacity() == 0) out.reserve(4);
+    Node& written = out.emplace_back();
+    written.kind = "written";
+    written.has_kind = true;
+    written.listed = NodeKind::Written;
+    return written;
+}
+
+void write_text_now(NodeList& out, std::string_view text) {
+    Node& written = written_tail(out);
+    std::get<std::string>(written.value) += text;
+    add_written(written, text.size(), 0);
+}
+
+bool writes_now(NodeKind kind) {
+    // An escape is told apart in the list that holds it.
+    if (kind >= NodeKind::Unlisted || kind == NodeKind::FirstLevelEscape) return false;
+    const TexKind tex = kKinds[static_cast<std::size_t>(kind)].kind;
+    return tex == TexKind::Fixed || wrapping_of(tex).has_value();
+}
+
+void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
+    const KindEntry& entry = kKinds[static_cast<std::size_t>(kind)];
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    ByteCount count;
+    // A count takes every charge.
+    const Pieces<ByteCount> pieces(count, tex);
+    if (entry.kind == TexKind::Fixed) {
+        (void)pieces.fixed(entry.fixed);
+    } else {
+        const Wrapping wrap = *wrapping_of(entry.kind);
+        (void)pieces.put({wrap.open, p1, wrap.close});
+    }
+    // The node's own charges, then its text appended to the list's.
+    add_written(written, count.bytes + (tex.size() - before), 0);
+}
+
+bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts,
+                        std::string_view kind) {
+    std::array<std::string, 6> texts;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!written_list(parts[i], texts[i], cost, levels)) return false;
+    }
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    ByteCount count;
+    (void)write_chemfive(Pieces<ByteCount>(count, tex),
+                         {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]}, kind);
+    // Each part is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
+    return true;
+}
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               Charges& charges, bool guard) {

@@ -4,6 +4,7 @@
 // back into the formula. Owns the catalogue of node kinds and the operator, bond and arrow
 // tables.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,26 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
                               const ExpansionBudget& budget);
 Result<std::string> arr_inner(const Node& node, std::string_view member, const DepthHandle& depth,
                               Charges& charges);
+
+// ---- Nodes written as they are made ----
+// During the first run of a conversion (see Charges), a node whose TeX is known when it is made
+// is written at once, at the end of a node of kind Written that ends its list, and is not made:
+// what writing it charges and the depth levels that takes are kept beside the TeX, and charged
+// and tested when the list is written. Nodes written in a row make one written node.
+
+// The written node that ends `out`, added when the list ends with another node.
+Node& written_tail(NodeList& out);
+// A text node.
+void write_text_now(NodeList& out, std::string_view text);
+// Whether nodes of `kind` are written as they are made: the kinds written as a fixed text, and
+// those written as their "p1" text between two fixed texts ("rm", "roman numeral", "tex-math"
+// and the commas).
+bool writes_now(NodeKind kind);
+// A node of such a kind, with its "p1" text (none for a fixed text).
+void write_now(NodeList& out, NodeKind kind, std::string_view p1 = {});
+// A "chemfive" node of the lists of its six parts ("a", "b", "p", "o", "q", "d") and the "dType"
+// `kind`; false, writing nothing, when a part holds other nodes than written ones.
+bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts, std::string_view kind);
 
 std::optional<std::string_view> get_operator(std::string_view kind);
 std::optional<std::string_view> get_bond(std::string_view kind);
