@@ -229,13 +229,6 @@ Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, NodeKind 
     return ctx.member_owned(*node, "p1", std::move(text));
 }
 
-// Adds node `kind` with the one member `key`, a copy of `value`.
-Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, NodeKind kind, std::string_view key,
-                     std::string_view value) {
-    MHCHEM_TRY(node, ctx.add_typed(out, kind));
-    return ctx.add_member_copy(*node, key, value);
-}
-
 // ---- The steps of apply_into, one for each sort of action. ----
 //
 // Actions run at every step of every machine. The kinds of one step are neighbours in
@@ -331,11 +324,11 @@ Status unknown_action(const ActionCall& call) {
         case ActionKind::BracedText:
             return push_all(out, braced_run(ctx, call.token, "text"));
         case ActionKind::Bond:
-            return add_kind_node(ctx, out, NodeKind::Bond, "kind_",
-                                 call.option_or(call.first_part_or("-")));
+            return ctx.add_copy_node(out, NodeKind::Bond, "kind_",
+                                     call.option_or(call.first_part_or("-")));
         case ActionKind::Operator:
-            return add_kind_node(ctx, out, NodeKind::Operator, "kind_",
-                                 call.option_or(call.first_part_or("")));
+            return ctx.add_copy_node(out, NodeKind::Operator, "kind_",
+                                     call.option_or(call.first_part_or("")));
         case ActionKind::Insert: {
             const std::string_view kind = call.option_or("");
             if (const auto known = node_kind_named(kind)) return ctx.add_fixed(out, *known);
@@ -349,7 +342,7 @@ Status unknown_action(const ActionCall& call) {
             return ctx.add_member_copy(*node, "p2", parts.second);
         }
         case ActionKind::Color0Output:
-            return add_kind_node(ctx, out, NodeKind::Color0, "color", call.first_part_or(""));
+            return ctx.add_copy_node(out, NodeKind::Color0, "color", call.first_part_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:

@@ -51,6 +51,15 @@ Status ce_arrow(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
     std::optional<std::string> rq = buffer.take(Field::rq);
     MHCHEM_TRY(above, arrow_label(ctx, buffer[Field::rdt], std::move(rd)));
     MHCHEM_TRY(below, arrow_label(ctx, buffer[Field::rqt], std::move(rq)));
+    if (ctx.writing_now() && texify::writes_arrow_now(*r, above, below)) {
+        MHCHEM_TRY_STATUS(ctx.charge_typed(NodeKind::Arrow));
+        MHCHEM_TRY_STATUS(ctx.charge_owned_member("r"));
+        MHCHEM_TRY_STATUS(ctx.charge_list_member("rd"));
+        MHCHEM_TRY_STATUS(ctx.charge_list_member("rq"));
+        texify::write_arrow_now(out, *r, above, below);
+        buffer.clear_soft();
+        return {};
+    }
     MHCHEM_TRY(arrow, ctx.add_typed(out, NodeKind::Arrow, 3));
     MHCHEM_TRY_STATUS(ctx.member_owned(*arrow, "r", std::move(*r)));
     MHCHEM_TRY_STATUS(ctx.add_member_list(*arrow, "rd", std::move(above)));
@@ -179,9 +188,11 @@ namespace {
 Result<NodeList> output_then(const RuntimeCtx& ctx, Buffer& buffer, NodeKind kind,
                              std::optional<std::string_view> bond_kind) {
     MHCHEM_TRY(out, ce_output(ctx, buffer, std::nullopt));
-    MHCHEM_TRY(node, ctx.typed(kind, bond_kind ? 1 : 0));
-    if (bond_kind) MHCHEM_TRY_STATUS(ctx.add_member_copy(node, "kind_", *bond_kind));
-    out.push_back(std::move(node));
+    if (bond_kind) {
+        MHCHEM_TRY_STATUS(ctx.add_copy_node(out, kind, "kind_", *bond_kind));
+    } else {
+        MHCHEM_TRY_STATUS(ctx.add_fixed(out, kind));
+    }
     return std::move(out);
 }
 

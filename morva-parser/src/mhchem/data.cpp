@@ -160,11 +160,27 @@ std::size_t MachineDef::list_for(std::string_view state) const {
     return it == state_index.end() ? kNoState : it->second;
 }
 
+namespace {
+
+// Where a machine's name starts looking in a table of `slots` (a power of two) slots.
+std::size_t machine_slot(std::string_view name, std::size_t slots) {
+    const std::size_t ends = name.empty() ? 0
+                                          : static_cast<unsigned char>(name.front()) * 3u +
+                                                static_cast<unsigned char>(name.back());
+    return (name.size() * 7 + ends) & (slots - 1);
+}
+
+}  // namespace
+
 const MachineDef* MhchemData::machine(std::string_view name) const {
-    for (const auto& [known, machine] : machine_list) {
+    const std::size_t slots = machine_slots.size();
+    if (slots == 0) return nullptr;
+    // The table is never full: a free slot ends the search.
+    for (std::size_t at = machine_slot(name, slots);; at = (at + 1) & (slots - 1)) {
+        const auto& [known, machine] = machine_slots[at];
+        if (!machine) return nullptr;
         if (same_key(known, name)) return machine;
     }
-    return nullptr;
 }
 
 const regex::Regex* MhchemData::pattern(std::string_view name) const {
@@ -223,9 +239,14 @@ LoadResult MhchemData::load(const MachineTables& tables) {
     for (const NamedRegex& entry : data.table) {
         data.matchers.emplace(entry.name, data.resolve_pattern(entry.name));
     }
+    std::size_t slots = 8;
+    while (slots < 4 * data.machines.size()) slots *= 2;
+    data.machine_slots.assign(slots, {});
     for (auto& [name, machine] : data.machines) {
         resolve_machine(machine, data);
-        data.machine_list.emplace_back(name, &machine);
+        std::size_t at = machine_slot(name, slots);
+        while (data.machine_slots[at].second) at = (at + 1) & (slots - 1);
+        data.machine_slots[at] = {name, &machine};
     }
     return data;
 }

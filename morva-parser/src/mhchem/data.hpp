@@ -172,9 +172,9 @@ struct NamedRegex {
 
 struct MhchemData {
     NameMap<MachineDef> machines;
-    // The same machines in a short list: every run looks its machine up by name, and for a
-    // dozen names comparing a few lengths and bytes costs less than hashing the name.
-    std::vector<std::pair<std::string_view, const MachineDef*>> machine_list;
+    // The same machines in a small open table: every run looks its machine up by name, and
+    // the length and the first and last bytes of a name pick its slot, mostly the right one.
+    std::vector<std::pair<std::string_view, const MachineDef*>> machine_slots;
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table

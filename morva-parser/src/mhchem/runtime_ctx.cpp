@@ -193,15 +193,26 @@ Status RuntimeCtx::add_fixed(NodeList& out, NodeKind kind) const {
     return {};
 }
 
-Status RuntimeCtx::add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
-    if (writing_now() && texify::writes_now(kind)) {
-        MHCHEM_TRY_STATUS(charge_typed(kind));
-        MHCHEM_TRY_STATUS(charge_member_copy("p1", p1));
-        texify::write_now(out, kind, p1);
-        return {};
+Status RuntimeCtx::add_copy_node(NodeList& out, NodeKind kind, std::string_view key,
+                                 std::string_view text) const {
+    if (writing_now()) {
+        // A kind written as its "p1" between fixed texts, or a bond or an operator whose sign
+        // the writer knows; the writer reports the others.
+        if (key == "p1" && texify::writes_now(kind)) {
+            MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, key, text));
+            texify::write_now(out, kind, text);
+            return {};
+        }
+        if (key == "kind_") {
+            if (const auto tex = texify::sign_tex(kind, text)) {
+                MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, key, text));
+                texify::write_fixed_now(out, *tex);
+                return {};
+            }
+        }
     }
     MHCHEM_TRY(node, add_typed(out, kind));
-    return add_member_copy(*node, "p1", p1);
+    return add_member_copy(*node, key, text);
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {

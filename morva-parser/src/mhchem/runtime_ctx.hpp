@@ -4,7 +4,6 @@
 // text goes through it and is charged to the parse's budget before it is made, so a runaway
 // notation ends with the budget's message instead of growing without bound.
 
-#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,30 +28,6 @@ using stack_safety::DepthHandle;
 Result<std::string> joined(const ExpansionBudget& budget,
                            std::initializer_list<std::string_view> pieces);
 
-// The machines of a call, by name. The names come from a few fixed tables, so the last ones
-// asked for are remembered by their address and looked up again without hashing.
-class MachineCache {
-  public:
-    const data::MachineDef* find(const data::MhchemData& data, std::string_view name) {
-        for (const Known& known : known_) {
-            if (known.name == name.data() && known.size == name.size()) return known.machine;
-        }
-        const data::MachineDef* found = data.machine(name);
-        known_[next_] = Known{name.data(), name.size(), found};
-        next_ = (next_ + 1) % known_.size();
-        return found;
-    }
-
-  private:
-    struct Known {
-        const char* name = nullptr;
-        std::size_t size = 0;
-        const data::MachineDef* machine = nullptr;
-    };
-    std::array<Known, 8> known_{};
-    std::size_t next_ = 0;
-};
-
 struct RuntimeCtx {
     const data::MhchemData& data;
     // Extra shares of the parse's handles, held for the length of one call.
@@ -60,8 +35,6 @@ struct RuntimeCtx {
     ExpansionBudget budget;
     // Every charge below goes through here, added up on a tally while a conversion runs.
     mutable Charges charges{budget};
-    // The machines looked up during the call.
-    mutable MachineCache machine_cache{};
     // Whether the conversion writes nodes as they are made in its first run (see texify.hpp):
     // set by a conversion, which writes the whole output itself; the runs of one machine keep
     // their nodes.
@@ -71,9 +44,7 @@ struct RuntimeCtx {
     bool writing_now() const { return may_write_now && charges.tallying(); }
 
     // The machine of a name, or null.
-    const data::MachineDef* machine(std::string_view name) const {
-        return machine_cache.find(data, name);
-    }
+    const data::MachineDef* machine(std::string_view name) const { return data.machine(name); }
 
     // One structure node, at "mhchem structure".
     Status nodes() const;
@@ -119,14 +90,24 @@ struct RuntimeCtx {
                                     std::size_t members = 1) const;
     Status add_value_owned(NodeList& out, std::string text) const;
     Status add_value_copy(NodeList& out, std::string_view text) const;
-    // A node of `kind` with no members, or with the one member "p1", a copy of `p1`: charged
-    // as add_typed and add_member_copy charge it, and written at once when it can be.
+    // A node of `kind` with no members, or with the one member `key`, a copy of `text`:
+    // charged as add_typed and add_member_copy charge it, and written at once when it can be.
     Status add_fixed(NodeList& out, NodeKind kind) const;
-    Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const;
+    Status add_copy_node(NodeList& out, NodeKind kind, std::string_view key,
+                         std::string_view text) const;
+    Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
+        return add_copy_node(out, kind, "p1", p1);
+    }
 
-    // The charges alone of add_typed, of add_member_list (or open_member_list and
-    // charge_list_member) and of member_owned, for a node written as it is made.
+    // The charges alone of add_typed, of add_typed with add_member_copy, of add_member_list
+    // (or open_member_list and charge_list_member) and of member_owned, for a node written as
+    // it is made.
     Status charge_typed(NodeKind kind) const { return charge_typed(name_of(kind)); }
+    Status charge_typed_with_copy(NodeKind kind, std::string_view key,
+                                  std::string_view text) const {
+        MHCHEM_TRY_STATUS(charge_typed(kind));
+        return charge_member_copy(key, text);
+    }
     Status charge_owned_member(std::string_view key) const { return charge_member(key); }
 
     // ---- Texts, charged as the budget's own operations charge them. ----

@@ -116,6 +116,8 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
 
 // About what a node of a list writes, to make room for the whole TeX at once.
 constexpr std::size_t kBytesPerNode = 40;
+// About what a formula writes with its scripts.
+constexpr std::size_t kBytesPerFormula = 64;
 
 // What a guarded list that is empty answers: as for an empty machine run, the level it would
 // take would be given straight back, so only the limit is tested.
@@ -198,7 +200,7 @@ struct Wrapping {
     std::string_view open;
     std::string_view close;
 };
-std::optional<Wrapping> wrapping_of(TexKind kind) {
+constexpr std::optional<Wrapping> wrapping_of(TexKind kind) {
     switch (kind) {
         case TexKind::Mathrm:
             return Wrapping{"\\mathrm{", "}"};
@@ -246,6 +248,16 @@ error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string
         if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}^{", d, "}"}));
     }
     return {};
+}
+
+// An arrow of the name that follows "\\x", with the TeX above and below it.
+template <class Sink>
+error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::string_view above,
+                          std::string_view below) {
+    MHCHEM_TRY_STATUS(w.put({"\\x", name}));
+    if (!below.empty()) MHCHEM_TRY_STATUS(w.put({"[{", below, "}]"}));
+    if (above.empty()) return w.append("{}");
+    return w.put({"{", above, "}"});
 }
 
 // Writes one node at the end of a text, charging what writing it as a text of its own would
@@ -394,10 +406,7 @@ class NodeWriter {
         MHCHEM_TRY(name, get_arrow(text("r")));
         MHCHEM_TRY(below, inner("rq"));
         MHCHEM_TRY(above, inner("rd"));
-        MHCHEM_TRY_STATUS(put({"\\x", name}));
-        if (!below.empty()) MHCHEM_TRY_STATUS(put({"[{", below, "}]"}));
-        if (above.empty()) return append("{}");
-        return put({"{", above, "}"});
+        return write_arrow(pieces_, name, above, below);
     }
 
     // Text with a script is set upright in math, its blanks as ties and its hyphens as text.
@@ -519,14 +528,20 @@ void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
 }
 
 // The TeX and the charge of a list of written nodes, as a guarded inner list writes it; false
-// when it holds another node.
-bool written_list(const NodeList& list, std::string& tex, std::uint64_t& cost,
-                  std::uint64_t& levels) {
+// when it holds another node. The TeX of a list of one node is its text; of more, joined in
+// `joined`.
+bool written_list(const NodeList& list, std::string_view& tex, std::string& joined,
+                  std::uint64_t& cost, std::uint64_t& levels) {
     for (const Node& node : list) {
         if (node.listed != NodeKind::Written) return false;
-        tex += std::get<std::string>(node.value);
         cost += node.written_cost;  // a cost too large to keep stays one
         levels = std::max<std::uint64_t>(levels, node.written_levels);
+    }
+    if (list.size() == 1) {
+        tex = std::get<std::string>(list[0].value);
+    } else if (list.size() > 1) {
+        for (const Node& node : list) joined += std::get<std::string>(node.value);
+        tex = joined;
     }
     return true;
 }
@@ -550,10 +565,17 @@ void write_text_now(NodeList& out, std::string_view text) {
 }
 
 bool writes_now(NodeKind kind) {
-    // An escape is told apart in the list that holds it.
-    if (kind >= NodeKind::Unlisted || kind == NodeKind::FirstLevelEscape) return false;
-    const TexKind tex = kKinds[static_cast<std::size_t>(kind)].kind;
-    return tex == TexKind::Fixed || wrapping_of(tex).has_value();
+    static constexpr std::array<bool, kListedKinds> kNow = [] {
+        std::array<bool, kListedKinds> now{};
+        for (std::size_t i = 0; i < kListedKinds; ++i) {
+            const TexKind tex = kKinds[i].kind;
+            now[i] = tex == TexKind::Fixed || wrapping_of(tex).has_value();
+        }
+        // An escape is told apart in the list that holds it.
+        now[static_cast<std::size_t>(NodeKind::FirstLevelEscape)] = false;
+        return now;
+    }();
+    return kind < NodeKind::Unlisted && kNow[static_cast<std::size_t>(kind)];
 }
 
 void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
@@ -561,33 +583,72 @@ void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
-    ByteCount count;
-    // A count takes every charge.
-    const Pieces<ByteCount> pieces(count, tex);
     if (entry.kind == TexKind::Fixed) {
-        (void)pieces.fixed(entry.fixed);
+        tex += entry.fixed;
     } else {
         const Wrapping wrap = *wrapping_of(entry.kind);
-        (void)pieces.put({wrap.open, p1, wrap.close});
+        tex.append(wrap.open).append(p1).append(wrap.close);
     }
-    // The node's own charges, then its text appended to the list's.
-    add_written(written, count.bytes + (tex.size() - before), 0);
+    // The node's own text is charged as it is made, fixed or formatted, and then as it is
+    // appended to the list's.
+    add_written(written, 2 * (tex.size() - before), 0);
 }
 
-bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts,
-                        std::string_view kind) {
-    std::array<std::string, 6> texts;
+bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below) {
+    const auto written = [](const NodeList& list) {
+        return std::all_of(list.begin(), list.end(),
+                           [](const Node& node) { return node.listed == NodeKind::Written; });
+    };
+    return written(above) && written(below) && get_arrow(arrow).has_value();
+}
+
+void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& above,
+                     const NodeList& below) {
+    std::string_view above_tex, below_tex;
+    std::string above_joined, below_joined;
     std::uint64_t cost = 0;
     std::uint64_t levels = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!written_list(parts[i], texts[i], cost, levels)) return false;
-    }
+    (void)written_list(above, above_tex, above_joined, cost, levels);
+    (void)written_list(below, below_tex, below_joined, cost, levels);
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
     ByteCount count;
-    (void)write_chemfive(Pieces<ByteCount>(count, tex),
-                         {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]}, kind);
+    (void)write_arrow(Pieces<ByteCount>(count, tex), *get_arrow(arrow), above_tex, below_tex);
+    // Each label is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
+}
+
+std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign) {
+    if (kind == NodeKind::Bond) return get_bond(sign);
+    if (kind == NodeKind::Operator) return get_operator(sign);
+    return std::nullopt;
+}
+
+void write_fixed_now(NodeList& out, std::string_view tex) {
+    Node& written = written_tail(out);
+    std::get<std::string>(written.value) += tex;
+    // Copied as the node is written, then appended to the list's text.
+    add_written(written, 2 * tex.size(), 0);
+}
+
+bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts,
+                        std::string_view kind) {
+    std::array<std::string_view, 6> texts;
+    std::array<std::string, 6> joined;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!written_list(parts[i], texts[i], joined[i], cost, levels)) return false;
+    }
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    // A formula writes some dozens of bytes: room for a few at once, rather than growing the
+    // text piece by piece.
+    if (tex.capacity() - before < kBytesPerFormula) tex.reserve(before + 2 * kBytesPerFormula);
+    ByteCount count;
+    (void)write_chemfive(Pieces<ByteCount>(count, tex), texts, kind);
     // Each part is a guarded list: a level, and the levels of its nodes below it.
     add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
     return true;

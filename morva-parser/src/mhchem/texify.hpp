@@ -54,6 +54,17 @@ void write_text_now(NodeList& out, std::string_view text);
 bool writes_now(NodeKind kind);
 // A node of such a kind, with its "p1" text (none for a fixed text).
 void write_now(NodeList& out, NodeKind kind, std::string_view p1 = {});
+// The TeX of a "bond" or "operator" node of the "kind_" `sign`; none for another kind of node
+// or an unknown sign, which the writer reports.
+std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign);
+// A node written as the fixed text `tex`.
+void write_fixed_now(NodeList& out, std::string_view tex);
+// Whether an "arrow" node of the text `arrow` and the labels `above` ("rd") and `below` ("rq")
+// is written as it is made: when the writer knows the arrow and the labels hold written nodes
+// alone; the node written so.
+bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below);
+void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& above,
+                     const NodeList& below);
 // A "chemfive" node of the lists of its six parts ("a", "b", "p", "o", "q", "d") and the "dType"
 // `kind`; false, writing nothing, when a part holds other nodes than written ones.
 bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts, std::string_view kind);
