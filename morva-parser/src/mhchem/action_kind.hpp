@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "morva-parser/src/mhchem/buffer.hpp"
+#include "morva-parser/src/mhchem/machine_names.hpp"
 #include "morva-parser/src/mhchem/node_kind.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -66,8 +67,8 @@ struct ResolvedAction {
     ActionKind kind = ActionKind::Unknown;
     Field field = Field::a;
     bool flag = false;
-    std::string_view name;               // a machine name, as the kind needs
-    NodeKind node = NodeKind::Unlisted;  // a node kind, as the kind needs
+    NamedMachine machine = NamedMachine::Ce;  // the machine a kind runs, as it needs one
+    NodeKind node = NodeKind::Unlisted;       // a node kind, as the kind needs
 };
 
 // Looks `action` up among the actions of `machine`, then among the generic ones.

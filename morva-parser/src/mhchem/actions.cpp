@@ -23,11 +23,11 @@ constexpr ResolvedAction on_field(ActionKind kind, Field field) {
 constexpr ResolvedAction with_flag(ActionKind kind, bool flag) {
     return ResolvedAction{kind, Field::a, flag, {}};
 }
-constexpr ResolvedAction named(ActionKind kind, std::string_view name) {
-    return ResolvedAction{kind, Field::a, false, name};
+constexpr ResolvedAction running(NamedMachine machine) {
+    return ResolvedAction{ActionKind::RunMachine, Field::a, false, machine};
 }
 constexpr ResolvedAction making(ActionKind kind, NodeKind node) {
-    return ResolvedAction{kind, Field::a, false, {}, node};
+    return ResolvedAction{kind, Field::a, false, NamedMachine::Ce, node};
 }
 
 constexpr NamedAction kGenericActions[] = {
@@ -46,11 +46,11 @@ constexpr NamedAction kGenericActions[] = {
     {"rqt=", on_field(ActionKind::Replace, Field::rqt)},
     {"copy", kind_of(ActionKind::Copy)},
     {"rm", kind_of(ActionKind::Rm)},
-    {"text", named(ActionKind::RunMachine, "text")},
-    {"ce", named(ActionKind::RunMachine, "ce")},
-    {"tex-math", named(ActionKind::RunMachine, "tex-math")},
-    {"tex-math tight", named(ActionKind::RunMachine, "tex-math tight")},
-    {"9,9", named(ActionKind::RunMachine, "9,9")},
+    {"text", running(NamedMachine::Text)},
+    {"ce", running(NamedMachine::Ce)},
+    {"tex-math", running(NamedMachine::TexMath)},
+    {"tex-math tight", running(NamedMachine::TexMathTight)},
+    {"9,9", running(NamedMachine::Digits)},
     {"{text}", kind_of(ActionKind::BracedText)},
     {"bond", kind_of(ActionKind::Bond)},
     {"operator", kind_of(ActionKind::Operator)},
@@ -153,7 +153,7 @@ Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view
 }
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
-Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, std::string_view machine,
+Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, NamedMachine machine,
                               std::string_view part1, std::string_view part2) {
     MHCHEM_TRY(node, ctx.typed(kind, 2));
     MHCHEM_TRY(first, go_machine(ctx, part1, machine));
@@ -174,8 +174,7 @@ Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& 
 }
 
 // "{", the nodes of `machine` over the token, "}".
-Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
-                            std::string_view machine) {
+Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token, NamedMachine machine) {
     NodeList out;
     MHCHEM_TRY(text, token_string(ctx, token));
     MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "{"));
@@ -316,13 +315,13 @@ Status unknown_action(const ActionCall& call) {
             return ctx.add_p1_copy(out, NodeKind::Rm, call.first_part_or(""));
         case ActionKind::RunMachine: {
             if (const auto* single = call.token.as_text()) {
-                return go_machine_into(ctx, single->text, call.what().name, out);
+                return go_machine_into(ctx, single->text, call.what().machine, out);
             }
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return go_machine_into(ctx, text.view(), call.what().name, out);
+            return go_machine_into(ctx, text.view(), call.what().machine, out);
         }
         case ActionKind::BracedText:
-            return push_all(out, braced_run(ctx, call.token, "text"));
+            return push_all(out, braced_run(ctx, call.token, NamedMachine::Text));
         case ActionKind::Bond:
             return ctx.add_copy_node(out, NodeKind::Bond, "kind_",
                                      call.option_or(call.first_part_or("-")));
@@ -369,7 +368,7 @@ Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().node));
     // The run fills the node's one list where it stays.
     NodeList* inner = call.ctx.open_member_list(*node, "p1");
-    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), "o", *inner));
+    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), NamedMachine::O, *inner));
     return call.ctx.charge_list_member("p1");
 }
 
@@ -395,18 +394,19 @@ Status output_state_of_aggregation(const ActionCall& call) {
             return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, call.token));
         case ActionKind::FracOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "frac-output", "frac-output len"));
-            return push(out,
-                        node_of_two_runs(ctx, NodeKind::FracCe, "ce", parts.first, parts.second));
+            return push(out, node_of_two_runs(ctx, NodeKind::FracCe, NamedMachine::Ce, parts.first,
+                                              parts.second));
         }
         case ActionKind::TwoArgOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "two-arg output", "two-arg len"));
-            return push(out, node_of_two_runs(ctx, what.node, "ce", parts.first, parts.second));
+            return push(
+                out, node_of_two_runs(ctx, what.node, NamedMachine::Ce, parts.first, parts.second));
         }
         case ActionKind::CeColorOutput:
         case ActionKind::PqBdColorOutput:
             return output_color(call);
         case ActionKind::OxidationOutput:
-            return push_all(out, braced_run(ctx, call.token, "oxidation"));
+            return push_all(out, braced_run(ctx, call.token, NamedMachine::Oxidation));
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:

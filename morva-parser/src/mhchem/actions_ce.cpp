@@ -27,7 +27,7 @@ Result<Probe> probe(const RuntimeCtx& ctx, std::string_view pattern, std::string
 }
 
 Result<NodeList> ce_node_list(const RuntimeCtx& ctx, const std::optional<std::string>& text,
-                              std::string_view machine) {
+                              NamedMachine machine) {
     return go_machine(ctx, text ? std::string_view(*text) : std::string_view(), machine);
 }
 
@@ -42,7 +42,7 @@ Result<NodeList> arrow_label(const RuntimeCtx& ctx, const std::optional<std::str
         out.push_back(std::move(node));
         return out;
     }
-    return ce_node_list(ctx, text, kind && *kind == "M" ? "tex-math" : "ce");
+    return ce_node_list(ctx, text, kind && *kind == "M" ? NamedMachine::TexMath : NamedMachine::Ce);
 }
 
 Status ce_arrow(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
@@ -86,7 +86,9 @@ Result<std::optional<std::string>> kind_of_charge(const RuntimeCtx& ctx, const B
 // convert them and the members of "chemfive" that hold them.
 constexpr std::array<Field, 6> kParts = {Field::a, Field::b, Field::p,
                                          Field::o, Field::q, Field::d};
-constexpr std::array<std::string_view, 6> kPartMachines = {"a", "bd", "pq", "o", "pq", "bd"};
+constexpr std::array<NamedMachine, 6> kPartMachines = {NamedMachine::A,  NamedMachine::Bd,
+                                                       NamedMachine::Pq, NamedMachine::O,
+                                                       NamedMachine::Pq, NamedMachine::Bd};
 constexpr std::array<std::string_view, 6> kPartKeys = {"a", "b", "p", "o", "q", "d"};
 
 // With no element, charge or subscript the amount stands alone as the element, and a left
@@ -105,7 +107,7 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
 // The part `i` of a formula in `buffer` converted by its machine.
 Status convert_part(const RuntimeCtx& ctx, const Buffer& buffer, std::size_t i, bool oxidation,
                     NodeList& out) {
-    const std::string_view machine = i == 5 && oxidation ? "oxidation" : kPartMachines[i];
+    const NamedMachine machine = i == 5 && oxidation ? NamedMachine::Oxidation : kPartMachines[i];
     return go_machine_into(ctx, buffer.view(kParts[i]), machine, out);
 }
 

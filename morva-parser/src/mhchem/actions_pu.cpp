@@ -67,8 +67,8 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
     MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), 'F', q_celsius, "{}^{\\circ}F"));
     NodeList out;
     if (!q.empty()) {
-        MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
-        MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
+        MHCHEM_TRY(numerator, go_machine(ctx, d, NamedMachine::Pu));
+        MHCHEM_TRY(denominator, go_machine(ctx, q, NamedMachine::Pu));
         if (buffer.view(Field::o) == "//") {
             MHCHEM_TRY(frac, ctx.typed(NodeKind::PuFrac, 2));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
@@ -81,7 +81,7 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
             for (Node& node : denominator) out.push_back(std::move(node));
         }
     } else {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, "pu-2", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, NamedMachine::Pu2, out));
     }
     buffer.clear_all();
     return out;
@@ -93,7 +93,7 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
     if (rm) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
-            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, "pu", out));
+            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, NamedMachine::Pu, out));
         } else {
             MHCHEM_TRY(node, ctx.typed(NodeKind::Rm));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
@@ -110,10 +110,10 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (const std::string_view number = part(*list, 2); !number.empty()) {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, "pu-9,9", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, NamedMachine::PuDigits, out));
         if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
-                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, "pu-9,9", out));
+                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, NamedMachine::PuDigits, out));
             } else {
                 MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
@@ -138,7 +138,7 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (list->parts().size() >= 2) {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), "pu-9,9", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), NamedMachine::PuDigits, out));
     }
     if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));

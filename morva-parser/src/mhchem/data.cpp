@@ -248,6 +248,8 @@ LoadResult MhchemData::load(const MachineTables& tables) {
         while (data.machine_slots[at].second) at = (at + 1) & (slots - 1);
         data.machine_slots[at] = {name, &machine};
     }
+    for (std::size_t i = 0; i < kNamedMachines; ++i)
+        data.named[i] = data.machine(kNamedMachineNames[i]);
     return data;
 }
 

@@ -175,6 +175,8 @@ struct MhchemData {
     // The same machines in a small open table: every run looks its machine up by name, and
     // the length and the first and last bytes of a name pick its slot, mostly the right one.
     std::vector<std::pair<std::string_view, const MachineDef*>> machine_slots;
+    // The machines run by name, each null when the tables have none of the name.
+    std::array<const MachineDef*, kNamedMachines> named{};
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table
@@ -186,6 +188,9 @@ struct MhchemData {
     static std::expected<MhchemData, std::string> load(const MachineTables& tables);
 
     const MachineDef* machine(std::string_view name) const;
+    const MachineDef* machine(NamedMachine known) const {
+        return named[static_cast<std::size_t>(known)];
+    }
     const regex::Regex* pattern(std::string_view name) const;
     PatternRef resolve_pattern(std::string_view name) const;
 };

@@ -182,7 +182,7 @@ namespace {
 
 template <bool kKnownCourses>
 Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
-                   NodeList& out) {
+                   const data::MachineDef* def, NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
     if (input.empty()) {
@@ -206,7 +206,6 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
             MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
             text = copy;
         }
-        const data::MachineDef* def = ctx.machine(machine);
         if constexpr (kKnownCourses) {
             if (def && def->course != data::KnownCourse::None) {
                 if (auto known = run_known_course(ctx, def->course, text, out)) {
@@ -223,18 +222,30 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
 
 Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
                             NodeList& out) {
-    return run_machine<true>(ctx, input, machine, out);
+    return run_machine<true>(ctx, input, machine, ctx.machine(machine), out);
+}
+
+Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                            NodeList& out) {
+    return run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out);
 }
 
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
                                  std::string_view machine, NodeList& out) {
-    return run_machine<false>(ctx, input, machine, out);
+    return run_machine<false>(ctx, input, machine, ctx.machine(machine), out);
 }
 
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
                             std::string_view machine) {
     NodeList out;
-    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, out));
+    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, ctx.machine(machine), out));
+    return out;
+}
+
+Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine) {
+    NodeList out;
+    MHCHEM_TRY_STATUS(
+        run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out));
     return out;
 }
 

@@ -86,7 +86,8 @@ error::Result<std::string> chem_parse_str_with_resources(
     // The conversion writes the whole output, so its first run may write nodes as they are made.
     ctx.may_write_now = writing == Writing::AsMade;
     return ctx.charges.on_tally([&]() -> error::Result<std::string> {
-        MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
+        MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text),
+                                             mode == "ce" ? NamedMachine::Ce : NamedMachine::Pu));
         return texify::go_scoped(nodes, false, ctx.depth, ctx.charges, false);
     });
 }
