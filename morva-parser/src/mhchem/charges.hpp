@@ -134,6 +134,8 @@ class Charges {
 
     // Whether the charges are being added up on a tally, in the first run of a conversion.
     bool tallying() const { return mode_ == Mode::Tallying; }
+    // Whether a conversion is running, in its first run or its second.
+    bool converting() const { return mode_ != Mode::Direct; }
     // Ends the first run of a conversion as if the tally had run out of room, so that the
     // conversion is made again piece by piece: for a run that takes a way of its own, as long
     // as it meets only the cases that way is sure of, and leaves the rest to the second run.

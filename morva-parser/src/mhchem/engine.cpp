@@ -180,6 +180,30 @@ namespace {
     return Run(ctx, machine, text, out).go();
 }
 
+// A run over a text that is not empty, its level taken.
+template <bool kKnownCourses>
+Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                const data::MachineDef* def, NodeList& out) {
+    std::string normalised;
+    std::string_view text = input;
+    if (stands_for_itself(input)) {
+        // Every character is one byte that stands for itself: most texts, at once.
+        MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
+    } else {
+        MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
+        text = copy;
+    }
+    if constexpr (kKnownCourses) {
+        if (def && def->course != data::KnownCourse::None) {
+            if (auto known = run_known_course(ctx, def->course, text, out)) {
+                return std::move(*known);
+            }
+        }
+    }
+    if (!def) return error::fail("unknown state machine " + std::string(machine));
+    return run_transitions(ctx, text, *def, out);
+}
+
 template <bool kKnownCourses>
 Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
                    const data::MachineDef* def, NodeList& out) {
@@ -193,28 +217,13 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
+    // The runs inside a conversion, most of them, run on its charges as they are.
+    if (ctx.charges.converting()) return run_text<kKnownCourses>(ctx, input, machine, def, out);
     // A run made again on the budget itself (see Charges) starts from the nodes it was given.
     const std::size_t given = out.size();
     return ctx.charges.on_tally([&]() -> Status {
         out.resize(given);
-        std::string normalised;
-        std::string_view text = input;
-        if (stands_for_itself(input)) {
-            // Every character is one byte that stands for itself: most texts, at once.
-            MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
-        } else {
-            MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
-            text = copy;
-        }
-        if constexpr (kKnownCourses) {
-            if (def && def->course != data::KnownCourse::None) {
-                if (auto known = run_known_course(ctx, def->course, text, out)) {
-                    return std::move(*known);
-                }
-            }
-        }
-        if (!def) return error::fail("unknown state machine " + std::string(machine));
-        return run_transitions(ctx, text, *def, out);
+        return run_text<kKnownCourses>(ctx, input, machine, def, out);
     });
 }
 

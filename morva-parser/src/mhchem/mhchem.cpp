@@ -88,7 +88,7 @@ error::Result<std::string> chem_parse_str_with_resources(
     return ctx.charges.on_tally([&]() -> error::Result<std::string> {
         MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text),
                                              mode == "ce" ? NamedMachine::Ce : NamedMachine::Pu));
-        return texify::go_scoped(nodes, false, ctx.depth, ctx.charges, false);
+        return texify::go_whole(nodes, ctx.depth, ctx.charges);
     });
 }
 

@@ -460,14 +460,18 @@ error::Status write_node(const Node& node, const DepthHandle& depth, Charges& ch
 // When writing them here would have run out of depth levels, or their charge is too large to
 // have been kept, the conversion's first run is given up: its second run makes and writes every
 // node, and fails where it should.
-error::Status copy_written(const Node& node, const DepthHandle& depth, Charges& charges,
-                           std::string& res) {
+error::Status charge_written(const Node& node, const DepthHandle& depth, Charges& charges) {
     if (node.written_cost == Node::kWrittenCostTooLarge ||
         depth->depth() + node.written_levels > depth->limit()) [[unlikely]] {
         if (!charges.give_up_tally()) return error::fail("mhchem bug W");
         return error::fail("mhchem: written nodes given up");
     }
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, node.written_cost, 0}, "text append"));
+    return {};
+}
+error::Status copy_written(const Node& node, const DepthHandle& depth, Charges& charges,
+                           std::string& res) {
+    MHCHEM_TRY_STATUS(charge_written(node, depth, charges));
     res += std::get<std::string>(node.value);
     return {};
 }
@@ -514,6 +518,24 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, res.size() + 1, 0}, "formatted text"));
     res += '}';
     return {};
+}
+
+// Appends `p1` between the fixed texts of a kind written so, the fixed texts copied as
+// constants.
+template <TexKind kKind>
+void write_wrapped(std::string& tex, std::string_view p1) {
+    static constexpr Wrapping kWrap = *wrapping_of(kKind);
+    const std::size_t start = tex.size();
+    const std::size_t end = start + kWrap.open.size() + p1.size() + kWrap.close.size();
+    tex.resize_and_overwrite(end, [&](char* text, std::size_t) {
+        char* at = text + start;
+        std::memcpy(at, kWrap.open.data(), kWrap.open.size());
+        at += kWrap.open.size();
+        std::memcpy(at, p1.data(), p1.size());
+        at += p1.size();
+        std::memcpy(at, kWrap.close.data(), kWrap.close.size());
+        return end;
+    });
 }
 
 // Adds what writing a node now charges and the levels it takes to the written node that holds
@@ -583,11 +605,25 @@ void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
-    if (entry.kind == TexKind::Fixed) {
-        tex += entry.fixed;
-    } else {
-        const Wrapping wrap = *wrapping_of(entry.kind);
-        tex.append(wrap.open).append(p1).append(wrap.close);
+    switch (entry.kind) {
+        case TexKind::Mathrm:
+            write_wrapped<TexKind::Mathrm>(tex, p1);
+            break;
+        case TexKind::TrailingSpace:
+            write_wrapped<TexKind::TrailingSpace>(tex, p1);
+            break;
+        case TexKind::CommaL:
+            write_wrapped<TexKind::CommaL>(tex, p1);
+            break;
+        case TexKind::CommaM:
+            write_wrapped<TexKind::CommaM>(tex, p1);
+            break;
+        case TexKind::CommaS:
+            write_wrapped<TexKind::CommaS>(tex, p1);
+            break;
+        default:
+            tex += entry.fixed;
+            break;
     }
     // The node's own text is charged as it is made, fixed or formatted, and then as it is
     // appended to the list's.
@@ -659,6 +695,20 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
     std::string res;
     MHCHEM_TRY_STATUS(write_list(nodes, inner, depth, charges, guard, res));
     return res;
+}
+
+Result<std::string> go_whole(NodeList& nodes, const DepthHandle& depth, Charges& charges) {
+    if (nodes.size() != 1 || nodes[0].listed != NodeKind::Written) {
+        return go_scoped(nodes, false, depth, charges, false);
+    }
+    // The whole TeX written as it was made: its text, braced as write_list braces it.
+    MHCHEM_TRY_STATUS(charge_written(nodes[0], depth, charges));
+    std::string tex = std::move(std::get<std::string>(nodes[0].value));
+    if (tex.empty()) return tex;
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, tex.size() + 2, 0}, "formatted text"));
+    tex.insert(tex.begin(), '{');
+    tex += '}';
+    return tex;
 }
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,

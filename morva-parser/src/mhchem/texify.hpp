@@ -29,6 +29,9 @@ Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHand
                               const ExpansionBudget& budget, bool guard);
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               Charges& charges, bool guard);
+// The same for the whole output of a conversion (not inner, not guarded), which may take the
+// text of a written node out of `nodes`.
+Result<std::string> go_whole(NodeList& nodes, const DepthHandle& depth, Charges& charges);
 // One node.
 Result<std::string> go2(const Node& node, const DepthHandle& depth, const ExpansionBudget& budget);
 Result<std::string> go2(const Node& node, const DepthHandle& depth, Charges& charges);
