@@ -116,10 +116,13 @@ Status convert_part(const RuntimeCtx& ctx, const Buffer& buffer, std::size_t i, 
 Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::string> kind,
                     bool oxidation, NodeList& out) {
     MHCHEM_TRY_STATUS(ctx.charge_typed(NodeKind::Chemfive));
-    std::array<NodeList, 6> parts;
+    // The parts run one after the other in one list, which keeps its room.
+    texify::FormulaParts parts;
+    NodeList list;
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, parts[i]));
+        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, list));
         MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
+        parts.take(i, list);
     }
     for (const Field f : kParts) buffer[f].reset();
     if (kind) MHCHEM_TRY_STATUS(ctx.charge_owned_member("dType"));
@@ -129,7 +132,7 @@ Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::st
     node.make_object(NodeKind::Chemfive, 7);
     auto& members = std::get<std::vector<Member>>(node.value);
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        members.emplace_back(kPartKeys[i], std::move(parts[i]));
+        members.emplace_back(kPartKeys[i], std::move(parts).list(i));
     }
     if (kind) members.emplace_back("dType", std::move(*kind));
     return {};

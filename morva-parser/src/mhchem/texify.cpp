@@ -668,14 +668,55 @@ void write_fixed_now(NodeList& out, std::string_view tex) {
     add_written(written, 2 * tex.size(), 0);
 }
 
-bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts,
-                        std::string_view kind) {
-    std::array<std::string_view, 6> texts;
-    std::array<std::string, 6> joined;
+void FormulaParts::take(std::size_t i, NodeList& list) {
+    if (list.empty()) return;  // most parts
+    if (!others_ && list.size() == 1 && list[0].listed == NodeKind::Written) {
+        Node& node = list[0];
+        texts_[i] = std::move(std::get<std::string>(node.value));
+        written_[i] = Written{node.written_cost, node.written_levels, node.written_nodes};
+        list.clear();
+        return;
+    }
+    std::string_view tex;
+    std::string joined;
     std::uint64_t cost = 0;
     std::uint64_t levels = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!written_list(parts[i], texts[i], joined[i], cost, levels)) return false;
+    if (!others_ && written_list(list, tex, joined, cost, levels)) {
+        // Written nodes in a row that were not made one.
+        texts_[i] = std::move(joined);
+        written_[i] = Written{
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(cost, Node::kWrittenCostTooLarge)),
+            static_cast<std::uint8_t>(levels),
+            static_cast<std::uint8_t>(std::min<std::size_t>(node_count(list), UINT8_MAX))};
+        list.clear();
+        return;
+    }
+    if (!others_) others_ = std::make_unique<std::array<NodeList, kCount>>();
+    (*others_)[i] = std::move(list);
+    list = NodeList();
+}
+
+NodeList FormulaParts::list(std::size_t i) && {
+    if (others_ && !(*others_)[i].empty()) return std::move((*others_)[i]);
+    NodeList nodes;
+    if (written_[i].nodes == 0) return nodes;
+    Node& written = written_tail(nodes);
+    written.value = std::move(texts_[i]);
+    written.written_cost = written_[i].cost;
+    written.written_levels = written_[i].levels;
+    written.written_nodes = written_[i].nodes;
+    return nodes;
+}
+
+bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_view kind) {
+    if (!parts.all_written()) return false;
+    std::array<std::string_view, FormulaParts::kCount> texts;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = parts.texts_[i];
+        cost += parts.written_[i].cost;
+        levels = std::max<std::uint64_t>(levels, parts.written_[i].levels);
     }
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);

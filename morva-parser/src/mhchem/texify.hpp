@@ -5,6 +5,8 @@
 // tables.
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +70,36 @@ void write_fixed_now(NodeList& out, std::string_view tex);
 bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below);
 void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& above,
                      const NodeList& below);
-// A "chemfive" node of the lists of its six parts ("a", "b", "p", "o", "q", "d") and the "dType"
-// `kind`; false, writing nothing, when a part holds other nodes than written ones.
-bool write_chemfive_now(NodeList& out, const std::array<NodeList, 6>& parts, std::string_view kind);
+// The six parts of a formula ("a", "b", "p", "o", "q", "d") as their runs leave them, kept as the
+// TeX they wrote while they wrote written nodes alone.
+class FormulaParts {
+  public:
+    static constexpr std::size_t kCount = 6;
+
+    // Takes the nodes that the run of part `i` left in `list`, which is left empty with its room.
+    void take(std::size_t i, NodeList& list);
+    // Whether every part wrote written nodes alone (or nothing).
+    bool all_written() const { return !others_; }
+    // The nodes of part `i`, for a formula node made of them.
+    NodeList list(std::size_t i) &&;
+
+  private:
+    friend bool write_chemfive_now(NodeList&, const FormulaParts&, std::string_view);
+
+    struct Written {
+        std::uint32_t cost = 0;
+        std::uint8_t levels = 0;
+        std::uint8_t nodes = 0;  // none for a part that wrote nothing
+    };
+    std::array<std::string, kCount> texts_;
+    std::array<Written, kCount> written_{};
+    // The parts that hold other nodes, once there is one.
+    std::unique_ptr<std::array<NodeList, kCount>> others_;
+};
+
+// A "chemfive" node of the six parts and the "dType" `kind`; false, writing nothing, when a part
+// holds other nodes than written ones.
+bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_view kind);
 
 std::optional<std::string_view> get_operator(std::string_view kind);
 std::optional<std::string_view> get_bond(std::string_view kind);
