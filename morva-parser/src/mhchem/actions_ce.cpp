@@ -104,11 +104,9 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
     buffer[Field::q] = buffer.take(Field::p);
 }
 
-// The part `i` of a formula in `buffer` converted by its machine.
-Status convert_part(const RuntimeCtx& ctx, const Buffer& buffer, std::size_t i, bool oxidation,
-                    NodeList& out) {
-    const NamedMachine machine = i == 5 && oxidation ? NamedMachine::Oxidation : kPartMachines[i];
-    return go_machine_into(ctx, buffer.view(kParts[i]), machine, out);
+// The machine of part `i` of a formula.
+NamedMachine part_machine(std::size_t i, bool oxidation) {
+    return i == 5 && oxidation ? NamedMachine::Oxidation : kPartMachines[i];
 }
 
 // The formula node as ce_output_into makes it, charged the same, when nodes are written as they
@@ -120,7 +118,8 @@ Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::st
     texify::FormulaParts parts;
     NodeList list;
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, list));
+        MHCHEM_TRY_STATUS(engine::go_part_into(ctx, buffer.view(kParts[i]),
+                                               part_machine(i, oxidation), parts.written(i), list));
         MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
         parts.take(i, list);
     }
@@ -169,7 +168,8 @@ Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> 
     // stay where they are while the later ones are added.
     for (std::size_t i = 0; i < kParts.size(); ++i) {
         NodeList* list = ctx.open_member_list(*node, kPartKeys[i]);
-        MHCHEM_TRY_STATUS(convert_part(ctx, buffer, i, oxidation, *list));
+        MHCHEM_TRY_STATUS(
+            go_machine_into(ctx, buffer.view(kParts[i]), part_machine(i, oxidation), *list));
         MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
     }
     for (const Field f : kParts) buffer[f].reset();

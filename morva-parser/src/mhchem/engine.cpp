@@ -180,10 +180,29 @@ namespace {
     return Run(ctx, machine, text, out).go();
 }
 
+// Where a run of a formula's part puts its nodes: into the part, written as it is made, when
+// its course is known, and otherwise into a list.
+struct ToPart {
+    texify::WrittenPart& part;
+    NodeList& list;
+};
+NodeList& known_out(NodeList& out) {
+    return out;
+}
+texify::WrittenPart& known_out(const ToPart& out) {
+    return out.part;
+}
+NodeList& list_of(NodeList& out) {
+    return out;
+}
+NodeList& list_of(const ToPart& out) {
+    return out.list;
+}
+
 // A run over a text that is not empty, its level taken.
-template <bool kKnownCourses>
+template <bool kKnownCourses, class Out>
 Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
-                const data::MachineDef* def, NodeList& out) {
+                const data::MachineDef* def, Out&& out) {
     std::string normalised;
     std::string_view text = input;
     if (stands_for_itself(input)) {
@@ -195,13 +214,13 @@ Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view 
     }
     if constexpr (kKnownCourses) {
         if (def && def->course != data::KnownCourse::None) {
-            if (auto known = run_known_course(ctx, def->course, text, out)) {
+            if (auto known = run_known_course(ctx, def->course, text, known_out(out))) {
                 return std::move(*known);
             }
         }
     }
     if (!def) return error::fail("unknown state machine " + std::string(machine));
-    return run_transitions(ctx, text, *def, out);
+    return run_transitions(ctx, text, *def, list_of(out));
 }
 
 template <bool kKnownCourses>
@@ -218,7 +237,9 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
     // The runs inside a conversion, most of them, run on its charges as they are.
-    if (ctx.charges.converting()) return run_text<kKnownCourses>(ctx, input, machine, def, out);
+    if (ctx.charges.converting()) {
+        return run_text<kKnownCourses>(ctx, input, machine, def, out);
+    }
     // A run made again on the budget itself (see Charges) starts from the nodes it was given.
     const std::size_t given = out.size();
     return ctx.charges.on_tally([&]() -> Status {
@@ -237,6 +258,16 @@ Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, std::
 Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
                             NodeList& out) {
     return run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out);
+}
+
+Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                         texify::WrittenPart& part, NodeList& list) {
+    // Nodes are written as they are made only in the first run of a conversion.
+    if (!ctx.charges.converting()) return go_machine_into_text(ctx, input, machine, list);
+    auto guard = stack_safety::DepthGuard::enter(ctx.depth);
+    if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
+    return run_text<true>(ctx, input, name_of(machine), ctx.data.machine(machine),
+                          ToPart{part, list});
 }
 
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,

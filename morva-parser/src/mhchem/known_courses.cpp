@@ -1,10 +1,12 @@
 #include "morva-parser/src/mhchem/known_courses.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::engine {
 
@@ -33,16 +35,20 @@ bool all_digits(std::string_view text) {
     return out_of_steps();
 }
 
-// What the actions "copy" and "rm" add for a piece of the input.
-Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
+// What the actions "copy" and "rm" add for a piece of the input, to a list of nodes or to a
+// part of a formula that is written as it is made.
+template <class Out>
+Status copy(const RuntimeCtx& ctx, Out& out, std::string_view piece) {
     return ctx.add_value_copy(out, piece);
 }
-Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
+template <class Out>
+Status upright(const RuntimeCtx& ctx, Out& out, std::string_view letters) {
     return ctx.add_p1_copy(out, NodeKind::Rm, letters);
 }
 
 // "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.
-Status digits_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status digits_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         MHCHEM_TRY_STATUS(step(ctx));
         MHCHEM_TRY_STATUS(copy(ctx, out, digits.substr(i, 1)));
@@ -52,7 +58,8 @@ Status digits_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out)
 
 // The action "9,9" over digits: a run of its own, with the level and the charge for its input
 // that every run takes before its first step.
-Status digits_action(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status digits_action(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     auto level = stack_safety::DepthGuard::enter(ctx.depth);
     if (!level) return error::fail(stack_safety::kRecursionLimitMessage);
     MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, digits.size(), "text append"));
@@ -67,7 +74,8 @@ bool is_element_text(std::string_view text) {
         return is_letter(c) || is_digit(c) || c == '(' || c == ')' || c == '[' || c == ']';
     });
 }
-Status element_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+template <class Out>
+Status element_run(const RuntimeCtx& ctx, std::string_view text, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     while (!text.empty()) {
         MHCHEM_TRY_STATUS(step(ctx));
@@ -85,7 +93,8 @@ Status element_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
 }
 
 // "a" over digits: "else" moves to "*" unread, where "else2" copies a digit a step.
-Status amount_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status amount_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     for (std::size_t i = 0; i < digits.size(); ++i) {
         MHCHEM_TRY_STATUS(step(ctx));
@@ -95,7 +104,8 @@ Status amount_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out)
 }
 
 // "pq" over digits: "else" moves to "*" unread, where "-9.,9" takes them all for "9,9".
-Status index_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status index_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     MHCHEM_TRY_STATUS(step(ctx));
     MHCHEM_TRY_STATUS(digits_action(ctx, digits, out));
@@ -108,7 +118,8 @@ bool is_charge_text(std::string_view text) {
     const bool signed_ = text.ends_with('+') || text.ends_with('-');
     return all_digits(signed_ ? text.substr(0, text.size() - 1) : text);
 }
-Status charge_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+template <class Out>
+Status charge_run(const RuntimeCtx& ctx, std::string_view text, Out& out) {
     const bool signed_ = text.ends_with('+') || text.ends_with('-');
     const std::string_view digits = signed_ ? text.substr(0, text.size() - 1) : text;
     MHCHEM_TRY_STATUS(step(ctx));
@@ -158,10 +169,9 @@ Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
     return output_digits(ctx, buffer, actions::DigitsSide::AfterMarker, out);
 }
 
-}  // namespace
-
-std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
-                                       std::string_view text, NodeList& out) {
+template <class Out>
+std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                   std::string_view text, Out& out) {
     // A longer text can make a match look beyond its first window, which costs steps of its own.
     if (text.size() > regex::Regex::kFirstWindow) return std::nullopt;
     using data::KnownCourse;
@@ -182,12 +192,28 @@ std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse 
             if (all_digits(text)) return digits_run(ctx, text, out);
             break;
         case KnownCourse::Decimal:
-            if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+            // A number's course leaves its digits to the output action of the number machine,
+            // which writes a list of nodes.
+            if constexpr (std::is_same_v<Out, NodeList>) {
+                if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+            }
             break;
         case KnownCourse::None:
             break;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, NodeList& out) {
+    return known_course(ctx, course, text, out);
+}
+
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, texify::WrittenPart& out) {
+    return known_course(ctx, course, text, out);
 }
 
 }  // namespace morva_parser::mhchem::engine

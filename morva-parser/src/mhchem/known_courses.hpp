@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "morva-parser/src/mhchem/runtime_ctx.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::engine {
 
@@ -20,5 +21,9 @@ namespace morva_parser::mhchem::engine {
 // charge that every run takes first; none when the machine's transitions must be tried.
 std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                        std::string_view text, NodeList& out);
+// The same run into a part of a formula that is written as it is made, for the courses of the
+// part machines.
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, texify::WrittenPart& out);
 
 }  // namespace morva_parser::mhchem::engine

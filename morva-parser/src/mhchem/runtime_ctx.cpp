@@ -173,8 +173,21 @@ Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     return {};
 }
 
+Status RuntimeCtx::add_value_copy(texify::WrittenPart& part, std::string_view text) const {
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
+    texify::write_text_now(part, text);
+    return {};
+}
+
+Status RuntimeCtx::add_p1_copy(texify::WrittenPart& part, NodeKind kind,
+                               std::string_view p1) const {
+    MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, "p1", p1));
+    texify::write_now(part, kind, p1);
+    return {};
+}
+
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
     if (writing_now()) {
         texify::write_text_now(out, text);
         return {};
@@ -221,7 +234,7 @@ Result<Node> RuntimeCtx::value_owned(std::string text) const {
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
     return Node{
         std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text),
         {},

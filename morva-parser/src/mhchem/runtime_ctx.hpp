@@ -17,6 +17,10 @@
 
 namespace morva_parser::mhchem {
 
+namespace texify {
+struct WrittenPart;
+}
+
 using error::MhchemError;
 using error::Result;
 using error::Status;
@@ -98,6 +102,10 @@ struct RuntimeCtx {
     Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
         return add_copy_node(out, kind, "p1", p1);
     }
+    // A text node and a node of a kind that texify::writes_now, the same charged the same,
+    // written into a part of a formula that is written as it is made.
+    Status add_value_copy(texify::WrittenPart& part, std::string_view text) const;
+    Status add_p1_copy(texify::WrittenPart& part, NodeKind kind, std::string_view p1) const;
 
     // The charges alone of add_typed, of add_typed with add_member_copy, of add_member_list
     // (or open_member_list and charge_list_member) and of member_owned, for a node written as
@@ -142,6 +150,11 @@ struct RuntimeCtx {
         return charge_member_each(key);
     }
     Status charge_member_each(std::string_view key) const;
+    // What a text node that holds a copy of `text` charges.
+    Status charge_value_copy(std::string_view text) const {
+        MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+        return {};
+    }
     // What storing a member that holds a copy of `text` charges.
     Status charge_member_copy(std::string_view key, std::string_view text) const {
         MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},

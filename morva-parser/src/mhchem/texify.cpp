@@ -136,6 +136,25 @@ struct ByteCount {
     }
 };
 
+// The length of a piece of the TeX, and its copy to `at`, which moves past it: a literal's
+// without its terminating null, as a constant.
+template <std::size_t N>
+constexpr std::size_t piece_size(const char (&)[N]) {
+    return N - 1;
+}
+inline std::size_t piece_size(std::string_view piece) {
+    return piece.size();
+}
+template <std::size_t N>
+void copy_piece(char*& at, const char (&piece)[N]) {
+    std::memcpy(at, piece, N - 1);
+    at += N - 1;
+}
+inline void copy_piece(char*& at, std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+}
+
 // The pieces of the TeX at the end of a text, each charged as the text operation that makes it,
 // to the conversion's charges or to a count.
 template <class Sink>
@@ -153,21 +172,18 @@ class Pieces {
         out_ += tex;
         return {};
     }
-    // Pieces formatted into one text ("formatted text").
-    error::Status put(std::initializer_list<std::string_view> pieces) const {
-        std::uint64_t total = 0;
-        for (const std::string_view piece : pieces) total += piece.size();
+    // Pieces formatted into one text ("formatted text"). Grown once and written piece by piece,
+    // without a check of room for each piece; a literal piece is copied as a constant. The size
+    // handed to the writer can be the new capacity (libstdc++ 12), so the place and the length
+    // are the ones asked for.
+    template <class... Piece>
+    error::Status put(const Piece&... pieces) const {
+        const std::size_t total = (piece_size(pieces) + ...);
         MHCHEM_TRY_STATUS(charge(total, "formatted text"));
-        // Grown once and written piece by piece, without a check of room for each piece. The
-        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
-        // length are the ones asked for.
         const std::size_t start = out_.size();
         out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
             char* at = text + start;
-            for (const std::string_view piece : pieces) {
-                std::memcpy(at, piece.data(), piece.size());
-                at += piece.size();
-            }
+            (copy_piece(at, pieces), ...);
             return start + total;
         });
         return {};
@@ -230,22 +246,22 @@ error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string
     }
     if (!b.empty() || !p.empty()) {
         MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
-        MHCHEM_TRY_STATUS(w.put({"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
+        MHCHEM_TRY_STATUS(w.put("^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"));
         MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
-        MHCHEM_TRY_STATUS(w.put({"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
-        MHCHEM_TRY_STATUS(w.put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
+        MHCHEM_TRY_STATUS(w.put("^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"));
+        MHCHEM_TRY_STATUS(w.put("_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"));
     }
     if (!o.empty()) MHCHEM_TRY_STATUS(w.append_signed_braced(o));
     if (kind == "kv") {
         if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
-        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"^{", d, "}"}));
-        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"_{\\smash[t]{", q, "}}"}));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("^{", d, "}"));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("_{\\smash[t]{", q, "}}"));
     } else if (kind == "oxidation") {
-        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}^{", d, "}"}));
-        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}^{", d, "}"));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}_{\\smash[t]{", q, "}}"));
     } else {
-        if (!q.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-        if (!d.empty()) MHCHEM_TRY_STATUS(w.put({"{\\vphantom{X}}^{", d, "}"}));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}_{\\smash[t]{", q, "}}"));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}^{", d, "}"));
     }
     return {};
 }
@@ -254,10 +270,10 @@ error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string
 template <class Sink>
 error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::string_view above,
                           std::string_view below) {
-    MHCHEM_TRY_STATUS(w.put({"\\x", name}));
-    if (!below.empty()) MHCHEM_TRY_STATUS(w.put({"[{", below, "}]"}));
+    MHCHEM_TRY_STATUS(w.put("\\x", name));
+    if (!below.empty()) MHCHEM_TRY_STATUS(w.put("[{", below, "}]"));
     if (above.empty()) return w.append("{}");
-    return w.put({"{", above, "}"});
+    return w.put("{", above, "}");
 }
 
 // Writes one node at the end of a text, charging what writing it as a text of its own would
@@ -298,10 +314,10 @@ class NodeWriter {
                 return two_lists("\\underbrace{", "}_{", "}");
             case TexKind::Color: {
                 MHCHEM_TRY(body, inner("color2"));
-                return put({"{\\color{", text("color1"), "}{", body, "}}"});
+                return put("{\\color{", text("color1"), "}{", body, "}}");
             }
             case TexKind::Color0:
-                return put({"\\color{", text("color"), "}"});
+                return put("\\color{", text("color"), "}");
             case TexKind::Bond: {
                 const auto tex = get_bond(text("kind_"));
                 if (!tex) return error::fail("Unknown bond");
@@ -318,7 +334,7 @@ class NodeWriter {
             case TexKind::CommaM:
             case TexKind::CommaS: {
                 const Wrapping wrap = *wrapping_of(entry.kind);
-                return put({wrap.open, text("p1"), wrap.close});
+                return put(wrap.open, text("p1"), wrap.close);
             }
         }
         return error::fail("mhchem bug T");
@@ -382,24 +398,25 @@ class NodeWriter {
 
     // The pieces of the output, charged to the conversion.
     error::Status fixed(std::string_view tex) const { return pieces_.fixed(tex); }
-    error::Status put(std::initializer_list<std::string_view> pieces) const {
-        return pieces_.put(pieces);
+    template <class... Piece>
+    error::Status put(const Piece&... pieces) const {
+        return pieces_.put(pieces...);
     }
     error::Status append(std::string_view piece) const { return pieces_.append(piece); }
 
     error::Status prefixed_list(std::string_view prefix, std::string_view key) const {
         MHCHEM_TRY(body, inner(key));
-        return put({prefix, body});
+        return put(prefix, body);
     }
     error::Status two_lists(std::string_view open, std::string_view middle,
                             std::string_view close) const {
         MHCHEM_TRY(p1, inner("p1"));
         MHCHEM_TRY(p2, inner("p2"));
-        return put({open, p1, middle, p2, close});
+        return put(open, p1, middle, p2, close);
     }
     error::Status choice_fraction(std::string_view p1, std::string_view p2) const {
         MHCHEM_TRY(c, charges_.joined({"\\frac{", p1, "}{", p2, "}"}));
-        return put({"\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}"});
+        return put("\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}");
     }
 
     error::Status arrow() const {
@@ -412,7 +429,7 @@ class NodeWriter {
     // Text with a script is set upright in math, its blanks as ties and its hyphens as text.
     error::Status text_node() const {
         const std::string_view p1 = text("p1");
-        if (p1.find_first_of("^_") == std::string_view::npos) return put({"\\text{", p1, "}"});
+        if (p1.find_first_of("^_") == std::string_view::npos) return put("\\text{", p1, "}");
         std::string t;
         std::size_t run = 0;
         for (std::size_t i = 0; i <= p1.size(); ++i) {
@@ -422,7 +439,7 @@ class NodeWriter {
                 MHCHEM_TRY_STATUS(charges_.append(t, p1[i] == ' ' ? "~" : "\\text{-}"));
             run = i + 1;
         }
-        return put({"\\mathrm{", t, "}"});
+        return put("\\mathrm{", t, "}");
     }
 
     error::Status chemfive() const {
@@ -538,15 +555,69 @@ void write_wrapped(std::string& tex, std::string_view p1) {
     });
 }
 
-// Adds what writing a node now charges and the levels it takes to the written node that holds
-// its TeX.
+// Where a node is written as it is made: the written node that ends a list, or a part of a
+// formula. Both keep the same counts beside the TeX.
+struct WrittenTo {
+    std::string& tex;
+    std::uint32_t& cost;
+    std::uint8_t& levels;
+    std::uint8_t& nodes;
+};
+WrittenTo written_to(Node& node) {
+    return {std::get<std::string>(node.value), node.written_cost, node.written_levels,
+            node.written_nodes};
+}
+WrittenTo written_to(WrittenPart& part) {
+    return {part.tex, part.cost, part.levels, part.nodes};
+}
+
+// Adds what writing a node now charges and the levels it takes beside the TeX written for it.
+void add_written(const WrittenTo& written, std::uint64_t cost, std::uint64_t levels) {
+    const std::uint64_t total = std::uint64_t{written.cost} + cost;
+    written.cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
+                                                      : Node::kWrittenCostTooLarge;
+    const std::uint64_t most = std::max<std::uint64_t>(written.levels, levels);
+    written.levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
+    if (written.nodes < UINT8_MAX) ++written.nodes;
+}
 void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
-    const std::uint64_t total = std::uint64_t{written.written_cost} + cost;
-    written.written_cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
-                                                              : Node::kWrittenCostTooLarge;
-    const std::uint64_t most = std::max<std::uint64_t>(written.written_levels, levels);
-    written.written_levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
-    if (written.written_nodes < UINT8_MAX) ++written.written_nodes;
+    add_written(written_to(written), cost, levels);
+}
+
+// A text node.
+void write_text(const WrittenTo& written, std::string_view text) {
+    written.tex += text;
+    add_written(written, text.size(), 0);
+}
+
+// A node of a kind written as a fixed text or as its "p1" between two.
+void write_kind(const WrittenTo& written, NodeKind kind, std::string_view p1) {
+    const KindEntry& entry = kKinds[static_cast<std::size_t>(kind)];
+    std::string& tex = written.tex;
+    const std::size_t before = tex.size();
+    switch (entry.kind) {
+        case TexKind::Mathrm:
+            write_wrapped<TexKind::Mathrm>(tex, p1);
+            break;
+        case TexKind::TrailingSpace:
+            write_wrapped<TexKind::TrailingSpace>(tex, p1);
+            break;
+        case TexKind::CommaL:
+            write_wrapped<TexKind::CommaL>(tex, p1);
+            break;
+        case TexKind::CommaM:
+            write_wrapped<TexKind::CommaM>(tex, p1);
+            break;
+        case TexKind::CommaS:
+            write_wrapped<TexKind::CommaS>(tex, p1);
+            break;
+        default:
+            tex += entry.fixed;
+            break;
+    }
+    // The node's own text is charged as it is made, fixed or formatted, and then as it is
+    // appended to the list's.
+    add_written(written, 2 * (tex.size() - before), 0);
 }
 
 // The TeX and the charge of a list of written nodes, as a guarded inner list writes it; false
@@ -581,9 +652,11 @@ Node& written_tail(NodeList& out) {
 }
 
 void write_text_now(NodeList& out, std::string_view text) {
-    Node& written = written_tail(out);
-    std::get<std::string>(written.value) += text;
-    add_written(written, text.size(), 0);
+    write_text(written_to(written_tail(out)), text);
+}
+
+void write_text_now(WrittenPart& part, std::string_view text) {
+    write_text(written_to(part), text);
 }
 
 bool writes_now(NodeKind kind) {
@@ -601,33 +674,11 @@ bool writes_now(NodeKind kind) {
 }
 
 void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
-    const KindEntry& entry = kKinds[static_cast<std::size_t>(kind)];
-    Node& written = written_tail(out);
-    std::string& tex = std::get<std::string>(written.value);
-    const std::size_t before = tex.size();
-    switch (entry.kind) {
-        case TexKind::Mathrm:
-            write_wrapped<TexKind::Mathrm>(tex, p1);
-            break;
-        case TexKind::TrailingSpace:
-            write_wrapped<TexKind::TrailingSpace>(tex, p1);
-            break;
-        case TexKind::CommaL:
-            write_wrapped<TexKind::CommaL>(tex, p1);
-            break;
-        case TexKind::CommaM:
-            write_wrapped<TexKind::CommaM>(tex, p1);
-            break;
-        case TexKind::CommaS:
-            write_wrapped<TexKind::CommaS>(tex, p1);
-            break;
-        default:
-            tex += entry.fixed;
-            break;
-    }
-    // The node's own text is charged as it is made, fixed or formatted, and then as it is
-    // appended to the list's.
-    add_written(written, 2 * (tex.size() - before), 0);
+    write_kind(written_to(written_tail(out)), kind, p1);
+}
+
+void write_now(WrittenPart& part, NodeKind kind, std::string_view p1) {
+    write_kind(written_to(part), kind, p1);
 }
 
 bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below) {
@@ -668,23 +719,15 @@ void write_fixed_now(NodeList& out, std::string_view tex) {
     add_written(written, 2 * tex.size(), 0);
 }
 
-void FormulaParts::take(std::size_t i, NodeList& list) {
-    if (list.empty()) return;  // most parts
-    if (!others_ && list.size() == 1 && list[0].listed == NodeKind::Written) {
-        Node& node = list[0];
-        texts_[i] = std::move(std::get<std::string>(node.value));
-        written_[i] = Written{node.written_cost, node.written_levels, node.written_nodes};
-        list.clear();
-        return;
-    }
+void FormulaParts::take_others(std::size_t i, NodeList& list) {
     std::string_view tex;
     std::string joined;
     std::uint64_t cost = 0;
     std::uint64_t levels = 0;
     if (!others_ && written_list(list, tex, joined, cost, levels)) {
         // Written nodes in a row that were not made one.
-        texts_[i] = std::move(joined);
-        written_[i] = Written{
+        parts_[i] = WrittenPart{
+            std::move(joined),
             static_cast<std::uint32_t>(std::min<std::uint64_t>(cost, Node::kWrittenCostTooLarge)),
             static_cast<std::uint8_t>(levels),
             static_cast<std::uint8_t>(std::min<std::size_t>(node_count(list), UINT8_MAX))};
@@ -699,12 +742,13 @@ void FormulaParts::take(std::size_t i, NodeList& list) {
 NodeList FormulaParts::list(std::size_t i) && {
     if (others_ && !(*others_)[i].empty()) return std::move((*others_)[i]);
     NodeList nodes;
-    if (written_[i].nodes == 0) return nodes;
+    WrittenPart& part = parts_[i];
+    if (part.nodes == 0) return nodes;
     Node& written = written_tail(nodes);
-    written.value = std::move(texts_[i]);
-    written.written_cost = written_[i].cost;
-    written.written_levels = written_[i].levels;
-    written.written_nodes = written_[i].nodes;
+    written.value = std::move(part.tex);
+    written.written_cost = part.cost;
+    written.written_levels = part.levels;
+    written.written_nodes = part.nodes;
     return nodes;
 }
 
@@ -714,9 +758,10 @@ bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_vi
     std::uint64_t cost = 0;
     std::uint64_t levels = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = parts.texts_[i];
-        cost += parts.written_[i].cost;
-        levels = std::max<std::uint64_t>(levels, parts.written_[i].levels);
+        const WrittenPart& part = parts.parts_[i];
+        texts[i] = part.tex;
+        cost += part.cost;
+        levels = std::max<std::uint64_t>(levels, part.levels);
     }
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);
