@@ -14,6 +14,7 @@ namespace {
 
 using engine::go_machine;
 using engine::go_machine_into;
+using expansion_budget::Cost;
 
 // Whether a pattern matches a buffer text, and whether it takes all of it.
 struct Probe {
@@ -104,6 +105,12 @@ void move_lone_parts(Buffer& buffer, std::optional<int> entity_follows) {
     buffer[Field::q] = buffer.take(Field::p);
 }
 
+void add_cost(Cost& sum, const Cost& cost) {
+    sum.tokens += cost.tokens;
+    sum.bytes += cost.bytes;
+    sum.nodes += cost.nodes;
+}
+
 // The machine of part `i` of a formula.
 NamedMachine part_machine(std::size_t i, bool oxidation) {
     return i == 5 && oxidation ? NamedMachine::Oxidation : kPartMachines[i];
@@ -113,18 +120,20 @@ NamedMachine part_machine(std::size_t i, bool oxidation) {
 // are made: it is written at once when its parts are, as they mostly are.
 Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::string> kind,
                     bool oxidation, NodeList& out) {
-    MHCHEM_TRY_STATUS(ctx.charge_typed(NodeKind::Chemfive));
+    // The node, its parts and its "dType", charged at once (only the total of the run counts).
+    Cost own = RuntimeCtx::typed_cost(NodeKind::Chemfive);
+    for (const std::string_view key : kPartKeys) add_cost(own, RuntimeCtx::member_cost(key));
+    if (kind) add_cost(own, RuntimeCtx::member_cost("dType"));
+    MHCHEM_TRY_STATUS(ctx.charge_sum(own));
     // The parts run one after the other in one list, which keeps its room.
     texify::FormulaParts parts;
     NodeList list;
     for (std::size_t i = 0; i < kParts.size(); ++i) {
         MHCHEM_TRY_STATUS(engine::go_part_into(ctx, buffer.view(kParts[i]),
-                                               part_machine(i, oxidation), parts.written(i), list));
-        MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
+                                               part_machine(i, oxidation), parts.start(i), list));
         parts.take(i, list);
     }
     for (const Field f : kParts) buffer[f].reset();
-    if (kind) MHCHEM_TRY_STATUS(ctx.charge_owned_member("dType"));
     buffer.clear_soft();
     if (texify::write_chemfive_now(out, parts, kind ? std::string_view(*kind) : "")) return {};
     Node& node = out.emplace_back();

@@ -183,13 +183,13 @@ namespace {
 // Where a run of a formula's part puts its nodes: into the part, written as it is made, when
 // its course is known, and otherwise into a list.
 struct ToPart {
-    texify::WrittenPart& part;
+    const texify::WrittenTo& part;
     NodeList& list;
 };
 NodeList& known_out(NodeList& out) {
     return out;
 }
-texify::WrittenPart& known_out(const ToPart& out) {
+const texify::WrittenTo& known_out(const ToPart& out) {
     return out.part;
 }
 NodeList& list_of(NodeList& out) {
@@ -261,7 +261,7 @@ Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, Named
 }
 
 Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
-                         texify::WrittenPart& part, NodeList& list) {
+                         const texify::WrittenTo& part, NodeList& list) {
     // Nodes are written as they are made only in the first run of a conversion.
     if (!ctx.charges.converting()) return go_machine_into_text(ctx, input, machine, list);
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);

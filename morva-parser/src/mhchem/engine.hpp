@@ -40,9 +40,9 @@ inline Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, Mac
 // into `part` when its course is known (known_courses.hpp), and otherwise made into `list`, as
 // go_machine_into makes it.
 Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
-                         texify::WrittenPart& part, NodeList& list);
+                         const texify::WrittenTo& part, NodeList& list);
 inline Status go_part_into(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
-                           texify::WrittenPart& part, NodeList& list) {
+                           const texify::WrittenTo& part, NodeList& list) {
     if (!input.empty()) return go_part_into_text(ctx, input, machine, part, list);
     return go_machine_into(ctx, input, machine, list);
 }

@@ -212,7 +212,7 @@ std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse 
 }
 
 std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
-                                       std::string_view text, texify::WrittenPart& out) {
+                                       std::string_view text, const texify::WrittenTo& out) {
     return known_course(ctx, course, text, out);
 }
 

@@ -24,6 +24,6 @@ std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse 
 // The same run into a part of a formula that is written as it is made, for the courses of the
 // part machines.
 std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
-                                       std::string_view text, texify::WrittenPart& out);
+                                       std::string_view text, const texify::WrittenTo& out);
 
 }  // namespace morva_parser::mhchem::engine

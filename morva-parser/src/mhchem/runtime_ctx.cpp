@@ -19,6 +19,11 @@ Result<std::string> joined(const ExpansionBudget& budget,
     return out;
 }
 
+Status RuntimeCtx::give_up_charges() const {
+    if (!charges.give_up_tally()) return error::fail("mhchem bug W");
+    return error::fail("mhchem: charges given up");
+}
+
 Status RuntimeCtx::nodes() const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, 0, 1}, "mhchem structure"));
     return {};
@@ -173,13 +178,13 @@ Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     return {};
 }
 
-Status RuntimeCtx::add_value_copy(texify::WrittenPart& part, std::string_view text) const {
+Status RuntimeCtx::add_value_copy(const texify::WrittenTo& part, std::string_view text) const {
     MHCHEM_TRY_STATUS(charge_value_copy(text));
     texify::write_text_now(part, text);
     return {};
 }
 
-Status RuntimeCtx::add_p1_copy(texify::WrittenPart& part, NodeKind kind,
+Status RuntimeCtx::add_p1_copy(const texify::WrittenTo& part, NodeKind kind,
                                std::string_view p1) const {
     MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, "p1", p1));
     texify::write_now(part, kind, p1);

@@ -18,7 +18,7 @@
 namespace morva_parser::mhchem {
 
 namespace texify {
-struct WrittenPart;
+struct WrittenTo;
 }
 
 using error::MhchemError;
@@ -104,8 +104,8 @@ struct RuntimeCtx {
     }
     // A text node and a node of a kind that texify::writes_now, the same charged the same,
     // written into a part of a formula that is written as it is made.
-    Status add_value_copy(texify::WrittenPart& part, std::string_view text) const;
-    Status add_p1_copy(texify::WrittenPart& part, NodeKind kind, std::string_view p1) const;
+    Status add_value_copy(const texify::WrittenTo& part, std::string_view text) const;
+    Status add_p1_copy(const texify::WrittenTo& part, NodeKind kind, std::string_view p1) const;
 
     // The charges alone of add_typed, of add_typed with add_member_copy, of add_member_list
     // (or open_member_list and charge_list_member) and of member_owned, for a node written as
@@ -117,6 +117,19 @@ struct RuntimeCtx {
         return charge_member_copy(key, text);
     }
     Status charge_owned_member(std::string_view key) const { return charge_member(key); }
+    // What those charge, as sums, and the charge of a sum of them, for a conversion's first run
+    // while it writes nodes as they are made: a failure of that run is left to its second run,
+    // which charges piece by piece (see chem_parse_str_with_resources), so that only the total
+    // of a run that succeeds counts.
+    static Cost typed_cost(NodeKind kind) {
+        return Cost{0, kTypeKey.size() + name_of(kind).size(), 3};
+    }
+    static Cost member_cost(std::string_view key) { return Cost{0, key.size(), 2}; }
+    Status charge_sum(const Cost& sum) const {
+        if (charges.fits_on_tally(sum)) [[likely]]
+            return {};
+        return give_up_charges();
+    }
 
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;  // "text copy"
@@ -136,16 +149,19 @@ struct RuntimeCtx {
     // What storing "type_" as a member charges: a structure node, the member "type_" and its
     // text, each a node. Answered inline where they fit the tally.
     Status charge_typed(std::string_view kind) const {
-        if (charges.fits_on_tally(Cost{0, kTypeKey.size() + kind.size(), 3})) [[likely]] {
+        if (charges.fits_on_tally(Cost{0, kTypeKey.size() + kind.size(), 3}))
+            [[likely]] {  // typed_cost
             return {};
         }
         return charge_typed_each(kind);
     }
     Status charge_typed_each(std::string_view kind) const;
+    // A sum that does not fit the tally: the second run finds the charge that fails.
+    Status give_up_charges() const;
     // What storing a member whose value is a list or an owned text charges: the member with its
     // key, and the node of its value.
     Status charge_member(std::string_view key) const {
-        if (charges.fits_on_tally(Cost{0, key.size(), 2})) [[likely]]
+        if (charges.fits_on_tally(member_cost(key))) [[likely]]
             return {};
         return charge_member_each(key);
     }

@@ -555,20 +555,9 @@ void write_wrapped(std::string& tex, std::string_view p1) {
     });
 }
 
-// Where a node is written as it is made: the written node that ends a list, or a part of a
-// formula. Both keep the same counts beside the TeX.
-struct WrittenTo {
-    std::string& tex;
-    std::uint32_t& cost;
-    std::uint8_t& levels;
-    std::uint8_t& nodes;
-};
 WrittenTo written_to(Node& node) {
     return {std::get<std::string>(node.value), node.written_cost, node.written_levels,
             node.written_nodes};
-}
-WrittenTo written_to(WrittenPart& part) {
-    return {part.tex, part.cost, part.levels, part.nodes};
 }
 
 // Adds what writing a node now charges and the levels it takes beside the TeX written for it.
@@ -655,8 +644,8 @@ void write_text_now(NodeList& out, std::string_view text) {
     write_text(written_to(written_tail(out)), text);
 }
 
-void write_text_now(WrittenPart& part, std::string_view text) {
-    write_text(written_to(part), text);
+void write_text_now(const WrittenTo& to, std::string_view text) {
+    write_text(to, text);
 }
 
 bool writes_now(NodeKind kind) {
@@ -677,8 +666,8 @@ void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
     write_kind(written_to(written_tail(out)), kind, p1);
 }
 
-void write_now(WrittenPart& part, NodeKind kind, std::string_view p1) {
-    write_kind(written_to(part), kind, p1);
+void write_now(const WrittenTo& to, NodeKind kind, std::string_view p1) {
+    write_kind(to, kind, p1);
 }
 
 bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below) {
@@ -726,11 +715,11 @@ void FormulaParts::take_others(std::size_t i, NodeList& list) {
     std::uint64_t levels = 0;
     if (!others_ && written_list(list, tex, joined, cost, levels)) {
         // Written nodes in a row that were not made one.
-        parts_[i] = WrittenPart{
-            std::move(joined),
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(cost, Node::kWrittenCostTooLarge)),
-            static_cast<std::uint8_t>(levels),
-            static_cast<std::uint8_t>(std::min<std::size_t>(node_count(list), UINT8_MAX))};
+        tex_ += tex;
+        costs_[i] =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(cost, Node::kWrittenCostTooLarge));
+        levels_[i] = static_cast<std::uint8_t>(levels);
+        nodes_[i] = static_cast<std::uint8_t>(std::min<std::size_t>(node_count(list), UINT8_MAX));
         list.clear();
         return;
     }
@@ -742,13 +731,12 @@ void FormulaParts::take_others(std::size_t i, NodeList& list) {
 NodeList FormulaParts::list(std::size_t i) && {
     if (others_ && !(*others_)[i].empty()) return std::move((*others_)[i]);
     NodeList nodes;
-    WrittenPart& part = parts_[i];
-    if (part.nodes == 0) return nodes;
+    if (nodes_[i] == 0) return nodes;
     Node& written = written_tail(nodes);
-    written.value = std::move(part.tex);
-    written.written_cost = part.cost;
-    written.written_levels = part.levels;
-    written.written_nodes = part.nodes;
+    written.value = std::string(text(i));
+    written.written_cost = costs_[i];
+    written.written_levels = levels_[i];
+    written.written_nodes = nodes_[i];
     return nodes;
 }
 
@@ -758,10 +746,9 @@ bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_vi
     std::uint64_t cost = 0;
     std::uint64_t levels = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const WrittenPart& part = parts.parts_[i];
-        texts[i] = part.tex;
-        cost += part.cost;
-        levels = std::max<std::uint64_t>(levels, part.levels);
+        texts[i] = parts.text(i);
+        cost += parts.costs_[i];
+        levels = std::max<std::uint64_t>(levels, parts.levels_[i]);
     }
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);

@@ -49,27 +49,28 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
 // what writing it charges and the depth levels that takes are kept beside the TeX, and charged
 // and tested when the list is written. Nodes written in a row make one written node.
 
-// The TeX of nodes written as they were made, as a written node keeps it: for a part of a
-// formula, which is written into its formula's TeX.
-struct WrittenPart {
-    std::string tex;
-    std::uint32_t cost = 0;  // what writing them charges
-    std::uint8_t levels = 0;
-    std::uint8_t nodes = 0;  // how many, up to 255; none for a part that wrote nothing
+// Where nodes written as they are made go: the end of a TeX text, with what writing them
+// charges, the depth levels that takes and how many nodes they are (up to 255), as a written
+// node keeps them; or a part of a formula (FormulaParts).
+struct WrittenTo {
+    std::string& tex;
+    std::uint32_t& cost;
+    std::uint8_t& levels;
+    std::uint8_t& nodes;
 };
 
 // The written node that ends `out`, added when the list ends with another node.
 Node& written_tail(NodeList& out);
 // A text node.
 void write_text_now(NodeList& out, std::string_view text);
-void write_text_now(WrittenPart& part, std::string_view text);
+void write_text_now(const WrittenTo& to, std::string_view text);
 // Whether nodes of `kind` are written as they are made: the kinds written as a fixed text, and
 // those written as their "p1" text between two fixed texts ("rm", "roman numeral", "tex-math"
 // and the commas).
 bool writes_now(NodeKind kind);
 // A node of such a kind, with its "p1" text (none for a fixed text).
 void write_now(NodeList& out, NodeKind kind, std::string_view p1 = {});
-void write_now(WrittenPart& part, NodeKind kind, std::string_view p1 = {});
+void write_now(const WrittenTo& to, NodeKind kind, std::string_view p1 = {});
 // The TeX of a "bond" or "operator" node of the "kind_" `sign`; none for another kind of node
 // or an unknown sign, which the writer reports.
 std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign);
@@ -82,19 +83,26 @@ bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeL
 void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& above,
                      const NodeList& below);
 // The six parts of a formula ("a", "b", "p", "o", "q", "d") as their runs leave them, kept as the
-// TeX they wrote while they wrote written nodes alone.
+// TeX they wrote, one after the other, while they wrote written nodes alone.
 class FormulaParts {
   public:
     static constexpr std::size_t kCount = 6;
 
+    // Starts part `i`, after the parts before it: where it is written as it is made.
+    WrittenTo start(std::size_t i) {
+        starts_[i] = tex_.size();
+        return WrittenTo{tex_, costs_[i], levels_[i], nodes_[i]};
+    }
     // Takes the nodes that the run of part `i` left in `list`, which is left empty with its room.
     // Inline for the usual parts: none, or one written node.
     void take(std::size_t i, NodeList& list) {
         if (list.empty()) return;
         if (!others_ && list.size() == 1 && list[0].listed == NodeKind::Written) {
-            Node& node = list[0];
-            parts_[i] = WrittenPart{std::move(std::get<std::string>(node.value)), node.written_cost,
-                                    node.written_levels, node.written_nodes};
+            const Node& node = list[0];
+            tex_ += std::get<std::string>(node.value);
+            costs_[i] = node.written_cost;
+            levels_[i] = node.written_levels;
+            nodes_[i] = node.written_nodes;
             list.clear();
             return;
         }
@@ -102,8 +110,6 @@ class FormulaParts {
     }
     // Whether every part wrote written nodes alone (or nothing).
     bool all_written() const { return !others_; }
-    // Where part `i` is written as it is made.
-    WrittenPart& written(std::size_t i) { return parts_[i]; }
     // The nodes of part `i`, for a formula node made of them.
     NodeList list(std::size_t i) &&;
 
@@ -112,8 +118,17 @@ class FormulaParts {
 
     // The other parts: written nodes in a row that were not made one, or other nodes.
     void take_others(std::size_t i, NodeList& list);
+    // The TeX part `i` wrote.
+    std::string_view text(std::size_t i) const {
+        const std::size_t end = i + 1 < kCount ? starts_[i + 1] : tex_.size();
+        return std::string_view(tex_).substr(starts_[i], end - starts_[i]);
+    }
 
-    std::array<WrittenPart, kCount> parts_;
+    std::string tex_;
+    std::array<std::size_t, kCount> starts_{};
+    std::array<std::uint32_t, kCount> costs_{};
+    std::array<std::uint8_t, kCount> levels_{};
+    std::array<std::uint8_t, kCount> nodes_{};
     // The parts that hold other nodes, once there is one.
     std::unique_ptr<std::array<NodeList, kCount>> others_;
 };
