@@ -125,12 +125,20 @@ Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::st
     for (const std::string_view key : kPartKeys) add_cost(own, RuntimeCtx::member_cost(key));
     if (kind) add_cost(own, RuntimeCtx::member_cost("dType"));
     MHCHEM_TRY_STATUS(ctx.charge_sum(own));
+    // Each part's run takes a level, or tests that one is left when its part is empty: the
+    // parts run one after the other, so that one test answers for the empty ones.
+    if (ctx.depth->depth() >= ctx.depth->limit()) {
+        return error::fail(stack_safety::kRecursionLimitMessage);
+    }
     // The parts run one after the other in one list, which keeps its room.
     texify::FormulaParts parts;
     NodeList list;
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        MHCHEM_TRY_STATUS(engine::go_part_into(ctx, buffer.view(kParts[i]),
-                                               part_machine(i, oxidation), parts.start(i), list));
+        const texify::WrittenTo to = parts.start(i);
+        const std::string_view text = buffer.view(kParts[i]);
+        if (text.empty()) continue;
+        MHCHEM_TRY_STATUS(
+            engine::go_part_into_text(ctx, text, part_machine(i, oxidation), to, list));
         parts.take(i, list);
     }
     for (const Field f : kParts) buffer[f].reset();

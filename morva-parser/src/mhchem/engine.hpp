@@ -36,16 +36,11 @@ inline Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, Mac
     }
     return {};
 }
-// The run of a machine of a formula's part, while the formula is written as it is made: written
-// into `part` when its course is known (known_courses.hpp), and otherwise made into `list`, as
-// go_machine_into makes it.
+// The run of a machine of a formula's part over a text that is not empty, while the formula is
+// written as it is made: written into `part` when its course is known (known_courses.hpp), and
+// otherwise made into `list`, as go_machine_into makes it.
 Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
                          const texify::WrittenTo& part, NodeList& list);
-inline Status go_part_into(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
-                           const texify::WrittenTo& part, NodeList& list) {
-    if (!input.empty()) return go_part_into_text(ctx, input, machine, part, list);
-    return go_machine_into(ctx, input, machine, list);
-}
 // The same run with every transition tried, also where its course is known (known_courses.hpp):
 // what a known course must agree with.
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
