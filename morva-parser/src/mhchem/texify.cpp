@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 #include "morva-parser/src/mhchem/runtime_ctx.hpp"
@@ -814,67 +813,90 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
     return arr_inner(node, member, depth, charges);
 }
 
+namespace {
+
+// A key and its TeX, in the small tables below, which are searched in order: the key's length
+// and first byte answer most tries before its text is compared.
+struct KeyedTex {
+    std::string_view key;
+    std::string_view tex;
+};
+
+template <std::size_t N>
+std::optional<std::string_view> find_tex(const std::array<KeyedTex, N>& table,
+                                         std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    for (const KeyedTex& entry : table) {
+        if (entry.key.size() == key.size() && entry.key[0] == key[0] && entry.key == key) {
+            return entry.tex;
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<KeyedTex, 14> kOperators{{
+    {"+", " {}+{} "},
+    {"-", " {}-{} "},
+    {"=", " {}={} "},
+    {"<", " {}<{} "},
+    {">", " {}>{} "},
+    {"<<", " {}\\ll{} "},
+    {">>", " {}\\gg{} "},
+    {"\\pm", " {}\\pm{} "},
+    {"\\approx", " {}\\approx{} "},
+    {"$\\approx$", " {}\\approx{} "},
+    {"v", " \\downarrow{} "},
+    {"(v)", " \\downarrow{} "},
+    {"^", " \\uparrow{} "},
+    {"(^)", " \\uparrow{} "},
+}};
+
+constexpr std::array<KeyedTex, 17> kBonds{{
+    {"-", "{-}"},
+    {"1", "{-}"},
+    {"=", "{=}"},
+    {"2", "{=}"},
+    {"#", "{\\equiv}"},
+    {"3", "{\\equiv}"},
+    {"~", "{\\tripledash}"},
+    {"~-", "{\\mathrlap{\\raisebox{-.1em}{$-$}}\\raisebox{.1em}{$\\tripledash$}}"},
+    {"~=", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
+    {"~--", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
+    {"-~-", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
+    {"...", "{{\\cdot}{\\cdot}{\\cdot}}"},
+    {"....", "{{\\cdot}{\\cdot}{\\cdot}{\\cdot}}"},
+    {"->", "{\\rightarrow}"},
+    {"<-", "{\\leftarrow}"},
+    {"<", "{<}"},
+    {">", "{>}"},
+}};
+
+constexpr std::array<KeyedTex, 10> kArrows{{
+    {"->", "rightarrow"},
+    {"\u2192", "rightarrow"},
+    {"\u27F6", "rightarrow"},
+    {"<-", "leftarrow"},
+    {"<->", "leftrightarrow"},
+    {"<-->", "rightleftarrows"},
+    {"<=>", "rightleftharpoons"},
+    {"\u21CC", "rightleftharpoons"},
+    {"<=>>", "rightequilibrium"},
+    {"<<=>", "leftequilibrium"},
+}};
+
+}  // namespace
+
 std::optional<std::string_view> get_operator(std::string_view kind) {
-    static const std::unordered_map<std::string_view, std::string_view> operators = {
-        {"+", " {}+{} "},
-        {"-", " {}-{} "},
-        {"=", " {}={} "},
-        {"<", " {}<{} "},
-        {">", " {}>{} "},
-        {"<<", " {}\\ll{} "},
-        {">>", " {}\\gg{} "},
-        {"\\pm", " {}\\pm{} "},
-        {"\\approx", " {}\\approx{} "},
-        {"$\\approx$", " {}\\approx{} "},
-        {"v", " \\downarrow{} "},
-        {"(v)", " \\downarrow{} "},
-        {"^", " \\uparrow{} "},
-        {"(^)", " \\uparrow{} "},
-    };
-    const auto it = operators.find(kind);
-    if (it == operators.end()) return std::nullopt;
-    return it->second;
+    return find_tex(kOperators, kind);
 }
 
 std::optional<std::string_view> get_bond(std::string_view kind) {
-    static const std::unordered_map<std::string_view, std::string_view> bonds = {
-        {"-", "{-}"},
-        {"1", "{-}"},
-        {"=", "{=}"},
-        {"2", "{=}"},
-        {"#", "{\\equiv}"},
-        {"3", "{\\equiv}"},
-        {"~", "{\\tripledash}"},
-        {"~-", "{\\mathrlap{\\raisebox{-.1em}{$-$}}\\raisebox{.1em}{$\\tripledash$}}"},
-        {"~=", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"~--",
-         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"-~-",
-         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
-        {"...", "{{\\cdot}{\\cdot}{\\cdot}}"},
-        {"....", "{{\\cdot}{\\cdot}{\\cdot}{\\cdot}}"},
-        {"->", "{\\rightarrow}"},
-        {"<-", "{\\leftarrow}"},
-        {"<", "{<}"},
-        {">", "{>}"},
-    };
-    const auto it = bonds.find(kind);
-    if (it == bonds.end()) return std::nullopt;
-    return it->second;
+    return find_tex(kBonds, kind);
 }
 
 Result<std::string_view> get_arrow(std::string_view arrow) {
-    static const std::unordered_map<std::string_view, std::string_view> arrows = {
-        {"->", "rightarrow"},         {"\u2192", "rightarrow"},        {"\u27F6", "rightarrow"},
-        {"<-", "leftarrow"},          {"<->", "leftrightarrow"},       {"<-->", "rightleftarrows"},
-        {"<=>", "rightleftharpoons"}, {"\u21CC", "rightleftharpoons"}, {"<=>>", "rightequilibrium"},
-        {"<<=>", "leftequilibrium"},
-    };
-    const auto it = arrows.find(arrow);
-    if (it == arrows.end()) {
-        return error::fail("unknown arrow " + std::string(first_64_chars(arrow)));
-    }
-    return it->second;
+    if (const auto name = find_tex(kArrows, arrow)) return *name;
+    return error::fail("unknown arrow " + std::string(first_64_chars(arrow)));
 }
 
 }  // namespace morva_parser::mhchem::texify
