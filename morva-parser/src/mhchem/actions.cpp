@@ -1,6 +1,7 @@
 #include "morva-parser/src/mhchem/actions.hpp"
 
 #include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::actions {
 
@@ -363,8 +364,37 @@ Status output_color(const ActionCall& call) {
 }
 
 // Node `name` over the "o" machine's nodes of the token.
+// The state of aggregation as output_state_of_aggregation makes it, charged the same, when nodes
+// are written as they are made: written at once when its list is, as it mostly is.
+Status state_of_aggregation_now(const RuntimeCtx& ctx, std::string_view text, NodeKind kind,
+                                NodeList& out) {
+    // The node and its list, charged at once (only the total of the run counts).
+    Cost own = RuntimeCtx::typed_cost(kind);
+    const Cost list = RuntimeCtx::member_cost("p1");
+    own.bytes += list.bytes;
+    own.nodes += list.nodes;
+    MHCHEM_TRY_STATUS(ctx.charge_sum(own));
+    texify::FormulaParts parts;
+    const texify::WrittenTo to = parts.start(0);
+    NodeList nodes;
+    if (text.empty()) {
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, text, NamedMachine::O, nodes));
+    } else {
+        MHCHEM_TRY_STATUS(engine::go_part_into_text(ctx, text, NamedMachine::O, to, nodes));
+        parts.take(0, nodes);
+    }
+    if (texify::write_prefixed_now(out, kind, parts)) return {};
+    Node& node = out.emplace_back();
+    node.make_object(kind, 1);
+    std::get<std::vector<Member>>(node.value).emplace_back("p1", std::move(parts).list(0));
+    return {};
+}
+
 Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(text, token_string(call.ctx, call.token));
+    if (call.ctx.writing_now()) {
+        return state_of_aggregation_now(call.ctx, text.view(), call.what().node, call.out);
+    }
     MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().node));
     // The run fills the node's one list where it stays.
     NodeList* inner = call.ctx.open_member_list(*node, "p1");

@@ -265,6 +265,11 @@ error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string
     return {};
 }
 
+// What stands before the list of a state of aggregation.
+constexpr std::string_view aggregation_prefix(TexKind kind) {
+    return kind == TexKind::StateOfAggregation ? "\\mskip2mu " : "\\mskip1mu ";
+}
+
 // An arrow of the name that follows "\\x", with the TeX above and below it.
 template <class Sink>
 error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::string_view above,
@@ -293,9 +298,8 @@ class NodeWriter {
             case TexKind::Text:
                 return text_node();
             case TexKind::StateOfAggregation:
-                return prefixed_list("\\mskip2mu ", "p1");
             case TexKind::StateOfAggregationSubscript:
-                return prefixed_list("\\mskip1mu ", "p1");
+                return prefixed_list(aggregation_prefix(entry.kind), "p1");
             case TexKind::Frac:
                 return choice_fraction(text("p1"), text("p2"));
             case TexKind::PuFrac: {
@@ -759,6 +763,21 @@ bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_vi
     (void)write_chemfive(Pieces<ByteCount>(count, tex), texts, kind);
     // Each part is a guarded list: a level, and the levels of its nodes below it.
     add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
+    return true;
+}
+
+bool write_prefixed_now(NodeList& out, NodeKind kind, const FormulaParts& parts) {
+    if (!parts.all_written()) return false;
+    const std::string_view prefix =
+        aggregation_prefix(kKinds[static_cast<std::size_t>(kind)].kind);
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    ByteCount count;
+    (void)Pieces<ByteCount>(count, tex).put(prefix, parts.text(0));
+    // The list is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, parts.costs_[0] + count.bytes + (tex.size() - before),
+                std::uint64_t{parts.levels_[0]} + 1);
     return true;
 }
 

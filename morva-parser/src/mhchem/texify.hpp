@@ -91,6 +91,7 @@ class FormulaParts {
     // Starts part `i`, after the parts before it: where it is written as it is made.
     WrittenTo start(std::size_t i) {
         starts_[i] = tex_.size();
+        started_ = i + 1;
         return WrittenTo{tex_, costs_[i], levels_[i], nodes_[i]};
     }
     // Takes the nodes that the run of part `i` left in `list`, which is left empty with its room.
@@ -115,17 +116,19 @@ class FormulaParts {
 
   private:
     friend bool write_chemfive_now(NodeList&, const FormulaParts&, std::string_view);
+    friend bool write_prefixed_now(NodeList&, NodeKind, const FormulaParts&);
 
     // The other parts: written nodes in a row that were not made one, or other nodes.
     void take_others(std::size_t i, NodeList& list);
     // The TeX part `i` wrote.
     std::string_view text(std::size_t i) const {
-        const std::size_t end = i + 1 < kCount ? starts_[i + 1] : tex_.size();
+        const std::size_t end = i + 1 < started_ ? starts_[i + 1] : tex_.size();
         return std::string_view(tex_).substr(starts_[i], end - starts_[i]);
     }
 
     std::string tex_;
     std::array<std::size_t, kCount> starts_{};
+    std::size_t started_ = 0;  // the parts started, in order
     std::array<std::uint32_t, kCount> costs_{};
     std::array<std::uint8_t, kCount> levels_{};
     std::array<std::uint8_t, kCount> nodes_{};
@@ -136,6 +139,9 @@ class FormulaParts {
 // A "chemfive" node of the six parts and the "dType" `kind`; false, writing nothing, when a part
 // holds other nodes than written ones.
 bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_view kind);
+// A state of aggregation (`kind`, or its subscript form) whose one list is the first part of
+// `parts`; false, writing nothing, when that part holds other nodes than written ones.
+bool write_prefixed_now(NodeList& out, NodeKind kind, const FormulaParts& parts);
 
 std::optional<std::string_view> get_operator(std::string_view kind);
 std::optional<std::string_view> get_bond(std::string_view kind);
