@@ -141,7 +141,7 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
         out = std::move(*nodes);
         return {};
     }
-    for (Node& node : *nodes) out.push_back(std::move(node));
+    texify::append_nodes(out, *nodes);
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 #include "morva-parser/src/text_util.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -76,9 +77,9 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
             out.push_back(std::move(frac));
         } else {
             const bool wide = node_count(numerator) > 1 || node_count(denominator) > 1;
-            for (Node& node : numerator) out.push_back(std::move(node));
+            out = std::move(numerator);
             MHCHEM_TRY_STATUS(ctx.add_fixed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash));
-            for (Node& node : denominator) out.push_back(std::move(node));
+            texify::append_nodes(out, denominator);
         }
     } else {
         MHCHEM_TRY_STATUS(go_machine_into(ctx, d, NamedMachine::Pu2, out));
@@ -94,6 +95,14 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
             MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, NamedMachine::Pu, out));
+        } else if (ctx.writing_now()) {
+            // The node and its owned text, charged at once, and written as it is made.
+            Cost own = RuntimeCtx::typed_cost(NodeKind::Rm);
+            const Cost member = RuntimeCtx::member_cost("p1");
+            own.bytes += member.bytes;
+            own.nodes += member.nodes;
+            MHCHEM_TRY_STATUS(ctx.charge_sum(own));
+            texify::write_now(out, NodeKind::Rm, *rm);
         } else {
             MHCHEM_TRY(node, ctx.typed(NodeKind::Rm));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));

@@ -704,6 +704,25 @@ std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign) {
     return std::nullopt;
 }
 
+void append_nodes(NodeList& out, NodeList& nodes) {
+    for (Node& node : nodes) {
+        if (node.listed != NodeKind::Written || out.empty() ||
+            out.back().listed != NodeKind::Written) {
+            out.push_back(std::move(node));
+            continue;
+        }
+        Node& tail = out.back();
+        std::get<std::string>(tail.value) += std::get<std::string>(node.value);
+        const std::uint64_t cost = std::uint64_t{tail.written_cost} + node.written_cost;
+        tail.written_cost = cost < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(cost)
+                                                              : Node::kWrittenCostTooLarge;
+        tail.written_levels = std::max(tail.written_levels, node.written_levels);
+        tail.written_nodes = static_cast<std::uint8_t>(
+            std::min<unsigned>(unsigned{tail.written_nodes} + node.written_nodes, UINT8_MAX));
+    }
+    nodes.clear();
+}
+
 void write_fixed_now(NodeList& out, std::string_view tex) {
     Node& written = written_tail(out);
     std::get<std::string>(written.value) += tex;

@@ -61,6 +61,9 @@ struct WrittenTo {
 
 // The written node that ends `out`, added when the list ends with another node.
 Node& written_tail(NodeList& out);
+// Moves `nodes` to the end of `out`, a written node that follows a written one joined to it:
+// the writer copies the two one after the other, with the same charge and levels.
+void append_nodes(NodeList& out, NodeList& nodes);
 // A text node.
 void write_text_now(NodeList& out, std::string_view text);
 void write_text_now(const WrittenTo& to, std::string_view text);
