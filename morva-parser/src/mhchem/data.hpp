@@ -150,7 +150,17 @@ struct State {
 // The runs of a machine of the built-in data whose course follows from their input, when it has
 // them (known_courses.hpp): "o" over elements, "pq" and "a" over digits, "bd" over a charge,
 // "9,9" over digits and "pu-9,9" over a decimal number.
-enum class KnownCourse : std::uint8_t { None, Element, Index, Charge, Amount, Digits, Decimal };
+enum class KnownCourse : std::uint8_t {
+    None,
+    Element,
+    Index,
+    Charge,
+    Amount,
+    Digits,
+    Decimal,
+    Unit,
+    UnitText
+};
 
 struct MachineDef {
     std::string name;

@@ -169,6 +169,32 @@ Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
     return output_digits(ctx, buffer, actions::DigitsSide::AfterMarker, out);
 }
 
+// "pu" over a unit of letters alone: in "0" and then in "d", "else" gathers a letter a step
+// ("d="), and "empty" hands the unit to the output of a quantity. "pu-2" over the same: in "0"
+// and then in "1", "else" gathers a letter a step ("rm="), and "empty" hands them to its output.
+bool is_letters_text(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), is_letter);
+}
+Status letters_run(const RuntimeCtx& ctx, std::string_view letters, data::KnownCourse course,
+                   NodeList& out) {
+    Buffer buffer;
+    const bool unit = course == data::KnownCourse::Unit;
+    std::optional<std::string>& gathered = buffer[unit ? Field::d : Field::rm];
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (!gathered) gathered.emplace();
+        MHCHEM_TRY_STATUS(ctx.append(*gathered, letters.substr(i, 1)));
+    }
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY(nodes, unit ? actions::pu_output(ctx, buffer) : actions::pu2_output(ctx, buffer));
+    if (out.empty()) {
+        out = std::move(nodes);
+    } else {
+        texify::append_nodes(out, nodes);
+    }
+    return {};
+}
+
 template <class Out>
 std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                    std::string_view text, Out& out) {
@@ -196,6 +222,12 @@ std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse cour
             // which writes a list of nodes.
             if constexpr (std::is_same_v<Out, NodeList>) {
                 if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+            }
+            break;
+        case KnownCourse::Unit:
+        case KnownCourse::UnitText:
+            if constexpr (std::is_same_v<Out, NodeList>) {
+                if (is_letters_text(text)) return letters_run(ctx, text, course, out);
             }
             break;
         case KnownCourse::None:
