@@ -86,6 +86,10 @@ class Charges {
     // steps too: every kLookedBytesPerStep bytes that the matches of the steps before looked at
     // beyond their first window (see regex::Regex::kFirstWindow) are one more step.
     bool step() {
+        // Most steps follow matches that looked at nothing beyond their first window.
+        if (looked_ == 0 && mode_ != Mode::Direct) [[likely]] {
+            return ++steps_ <= steps_room_;
+        }
         const std::uint64_t steps = 1 + looked_ / kLookedBytesPerStep;
         looked_ %= kLookedBytesPerStep;
         if (mode_ == Mode::Direct) return budget_.take_machine_steps(steps);
