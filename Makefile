@@ -75,21 +75,49 @@ sanitize: setup
 	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
-# Coverage-guided fuzzing of the TeX front end and layout: FUZZ_SECONDS (60) of FUZZ_JOBS workers
-# (one per core), on inputs of up to 4 KiB. libFuzzer's entropic scheduler stays off: weighing
-# the rarity of every feature after every input took most of the time, and the plain scheduler
-# runs some seven times as many inputs. The corpus found so far is kept in $(FUZZ)/corpus.
+# Coverage-guided fuzzing of every fuzz target in turn, FUZZ_SECONDS (60) in all shared among
+# them, each with FUZZ_JOBS workers (one per core), on inputs of up to 4 KiB: the TeX front end
+# and layout, the Markdown blocks with the preview's lines, docs.json, and settings.json.
+# libFuzzer's entropic scheduler stays off: weighing the rarity of every feature after every input
+# took most of the time, and the plain scheduler runs some seven times as many inputs. The corpus
+# found so far of each target is kept in $(FUZZ)/corpus-<target>.
 FUZZ := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
+FUZZ_TARGETS ?= parse markdown store settings
+# Each target's share of FUZZ_SECONDS in percent, its seeds and its dictionary. The Markdown
+# target is seeded with the fixtures too, cut at line ends into pieces of the inputs' size.
+FUZZ_SHARE_parse := 50
+FUZZ_SHARE_markdown := 20
+FUZZ_SHARE_store := 20
+FUZZ_SHARE_settings := 10
+FUZZ_SEEDS_parse := fuzz/corpus
+FUZZ_SEEDS_markdown := fuzz/seeds/markdown $(FUZZ)/seeds/fixtures
+FUZZ_SEEDS_store := fuzz/seeds/store
+FUZZ_SEEDS_settings := fuzz/seeds/settings
+FUZZ_DICT_parse := fuzz/tex.dict
+FUZZ_DICT_markdown := fuzz/markdown.dict
+FUZZ_DICT_store := fuzz/docs.dict
+FUZZ_DICT_settings := fuzz/docs.dict
+
+# Qt's font machinery keeps what it allocated until exit, as the sanitised suite knows.
+define fuzz_run
+	@mkdir -p $(FUZZ)/corpus-$(1)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  $(FUZZ)/fuzz/fuzz_$(1) -fork=$(FUZZ_JOBS) -entropic=0 -max_len=4096 \
+	  -max_total_time=$$(( $(FUZZ_SECONDS) * $(FUZZ_SHARE_$(1)) / 100 )) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 -dict=$(FUZZ_DICT_$(1)) \
+	  -artifact_prefix=$(FUZZ)/$(1)- $(FUZZ)/corpus-$(1) $(FUZZ_SEEDS_$(1))
+
+endef
+
 fuzz: setup
-	@$(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_BUILD_APP=OFF \
+	@$(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_BUILD_APP=ON \
 	  -DQUILLORA_BUILD_TESTS=OFF -DQUILLORA_BUILD_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ) --target fuzz_parse
-	@mkdir -p $(FUZZ)/corpus
-	$(FUZZ)/fuzz/fuzz_parse -fork=$(FUZZ_JOBS) -entropic=0 -max_len=4096 \
-	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	  -dict=fuzz/tex.dict -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus fuzz/corpus
+	@cmake --build $(FUZZ) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@rm -rf $(FUZZ)/seeds/fixtures && mkdir -p $(FUZZ)/seeds/fixtures
+	@for f in fixtures/*.md; do split -C 4000 "$$f" "$(FUZZ)/seeds/fixtures/$$(basename "$$f" .md)-"; done
+	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
 
 bench: setup $(PGO)/trained
 	@$(CMAKE) -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQUILLORA_BUILD_BENCH=ON -DQUILLORA_BUILD_TESTS=OFF $(PGO_USE) >/dev/null

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/src/quillora-desk}
 filter=${2:-}
-[ -f fixtures/long-line.md ] || python3 tools/fixtures/make_long_fixtures.py >/dev/null
+[ -f fixtures/wide-table.md ] || python3 tools/fixtures/make_long_fixtures.py >/dev/null
 
 # name | environment of the run
 rows=(
@@ -21,6 +21,8 @@ rows=(
   "chapter preview-scroll|QUILLORA_FIXTURE=chapter.md QUILLORA_BENCH=preview-scroll"
   "1 MiB line typing, varied|QUILLORA_FIXTURE=long-line.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
   "1 MiB line typing, lorem|QUILLORA_FIXTURE=lorem-line.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
+  "10,000-column table typing in the heading|QUILLORA_FIXTURE=wide-table.md QUILLORA_BENCH=typing"
+  "10,000-column table typing in the table|QUILLORA_FIXTURE=wide-table.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
   "50,000 lines, activation|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_TRACE=1"
 )
 

@@ -5,10 +5,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "src/base/bench_state.hpp"
 #include "src/docs/doc_store.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 
 namespace {
@@ -83,6 +87,64 @@ void BM_HandOverSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HandOverSave)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// A store of `megabytes` of notes of about 10 KiB each, with the quotation marks, line feeds and
+// letters beyond ASCII that notes hold, so that serialising them costs what it does in use.
+std::vector<Doc> notes_store(std::int64_t megabytes) {
+    std::string note;
+    while (note.size() < (10 << 10)) {
+        note += "## Section \"" + std::to_string(note.size()) +
+                "\"\n\nSome prose with a caf\xC3\xA9 "
+                "and a formula $x^2$, then a list:\n- one\n- two\n\n";
+    }
+    const std::size_t count = static_cast<std::size_t>(megabytes) * (1 << 20) / note.size();
+    std::vector<Doc> docs;
+    docs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        docs.push_back({"doc-" + std::to_string(i), "Section " + std::to_string(i),
+                        note + std::to_string(i), 1795000000000 + i, 1795000000000 + i});
+    }
+    return docs;
+}
+
+// From a keystroke to the rename of the file it is saved in, in a store of 36 or 200 MB on disk
+// that the process has just loaded: the first save after a start. Mode 0 is the save as it is;
+// mode 1 serialises every document again, as the first save did while loading kept no text of
+// the file; mode 2 is the keystroke after that first save.
+void BM_KeystrokeToRename(benchmark::State& state) {
+    const std::filesystem::path dir = TemporaryStore::make_dir("/tmp");
+    const std::filesystem::path path = dir / ".quillora-desk" / "docs.json";
+    DocStore(path).save(notes_store(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DocStore store(path);
+        std::vector<Doc> docs = store.load(std::nullopt);
+        if (state.range(1) == 1) {
+            for (Doc& doc : docs) doc.content = std::string(doc.content.str());
+        }
+        if (state.range(1) == 2) {
+            type_one_letter(docs);
+            store.save(docs);
+        }
+        state.ResumeTiming();
+        type_one_letter(docs);
+        quillora_desk::docs::PreparedSave save = store.prepare_save(docs);
+        save.write();
+        if (!store.finish_save(std::move(save))) state.SkipWithError("not written");
+        state.PauseTiming();
+        bytes = store.last_write_size();
+        docs.clear();
+        state.ResumeTiming();
+    }
+    state.counters["store_mb"] = static_cast<double>(bytes) / (1 << 20);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_KeystrokeToRename)
+    ->ArgsProduct({{36, 200}, {0, 1, 2}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ParseDocs(benchmark::State& state) {
     const std::string text = quillora_desk::docs::serialize_docs(documents(state.range(0)));

@@ -109,6 +109,25 @@ std::string paragraphs_with_formulas(std::size_t lines) {
     return text;
 }
 
+// Notes around a table of `columns` columns: a heading, a paragraph, the table (a header and
+// three rows of short cells) and a paragraph after it.
+std::string wide_table(std::size_t columns) {
+    Words words;
+    std::string text = "# Measurements\n\nEvery sensor of the run, one column each:\n\n";
+    std::string header = "|", separator = "|", rows[3] = {"|", "|", "|"};
+    // Appended piece by piece: GCC's restrict check misreads `" " + string` sums at -O3.
+    for (std::size_t c = 0; c < columns; ++c) {
+        header.append(" s").append(std::to_string(c)).append(" |");
+        separator += "---|";
+        for (std::string& row : rows) row.append(" ").append(words.next()).append(" |");
+    }
+    text.append(header).append("\n").append(separator).append("\n");
+    for (const std::string& row : rows) text.append(row).append("\n");
+    text += "\nThe readings drift";
+    while (text.size() % 80 != 0) text.append(" ").append(words.next());
+    return text + ".\n";
+}
+
 // `count` documents of about 200 bytes; the first one is active.
 std::vector<docs::Doc> many_documents(std::size_t count) {
     Words words;
@@ -333,6 +352,20 @@ BENCHMARK(BM_TypeInLongDocument)
     ->Arg(50)
     ->Arg(5'000)
     ->Arg(50'000)
+    ->Iterations(static_cast<benchmark::IterationCount>(steps()))
+    ->Unit(benchmark::kMillisecond);
+
+// A table of 10,000 columns in a short document, typing in its heading (0), in the table (1) and
+// in the paragraph after it (2), the preview shown: the table is built only where it shows.
+void BM_TypeNearAWideTable(benchmark::State& state) {
+    const std::string text = wide_table(10'000);
+    double caret_at = 0;
+    if (state.range(0) == 1) caret_at = static_cast<double>(text.find("| s5000 |")) / text.size();
+    if (state.range(0) == 2) caret_at = 1;
+    type_into(state, one_document(text), true, caret_at);
+}
+BENCHMARK(BM_TypeNearAWideTable)
+    ->DenseRange(0, 2)
     ->Iterations(static_cast<benchmark::IterationCount>(steps()))
     ->Unit(benchmark::kMillisecond);
 

@@ -132,3 +132,34 @@ function(quillora_add_tests target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" TIMEOUT 300)
 endfunction()
+
+# quillora_add_scaled_tests(<target> FILTER <gtest filter> [SCALES <ratios...>]
+#                           [SCREENS <gtest filter>])
+# Runs the cases of <target> that FILTER names once more on screens of each of SCALES (1.5 and 2
+# unless given) device pixels per point, as "1.5x/..." and so on (the offscreen platform takes
+# QT_SCALE_FACTOR), and those that SCREENS names on two screens of 1 and 2, as "screens/...". The
+# cases read the ratio of their window.
+function(quillora_add_scaled_tests target)
+  if(NOT QUILLORA_BUILD_TESTS OR NOT TARGET ${target})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "FILTER;SCREENS" "SCALES" ${ARGN})
+  if(NOT ARG_SCALES)
+    set(ARG_SCALES 1.5 2)
+  endif()
+  foreach(scale IN LISTS ARG_SCALES)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${scale}x/"
+      TEST_FILTER "${ARG_FILTER}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}" TIMEOUT 300)
+  endforeach()
+  if(ARG_SCREENS)
+    set(screens "${PROJECT_SOURCE_DIR}/ui/tests/data/two_densities.json")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "screens/"
+      TEST_FILTER "${ARG_SCREENS}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screens}" TIMEOUT 300)
+  endif()
+endfunction()

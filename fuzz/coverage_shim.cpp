@@ -24,9 +24,12 @@ extern "C" void __sanitizer_cov_trace_pc();
 
 namespace {
 
-// Room for about twice the blocks of the engine (some 60,000): a table at most half full finds
-// a block in one or two probes.
-constexpr std::size_t kSlotBits = 17;
+// Room for about twice the blocks a target traces (the engine has some 60,000): a table at most
+// half full finds a block in one or two probes.
+#ifndef QUILLORA_COVERAGE_SLOT_BITS
+#define QUILLORA_COVERAGE_SLOT_BITS 17
+#endif
+constexpr std::size_t kSlotBits = QUILLORA_COVERAGE_SLOT_BITS;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 constexpr std::size_t kMask = kSlots - 1;
 constexpr std::uint8_t kCallOpcode = 0xE8;  // call rel32

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "src/app/delete_dialog.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/env.hpp"
 
@@ -53,6 +54,9 @@ void AppState::log_out(ui::Context<AppState>& cx) {
 
 void AppState::toggle_language_menu(ui::Context<AppState>& cx) {
     shared.language_menu_open = !shared.language_menu_open;
+    // The landing page's menu opens without a highlight; the settings menu's keeps it on the
+    // languages row, which opened the submenu.
+    if (route == Route::Landing) shared.menu_keys.highlighted.reset();
     cx.notify();
 }
 
@@ -96,7 +100,9 @@ void AppState::open_e2ee(ui::Window& window, ui::Context<AppState>& cx) {
 }
 
 void AppState::ask_delete(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
-    show_overlay(Overlay{Overlay::ConfirmDelete{index}}, window, cx);
+    const std::vector<docs::Doc>& docs = shared.workspace.docs;
+    std::string id = index < docs.size() ? docs[index].id : std::string();
+    show_overlay(Overlay{Overlay::ConfirmDelete{index, std::move(id)}}, window, cx);
 }
 
 void AppState::open_lightbox(std::string src, std::string alt, ui::Window& window,
@@ -106,11 +112,26 @@ void AppState::open_lightbox(std::string src, std::string alt, ui::Window& windo
 
 void AppState::toggle_settings(ui::Window&, ui::Context<AppState>& cx) {
     overlays.settings_open = !overlays.settings_open;
+    overlays.toolbar_menu_open = false;
+    shared.menu_keys.highlighted.reset();
     cx.notify();
 }
 
 void AppState::open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx) {
     shared.workspace.set_active(index, window, cx);
+    close_overlay(window, cx);
+}
+
+void AppState::confirm_delete(ui::Window& window, ui::Context<AppState>& cx) {
+    const auto* confirm =
+        overlays.dialog ? std::get_if<Overlay::ConfirmDelete>(&overlays.dialog->value) : nullptr;
+    const std::optional<std::size_t> named =
+        confirm ? named_document(*confirm, shared.workspace.docs) : std::nullopt;
+    if (named) {
+        delete_doc(*named, window, cx);
+        return;
+    }
+    // The document is gone: nothing else is removed in its place.
     close_overlay(window, cx);
 }
 

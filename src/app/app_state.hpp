@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "src/app/auth_screen.hpp"
 #include "src/app/editor_page.hpp"
+#include "src/app/menu_keys.hpp"
 #include "src/app/overlays.hpp"
 #include "src/app/shared_state.hpp"
 #include "src/app/state_types.hpp"
@@ -55,6 +57,21 @@ class AppState {
     void on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
                         ui::Context<AppState>& cx);
 
+    // --- the menus' keyboard (menu_keys.cpp)
+    // The rows of the menu open on this screen, in the order Up and Down go through them; none
+    // while no menu is open.
+    [[nodiscard]] std::vector<MenuEntry> menu_entries() const;
+    [[nodiscard]] std::optional<MenuEntry> highlighted_menu_entry() const;
+    // Keys that reach the open menu: Up and Down move its highlight, Enter chooses.
+    void on_menu_key(const ui::KeyDownEvent& event, ui::Window& window, ui::Context<AppState>& cx);
+    // What a row of a menu does, clicked or chosen with Enter.
+    void choose_menu_entry(MenuEntry entry, ui::Window& window, ui::Context<AppState>& cx);
+    // The toolbar's overflow button: the menu of the buttons that did not fit.
+    void toggle_toolbar_menu(ui::Context<AppState>& cx);
+    // On every frame: the keyboard stays in the shown dialog, else in the open menu; from a menu
+    // that has closed it goes back to the editor.
+    void keep_keyboard(ui::Window& window, ui::Context<AppState>& cx);
+
     // --- the form fields of every screen (app_fields.cpp)
     // The field a kind (and for code boxes, a digit index) selects.
     TextField& field(FieldKind kind, std::size_t digit = 0);
@@ -92,7 +109,9 @@ class AppState {
     void toggle_settings(ui::Window& window, ui::Context<AppState>& cx);
     // A row of the search palette or the switcher: shows that document and closes.
     void open_result(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
-    // The delete confirmation: removes document `index` and closes.
+    // The delete confirmation's button: removes the document the dialog names, and closes.
+    void confirm_delete(ui::Window& window, ui::Context<AppState>& cx);
+    // Removes document `index` and closes the dialog.
     void delete_doc(std::size_t index, ui::Window& window, ui::Context<AppState>& cx);
 
     // The benchmark driver (benchmark mode only; bench_driver.cpp).

@@ -8,6 +8,7 @@
 
 #include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/dialog_controls.hpp"
 #include "src/app/form_fields.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/env.hpp"
@@ -64,6 +65,29 @@ ui::AnyElement divider(std::string label, const theme::Theme& theme) {
                    .child(ui::text(text::to_upper(label))));
 }
 
+// The Google button's face; it only shows a notice.
+ui::AnyElement google_button(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    return ui::div()
+        .w_full()
+        .h(ui::Length(36.f))
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .gap(8)
+        .rounded(theme.radius - 2)
+        .border(1)
+        .border_color(theme.border)
+        .bg(theme.background)
+        .font_weight(500)
+        .text_size(14)
+        .text_color(theme.foreground)
+        .whitespace_nowrap()
+        .child(widgets::icon("google", 16, theme.foreground))
+        .child(ui::text(view.t("auth.google")));
+}
+
 ui::AnyElement email_step(const AuthState& auth, const std::optional<ui::FocusHandle>& focused,
                           const ViewContext& view) {
     const theme::Theme& theme = view.theme;
@@ -79,46 +103,38 @@ ui::AnyElement email_step(const AuthState& auth, const std::optional<ui::FocusHa
                    .child(widgets::label(view.t("auth.email"), theme))
                    .child(field_element(view, focused, auth.email, FieldKind::Email, 0,
                                         {view.t("auth.emailPlaceholder"), 36, 14, {}})))
-        .child(ui::div()
-                   .id("auth-submit")
-                   .w_full()
-                   .cursor_pointer()
-                   .on_click(view.cx.listener(
-                       [](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                          ui::Context<AppState>& c) { s.submit_field(FieldKind::Email, w, c); }))
-                   .child(widgets::button(view.t("auth.continue"), theme, true)))
+        .child(keyboard_control(
+            ui::div()
+                .id("auth-submit")
+                .w_full()
+                .cursor_pointer()
+                .rounded(theme.radius - 2)
+                .child(widgets::button(view.t("auth.continue"), theme, true)),
+            auth.buttons.email_continue, focused,
+            [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                s.submit_field(FieldKind::Email, w, c);
+            },
+            view))
         .child(divider(view.t("auth.or"), theme))
-        .child(ui::div()
-                   .id("auth-google")
-                   .w_full()
-                   .cursor_pointer()
-                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                                 ui::Context<AppState>& c) {
-                       s.auth.notice = "auth.googleNotice";
-                       c.notify();
-                   }))
-                   .child(ui::div()
-                              .w_full()
-                              .h(ui::Length(36.f))
-                              .flex()
-                              .flex_row()
-                              .items_center()
-                              .justify_center()
-                              .gap(8)
-                              .rounded(theme.radius - 2)
-                              .border(1)
-                              .border_color(theme.border)
-                              .bg(theme.background)
-                              .font_weight(500)
-                              .text_size(14)
-                              .text_color(theme.foreground)
-                              .whitespace_nowrap()
-                              .child(widgets::icon("google", 16, theme.foreground))
-                              .child(ui::text(view.t("auth.google")))));
+        .child(keyboard_control(
+            ui::div()
+                .id("auth-google")
+                .w_full()
+                .cursor_pointer()
+                .rounded(theme.radius - 2)
+                .child(google_button(view)),
+            auth.buttons.google, focused,
+            [](AppState& s, ui::Window&, ui::Context<AppState>& c) {
+                s.auth.notice = "auth.googleNotice";
+                c.notify();
+            },
+            view));
 }
 
 // The way back to the e-mail step, and the resend countdown.
-ui::AnyElement code_step_footer(const AuthState& auth, const ViewContext& view) {
+ui::AnyElement code_step_footer(const AuthState& auth,
+                                const std::optional<ui::FocusHandle>& focused,
+                                const ViewContext& view) {
     const std::string resend = auth.countdown > 0
                                    ? i18n::t_args(view.shared.locale, "auth.resendIn", "seconds",
                                                   morva_types::text::format("{}", auth.countdown))
@@ -130,15 +146,20 @@ ui::AnyElement code_step_footer(const AuthState& auth, const ViewContext& view) 
         .text_size(14)
         .text_color(view.theme.muted_foreground)
         .whitespace_nowrap()
-        .child(ui::div()
-                   .id("auth-back")
-                   .cursor_pointer()
-                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
-                                                 ui::Context<AppState>& c) {
-                       s.auth.code_step = false;
-                       c.notify();
-                   }))
-                   .child(ui::text(view.t("auth.changeEmail"))))
+        .child(keyboard_control(
+            ui::div()
+                .id("auth-back")
+                .cursor_pointer()
+                .rounded(4)
+                .child(ui::text(view.t("auth.changeEmail"))),
+            auth.buttons.back, focused,
+            [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                s.auth.code_step = false;
+                // The code boxes, which may have had the focus, are gone.
+                w.focus(s.auth.email.focus);
+                c.notify();
+            },
+            view))
         .child(ui::div().name("auth-resend").child(ui::text(resend)));
 }
 
@@ -157,16 +178,19 @@ ui::AnyElement code_step(const AuthState& auth, const std::optional<ui::FocusHan
         .child(step_header(view.t("auth.checkEmail"),
                            view.t("auth.codeSentTo") + " " + auth.email.text, view.theme))
         .child(std::move(boxes))
-        .child(ui::div()
-                   .id("auth-code-submit")
-                   .w_full()
-                   .cursor_pointer()
-                   .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window& w,
-                                                 ui::Context<AppState>& c) {
-                       s.submit_field(FieldKind::CodeDigit, w, c);
-                   }))
-                   .child(widgets::button(view.t("auth.continue"), view.theme, true)))
-        .child(code_step_footer(auth, view));
+        .child(keyboard_control(
+            ui::div()
+                .id("auth-code-submit")
+                .w_full()
+                .cursor_pointer()
+                .rounded(view.theme.radius - 2)
+                .child(widgets::button(view.t("auth.continue"), view.theme, true)),
+            auth.buttons.code_continue, focused,
+            [](AppState& s, ui::Window& w, ui::Context<AppState>& c) {
+                s.submit_field(FieldKind::CodeDigit, w, c);
+            },
+            view))
+        .child(code_step_footer(auth, focused, view));
 }
 
 bool is_digit(char c) {
@@ -175,7 +199,9 @@ bool is_digit(char c) {
 
 }  // namespace
 
-AuthState::AuthState(ui::App& cx) : email{{}, cx.focus_handle(), 0} {
+AuthState::AuthState(ui::App& cx)
+    : email{{}, cx.focus_handle(), 0},
+      buttons{cx.focus_handle(), cx.focus_handle(), cx.focus_handle(), cx.focus_handle()} {
     for (TextField& box : code) box = TextField{{}, cx.focus_handle(), 0};
     if (!env::present("QUILLORA_SHOTS")) {
         email.text = SAMPLE_ACCOUNT_EMAIL;
@@ -211,6 +237,15 @@ void AuthState::submit_email(ui::Window& window, ui::Context<AppState>& cx) {
     countdown = 60;
     window.focus(code[0].focus);
     tick_countdown(cx);
+}
+
+std::vector<ui::FocusHandle> AuthState::stops() const {
+    if (!code_step) return {email.focus, buttons.email_continue, buttons.google};
+    std::vector<ui::FocusHandle> stops;
+    for (const TextField& box : code) stops.push_back(box.focus);
+    stops.push_back(buttons.code_continue);
+    stops.push_back(buttons.back);
+    return stops;
 }
 
 bool AuthState::code_complete() const {

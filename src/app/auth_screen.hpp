@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/app/state_types.hpp"
 #include "ui/src/ui.hpp"
@@ -28,6 +29,12 @@ struct AuthState {
 
     TextField email;
     std::array<TextField, CODE_LENGTH> code;
+    // The buttons the keyboard reaches besides the fields: continue and Google on the e-mail
+    // step, continue and the way back on the code step.
+    struct Buttons {
+        ui::FocusHandle email_continue, google, code_continue, back;
+    };
+    Buttons buttons;
     bool code_step = false;
     // Seconds before the code may be sent again.
     std::uint32_t countdown = 0;
@@ -43,6 +50,8 @@ struct AuthState {
     // pasted code fills the boxes. Whether the key was one of them.
     bool on_code_key(std::size_t digit, const ui::KeyDownEvent& event, ui::Window& window,
                      ui::App& cx);
+    // The keyboard's stops of the step shown, in Tab order: its fields, then its buttons.
+    [[nodiscard]] std::vector<ui::FocusHandle> stops() const;
     // One decrement of `countdown` per second until it reaches 0. Starting it again while one
     // runs replaces the running one, so the count never runs faster than once a second.
     void tick_countdown(ui::Context<AppState>& cx);

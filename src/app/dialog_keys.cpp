@@ -5,20 +5,10 @@
 #include <utility>
 
 #include "src/app/app_state.hpp"
+#include "src/app/dialog_controls.hpp"
 #include "src/app/overlays.hpp"
 
 namespace quillora_desk::app {
-
-namespace {
-
-// One step round `count` places from `at`, backwards or forwards; from no place, the first step
-// lands on the first place, or on the last going back.
-std::size_t step_round(std::optional<std::size_t> at, std::size_t count, bool back) {
-    if (!at) return back ? count - 1 : 0;
-    return back ? (*at + count - 1) % count : (*at + 1) % count;
-}
-
-}  // namespace
 
 void AppState::show_overlay(Overlay shown, ui::Window& window, ui::Context<AppState>& cx) {
     overlays.dialog = std::move(shown);
@@ -77,16 +67,7 @@ void AppState::on_overlay_key(const ui::KeyDownEvent& event, ui::Window& window,
         return;
     }
     if (key != "tab") return;
-    const std::vector<ui::FocusHandle> controls = overlays.controls(shared);
-    if (controls.empty()) return;
-    const std::optional<ui::FocusHandle> focused = window.focused();
-    const auto found =
-        focused ? std::find(controls.begin(), controls.end(), *focused) : controls.end();
-    const auto at = found == controls.end()
-                        ? std::nullopt
-                        : std::optional(static_cast<std::size_t>(found - controls.begin()));
-    window.focus(controls[step_round(at, controls.size(), m.shift)]);
-    cx.notify();
+    if (focus_next_stop(overlays.controls(shared), m.shift, window)) cx.notify();
 }
 
 }  // namespace quillora_desk::app

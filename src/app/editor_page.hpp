@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,8 @@ struct ViewContext;
 struct EditorPageState {
     bool sidebar_open = true;
     bool preview_open = true;
-    // The full-window preview's flag, kept for the dialogs and Escape; the page's layout does
-    // not change with it.
+    // The full-window preview: the preview alone below the toolbar. Escape or its button again
+    // ends it.
     bool fullscreen = false;
     // The sidebar's document list, which builds only the rows in view.
     ui::ScrollHandle sidebar_scroll;
@@ -33,6 +34,34 @@ struct EditorPageState {
     text::TextCounter status_counter;
     std::uint64_t status_version = 0;
 
+    // Whether the sidebar is drawn: open, and not under the full-window preview.
+    [[nodiscard]] bool sidebar_shown() const { return sidebar_open && !fullscreen; }
+    // The toggle's choice, which stands until the window's width next crosses the point where
+    // the sidebar gives way.
+    void set_sidebar_open(bool open);
+    // On every frame, for the window's width: where the panes beside the sidebar would be
+    // narrower than MIN_PANE_WIDTH, the sidebar gives way as its toggle hides it; once they fit
+    // again, a sidebar that gave way comes back.
+    void fit_window(float width);
+    // The toolbar's row: its left edge in the window, and its width in a window that wide.
+    [[nodiscard]] float toolbar_left() const;
+    [[nodiscard]] float toolbar_width(float window_width) const {
+        return window_width - toolbar_left();
+    }
+
+    // The full-window button: the preview alone, or beside the editor again, at the same place
+    // of the document.
+    void toggle_fullscreen(ui::Context<AppState>& cx);
+    // Where the preview stood when the full window opened or closed, as a fraction of its
+    // scrollable height, kept until the preview has been laid out at its new width.
+    struct PreviewPlace {
+        float fraction = 0;
+        float width = 0;
+    };
+    std::optional<PreviewPlace> preview_place;
+    // The preview at its new width goes back to the place kept.
+    void restore_preview_place();
+
     // The editor scrolled to `fraction` of its range: the preview shows the same fraction of its
     // content, by the largest offset its scroll handle last measured.
     void follow_editor_scroll(float fraction);
@@ -43,6 +72,10 @@ struct EditorPageState {
 
   private:
     bool waiting_for_formulas_ = false;
+    // The sidebar was hidden to make room, not by the toggle.
+    bool sidebar_gave_way_ = false;
+    // Whether the panes fitted beside the sidebar at the last frame.
+    std::optional<bool> panes_fitted_;
 };
 
 ui::AnyElement render_editor_page(EditorPageState& page, const ViewContext& view);
@@ -50,7 +83,17 @@ ui::AnyElement render_editor_page(EditorPageState& page, const ViewContext& view
 // The page's parts, each in a file of its own.
 ui::AnyElement render_sidebar(const EditorPageState& page, const ViewContext& view);
 ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& view);
+// The menu of the toolbar's buttons after the first `shown` (those its row had no room for), its
+// left edge at `left` in the window, with the keyboard's highlight on row `highlighted`.
+ui::Div render_toolbar_menu(const ViewContext& view, float left, std::size_t shown,
+                            std::optional<std::size_t> highlighted);
+// What toolbar button `index` does (the formatting buttons in their order, then the image
+// button), from the menu of those the row had no room for.
+void run_toolbar_button(std::size_t index, AppState& s, ui::Window& window,
+                        ui::Context<AppState>& cx);
 ui::AnyElement render_panes(EditorPageState& page, const ViewContext& view);
+// The preview's pane with its full-window button: beside the editor, or alone in the full window.
+ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& view);
 ui::AnyElement render_status_bar(EditorPageState& page, const ViewContext& view);
 // The notices about the store (store_notices.hpp), one row each; nothing when there is none.
 std::optional<ui::AnyElement> render_store_notices(const ViewContext& view);

@@ -218,22 +218,25 @@ ui::AnyElement glow(ui::Hsla page) {
         .inset_0();
 }
 
-ui::Div language_row(const theme::Theme& theme) {
-    return ui::div()
-        .flex()
-        .flex_row()
-        .items_center()
-        .justify_between()
-        .py(ui::Length(6.f))
-        .px(ui::Length(8.f))
-        .rounded(theme.radius - 4)
-        .cursor_pointer()
-        .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); });
+ui::Div language_row(const theme::Theme& theme, bool highlighted) {
+    ui::Div row = ui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .justify_between()
+                      .py(ui::Length(6.f))
+                      .px(ui::Length(8.f))
+                      .rounded(theme.radius - 4)
+                      .cursor_pointer()
+                      .hover([bg = theme.hover_bg](ui::StyleRef s) { s.bg(bg); });
+    if (highlighted) row.bg(theme.hover_bg);
+    return row;
 }
 
 // The languages under the language button.
-ui::AnyElement language_menu(const ViewContext& view) {
+ui::Div language_menu(const ViewContext& view, std::optional<MenuEntry> highlighted) {
     const theme::Theme& theme = view.theme;
+    const bool on_language = highlighted && highlighted->kind == MenuEntry::Kind::Language;
     return add_language_rows(ui::div()
                                  .name("landing-lang-menu")
                                  .absolute()
@@ -250,12 +253,13 @@ ui::AnyElement language_menu(const ViewContext& view) {
                                  .bg(theme.popup_bg)
                                  .text_size(14)
                                  .text_color(theme.popup_text),
-                             "e5", &language_row, view);
+                             "e5", &language_row,
+                             on_language ? std::optional(highlighted->index) : std::nullopt, view);
 }
 
 }  // namespace
 
-ui::AnyElement render_landing(const ViewContext& view) {
+ui::AnyElement render_landing(const ViewContext& view, std::optional<MenuEntry> highlighted) {
     ui::Div page = ui::div()
                        .name("landing")
                        .size_full()
@@ -271,7 +275,9 @@ ui::AnyElement render_landing(const ViewContext& view) {
                                   .flex_col()
                                   .child(top_bar(view))
                                   .child(hero(view)));
-    if (view.shared.language_menu_open) page.child(language_menu(view));
+    if (view.shared.language_menu_open) {
+        page.child(holding_menu_keys(language_menu(view, highlighted), view));
+    }
     return page;
 }
 

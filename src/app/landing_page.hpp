@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "src/app/menu_keys.hpp"
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::app {
 
 struct ViewContext;
 
-ui::AnyElement render_landing(const ViewContext& view);
+// `highlighted` is the keyboard's row of the language menu, if any.
+ui::AnyElement render_landing(const ViewContext& view, std::optional<MenuEntry> highlighted);
 
 // The measures that do not depend on the state: the headline's size for a window width and the
 // shapes of the grey glow behind the page.

@@ -11,10 +11,11 @@
 namespace quillora_desk::app {
 
 ui::Div add_language_rows(ui::Div list, const std::string& id,
-                          ui::Div (*row)(const theme::Theme& theme), const ViewContext& view) {
+                          ui::Div (*row)(const theme::Theme& theme, bool highlighted),
+                          std::optional<std::size_t> highlighted, const ViewContext& view) {
     for (std::uint8_t i = 0; i < i18n::LANGUAGE_NAMES.size(); ++i) {
         ui::Div language =
-            row(view.theme)
+            row(view.theme, highlighted == i)
                 .id(id)
                 .on_click(view.cx.listener([i](AppState& s, const ui::ClickEvent&, ui::Window&,
                                                ui::Context<AppState>& c) { s.set_locale(i, c); }))

@@ -2,6 +2,8 @@
 // menu's language row open: one row per language, the one in use checked, a click choosing it.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "src/theme/theme.hpp"
@@ -11,8 +13,10 @@ namespace quillora_desk::app {
 
 struct ViewContext;
 
-// `list` with a row for each language added, each shaped by `row` and given `id`.
+// `list` with a row for each language added, each shaped by `row` and given `id`; the row of
+// language `highlighted` carries the keyboard's highlight.
 ui::Div add_language_rows(ui::Div list, const std::string& id,
-                          ui::Div (*row)(const theme::Theme& theme), const ViewContext& view);
+                          ui::Div (*row)(const theme::Theme& theme, bool highlighted),
+                          std::optional<std::size_t> highlighted, const ViewContext& view);
 
 }  // namespace quillora_desk::app

@@ -141,11 +141,12 @@ ui::Div button_row() {
     return ui::div().flex().flex_row().justify_end().gap(8);
 }
 
-ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary,
-                      bool focused) {
-    ui::Div wrapper = ui::div().id(std::move(id)).cursor_pointer().rounded(theme.radius - 2);
-    if (focused) wrapper.shadow(widgets::focus_ring(theme));
-    return std::move(wrapper).child(widgets::button(std::move(label), theme, primary));
+ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary) {
+    return ui::div()
+        .id(std::move(id))
+        .cursor_pointer()
+        .rounded(theme.radius - 2)
+        .child(widgets::button(std::move(label), theme, primary));
 }
 
 ui::Div title_and_time(ui::Div line, std::string title, std::string time,

@@ -38,8 +38,7 @@ ui::Div dialog_panel(const theme::Theme& theme, float width, float gap);
 ui::AnyElement dialog_title(std::string text);
 // The buttons at the end of a dialog, each wrapped by the caller in a clickable element.
 ui::Div button_row();
-// A clickable wrapper for one button of a button row, ringed while it has the focus.
-ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary,
-                      bool focused);
+// A clickable wrapper for one button of a button row.
+ui::Div dialog_button(std::string id, std::string label, const theme::Theme& theme, bool primary);
 
 }  // namespace quillora_desk::app::frames

@@ -9,6 +9,7 @@
 
 #include "src/app/dialog_controls.hpp"
 #include "src/app/e2ee_dialog.hpp"
+#include "src/app/menu_keys.hpp"
 #include "src/app/search_palette.hpp"
 #include "src/app/share_dialog.hpp"
 #include "src/app/state_types.hpp"
@@ -26,6 +27,8 @@ struct OverlayState {
     // The one dialog; none while absent.
     std::optional<Overlay> dialog;
     bool settings_open = false;
+    // The toolbar's menu of the buttons its row had no room for.
+    bool toolbar_menu_open = false;
     // The dialogs' own states; the delete confirmation and the lightbox carry theirs in `dialog`.
     SearchPaletteState search;
     SwitcherState switcher;
@@ -40,6 +43,11 @@ struct OverlayState {
     void keep_focus(ui::Window& window, const SharedState& shared) const;
 };
 
-ui::AnyElement render_overlays(OverlayState& overlays, const ViewContext& view);
+struct EditorPageState;
+
+// The menus over the page, where the page's layout puts them, with the keyboard's highlight on
+// `highlighted`, and the dialog over them.
+ui::AnyElement render_overlays(OverlayState& overlays, const EditorPageState& page,
+                               std::optional<MenuEntry> highlighted, const ViewContext& view);
 
 }  // namespace quillora_desk::app

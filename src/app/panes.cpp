@@ -9,6 +9,7 @@
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/editor_page.hpp"
+#include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/preview/formula_cache.hpp"
@@ -23,6 +24,8 @@ namespace {
 
 // The toolbar and the status bar take this much of the window's height from the preview.
 constexpr float PREVIEW_CHROME_HEIGHT = 70;
+// In the full-window preview, only the toolbar does.
+constexpr float FULL_WINDOW_CHROME_HEIGHT = 41;
 
 // An empty canvas painted after a pane's content, its last child, in every frame: the pane is
 // painted then, however little of it changed (the editor paints only the lines that did).
@@ -36,8 +39,9 @@ ui::AnyElement painted_probe(PaintSite site) {
         .size(ui::Length(0.f));
 }
 
-// Shown while hovered: the button that opens the full-window preview.
-ui::AnyElement full_window_button(const ViewContext& view) {
+// The full-window button: beside the editor, shown while hovered, it opens the full-window
+// preview; there, always shown, it closes it.
+ui::Div full_window_button(const EditorPageState& page, const ViewContext& view) {
     const theme::Theme& theme = view.theme;
     const bool hovered = view.shared.hovered == "preview-full";
     ui::Div full = ui::div()
@@ -52,15 +56,41 @@ ui::AnyElement full_window_button(const ViewContext& view) {
                        .on_hover(hover_handler(view.cx.weak_entity(), "preview-full"))
                        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&,
                                                      ui::Window&, ui::Context<AppState>& c) {
-                           s.page.fullscreen = true;
-                           c.notify();
+                           // The button moves away from under the pointer, its look with it.
+                           s.shared.hovered.reset();
+                           s.page.toggle_fullscreen(c);
                        }));
-    if (hovered) full.child(widgets::icon("maximize-2", 14, theme.muted_foreground));
+    if (page.fullscreen) {
+        full.child(widgets::icon("minimize-2", 14, theme.muted_foreground));
+    } else if (hovered) {
+        full.child(widgets::icon("maximize-2", 14, theme.muted_foreground));
+    }
     return full;
 }
 
-ui::AnyElement preview_pane(EditorPageState& page, const ViewContext& view) {
-    ui::AnyElement full = full_window_button(view);
+// Where the full-window button floats: 8 px left of the divider and 8 px below the top, over
+// the editor pane, in the window's top layer; in the full window, 8 px inside the preview's
+// top right corner.
+ui::AnyElement full_window_layer(const EditorPageState& page, const ViewContext& view) {
+    ui::Div full = full_window_button(page, view);
+    if (page.fullscreen) {
+        return ui::div()
+            .absolute()
+            .top(ui::Length(8.f))
+            .right(ui::Length(8.f))
+            .child(std::move(full));
+    }
+    return ui::div()
+        .absolute()
+        .top(ui::Length(0.f))
+        .left(ui::Length(0.f))
+        .child(ui::anchored().anchor(ui::Corner::TopRight).offset({-8, 8}).child(std::move(full)));
+}
+
+}  // namespace
+
+ui::AnyElement render_preview_pane(EditorPageState& page, const ViewContext& view) {
+    page.restore_preview_place();
     auto open_image = std::make_shared<
         const std::function<void(const std::string&, const std::string&, ui::Window&, ui::App&)>>(
         [weak = view.cx.weak_entity()](const std::string& src, const std::string& alt,
@@ -72,37 +102,27 @@ ui::AnyElement preview_pane(EditorPageState& page, const ViewContext& view) {
     markdown::SharedBlocks blocks = page.blocks.current(view.shared.workspace.editor, view.cx);
     ui::AnyElement preview = preview::render_blocks(
         std::move(blocks), view.theme, view.window.text_system(), std::move(open_image),
-        page.preview_scroll, view.shared.viewport.height - PREVIEW_CHROME_HEIGHT,
+        page.preview_scroll,
+        view.shared.viewport.height -
+            (page.fullscreen ? FULL_WINDOW_CHROME_HEIGHT : PREVIEW_CHROME_HEIGHT),
         page.blocks.edit());
     if (preview::FormulaCache::shared().typesetting()) page.wait_for_formulas(view.cx);
     // What the next scroll step will show is made ready between frames.
     preview::look_ahead_after_frame(view.cx);
 
-    ui::Div pane = ui::div()
-                       .name("preview-pane")
-                       .relative()
-                       .flex_1()
-                       .min_w(ui::Length(0.f))
-                       .overflow_hidden()
-                       // The full-window button floats over the editor pane, 8 px left of the
-                       // divider and 8 px below the top, in the window's top layer.
-                       .child(ui::div()
-                                  .absolute()
-                                  .top(ui::Length(0.f))
-                                  .left(ui::Length(0.f))
-                                  .child(ui::anchored()
-                                             .anchor(ui::Corner::TopRight)
-                                             .offset({-8, 8})
-                                             .child(std::move(full))))
-                       .child(std::move(preview));
+    ui::Div pane =
+        ui::div().name("preview-pane").relative().flex_1().min_w(ui::Length(0.f)).overflow_hidden();
+    // Beside the editor the button's layer comes first and floats in the window's top layer; in
+    // the full window it is painted over the preview.
+    if (!page.fullscreen) pane.child(full_window_layer(page, view));
+    pane.child(std::move(preview));
+    if (page.fullscreen) pane.child(full_window_layer(page, view));
     // The preview-scroll benchmark takes its latencies once the preview is painted.
     const BenchState* bench = view.cx.try_global<BenchState>();
     if (bench && bench->kind == BenchKind::PreviewScroll)
         pane.child(painted_probe(PaintSite::Preview));
     return pane;
 }
-
-}  // namespace
 
 ui::AnyElement render_panes(EditorPageState& page, const ViewContext& view) {
     ui::Div panes =
@@ -117,8 +137,12 @@ ui::AnyElement render_panes(EditorPageState& page, const ViewContext& view) {
     if (view.cx.try_global<BenchState>()) editor.child(painted_probe(PaintSite::Editor));
     panes.child(std::move(editor));
     if (page.preview_open) {
-        panes.child(ui::div().w(ui::Length(1.f)).h_full().flex_shrink_0().bg(view.theme.border));
-        panes.child(preview_pane(page, view));
+        panes.child(ui::div()
+                        .w(ui::Length(PANE_DIVIDER_WIDTH))
+                        .h_full()
+                        .flex_shrink_0()
+                        .bg(view.theme.border));
+        panes.child(render_preview_pane(page, view));
     }
     return panes;
 }

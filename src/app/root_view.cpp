@@ -6,6 +6,7 @@
 #include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
+#include "src/app/dialog_controls.hpp"
 #include "src/app/landing_page.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/trace.hpp"
@@ -64,18 +65,19 @@ ui::AnyElement AppState::render(ui::Window& window, ui::Context<AppState>& cx) {
             .on_key_down(
                 cx.listener([](AppState& state, const ui::KeyDownEvent& event, ui::Window& w,
                                ui::Context<AppState>& c) { state.on_key_down(event, w, c); }));
-    // Keys typed while a dialog is shown go to it, never to the page behind it.
-    if (route == Route::Editor) overlays.keep_focus(window, shared);
+    keep_keyboard(window, cx);
     root.child(render_route(view));
     // The menus and dialogs of the editor page are drawn over it and nowhere else.
-    if (route == Route::Editor) root.child(render_overlays(overlays, view));
+    if (route == Route::Editor) {
+        root.child(render_overlays(overlays, page, highlighted_menu_entry(), view));
+    }
     return root;
 }
 
 ui::AnyElement AppState::render_route(const ViewContext& view) {
     switch (route) {
         case Route::Landing:
-            return render_landing(view);
+            return render_landing(view, highlighted_menu_entry());
         case Route::Auth:
             return render_auth(auth, view);
         case Route::Editor:
@@ -104,7 +106,11 @@ bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& wind
     }
     if (m.alt && one_character) {
         if (key != "n") return false;
-        shared.workspace.create_doc(window, cx);
+        // Taken either way: a new document would go in behind a dialog or a menu (and move the
+        // document a delete confirmation names), or behind a screen that shows none.
+        if (route == Route::Editor && !overlays.dialog && menu_entries().empty()) {
+            shared.workspace.create_doc(window, cx);
+        }
         return true;
     }
     // Alt+Tab is the switcher's key even when there is nothing to switch to.
@@ -121,11 +127,18 @@ bool AppState::on_window_binding(const ui::KeyDownEvent& event, ui::Window& wind
 // Runs after the focused element's own key handlers; never stops a key.
 void AppState::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
                            ui::Context<AppState>& cx) {
+    const ui::Modifiers& m = event.keystroke.modifiers;
+    // Tab and Shift+Tab go round the sign-in step's fields and buttons, as in the dialogs.
+    if (route == Route::Auth && event.keystroke.key == "tab" && !m.alt && !m.secondary()) {
+        if (focus_next_stop(auth.stops(), m.shift, window)) cx.notify();
+        return;
+    }
     if (event.keystroke.key == "escape") {
         close_overlay(window, cx);
         shared.language_menu_open = false;
         overlays.settings_open = false;
-        page.fullscreen = false;
+        overlays.toolbar_menu_open = false;
+        if (page.fullscreen) page.toggle_fullscreen(cx);
         cx.notify();
     }
 }

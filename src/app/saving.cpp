@@ -1,6 +1,7 @@
 // Saving the documents: every write is serialised and written on the save thread, one at a time.
 // The changes made while one runs wait for it, and the next write takes the documents as they
-// are by then, so that a burst of keystrokes costs one or two writes. The UI thread only hands
+// are by then, so that a burst of keystrokes costs one or two writes. After a large write the
+// changes rest a while before the next, unless the typing pauses. The UI thread only hands
 // the documents over, sharing their texts rather than copying them, and does so at once: the
 // save thread has then let go of them long before the next keystroke, which would otherwise
 // have to copy the text it edits.
@@ -24,6 +25,8 @@ void Workspace::record_save(bool ok) {
 
 void Workspace::persist(ui::Context<AppState>& cx) {
     pending_save_.changed = true;
+    ++pending_save_.changes;
+    if (pending_save_.resting) end_rest_at_pause(cx);
     start_write(cx);
 }
 
@@ -88,14 +91,31 @@ void Workspace::rest_after_last_write(ui::Context<AppState>& cx) {
         return;
     }
     pending_save_.resting = true;
-    cx.spawn([rest](ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+    cx.spawn([rest, number = ++pending_save_.rest](ui::WeakEntity<AppState> weak,
+                                                   ui::App app) -> ui::Task {
           co_await app.timer(rest);
-          weak.update(app, [](AppState& state, ui::Context<AppState>& scx) {
-              Workspace& workspace = state.shared.workspace;
-              workspace.pending_save_.resting = false;
-              workspace.start_write(scx);
+          weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+              state.shared.workspace.end_rest(number, std::nullopt, scx);
           });
       }).detach();
+}
+
+void Workspace::end_rest_at_pause(ui::Context<AppState>& cx) {
+    cx.spawn([rest = pending_save_.rest, changes = pending_save_.changes](
+                 ui::WeakEntity<AppState> weak, ui::App app) -> ui::Task {
+          co_await app.timer(TYPING_PAUSE);
+          weak.update(app, [&](AppState& state, ui::Context<AppState>& scx) {
+              state.shared.workspace.end_rest(rest, changes, scx);
+          });
+      }).detach();
+}
+
+void Workspace::end_rest(std::uint64_t rest, std::optional<std::uint64_t> changes,
+                         ui::Context<AppState>& cx) {
+    if (!pending_save_.resting || pending_save_.rest != rest) return;
+    if (changes && *changes != pending_save_.changes) return;
+    pending_save_.resting = false;
+    start_write(cx);
 }
 
 void Workspace::finish_writes() {

@@ -6,7 +6,7 @@
 namespace quillora_desk::app {
 
 SharedState::SharedState(ui::Context<AppState>& cx, bool dark_theme, std::uint8_t locale_index)
-    : workspace(cx), dark(dark_theme), locale(locale_index) {}
+    : workspace(cx), dark(dark_theme), locale(locale_index), menu_keys{cx.focus_handle(), {}} {}
 
 std::string SharedState::t(std::string_view key) const {
     return std::string(i18n::t(locale, key));

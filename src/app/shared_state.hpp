@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/app/menu_keys.hpp"
 #include "src/app/workspace.hpp"
 #include "src/theme/theme.hpp"
 #include "ui/src/ui.hpp"
@@ -32,6 +33,8 @@ struct SharedState {
     // The language list: the landing page's menu and the settings menu's submenu are open or
     // closed together.
     bool language_menu_open = false;
+    // The keyboard in whichever menu is open (menu_keys.hpp).
+    MenuKeys menu_keys;
 
     // --- the account: its handle, and its encryption, switched on by the encryption dialog with
     // a passphrase that was confirmed (the status bar shows it)

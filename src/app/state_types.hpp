@@ -48,8 +48,12 @@ struct Overlay {
     struct Switcher {};
     struct Share {};
     struct E2ee {};
+    // The document to delete, by its position when the dialog opened and its id: the dialog
+    // names, and deletes, that document wherever it stands by then. Without an id, the one at
+    // the position.
     struct ConfirmDelete {
         std::size_t index = 0;
+        std::string id;
     };
     struct Lightbox {
         std::string src;

@@ -14,9 +14,9 @@ namespace {
 
 ui::AnyElement notice_row(StoreNotice which, std::string text, const ViewContext& view) {
     static constexpr const char* NAMES[] = {"store-notice", "save-failure-notice",
-                                            "recovery-notice"};
+                                            "recovery-notice", "merged-notice"};
     static constexpr const char* CLOSE_IDS[] = {"notice-close", "save-failure-close",
-                                                "recovery-close"};
+                                                "recovery-close", "merged-close"};
     const auto index = static_cast<std::size_t>(which);
     const theme::Theme& theme = view.theme;
     return ui::div()
@@ -64,6 +64,9 @@ std::optional<ui::AnyElement> render_store_notices(const ViewContext& view) {
     }
     if (!notices.recovery_copies.empty()) {
         column.child(notice_row(StoreNotice::Recovery, notices.recovery_text(locale), view));
+    }
+    if (!notices.merged_copies.empty()) {
+        column.child(notice_row(StoreNotice::Merged, notices.merged_text(locale), view));
     }
     if (notices.moved_store) {
         column.child(notice_row(StoreNotice::Moved, notices.moved_text(locale), view));

@@ -5,10 +5,16 @@
 namespace quillora_desk::app {
 
 StoreNotices::StoreNotices(const docs::DocStore& store)
-    : moved_store(store.backup_path()),
-      moved_store_at_start(true),
+    : moved_store_at_start(true),
       recovery_copies(store.earlier_recoveries()),
-      noticed_backup_(store.backup_path()) {}
+      merged_copies(store.merged_recoveries()),
+      noticed_backup_(store.backup_path()) {
+    if (const std::optional<docs::StoreDamage>& damage = store.damage()) {
+        moved_store = damage->original;
+        documents_read = damage->documents_read;
+        moved_link_target = damage->link_target;
+    }
+}
 
 void StoreNotices::take(const docs::DocStore& store) {
     const std::optional<std::filesystem::path>& backup = store.backup_path();
@@ -16,6 +22,7 @@ void StoreNotices::take(const docs::DocStore& store) {
         noticed_backup_ = backup;
         moved_store = backup;
         moved_store_at_start = false;
+        moved_link_target = store.moved_link_target();
         ++changes_;
     }
     const std::optional<docs::SaveFailure>& failure = store.save_failure();
@@ -31,10 +38,6 @@ void StoreNotices::take(const docs::DocStore& store) {
     }
 }
 
-void StoreNotices::end_start_up_notice() {
-    if (moved_store_at_start) moved_store.reset();
-}
-
 void StoreNotices::dismiss(StoreNotice which) {
     switch (which) {
         case StoreNotice::Moved:
@@ -46,15 +49,28 @@ void StoreNotices::dismiss(StoreNotice which) {
         case StoreNotice::Recovery:
             recovery_copies.clear();
             break;
+        case StoreNotice::Merged:
+            merged_copies.clear();
+            break;
     }
 }
 
 std::string StoreNotices::moved_text(std::uint8_t locale) const {
-    // A file moved at start-up could not be read; one moved at the first save was read with
-    // its ill-formed bytes replaced.
-    return i18n::t_args(locale,
-                        moved_store_at_start ? "editor.storeMovedAside" : "editor.storeRepaired",
-                        "path", moved_store ? moved_store->string() : std::string());
+    const std::string path = moved_store ? moved_store->string() : std::string();
+    const std::string count = std::to_string(documents_read);
+    // A file moved at start-up was damaged or could not be read; one moved at the first save
+    // was read whole, with its ill-formed bytes replaced.
+    if (moved_link_target) {
+        const std::string target = moved_link_target->string();
+        const char* key = !moved_store_at_start ? "editor.storeLinkRepaired"
+                          : documents_read == 0 ? "editor.storeLinkMovedAside"
+                                                : "editor.storeLinkSalvaged";
+        return i18n::t_args(locale, key, {{"target", target}, {"count", count}, {"path", path}});
+    }
+    const char* key = !moved_store_at_start ? "editor.storeRepaired"
+                      : documents_read == 0 ? "editor.storeMovedAside"
+                                            : "editor.storeSalvaged";
+    return i18n::t_args(locale, key, {{"count", count}, {"path", path}});
 }
 
 std::string StoreNotices::save_failure_text(std::uint8_t locale) const {
@@ -70,13 +86,21 @@ std::string StoreNotices::save_failure_text(std::uint8_t locale) const {
                          {"path", save_failure->recovery->string()}});
 }
 
-std::string StoreNotices::recovery_text(std::uint8_t locale) const {
-    std::string paths;
-    for (const std::filesystem::path& copy : recovery_copies) {
-        if (!paths.empty()) paths += ", ";
-        paths += copy.string();
+static std::string listed(const std::vector<std::filesystem::path>& paths) {
+    std::string out;
+    for (const std::filesystem::path& path : paths) {
+        if (!out.empty()) out += ", ";
+        out += path.string();
     }
-    return i18n::t_args(locale, "editor.recoveryCopies", "paths", paths);
+    return out;
+}
+
+std::string StoreNotices::recovery_text(std::uint8_t locale) const {
+    return i18n::t_args(locale, "editor.recoveryCopies", "paths", listed(recovery_copies));
+}
+
+std::string StoreNotices::merged_text(std::uint8_t locale) const {
+    return i18n::t_args(locale, "editor.recoveryMerged", "paths", listed(merged_copies));
 }
 
 }  // namespace quillora_desk::app

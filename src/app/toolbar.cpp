@@ -8,6 +8,8 @@
 #include "src/app/display_helpers.hpp"
 #include "src/app/editor_page.hpp"
 #include "src/app/format_action.hpp"
+#include "src/app/menu_keys.hpp"
+#include "src/app/settings_menu.hpp"
 #include "src/app/toolbar_layout.hpp"
 #include "src/app/view_context.hpp"
 #include "src/theme/theme.hpp"
@@ -48,25 +50,32 @@ const std::array<FormatButton, 9> FORMAT_BUTTONS = {{
 
 static_assert(TOOLBAR_YIELDING_BUTTONS == FORMAT_BUTTONS.size() + 1);
 
-constexpr float TOOL_SIZE = 32;
+constexpr float TOOL_SIZE = TOOL_BUTTON_SIZE;
 constexpr float TOOL_GAP = 2;
 constexpr float ROW_PADDING_X = 8;
 constexpr float DIVIDER_WIDTH = 1;
 constexpr float DIVIDER_MARGIN = 4;
-// The sidebar toggle, the preview toggle, share and settings.
-constexpr std::size_t STAYING_BUTTONS = 4;
+// The preview toggle, share and settings, after the spacer.
+constexpr std::size_t TRAILING_BUTTONS = 3;
 
-// The width the row's content takes with the first `shown` yielding buttons: the buttons that
-// stay, the spacer, a divider before the formatting buttons and another before the image button,
-// and the gaps between all of them.
-float toolbar_width(std::size_t shown) {
-    const std::size_t formatting = std::min<std::size_t>(shown, FORMAT_BUTTONS.size());
+// The width of the row's content from the sidebar toggle to the last of the first `shown`
+// yielding buttons: the toggle, a divider before the formatting buttons (or the overflow button,
+// when none of them shows) and another before the image button, and the gaps between them.
+float leading_width(std::size_t shown) {
     const bool image = shown > FORMAT_BUTTONS.size();
-    const std::size_t dividers = (formatting > 0 ? 1 : 0) + (image ? 1 : 0);
-    const std::size_t children = STAYING_BUTTONS + 1 + dividers + shown;
-    return 2 * ROW_PADDING_X + static_cast<float>(STAYING_BUTTONS + shown) * TOOL_SIZE +
+    const std::size_t dividers = image ? 2 : 1;
+    const std::size_t children = 1 + dividers + shown;
+    return static_cast<float>(1 + shown) * TOOL_SIZE +
            static_cast<float>(dividers) * (DIVIDER_WIDTH + 2 * DIVIDER_MARGIN) +
            static_cast<float>(children - 1) * TOOL_GAP;
+}
+
+// The width the row's content takes with the first `shown` yielding buttons: those, the overflow
+// button when any gave way, the spacer and the buttons that stay, and the gaps between them.
+float toolbar_width(std::size_t shown) {
+    const float overflow = shown < TOOLBAR_YIELDING_BUTTONS ? TOOL_GAP + TOOL_SIZE : 0;
+    return 2 * ROW_PADDING_X + leading_width(shown) + overflow +
+           static_cast<float>(TRAILING_BUTTONS) * (TOOL_SIZE + TOOL_GAP) + TOOL_GAP;
 }
 
 // The square box every tool button shares; `hovered` adds its highlight.
@@ -121,6 +130,11 @@ std::size_t toolbar_buttons_shown(float width) {
     std::size_t shown = TOOLBAR_YIELDING_BUTTONS;
     while (shown > 0 && toolbar_width(shown) > width) --shown;
     return shown;
+}
+
+ToolbarFit toolbar_fit(float width) {
+    const std::size_t shown = toolbar_buttons_shown(width);
+    return {shown, ROW_PADDING_X + leading_width(shown) + TOOL_GAP};
 }
 
 ui::AnyElement tool_button(const ViewContext& view, std::string hover_name, std::string icon,
@@ -190,13 +204,19 @@ ui::AnyElement format_button(const FormatButton& button, const ViewContext& view
     return box;
 }
 
+// Out of the full-window preview, the toggles show what they name: the sidebar comes back, and
+// the preview goes with the full window.
 void toggle_sidebar(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
-    s.page.sidebar_open = !s.page.sidebar_open;
+    EditorPageState& page = s.page;
+    page.set_sidebar_open(page.fullscreen || !page.sidebar_open);
+    page.fullscreen = false;
     cx.notify();
 }
 
 void toggle_preview(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
-    s.page.preview_open = !s.page.preview_open;
+    EditorPageState& page = s.page;
+    page.preview_open = !page.fullscreen && !page.preview_open;
+    page.fullscreen = false;
     cx.notify();
 }
 
@@ -207,9 +227,25 @@ void on_image_button(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
     cx.notify();
 }
 
-// The formatting buttons that the row's width leaves room for, and the image button after them.
+// Three dots: the formatting buttons that did not fit are in the menu it opens.
+ui::AnyElement overflow_button(const ViewContext& view) {
+    const theme::Theme& theme = view.theme;
+    const bool open = view.shared.hovered == "tb-more";
+    ui::Div dots = ui::div().flex().flex_row().gap(3);
+    for (int i = 0; i < 3; ++i) {
+        dots.child(ui::div().size(ui::Length(3.f)).rounded(1.5f).bg(theme.foreground));
+    }
+    return tool_box("toolbar-more", "tb-more", theme, open)
+        .on_hover(hover_handler(view.cx.weak_entity(), "tb-more"))
+        .on_click(view.cx.listener([](AppState& s, const ui::ClickEvent&, ui::Window&,
+                                      ui::Context<AppState>& c) { s.toggle_toolbar_menu(c); }))
+        .child(std::move(dots));
+}
+
+// The formatting buttons that the row's width leaves room for, and the image button after them;
+// the overflow button after them when some did not fit.
 void add_yielding_buttons(ui::Div& row, std::size_t shown, const ViewContext& view) {
-    if (shown > 0) row.child(divider(view.theme));
+    row.child(divider(view.theme));
     for (std::size_t i = 0; i < std::min(shown, FORMAT_BUTTONS.size()); ++i) {
         row.child(format_button(FORMAT_BUTTONS[i], view));
     }
@@ -218,14 +254,52 @@ void add_yielding_buttons(ui::Div& row, std::size_t shown, const ViewContext& vi
         row.child(tool_button(view, "tb-image", "image", view.t("toolbar.insertImage"),
                               &on_image_button));
     }
+    if (shown < TOOLBAR_YIELDING_BUTTONS) row.child(overflow_button(view));
+}
+
+// The icon and the label of yielding button `index`.
+std::pair<std::string_view, std::string_view> yielding_button_look(std::size_t index) {
+    if (index < FORMAT_BUTTONS.size()) {
+        return {FORMAT_BUTTONS[index].icon, FORMAT_BUTTONS[index].tooltip_key};
+    }
+    return {"image", "toolbar.insertImage"};
 }
 
 }  // namespace
 
+void run_toolbar_button(std::size_t index, AppState& s, ui::Window& window,
+                        ui::Context<AppState>& cx) {
+    if (index >= FORMAT_BUTTONS.size()) {
+        on_image_button(s, window, cx);
+        return;
+    }
+    const FormatAction action = FORMAT_BUTTONS[index].action();
+    s.shared.workspace.editor.update(cx, [&](EditorView& view, ui::Context<EditorView>& ecx) {
+        apply_format(view, action, window, ecx);
+    });
+}
+
+ui::Div render_toolbar_menu(const ViewContext& view, float left, std::size_t shown,
+                            std::optional<std::size_t> highlighted) {
+    const theme::Theme& theme = view.theme;
+    ui::Div panel = toolbar_menu_panel(theme).name("toolbar-menu").left(ui::Length(left));
+    for (std::size_t i = shown; i < TOOLBAR_YIELDING_BUTTONS; ++i) {
+        const auto [icon, label] = yielding_button_look(i);
+        panel.child(menu_row(theme, highlighted == i - shown)
+                        .id("toolbar-menu-row")
+                        .on_click(view.cx.listener([i](AppState& s, const ui::ClickEvent&,
+                                                       ui::Window& w, ui::Context<AppState>& c) {
+                            s.choose_menu_entry({MenuEntry::Kind::ToolbarButton, i}, w, c);
+                        }))
+                        .child(widgets::icon(std::string(icon), 16, theme.popup_text))
+                        .child(ui::text(view.t(label))));
+    }
+    return panel;
+}
+
 ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& view) {
     const theme::Theme& theme = view.theme;
-    const std::size_t shown =
-        toolbar_buttons_shown(view.shared.viewport.width - (page.sidebar_open ? SIDEBAR_WIDTH : 0));
+    const std::size_t shown = toolbar_fit(page.toolbar_width(view.shared.viewport.width)).shown;
 
     // Clipped, so that nothing crosses the window's edge even in a window too narrow for it.
     ui::Div row = ui::div()
@@ -239,8 +313,11 @@ ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& vi
                       .border_color(theme.border)
                       .py(ui::Length(4.f))
                       .px(ui::Length(ROW_PADDING_X));
-    row.child(tool_button(view, "tb-sidebar", page.sidebar_open ? "panel-left-close" : "panel-left",
-                          view.t(page.sidebar_open ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
+    // The toggles name what the page shows: neither the sidebar nor the editor in the full-window
+    // preview.
+    const bool sidebar = page.sidebar_shown();
+    row.child(tool_button(view, "tb-sidebar", sidebar ? "panel-left-close" : "panel-left",
+                          view.t(sidebar ? "toolbar.hideSidebar" : "toolbar.showSidebar"),
                           &toggle_sidebar));
     add_yielding_buttons(row, shown, view);
     row.child(ui::div().flex_1());

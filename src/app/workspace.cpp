@@ -35,15 +35,8 @@ Workspace::Workspace(ui::Context<AppState>& cx)
     const std::string first = docs.front().content;
     editor = cx.new_entity<EditorView>(
         [&](ui::Context<EditorView>& ecx) { return EditorView(first, ecx); });
-}
-
-std::string title_from_text(std::string_view text) {
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (line.size() != text.size() && line.ends_with('\r')) line.remove_suffix(1);
-    line = text::trim(line);
-    while (line.starts_with('#')) line.remove_prefix(1);
-    line = text::trim(line);
-    return line.empty() ? std::string("Untitled") : std::string(line);
+    // What was merged of earlier sessions' copies is saved at once, which removes them.
+    if (!store.merged_recoveries().empty()) persist(cx);
 }
 
 // Brings a document's text up to date with one of the editor's changes: only the changed bytes
@@ -72,7 +65,6 @@ void Workspace::on_text_changed(const EditorEvent::Changed& changed, ui::Context
         doc.title = title_from_text(doc.content);
     }
     doc.updated_at = wall_clock_ms();
-    notices.end_start_up_notice();
     sync = SyncStatus::Syncing;
     persist(cx);
     schedule_synced(cx);

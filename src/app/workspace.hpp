@@ -18,6 +18,7 @@
 #include "src/base/job_thread.hpp"
 #include "src/docs/doc.hpp"
 #include "src/docs/doc_store.hpp"
+#include "src/docs/doc_title.hpp"
 #include "src/editor_view/editor_view.hpp"
 #include "ui/src/ui.hpp"
 
@@ -25,9 +26,7 @@ namespace quillora_desk::app {
 
 class AppState;
 
-// The title a text gives: its first line without surrounding white space and leading "#", or
-// "Untitled".
-std::string title_from_text(std::string_view text);
+using docs::title_from_text;
 
 class Workspace {
   public:
@@ -77,6 +76,9 @@ class Workspace {
     // of up to a mebibyte, then in proportion to the size, so that writing takes only a small
     // share of the machine while typing.
     static std::chrono::milliseconds rest_after_write(std::size_t bytes);
+    // A pause in typing this long ends the rest: what waits is written then, so that the last
+    // keystroke reaches the disk soon after it, however large the store.
+    static constexpr std::chrono::milliseconds TYPING_PAUSE{150};
     // A change is waiting for its write.
     bool save_pending() const { return pending_save_.changed; }
     // A write was handed to the save thread and its outcome not yet taken. The workspace looks
@@ -110,10 +112,18 @@ class Workspace {
     bool poll_write(std::uint64_t generation, ui::Context<AppState>& cx);
     // The rest after the latest write; the changes made until its end are written then.
     void rest_after_last_write(ui::Context<AppState>& cx);
+    // Ends the rest TYPING_PAUSE from now unless another change comes first.
+    void end_rest_at_pause(ui::Context<AppState>& cx);
+    // Ends rest number `rest` if it still lasts and, with `changes`, nothing changed since the
+    // count of changes was that; then writes what waits.
+    void end_rest(std::uint64_t rest, std::optional<std::uint64_t> changes,
+                  ui::Context<AppState>& cx);
 
     struct PendingSave {
-        bool changed = false;  // the documents changed since the last write began
-        bool resting = false;  // a large write was made; changes wait for the rest to end
+        bool changed = false;       // the documents changed since the last write began
+        bool resting = false;       // a large write was made; changes wait for the rest to end
+        std::uint64_t changes = 0;  // changes so far
+        std::uint64_t rest = 0;     // rests begun so far
     };
     PendingSave pending_save_;
     // The thread that writes the documents, the write running there, which hands the prepared

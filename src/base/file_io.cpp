@@ -45,11 +45,21 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     return out;
 }
 
+// Creates `folder` and its missing ancestors, each closed to everyone else: they hold what the
+// user writes. Folders that exist keep their modes.
+static void make_private_folders(const fs::path& folder) {
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error)) return;
+    const fs::path parent = folder.parent_path();
+    if (parent != folder) make_private_folders(parent);
+    ::mkdir(folder.c_str(), 0700);
+}
+
 bool ensure_parent_folder(const fs::path& path) {
     const fs::path parent = path.parent_path();
     if (parent.empty()) return true;
+    make_private_folders(parent);
     std::error_code error;
-    fs::create_directories(parent, error);
     return fs::is_directory(parent, error);
 }
 
@@ -115,8 +125,11 @@ static WriteResult write_through_temporary(const fs::path& target,
     static std::atomic<unsigned> counter{0};
     const fs::path temp = fs::path(target).concat(morva_types::text::format(
         "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return system_error(errno);
+    // The file replaced keeps its mode, whatever the user set it to; a new one is private.
+    struct stat replaced {};
+    if (replace && ::stat(target.c_str(), &replaced) == 0) ::fchmod(fd, replaced.st_mode & 07777);
     int error = 0;
     if (!write_all(fd, parts) || ::fdatasync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -212,11 +225,7 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
     return true;
 }
 
-std::expected<fs::path, std::error_code> move_aside(const fs::path& link_or_file,
-                                                    std::uint64_t stamp) {
-    const std::optional<fs::path> resolved = resolve_links(link_or_file);
-    if (!resolved) return system_error(ELOOP);
-    const fs::path& path = *resolved;
+std::expected<fs::path, std::error_code> move_aside(const fs::path& path, std::uint64_t stamp) {
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         fs::path target = path;
         target += attempt == 1 ? morva_types::text::format(".broken-{}", stamp)

@@ -18,8 +18,9 @@ using WriteResult = std::expected<void, std::error_code>;
 // The whole file, or nothing when it cannot be opened or read (a folder reads nothing).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
-// Creates the parent folder of `path` and its missing ancestors (mode 0777 before the umask).
-// A path without a parent needs nothing. Returns false when the folder is not there afterwards.
+// Creates the parent folder of `path` and its missing ancestors, mode 0700 (folders that exist
+// keep theirs). A path without a parent needs nothing. Returns false when the folder is not
+// there afterwards.
 bool ensure_parent_folder(const std::filesystem::path& path);
 
 // The file `path` stands for once symbolic links are followed: `path` itself when it is no
@@ -30,7 +31,8 @@ std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& 
 // Writes `content` to a new temporary file "<name>.tmp-<pid>-<n>" beside the file `path` stands
 // for, flushes it to disk and renames it over that file, so that a crash leaves either the old or
 // the new file, never a truncated one. A symbolic link is written through: the link stays and
-// its target receives the content.
+// its target receives the content. The temporary file has the mode of the file it replaces, or
+// 0600 when there is none, from its creation on.
 WriteResult write_file_atomically(const std::filesystem::path& path, std::string_view content);
 // The same for a content given in consecutive parts, written without joining them first.
 WriteResult write_file_atomically(const std::filesystem::path& path,
@@ -46,7 +48,7 @@ WriteResult write_new_file_atomically(const std::filesystem::path& path,
 // before they return. Returns how many were removed.
 std::size_t remove_stale_temporaries(const std::filesystem::path& path);
 
-// Renames the file `path` stands for (the target of a symbolic link, not the link) to a name
+// Renames `path` itself (a symbolic link, not its target, which is left as it is) to a name
 // beside it that did not exist before: "<name>.broken-<stamp>" and, if that is taken, "-2",
 // "-3" and so on. Never replaces an existing file.
 // Returns the new path, or the error of the rename.

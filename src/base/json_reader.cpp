@@ -6,6 +6,18 @@ namespace quillora_desk {
 
 namespace utf8 = morva_types::utf8;
 
+// A control character that has no escape of its own, in lower-case hex: what a minimal writer
+// writes as "\uXXXX".
+static bool is_minimal_unicode_escape(std::string_view digits, std::uint32_t unit) {
+    if (unit >= 0x20 || unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' ||
+        unit == '\t')
+        return false;
+    for (const char c : digits) {
+        if (c >= 'A' && c <= 'F') return false;
+    }
+    return true;
+}
+
 void JsonReader::skip_space() {
     while (pos_ < text_.size()) {
         const char c = text_[pos_];
@@ -75,6 +87,7 @@ bool JsonReader::read_escape(std::string& out) {
             out.push_back('\\');
             return true;
         case '/':
+            last_string_minimal_ = false;
             out.push_back('/');
             return true;
         case 'b':
@@ -104,6 +117,7 @@ bool JsonReader::read_escape(std::string& out) {
 bool JsonReader::read_unicode_escape(std::string& out) {
     std::uint32_t unit = 0;
     if (!read_hex4(unit)) return false;
+    if (!is_minimal_unicode_escape(text_.substr(pos_ - 4, 4), unit)) last_string_minimal_ = false;
     if (unit >= 0xD800 && unit <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
         const std::size_t save = pos_;
         pos_ += 2;
@@ -140,6 +154,7 @@ void JsonReader::append_character(std::string& out) {
         out.append(utf8::kReplacementText);
         pos_ += utf8::ill_formed_length(text_, pos_);
         repaired_ = true;
+        last_string_minimal_ = false;
         return;
     }
     out.append(text_.substr(pos_, n));
@@ -148,6 +163,7 @@ void JsonReader::append_character(std::string& out) {
 
 std::optional<std::string> JsonReader::read_string() {
     if (!consume('"')) return std::nullopt;
+    last_string_minimal_ = true;
     std::string out;
     reserve_to_closing_quote(out);
     while (pos_ < text_.size()) {
@@ -187,6 +203,13 @@ std::optional<std::uint64_t> JsonReader::read_u64() {
         if (next == '.' || next == 'e' || next == 'E') return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::string_view> JsonReader::read_number() {
+    skip_space();
+    const std::size_t start = pos_;
+    if (!skip_number()) return std::nullopt;
+    return text_.substr(start, pos_ - start);
 }
 
 std::optional<bool> JsonReader::read_bool() {

@@ -28,13 +28,22 @@ class JsonReader {
     bool at_end();
 
     std::optional<std::string> read_string();
+    // Whether the string read last was written as a JSON writer that escapes only what it must
+    // writes it: the quotation mark, the reverse solidus, \b \f \n \r \t by name and the other
+    // controls as "\u00" and two lower-case hex digits, nothing else escaped, nothing repaired.
+    bool last_string_minimal() const { return last_string_minimal_; }
     // A JSON integer without sign, fraction or exponent that fits in 64 bits.
     std::optional<std::uint64_t> read_u64();
+    // The text of any JSON number, sign, fraction and exponent included.
+    std::optional<std::string_view> read_number();
     std::optional<bool> read_bool();
     // Skips one whole value of any kind; `depth` is the nesting level of that value.
     bool skip_value(int depth);
 
     bool repaired() const { return repaired_; }
+    // The byte offset reached, and a move to another (a reader that resumes after damage).
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t pos) { pos_ = pos < text_.size() ? pos : text_.size(); }
 
   private:
     bool skip_number();
@@ -50,6 +59,7 @@ class JsonReader {
     std::string_view text_;
     std::size_t pos_ = 0;
     bool repaired_ = false;
+    bool last_string_minimal_ = true;
 };
 
 }  // namespace quillora_desk

@@ -110,7 +110,11 @@ std::string to_upper(std::string_view text) {
     return upper.toStdString();
 }
 
-std::vector<std::size_t> line_breaks(std::string_view text) {
+namespace {
+
+// The offsets, in order, of the characters at which `type` of boundary lies, never 0 nor the
+// text's end.
+std::vector<std::size_t> boundaries(std::string_view text, QTextBoundaryFinder::BoundaryType type) {
     // The text as UTF-16 with the byte offset of each code unit, decoded here so that every
     // offset the finder gives maps back to a character boundary.
     QString units;
@@ -130,13 +134,23 @@ std::vector<std::size_t> line_breaks(std::string_view text) {
         pos += decoded.len;
     }
     offset_of_unit.push_back(text.size());
-    std::vector<std::size_t> breaks;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, units);
+    std::vector<std::size_t> found;
+    QTextBoundaryFinder finder(type, units);
     for (qsizetype p = finder.toNextBoundary(); p > 0 && p < units.size();
          p = finder.toNextBoundary()) {
-        breaks.push_back(offset_of_unit[static_cast<std::size_t>(p)]);
+        found.push_back(offset_of_unit[static_cast<std::size_t>(p)]);
     }
-    return breaks;
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::size_t> line_breaks(std::string_view text) {
+    return boundaries(text, QTextBoundaryFinder::Line);
+}
+
+std::vector<std::size_t> grapheme_breaks(std::string_view text) {
+    return boundaries(text, QTextBoundaryFinder::Grapheme);
 }
 
 std::size_t line_start(std::string_view text, std::size_t offset) {

@@ -49,4 +49,9 @@ std::string to_upper(std::string_view text);
 // starts no well-formed sequence is a character of its own.
 std::vector<std::size_t> line_breaks(std::string_view text);
 
+// Where one user-perceived character (a grapheme cluster, UAX #29) ends and the next begins: the
+// byte offsets, in order, of the characters that start a cluster (never 0 nor the text's end). A
+// letter with its combining marks, a joined emoji or a flag is one cluster.
+std::vector<std::size_t> grapheme_breaks(std::string_view text);
+
 }  // namespace quillora_desk::text

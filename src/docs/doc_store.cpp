@@ -1,13 +1,18 @@
 #include "src/docs/doc_store.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <system_error>
+#include <tuple>
+#include <unordered_map>
 
 #include "morva-types/src/format.hpp"
 #include "src/base/file_io.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 
 namespace quillora_desk::docs {
@@ -67,21 +72,105 @@ static bool nothing_at(const fs::path& path) {
     return fs::symlink_status(*target, error).type() == fs::file_type::not_found;
 }
 
-std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
-    guard_ = FileGuard();
-    find_earlier_recoveries();
-    remove_stale_temporaries(path_);
-    serialized_.clear();
-    if (auto text = read_whole_file(path_)) {
-        if (auto parsed = parse_docs(*text); parsed && !parsed->docs.empty()) {
-            if (parsed->repaired) guard_.state = FileGuard::State::MoveAsideFirst;
-            return std::move(parsed->docs);
+// What a text read gives, with each document's text in the file where it is the one a save
+// writes for it.
+struct ReadStore {
+    std::vector<Doc> docs;
+    std::vector<SavedForm> forms;
+    ReadDocs report;
+};
+
+static ReadStore read_text(std::optional<std::string> text) {
+    ReadStore out;
+    if (!text) {
+        out.report.damaged = true;
+        return out;
+    }
+    const auto owner = std::make_shared<const std::string>(std::move(*text));
+    out.report = read_docs(*owner);
+    out.docs = std::move(out.report.docs);
+    out.forms.reserve(out.docs.size());
+    for (std::string_view form : out.report.written_forms) {
+        out.forms.push_back(form.empty() ? SavedForm{} : SavedForm{owner, form});
+    }
+    return out;
+}
+
+// The file a symbolic link leads to, as a path of its own.
+static std::optional<fs::path> link_target_of(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return std::nullopt;
+    const std::optional<fs::path> target = resolve_links(path);
+    if (!target) return fs::read_symlink(path, error);
+    const fs::path clean = fs::weakly_canonical(*target, error);
+    return error ? *target : clean;
+}
+
+// The copy of docs.json that a start moved aside last, if any: "docs.json.broken-..." beside it,
+// the latest changed.
+static std::optional<fs::path> latest_broken_copy(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = path.filename().string() + ".broken-";
+    std::optional<std::pair<fs::file_time_type, fs::path>> latest;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->path().filename().string().starts_with(prefix)) continue;
+        std::error_code unknown;
+        fs::file_time_type changed = fs::last_write_time(it->path(), unknown);
+        if (unknown) changed = fs::file_time_type::min();
+        if (!latest || std::tie(changed, it->path()) > std::tie(latest->first, latest->second)) {
+            latest.emplace(changed, it->path());
         }
     }
-    // The samples stand in for the user's documents from now on: the file goes aside at once, so
-    // that the window can say where it went before anything is typed.
-    if (!nothing_at(path_)) guard_.keep_aside(path_, backup_stamp());
-    return sample_docs(first_sample_content(fixture));
+    if (!latest) return std::nullopt;
+    return latest->second;
+}
+
+std::vector<Doc> DocStore::load(const std::optional<std::string>& fixture) {
+    guard_ = FileGuard();
+    damage_.reset();
+    merged_.clear();
+    find_earlier_recoveries();
+    remove_stale_temporaries(path_);
+    Loaded loaded = read_store();
+    if (loaded.docs.empty()) {
+        loaded.docs = sample_docs(first_sample_content(fixture));
+        loaded.forms.assign(loaded.docs.size(), SavedForm{});
+    }
+    merge_recoveries(loaded);
+    // What was read serves the first save as the text of each document it leaves unchanged.
+    serialized_.clear();
+    serialized_.reserve(loaded.docs.size());
+    for (std::size_t i = 0; i < loaded.docs.size(); ++i) {
+        serialized_.push_back(
+            PreparedSave::Serialized::of(loaded.docs[i], std::move(loaded.forms[i])));
+    }
+    return std::move(loaded.docs);
+}
+
+DocStore::Loaded DocStore::read_store() {
+    if (nothing_at(path_)) {
+        // No save wrote docs.json since a start moved it aside: that copy is read again, and
+        // named again, so that the documents never seem gone.
+        const std::optional<fs::path> copy = latest_broken_copy(path_);
+        if (!copy) return {};
+        ReadStore read = read_text(read_whole_file(*copy));
+        damage_ = StoreDamage{*copy, link_target_of(*copy), read.docs.size()};
+        return {std::move(read.docs), std::move(read.forms)};
+    }
+    ReadStore read = read_text(read_whole_file(path_));
+    if (!read.report.damaged && !read.docs.empty()) {
+        if (read.report.repaired) guard_.state = FileGuard::State::MoveAsideFirst;
+        return {std::move(read.docs), std::move(read.forms)};
+    }
+    // What could be read stands in for the store from now on (or the samples, when nothing
+    // could): the file goes aside at once, so that the window can say where it went before
+    // anything is typed.
+    guard_.keep_aside(path_, backup_stamp());
+    if (guard_.backup) {
+        damage_ = StoreDamage{*guard_.backup, guard_.link_target, read.docs.size()};
+    }
+    return {std::move(read.docs), std::move(read.forms)};
 }
 
 void DocStore::find_earlier_recoveries() {
@@ -106,10 +195,81 @@ void DocStore::find_earlier_recoveries() {
     for (auto& [time, path] : found) earlier_recoveries_.push_back(std::move(path));
 }
 
+// Whether a file of a folder may be written now, or, for a folder still to be made, of the
+// nearest folder there is.
+static bool may_write_in(fs::path folder) {
+    std::error_code error;
+    while (!fs::exists(folder, error) && folder.has_parent_path() && folder.parent_path() != folder)
+        folder = folder.parent_path();
+    if (folder.empty()) folder = ".";
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool DocStore::store_writable() const {
+    return guard_.state != FileGuard::State::Blocked && may_write_in(folder_written(path_));
+}
+
+// Merges the documents of a newer copy of the store into `into`: per id (the n-th of an id with
+// the n-th) the one changed last wins, the one held on a tie; the copy's documents of no id
+// held come first, in its order, as documents are made at the front.
+static void merge_newer(std::vector<Doc>& into, std::vector<SavedForm>& forms,
+                        std::vector<Doc> newer, std::vector<SavedForm> newer_forms) {
+    std::unordered_map<std::string, std::deque<std::size_t>> held;
+    for (std::size_t i = 0; i < into.size(); ++i) held[into[i].id].push_back(i);
+    std::vector<Doc> added;
+    std::vector<SavedForm> added_forms;
+    for (std::size_t i = 0; i < newer.size(); ++i) {
+        const auto found = held.find(newer[i].id);
+        if (found == held.end() || found->second.empty()) {
+            added.push_back(std::move(newer[i]));
+            added_forms.push_back(std::move(newer_forms[i]));
+            continue;
+        }
+        const std::size_t at = found->second.front();
+        found->second.pop_front();
+        if (newer[i].updated_at > into[at].updated_at) {
+            into[at] = std::move(newer[i]);
+            forms[at] = std::move(newer_forms[i]);
+        }
+    }
+    into.insert(into.begin(), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+    forms.insert(forms.begin(), std::make_move_iterator(added_forms.begin()),
+                 std::make_move_iterator(added_forms.end()));
+}
+
+void DocStore::merge_recoveries(Loaded& loaded) {
+    if (earlier_recoveries_.empty() || !store_writable()) return;
+    std::error_code error;
+    const fs::file_time_type stored = fs::last_write_time(path_, error);
+    const bool stored_exists = !error;
+    std::vector<fs::path> left;
+    // Oldest first, so that the documents made last end up in front.
+    for (auto copy = earlier_recoveries_.rbegin(); copy != earlier_recoveries_.rend(); ++copy) {
+        std::error_code unknown;
+        const fs::file_time_type changed = fs::last_write_time(*copy, unknown);
+        if (unknown || (stored_exists && changed <= stored)) {
+            left.insert(left.begin(), *copy);
+            continue;
+        }
+        ReadStore read = read_text(read_whole_file(*copy));
+        merge_newer(loaded.docs, loaded.forms, std::move(read.docs), std::move(read.forms));
+        // A copy that was not read whole stays, and is named, for what could not be read of it.
+        if (read.report.damaged) {
+            left.insert(left.begin(), *copy);
+        } else {
+            merged_.insert(merged_.begin(), *copy);
+        }
+    }
+    earlier_recoveries_ = std::move(left);
+}
+
 void FileGuard::keep_aside(const fs::path& path, std::uint64_t stamp) {
+    std::optional<fs::path> target = link_target_of(path);
     auto moved = move_aside(path, stamp);
     if (moved) {
         backup = std::move(*moved);
+        link_target = std::move(target);
         state = State::None;
     } else {
         blocked = moved.error();
@@ -137,12 +297,18 @@ bool PreparedSave::Serialized::made_from(const Doc& doc) const {
            updated_at == doc.updated_at && id == doc.id && title == doc.title;
 }
 
+PreparedSave::Serialized PreparedSave::Serialized::of(const Doc& doc, SavedForm text) {
+    return {doc.id,         doc.title,      doc.content.stamp(),
+            doc.created_at, doc.updated_at, std::move(text)};
+}
+
 PreparedSave DocStore::prepare_save(const std::vector<Doc>& docs) {
     PreparedSave save;
     save.path_ = path_;
     save.guard_ = guard_;
     save.recovery_folders_ = recovery_folders_;
     save.recovery_ = recovery_;
+    save.merged_copies_ = merged_;
     save.stamp_ = backup_stamp();
     save.docs_.reserve(docs.size());
     // Documents are created at the front and deleted one at a time, so an unchanged document
@@ -166,9 +332,10 @@ PreparedSave DocStore::prepare_save(const std::vector<Doc>& docs) {
             save.docs_.emplace_back();
         }
     }
+    save.serialized_count_ = save.changed_.size();
     // The texts of the documents that changed or went are freed off this thread.
     for (PreparedSave::Serialized& left : serialized_) {
-        if (left.text) save.released_.push_back(std::move(left.text));
+        if (left.text) save.released_.push_back(std::move(left.text.owner));
     }
     serialized_.clear();
     return save;
@@ -178,8 +345,9 @@ void PreparedSave::serialize_changed() {
     for (Changed& changed : changed_) {
         Doc& doc = changed.doc;
         auto text = std::make_shared<const std::string>(serialize_doc(doc));
+        const std::string_view view = *text;
         docs_[changed.index] = {std::move(doc.id), std::move(doc.title), doc.content.stamp(),
-                                doc.created_at,    doc.updated_at,       std::move(text)};
+                                doc.created_at,    doc.updated_at,       {std::move(text), view}};
     }
     // The texts are let go of before the file is written: an edit meanwhile need not copy them.
     changed_.clear();
@@ -190,7 +358,7 @@ void PreparedSave::write() {
     released_.clear();
     std::vector<std::string_view> texts;
     texts.reserve(docs_.size());
-    for (const Serialized& doc : docs_) texts.emplace_back(*doc.text);
+    for (const Serialized& doc : docs_) texts.emplace_back(doc.text.text);
     const std::vector<std::string_view> parts = join_docs(texts);
     size_ = 0;
     for (std::string_view part : parts) size_ += part.size();
@@ -201,12 +369,15 @@ void PreparedSave::write() {
         const WriteResult written = write_file_atomically(path_, parts);
         written_ = written.has_value();
         if (written_) {
-            // The file holds all that this session's recovery copy held, and more.
+            // The file holds all that this session's recovery copy held, and more, and all
+            // that loading merged of earlier sessions' copies.
+            std::error_code ignored;
             if (recovery_) {
-                std::error_code ignored;
                 fs::remove(*recovery_, ignored);
                 recovery_removed_ = true;
             }
+            for (const fs::path& copy : merged_copies_) fs::remove(copy, ignored);
+            merged_removed_ = !merged_copies_.empty();
             return;
         }
         error = written.error();
@@ -235,6 +406,8 @@ bool DocStore::finish_save(PreparedSave save) {
     // serialised by the next.
     serialized_ = std::move(save.docs_);
     guard_ = std::move(save.guard_);
+    last_serialized_ = save.serialized_count_;
+    if (save.merged_removed_) merged_.clear();
     if (save.recovery_removed_) {
         recovery_.reset();
     } else if (save.recovery_) {

@@ -1,14 +1,11 @@
 #include "src/docs/docs_json.hpp"
 
-#include <array>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
-#include "src/base/json_reader.hpp"
 
 namespace quillora_desk::docs {
 
@@ -107,14 +104,17 @@ void append_json_string(std::string& out, std::string_view text) {
 std::string serialize_doc(const Doc& doc) {
     std::string out;
     out.reserve(doc.id.size() + doc.title.size() + doc.content->size() + 128);
-    out.append("  {\n    \"id\": ");
+    out.append(MEMBER_LEADS[0]);
     append_json_string(out, doc.id);
-    out.append(",\n    \"title\": ");
+    out.append(MEMBER_LEADS[1]);
     append_json_string(out, doc.title);
-    out.append(",\n    \"content\": ");
+    out.append(MEMBER_LEADS[2]);
     append_json_string(out, doc.content);
-    morva_types::text::format_to(out, ",\n    \"created_at\": {},\n    \"updated_at\": {}\n  }}",
-                                 doc.created_at, doc.updated_at);
+    out.append(MEMBER_LEADS[3]);
+    morva_types::text::format_to(out, "{}", doc.created_at);
+    out.append(MEMBER_LEADS[4]);
+    morva_types::text::format_to(out, "{}", doc.updated_at);
+    out.append(DOC_CLOSE);
     return out;
 }
 
@@ -142,102 +142,6 @@ std::string serialize_docs(const std::vector<Doc>& docs) {
     std::string out;
     out.reserve(size + 2);
     for (std::string_view part : join_docs(texts)) out.append(part);
-    return out;
-}
-
-namespace {
-
-enum Field { ID, TITLE, CONTENT, CREATED, UPDATED, FIELD_COUNT };
-
-std::optional<Field> field_named(std::string_view key) {
-    static constexpr std::array<std::string_view, FIELD_COUNT> NAMES = {"id", "title", "content",
-                                                                        "created_at", "updated_at"};
-    for (std::size_t i = 0; i < NAMES.size(); ++i) {
-        if (NAMES[i] == key) return static_cast<Field>(i);
-    }
-    return std::nullopt;
-}
-
-bool read_field(JsonReader& in, Field field, Doc& doc) {
-    switch (field) {
-        case ID:
-        case TITLE:
-        case CONTENT: {
-            auto text = in.read_string();
-            if (!text) return false;
-            if (field == CONTENT) {
-                doc.content = std::move(*text);
-            } else {
-                (field == ID ? doc.id : doc.title) = std::move(*text);
-            }
-            return true;
-        }
-        case CREATED:
-        case UPDATED: {
-            auto value = in.read_u64();
-            if (!value) return false;
-            (field == CREATED ? doc.created_at : doc.updated_at) = *value;
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-// {"id": ..., ...}: the five members once each in any order; other members are skipped.
-std::optional<Doc> read_object_form(JsonReader& in) {
-    Doc doc;
-    std::array<bool, FIELD_COUNT> seen{};
-    if (!in.consume('}')) {
-        do {
-            auto key = in.read_string();
-            if (!key || !in.consume(':')) return std::nullopt;
-            if (auto field = field_named(*key)) {
-                if (seen[*field] || !read_field(in, *field, doc)) return std::nullopt;
-                seen[*field] = true;
-            } else if (!in.skip_value(3)) {
-                return std::nullopt;
-            }
-        } while (in.consume(','));
-        if (!in.consume('}')) return std::nullopt;
-    }
-    for (bool s : seen) {
-        if (!s) return std::nullopt;
-    }
-    return doc;
-}
-
-// ["id", "title", "content", created_at, updated_at]: exactly five values.
-std::optional<Doc> read_array_form(JsonReader& in) {
-    Doc doc;
-    for (int field = 0; field < FIELD_COUNT; ++field) {
-        if (field > 0 && !in.consume(',')) return std::nullopt;
-        if (!read_field(in, static_cast<Field>(field), doc)) return std::nullopt;
-    }
-    if (!in.consume(']')) return std::nullopt;
-    return doc;
-}
-
-}  // namespace
-
-std::optional<ParsedDocs> parse_docs(std::string_view text) {
-    JsonReader in(text);
-    ParsedDocs out;
-    if (!in.consume('[')) return std::nullopt;
-    if (!in.consume(']')) {
-        do {
-            std::optional<Doc> doc;
-            if (in.consume('{'))
-                doc = read_object_form(in);
-            else if (in.consume('['))
-                doc = read_array_form(in);
-            if (!doc) return std::nullopt;
-            out.docs.push_back(std::move(*doc));
-        } while (in.consume(','));
-        if (!in.consume(']')) return std::nullopt;
-    }
-    if (!in.at_end()) return std::nullopt;
-    out.repaired = in.repaired();
     return out;
 }
 

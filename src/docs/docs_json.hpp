@@ -1,6 +1,7 @@
 // The text form of docs.json.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,17 +18,13 @@ std::string serialize_docs(const std::vector<Doc>& docs);
 
 // One document of that array, from the two spaces before its opening brace to its closing brace.
 std::string serialize_doc(const Doc& doc);
+// What serialize_doc writes before the value of each member, in their order, and after the last.
+inline constexpr std::array<std::string_view, 5> MEMBER_LEADS = {
+    "  {\n    \"id\": ", ",\n    \"title\": ", ",\n    \"content\": ", ",\n    \"created_at\": ",
+    ",\n    \"updated_at\": "};
+inline constexpr std::string_view DOC_CLOSE = "\n  }";
 // The whole file text in parts: the array around documents serialised one by one.
 std::vector<std::string_view> join_docs(std::span<const std::string_view> serialized);
-
-struct ParsedDocs {
-    std::vector<Doc> docs;
-    // Some text held ill-formed UTF-8 or a lone surrogate and was repaired to U+FFFD.
-    bool repaired = false;
-};
-
-// Reads the whole file text; any deviation from the format rejects the file.
-std::optional<ParsedDocs> parse_docs(std::string_view text);
 
 // Standard JSON string escaping; ill-formed UTF-8 is written as U+FFFD.
 void append_json_string(std::string& out, std::string_view text);

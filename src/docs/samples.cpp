@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/base/file_io.hpp"
+#include "src/base/trace.hpp"
 
 namespace quillora_desk::docs {
 
@@ -80,12 +82,37 @@ static bool is_fixture_name(const std::string& name) {
     return true;
 }
 
+// The folder the program was started from, where the build puts its fixtures beside it.
+static std::optional<std::filesystem::path> program_folder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return program.parent_path();
+}
+
+std::vector<std::filesystem::path> fixture_paths(const std::string& name) {
+    std::vector<std::filesystem::path> paths = {std::filesystem::path("fixtures") / name};
+    if (const auto folder = program_folder()) paths.push_back(*folder / "fixtures" / name);
+    return paths;
+}
+
 std::string first_sample_content(const std::optional<std::string>& fixture) {
     if (!fixture) return std::string(WELCOME_TEXT);
-    if (!is_fixture_name(*fixture)) return {};
-    auto text = read_whole_file(std::filesystem::path("fixtures") / *fixture);
-    if (!text || !morva_types::utf8::is_valid(*text)) return {};
-    return std::move(*text);
+    if (!is_fixture_name(*fixture)) {
+        write_diagnostic(morva_types::text::format(
+            "fixture {}: not a file name inside fixtures/, the welcome text stays\n", *fixture));
+        return std::string(WELCOME_TEXT);
+    }
+    std::string tried;
+    for (const std::filesystem::path& path : fixture_paths(*fixture)) {
+        auto text = read_whole_file(path);
+        if (text && morva_types::utf8::is_valid(*text)) return std::move(*text);
+        tried += morva_types::text::format("{}{} ({})", tried.empty() ? "" : ", ", path.string(),
+                                           text ? "not UTF-8" : "cannot be read");
+    }
+    write_diagnostic(morva_types::text::format(
+        "fixture {} not read: tried {}; the welcome text stays\n", *fixture, tried));
+    return std::string(WELCOME_TEXT);
 }
 
 }  // namespace quillora_desk::docs

@@ -1,9 +1,11 @@
 #include "src/editor_view/editor_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
+#include "src/editor_view/paint.hpp"
 
 namespace quillora_desk::editor_view {
 
@@ -16,11 +18,35 @@ std::string valid_utf8(std::string text) {
     return utf8::repaired(text);
 }
 
-// Caret movement and hit testing estimate widths instead of shaping text.
-float estimated_advance(char32_t cp, float size) {
-    if (text::is_white_space(cp)) return size * 0.33f;
-    if (cp < 0x80) return size * 0.6f;
-    return size * 0.95f;
+// A piece shaped as it is painted, in the palette of the moment, so that the shapes (and a long
+// line's runs) cached for painting serve the caret routines too.
+PieceShape painted_shape(const EditorView& view, const VLine& piece, const ui::App& app) {
+    LineRuns scratch;
+    const LineRuns& runs =
+        line_runs(*view.layout, view.version, view.text(), piece, current_theme(app), scratch);
+    return shape_piece(view.text(), piece, runs, app.text_system());
+}
+
+// The offset in the whole text of the boundary nearest x (from the piece's origin) between two
+// characters as the user sees them: glyph positions from the painted shape, whatever the script
+// or direction, and never inside a letter with its marks or a joined emoji.
+std::size_t nearest_boundary(const PieceShape& shape, float x) {
+    const ui::ShapedLine& shaped = shape.shaped;
+    const std::vector<std::size_t> clusters = text::grapheme_breaks(shaped.text());
+    std::size_t best = shaped.len();
+    float best_distance = std::abs(x - shaped.width());
+    for (const ui::ShapedGlyph& glyph : shaped.glyphs()) {
+        const bool starts_cluster =
+            glyph.index == 0 || std::binary_search(clusters.begin(), clusters.end(), glyph.index);
+        const float distance = std::abs(x - glyph.x);
+        // Half-way between two boundaries lands on the later, as a point right of a
+        // character's middle does.
+        if (starts_cluster && distance < best_distance) {
+            best = glyph.index;
+            best_distance = distance;
+        }
+    }
+    return shape.start + best;
 }
 
 }  // namespace
@@ -66,58 +92,28 @@ std::size_t EditorView::clamp_offset(std::size_t offset) const {
     return utf8::floor_boundary(text(), offset);
 }
 
-void EditorView::move_vertical(bool down, bool extend) {
+void EditorView::move_vertical(bool down, bool extend, const ui::App& app) {
     const std::vector<VLine>& lines = layout->vlines;
     if (lines.empty()) return;
-    const std::string& all = text();
     const std::size_t current = layout->piece_containing(cursor).value_or(lines.size() - 1);
-
-    float target = 0;
-    {
-        const VLine& from = lines[current];
-        const std::size_t end = std::max(clamp_offset(from.start), std::min(cursor, all.size()));
-        for (std::size_t pos = clamp_offset(from.start); pos < end;) {
-            const utf8::Decoded decoded = utf8::decode(all, pos);
-            target += estimated_advance(decoded.cp, from.size);
-            pos += decoded.len;
-        }
-    }
+    const PieceShape from = painted_shape(*this, lines[current], app);
+    const std::size_t caret = std::clamp(cursor, from.start, from.start + from.shaped.len());
+    const float target = from.shaped.x_for_index(caret - from.start);
 
     std::size_t next = current;
     if (down && current + 1 < lines.size()) ++next;
     if (!down && current > 0) --next;
-    const VLine& to = lines[next];
-    const std::size_t end = clamp_offset(to.end);
-    std::size_t pos = std::min(clamp_offset(to.start), end);
-    float x = 0;
-    while (pos < end && x < target) {
-        const utf8::Decoded decoded = utf8::decode(all, pos);
-        x += estimated_advance(decoded.cp, to.size);
-        pos += decoded.len;
-    }
-    cursor = std::min(pos, end);
+    cursor = nearest_boundary(painted_shape(*this, lines[next], app), target);
     if (!extend) anchor = cursor;
 }
 
-std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds) const {
+std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds,
+                                        const ui::App& app) const {
     const std::vector<VLine>& lines = layout->vlines;
     if (lines.empty()) return 0;
     const float y = point.y - bounds.origin.y + scroll_y - TOP_MARGIN;
     const VLine& line = lines[layout->piece_at_y(y)];
-    const float x = point.x - bounds.origin.x - geometry(bounds).pad - TEXT_INSET;
-
-    const std::string& all = text();
-    const std::size_t end = clamp_offset(line.end);
-    std::size_t pos = std::min(clamp_offset(line.start), end);
-    float w = 0;
-    while (pos < end) {
-        const utf8::Decoded decoded = utf8::decode(all, pos);
-        const float a = estimated_advance(decoded.cp, line.size);
-        if (x < w + a * 0.5f) return pos;
-        w += a;
-        pos += decoded.len;
-    }
-    return end;
+    return nearest_boundary(painted_shape(*this, line, app), point.x - geometry(bounds).x0);
 }
 
 float EditorView::scroll_range(float visible_height) const {
@@ -129,6 +125,20 @@ float EditorView::visible_height(const ui::Window& window) const {
     // overstate it and leave the last lines out of reach.
     const float height = *last_bounds ? (*last_bounds)->size.height : window.viewport_size().height;
     return std::max(height - TOP_MARGIN, 0.0f);
+}
+
+void EditorView::lay_out(ui::Bounds bounds, ui::TextSystem& text_system,
+                         const theme::Theme& theme) {
+    const float height = bounds.size.height;
+    // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
+    layout->update(text(), version, change_since(layout->version), bounds.size.width, text_system,
+                   theme, reach_around(scroll_y, height));
+    const float range = scroll_range(std::max(height - TOP_MARGIN, 0.0f));
+    if (scroll_y <= range) return;
+    scroll_y = range;
+    // The view moved up to the text's end: what now comes near it is wrapped on shaped text.
+    layout->update(text(), version, std::nullopt, bounds.size.width, text_system, theme,
+                   reach_around(scroll_y, height));
 }
 
 void EditorView::emit_scrolled(ui::Context<EditorView>& cx) const {

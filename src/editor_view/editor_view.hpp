@@ -55,11 +55,13 @@ class EditorView : public EditorText {
     // snapshot(), then replace_range over the selection.
     void insert(std::string_view inserted, ui::Context<EditorView>& cx);
 
-    // --- positions, from the latest layout (no shaping)
-    // One visual line down or up, keeping the estimated x; `extend` keeps the anchor.
-    void move_vertical(bool down, bool extend);
-    // The offset nearest a window point, for an element with these bounds.
-    std::size_t index_for_point(ui::Point point, ui::Bounds bounds) const;
+    // --- positions, from the latest layout and the glyphs painted there (the text system of
+    // `app` shapes the pieces as painting does, and keeps them for it)
+    // One visual line down or up, keeping the x at which the caret is painted; `extend` keeps
+    // the anchor.
+    void move_vertical(bool down, bool extend, const ui::App& app);
+    // The character boundary nearest a window point, for an element with these bounds.
+    std::size_t index_for_point(ui::Point point, ui::Bounds bounds, const ui::App& app) const;
 
     // --- scrolling
     // The laid-out height of the whole text in points, from the latest layout pass.
@@ -72,6 +74,10 @@ class EditorView : public EditorText {
     // Emits EditorEvent::Scrolled for the current position within the benchmark's fixed
     // 800-point view.
     void emit_scrolled(ui::Context<EditorView>& cx) const;
+    // Brings the layout up to date with the text and the element's bounds, around the view,
+    // and keeps the scroll offset within the text's height there: a re-wrap that shortens the
+    // text never leaves the view below its end.
+    void lay_out(ui::Bounds bounds, ui::TextSystem& text_system, const theme::Theme& theme);
 
     // --- input handlers, attached to the element by render
     void on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
@@ -125,7 +131,8 @@ class EditorView : public EditorText {
     std::size_t byte_offset(std::size_t utf16_offset) const;
     std::size_t utf16_offset(std::size_t byte_offset) const;
     std::pair<std::size_t, std::size_t> input_target(std::optional<ui::Utf16Range> range) const;
-    void keep_caret_in_view(const ui::Window& window);
+    // Scrolls the caret's line into view, in the layout that holds the latest edit.
+    void keep_caret_in_view(const ui::Window& window, const ui::App& app);
     // Acts on a key of the editor's table; false when the key is none of its.
     bool apply_key(const ui::Keystroke& key, ui::Context<EditorView>& cx);
 };

@@ -3,6 +3,7 @@
 
 #include "morva-types/src/utf8.hpp"
 #include "src/editor_view/editor_view.hpp"
+#include "src/editor_view/paint.hpp"
 
 namespace quillora_desk::editor_view {
 
@@ -39,7 +40,7 @@ bool EditorView::apply_key(const ui::Keystroke& key, ui::Context<EditorView>& cx
     } else if (name == "right") {
         move_to(next_boundary(text(), cursor));
     } else if (name == "up" || name == "down") {
-        move_vertical(name == "down", m.shift);
+        move_vertical(name == "down", m.shift, cx);
     } else if (name == "home") {
         move_to(line_bounds(cursor).first);
     } else if (name == "end") {
@@ -91,23 +92,34 @@ void EditorView::on_key_down(const ui::KeyDownEvent& event, ui::Window& window,
     if (apply_key(event.keystroke, cx) || event.keystroke.modifiers.secondary()) {
         window.prevent_default();
     }
-    keep_caret_in_view(window);
+    keep_caret_in_view(window, cx);
     cx.notify();
 }
 
-void EditorView::keep_caret_in_view(const ui::Window& window) {
-    // The pieces are those of the latest layout pass, before any edit this key made.
-    const std::optional<std::size_t> index = layout->piece_containing(cursor);
-    if (!index) return;
-    const VLine& line = layout->vlines[*index];
+void EditorView::keep_caret_in_view(const ui::Window& window, const ui::App& app) {
+    // Without a layout pass yet there is nothing painted to keep the caret in.
+    const std::optional<ui::Bounds> bounds = *last_bounds;
+    if (!bounds) return;
     const float h = visible_height(window);
-    float offset = scroll_y;
-    if (line.y < scroll_y) {
-        offset = line.y;
-    } else if (line.y + line.height > scroll_y + h) {
-        offset = line.y + line.height - h;
+    const theme::Theme theme = current_theme(app);
+    // The layout is brought up to date with the key's own edit first. Scrolling far wraps on
+    // shaped text what comes near the view, which may move the caret's line a little: a second
+    // look, and seldom a third, finds it where it will be painted.
+    for (int look = 0; look < 3; ++look) {
+        lay_out(*bounds, app.text_system(), theme);
+        const std::optional<std::size_t> index = layout->piece_containing(cursor);
+        if (!index) return;
+        const VLine& line = layout->vlines[*index];
+        float offset = scroll_y;
+        if (line.y < scroll_y) {
+            offset = line.y;
+        } else if (line.y + line.height > scroll_y + h) {
+            offset = line.y + line.height - h;
+        }
+        offset = std::min(std::max(offset, 0.0f), scroll_range(h));
+        if (offset == scroll_y) return;
+        scroll_y = offset;
     }
-    scroll_y = std::min(std::max(offset, 0.0f), std::max(layout->total_height - h, 0.0f));
 }
 
 }  // namespace quillora_desk::editor_view

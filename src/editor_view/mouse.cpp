@@ -20,7 +20,7 @@ void EditorView::on_mouse_down(const ui::MouseDownEvent& event, ui::Window& wind
         cx.notify();
         return;
     }
-    const std::size_t p = index_for_point(event.position, *bounds);
+    const std::size_t p = index_for_point(event.position, *bounds, cx);
     if (event.click_count <= 1) {
         cursor = anchor = p;
         is_selecting = true;
@@ -43,7 +43,7 @@ void EditorView::on_mouse_move(const ui::MouseMoveEvent& event, ui::Window&,
         is_selecting = false;
         return;
     }
-    const std::size_t p = index_for_point(event.position, *bounds);
+    const std::size_t p = index_for_point(event.position, *bounds, cx);
     if (p == cursor) return;
     cursor = p;
     cx.notify();

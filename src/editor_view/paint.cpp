@@ -132,13 +132,12 @@ PiecesInView shape_in_view(const EditorView& view, float height, const theme::Th
 
 PiecesInView prepaint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, ui::Window& window,
                       ui::App& app) {
-    const EditorView& view = editor.read(app);
-    *view.last_bounds = bounds;
-    // Only what is near the view is wrapped on shaped text; the rest waits until it comes near.
     const theme::Theme theme = current_theme(app);
-    view.layout->update(view.text(), view.version, view.change_since(view.layout->version),
-                        bounds.size.width, window.text_system(), theme,
-                        reach_around(view.scroll_y, bounds.size.height));
+    editor.update(app, [&](EditorView& view, ui::Context<EditorView>&) {
+        *view.last_bounds = bounds;
+        view.lay_out(bounds, window.text_system(), theme);
+    });
+    const EditorView& view = editor.read(app);
     if (view.focus_handle.is_focused(window)) {
         window.handle_input(view.focus_handle, ui::element_input_handler(editor, bounds));
     }
@@ -160,14 +159,16 @@ void paint_piece(const EditorView& view, const VLine& piece, const PieceShape& s
 
     const std::size_t a = std::max(view.selection_start(), shape.start);
     const std::size_t b = std::min(view.selection_end(), piece_end);
+    // The selection and the caret lie on whole device pixels: blended over two, a caret looks
+    // blurred and twice as wide.
     if (a < b) {
-        window.paint_quad(
-            ui::fill({{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}}, theme.selection));
+        const ui::Bounds selected{{x0 + gx(a), top + 2}, {gx(b) - gx(a), piece.height - 4}};
+        window.paint_quad(ui::fill(window.snap_to_pixels(selected), theme.selection));
     }
     shaped.paint({x0, top}, piece.height, window);
     if (shape.start <= view.cursor && view.cursor <= piece_end) {
-        window.paint_quad(ui::fill(
-            {{x0 + gx(view.cursor), top + 3}, {CARET_WIDTH, piece.height - 6}}, theme.caret));
+        const ui::Bounds caret{{x0 + gx(view.cursor), top + 3}, {CARET_WIDTH, piece.height - 6}};
+        window.paint_quad(ui::fill(window.snap_to_pixels(caret), theme.caret));
     }
 }
 

@@ -117,9 +117,9 @@ std::optional<ui::Bounds> EditorView::bounds_for_range(ui::Utf16Range range,
 }
 
 std::optional<std::size_t> EditorView::character_index_for_point(ui::Point point, ui::Window&,
-                                                                 ui::Context<EditorView>&) {
+                                                                 ui::Context<EditorView>& cx) {
     const ui::Bounds bounds = last_bounds->value_or(ui::Bounds{point, {0, 0}});
-    return utf16_offset(index_for_point(point, bounds));
+    return utf16_offset(index_for_point(point, bounds, cx));
 }
 
 }  // namespace quillora_desk::editor_view

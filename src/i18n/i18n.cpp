@@ -103,6 +103,10 @@ constexpr TranslationRow ROWS[] = {
      "Documents that could not be saved in an earlier session are kept in {paths}",
      "之前未能保存的文档保存在 {paths}",
      "以前のセッションで保存できなかったドキュメントは {paths} に保管されています"},
+    {"editor.recoveryMerged",
+     "Documents that an earlier session could not save were merged in from {paths}",
+     "已从 {paths} 合并之前未能保存的文档",
+     "以前のセッションで保存できなかったドキュメントを {paths} から統合しました"},
     {"editor.saveFailed", "Could not save to {folder}: {reason}. Your documents are kept in {path}",
      "无法保存到 {folder}：{reason}。你的文档已保存在 {path}",
      "{folder} に保存できませんでした（{reason}）。ドキュメントは {path} に保管されています"},
@@ -112,6 +116,28 @@ constexpr TranslationRow ROWS[] = {
      "{folder} "
      "に保存できませんでした（{reason}"
      "）。コピーも保管できませんでした。このウィンドウを閉じないでください"},
+    {"editor.storeLinkMovedAside",
+     "docs.json is a link to {target}, which could not be read. The link was moved to {path}; "
+     "{target} was left untouched",
+     "docs.json 是指向 {target} 的链接，无法读取。已将该链接移至 {path}，{target} 未被改动",
+     "docs.json は {target} へのリンクですが、読み込めませんでした。リンクを {path} "
+     "に移動し、{target} は変更していません"},
+    {"editor.storeLinkRepaired",
+     "docs.json is a link to {target}, which held text that is not valid UTF-8, shown here with "
+     "replacement characters. The link was moved to {path}; {target} was left untouched",
+     "docs.json 是指向 {target} 的链接，其中有无效的 UTF-8 "
+     "文本，此处以替换字符显示。已将该链接移至 "
+     "{path}，{target} 未被改动",
+     "docs.json は {target} へのリンクで、無効な UTF-8 "
+     "のテキストがあったため、置換文字で表示しています。リンクを {path} に移動し、{target} "
+     "は変更していません"},
+    {"editor.storeLinkSalvaged",
+     "docs.json is a link to {target}, which was damaged: the documents that could be read "
+     "({count}) are shown. The link was moved to {path}; {target} was left untouched",
+     "docs.json 是指向 {target} 的链接，该文件已损坏：已显示可读取的文档（{count} "
+     "篇）。已将该链接移至 {path}，{target} 未被改动",
+     "docs.json は {target} へのリンクですが、破損していました。読み込めたドキュメント（{count} "
+     "件）を表示しています。リンクを {path} に移動し、{target} は変更していません"},
     {"editor.storeMovedAside", "docs.json could not be read. It was moved, unchanged, to {path}",
      "无法读取 docs.json，已将其原样移至 {path}",
      "docs.json を読み込めなかったため、そのまま {path} に移動しました"},
@@ -122,6 +148,12 @@ constexpr TranslationRow ROWS[] = {
      "docs.json に無効な UTF-8 "
      "のテキストがあったため、置換文字で表示しています。元のファイルはそのまま {path} "
      "に移動しました"},
+    {"editor.storeSalvaged",
+     "docs.json was damaged: the documents that could be read ({count}) are shown. The original "
+     "was moved, unchanged, to {path}",
+     "docs.json 已损坏：已显示可读取的文档（{count} 篇）。原文件已原样移至 {path}",
+     "docs.json が破損していました。読み込めたドキュメント（{count} "
+     "件）を表示しています。元のファイルはそのまま {path} に移動しました"},
     {"landing.cta", "Start writing free", "免费开始写作", "無料で書き始める"},
     {"landing.feature.e2ee.desc", "Encrypt your notes with a passphrase only you know.",
      "用只有你知道的口令加密笔记。", "あなただけが知るパスフレーズでノートを暗号化。"},

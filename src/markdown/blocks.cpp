@@ -94,10 +94,12 @@ bool is_math_fence(std::string_view line) {
 
 // A line that is one display formula by itself, "$$…$$": the TeX between the two pairs. The
 // front end strips such a pair too, so this gives the formula that a fenced block of the same
-// TeX gives.
+// TeX gives. A "$$" between them closes the first formula: "$$a$$ or $$b$$" is prose.
 std::optional<std::string_view> one_line_display_math(std::string_view t) {
     if (t.size() < 4 || !t.starts_with("$$") || !t.ends_with("$$")) return std::nullopt;
-    return trim(t.substr(2, t.size() - 4));
+    const std::string_view inner = t.substr(2, t.size() - 4);
+    if (inner.find("$$") != std::string_view::npos) return std::nullopt;
+    return trim(inner);
 }
 
 // Three or more of one of "-", "*", "_" once whitespace is removed.
@@ -173,7 +175,7 @@ class BlockParser {
             ++i_;
         } else if (t.find('|') != std::string_view::npos && lines_.has(i_ + 1) &&
                    is_table_separator(lines_[i_ + 1])) {
-            table(t);
+            table();
         } else if (t.front() == '>') {
             quote();
         } else if (auto marker = list_marker(t)) {
@@ -221,13 +223,13 @@ class BlockParser {
         ++i_;
     }
 
-    void table(std::string_view t) {
+    void table() {
         Block::Table block;
-        block.header = split_row(t);
+        block.header = TableRow::parse(lines_[i_]);
         for (i_ += 2; lines_.has(i_); ++i_) {
             const std::string_view row = lines_[i_];
             if (row.find('|') == std::string_view::npos || is_blank(row)) break;
-            block.rows.push_back(split_row(row));
+            block.rows.push_back(TableRow::parse(row));
         }
         blocks_.push_back(std::move(block));
     }
@@ -401,16 +403,45 @@ bool stays_prose(std::string_view line, std::size_t at, const text::TextChange& 
     return starts_prose(earlier);
 }
 
-// An edit within the one long line of a paragraph that changes only the text of spans: the
-// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
-std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
-                                              std::string_view source) {
+// The earlier parse with block k replaced by `block`, for an edit within one line of it that
+// adds no line: the blocks after it start as many bytes later as the edit added.
+ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block block,
+                                 const text::TextChange& change) {
+    ParsedSource out;
+    out.id = next_parse_id();
+    out.blocks = std::move(before.blocks);
+    out.lines = std::move(before.lines);
+    out.line_count = before.line_count;
+    out.blocks[k] = std::move(block);
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
+    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
+        out.lines[j].from =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
+    }
+    out.edit = BlockEdit{before.id, out.id, k, 1, 1};
+    before = ParsedSource{};
+    return out;
+}
+
+// The block that starts last at or before an edit that adds or removes no line feed.
+std::optional<std::size_t> block_of_edit_in_line(const ParsedSource& before,
+                                                 const text::TextChange& change) {
     if (change.breaks != 0) return std::nullopt;
     const auto after =
         std::partition_point(before.lines.begin(), before.lines.end(),
                              [&](const BlockLines& b) { return b.from <= change.offset; });
     if (after == before.lines.begin()) return std::nullopt;
-    const auto k = static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    return static_cast<std::size_t>(after - before.lines.begin()) - 1;
+}
+
+// An edit within the one long line of a paragraph that changes only the text of spans: the
+// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
+std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
+                                              std::string_view source) {
+    const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
+    if (!held) return std::nullopt;
+    const std::size_t k = *held;
     const BlockLines& place = before.lines[k];
     const auto* paragraph = before.blocks[k].as<Block::Paragraph>();
     if (place.end != place.start + 1 || !paragraph || !paragraph->cuts) return std::nullopt;
@@ -428,22 +459,58 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
     std::optional<CutLine> cut =
         recut_line(paragraph->lines, *paragraph->cuts, line, at, change.removed, change.inserted);
     if (!cut) return std::nullopt;
-    ParsedSource out;
-    out.id = next_parse_id();
-    out.blocks = std::move(before.blocks);
-    out.lines = std::move(before.lines);
-    out.line_count = before.line_count;
-    out.blocks[k] =
-        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)};
-    const std::ptrdiff_t moved =
-        static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
-    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
-        out.lines[j].from =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
+    return with_block_replaced(
+        before, k,
+        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)},
+        change);
+}
+
+// Which line of the table at `place` the line starting at byte `start` is; the table's line
+// count when it is none of them.
+std::size_t table_line(std::string_view source, const BlockLines& place, std::size_t start) {
+    const std::size_t count = place.end - place.start;
+    std::size_t line = 0;
+    for (std::size_t at = place.from; at < start && line < count; ++line)
+        at = text::line_end(source, at) + 1;
+    return line;
+}
+
+// Whether an edit of a table's header row leaves the block above as it was. A paragraph right
+// above looked at the whole row (whether it ends paragraphs); other blocks end by their own
+// lines, or by the row's first characters, which such an edit keeps.
+bool header_edit_keeps_block_above(const ParsedSource& before, std::size_t k) {
+    return k == 0 || before.lines[k - 1].end < before.lines[k].start ||
+           !before.blocks[k - 1].is<Block::Paragraph>();
+}
+
+// An edit within one row of a table, its header or a body row, after the row's first bar: the
+// row stays a row of the same table (whether a line starts one, or ends it, the bar and what
+// comes before it decide), so only that row is parsed again, or only the group of its cells the
+// edit falls in, and the other rows are shared with the earlier parse.
+std::optional<ParsedSource> reparse_table_row(ParsedSource& before, const text::TextChange& change,
+                                              std::string_view source) {
+    const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
+    if (!held) return std::nullopt;
+    const std::size_t k = *held;
+    const auto* table = before.blocks[k].as<Block::Table>();
+    if (!table || change.offset > source.size()) return std::nullopt;
+    // No line feed inserted, and with none more or fewer, none removed either.
+    const std::size_t start = text::line_start(source, change.offset);
+    const std::size_t end = text::line_end(source, change.offset);
+    if (change.end_after() > end) return std::nullopt;
+    const std::size_t line = table_line(source, before.lines[k], start);
+    const std::string_view row = source.substr(start, end - start);
+    const std::size_t bar = row.find('|');
+    if (line == 1 || line >= table->rows.size() + 2 || bar == std::string_view::npos ||
+        start + bar >= change.offset || (line == 0 && !header_edit_keeps_block_above(before, k))) {
+        return std::nullopt;
     }
-    out.edit = BlockEdit{before.id, out.id, k, 1, 1};
-    before = ParsedSource{};
-    return out;
+    Block::Table edited = *table;
+    TableRow& cells = line == 0 ? edited.header : edited.rows[line - 2];
+    std::optional<TableRow> quick =
+        cells.edited(row, change.offset - start, change.removed, change.inserted);
+    cells = quick ? std::move(*quick) : TableRow::parse(row);
+    return with_block_replaced(before, k, std::move(edited), change);
 }
 
 }  // namespace
@@ -579,6 +646,7 @@ ParsedSource reparse_source(ParsedSource&& before, const text::TextChange& chang
                             std::string_view source) {
     if (change.changes_nothing()) return same_blocks(before);
     if (auto quick = reparse_long_line(before, change, source)) return std::move(*quick);
+    if (auto quick = reparse_table_row(before, change, source)) return std::move(*quick);
     ParsedSource out;
     out.id = next_parse_id();
     out.line_count =

@@ -16,6 +16,7 @@
 #include "src/markdown/inline_spans.hpp"
 #include "src/markdown/list_marker.hpp"
 #include "src/markdown/long_lines.hpp"
+#include "src/markdown/table_row.hpp"
 
 namespace quillora_desk::markdown {
 
@@ -69,8 +70,8 @@ struct Block {
     };
     // Rows keep the cells they have; nothing evens them out with the header.
     struct Table {
-        std::vector<Spans> header;
-        std::vector<std::vector<Spans>> rows;
+        TableRow header;
+        std::vector<TableRow> rows;
         friend bool operator==(const Table&, const Table&) = default;
     };
 

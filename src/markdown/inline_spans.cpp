@@ -43,9 +43,7 @@ class InlineParser {
     std::optional<Match> match_at(std::size_t pos) {
         const char c = line_[pos];
         if (c == '$') {
-            // "$$" inside a line is no formula: the first "$" is plain and the second is tried
-            // next.
-            if (starts_with_at(line_, pos, "$$")) return std::nullopt;
+            if (starts_with_at(line_, pos, "$$")) return display_math(pos);
             return delimited(pos, 1, dollars_, Span::Math);
         }
         if (c == '`') return delimited(pos, 1, backticks_, Span::Code);
@@ -69,7 +67,23 @@ class InlineParser {
         return std::nullopt;
     }
 
+    // How many bytes at `pos`, where nothing matched, stay plain: both dollars of an unclosed
+    // "$$", so that its second one never opens a formula of one "$".
+    std::size_t unmatched_length(std::size_t pos) const {
+        return starts_with_at(line_, pos, "$$") ? 2 : 1;
+    }
+
   private:
+    // "$$…$$": the next "$$" closes it. Notes written for web engines set display formulas
+    // inside sentences so; pairing single dollars instead would make the prose between two of
+    // them math.
+    std::optional<Match> display_math(std::size_t pos) {
+        const std::size_t body = pos + 2;
+        const std::size_t closer = double_dollars_.from(body);
+        if (closer == npos || closer == body) return std::nullopt;
+        return Match{make(Span::DisplayMath, line_.substr(body, closer - body)), closer + 2};
+    }
+
     // Opener of `open_len` bytes at pos, closer searched after it; an empty body is allowed.
     std::optional<Match> delimited(std::size_t pos, std::size_t open_len, NextOccurrence& closers,
                                    Span::Kind kind) {
@@ -93,9 +107,10 @@ class InlineParser {
     }
 
     std::string_view line_;
-    NextOccurrence dollars_{line_, "$"}, backticks_{line_, "`"}, double_stars_{line_, "**"},
-        tildes_{line_, "~~"}, stars_{line_, "*"}, underscores_{line_, "_", underscore_inside_word},
-        link_middles_{line_, "]("}, parens_{line_, ")"};
+    NextOccurrence dollars_{line_, "$"}, double_dollars_{line_, "$$"}, backticks_{line_, "`"},
+        double_stars_{line_, "**"}, tildes_{line_, "~~"}, stars_{line_, "*"},
+        underscores_{line_, "_", underscore_inside_word}, link_middles_{line_, "]("},
+        parens_{line_, ")"};
 };
 
 }  // namespace
@@ -121,7 +136,7 @@ Spans parse_inline(std::string_view line, std::size_t from) {
             pos = plain_from = m->end;
             continue;
         }
-        pos = next_opener(line, pos + 1);
+        pos = next_opener(line, pos + parser.unmatched_length(pos));
     }
     flush_plain(line.size());
     return spans;
@@ -139,20 +154,6 @@ bool is_table_separator(std::string_view line) {
             return false;
     }
     return dash && bar;
-}
-
-std::vector<Spans> split_row(std::string_view line) {
-    std::string_view rest = trim(line);
-    while (!rest.empty() && rest.front() == '|') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == '|') rest.remove_suffix(1);
-    std::vector<Spans> cells;
-    while (true) {
-        const std::size_t bar = rest.find('|');
-        cells.push_back(parse_inline(trim(rest.substr(0, bar))));
-        if (bar == npos) break;
-        rest.remove_prefix(bar + 1);
-    }
-    return cells;
 }
 
 }  // namespace quillora_desk::markdown

@@ -10,7 +10,18 @@
 namespace quillora_desk::markdown {
 
 struct Span {
-    enum class Kind : std::uint8_t { Text, Bold, Italic, Code, Link, Math, Strike, Image };
+    // DisplayMath: "$$…$$" within a line, typeset in display style on a line of its own.
+    enum class Kind : std::uint8_t {
+        Text,
+        Bold,
+        Italic,
+        Code,
+        Link,
+        Math,
+        Strike,
+        Image,
+        DisplayMath
+    };
     using enum Kind;
 
     Kind kind = Text;
@@ -24,7 +35,8 @@ struct Span {
 
 using Spans = std::vector<Span>;
 
-// Spans of one line (without its line break), left to right. Unclosed openers stay text.
+// Spans of one line (without its line break), left to right. Unclosed openers stay text; a "$$"
+// pairs only with the next "$$" of the line, and one that finds none is text, both its dollars.
 Spans parse_inline(std::string_view line);
 // The spans of line[from, …), where parsing the whole line would stand in plain text; the bytes
 // before `from` are read only as the neighbours of an underscore.
@@ -33,9 +45,5 @@ Spans parse_inline(std::string_view line, std::size_t from);
 // The row under a table header: only "|", "-", ":", spaces and tabs, with at least one "-" and
 // one "|".
 bool is_table_separator(std::string_view line);
-
-// The cells of a table row: outer bars stripped, split at every "|", each piece trimmed and
-// parsed inline. Always at least one cell.
-std::vector<Spans> split_row(std::string_view line);
 
 }  // namespace quillora_desk::markdown

@@ -63,7 +63,7 @@ std::optional<std::size_t> first_cut(std::string_view text, std::size_t at, std:
 }
 
 bool splits(const Span& span) {
-    return span.kind != Span::Math && span.kind != Span::Image;
+    return span.kind != Span::Math && span.kind != Span::DisplayMath && span.kind != Span::Image;
 }
 
 std::size_t line_bytes(const Spans& spans) {
@@ -80,6 +80,7 @@ std::size_t opener_bytes(const Span& span) {
         case Span::Bold:
         case Span::Strike:
         case Span::Image:
+        case Span::DisplayMath:
             return 2;
         default:
             return 1;
@@ -92,6 +93,7 @@ std::size_t closer_bytes(const Span& span) {
             return 0;
         case Span::Bold:
         case Span::Strike:
+        case Span::DisplayMath:
             return 2;
         case Span::Link:
         case Span::Image:
@@ -102,8 +104,8 @@ std::size_t closer_bytes(const Span& span) {
 }
 
 void append_source(std::string& out, const Span& span, bool opens, bool closes) {
-    static constexpr std::string_view OPENERS[] = {"", "**", "*", "`", "[", "$", "~~", "!["};
-    static constexpr std::string_view CLOSERS[] = {"", "**", "*", "`", "](", "$", "~~", "]("};
+    static constexpr std::string_view OPENERS[] = {"", "**", "*", "`", "[", "$", "~~", "![", "$$"};
+    static constexpr std::string_view CLOSERS[] = {"", "**", "*", "`", "](", "$", "~~", "](", "$$"};
     const auto kind = static_cast<std::size_t>(span.kind);
     if (opens) out += OPENERS[kind];
     out += span.text;

@@ -1,6 +1,7 @@
 #include "src/preview/block_body.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "src/preview/formula_view.hpp"
 #include "src/preview/highlight.hpp"
 #include "src/preview/placement.hpp"
+#include "src/preview/side_scroll.hpp"
 
 namespace quillora_desk::preview {
 
@@ -25,6 +27,17 @@ constexpr float LIST_MARKER_WIDTH = 24.375f;
 constexpr float LIST_TEXT_INSET = 5.625f;
 constexpr float QUOTE_RULE = 4;
 constexpr float QUOTE_INSET = 19;
+// A table cell's padding on either side, and the narrowest a cell gets before the table is made
+// wider than the column and scrolls sideways.
+constexpr float TABLE_CELL_INSET = 12;
+constexpr float TABLE_CELL_LEAST = 60;
+
+// Line `i` of a block, named by its place so that scrolling may anchor the view to it whichever of
+// the block's lines a frame builds.
+ui::AnyElement as_line(ui::AnyElement element, std::size_t i) {
+    element.data()->id = "line-" + std::to_string(i);
+    return element;
+}
 
 class BlockRenderer {
   public:
@@ -78,11 +91,12 @@ class BlockRenderer {
         if (!p.continued && p.lines.size() == 1 && p.lines[0].size() == 1 &&
             p.lines[0][0].kind == Span::Image) {
             const Span& image = p.lines[0][0];
-            return block_image(image.url, image.text, on_image_);
+            return block_image(image.url, image.text, on_image_, theme_);
         }
         ui::Div column = ui::div().name("paragraph").flex().flex_col();
         const auto [from, to] = taken(p.lines.size());
-        for (std::size_t i = from; i < to; ++i) column.child(line(p.lines[i], body_style(), 0.f));
+        for (std::size_t i = from; i < to; ++i)
+            column.child(as_line(line(p.lines[i], body_style(), 0.f), i));
         return column;
     }
 
@@ -95,7 +109,8 @@ class BlockRenderer {
                 l.ordered ? std::to_string(l.start + static_cast<std::uint64_t>(i)) + "." : "•";
             // The marker stands on the baseline of the item's first line, however tall a
             // formula makes that line.
-            ui::Div row = ui::div().flex().flex_row().items_baseline();
+            ui::Div row =
+                ui::div().id("line-" + std::to_string(i)).flex().flex_row().items_baseline();
             if (i > 0) row.pt(ui::Length(7.5f));
             column.child(std::move(row)
                              .child(ui::div()
@@ -136,7 +151,8 @@ class BlockRenderer {
                              .border_l(QUOTE_RULE)
                              .border_color(theme_.border)
                              .pl(ui::Length(QUOTE_INSET - QUOTE_RULE));
-        for (const Spans& spans : lines) column.child(line(spans, style, QUOTE_INSET));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            column.child(as_line(line(lines[i], style, QUOTE_INSET), from + i));
         return column;
     }
 
@@ -167,37 +183,91 @@ class BlockRenderer {
     }
 
     ui::AnyElement body(const Block::Math& m) {
-        SharedFormula formula = FormulaCache::shared().get(m.source, true);
-        if (formula->error) {
-            auto [source, runs] = formula_source(m.source, true, theme_);
-            return ui::div().name("math").w_full().child(with_error_message(
-                ui::styled_text(std::move(source), std::move(runs)), *formula->error, theme_));
-        }
-        return display_formula(formula, DISPLAY_EM, theme_.foreground);
+        return display_math(m.source, FormulaForm::Block, DISPLAY_EM, theme_.foreground, theme_);
     }
 
     ui::AnyElement body(const Block::Rule&) {
         return ui::div().name("rule").w_full().h(ui::Length(1.f)).bg(theme_.border);
     }
 
-    ui::AnyElement table_row(const std::vector<Spans>& cells, float weight) {
-        ui::Div row = ui::div().flex().flex_row().border_b(1).border_color(theme_.border);
-        for (const Spans& cell : cells) {
-            row.child(ui::div()
-                          .flex_1()
-                          .min_w(ui::Length(0.f))
-                          .py(ui::Length(8.f))
-                          .px(ui::Length(12.f))
-                          .child(line(cell, body_style(weight))));
-        }
+    // A cell `width` px wide; without a width, one of the cells that share their row equally,
+    // its text set at `share` when that is known.
+    ui::AnyElement table_cell(const Spans& cell, float weight, std::optional<float> width,
+                              std::optional<float> share = std::nullopt) {
+        std::optional<float> text_width;
+        if (const auto outer = width ? width : share)
+            text_width = std::max(*outer - 2 * TABLE_CELL_INSET, 0.f);
+        ui::Div box =
+            ui::div()
+                .min_w(ui::Length(0.f))
+                .py(ui::Length(8.f))
+                .px(ui::Length(TABLE_CELL_INSET))
+                .child(render_line(cell, body_style(weight), theme_, metrics_, text_width));
+        if (!width) return std::move(box).flex_1();
+        return std::move(box).w(ui::Length(*width)).flex_shrink_0();
+    }
+
+    ui::Div table_row() const {
+        return ui::div().flex().flex_row().border_b(1).border_color(theme_.border);
+    }
+
+    // A row of a table that fits the column: its cells share the width equally.
+    ui::AnyElement table_row(const markdown::TableRow& cells, float weight) {
+        ui::Div row = table_row();
+        std::optional<float> share;
+        if (metrics_.column_width && !cells.empty())
+            share = *metrics_.column_width / static_cast<float>(cells.size());
+        for (const Spans& cell : cells) row.child(table_cell(cell, weight, std::nullopt, share));
         return row;
     }
 
+    // A row of a table wider than the column, `wide` px, of which [seen.first, seen.second)
+    // shows or nearly: only its cells there are built, spacers stand in for the others.
+    ui::AnyElement table_row(const markdown::TableRow& cells, float weight, float wide,
+                             std::pair<float, float> seen) {
+        ui::Div row = table_row().w(ui::Length(wide));
+        if (cells.empty()) return row;
+        const auto n = static_cast<float>(cells.size());
+        const float width = wide / n;
+        const auto first = static_cast<std::size_t>(std::clamp(seen.first / width, 0.f, n));
+        const auto last = std::max(
+            first, static_cast<std::size_t>(std::clamp(std::ceil(seen.second / width), 0.f, n)));
+        const auto spacer = [&](std::size_t count) {
+            return ui::div().flex_shrink_0().w(ui::Length(width * static_cast<float>(count)));
+        };
+        if (first > 0) row.child(spacer(first));
+        for (std::size_t i = first; i < last; ++i) row.child(table_cell(cells[i], weight, width));
+        if (last < cells.size()) row.child(spacer(cells.size() - last));
+        return row;
+    }
+
+    // The header is the table's line 0, its rows the lines after it.
     ui::AnyElement body(const Block::Table& t) {
         ui::Div table = ui::div().name("table").flex().flex_col().w_full().text_size(BODY_SIZE);
-        table.child(table_row(t.header, 600));
-        for (const auto& row : t.rows) table.child(table_row(row, 400));
-        return table;
+        const auto [from, to] = taken(t.rows.size() + 1);
+        const auto cells_of = [&](std::size_t line) -> const markdown::TableRow& {
+            return line == 0 ? t.header : t.rows[line - 1];
+        };
+        // As wide whichever of its rows the window takes.
+        std::size_t most = t.header.size();
+        for (const auto& row : t.rows) most = std::max(most, row.size());
+        const float column = metrics_.column_width.value_or(COLUMN_WIDTH);
+        if (static_cast<float>(most) * TABLE_CELL_LEAST <= column) {
+            for (std::size_t line = from; line < to; ++line)
+                table.child(as_line(table_row(cells_of(line), line == 0 ? 600 : 400), line));
+            return table;
+        }
+        // Too many columns for the column: the table scrolls sideways, and only the cells in
+        // view (and a view's width on either side) are built.
+        const float wide = static_cast<float>(most) * TABLE_CELL_LEAST;
+        SharedSideScroll scroll = SideScrolls::shared().slot("table");
+        const float x = -scroll->handle.offset().x;
+        const std::pair<float, float> seen{x - column, x + 2 * column};
+        for (std::size_t line = from; line < to; ++line)
+            table.child(
+                as_line(table_row(cells_of(line), line == 0 ? 600 : 400, wide, seen), line));
+        return side_scroller(scroll, std::move(table).w(ui::Length(wide)), theme_)
+            .name("table-scroller");
     }
 
     const theme::Theme& theme_;

@@ -45,12 +45,16 @@ SharedFormula FormulaCache::get(std::string_view source, bool display) {
         return current_.emplace(std::move(k), Entry{std::move(formula), nullptr})
             .first->second.formula;
     }
-    static const SharedFormula EMPTY = std::make_shared<const math::Formula>();
     auto job = std::make_shared<Job>();
     job->source = std::string(source);
     job->display = display;
     start(job);
-    return current_.emplace(std::move(k), Entry{EMPTY, std::move(job)}).first->second.formula;
+    return current_.emplace(std::move(k), Entry{pending(), std::move(job)}).first->second.formula;
+}
+
+const SharedFormula& FormulaCache::pending() {
+    static const SharedFormula PENDING = std::make_shared<const math::Formula>();
+    return PENDING;
 }
 
 void FormulaCache::next_frame() {
@@ -75,6 +79,14 @@ bool FormulaCache::finished_unseen() const {
                        [](const auto& job) { return job->done.load(std::memory_order_acquire); });
 }
 
+void FormulaCache::hold_background(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    wake_.notify_one();
+}
+
 void FormulaCache::start(std::shared_ptr<Job> job) {
     outstanding_.push_back(job);
     {
@@ -90,7 +102,7 @@ void FormulaCache::run_jobs() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            wake_.wait(lock, [&] { return stopping_ || (!held_ && !queue_.empty()); });
             if (stopping_) return;
             // The latest first: it is the one the user is looking at or typing into.
             job = std::move(queue_.back());

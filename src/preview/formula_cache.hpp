@@ -4,8 +4,9 @@
 // dropped, so the cache never holds more than two frames' formulas.
 //
 // A long formula is typeset on a thread of the cache's own: the engine takes up to a tenth of a
-// second over a mebibyte, which no frame (the window's first above all) should wait for. It
-// shows as empty until it is done; the frame after that shows it.
+// second over a mebibyte, which no frame (the window's first above all) should wait for. Until it
+// is done the cache gives pending(), which the preview shows as a placeholder; a frame after that
+// gets the result.
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,9 @@ class FormulaCache {
     ~FormulaCache();
 
     SharedFormula get(std::string_view source, bool display);
+    // What get gives for a formula still being typeset: an empty formula, known by its address.
+    static const SharedFormula& pending();
+    static bool is_pending(const SharedFormula& formula) { return formula == pending(); }
     // Called once per preview frame: what the frame before last used and the last did not is
     // let go.
     void next_frame();
@@ -46,6 +50,9 @@ class FormulaCache {
     // one has been finished since get last asked for it: the preview must be drawn again then.
     bool typesetting() const;
     bool finished_unseen() const;
+    // While held, the background thread starts no formula: what frames show until a result comes
+    // can be looked at (tests).
+    void hold_background(bool held);
 
     // The preview's one cache (the UI thread's).
     static FormulaCache& shared();
@@ -60,7 +67,7 @@ class FormulaCache {
         std::atomic<bool> wanted{true};  // cleared when no frame shows it any more
     };
     struct Entry {
-        SharedFormula formula;     // the result, or an empty formula while the job runs
+        SharedFormula formula;     // the result, or pending() while the job runs
         std::shared_ptr<Job> job;  // the job, until its result has been taken
     };
     using Map = std::unordered_map<std::string, Entry>;
@@ -77,6 +84,7 @@ class FormulaCache {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
+    bool held_ = false;
     std::thread thread_;
 };
 

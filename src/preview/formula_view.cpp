@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "src/base/text.hpp"
 #include "src/math/paint.hpp"
 #include "src/preview/typography.hpp"
 
@@ -165,27 +166,32 @@ ui::Div side_room(float basis) {
 }
 
 // The equation in a scroller of its own: wider than the column, it scrolls sideways.
-ui::Div equation_scroller(ui::Canvas equation, float width, float side) {
-    return ui::div().overflow_x_scroll().child(ui::div()
-                                                   .flex()
-                                                   .flex_row()
-                                                   .w_full()
-                                                   .min_w(ui::Length(width))
-                                                   .child(side_room(side))
-                                                   .child(std::move(equation))
-                                                   .child(side_room(side)));
+ui::Div equation_scroller(ui::Canvas equation, float width, float side,
+                          const SharedSideScroll& scroll, const theme::Theme& theme) {
+    return side_scroller(scroll,
+                         ui::div()
+                             .flex()
+                             .flex_row()
+                             .w_full()
+                             .min_w(ui::Length(width))
+                             .child(side_room(side))
+                             .child(std::move(equation))
+                             .child(side_room(side)),
+                         theme);
 }
 
 }  // namespace
 
-ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color) {
+ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color,
+                               const SharedSideScroll& scroll, const theme::Theme& theme) {
     const DisplayList& list = formula->list;
     const float height = (formula->height + formula->depth) * em;
     // A pixel or two of room on the right for ink past the formula's box.
     const float width = static_cast<float>(list.body_width) * em + 2;
     ui::Canvas equation =
         formula_canvas(formula, equation_stretches(list), {width, height}, em, color);
-    if (list.tags.empty()) return equation_scroller(std::move(equation), width, 0).name("math");
+    if (list.tags.empty())
+        return equation_scroller(std::move(equation), width, 0, scroll, theme).name("math");
 
     double labels_width = 0, gap = list.width;
     for (const TagLabel& label : list.tags) {
@@ -197,7 +203,7 @@ ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla 
     // The equation asks for the column's width less room for the labels on both sides, so
     // that it stays centred; the labels take none, standing over the room on its right.
     // Where that does not fit, the row wraps and they go below it.
-    ui::Div scroller = equation_scroller(std::move(equation), width, apart)
+    ui::Div scroller = equation_scroller(std::move(equation), width, apart, scroll, theme)
                            .flex_grow()
                            .flex_shrink()
                            .flex_basis(ui::Length(width + 2 * apart))
@@ -218,16 +224,43 @@ ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla 
 
 namespace {
 
-std::string delimited(std::string_view source, bool display) {
-    const std::string_view fence = display ? "$$" : "$";
+std::string delimited(std::string_view source, FormulaForm form) {
+    const std::string_view fence = form == FormulaForm::Inline ? "$" : "$$";
+    const bool lines = form == FormulaForm::Block;
     std::string text;
     text.reserve(source.size() + 6);
     text += fence;
-    if (display) text += '\n';
+    if (lines) text += '\n';
     text += source;
-    if (display) text += '\n';
+    if (lines) text += '\n';
     text += fence;
     return text;
+}
+
+std::pair<std::string, std::vector<ui::TextRun>> in_code_font(std::string text, ui::Hsla color) {
+    ui::TextRun run;
+    run.len = text.size();
+    run.font = ui::Font{std::string(CODE_FONT), 400, ui::FontStyle::Normal};
+    run.color = color;
+    return {std::move(text), {std::move(run)}};
+}
+
+// The placeholder shows this many characters of a source; the rest is an ellipsis.
+constexpr std::size_t PLACEHOLDER_CHARACTERS = 24;
+
+// The first `count` characters of `text` (whole UTF-8 sequences), "…" after them when more follow.
+std::string first_characters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    std::string out(text.substr(0, end));
+    // On one line: the characters that would break it are spaces.
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    if (end < text.size()) out += "…";
+    return out;
 }
 
 // Drawn in the window's top layer, under the source, so that nothing of the page covers it.
@@ -261,14 +294,19 @@ ErrorHover& ErrorHover::shared() {
 }
 
 std::pair<std::string, std::vector<ui::TextRun>> formula_source(std::string_view source,
-                                                                bool display,
+                                                                FormulaForm form,
                                                                 const theme::Theme& theme) {
-    std::string text = delimited(source, display);
-    ui::TextRun run;
-    run.len = text.size();
-    run.font = ui::Font{std::string(CODE_FONT), 400, ui::FontStyle::Normal};
-    run.color = theme.error;
-    return {std::move(text), {std::move(run)}};
+    return in_code_font(delimited(source, form), theme.error);
+}
+
+std::pair<std::string, std::vector<ui::TextRun>> formula_placeholder(std::string_view source,
+                                                                     FormulaForm form,
+                                                                     const theme::Theme& theme) {
+    // On one line whatever the form: the fences of a block would only push the text apart.
+    const FormulaForm shown = form == FormulaForm::Block ? FormulaForm::InlineDisplay : form;
+    return in_code_font(
+        delimited(first_characters(text::trim(source), PLACEHOLDER_CHARACTERS), shown),
+        theme.muted_foreground);
 }
 
 ui::AnyElement with_error_message(ui::AnyElement source, const std::string& message,
@@ -289,6 +327,22 @@ ui::AnyElement with_error_message(ui::AnyElement source, const std::string& mess
     box.child(std::move(source));
     if (hover.hovered == number) box.child(error_message(message, theme));
     return box;
+}
+
+ui::AnyElement display_math(std::string_view source, FormulaForm form, float em, ui::Hsla color,
+                            const theme::Theme& theme) {
+    const SharedFormula formula = FormulaCache::shared().get(source, true);
+    if (FormulaCache::is_pending(formula)) {
+        auto [text, runs] = formula_placeholder(source, form, theme);
+        return ui::div().w_full().flex().flex_row().justify_center().child(
+            ui::styled_text(std::move(text), std::move(runs)).name("formula-placeholder"));
+    }
+    if (formula->error) {
+        auto [text, runs] = formula_source(source, form, theme);
+        return ui::div().name("math").w_full().child(with_error_message(
+            ui::styled_text(std::move(text), std::move(runs)), *formula->error, theme));
+    }
+    return display_formula(formula, em, color, SideScrolls::shared().slot(source), theme);
 }
 
 }  // namespace quillora_desk::preview

@@ -12,10 +12,15 @@
 
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/line.hpp"
+#include "src/preview/side_scroll.hpp"
 #include "src/theme/theme.hpp"
 #include "ui/src/ui.hpp"
 
 namespace quillora_desk::preview {
+
+// How a formula stands in the text: between "$" signs, between "$$" within a line, or fenced by
+// lines of "$$".
+enum class FormulaForm : unsigned char { Inline, InlineDisplay, Block };
 
 // Items of a formula that a canvas paints, and where: the items [first, first + count), with
 // the formula's point (0, 0) at `origin` from the canvas's top-left corner.
@@ -70,15 +75,28 @@ std::vector<ui::AnyElement> inline_formula(const SharedFormula& formula, InlineR
 // The widths of the canvases inline_formula gives, without making them.
 std::vector<float> inline_part_widths(const math::Formula& formula, float em);
 
-// A display formula centred in the column, scrolling sideways when wider than it; its tag
-// labels stand flush right, beside it where both fit and on a line below where they do not.
-ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color);
+// A display formula centred in the column, scrolling sideways (in `scroll`) when wider than it;
+// its tag labels stand flush right, beside it where both fit and on a line below where they do
+// not.
+ui::AnyElement display_formula(const SharedFormula& formula, float em, ui::Hsla color,
+                               const SharedSideScroll& scroll, const theme::Theme& theme);
 
-// The source of a formula that does not parse, between its delimiters ("$" or "$$" and a
-// line of each), in the code font and the theme's error colour: the text and its run.
+// The display formula of `source` as display_formula sets it, its source when it does not parse,
+// or a placeholder while it is being typeset; in the current block's scroller for it.
+ui::AnyElement display_math(std::string_view source, FormulaForm form, float em, ui::Hsla color,
+                            const theme::Theme& theme);
+
+// The source of a formula that does not parse, between its delimiters, in the code font and the
+// theme's error colour: the text and its run.
 std::pair<std::string, std::vector<ui::TextRun>> formula_source(std::string_view source,
-                                                                bool display,
+                                                                FormulaForm form,
                                                                 const theme::Theme& theme);
+
+// What stands in for a formula still being typeset: the first characters of its source, between
+// its delimiters, in the code font and the theme's muted colour.
+std::pair<std::string, std::vector<ui::TextRun>> formula_placeholder(std::string_view source,
+                                                                     FormulaForm form,
+                                                                     const theme::Theme& theme);
 
 // The element that shows such a source, with the parse error's message under it while the
 // pointer is over it.

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "src/preview/formula_view.hpp"
+#include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"
+#include "src/preview/row_pieces.hpp"
+#include "src/resources/assets.hpp"
 
 namespace quillora_desk::preview {
 
@@ -19,6 +22,34 @@ using markdown::Span;
 using markdown::Spans;
 
 namespace {
+
+bool holds_display(const Spans& spans) {
+    return std::any_of(spans.begin(), spans.end(),
+                       [](const Span& span) { return span.kind == Span::DisplayMath; });
+}
+
+// Whether the spans hold nothing but white space a line may break at.
+bool only_break_space(const Spans& spans) {
+    return std::all_of(spans.begin(), spans.end(), [](const Span& span) {
+        return span.kind != Span::Math && span.kind != Span::Image &&
+               std::all_of(span.text.begin(), span.text.end(), is_break_space);
+    });
+}
+
+// The spans with the white space they begin with left out, as at the start of a line.
+Spans without_leading_space(Spans spans) {
+    while (!spans.empty() && spans.front().kind != Span::Math &&
+           spans.front().kind != Span::Image) {
+        std::string& text = spans.front().text;
+        const auto first = std::find_if_not(text.begin(), text.end(), is_break_space);
+        if (first != text.end()) {
+            text.erase(text.begin(), first);
+            break;
+        }
+        spans.erase(spans.begin());
+    }
+    return spans;
+}
 
 bool needs_row(const Spans& spans) {
     for (const Span& span : spans) {
@@ -57,133 +88,6 @@ ui::AnyElement with_room_after(ui::AnyElement element, float room) {
     return element;
 }
 
-}  // namespace
-
-// One element of a stretch, by what the plan holds: a text (the plan's own, or texts of a line
-// joined), a part of a formula, a formula's source shown for its error, or an image chip.
-struct PartRef {
-    enum class Kind : unsigned char { Text, Formula, Source, Chip } kind;
-    const PlannedText* text = nullptr;
-    const PlannedFormula* formula = nullptr;
-    const PlannedImage* image = nullptr;
-    std::size_t part = 0;  // of the formula
-};
-
-// A stretch of a line between two places where the line may break: a piece, or one part of a
-// piece whose formula breaks.
-struct StretchRef {
-    std::vector<PartRef> parts;
-    float room_after = 0;
-    std::optional<float> width;  // with the room after, when every part's width is fixed
-};
-
-// The plan's stretches set in lines of one width, the texts a line holds one after another
-// joined, so that a paragraph of CJK, which may break after every character, is a few elements
-// a line rather than one a character.
-struct FilledLines {
-    float width = 0;
-    std::deque<PlannedText> joined;
-    std::vector<std::vector<StretchRef>> lines;
-};
-
-namespace {
-
-void add_part(StretchRef& stretch, PartRef part, std::optional<float> width) {
-    stretch.parts.push_back(part);
-    if (stretch.width && width) {
-        *stretch.width += *width;
-    } else {
-        stretch.width.reset();
-    }
-}
-
-// The stretches of a line's pieces, in order.
-std::vector<StretchRef> stretches_of(const LinePlan& plan, const LineStyle& style) {
-    std::vector<StretchRef> out;
-    for (const PlannedPiece& piece : plan.pieces) {
-        const std::size_t first = out.size();
-        out.push_back({{}, 0, 0.f});
-        for (const PlannedItem& item : piece.items) {
-            if (const auto* image = std::get_if<PlannedImage>(&item)) {
-                add_part(out.back(), {PartRef::Kind::Chip, nullptr, nullptr, image}, std::nullopt);
-            } else if (const auto* text = std::get_if<PlannedText>(&item)) {
-                add_part(out.back(), {PartRef::Kind::Text, text}, text->width);
-            } else if (const auto& formula = std::get<PlannedFormula>(item); formula.source) {
-                add_part(out.back(), {PartRef::Kind::Source, nullptr, &formula},
-                         formula.source->width);
-            } else {
-                const std::vector<float> widths =
-                    inline_part_widths(*formula.formula, style.size * MATH_SCALE);
-                for (std::size_t k = 0; k < widths.size(); ++k) {
-                    if (k > 0) out.push_back({{}, 0, 0.f});
-                    add_part(out.back(), {PartRef::Kind::Formula, nullptr, &formula, nullptr, k},
-                             widths[k]);
-                }
-            }
-        }
-        if (out.back().parts.empty()) out.pop_back();
-        if (out.size() > first) {
-            out.back().room_after = piece.room_after;
-            if (out.back().width) *out.back().width += piece.room_after;
-        }
-    }
-    return out;
-}
-
-// A stretch that is one text with no room after: it joins the texts beside it.
-const PlannedText* lone_text(const StretchRef& stretch) {
-    if (stretch.parts.size() != 1 || stretch.room_after != 0) return nullptr;
-    const PartRef& part = stretch.parts.front();
-    return part.kind == PartRef::Kind::Text ? part.text : nullptr;
-}
-
-// One line of stretches, each run of lone texts in it joined into one.
-std::vector<StretchRef> joined_line(std::vector<StretchRef> line, std::deque<PlannedText>& joined) {
-    std::vector<StretchRef> out;
-    const PlannedText* own = nullptr;  // the joined text the line's last stretch holds
-    for (StretchRef& stretch : line) {
-        const PlannedText* text = lone_text(stretch);
-        const PlannedText* before = out.empty() ? nullptr : lone_text(out.back());
-        if (!text || !before) {
-            out.push_back(std::move(stretch));
-            continue;
-        }
-        if (before != own) {
-            joined.push_back(*before);
-            own = &joined.back();
-            out.back().parts.front().text = own;
-        }
-        PlannedText& into = joined.back();
-        into.text += text->text;
-        into.runs.insert(into.runs.end(), text->runs.begin(), text->runs.end());
-        *into.width += *text->width;
-        *out.back().width += *stretch.width;
-    }
-    return out;
-}
-
-// The stretches in lines of at most `width`, as a row wrapping between them would set them: a
-// stretch goes on the line while it fits, and one wider than the line has a line of its own.
-std::shared_ptr<const FilledLines> fill_lines(std::vector<StretchRef> stretches, float width) {
-    auto filled = std::make_shared<FilledLines>();
-    filled->width = width;
-    std::vector<StretchRef> line;
-    float used = 0;
-    for (StretchRef& stretch : stretches) {
-        if (!stretch.width) return nullptr;
-        const float w = *stretch.width;
-        if (!line.empty() && used + w > width) {
-            filled->lines.push_back(joined_line(std::move(line), filled->joined));
-            line.clear();
-            used = 0;
-        }
-        used += w;
-        line.push_back(std::move(stretch));
-    }
-    if (!line.empty()) filled->lines.push_back(joined_line(std::move(line), filled->joined));
-    return filled;
-}
-
 // The elements of a line's planned stretches, on the line's baseline. A stretch is a styled
 // text, a formula canvas or an image chip, or a row of them that never wraps. A text is given
 // the size it was shaped at, its white space included: its trailing spaces would take no room of
@@ -194,6 +98,8 @@ class PieceRenderer {
         : plan_(plan), style_(style), theme_(theme) {}
 
     ui::AnyElement element_of(const StretchRef& stretch) {
+        if (stretch.overflow == StretchRef::Overflow::Scrolls) return scrolling(stretch);
+        if (stretch.overflow == StretchRef::Overflow::Wraps) return wrapping(stretch);
         std::vector<ui::AnyElement> elements;
         for (const PartRef& part : stretch.parts) elements.push_back(part_element(part));
         ui::AnyElement element = with_room_after(joined(std::move(elements)), stretch.room_after);
@@ -209,6 +115,31 @@ class PieceRenderer {
     }
 
   private:
+    // A formula part wider than the line, which it fills, scrolling sideways.
+    ui::AnyElement scrolling(const StretchRef& stretch) {
+        const PartRef& part = stretch.parts.front();
+        SharedSideScroll scroll = SideScrolls::shared().slot(part.formula->tex);
+        return side_scroller(scroll, part_element(part), theme_)
+            .name("piece")
+            .w(ui::Length(*stretch.width))
+            .flex_shrink_0();
+    }
+
+    // A formula's source wider than the line, wrapped at its width.
+    ui::AnyElement wrapping(const StretchRef& stretch) {
+        const PlannedFormula& formula = *stretch.parts.front().formula;
+        const PlannedText& source = *formula.source;
+        ui::AnyElement text = ui::styled_text(source.text, source.runs)
+                                  .baseline(plan_.room.baseline)
+                                  .w(ui::Length(*stretch.width))
+                                  .whitespace_normal();
+        if (formula.pending) {
+            text.data()->name = "formula-placeholder";
+            return text;
+        }
+        return with_error_message(std::move(text), *formula.formula->error, theme_);
+    }
+
     static ui::AnyElement joined(std::vector<ui::AnyElement> elements) {
         if (elements.size() == 1) return std::move(elements.front());
         return ui::div().flex().flex_row().items_baseline().flex_shrink_0().children(
@@ -223,6 +154,11 @@ class PieceRenderer {
                 return image_chip(part.image->label, theme_);
             case PartRef::Kind::Source: {
                 const PlannedText& source = *part.formula->source;
+                if (part.formula->pending) {
+                    ui::AnyElement placeholder = text_item(source);
+                    placeholder.data()->name = "formula-placeholder";
+                    return placeholder;
+                }
                 ui::AnyElement shown =
                     with_error_message(text_item(source), *part.formula->formula->error, theme_);
                 // The message under the source takes no room: the source's width is the shown's.
@@ -267,10 +203,10 @@ class PieceRenderer {
 };
 
 // The plan set in lines of `width`, from the plan's own record when it was set so last.
-std::shared_ptr<const FilledLines> filled(const LinePlan& plan, const LineStyle& style,
-                                          float width) {
+std::shared_ptr<const FilledLines> filled(const LinePlan& plan, const LineStyle& style, float width,
+                                          ui::TextSystem* text_system) {
     if (!plan.filled || plan.filled->width != width)
-        plan.filled = fill_lines(stretches_of(plan, style), width);
+        plan.filled = fill_lines(stretches_of(plan, style), width, style, text_system);
     return plan.filled;
 }
 
@@ -314,8 +250,46 @@ std::pair<std::string, std::vector<ui::TextRun>> runs_for(std::span<const Span> 
     return {std::move(text), std::move(runs)};
 }
 
+namespace {
+
+// Room above and below a display formula within a line, in ems of the line's text.
+constexpr float DISPLAY_IN_LINE_ROOM = 0.5f;
+
+// A line that holds "$$…$$": each such formula centred on a line of its own, as web pages set
+// them, and the text between them in lines of their own.
+ui::AnyElement line_with_displays(const Spans& spans, const LineStyle& style,
+                                  const theme::Theme& theme, BodyMetrics metrics,
+                                  std::optional<float> width) {
+    ui::Div column = ui::div().name("line-with-displays").flex().flex_col().w_full();
+    Spans text;
+    bool after_display = false;
+    const auto add_text = [&] {
+        if (after_display) text = without_leading_space(std::move(text));
+        if (!only_break_space(text)) column.child(render_line(text, style, theme, metrics, width));
+        text.clear();
+    };
+    for (const Span& span : spans) {
+        if (span.kind != Span::DisplayMath) {
+            text.push_back(span);
+            continue;
+        }
+        add_text();
+        column.child(ui::div()
+                         .w_full()
+                         .py(ui::Length(style.size * DISPLAY_IN_LINE_ROOM))
+                         .child(display_math(span.text, FormulaForm::InlineDisplay,
+                                             style.size * MATH_SCALE, style.color, theme)));
+        after_display = true;
+    }
+    add_text();
+    return column;
+}
+
+}  // namespace
+
 ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                            BodyMetrics metrics, std::optional<float> width) {
+    if (holds_display(spans)) return line_with_displays(spans, style, theme, metrics, width);
     if (!needs_row(spans)) {
         auto [text, runs] = runs_for(spans, style, theme);
         return with_text_style(ui::div(), style)
@@ -324,7 +298,8 @@ ui::AnyElement render_line(const Spans& spans, const LineStyle& style, const the
     const SharedLinePlan plan = LinePlans::shared().get(spans, style, theme, metrics);
     PieceRenderer pieces(*plan, style, theme);
     if (width) {
-        if (const std::shared_ptr<const FilledLines> lines = filled(*plan, style, *width)) {
+        if (const std::shared_ptr<const FilledLines> lines =
+                filled(*plan, style, *width, metrics.text_system)) {
             ui::Div column = ui::div().flex().flex_col().w_full().whitespace_nowrap();
             for (const std::vector<StretchRef>& line : lines->lines)
                 column.child(pieces.line_of(line));
@@ -378,7 +353,32 @@ ui::AnyElement ColumnWidth::probe(const ui::ScrollHandle& scroller) {
         .h(ui::Length(0.f));
 }
 
-ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image) {
+namespace {
+
+// In place of an image that names none of the embedded resources, which therefore never shows:
+// its alternative text (its source when it has none), muted, in a thin frame.
+ui::AnyElement missing_image(const std::string& url, const std::string& alt,
+                             const theme::Theme& theme) {
+    return ui::div().w_full().flex().flex_row().justify_center().child(
+        ui::div()
+            .name("missing-image")
+            .max_w(ui::relative(1))
+            .px(ui::Length(10.f))
+            .py(ui::Length(4.f))
+            .rounded(6)
+            .border(1)
+            .border_color(theme.border)
+            .text_size(13)
+            .line_height(ui::Length(20.f))
+            .text_color(theme.muted_foreground)
+            .child(ui::text(alt.empty() ? url : alt)));
+}
+
+}  // namespace
+
+ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image,
+                           const theme::Theme& theme) {
+    if (!resources::Assets::find(url)) return missing_image(url, alt, theme);
     return ui::div().w_full().flex().flex_row().justify_center().child(
         ui::img(url)
             .id("e1")

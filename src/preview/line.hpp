@@ -68,7 +68,9 @@ std::pair<std::string, std::vector<ui::TextRun>> runs_for(std::span<const markdo
                                                           const LineStyle& style,
                                                           const theme::Theme& theme);
 
-// A clickable image centred in a full-width row.
-ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image);
+// A clickable image centred in a full-width row; the image's alternative text in a frame when
+// its source names none of the embedded resources.
+ui::AnyElement block_image(const std::string& url, const std::string& alt, ImageCallback on_image,
+                           const theme::Theme& theme);
 
 }  // namespace quillora_desk::preview

@@ -83,9 +83,15 @@ class Planner {
             auto [text, runs] = runs_for(spans, style_, theme_);
             return measured(std::move(text), std::move(runs));
         }
-        PlannedFormula formula{FormulaCache::shared().get(first.text, false), std::nullopt};
-        if (formula.formula->error) {
-            auto [source, runs] = formula_source(first.text, false, theme_);
+        PlannedFormula formula{FormulaCache::shared().get(first.text, false), std::nullopt, false,
+                               first.text};
+        if (FormulaCache::is_pending(formula.formula)) {
+            auto [placeholder, runs] = formula_placeholder(first.text, FormulaForm::Inline, theme_);
+            formula.source = measured(std::move(placeholder), std::move(runs));
+            formula.pending = true;
+            waiting = true;
+        } else if (formula.formula->error) {
+            auto [source, runs] = formula_source(first.text, FormulaForm::Inline, theme_);
             formula.source = measured(std::move(source), std::move(runs));
         }
         return formula;
@@ -120,6 +126,10 @@ class Planner {
         return width * static_cast<float>(spaces.size());
     }
 
+  public:
+    bool waiting = false;  // a formula of the line is still being typeset
+
+  private:
     const LineStyle& style_;
     const theme::Theme& theme_;
     BodyMetrics metrics_;
@@ -179,19 +189,20 @@ LinePlan plan_line(const Spans& spans, const LineStyle& style, const theme::Them
             break;
         }
     }
+    plan.waiting = plan.waiting || planner.waiting;
     return plan;
 }
 
 SharedLinePlan LinePlans::get(const Spans& spans, const LineStyle& style, const theme::Theme& theme,
                               BodyMetrics metrics) {
     std::string key = plan_key(spans, style, theme, metrics);
-    if (const SharedLinePlan* kept = find(key)) {
+    if (const SharedLinePlan* kept = find(key); kept && !(*kept)->waiting) {
         PlanRecord::note(*kept);
         return *kept;
     }
     std::weak_ptr<const LinePlan>& held = held_[key];
     SharedLinePlan plan = held.lock();
-    if (!plan) {
+    if (!plan || plan->waiting) {
         plan = std::make_shared<const LinePlan>(
             plan_line(spans, style, theme, metrics, take_begun(key)));
         if (!plan->complete) {

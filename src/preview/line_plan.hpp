@@ -31,10 +31,13 @@ struct PlannedText {
     std::optional<float> width;
 };
 
-// A formula; one that does not parse comes with its source, which is shown instead.
+// A formula; one that does not parse comes with its source, which is shown instead, and one
+// still being typeset with a placeholder.
 struct PlannedFormula {
     SharedFormula formula;
     std::optional<PlannedText> source;
+    bool pending = false;  // `source` is the placeholder
+    std::string tex;       // the formula's source
 };
 
 // An image chip and its text.
@@ -61,6 +64,9 @@ struct LinePlan {
     // Planning done ahead of need stops at its deadline (work_deadline.hpp): the pieces then
     // stop short of the line's end, and the plan is neither kept nor shown.
     bool complete = true;
+    // A formula of the line is still being typeset: the plan is shown, but made again until the
+    // formula is done.
+    bool waiting = false;
 };
 
 using SharedLinePlan = std::shared_ptr<const LinePlan>;

@@ -10,6 +10,7 @@
 #include "src/math/paint.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"
+#include "src/preview/side_scroll.hpp"
 #include "src/preview/work_deadline.hpp"
 
 namespace quillora_desk::preview {
@@ -37,6 +38,7 @@ void for_each_formula(const Block& block, F&& f) {
     const auto spans = [&](const markdown::Spans& line) {
         for (const markdown::Span& span : line) {
             if (span.kind == markdown::Span::Kind::Math) f(span.text, false);
+            if (span.kind == markdown::Span::Kind::DisplayMath) f(span.text, true);
         }
     };
     const auto lines = [&](const std::vector<markdown::Spans>& all) {
@@ -48,8 +50,10 @@ void for_each_formula(const Block& block, F&& f) {
     if (const auto* l = block.as<Block::List>()) lines(l->items);
     if (const auto* q = block.as<Block::Quote>()) lines(q->lines);
     if (const auto* t = block.as<Block::Table>()) {
-        lines(t->header);
-        for (const auto& row : t->rows) lines(row);
+        for (const auto& row : t->rows) {
+            for (const markdown::Spans& cell : row) spans(cell);
+        }
+        for (const markdown::Spans& cell : t->header) spans(cell);
     }
 }
 
@@ -203,6 +207,7 @@ bool LookAhead::prepare(const Part& part, Clock::time_point deadline) {
     const CanvasRecord record;
     PlanRecord plans;
     const WorkDeadline until(deadline);
+    const SideScrolls::InBlock in_block(part.block);
     const ui::AnyElement body =
         block_body((*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
     // The texts stay found while the latest prepared are held: a round that does not get back

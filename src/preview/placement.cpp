@@ -82,6 +82,11 @@ float estimate_height(const Block& block) {
 }
 
 std::optional<std::vector<float>> long_block_lines(const Block& block) {
+    // A table's lines are its header and its rows, a line's height each.
+    if (const auto* t = block.as<Block::Table>()) {
+        if (estimate_height(block) <= LONG_BLOCK_HEIGHT) return std::nullopt;
+        return std::vector<float>(t->rows.size() + 1, BODY_LINE_HEIGHT);
+    }
     const std::vector<Spans>* lines = nullptr;
     if (const auto* p = block.as<Block::Paragraph>()) lines = &p->lines;
     if (const auto* l = block.as<Block::List>()) lines = &l->items;
@@ -284,6 +289,27 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
     return range_over(blocks, heights, *windowing);
 }
 
+namespace {
+
+// What the window of a shared list is chosen by, kept from the list estimated last.
+struct Estimates {
+    SharedBlocks estimated;
+    std::uint64_t estimated_id = 0;
+    std::vector<float> heights;
+    std::vector<char> continued;
+    bool has_long = false;
+    // Grows whenever `heights` are worked out anew, so that a height measured for one list is
+    // not taken for another's.
+    std::uint64_t generation = 0;
+
+    static Estimates& shared() {
+        thread_local Estimates estimates;
+        return estimates;
+    }
+};
+
+}  // namespace
+
 // The page hands over the same parsed list frame after frame, and a list never changes once
 // parsed: its estimates are worked out once. Told how the list came from the one estimated last
 // (`edit`), only its new blocks are estimated. Else the list last estimated is held, which keeps
@@ -294,46 +320,56 @@ WindowRange window_range(const SharedBlocks& blocks, std::optional<Windowing> wi
     const std::size_t n = blocks ? blocks->size() : 0;
     if (!windowing || n == 0) return {0, n, 0, 0};
     static const Blocks NONE;
-    thread_local SharedBlocks estimated;
-    thread_local std::uint64_t estimated_id = 0;
-    thread_local std::vector<float> heights;
-    thread_local std::vector<char> continued;
-    thread_local bool has_long = false;
+    Estimates& e = Estimates::shared();
     const auto estimate = [&](std::size_t from, std::size_t to) {
         std::vector<float> out(to - from);
         for (std::size_t i = from; i < to; ++i) out[i - from] = estimate_height((*blocks)[i]);
         return out;
     };
     const auto shared_with_held = [&] {
-        heights = estimate_sharing(*blocks, estimated ? *estimated : NONE, heights);
-        continued = continuations(*blocks, 0, n);
+        e.heights = estimate_sharing(*blocks, e.estimated ? *e.estimated : NONE, e.heights);
+        e.continued = continuations(*blocks, 0, n);
     };
     if (edit) {
-        if (edit->id != estimated_id) {
-            const bool follows = estimated_id != 0 && edit->from == estimated_id &&
-                                 edit->first + edit->removed <= heights.size() &&
-                                 heights.size() - edit->removed + edit->inserted == n;
+        if (edit->id != e.estimated_id) {
+            const bool follows = e.estimated_id != 0 && edit->from == e.estimated_id &&
+                                 edit->first + edit->removed <= e.heights.size() &&
+                                 e.heights.size() - edit->removed + edit->inserted == n;
             if (follows) {
-                heights = carried(heights, *edit, estimate);
-                continued = carried(continued, *edit, [&](std::size_t from, std::size_t to) {
+                e.heights = carried(e.heights, *edit, estimate);
+                e.continued = carried(e.continued, *edit, [&](std::size_t from, std::size_t to) {
                     return continuations(*blocks, from, to);
                 });
             } else {
                 shared_with_held();
             }
-            estimated.reset();
-            estimated_id = edit->id;
-            has_long = any_long(continued, heights);
+            e.estimated.reset();
+            e.estimated_id = edit->id;
+            e.has_long = any_long(e.continued, e.heights);
+            ++e.generation;
         }
-    } else if (estimated != blocks) {
+    } else if (e.estimated != blocks) {
         shared_with_held();
-        estimated = blocks;
-        estimated_id = 0;
-        has_long = any_long(continued, heights);
+        e.estimated = blocks;
+        e.estimated_id = 0;
+        e.has_long = any_long(e.continued, e.heights);
+        ++e.generation;
     }
-    if (n <= WINDOWING_THRESHOLD && !has_long && !taller_than_windowing(heights))
+    if (n <= WINDOWING_THRESHOLD && !e.has_long && !taller_than_windowing(e.heights))
         return {0, n, 0, 0};
-    return range_over(*blocks, heights, *windowing);
+    return range_over(*blocks, e.heights, *windowing);
+}
+
+std::uint64_t estimates_generation() {
+    return Estimates::shared().generation;
+}
+
+void note_built_height(std::uint64_t generation, std::size_t index, const Block& block,
+                       float height) {
+    Estimates& e = Estimates::shared();
+    if (generation != e.generation || index >= e.heights.size()) return;
+    const Margins m = block_margins(block);
+    e.heights[index] = m.top + height + m.bottom;
 }
 
 }  // namespace quillora_desk::preview

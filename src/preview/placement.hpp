@@ -38,8 +38,9 @@ float block_gap(const markdown::Block& block, const markdown::Block* previous);
 // The estimated rendered height in px, margins included.
 float estimate_height(const markdown::Block& block);
 
-// The estimated heights of the lines of a long paragraph, list (one per item) or quote, without
-// its margins; nothing for other blocks, which are built whole.
+// The estimated heights of the lines of a long paragraph, list (one per item), quote or table
+// (its header, then one per row), without its margins; nothing for other blocks, which are built
+// whole.
 std::optional<std::vector<float>> long_block_lines(const markdown::Block& block);
 
 // The blocks to build: [first, last), with spacers standing in for the rest. A long block at an
@@ -66,5 +67,13 @@ WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing
 // it took over are carried over without looking at them.
 WindowRange window_range(const markdown::SharedBlocks& blocks, std::optional<Windowing> windowing,
                          const std::optional<markdown::BlockEdit>& edit = std::nullopt);
+
+// A block built whole measures `height` (its margins left out), which stands for its estimate
+// from then on: the window is chosen by what the blocks built so far measured. `generation` is
+// estimates_generation() when the block was built: a height measured for a list that is no
+// longer the one estimated is not taken.
+std::uint64_t estimates_generation();
+void note_built_height(std::uint64_t generation, std::size_t index, const markdown::Block& block,
+                       float height);
 
 }  // namespace quillora_desk::preview

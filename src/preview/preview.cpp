@@ -11,6 +11,7 @@
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_plan.hpp"
 #include "src/preview/look_ahead.hpp"
+#include "src/preview/side_scroll.hpp"
 
 namespace quillora_desk::preview {
 
@@ -33,6 +34,22 @@ ui::AnyElement spacer(float height) {
     return ui::div().name("spacer").w_full().h(ui::Length(height));
 }
 
+// Over a block: notes the height it was laid out at when it is built whole, which stands for its
+// estimate from the next frame on. The first child of the block, under the rest, so that the
+// pointer finds what is drawn there.
+ui::AnyElement height_probe(std::size_t index, const Block& block, bool whole) {
+    return ui::canvas(
+               [index, block, whole, generation = estimates_generation()](ui::Bounds bounds,
+                                                                          ui::Window&, ui::App&) {
+                   if (whole) note_built_height(generation, index, block, bounds.size.height);
+               },
+               [](ui::Bounds, ui::Window&, ui::App&) {})
+        .paint_key(0)
+        .absolute()
+        .inset_0()
+        .size_full();
+}
+
 }  // namespace
 
 ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
@@ -44,6 +61,9 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
     FormulaCache::shared().next_frame();
     LinePlans::shared().next_frame();
     ErrorHover::shared().next_frame();
+    SideScrolls::shared().next_frame();
+    // What the wheel shows stays in place while the blocks above it are built and measured.
+    ui::ScrollHandle(scroll).set_anchoring(true);
     BodyMetrics metrics = measure_body_font(text_system, theme);
     metrics.column_width = ColumnWidth::known(scroll);
     std::optional<Windowing> windowing;
@@ -65,9 +85,14 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         // Named by its place in the document, not in the window: as the window moves, a block
         // still in it is known for the one of the frame before, whose layout it takes over
         // unless it changed, and a display formula keeps where it was scrolled to sideways.
-        ui::Div wrapper = ui::div().id("block-" + std::to_string(i)).w_full();
+        ui::Div wrapper =
+            ui::div().id("block-" + std::to_string(i)).name("block").w_full().relative();
         if (gap > 0) wrapper.mt(ui::Length(gap));
-        column.child(std::move(wrapper).child(block_body(block, lines, theme, metrics, on_image)));
+        const SideScrolls::InBlock in_block(i);
+        if (windowing)
+            wrapper.child(height_probe(i, block, lines == LineRange{0, WindowRange::ALL_LINES}));
+        wrapper.child(block_body(block, lines, theme, metrics, on_image));
+        column.child(std::move(wrapper));
         previous = &block;
     }
     if (range.bottom_spacer > 0) column.child(spacer(range.bottom_spacer));
@@ -75,7 +100,7 @@ ui::AnyElement render_blocks(SharedBlocks shared, const theme::Theme& theme,
         {std::move(shared), range, windowing.value_or(Windowing{}), edit, formulas.painted()},
         theme, metrics);
 
-    return ui::div()
+    return following_indicator_drags(ui::div())
         .id("preview-scroll")
         .track_scroll(scroll)
         .size_full()

@@ -45,6 +45,14 @@ std::size_t ShapedLine::closest_index_for_x(float x) const {
     return layout_->closest_byte_for_x(x);
 }
 
+std::size_t ShapedLine::cut_in_word(float width) const {
+    if (!layout_ || layout_->u16_size == 0) return 0;
+    const std::uint32_t cut = layout_->cut_in_word(0, 0, width, layout_->u16_size);
+    const detail::Paragraph::Part& part = layout_->part_at_u16(cut);
+    const auto local = std::min<std::size_t>(cut - part.u16, part.shaped->byte_of_u16.size() - 1);
+    return part.byte + part.shaped->byte_of_u16[local];
+}
+
 void ShapedLine::paint(Point origin, float line_height, Window& window) const {
     if (!layout_) return;
     QPainter* painter = window.state().painter();

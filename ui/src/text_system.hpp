@@ -86,6 +86,11 @@ class ShapedLine {
     [[nodiscard]] float x_for_index(std::size_t byte_index) const;
     // The character boundary nearest to x.
     [[nodiscard]] std::size_t closest_index_for_x(float x) const;
+    // Where the line, taken as one word wider than `width`, is cut as wrapping cuts such a word:
+    // the byte offset of the last place within the width between two characters as the reader
+    // sees them (not inside a surrogate pair, before a mark or within a joined emoji), or after
+    // the first character when there is none; the line's length when it is one character.
+    [[nodiscard]] std::size_t cut_in_word(float width) const;
     // Paints the line with its baseline at
     // origin.y + (line_height − ascent − descent) / 2 + ascent.
     // Only valid inside a paint step; does nothing elsewhere.

@@ -116,6 +116,10 @@ void Window::handle_input(const FocusHandle& focus, std::unique_ptr<InputHandler
     state_->set_next_input_handler(focus, std::move(handler));
 }
 
+Bounds Window::snap_to_pixels(Bounds bounds) const {
+    return detail::snap_to_pixels(bounds, scale_factor());
+}
+
 void Window::paint_quad(const Quad& quad) {
     if (QPainter* p = state_->painter()) detail::paint_quad(*p, quad);
 }
@@ -127,11 +131,14 @@ void Window::paint_path(const Path& path, Hsla color) {
 void Window::paint_svg(Bounds bounds, std::string_view path, Hsla color) {
     QPainter* p = state_->painter();
     if (!p || bounds.is_empty()) return;
-    float s = scale_factor();
-    int w = static_cast<int>(std::lround(bounds.size.width * s)),
-        h = static_cast<int>(std::lround(bounds.size.height * s));
-    if (const QImage* img = state_->app().tinted_svg(path, w, h, to_rgba8(color)))
-        p->drawImage(detail::to_qrect(bounds), *img);
+    // Rendered at the size it takes on the device, and put there pixel for pixel: an icon
+    // scaled after rendering, or placed between pixels, would be blurred.
+    const detail::DevicePixels device(*p);
+    const QRect pixels = detail::device_rect(bounds, device.ratio());
+    if (pixels.isEmpty()) return;
+    if (const QImage* img =
+            state_->app().tinted_svg(path, pixels.width(), pixels.height(), to_rgba8(color)))
+        p->drawImage(pixels.topLeft(), *img);
 }
 
 void Window::paint_image(Bounds bounds, std::string_view source, Corners corner_radii,
@@ -284,6 +291,9 @@ bool QtWindow::event(QEvent* e) {
         case QEvent::Close:
             state_.on_close();
             break;
+        case QEvent::ScreenChangeInternal:
+            state_.on_scale_change();
+            break;
         case QEvent::UpdateRequest:
             present(state_.buffer());
             return true;
@@ -296,15 +306,37 @@ bool QtWindow::event(QEvent* e) {
 QtWindow::QtWindow(WindowState& state) : state_(state) {
     setSurfaceType(QSurface::RasterSurface);
     store_ = std::make_unique<QBackingStore>(this);
+    connect(this, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        watch_screen(screen);
+        state_.on_scale_change();
+    });
+    watch_screen(screen());
+}
+
+void QtWindow::watch_screen(QScreen* screen) {
+    for (QMetaObject::Connection& c : screen_density_) disconnect(c);
+    if (!screen) return;
+    const auto changed = [this] { state_.on_scale_change(); };
+    screen_density_[0] = connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+    screen_density_[1] = connect(screen, &QScreen::physicalDotsPerInchChanged, this, changed);
 }
 
 QtWindow::~QtWindow() = default;
 
+namespace {
+
+// The frame's ratio went through a float on its way from the window.
+bool same_ratio(qreal a, qreal b) {
+    return std::abs(a - b) < 1e-4;
+}
+
+}  // namespace
+
 QImage* QtWindow::store_image_like(const QImage& frame) const {
     auto* shown = dynamic_cast<QImage*>(store_->paintDevice());
-    const double ratio = frame.devicePixelRatio();
-    if (shown && shown->size() == frame.size() && shown->devicePixelRatio() == ratio &&
-        ratio >= 1 && ratio == std::round(ratio) && shown->bytesPerLine() >= frame.width() * 4 &&
+    if (shown && shown->size() == frame.size() &&
+        same_ratio(shown->devicePixelRatio(), frame.devicePixelRatio()) &&
+        shown->bytesPerLine() >= frame.width() * 4 &&
         (shown->format() == QImage::Format_RGB32 ||
          shown->format() == QImage::Format_ARGB32_Premultiplied))
         return shown;
@@ -313,14 +345,26 @@ QImage* QtWindow::store_image_like(const QImage& frame) const {
 
 namespace {
 
+// The whole window points that cover the device pixels `pixels`, `ratio` of them to a point.
+QRegion points_covering(const QRegion& pixels, qreal ratio) {
+    QRegion points;
+    for (const QRect& r : pixels) {
+        const auto left = static_cast<int>(std::floor(r.left() / ratio));
+        const auto top = static_cast<int>(std::floor(r.top() / ratio));
+        const auto right = static_cast<int>(std::ceil((r.right() + 1) / ratio));
+        const auto bottom = static_cast<int>(std::ceil((r.bottom() + 1) / ratio));
+        points += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+    return points;
+}
+
 // Opaque premultiplied pixels have the bytes of RGB32 ones: the rows of a rectangle copy as bytes.
-void copy_rect(const QImage& frame, QImage& shown, const QRect& points) {
-    const int ratio = static_cast<int>(frame.devicePixelRatio());
-    const QRect pixels = QRect(points.topLeft() * ratio, points.size() * ratio) & frame.rect();
-    if (pixels.isEmpty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(pixels.width()) * 4;
-    const std::size_t from = static_cast<std::size_t>(pixels.left()) * 4;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+void copy_rect(const QImage& frame, QImage& shown, const QRect& pixels) {
+    const QRect r = pixels & frame.rect() & shown.rect();
+    if (r.isEmpty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+    const std::size_t from = static_cast<std::size_t>(r.left()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
         std::memcpy(shown.scanLine(y) + from, frame.constScanLine(y) + from, bytes);
 }
 
@@ -333,15 +377,11 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
         store_->resize(area.size());
         store_current_ = false;
     }
-    if (changed && store_current_) {
-        if (QImage* shown = store_image_like(frame)) {
-            if (changed->isEmpty()) return;
-            store_->beginPaint(*changed);
-            for (const QRect& r : *changed) copy_rect(frame, *shown, r);
-            store_->endPaint();
-            store_->flush(*changed);
-            return;
-        }
+    // A frame of another ratio than the store's (the window moved to another screen, and this
+    // one was drawn before it knew) is shown whole, scaled, until its successor comes.
+    if (changed && store_current_ && same_ratio(frame.devicePixelRatio(), devicePixelRatio())) {
+        if (!changed->isEmpty()) present_changed(frame, *changed, area);
+        return;
     }
     store_->beginPaint(area);
     if (QPaintDevice* device = store_->paintDevice()) {
@@ -355,8 +395,27 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
     store_current_ = true;
 }
 
+void QtWindow::present_changed(const QImage& frame, const QRegion& changed, const QRect& area) {
+    const QRegion points = points_covering(changed, frame.devicePixelRatio()) & area;
+    store_->beginPaint(points);
+    // Only once the paint has begun is the store's device the image it goes to: for a scaled
+    // window Qt wraps the store's pixels in a new image at each beginning and deletes the one
+    // before, so an image taken earlier is freed memory.
+    if (QImage* shown = store_image_like(frame)) {
+        for (const QRect& r : changed) copy_rect(frame, *shown, r);
+    } else if (QPaintDevice* device = store_->paintDevice()) {
+        QPainter p(device);
+        p.setClipRegion(points);
+        p.drawImage(QPointF(0, 0), frame);
+    }
+    store_->endPaint();
+    store_->flush(points);
+}
+
 void QtWindow::exposeEvent(QExposeEvent*) {
-    // Shown again, or uncovered: the last frame is still right unless a redraw is pending.
+    // Shown again, or uncovered: the last frame is still right unless a redraw is pending; one
+    // drawn at another ratio is shown until the frame at the new one comes.
+    state_.on_scale_change();
     if (isExposed()) present(state_.buffer());
 }
 

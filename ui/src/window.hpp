@@ -97,7 +97,11 @@ class Window {
 
     // The content size in logical pixels, exactly as requested until the user resizes.
     [[nodiscard]] Size viewport_size() const;
+    // Device pixels per logical pixel (point), as the window's screen has them.
     [[nodiscard]] float scale_factor() const;
+    // `bounds` with its edges on device-pixel edges, a thin one (a caret, a rule) keeping a whole
+    // number of pixels, at least one: for a box that should look crisp rather than blended.
+    [[nodiscard]] Bounds snap_to_pixels(Bounds bounds) const;
     // Origin on the screen and content size.
     [[nodiscard]] Bounds bounds() const;
     [[nodiscard]] const TitlebarOptions& titlebar() const;
@@ -142,7 +146,8 @@ class Window {
     [[nodiscard]] Bounds painted_area() const;
     void paint_quad(const Quad& quad);
     void paint_path(const Path& path, Hsla color);
-    // An SVG from the asset source drawn as a mask in one colour.
+    // An SVG from the asset source drawn as a mask in one colour, rendered at the device pixels
+    // of `bounds` (its edges moved to the nearest ones).
     void paint_svg(Bounds bounds, std::string_view path, Hsla color);
     // An image from the asset source; nothing for other sources.
     void paint_image(Bounds bounds, std::string_view source, Corners corner_radii, ObjectFit fit);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "ui/tests/test_support.hpp"
@@ -14,11 +13,7 @@ using ui::div;
 std::string png(int w, int h, QColor color) {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return ui_test::png_bytes(img);
 }
 
 bool near(ui::Rgba c, float r, float g, float b) {
@@ -109,9 +104,7 @@ TEST(Paths, FillStrokeAndRejectNonFinitePoints) {
 }
 
 TEST(Svg, TintedByTheTextColour) {
-    auto assets = std::make_shared<ui_test::TestAssets>();
-    assets->add("icons/square.svg", ui_test::square_icon_svg());
-    ui::testing::Harness h(assets);
+    ui::testing::Harness h(ui_test::square_icon_assets());
     ui_test::open_tree(h, {100, 100}, [] {
         return div()
             .size_full()

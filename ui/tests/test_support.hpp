@@ -40,6 +40,8 @@ struct Log {
 
 }  // namespace ui_test
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -80,6 +82,22 @@ class TestAssets final : public ui::AssetSource {
 inline std::string square_icon_svg() {
     return R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
            R"(<rect x="0" y="0" width="24" height="24" fill="currentColor"/></svg>)";
+}
+
+// An asset source with the square icon at "icons/square.svg".
+inline std::shared_ptr<TestAssets> square_icon_assets() {
+    auto assets = std::make_shared<TestAssets>();
+    assets->add("icons/square.svg", square_icon_svg());
+    return assets;
+}
+
+// The bytes of `image` as a PNG file.
+inline std::string png_bytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 }  // namespace ui_test

@@ -8,6 +8,7 @@
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/tests/temp_home.hpp"
 #include "src/i18n/i18n.hpp"
@@ -287,6 +288,33 @@ TEST_F(AppStateTest, ALargeStoreRestsBetweenWritesAndLosesNoChange) {
     EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abcde# Quillora"));
 }
 
+// Keys that come faster than a pause keep the rest; a pause ends it, so that the last key is on
+// disk soon after it, however large the store.
+TEST_F(AppStateTest, APauseInTypingEndsTheRest) {
+    std::vector<Doc> large = sample_docs(std::string(WELCOME_TEXT));
+    large[1].content = std::string(30 << 20, 'x');
+    write(docs_path(), serialize_docs(large));
+    auto state = open();
+    const Workspace& s = workspace_of(state);
+    const auto rest = Workspace::rest_after_write(serialize_docs(large).size());
+    ASSERT_GT(rest, 2 * Workspace::TYPING_PAUSE + 100ms);
+
+    type(state, "a");
+    await_write(state);
+    for (int i = 0; i < 3; ++i) {
+        type(state, "b");
+        harness_->advance(Workspace::TYPING_PAUSE / 2);
+    }
+    EXPECT_FALSE(s.write_running()) << "keys closer than a pause wait for the rest";
+    harness_->advance(Workspace::TYPING_PAUSE / 2);
+    EXPECT_TRUE(s.write_running()) << "written at the pause, before the rest's end";
+    await_write(state);
+    EXPECT_EQ(s.store.writes(), 2u);
+    EXPECT_TRUE(parse_docs(read(docs_path()))->docs[0].content->starts_with("abbb# Quillora"));
+    harness_->advance(rest);
+    EXPECT_EQ(s.store.writes(), 2u) << "the first rest's end writes nothing more";
+}
+
 TEST_F(AppStateTest, ABrokenFileIsKeptAndItsBackupHoldsTheOriginal) {
     write(docs_path(), "[{\"id\": truncated");
     auto state = open();
@@ -370,7 +398,7 @@ TEST_F(AppStateTest, CreateActivateAndDelete) {
     EXPECT_TRUE(w.editor.read(app()).focus_handle.is_focused(harness_->window()));
 
     with_state(state, [&](AppState& st, ui::Context<AppState>& cx) {
-        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6}};
+        st.overlays.dialog = Overlay{Overlay::ConfirmDelete{6, st.shared.workspace.docs[6].id}};
         st.delete_doc(6, harness_->window(), cx);
     });
     EXPECT_EQ(w.docs.size(), 6u);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/text.hpp"
@@ -70,6 +72,66 @@ TEST_F(AuthScreenTest, AnAtSignAnywhereOpensTheCodeStepWithTheCountdownAndTheFir
     EXPECT_TRUE(state().auth.code_step);
     EXPECT_EQ(state().auth.code[0].text + state().auth.code[1].text, "12")
         << "nothing resets the boxes";
+}
+
+// Tab and Shift+Tab go round the fields and buttons of each step; Enter works the focused button.
+// Tab types nothing into a field.
+TEST_F(AuthScreenTest, TabGoesRoundTheFieldsAndButtonsOfBothSteps) {
+    const auto focused_stop = [&]() -> std::optional<std::size_t> {
+        const std::vector<ui::FocusHandle> stops = state().auth.stops();
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            if (stops[i].is_focused(h().window())) return i;
+        }
+        return std::nullopt;
+    };
+    const auto press = [&](const char* key) {
+        h().key(key);
+        h().run_until_parked();
+    };
+    const std::string email = state().auth.email.text;
+    const AuthState::Buttons& buttons = state().auth.buttons;
+    const std::vector<ui::FocusHandle> email_stops = {state().auth.email.focus,
+                                                      buttons.email_continue, buttons.google};
+    EXPECT_EQ(state().auth.stops(), email_stops);
+    ASSERT_EQ(focused_stop(), 0u);
+    for (const std::size_t expected : {1u, 2u, 0u}) {
+        press("tab");
+        EXPECT_EQ(focused_stop(), expected);
+    }
+    EXPECT_EQ(state().auth.email.text, email) << "no tab typed into the field";
+    press("shift-tab");
+    EXPECT_EQ(focused_stop(), 2u);
+    press("enter");
+    EXPECT_EQ(state().auth.notice, "auth.googleNotice") << "Enter works the focused button";
+    press("shift-tab");
+    EXPECT_EQ(focused_stop(), 1u);
+    press("enter");
+    ASSERT_TRUE(state().auth.code_step);
+
+    // The code step: six boxes, continue, and the way back.
+    ASSERT_EQ(state().auth.stops().size(), 8u);
+    EXPECT_EQ(focused_stop(), 0u);
+    for (const std::size_t expected : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 0u}) {
+        press("tab");
+        EXPECT_EQ(focused_stop(), expected);
+    }
+    press("shift-tab");
+    EXPECT_EQ(focused_stop(), 7u);
+    press("shift-tab");
+    EXPECT_EQ(focused_stop(), 6u);
+    for (const TextField& box : state().auth.code) EXPECT_EQ(box.text, "");
+    press("tab");
+    press("enter");
+    EXPECT_FALSE(state().auth.code_step) << "the way back";
+    EXPECT_EQ(focused_stop(), 0u) << "the e-mail field takes the focus";
+
+    // From outside the screen's stops, Tab goes to the first and Shift+Tab to the last.
+    h().window().blur();
+    press("tab");
+    EXPECT_EQ(focused_stop(), 0u);
+    h().window().blur();
+    press("shift-tab");
+    EXPECT_EQ(focused_stop(), 2u);
 }
 
 TEST_F(AuthScreenTest, TheSearchShortcutLeavesTheFocusInTheField) {

@@ -6,7 +6,9 @@
 
 #include "src/app/display_helpers.hpp"
 #include "src/app/tests/page_test_support.hpp"
+#include "src/app/toolbar_layout.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/math/formula.hpp"
 #include "src/widgets/key_hints.hpp"
 #include "src/widgets/widgets.hpp"
@@ -166,7 +168,7 @@ TEST_F(EditorPageTest, WithoutDocumentsTheListShowsItsNoteAndTheCountsAreZero) {
     EXPECT_TRUE(h().find_all("e11").empty());
 }
 
-TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
+TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissed) {
     const std::string broken = "[{\"id\": truncated";
     write(docs_path(), broken);
     open();
@@ -187,14 +189,116 @@ TEST_F(EditorPageTest, AStoreMovedAsideIsNamedUntilDismissedOrEdited) {
     EXPECT_FALSE(h().find("store-notice"));
     EXPECT_EQ(read(moved), broken) << "the moved file is left as it is";
 
-    // Another start over another unreadable file: the first edit ends the notice.
+    // The next start, nothing having been saved since, names the copy again; typing does not
+    // end the notice.
     state_ = {};
     harness_.reset();
-    write(docs_path(), broken);
     open();
+    EXPECT_EQ(workspace().notices.moved_store, moved);
+    type_and_save("x");
     EXPECT_TRUE(h().find("store-notice"));
-    with_editor([](EditorView& view, ui::Context<EditorView>& cx) { view.insert("x", cx); });
+    EXPECT_EQ(read(moved), broken);
+}
+
+// Each kind of damage of the list: the entries that can be read are shown, and the notice, which
+// says how many and where the original went, stays across a keystroke and a restart.
+TEST_F(EditorPageTest, ADamagedStoreShowsItsReadableDocumentsAndSaysHowMany) {
+    const docs::Doc one{"doc-1", "One", "# One\n", 1795000000000, 1795000000000};
+    const docs::Doc two{"doc-2", "Two", "# Two\n", 1795000000000, 1795000000000};
+    const std::string whole = docs::serialize_docs({one, two});
+    const auto replaced = [&](std::string_view what, std::string_view with) {
+        std::string text = whole;
+        return text.replace(text.rfind(what), what.size(), with);
+    };
+    const std::string stores[] = {
+        replaced(",\n    \"updated_at\": 1795000000000", ""),
+        replaced("\"created_at\": 1795000000000", "\"created_at\": \"1795000000000\""),
+        replaced("\"updated_at\": 1795000000000", "\"updated_at\": 1795000000000.25"),
+        whole.substr(0, whole.size() - 2),
+    };
+    for (const std::string& store : stores) {
+        write(docs_path(), store);
+        for (int start = 0; start < 2; ++start) {
+            open();
+            EXPECT_EQ(workspace().docs, (std::vector<docs::Doc>{one, two})) << store;
+            ASSERT_TRUE(workspace().notices.moved_store) << store;
+            const std::filesystem::path moved = *workspace().notices.moved_store;
+            EXPECT_EQ(read(moved), store);
+            EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+                      "docs.json was damaged: the documents that could be read (2) are shown. The "
+                      "original was moved, unchanged, to " +
+                          moved.string());
+            if (start == 1) {
+                type_and_save("x");
+                EXPECT_TRUE(h().find("store-notice")) << "a keystroke leaves it";
+            }
+            state_ = {};
+            harness_.reset();
+        }
+        std::filesystem::remove_all(data_dir());
+    }
+}
+
+TEST_F(EditorPageTest, ALinkedFileThatIsNoStoreIsLeftAndTheNoticeSaysSo) {
+    const std::filesystem::path notes = home_ / "notes.txt";
+    write(notes, "notes\n");
+    std::filesystem::create_directories(data_dir());
+    std::filesystem::create_symlink(notes, docs_path());
+    open();
+    ASSERT_TRUE(workspace().notices.moved_store);
+    const std::string moved = workspace().notices.moved_store->string();
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+              "docs.json is a link to " + notes.string() +
+                  ", which could not be read. The link was moved to " + moved + "; " +
+                  notes.string() + " was left untouched");
+    EXPECT_TRUE(h().find("store-notice"));
+    type_and_save("x");
+    EXPECT_EQ(read(notes), "notes\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(docs_path()));
+
+    // A linked store whose text needed repair: the first save moves the link, not the file.
+    const std::string latin1 = "[[\"a\",\"b\",\"caf\xE9\",1,2]]";
+    write(notes, latin1);
+    std::filesystem::remove(docs_path());
+    std::filesystem::create_symlink(notes, docs_path());
+    state_ = {};
+    harness_.reset();
+    open();
     EXPECT_FALSE(h().find("store-notice"));
+    type_and_save("y");
+    ASSERT_TRUE(workspace().notices.moved_store);
+    EXPECT_EQ(workspace().notices.moved_text(shared().locale),
+              "docs.json is a link to " + notes.string() +
+                  ", which held text that is not valid UTF-8, shown here with replacement "
+                  "characters. The link was moved to " +
+                  workspace().notices.moved_store->string() + "; " + notes.string() +
+                  " was left untouched");
+    EXPECT_EQ(read(notes), latin1);
+}
+
+// A session that could not save left a copy; once the store can be written, the next start
+// shows its documents, saves them and removes the copy.
+TEST_F(EditorPageTest, ANewerRecoveryCopyIsMergedAtStartAndRemovedOnceSaved) {
+    const docs::Doc one{"doc-1", "One", "# One\n", 1, 10};
+    write(docs_path(), docs::serialize_docs({one}));
+    const std::filesystem::path copy =
+        home_ / ".local" / "state" / "quillora-desk" / "docs.recovery-7.json";
+    const docs::Doc edited{"doc-1", "One", "# One\nedited while read-only", 1, 20};
+    write(copy, docs::serialize_docs({edited}));
+    std::filesystem::last_write_time(
+        copy, std::filesystem::last_write_time(docs_path()) + std::chrono::seconds(2));
+    open();
+    EXPECT_EQ(workspace().docs, std::vector<docs::Doc>{edited});
+    EXPECT_EQ(editor().text(), "# One\nedited while read-only");
+    EXPECT_TRUE(h().find("merged-notice"));
+    EXPECT_EQ(
+        workspace().notices.merged_text(shared().locale),
+        "Documents that an earlier session could not save were merged in from " + copy.string());
+    testing::await_write(h(), state());
+    EXPECT_EQ(read(docs_path()), docs::serialize_docs({edited}));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    h().click("merged-close");
+    EXPECT_FALSE(h().find("merged-notice"));
 }
 
 TEST_F(EditorPageTest, AStoreWhoseTextNeededRepairIsNamedOnceTheFirstSaveMovesItAside) {
@@ -365,6 +469,116 @@ TEST_F(EditorPageTest, TheFullWindowButtonFloatsLeftOfTheDivider) {
     h().click("e16");
     h().run_until_parked();
     EXPECT_TRUE(state().page.fullscreen);
+}
+
+// The full-window preview shows the preview alone below the toolbar, at the place of the
+// document it showed; Escape, or its button again, brings the page back at that place.
+TEST_F(EditorPageTest, TheFullWindowPreviewShowsThePreviewAloneAndKeepsItsPlace) {
+    open(true);
+    std::string long_text;
+    for (int i = 0; i < 400; ++i) {
+        long_text += "Paragraph " + std::to_string(i) + " with words enough to wrap in a pane.\n\n";
+    }
+    load(long_text, 0, 0);
+    const ui::Bounds toolbar = h().bounds("toolbar");
+    const ui::ScrollHandle& scroll = state().page.preview_scroll;
+    h().scroll(h().bounds("preview-pane").center(), ui::ScrollDelta::pixels({0, -6000}));
+    h().draw();
+    const float fraction = -scroll.offset().y / scroll.max_offset().height;
+    ASSERT_GT(fraction, 0.1f);
+    const auto first_paragraph = [&] {
+        for (const auto& p : h().find_all("paragraph")) {
+            if (p.bounds.bottom() > h().bounds("preview-pane").top()) return p.text;
+        }
+        return std::string();
+    };
+    const std::string shown = first_paragraph();
+
+    const auto expect_place = [&](const char* how) {
+        EXPECT_NEAR(-scroll.offset().y / scroll.max_offset().height, fraction, 0.002f) << how;
+    };
+    for (const bool by_escape : {false, true}) {
+        h().click("e16");
+        h().run_until_parked();
+        ASSERT_TRUE(state().page.fullscreen);
+        EXPECT_FALSE(h().find("sidebar"));
+        EXPECT_FALSE(h().find("editor-pane"));
+        EXPECT_FALSE(h().find("status-bar"));
+        const ui::Bounds pane = h().bounds("preview-pane");
+        EXPECT_FLOAT_EQ(pane.left(), 0);
+        EXPECT_FLOAT_EQ(pane.size.width, 1280);
+        EXPECT_FLOAT_EQ(pane.top(), toolbar.bottom());
+        EXPECT_FLOAT_EQ(pane.bottom(), 800);
+        expect_place("in the full window");
+        EXPECT_NE(first_paragraph().find(shown.substr(0, 12)), std::string::npos)
+            << first_paragraph();
+        // The toolbar's toggles name what shows: no sidebar.
+        h().hover("tb-sidebar");
+        h().run_until_parked();
+        EXPECT_EQ(h().find("tb-sidebar")->text, "Show sidebar");
+        if (by_escape) {
+            h().key("escape");
+        } else {
+            h().click("e16");
+        }
+        h().run_until_parked();
+        EXPECT_FALSE(state().page.fullscreen);
+        EXPECT_TRUE(h().find("sidebar"));
+        EXPECT_TRUE(h().find("editor-pane"));
+        expect_place("back beside the editor");
+    }
+
+    // The toolbar's toggles leave the full window for what they name.
+    const auto leave_by = [&](std::string_view toggle) {
+        h().click("e16");
+        h().run_until_parked();
+        h().click(toggle);
+        h().run_until_parked();
+        EXPECT_FALSE(state().page.fullscreen) << toggle;
+    };
+    leave_by("tb-sidebar");
+    EXPECT_TRUE(state().page.sidebar_open);
+    leave_by("tb-preview");
+    EXPECT_FALSE(state().page.preview_open);
+    EXPECT_TRUE(h().find("editor-pane"));
+}
+
+// In a small window the sidebar gives way to the panes, as its toggle would hide it, and comes
+// back once there is room; the toggle still shows it meanwhile.
+TEST_F(EditorPageTest, AtTheSmallestWindowTheSidebarGivesWayToThePanes) {
+    open();
+    h().resize(600, 480);
+    EXPECT_FALSE(h().find("sidebar"));
+    EXPECT_FALSE(state().page.sidebar_open);
+    // Half the window each, beside the one-pixel divider.
+    EXPECT_GE(h().bounds("editor-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
+    EXPECT_GE(h().bounds("preview-pane").size.width, MIN_PANE_WIDTH - PANE_DIVIDER_WIDTH / 2);
+    EXPECT_EQ(h().find_all("e13").size(), 9u) << "every formatting button is in the row";
+    EXPECT_TRUE(h().find("tb-image"));
+    EXPECT_FALSE(h().find("tb-more"));
+
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    EXPECT_TRUE(h().find("sidebar")) << "the toggle shows it again";
+    h().resize(640, 480);
+    EXPECT_TRUE(h().find("sidebar")) << "and it stays while the window stays small";
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    h().resize(1280, 800);
+    EXPECT_FALSE(h().find("sidebar")) << "hidden by its toggle, it stays hidden";
+
+    h().click("tb-sidebar");
+    h().run_until_parked();
+    h().resize(800, 600);
+    EXPECT_FALSE(h().find("sidebar"));
+    h().click("tb-preview");
+    h().run_until_parked();
+    EXPECT_TRUE(h().find("sidebar")) << "the editor alone has room beside it";
+    h().click("tb-preview");
+    h().run_until_parked();
+    EXPECT_FALSE(h().find("sidebar"));
+    h().resize(1280, 800);
+    EXPECT_TRUE(h().find("sidebar")) << "a sidebar that gave way comes back";
 }
 
 TEST_F(EditorPageTest, ThePreviewFollowsTheEditorAndReparsesOnlyAfterEdits) {

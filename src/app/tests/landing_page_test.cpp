@@ -111,6 +111,29 @@ TEST_F(LandingPageTest, TheLanguageMenuChoosesAndGetStartedSignsIn) {
     EXPECT_TRUE(h().find("auth"));
 }
 
+TEST_F(LandingPageTest, TheLanguageMenuHoldsTheKeyboard) {
+    click("e3");
+    const auto press = [&](std::string_view key) {
+        h().key(key);
+        h().run_until_parked();
+    };
+    press("down");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 0}));
+    for (int i = 0; i < 3; ++i) press("down");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 0}))
+        << "round the end";
+    press("up");
+    EXPECT_EQ(state().highlighted_menu_entry(), (MenuEntry{MenuEntry::Kind::Language, 2}));
+    press("down");
+    press("enter");
+    EXPECT_EQ(state().shared.locale, 0);
+    EXPECT_FALSE(h().find("landing-lang-menu"));
+    click("e3");
+    press("escape");
+    EXPECT_FALSE(h().find("landing-lang-menu"));
+    EXPECT_EQ(state().route, Route::Landing);
+}
+
 TEST_F(LandingPageTest, KeysTypedHereReachNoDocument) {
     // Start-up focuses the editor, which this page does not draw.
     const std::string first = workspace().docs[0].content;
@@ -140,6 +163,17 @@ TEST_F(LandingPageTest, TheTopBarLeavesRoomOnlyForButtonsInsideTheWindow) {
     });
     h().draw(true);
     EXPECT_FLOAT_EQ(h().bounds("landing-logo").left(), 24);
+}
+
+TEST_F(LandingPageTest, EveryLanguageIsPaintedInPartAsItWouldBePaintedWhole) {
+    // The headline's ideographs are filled from outlines of the face that the tagline also uses
+    // at a small size; the harness compares every frame painted in part with it painted whole.
+    for (const std::size_t language : {1u, 2u, 0u}) {
+        click("e3");
+        click("e5", language);
+        EXPECT_EQ(state().shared.locale, language);
+    }
+    h().expect_partial_frames_whole();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "src/app/lightbox.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/widgets/key_hints.hpp"
 
 namespace quillora_desk::app {
@@ -88,6 +89,49 @@ TEST_F(OverlaysTest, TheThemeRowNamesTheTargetAndKeepsTheSubmenuOpenForNextTime)
     EXPECT_TRUE(h().find("landing"));
 }
 
+// While a menu is open it holds the keyboard: nothing typed reaches the document, Up and Down
+// move its highlight, Enter chooses, Escape closes it, and then the keys go to the editor again.
+TEST_F(OverlaysTest, AnOpenMenuHoldsTheKeyboard) {
+    using Kind = MenuEntry::Kind;
+    const std::string text = editor().text();
+    const auto highlighted = [&] { return state().highlighted_menu_entry(); };
+    click("e14");
+    press("up");
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Logout, 0})) << "from no row, up goes to the last";
+    press("enter");
+    ASSERT_EQ(state().route, Route::Landing);
+    EXPECT_EQ(editor().text(), text);
+    change([](AppState& s) { s.route = Route::Editor; });
+
+    click("e14");
+    for (const char* key : {"q", "shift-q", "backspace", "tab", "space"}) press(key);
+    EXPECT_FALSE(highlighted());
+    press("down");
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Languages, 0}));
+    press("down");
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Theme, 0}));
+    press("up");
+    press("enter");
+    ASSERT_TRUE(h().find("language-menu")) << "Enter on the languages row opens the submenu";
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Languages, 0}));
+    press("down");
+    press("down");
+    EXPECT_EQ(highlighted(), (MenuEntry{Kind::Language, 1}));
+    EXPECT_EQ(h().find("e18", 1)->text, "中文");
+    press("enter");
+    EXPECT_EQ(shared().locale, 1);
+    EXPECT_FALSE(state().overlays.settings_open);
+    EXPECT_EQ(editor().text(), text) << "no key reached the document";
+    EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
+
+    click("e14");
+    press("escape");
+    EXPECT_FALSE(state().overlays.settings_open);
+    EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
+    press("q");
+    EXPECT_EQ(editor().text(), "q" + text) << "the editor has the keys again";
+}
+
 TEST_F(OverlaysTest, ADialogOverTheMenuPaintsAboveItAndOneEscapeClosesBoth) {
     click("e14");
     press("ctrl-k");
@@ -138,7 +182,7 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
         s.shared.workspace.recent = {"c", "a"};
         s.shared.workspace.active = 2;
     });
-    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0, "a"}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"A\"? This action cannot be undone.");
     h().click_at({20, 780});  // the backdrop does not close this one
@@ -151,19 +195,19 @@ TEST_F(OverlaysTest, DeletingChoosesTheNextDocumentByPosition) {
     EXPECT_EQ(workspace().recent, (std::vector<std::string>{"c", "a"}));
     EXPECT_FALSE(state().overlays.dialog);
 
-    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{1}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{1, "c"}}; });
     click("e23");
     EXPECT_EQ(workspace().active, 0u) << "the last goes: the new last is active";
     EXPECT_EQ(editor().text(), "text B");
 
-    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{5}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{5, "gone"}}; });
     EXPECT_EQ(h().find("delete-description")->text,
               "Are you sure you want to delete \"\"? This action cannot be undone.");
     click("e23");
     EXPECT_EQ(workspace().docs.size(), 1u) << "a position past the end removes nothing";
     EXPECT_FALSE(state().overlays.dialog);
 
-    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; });
+    change([](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0, "b"}}; });
     click("e23");
     EXPECT_TRUE(workspace().docs.empty());
     EXPECT_FALSE(workspace().active);
@@ -202,7 +246,9 @@ TEST_F(OverlaysTest, EveryTextOnTheDialogsComesFromTheTable) {
                  s.overlays.e2ee.error = std::string(i18n::t(locale, "e2ee.mismatch"));
              },
              {"e2ee-dialog"}},
-            {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0}}; },
+            {[](AppState& s) {
+                 s.overlays.dialog = Overlay{Overlay::ConfirmDelete{0, {}}};
+             },
              {"delete-dialog"}},
             {[](AppState& s) { s.overlays.dialog = Overlay{Overlay::Search{}}; },
              {"search-palette"}},

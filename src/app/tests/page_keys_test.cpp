@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,88 @@ TEST_F(WindowKeysTest, AltNMakesADocumentWithOrWithoutCommand) {
     press("ctrl-n");
     press("alt-m");
     EXPECT_EQ(workspace().docs.size(), 8u);
+}
+
+// Behind a dialog or a menu, and on the screens that show no documents, Alt+N makes none: with
+// the delete confirmation open it would move the documents under the dialog, and confirming
+// deletes the document the dialog names.
+TEST_F(WindowKeysTest, AltNDoesNothingBehindADialogAMenuOrOffTheEditorPage) {
+    const std::vector<docs::Doc> before = workspace().docs;
+    h().click("e12", 0);  // the active row's delete button
+    h().run_until_parked();
+    ASSERT_TRUE(state().overlays.dialog);
+    ASSERT_TRUE(state().overlays.dialog->is<Overlay::ConfirmDelete>());
+    press("alt-n");
+    press("ctrl-alt-n");
+    EXPECT_EQ(workspace().docs, before);
+    EXPECT_EQ(h().find("delete-description")->text, "Are you sure you want to delete \"" +
+                                                        before[0].title +
+                                                        "\"? This action cannot be undone.");
+    h().click("e23");
+    h().run_until_parked();
+    ASSERT_EQ(workspace().docs.size(), before.size() - 1);
+    EXPECT_EQ(workspace().docs[0].id, before[1].id) << "the document named is the one deleted";
+
+    const std::size_t count = workspace().docs.size();
+    const auto alt_n_makes_none = [&](const char* where) {
+        press("alt-n");
+        EXPECT_EQ(workspace().docs.size(), count) << where;
+    };
+    press("ctrl-k");
+    alt_n_makes_none("behind the search palette");
+    press("escape");
+    h().click("e14");
+    h().run_until_parked();
+    alt_n_makes_none("behind the settings menu");
+    press("escape");
+    for (const Route route : {Route::Landing, Route::Auth}) {
+        with_state([&](AppState& s, ui::Context<AppState>& cx) {
+            s.route = route;
+            cx.notify();
+        });
+        alt_n_makes_none(route == Route::Landing ? "on the landing page" : "on the sign-in page");
+    }
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.route = Route::Editor;
+        cx.notify();
+    });
+    press("alt-n");
+    EXPECT_EQ(workspace().docs.size(), count + 1) << "on the editor page it makes one";
+}
+
+// Should the list change while the confirmation is open, it still names, and deletes, the
+// document it was opened for; once that is gone it deletes nothing.
+TEST_F(WindowKeysTest, TheDeleteConfirmationFollowsItsDocument) {
+    h().click("e12", 0);
+    h().run_until_parked();
+    const std::string named = workspace().docs[0].id;
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        auto& docs = s.shared.workspace.docs;
+        docs.insert(docs.begin(), docs::Doc{"new", "New", "", 0, 0});
+        cx.notify();
+    });
+    h().click("e23");
+    h().run_until_parked();
+    EXPECT_EQ(workspace().docs[0].id, "new");
+    EXPECT_TRUE(std::none_of(workspace().docs.begin(), workspace().docs.end(),
+                             [&](const docs::Doc& d) { return d.id == named; }));
+
+    h().click("e12", 0);
+    h().run_until_parked();
+    // The document named goes another way meanwhile.
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        const auto& confirm = std::get<Overlay::ConfirmDelete>(s.overlays.dialog->value);
+        auto& docs = s.shared.workspace.docs;
+        std::erase_if(docs, [&](const docs::Doc& d) { return d.id == confirm.id; });
+        cx.notify();
+    });
+    const std::vector<docs::Doc> before = workspace().docs;
+    EXPECT_EQ(h().find("delete-description")->text,
+              "Are you sure you want to delete \"\"? This action cannot be undone.");
+    h().click("e23");
+    h().run_until_parked();
+    EXPECT_EQ(workspace().docs, before) << "nothing else is deleted";
+    EXPECT_FALSE(state().overlays.dialog);
 }
 
 TEST_F(WindowKeysTest, AltTabOpensTheSwitcherOnlyWithTwoOrMoreDocuments) {

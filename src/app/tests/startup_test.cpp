@@ -14,6 +14,7 @@
 
 #include "morva-types/src/format.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/tests/temp_home.hpp"
 
@@ -118,6 +119,33 @@ TEST_F(StartupTest, TypingBenchmarkTracesStartUpReportsAndStoresTheTypedText) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->docs[0].content, std::string(200, 'a') + std::string(WELCOME_TEXT));
     EXPECT_EQ(stored->docs[0].title, std::string(200, 'a') + "# Quillora");
+}
+
+// The working folder (the test's home) has no fixtures: the program's own folder has.
+TEST_F(StartupTest, AFixtureIsFoundBesideTheProgramAndOneThatIsMissingIsNamed) {
+    const std::string chapter =
+        read(std::filesystem::path(QUILLORA_SOURCE_DIR) / "fixtures" / "chapter.md");
+    ProgramRun r = run({{"QUILLORA_BENCH", "typing"}, {"QUILLORA_FIXTURE", "chapter.md"}}, 120s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.lines.size(), 2u) << ::testing::PrintToString(r.lines);
+    auto stored = parse_docs(read(docs_path()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->docs[0].content, std::string(200, 'a') + chapter);
+
+    std::filesystem::remove_all(data_dir());
+    r = run({{"QUILLORA_BENCH", "typing"}, {"QUILLORA_FIXTURE", "missing.md"}}, 60s);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.lines.size(), 3u) << ::testing::PrintToString(r.lines);
+    const std::string beside =
+        (std::filesystem::path(QUILLORA_DESK_EXE).parent_path() / "fixtures" / "missing.md")
+            .string();
+    EXPECT_EQ(r.lines[0],
+              "fixture missing.md not read: tried fixtures/missing.md (cannot be "
+              "read), " +
+                  beside + " (cannot be read); the welcome text stays");
+    stored = parse_docs(read(docs_path()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->docs[0].content, std::string(200, 'a') + std::string(WELCOME_TEXT));
 }
 
 TEST_F(StartupTest, ScrollBenchmarkHonoursGeometryListsMathFontsAndWritesNoDocuments) {

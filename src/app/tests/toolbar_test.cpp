@@ -134,8 +134,9 @@ TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
 
 // Down to the smallest window, with or without the sidebar, the buttons that stay keep their
 // place inside the window; the formatting buttons and then the image button give way from the
-// end of their group, and nothing is drawn past the window's edge.
-TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
+// end of their group into the menu of the overflow button after them, and nothing is drawn past
+// the window's edge.
+TEST_F(ToolbarTest, AtEveryWidthEachButtonIsInTheRowOrInItsOverflowMenu) {
     const char* const format_names[] = {"tb-h1",    "tb-h2",   "tb-bold", "tb-italic", "tb-code",
                                         "tb-quote", "tb-link", "tb-list", "tb-olist"};
     const struct {
@@ -143,15 +144,17 @@ TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
         bool sidebar;
         std::size_t shown;
     } cases[] = {{1280, true, 10},
-                 {700, true, 8},
-                 {static_cast<int>(MIN_WINDOW_SIZE.width), true, 5},
+                 {700, true, 7},
+                 {static_cast<int>(MIN_WINDOW_SIZE.width), true, 4},
                  {static_cast<int>(MIN_WINDOW_SIZE.width), false, 10}};
     for (const auto& c : cases) {
+        h().resize(c.width, 800);
+        // The toggle's choice stands at any width.
         with_state([&](AppState& s, ui::Context<AppState>& cx) {
-            s.page.sidebar_open = c.sidebar;
+            s.page.set_sidebar_open(c.sidebar);
             cx.notify();
         });
-        h().resize(c.width, 800);
+        ASSERT_EQ(h().find("sidebar").has_value(), c.sidebar);
         const auto where = [&](std::string_view name) { return h().bounds(name); };
         for (const char* stays : {"tb-sidebar", "tb-preview", "tb-share", "tb-settings"}) {
             ASSERT_TRUE(h().find(stays)) << stays << " at " << c.width;
@@ -166,9 +169,53 @@ TEST_F(ToolbarTest, AtEveryWidthTheShareAndSettingsButtonsStayInTheWindow) {
             EXPECT_EQ(h().find(format_names[i]).has_value(), i < c.shown) << format_names[i];
         }
         EXPECT_EQ(h().find("tb-image").has_value(), c.shown == 10) << c.width;
-        const std::string_view last = c.shown == 10 ? "tb-image" : format_names[c.shown - 1];
-        EXPECT_LT(where(last).right(), where("tb-preview").left()) << "no overlap at " << c.width;
+        ASSERT_EQ(h().find("tb-more").has_value(), c.shown < 10) << c.width;
+        if (c.shown == 10) continue;
+        EXPECT_LT(where("tb-more").right(), where("tb-preview").left()) << "no overlap";
+        h().click("tb-more");
+        h().run_until_parked();
+        EXPECT_EQ(h().find_all("toolbar-menu-row").size(), 10 - c.shown) << c.width;
+        const ui::Bounds menu = where("toolbar-menu");
+        EXPECT_LE(menu.left(), where("tb-more").left()) << "under its button";
+        EXPECT_GE(menu.right(), where("tb-more").right()) << "under its button";
+        EXPECT_LE(menu.right(), static_cast<float>(c.width));
+        h().key("escape");
+        EXPECT_FALSE(h().find("toolbar-menu"));
     }
+}
+
+// The buttons in the overflow menu do what they do in the row, clicked or chosen with the keys,
+// and the menu closes.
+TEST_F(ToolbarTest, TheOverflowMenuWorksTheButtonsThatGaveWay) {
+    h().resize(static_cast<int>(MIN_WINDOW_SIZE.width), 480);
+    with_state([](AppState& s, ui::Context<AppState>& cx) {
+        s.page.set_sidebar_open(true);
+        cx.notify();
+    });
+    ASSERT_EQ(h().find_all("e13").size(), 4u);  // headings, bold and italic
+    load("say hi", 4, 4);
+    h().click("tb-more");
+    h().run_until_parked();
+    h().click("toolbar-menu-row", 0);  // code
+    h().run_until_parked();
+    EXPECT_EQ(editor().text(), "say `code`hi");
+    EXPECT_EQ(selected(), "code");
+    EXPECT_FALSE(h().find("toolbar-menu"));
+    EXPECT_TRUE(editor().focus_handle.is_focused(h().window()));
+
+    load("line", 2, 2);
+    h().click("tb-more");
+    h().run_until_parked();
+    for (const char* key : {"down", "down", "up", "down", "down", "down", "enter"}) h().key(key);
+    EXPECT_EQ(editor().text(), "- line") << "the fourth row: the bullet list";
+    EXPECT_FALSE(h().find("toolbar-menu"));
+
+    h().click("tb-more");
+    h().run_until_parked();
+    h().key("up");  // from no row, up goes to the last: the image button
+    h().key("enter");
+    EXPECT_EQ(workspace().sync, SyncStatus::Syncing);
+    EXPECT_EQ(editor().text(), "- line");
 }
 
 TEST_F(ToolbarTest, TheImageButtonOnlyShowsTheSyncIndicatorAtWork) {

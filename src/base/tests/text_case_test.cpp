@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "src/base/text.hpp"
 
 namespace quillora_desk::text {
@@ -32,6 +34,18 @@ TEST(TextLines, TheLineOfAnOffsetRunsBetweenItsLineFeeds) {
     }
     EXPECT_EQ(line_start("", 0), 0u);
     EXPECT_EQ(line_end("", 0), 0u);
+}
+
+TEST(TextGraphemes, ALetterWithItsMarksAJoinedEmojiAndAFlagAreOneCluster) {
+    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
+        {"ab", {1}},
+        {"e\u0301x", {3}},                                  // e and a combining acute
+        {"\U0001F469\u200D\U0001F4BBa", {11}},              // woman, joiner, laptop
+        {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", {8}},  // two flags
+        {"\u4E2D\u6587", {3}},
+        {"", {}},
+    };
+    for (const auto& [text, breaks] : cases) EXPECT_EQ(grapheme_breaks(text), breaks) << text;
 }
 
 }  // namespace

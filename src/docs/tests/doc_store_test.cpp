@@ -14,6 +14,7 @@
 #include "morva-types/src/format.hpp"
 #include "src/base/job_thread.hpp"
 #include "src/docs/docs_json.hpp"
+#include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
 #include "src/docs/settings.hpp"
 #include "src/docs/tests/temp_home.hpp"
@@ -192,7 +193,7 @@ TEST_F(DocStoreTest, MissingFileGivesSamplesAndWritesNothingUntilSaved) {
 }
 
 TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
-    for (const std::string original : {"", "[]", "not json", "[[\"a\",\"b\",\"c\",1]]"}) {
+    for (const std::string original : {"", "[]", "not json", "[null, {\"title\": \"t\"}]"}) {
         write(docs_path(), original);
         DocStore store(docs_path());
         store.backup_stamp = [] { return 7; };
@@ -202,7 +203,12 @@ TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
         ASSERT_TRUE(store.backup_path());
         EXPECT_EQ(*store.backup_path(), data_dir() / "docs.json.broken-7");
         EXPECT_EQ(read(*store.backup_path()), original);
+        EXPECT_EQ(store.damage(), (StoreDamage{data_dir() / "docs.json.broken-7", {}, 0}));
         EXPECT_FALSE(std::filesystem::exists(docs_path()));
+        // Until a save writes docs.json, every start names the copy again.
+        DocStore again(docs_path());
+        EXPECT_EQ(again.load(std::nullopt).size(), 6u);
+        EXPECT_EQ(again.damage(), store.damage());
         ASSERT_TRUE(store.save(docs));
         EXPECT_EQ(read(*store.backup_path()), original);
         EXPECT_EQ(read(docs_path()), serialize_docs(docs));
@@ -564,24 +570,16 @@ TEST_F(DocStoreTest, SavesWriteThroughSymbolicLinks) {
     EXPECT_TRUE(fs::is_symlink(docs_path()));
     EXPECT_EQ(read(elsewhere), serialize_docs(before));
 
-    // A broken target is moved aside beside itself; the link stays and receives the next save.
-    write(elsewhere, "not json");
-    DocStore broken(docs_path());
-    broken.backup_stamp = [] { return 5; };
-    EXPECT_EQ(broken.load(std::nullopt).size(), 6u);
-    EXPECT_EQ(broken.backup_path(), elsewhere.parent_path() / "docs.json.broken-5");
-    EXPECT_EQ(read(elsewhere.parent_path() / "docs.json.broken-5"), "not json");
-    ASSERT_TRUE(broken.save(before));
-    EXPECT_TRUE(fs::is_symlink(docs_path()));
-    EXPECT_EQ(read(elsewhere), serialize_docs(before));
-
-    // A loop of links is never replaced by a file.
+    // A loop of links is moved aside like any link that leads to nothing readable, and the
+    // next save writes a file in its place.
     fs::remove(docs_path());
     fs::create_symlink("docs.json", docs_path());
     DocStore loop(docs_path());
+    loop.backup_stamp = [] { return 5; };
     EXPECT_EQ(loop.load(std::nullopt).size(), 6u);
-    EXPECT_FALSE(loop.save(before));
-    EXPECT_TRUE(fs::is_symlink(docs_path()));
+    EXPECT_TRUE(fs::is_symlink(data_dir() / "docs.json.broken-5"));
+    EXPECT_TRUE(loop.save(before));
+    EXPECT_EQ(fs::symlink_status(docs_path()).type(), fs::file_type::regular);
 }
 
 TEST_F(DocStoreTest, SettingsAreWrittenThroughASymbolicLink) {
@@ -645,12 +643,34 @@ TEST_F(DocStoreTest, FixtureReplacesTheWelcomeTextOnlyInsideFixtures) {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(home_);
     write(home_ / "fixtures" / "one.md", "# Fixture\n");
+    write(home_ / "fixtures" / "latin1.md", "caf\xE9");
     write(home_ / "secret.txt", "outside");
     EXPECT_EQ(first_sample_content(std::string("one.md")), "# Fixture\n");
-    EXPECT_EQ(first_sample_content(std::string("missing.md")), "");
-    EXPECT_EQ(first_sample_content(std::string("../secret.txt")), "");
-    EXPECT_EQ(first_sample_content((home_ / "secret.txt").string()), "");
     EXPECT_EQ(first_sample_content(std::nullopt), WELCOME_TEXT);
+    // Looked for in the working folder, then beside the program.
+    const std::vector<std::filesystem::path> paths = fixture_paths("missing.md");
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0], "fixtures/missing.md");
+    EXPECT_EQ(paths[1], std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fixtures" /
+                            "missing.md");
+    // One that cannot be read leaves the welcome text and says which paths were tried.
+    const std::pair<std::string, std::string> unread[] = {
+        {"missing.md", "fixture missing.md not read: tried fixtures/missing.md (cannot be read), " +
+                           paths[1].string() + " (cannot be read); the welcome text stays\n"},
+        {"latin1.md", "fixture latin1.md not read: tried fixtures/latin1.md (not UTF-8), " +
+                          (paths[1].parent_path() / "latin1.md").string() +
+                          " (cannot be read); the welcome text stays\n"},
+        {"../secret.txt",
+         "fixture ../secret.txt: not a file name inside fixtures/, the welcome text stays\n"},
+        {(home_ / "secret.txt").string(),
+         "fixture " + (home_ / "secret.txt").string() +
+             ": not a file name inside fixtures/, the welcome text stays\n"},
+    };
+    for (const auto& [name, line] : unread) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(first_sample_content(name), WELCOME_TEXT) << name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+    }
     std::filesystem::current_path(cwd);
 }
 

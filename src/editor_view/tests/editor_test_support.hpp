@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "src/editor_view/editor_view.hpp"
+#include "src/editor_view/paint.hpp"
+#include "src/theme/theme.hpp"
 #include "ui/src/testing/harness.hpp"
 #include "ui/src/ui.hpp"
 
@@ -99,6 +101,18 @@ class EditorWindow {
     const std::string& text() { return view().text(); }
     std::size_t cursor() { return view().cursor; }
     std::size_t anchor() { return view().anchor; }
+
+    // Where the caret at `offset` is painted, at the middle of its piece's height: the glyph
+    // positions of the piece shaped as painting shapes it.
+    ui::Point painted_at(std::size_t offset) {
+        const EditorView& v = view();
+        const editor_view::VLine& piece = v.layout->vlines[*v.layout->piece_containing(offset)];
+        const editor_view::PieceShape shape = editor_view::shape_piece(
+            v.text(), piece, theme::Theme::light(), harness.app().text_system());
+        const ui::Bounds bounds = **v.last_bounds;
+        return {editor_view::geometry(bounds).x0 + shape.shaped.x_for_index(offset - shape.start),
+                bounds.origin.y + TOP + piece.y - v.scroll_y + piece.height / 2};
+    }
 
     // The middle of body line `line`, left of character `column` (at scroll 0, without bars).
     static ui::Point point(float line, float column) {

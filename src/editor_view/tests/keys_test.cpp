@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "morva-types/src/utf8.hpp"
 #include "src/editor_view/tests/editor_test_support.hpp"
 
 namespace quillora_desk::editor_view {
@@ -61,6 +65,46 @@ TEST(EditorKeys, MoveTheCaretByCharactersAndLines) {
                      {"abc", 1, 1, {"ctrl-a"}, "abc", 3, 0},
                      {"abc", 1, 1, {"pageup", "f5"}, "abc", 1, 1},
                  });
+}
+
+// Up and Down land on the boundary of the next line nearest the x at which the caret is painted,
+// whatever the scripts of the two lines.
+TEST(EditorKeys, UpAndDownKeepThePaintedColumnAcrossScripts) {
+    const std::vector<std::string> lines = {
+        "The quick brown fox jumps over the lazy dog",
+        "\u6211\u4eec\u5728\u7f16\u8f91\u5668\u91cc\u5199\u4f5c\u548c\u6392\u7248",
+        "Qt \u7684 cursorToX \u7ed9\u51fa x \u4f4d\u7f6e and more",
+        "a short one",
+    };
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (const std::string& line : lines) {
+        starts.push_back(text.size());
+        text += line + "\n";
+    }
+    text.pop_back();
+    EditorWindow w(text);
+    // The boundary of line `index` whose painted x is nearest x.
+    const auto nearest = [&](std::size_t index, float x) {
+        std::size_t best = starts[index];
+        const std::size_t end = starts[index] + lines[index].size();
+        for (std::size_t b = starts[index]; b <= end;) {
+            if (std::abs(w.painted_at(b).x - x) < std::abs(w.painted_at(best).x - x)) best = b;
+            if (b == end) break;
+            b += morva_types::utf8::decode(text, b).len;
+        }
+        return best;
+    };
+    for (const std::size_t column : {3, 7, 12, 18, 25, 40}) {
+        w.select(column, column);
+        for (const auto& [key, line] : std::vector<std::pair<std::string, std::size_t>>{
+                 {"down", 1}, {"down", 2}, {"down", 3}, {"up", 2}, {"up", 1}, {"up", 0}}) {
+            const float x = w.painted_at(w.cursor()).x;
+            w.harness.key(key);
+            EXPECT_EQ(w.cursor(), nearest(line, x)) << "column " << column << ", " << key;
+            EXPECT_EQ(w.anchor(), w.cursor());
+        }
+    }
 }
 
 TEST(EditorKeys, EditWholeCharactersAndSelections) {
@@ -162,6 +206,81 @@ TEST(EditorKeys, KeepTheCaretInTheVisiblePane) {
     for (int i = 0; i < 60; ++i) w.harness.key("up");
     EXPECT_EQ(w.view().scroll_y, 0);
     EXPECT_EQ(w.cursor(), 0u);
+}
+
+// A paragraph long enough to fill many lines at any width: words of several lengths.
+std::string long_paragraph(int words) {
+    std::string text;
+    for (int i = 0; i < words; ++i) text += (i % 3 == 0 ? "paragraph " : "of words ");
+    return text + "end";
+}
+
+// Whether the caret's line lies wholly inside the pane, as the latest layout places it.
+::testing::AssertionResult caret_line_in_view(EditorWindow& w, float visible) {
+    const EditorView& v = w.view();
+    const std::optional<std::size_t> piece = v.layout->piece_containing(v.cursor);
+    if (!piece) return ::testing::AssertionFailure() << "no line holds the caret";
+    const VLine& line = v.layout->vlines[*piece];
+    if (line.y >= v.scroll_y && line.y + line.height <= v.scroll_y + visible + 0.01f) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "line at " << line.y << ", view " << v.scroll_y << " to " << v.scroll_y + visible;
+}
+
+// Narrowed, the caret at the end of a long paragraph scrolls far down; widened again, the text
+// is much shorter and the view comes up to its end instead of staying below it.
+TEST(EditorKeys, AReWrapThatShortensTheTextKeepsTheViewOnIt) {
+    EditorWindow w(long_paragraph(600), {1280, 800});
+    w.harness.resize(300, 520);
+    w.select(w.text().size(), w.text().size());
+    w.harness.key("left");
+    const float narrow_scroll = w.view().scroll_y;
+    ASSERT_GT(narrow_scroll, 3000);
+    w.harness.resize(1280, 800);
+    const EditorView& v = w.view();
+    const float visible = 800 - EditorWindow::TOP;
+    EXPECT_LT(v.total_height(), narrow_scroll) << "the sequence would have left the view empty";
+    EXPECT_FLOAT_EQ(v.scroll_y, v.scroll_range(visible));
+    const auto [first, last] = v.layout->pieces_between(v.scroll_y, v.scroll_y + visible);
+    EXPECT_GT(last - first, 10u);
+    // Lines are painted down the pane.
+    const ui::testing::Frame frame = w.harness.render();
+    const ui::Rgba background = frame.rgba(5, 5);
+    int inked = 0;
+    for (int y = 40; y < 780; y += 2) {
+        for (int x = 320; x < 960; ++x) {
+            const ui::Rgba p = frame.rgba(x, y);
+            if (std::abs(p.r - background.r) + std::abs(p.g - background.g) > 0.3f) ++inked;
+        }
+    }
+    EXPECT_GT(inked, 2000);
+}
+
+// The caret is kept in view in the layout that holds the key's own edit: typed at the end of a
+// long paragraph after a resize, and after a paste that replaced a long text with a short one.
+TEST(EditorKeys, TypingAndPastingKeepTheCaretsLineInView) {
+    EditorWindow w(long_paragraph(200), {800, 600});
+    const float visible = 600 - EditorWindow::TOP;
+    w.select(w.text().size(), w.text().size());
+    w.harness.resize(400, 600);
+    ASSERT_FALSE(caret_line_in_view(w, visible)) << "the narrower pane wraps the end out of view";
+    w.harness.type("xy");
+    EXPECT_TRUE(caret_line_in_view(w, visible));
+    w.harness.key("enter");
+    EXPECT_TRUE(caret_line_in_view(w, visible)) << "a new line at the end of the text";
+
+    std::string lines;
+    for (int i = 0; i < 80; ++i) lines += "line " + std::to_string(i) + "\n";
+    w.set_text(lines, 0, 0);
+    for (int i = 0; i < 80; ++i) w.harness.key("down");
+    ASSERT_GT(w.view().scroll_y, 1000);
+    w.harness.app().write_to_clipboard(ui::ClipboardItem::from_text("one\ntwo\nthree"));
+    w.harness.key("ctrl-a");
+    w.harness.key("ctrl-v");
+    EXPECT_EQ(w.text(), "one\ntwo\nthree");
+    EXPECT_EQ(w.view().scroll_y, 0) << "the first line is in view";
+    EXPECT_TRUE(caret_line_in_view(w, visible));
 }
 
 }  // namespace

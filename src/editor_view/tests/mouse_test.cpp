@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "morva-types/src/utf8.hpp"
 #include "src/editor_view/tests/editor_test_support.hpp"
 
 namespace quillora_desk::editor_view {
@@ -35,6 +38,61 @@ TEST(EditorMouse, ClicksPlaceTheCaretAndSelectLines) {
         w.harness.click_at(c.at);
         EXPECT_EQ(w.cursor(), c.cursor) << c.at.x << "," << c.at.y;
         EXPECT_EQ(w.anchor(), c.anchor) << c.at.x << "," << c.at.y;
+    }
+}
+
+// Character boundaries of `text` from `from` to `to`, both included.
+std::vector<std::size_t> boundaries(const std::string& text, std::size_t from, std::size_t to) {
+    std::vector<std::size_t> out;
+    for (std::size_t pos = from; pos < to; pos += morva_types::utf8::decode(text, pos).len) {
+        out.push_back(pos);
+    }
+    out.push_back(to);
+    return out;
+}
+
+// A click lands on the character boundary nearest the point by the glyphs as they are painted:
+// in a monospaced Latin line (where a space is as wide as a letter), in Chinese, in a line mixing
+// both, right to left in Hebrew, and never between a letter and its combining mark.
+TEST(EditorMouse, ClicksLandOnTheNearestPaintedBoundaryInEveryScript) {
+    const std::string latin = "The quick brown fox jumps over the lazy dog";
+    const std::string cjk = "\u6211\u4eec\u5728\u7f16\u8f91\u5668\u91cc\u5199\u4f5c";
+    const std::string mixed = "Qt \u7684 cursorToX \u7ed9\u51fa x \u4f4d\u7f6e";
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    const std::string text = latin + "\n" + cjk + "\n" + mixed + "\n" + hebrew;
+    EditorWindow w(text);
+    const auto click_lands = [&](ui::Point at, std::size_t expected) {
+        w.harness.advance(std::chrono::milliseconds(1000));  // no double click
+        w.harness.click_at(at);
+        EXPECT_EQ(w.cursor(), expected) << "at x " << at.x;
+    };
+    for (const std::size_t column : {5, 10, 20, 30, 40}) {
+        for (const float dx : {-2.f, 0.f, 2.f}) {
+            const ui::Point at = w.painted_at(column);
+            click_lands({at.x + dx, at.y}, column);
+        }
+    }
+    std::size_t start = latin.size() + 1;
+    for (const std::string* line : {&cjk, &mixed, &hebrew}) {
+        for (const std::size_t b : boundaries(text, start, start + line->size())) {
+            const ui::Point at = w.painted_at(b);
+            for (const float dx : {-2.f, 2.f}) click_lands({at.x + dx, at.y}, b);
+        }
+        start += line->size() + 1;
+    }
+}
+
+TEST(EditorMouse, AClickNeverSplitsALetterFromItsMarks) {
+    // "e" and a combining acute accent (bytes 3 to 6) show as one letter.
+    const std::string text = "cafe\u0301 au lait";
+    EditorWindow w(text);
+    const float before = w.painted_at(3).x, after = w.painted_at(6).x;
+    ASSERT_GT(after, before + 4);
+    for (float x = before; x <= after; x += 1) {
+        w.harness.advance(std::chrono::milliseconds(1000));
+        w.harness.click_at({x, w.painted_at(3).y});
+        const std::size_t expected = x < (before + after) / 2 ? 3 : 6;
+        EXPECT_EQ(w.cursor(), expected) << x;
     }
 }
 

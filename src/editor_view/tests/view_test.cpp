@@ -41,13 +41,14 @@ TEST(EditorView, ToleratesALayoutOfAnOlderText) {
         const ui::Bounds bounds = **v.last_bounds;
         for (const float line : {0.f, 1.f}) {
             for (const float column : {0.f, 1.f, 2.f, 4.f}) {
-                const std::size_t p = v.index_for_point(EditorWindow::point(line, column), bounds);
+                const std::size_t p =
+                    v.index_for_point(EditorWindow::point(line, column), bounds, cx);
                 EXPECT_TRUE(p == 0 || p == 3) << p;
             }
         }
-        v.move_vertical(true, false);
+        v.move_vertical(true, false, cx);
         EXPECT_TRUE(v.cursor == 0 || v.cursor == 3) << v.cursor;
-        v.move_vertical(false, true);
+        v.move_vertical(false, true, cx);
         EXPECT_TRUE(v.cursor == 0 || v.cursor == 3) << v.cursor;
         for (std::size_t unit = 0; unit < 8; ++unit) {
             (void)v.bounds_for_range({unit, unit}, bounds, window, cx);

@@ -6,7 +6,7 @@ namespace quillora_desk::i18n {
 namespace {
 
 TEST(Translations, OneHundredFortyFourSortedUniqueKeysWithAllThreeTexts) {
-    ASSERT_EQ(i18n::TRANSLATIONS.size(), 144u);
+    ASSERT_EQ(i18n::TRANSLATIONS.size(), 149u);
     for (std::size_t i = 0; i < i18n::TRANSLATIONS.size(); ++i) {
         const auto& row = i18n::TRANSLATIONS[i];
         if (i > 0) {

@@ -41,7 +41,9 @@ TEST(MarkdownBlocks, CutsTheSourceIntoBlocks) {
         {"one-line math trimmed, between paragraph lines", "p\n  $$ x $$  \nq",
          "para {T[p]} | math [x] | para {T[q]}"},
         {"four dollars", "$$$$", "math []"},
-        {"one-line math in a list item stays text", "- $$x$$", "list - {T[$]M[x]T[$]}"},
+        {"one-line math in a list item is a display within the item", "- $$x$$", "list - {D[x]}"},
+        {"two display formulas on a line are prose around them", "$$a$$ or $$b$$",
+         "para {D[a]T[ or ]D[b]}"},
         // Headings.
         {"heading 1", "# word", "heading 1 T[word]"},
         {"heading 6 trimmed", "######   deep  ", "heading 6 T[deep]"},
@@ -310,6 +312,54 @@ TEST(MarkdownReparse, AKeystrokeInALongLineCutsAgainOnlyAroundIt) {
         expect_reparse_equals_parse(text, edited,
                                     text::TextChange{at, 0, std::string_view(typed).size(), 0});
     }
+}
+
+// A keystroke in a row of a table parses that row again and shares the others with the parse
+// before; any edit comes out as a parse from scratch gives it, also those that may change what
+// the row's line is.
+TEST(MarkdownReparse, AKeystrokeInATableRowParsesThatRowAgain) {
+    const std::string text =
+        "intro\n\n| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n\nafter\n";
+    const ParsedSource old = parse_source(text);
+    ASSERT_TRUE(old.blocks[1].is<Block::Table>());
+    std::string edited = text;
+    const std::size_t in_row = text.find("2 |");
+    edited.insert(in_row, "*x*");
+    const ParsedSource parse =
+        reparse_source(ParsedSource(old), text::TextChange{in_row, 0, 3, 0}, edited);
+    ASSERT_EQ(parse.blocks, parse_source(edited).blocks);
+    const auto& was = *old.blocks[1].as<Block::Table>();
+    const auto& now = *parse.blocks[1].as<Block::Table>();
+    EXPECT_EQ(&now.header[0], &was.header[0]);
+    EXPECT_NE(&now.rows[0][0], &was.rows[0][0]);
+    EXPECT_EQ(&now.rows[1][0], &was.rows[1][0]);
+
+    const std::pair<std::string, std::string> edits[] = {
+        {"b |", "bb"},               // in the header
+        {"6 |", "6 | 7"},            // a cell more
+        {"| 4", "4"},                // the row's first bar goes: it ends the table
+        {"| 4 ", "| 4 |"},           // a bar typed at a row's start
+        {"|---|---|", "|---|-x-|"},  // the separator is no more
+        {"| 1 ", "| 1\n"},           // a line break
+        {"3 |", "3 |\n"},            // after the row's last bar
+        {"| a ", "  | a "},          // white space before the header's first bar
+    };
+    for (const auto& [from, to] : edits) {
+        std::string changed = text;
+        const std::size_t at = changed.find(from);
+        changed.replace(at, from.size(), to);
+        const auto breaks = static_cast<std::ptrdiff_t>(std::count(to.begin(), to.end(), '\n'));
+        expect_reparse_equals_parse(text, changed,
+                                    text::TextChange{at, from.size(), to.size(), breaks});
+        if (HasFatalFailure()) return;
+    }
+    // A header right under a paragraph, which it ends as a one-line display formula: an edit of
+    // its end makes it part of the paragraph.
+    const std::string under = "p\n$$a|b$$\n|---|\n| 1 |\n";
+    ASSERT_TRUE(parse_source(under).blocks[1].is<Block::Table>());
+    const std::size_t end = under.find("$$\n|");
+    expect_reparse_equals_parse(under, under.substr(0, end) + "$" + under.substr(end + 2),
+                                text::TextChange{end, 2, 1, 0});
 }
 
 }  // namespace

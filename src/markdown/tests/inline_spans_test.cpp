@@ -50,9 +50,6 @@ TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
         {"**$x$**", "B[$x$]"},
         {"`*x*`", "C[*x*]"},
         {"a*b*c", "T[a]I[b]T[c]"},
-        // "$$" inside a line is no display formula.
-        {"$$x$", "T[$]M[x]"},
-        {"$$a$$", "T[$]M[a]T[$]"},
         // Closers found once serve every opener before them, and only those.
         {"[a [b [c](d) [e", "L[a [b [c](d)T[ [e]"},
         {"$a$ $b$ $c", "M[a]T[ ]M[b]T[ $c]"},
@@ -61,6 +58,25 @@ TEST(MarkdownInline, ParsesEveryKindAndLeavesUnclosedOpenersAsText) {
         {"[[[[](x", "T[[[[[](x]"},
         // Multi-byte text passes through whole.
         {"é *ü* 数", "T[é ]I[ü]T[ 数]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(parse_inline(c.line)), c.spans) << c.line;
+}
+
+// A "$$" inside a line opens a display formula that the next "$$" of the line closes; the prose
+// between two of them stays text, and an unclosed "$$" is text that no single "$" pairs with.
+TEST(MarkdownInline, DoubleDollarsPairOnlyWithDoubleDollars) {
+    const InlineCase cases[] = {
+        {"with observed $$x \\in \\mathcal{X}$$, where $$x$$ is given.",
+         "T[with observed ]D[x \\in \\mathcal{X}]T[, where ]D[x]T[ is given.]"},
+        {"$$a$$", "D[a]"},
+        {"a $$b", "T[a $$b]"},
+        {"$$a $b$ c", "T[$$a ]M[b]T[ c]"},
+        {"cost $$5 and $6", "T[cost $$5 and $6]"},
+        {"$$$$", "T[$$$$]"},
+        {"$$x$", "T[$$x$]"},
+        {"$a$ $$b$$ $c$", "M[a]T[ ]D[b]T[ ]M[c]"},
+        {"$$a$$$b$", "D[a]M[b]"},
+        {"**$$a$$**", "B[$$a$$]"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(parse_inline(c.line)), c.spans) << c.line;
 }
@@ -106,7 +122,7 @@ TEST(MarkdownInline, ListMarkers) {
     for (const auto& c : cases) EXPECT_EQ(list_marker(c.line), c.marker) << c.line;
 }
 
-TEST(MarkdownInline, TableSeparatorsAndRows) {
+TEST(MarkdownInline, TableSeparators) {
     EXPECT_TRUE(is_table_separator("| --- | :-: |"));
     EXPECT_TRUE(is_table_separator("- | -"));
     EXPECT_TRUE(is_table_separator("  |---|\t\r"));
@@ -114,18 +130,6 @@ TEST(MarkdownInline, TableSeparatorsAndRows) {
     EXPECT_FALSE(is_table_separator("|"));
     EXPECT_FALSE(is_table_separator(""));
     EXPECT_FALSE(is_table_separator("|---|x"));
-
-    const auto cells = [](std::string_view row) {
-        std::string out;
-        for (const Spans& cell : split_row(row)) out.append("{").append(describe(cell)).append("}");
-        return out;
-    };
-    EXPECT_EQ(cells("| a | **b** |"), "{T[a]}{B[b]}");
-    EXPECT_EQ(cells("||a||"), "{T[a]}");
-    EXPECT_EQ(cells("|"), "{}");
-    EXPECT_EQ(cells("a||b"), "{T[a]}{}{T[b]}");
-    // No escapes: a bar inside a code span still splits.
-    EXPECT_EQ(cells("a | `x|y`"), "{T[a]}{T[`x]}{T[y`]}");
 }
 
 }  // namespace

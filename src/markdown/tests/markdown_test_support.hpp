@@ -9,7 +9,8 @@
 namespace quillora_desk::markdown::testing {
 
 inline std::string describe(const Spans& spans) {
-    static constexpr const char* LETTERS = "TBICLMSG";  // in kind order; G for an image
+    // In kind order; G for an image, D for a display formula within a line.
+    static constexpr const char* LETTERS = "TBICLMSGD";
     std::string out;
     for (const Span& span : spans) {
         out += LETTERS[static_cast<int>(span.kind)];
@@ -41,8 +42,11 @@ inline std::string describe(const Block& block) {
     if (const auto* b = block.as<Block::Math>()) return "math [" + b->source + "]";
     if (block.is<Block::Rule>()) return "rule";
     const auto& table = *block.as<Block::Table>();
-    std::string out = "table" + describe_lines(table.header);
-    for (const auto& row : table.rows) out += " /" + describe_lines(row);
+    const auto cells = [](const TableRow& row) {
+        return describe_lines(std::vector<Spans>(row.begin(), row.end()));
+    };
+    std::string out = "table" + cells(table.header);
+    for (const auto& row : table.rows) out += " /" + cells(row);
     return out;
 }
 

@@ -48,9 +48,12 @@ class PaintedFormula : public ::testing::Test {
         return harness_->render();
     }
 
+    // Device pixels per point of the window (QT_SCALE_FACTOR).
+    float ratio() const { return harness_->window().scale_factor(); }
+
     // The drawing operations of the formula as painted.
     std::vector<PaintOp> ops() const {
-        return plan_paint(formula_->list.items, EM, ORIGIN, {{0, 0}, {400, 200}}, 1);
+        return plan_paint(formula_->list.items, EM, ORIGIN, {{0, 0}, {400, 200}}, ratio());
     }
 
     static float distance(ui::Rgba a, ui::Rgba b) {
@@ -95,8 +98,8 @@ TEST_F(PaintedFormula, ACharacterTheMathFontLacksHasInk) {
     EXPECT_EQ(ink(frame, {{0, 0}, {400, ORIGIN.y - 2}}), 0);
 }
 
-// A fraction bar at a fractional position is a crisp run of whole pixels in the text colour,
-// not a blend over two rows of grey.
+// A fraction bar at a fractional position is a crisp run of whole device pixels in the text
+// colour, not a blend over two rows of grey, at every ratio of device pixels to points.
 TEST_F(PaintedFormula, AFractionBarCoversWholePixels) {
     const ui::testing::Frame frame = render("\\frac{a}{b}");
     const auto planned = ops();
@@ -105,16 +108,20 @@ TEST_F(PaintedFormula, AFractionBarCoversWholePixels) {
     });
     ASSERT_NE(bar, planned.end());
     const ui::Bounds b = std::get<ui::Bounds>(bar->value);
-    ASSERT_EQ(b.top(), std::round(b.top()));
-    ASSERT_GE(b.size.height, 1);
+    const float s = ratio();
+    const float top = b.top() * s, bottom = b.bottom() * s;
+    ASSERT_NEAR(top, std::round(top), 1e-3);
+    ASSERT_NEAR(bottom, std::round(bottom), 1e-3);
+    ASSERT_GE(std::round(bottom) - std::round(top), 1);
     const ui::Rgba text = palette_.foreground.to_rgba();
     const ui::Rgba background = palette_.background.to_rgba();
-    const int x = static_cast<int>(b.left() + b.size.width / 2);
-    for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
+    const int x = static_cast<int>((b.left() + b.size.width / 2) * s);
+    const int first = static_cast<int>(std::round(top)), end = static_cast<int>(std::round(bottom));
+    for (int y = first; y < end; ++y) {
         EXPECT_LT(distance(frame.rgba(x, y), text), 0.02f) << "row " << y;
     }
-    EXPECT_LT(distance(frame.rgba(x, static_cast<int>(b.top()) - 1), background), 0.02f);
-    EXPECT_LT(distance(frame.rgba(x, static_cast<int>(b.bottom())), background), 0.02f);
+    EXPECT_LT(distance(frame.rgba(x, first - 1), background), 0.02f);
+    EXPECT_LT(distance(frame.rgba(x, end), background), 0.02f);
 }
 
 // Each item is painted in its own colour; those in the layout's default colour take the text

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "src/math/formula.hpp"
+#include "src/preview/formula_cache.hpp"
 #include "src/preview/tests/preview_host.hpp"
 #include "src/preview/typography.hpp"
 
@@ -253,6 +256,122 @@ TEST_F(PreviewRender, AFormulaThatDoesNotParseShowsItsSource) {
     h().mouse_move({1, 1});
     h().draw();
     EXPECT_FALSE(h().find("formula-error-message"));
+}
+
+// Notes written for web engines put "$$…$$" inside sentences: each formula is set in display
+// style centred on a line of its own, and the prose around it keeps its words and spaces.
+TEST_F(PreviewRender, DisplayFormulasWithinALineStandOnLinesOfTheirOwn) {
+    open(
+        "We have observed $$x \\in \\mathcal{X}$$, where $$x$$ is given.\n\n"
+        "A price of $$5 stays text, as does $6.");
+    const ui::Bounds column = h().bounds("preview-column");
+    const auto formulas = h().find_all("formula");
+    ASSERT_EQ(formulas.size(), 2u);
+    const auto texts = h().texts("paragraph");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "We have observed ");
+    EXPECT_EQ(texts[1].text, ", where ");
+    EXPECT_EQ(texts[2].text, "is given.");
+    // Text, formula, text, formula, text, one below the other; the formulas centred, in display
+    // style (taller than the same formula inline).
+    EXPECT_LE(texts[0].bounds.bottom(), formulas[0].bounds.top());
+    EXPECT_LE(formulas[0].bounds.bottom(), texts[1].bounds.top());
+    EXPECT_LE(texts[1].bounds.bottom(), formulas[1].bounds.top());
+    EXPECT_LE(formulas[1].bounds.bottom(), texts[2].bounds.top());
+    for (const Found& formula : formulas)
+        EXPECT_NEAR(formula.bounds.center().x, column.center().x, 1.01);
+    const math::Formula display = math::parse("x \\in \\mathcal{X}", true);
+    EXPECT_NEAR(formulas[0].bounds.size.height, (display.height + display.depth) * INLINE_EM, 0.01);
+    const auto all = h().texts();
+    EXPECT_EQ(all.back().text, "A price of $$5 stays text, as does $6.");
+}
+
+// A word of 300 letters in a line that also holds a formula is cut between characters, as
+// much of it on each line as fits, and nothing of the paragraph reaches past the column.
+TEST_F(PreviewRender, AWordWiderThanTheColumnIsCutBetweenCharacters) {
+    const std::string word(300, 'w');
+    open("Before " + word + " and $x^2$ after.", {}, {464, 2000});
+    const ui::Bounds paragraph = h().bounds("paragraph");
+    ASSERT_FLOAT_EQ(paragraph.size.width, 400);
+    const auto lines = lines_of(h());
+    ASSERT_GE(lines.size(), 4u);
+    std::string shown;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_GE(lines[i].front().bounds.left(), paragraph.left() - 0.01f) << "line " << i;
+        EXPECT_LE(lines[i].back().bounds.right(), paragraph.right() + 0.01f) << "line " << i;
+        for (const Found& piece : lines[i]) shown += piece.text;
+    }
+    EXPECT_EQ(shown, "Before " + word + " and after.");
+    // The lines the word fills are full: their ends lack less than a letter.
+    EXPECT_GT(lines[1].back().bounds.right(), paragraph.right() - 15);
+}
+
+// An inline formula of 60 em with no place to break has a line of its own in which it scrolls
+// sideways, like a wide display formula.
+TEST_F(PreviewRender, AnInlineFormulaWiderThanAnyLineScrollsSideways) {
+    std::string tex = "{";
+    for (int i = 0; i < 40; ++i) tex += "a+";
+    tex += "a}";
+    const math::Formula formula = math::parse(tex, false);
+    ASSERT_GT(formula.width, 60);
+    ASSERT_TRUE(formula.list.parts.empty());
+    open("Sum: $" + tex + "$ end.", {}, {464, 2000});
+    const ui::Bounds paragraph = h().bounds("paragraph");
+    const ui::Bounds scroller = h().bounds("side-scroller");
+    EXPECT_FLOAT_EQ(scroller.left(), paragraph.left());
+    EXPECT_FLOAT_EQ(scroller.right(), paragraph.right());
+    const ui::Bounds canvas = h().bounds("formula");
+    EXPECT_FLOAT_EQ(canvas.left(), paragraph.left());
+    EXPECT_GT(canvas.size.width, 1000);
+    // The text before and after it is on lines of its own.
+    const auto texts = h().texts("paragraph");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_LE(texts[0].bounds.bottom(), canvas.top());
+    EXPECT_GE(texts[1].bounds.top(), canvas.bottom());
+    h().scroll(scroller.center(), ui::ScrollDelta::pixels({-300, 0}));
+    h().draw();
+    EXPECT_FLOAT_EQ(h().bounds("formula").left(), paragraph.left() - 300);
+}
+
+// A formula of 5 KiB is typeset on the formula cache's own thread: its line shows the first
+// characters of its source until then, and the formula once it is done; one that does not parse
+// shows its source. A display formula within the line waits the same way.
+TEST_F(PreviewRender, LongInlineFormulasShowOnceTypeset) {
+    std::string sum = "x";
+    while (sum.size() < 5 * 1024) sum += "+x";
+    const std::string invalid = sum + "+\\nosuchcommand";
+    FormulaCache& cache = FormulaCache::shared();
+    cache.hold_background(true);
+    open("A long sum $" + sum + "$, a broken one $" + invalid + "$ and $$" + sum + "$$.", {},
+         {800, 4000});
+    const auto placeholders = h().find_all("formula-placeholder");
+    cache.hold_background(false);
+    ASSERT_EQ(placeholders.size(), 3u);
+    EXPECT_TRUE(starts_with(placeholders[0].text, "$x+x+x"));
+    EXPECT_TRUE(placeholders[0].text.ends_with("…$"));
+    EXPECT_TRUE(starts_with(placeholders[2].text, "$$x+x+x"));
+    for (int i = 0; i < 2000 && !h().find_all("formula-placeholder").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        h().window().refresh();
+        h().draw();
+    }
+    ASSERT_TRUE(h().find_all("formula-placeholder").empty());
+    const auto formulas = h().find_all("formula");
+    ASSERT_FALSE(formulas.empty());
+    const ui::testing::Frame frame = h().render();
+    int ink = 0;
+    for (const Found& f : formulas) {
+        for (int y = static_cast<int>(f.bounds.top()); y < static_cast<int>(f.bounds.bottom());
+             ++y) {
+            for (int x = static_cast<int>(f.bounds.left());
+                 x < std::min(static_cast<int>(f.bounds.right()), frame.width()); ++x)
+                ink += frame.rgba(x, y).r < 0.5f;
+        }
+    }
+    EXPECT_GT(ink, 500);
+    const auto error = h().find("formula-error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text, "$" + invalid + "$");
 }
 
 }  // namespace

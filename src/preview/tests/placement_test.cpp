@@ -47,7 +47,8 @@ TEST(PreviewLayout, EstimatesBlockHeightsFromTheirText) {
          3 * 20.8286f + 27 + 23.1429f},
         {"math", Block::Math{"x"}, 73.275f},
         {"rule", Block::Rule{}, 91},
-        {"table of two rows", Block::Table{{{}}, {{{}}, {{}}}}, 25.5f + 81 + 25.5f},
+        {"table of two rows", Block::Table{{}, {markdown::TableRow{}, markdown::TableRow{}}},
+         25.5f + 81 + 25.5f},
     };
     for (const auto& c : cases) EXPECT_NEAR(estimate_height(c.block), c.height, 1e-3) << c.name;
 }

@@ -51,9 +51,11 @@ struct PreviewHost {
         } else {
             blocks = std::make_shared<const markdown::Blocks>(markdown::parse_blocks(source));
         }
-        return ui::div().size_full().child(render_blocks(std::move(blocks), theme,
-                                                         window.text_system(), on_image, scroll,
-                                                         visible_height, edit));
+        return ui::div()
+            .size_full()
+            .bg(theme.background)
+            .child(render_blocks(std::move(blocks), theme, window.text_system(), on_image, scroll,
+                                 visible_height, edit));
     }
 };
 

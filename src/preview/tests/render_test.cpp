@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -156,6 +157,66 @@ TEST_F(PreviewRender, ABlockImageIsClickableAndAnInlineOneIsAChip) {
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].url, "img/logo-1x.png");
     EXPECT_EQ(clicks[0].alt, "the logo");
+}
+
+// An image that names none of the embedded resources never shows: its alternative text (or its
+// source, without one) stands in its place, muted and framed.
+TEST_F(PreviewRender, AnImageThatIsNotEmbeddedShowsItsAltText) {
+    open("![a cat on a mat](https://example.com/cat.png)\n\n![](photos/dog.jpg)");
+    const auto missing = h().find_all("missing-image");
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].text, "a cat on a mat");
+    EXPECT_EQ(missing[1].text, "photos/dog.jpg");
+    EXPECT_FALSE(h().find("e1"));
+    const ui::Bounds column = h().bounds("preview-column");
+    EXPECT_NEAR(missing[0].bounds.center().x, column.center().x, 0.51);
+    // Drawn: the frame and the text in the muted colour.
+    const ui::testing::Frame frame = h().render();
+    const ui::Rgba muted = theme::Theme::light().muted_foreground.to_rgba();
+    int ink = 0;
+    const ui::Bounds b = missing[0].bounds;
+    for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y) {
+        for (int x = static_cast<int>(b.left()); x < static_cast<int>(b.right()); ++x) {
+            const ui::Rgba p = frame.rgba(x, y);
+            ink +=
+                std::abs(p.r - muted.r) + std::abs(p.g - muted.g) + std::abs(p.b - muted.b) < 0.15f;
+        }
+    }
+    EXPECT_GT(ink, 30);
+}
+
+// How much of the text's colour the pixels of `box` carry over the page's, summed: 1 for a pixel
+// of the text's colour, 0 for one of the page's.
+double coverage_in(const ui::testing::Frame& frame, ui::Bounds box, ui::Hsla text, ui::Hsla page) {
+    const auto luminance = [](ui::Rgba c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+    const double ink = luminance(text.to_rgba()), paper = luminance(page.to_rgba());
+    double sum = 0;
+    for (int y = static_cast<int>(box.top()); y < static_cast<int>(box.bottom()); ++y) {
+        for (int x = static_cast<int>(box.left()); x < static_cast<int>(box.right()); ++x)
+            sum += (luminance(frame.rgba(x, y)) - paper) / (ink - paper);
+    }
+    return sum;
+}
+
+// Chinese text is as heavy on the dark page as on the light one, light on dark as dark on
+// light, and bold stands out from it in both.
+TEST_F(PreviewRender, ChineseTextWeighsTheSameInBothThemes) {
+    const std::string line = "氢气在氧气中燃烧时放出大量的热，火焰呈淡蓝色。";
+    const std::string text = line + line + "\n\n**" + line + line + "**";
+    double regular[2], bold[2];
+    for (int dark = 0; dark < 2; ++dark) {
+        const theme::Theme theme = dark ? theme::Theme::dark() : theme::Theme::light();
+        open(text, {}, {800, 600}, theme);
+        const ui::testing::Frame frame = h().render();
+        regular[dark] =
+            coverage_in(frame, h().bounds("paragraph", 0), theme.foreground, theme.background);
+        bold[dark] =
+            coverage_in(frame, h().bounds("paragraph", 1), theme.foreground, theme.background);
+    }
+    EXPECT_NEAR(regular[1] / regular[0], 1, 0.1);
+    EXPECT_NEAR(bold[1] / bold[0], 1, 0.1);
+    EXPECT_GT(bold[0], 1.2 * regular[0]);
+    EXPECT_GT(bold[1], 1.2 * regular[1]);
 }
 
 TEST_F(PreviewRender, WindowsDocumentsOfMoreThanFourHundredBlocks) {

@@ -17,6 +17,8 @@ constexpr float CANVAS_OVERHANG = 16;
 constexpr float GLYPH_OVERHANG_PER_SIZE = 0.35f;
 // Past this many separate rectangles a damaged area is painted as their bounding rectangle.
 constexpr int MOST_RECTANGLES = 48;
+// Device pixels far outside any window, where coordinates are cut off to stay inside int.
+constexpr double PIXEL_LIMIT = 1 << 24;
 
 float shadow_reach(const Style& style) {
     float reach = 0;
@@ -69,8 +71,8 @@ bool hover_look(const ElementData& n) {
 
 class DamageFinder {
   public:
-    explicit DamageFinder(const std::function<const void*(const ElementData&)>& image_of)
-        : image_of_(image_of) {}
+    DamageFinder(float scale, const std::function<const void*(const ElementData&)>& image_of)
+        : scale_(scale), image_of_(image_of) {}
 
     void visit(ElementData& n) {
         const ElementData* before = n.state.prior;
@@ -130,7 +132,7 @@ class DamageFinder {
         }
     }
 
-    void add(const ElementData& n) { add(paint_extent(n)); }
+    void add(const ElementData& n) { add(paint_extent(n, scale_)); }
 
     void add(const QRect& r) {
         if (!r.isEmpty()) rects_.push_back(r);
@@ -147,7 +149,7 @@ class DamageFinder {
                                         const std::vector<PaintPart>& others) {
             for (const PaintPart& part : parts) {
                 if (std::find(others.begin(), others.end(), part) == others.end())
-                    add(extent_within(in, part.bounds));
+                    add(extent_within(in, part.bounds, scale_));
             }
         };
         add_missing(n, *now.paint_parts, *then.paint_parts);
@@ -161,31 +163,39 @@ class DamageFinder {
         for (const AnyElement& c : n.children) add_subtree(*c.data());
     }
 
+    float scale_;
     const std::function<const void*(const ElementData&)>& image_of_;
     std::vector<QRect> rects_;
 };
 
 }  // namespace
 
-QRect paint_extent(const ElementData& n) {
+QRect paint_extent(const ElementData& n, float scale) {
     Bounds b = n.state.bounds;
     if (n.kind == ElementKind::Text || n.kind == ElementKind::StyledText) b = text_reach(n, b);
-    return extent_within(n, b);
+    return extent_within(n, b, scale);
 }
 
-QRect extent_within(const ElementData& n, Bounds b) {
+QRect extent_within(const ElementData& n, Bounds b, float scale) {
     // One point more for antialiased edges that fall between pixels.
     const float grow = 1 + std::max(shadow_reach(n.style), overhang(n));
     const Bounds reach{{b.origin.x - grow, b.origin.y - grow},
                        {b.size.width + 2 * grow, b.size.height + 2 * grow}};
-    const Bounds shown = reach.intersect(n.state.clip);
-    if (shown.is_empty() || !std::isfinite(shown.left()) || !std::isfinite(shown.right()) ||
-        !std::isfinite(shown.top()) || !std::isfinite(shown.bottom()))
+    return device_pixels_covering(reach.intersect(n.state.clip), scale);
+}
+
+QRect device_pixels_covering(const Bounds& b, float scale) {
+    if (b.is_empty() || !std::isfinite(b.left()) || !std::isfinite(b.right()) ||
+        !std::isfinite(b.top()) || !std::isfinite(b.bottom()) || !(scale > 0))
         return {};
-    const int left = static_cast<int>(std::floor(shown.left()));
-    const int top = static_cast<int>(std::floor(shown.top()));
-    const int right = static_cast<int>(std::ceil(shown.right()));
-    const int bottom = static_cast<int>(std::ceil(shown.bottom()));
+    const auto pixel = [scale](float v, bool up) {
+        const double at = static_cast<double>(v) * scale;
+        return static_cast<int>(
+            std::clamp(up ? std::ceil(at) : std::floor(at), -PIXEL_LIMIT, PIXEL_LIMIT));
+    };
+    const int left = pixel(b.left(), false), top = pixel(b.top(), false);
+    const int right = pixel(b.right(), true), bottom = pixel(b.bottom(), true);
+    if (right <= left || bottom <= top) return {};
     return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
 }
 
@@ -193,9 +203,9 @@ bool paints_only_when_damaged(const ElementData& n) {
     return n.kind != ElementKind::Canvas || n.state.paint_key.has_value();
 }
 
-QRegion damaged_area(ElementData& root,
+QRegion damaged_area(ElementData& root, float scale,
                      const std::function<const void*(const ElementData&)>& image_of) {
-    DamageFinder finder(image_of);
+    DamageFinder finder(scale, image_of);
     finder.visit(root);
     return finder.area();
 }

@@ -7,6 +7,78 @@
 
 namespace ui::detail {
 
+qreal device_ratio(const QPainter& p) {
+    return p.device() ? p.device()->devicePixelRatio() : 1.0;
+}
+
+DevicePixels::DevicePixels(QPainter& p)
+    : p_(p), before_(p.worldTransform()), ratio_(device_ratio(p)) {
+    p.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_), true);
+}
+
+DevicePixels::~DevicePixels() {
+    p_.setWorldTransform(before_);
+}
+
+namespace {
+
+// Device pixels far outside any window, where coordinates are cut off to stay inside int.
+constexpr double PIXEL_LIMIT = 1 << 24;
+
+// The pixel edges of the span lo..hi (points), at least one pixel apart. A span of a few pixels
+// (a rule, a divider, a caret) keeps its width in whole pixels, centred where it was, so that
+// such spans come out equally thick wherever they lie; a longer one has each end rounded, so
+// that spans that meet still meet.
+std::pair<int, int> pixel_span(double lo, double hi, qreal ratio) {
+    constexpr double THIN = 4;  // device pixels
+    const auto pixel = [](double v) {
+        return static_cast<int>(std::clamp(v, -PIXEL_LIMIT, PIXEL_LIMIT));
+    };
+    const double a = lo * ratio, b = hi * ratio;
+    if (b - a < THIN) {
+        const double n = std::max(1.0, std::round(b - a));
+        const double start = std::round((a + b - n) / 2);
+        return {pixel(start), pixel(start + n)};
+    }
+    return {pixel(std::round(a)), pixel(std::round(b))};
+}
+
+bool finite(const Bounds& b) {
+    return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width) &&
+           std::isfinite(b.size.height);
+}
+
+}  // namespace
+
+QRect device_rect(const Bounds& b, qreal ratio) {
+    if (!(ratio > 0) || b.is_empty() || !finite(b)) return {};
+    const auto [left, right] = pixel_span(b.left(), b.right(), ratio);
+    const auto [top, bottom] = pixel_span(b.top(), b.bottom(), ratio);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+Bounds snap_to_pixels(const Bounds& b, qreal ratio) {
+    const QRect r = device_rect(b, ratio);
+    if (r.isEmpty()) return b;
+    const auto point = [ratio](int v) { return static_cast<float>(v / ratio); };
+    return {{point(r.left()), point(r.top())},
+            {point(r.left() + r.width()) - point(r.left()),
+             point(r.top() + r.height()) - point(r.top())}};
+}
+
+Quad snap_to_pixels(const Quad& q, qreal ratio) {
+    Quad snapped = q;
+    snapped.bounds = snap_to_pixels(q.bounds, ratio);
+    const auto width = [ratio](float w) {
+        if (!(w > 0) || !std::isfinite(w)) return w;
+        return static_cast<float>(std::max(1.0, std::round(w * ratio)) / ratio);
+    };
+    snapped.border_widths = {width(q.border_widths.top), width(q.border_widths.right),
+                             width(q.border_widths.bottom), width(q.border_widths.left)};
+    return snapped;
+}
+
 QColor to_qcolor(Hsla c) {
     Rgba r = c.to_rgba();
     return QColor::fromRgbF(std::clamp(r.r, 0.f, 1.f), std::clamp(r.g, 0.f, 1.f),
@@ -34,10 +106,6 @@ QPainterPath rounded_rect_path(const QRectF& r, const Corners& radii) {
 }
 
 namespace {
-bool finite(const Bounds& b) {
-    return std::isfinite(b.origin.x) && std::isfinite(b.origin.y) && std::isfinite(b.size.width) &&
-           std::isfinite(b.size.height);
-}
 // Whether every edge of `r` lies on a device pixel's edge.
 bool on_pixel_grid(const QRectF& r, qreal ratio) {
     const auto whole = [ratio](qreal v) {
@@ -178,29 +246,47 @@ void paint_path(QPainter& p, const Path& path, Hsla color) {
     p.restore();
 }
 
+namespace {
+
+// Where an image of `iw` × `ih` pixels is drawn in the box `b` (points) for `fit`.
+Bounds image_destination(const Bounds& b, float iw, float ih, ObjectFit fit) {
+    if (fit != ObjectFit::Contain && fit != ObjectFit::Cover && fit != ObjectFit::None) return b;
+    float scale = 1;
+    if (fit == ObjectFit::Contain) scale = std::min(b.size.width / iw, b.size.height / ih);
+    if (fit == ObjectFit::Cover) scale = std::max(b.size.width / iw, b.size.height / ih);
+    const float w = iw * scale, h = ih * scale;
+    const Point c = b.center();
+    return {{c.x - w / 2, c.y - h / 2}, {w, h}};
+}
+
+Corners scaled(const Corners& c, float by) {
+    return {c.top_left * by, c.top_right * by, c.bottom_right * by, c.bottom_left * by};
+}
+
+}  // namespace
+
 void paint_image(QPainter& p, const QImage& image, const Bounds& b, const Corners& radii,
                  ObjectFit fit) {
     if (image.isNull() || b.is_empty() || !finite(b)) return;
-    QRectF box = to_qrect(b);
-    float iw = static_cast<float>(image.width()), ih = static_cast<float>(image.height());
-    QRectF dest = box;
-    if (fit == ObjectFit::Contain || fit == ObjectFit::Cover || fit == ObjectFit::None) {
-        float scale = 1;
-        if (fit == ObjectFit::Contain) scale = std::min(b.size.width / iw, b.size.height / ih);
-        if (fit == ObjectFit::Cover) scale = std::max(b.size.width / iw, b.size.height / ih);
-        float w = iw * scale, h = ih * scale;
-        dest = QRectF(box.center().x() - w / 2, box.center().y() - h / 2, w, h);
-    }
+    const Bounds dest = image_destination(b, static_cast<float>(image.width()),
+                                          static_cast<float>(image.height()), fit);
+    // Drawn in device pixels, from the image itself to where it lands: an image as large as its
+    // place on the device (a 2x logo on a 2x screen) is copied pixel for pixel.
+    const DevicePixels device(p);
+    const auto ratio = static_cast<float>(device.ratio());
+    const QRect box = device_rect(b, ratio), target = device_rect(dest, ratio);
+    if (box.isEmpty() || target.isEmpty()) return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setRenderHint(QPainter::Antialiasing, true);
     if (!radii.is_zero()) {
-        p.setClipPath(rounded_rect_path(fit == ObjectFit::Contain ? dest : box, radii),
+        p.setClipPath(rounded_rect_path(QRectF(fit == ObjectFit::Contain ? target : box),
+                                        scaled(radii, ratio)),
                       Qt::IntersectClip);
     } else if (fit == ObjectFit::Cover || fit == ObjectFit::None) {
         p.setClipRect(box, Qt::IntersectClip);
     }
-    p.drawImage(dest, image);
+    p.drawImage(QRectF(target), image);
     p.restore();
 }
 

@@ -1,5 +1,9 @@
 #include "ui/src/detail/text_fonts.hpp"
 
+#include <freetype/freetype.h>
+#include <freetype/ftdriver.h>
+#include <freetype/ftmodapi.h>
+
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QImage>
@@ -9,6 +13,9 @@
 
 #include "ui/src/detail/text_digest.hpp"
 
+// Qt's FreeType library of the calling thread, which its font engines render with.
+FT_Library qt_getFreetype();
+
 namespace ui::detail {
 
 namespace {
@@ -16,6 +23,18 @@ namespace {
 const QString& cjk_fallback() {
     static const QString f = QStringLiteral("Noto Sans CJK SC");
     return f;
+}
+
+// Qt turns FreeType's stem darkening on for CFF outlines, and draws the glyphs of such a face
+// with gamma-corrected blending, which thickens light strokes on a dark ground further. The
+// CJK fallback (Noto Sans CJK) is a CFF font, the others are TrueType: Chinese and Japanese
+// took about 1.4 times the ink light-on-dark that they take dark-on-light and looked bold in
+// the dark theme. Without stem darkening Qt blends those faces as it blends the TrueType
+// ones, and both themes draw the same strokes. Qt keeps a FreeType library per thread, and
+// only the interface thread renders text.
+void draw_cff_stems_as_drawn() {
+    FT_Bool no_darkening = true;
+    FT_Property_Set(::qt_getFreetype(), "cff", "no-stem-darkening", &no_darkening);
 }
 
 }  // namespace
@@ -31,6 +50,7 @@ const QPaintDevice* pixel_device() {
 }
 
 QtFonts::QtFonts() {
+    draw_cff_stems_as_drawn();
     refresh_aliases();
 }
 

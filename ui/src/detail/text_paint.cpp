@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/src/detail/glyph_outlines.hpp"
+#include "ui/src/detail/paint.hpp"
+
 namespace ui::detail {
 
 void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments, float x0,
@@ -23,25 +26,29 @@ void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments
                              QColor::fromRgbF(c.r, c.g, c.b, c.a));
         }
     }
+    // Underlines and strike-throughs keep a whole number of device pixels, as rules do.
+    const qreal ratio = device_ratio(painter);
     for (const auto& seg : segments) {
         const TextRun& run = run_of(seg.run);
         Rgba c = run.color.to_rgba();
         QColor color = QColor::fromRgbF(c.r, c.g, c.b, c.a);
         painter.setPen(color);
         QPointF at(origin_x - x0 + seg.glyph_x, baseline - seg.qt_ascent);
-        for (const QGlyphRun& g : seg.glyphs) painter.drawGlyphRun(at, g);
+        for (const QGlyphRun& g : seg.glyphs) draw_glyph_run(painter, at, g);
         const RunMetrics& m = seg.metrics;
         if (run.underline) {
             Rgba uc = run.underline->color ? run.underline->color->to_rgba() : c;
-            painter.fillRect(QRectF(origin_x + seg.x0 - x0, baseline + m.underline_position,
-                                    seg.x1 - seg.x0, run.underline->thickness),
+            const Bounds line{{origin_x + seg.x0 - x0, baseline + m.underline_position},
+                              {seg.x1 - seg.x0, run.underline->thickness}};
+            painter.fillRect(to_qrect(snap_to_pixels(line, ratio)),
                              QColor::fromRgbF(uc.r, uc.g, uc.b, uc.a));
         }
         if (run.strikethrough) {
             Rgba sc = run.strikethrough->color ? run.strikethrough->color->to_rgba() : c;
             float t = run.strikethrough->thickness;
-            painter.fillRect(QRectF(origin_x + seg.x0 - x0, baseline - m.strike_position - t / 2,
-                                    seg.x1 - seg.x0, t),
+            const Bounds line{{origin_x + seg.x0 - x0, baseline - m.strike_position - t / 2},
+                              {seg.x1 - seg.x0, t}};
+            painter.fillRect(to_qrect(snap_to_pixels(line, ratio)),
                              QColor::fromRgbF(sc.r, sc.g, sc.b, sc.a));
         }
     }
@@ -64,7 +71,7 @@ void GlyphBatch::flush() {
     run.setGlyphIndexes(indexes_);
     run.setPositions(positions_);
     painter_.setPen(color_);
-    painter_.drawGlyphRun(QPointF(0, 0), run);
+    draw_glyph_run(painter_, QPointF(0, 0), run);
     indexes_.clear();
     positions_.clear();
 }

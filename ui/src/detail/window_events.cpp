@@ -471,6 +471,12 @@ void WindowState::on_resize(int width, int height) {
     refresh();
 }
 
+void WindowState::on_scale_change() {
+    // The views draw again at the new ratio: their logos are chosen by it and the icons, glyphs
+    // and the frame itself are made at it.
+    if (buffer_.isNull() || buffer_.devicePixelRatio() != scale()) refresh();
+}
+
 void WindowState::on_close() {
     // The window is inside its own event handler: let go of it afterwards.
     AppImpl* app = &app_;

@@ -12,6 +12,7 @@
 #include "ui/src/detail/font_epoch.hpp"
 #include "ui/src/detail/layout.hpp"
 #include "ui/src/detail/paint.hpp"
+#include "ui/src/detail/scroll_anchor.hpp"
 #include "ui/src/detail/text_paint.hpp"
 #include "ui/src/detail/text_system_impl.hpp"
 
@@ -237,6 +238,7 @@ void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
         if (n.style.overflow_x != Overflow::Scroll) max.width = 0;
         if (n.style.overflow_y != Overflow::Scroll) max.height = 0;
         Point offset = n.scroll ? n.scroll->offset : scroll_offsets_[n.state.key];
+        if (n.scroll && n.scroll->anchoring) keep_anchor_in_view(n, *n.scroll, offset);
         offset.x = std::clamp(offset.x, -max.width, 0.f);
         offset.y = std::clamp(offset.y, -max.height, 0.f);
         if (n.scroll) {
@@ -252,6 +254,7 @@ void WindowState::place(ElementData& n, Point parent_origin, Bounds clip) {
     n.state.scroll_offset = scroll;
     Point child_origin = n.state.bounds.origin + scroll;
     for (auto& c : n.children) place(*c.data(), child_origin, child_clip);
+    if (n.scroll && n.scroll->anchoring) choose_anchor(n, *n.scroll);
 }
 
 void WindowState::place_anchored(ElementData& n, Point flow_position) {
@@ -373,31 +376,33 @@ void WindowState::set_paint_parts(std::vector<PaintPart> parts) {
 
 std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
     const float s = scale();
-    const QSize pixels(std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
-                       std::max(1, static_cast<int>(std::ceil(viewport.height * s))));
+    const QSize pixels = device_size(s);
     if (buffer_.size() != pixels || buffer_.devicePixelRatio() != s) {
         buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         buffer_.setDevicePixelRatio(s);
         whole_next_ = true;
     }
-    // At a fractional scale an area in points does not cover whole pixels.
-    const bool whole = whole_next_ || !old || !partial_frames_ || s != std::round(s);
+    const bool whole = whole_next_ || !old || !partial_frames_;
     whole_next_ = false;
     if (whole) return std::nullopt;
-    QRegion area = damaged_area(*frame_->root.data(), [this](const ElementData& n) {
+    QRegion area = damaged_area(*frame_->root.data(), s, [this](const ElementData& n) {
         return static_cast<const void*>(app_.image(n.text));
     });
-    area &= QRect(0, 0, static_cast<int>(std::ceil(viewport.width)),
-                  static_cast<int>(std::ceil(viewport.height)));
+    area &= buffer_.rect();
     return area;
+}
+
+QSize WindowState::device_size(float s) const {
+    return {std::max(1, static_cast<int>(std::ceil(viewport.width * s))),
+            std::max(1, static_cast<int>(std::ceil(viewport.height * s)))};
 }
 
 bool WindowState::covers_window(const ElementData& root) const {
     const Style& style = root.style;
-    const Bounds& b = root.state.bounds;
+    // Where its box is painted: on whole device pixels, which must reach every one of the frame.
+    const QRect painted = device_rect(root.state.bounds, buffer_.devicePixelRatio());
     return style.background && style.background->a >= 1 && style.corner_radii.is_zero() &&
-           !(root.state.hovered && root.hover_style) && b.left() <= 0 && b.top() <= 0 &&
-           b.right() >= viewport.width && b.bottom() >= viewport.height;
+           !(root.state.hovered && root.hover_style) && painted.contains(buffer_.rect());
 }
 
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
@@ -406,7 +411,7 @@ void WindowState::paint_frame(const std::optional<QRegion>& area) {
     // each on its own, however far their bounding box reaches.
     const QRect box = area ? area->boundingRect() : QRect();
     const bool most =
-        area && covered_area(*area) > 0.6 * static_cast<double>(viewport.width) * viewport.height;
+        area && covered_area(*area) > 0.6 * static_cast<double>(buffer_.width()) * buffer_.height();
     damage_ = area && !most ? &*area : nullptr;
     // A root that paints an opaque background over the whole window leaves nothing to clear.
     const bool covered = covers_window(*frame_->root.data());
@@ -414,6 +419,8 @@ void WindowState::paint_frame(const std::optional<QRegion>& area) {
     QPainter painter(&buffer_);
     painter_ = &painter;
     if (damage_) {
+        // The damage is in device pixels: it clips and is cleared in them.
+        const DevicePixels device(painter);
         painter.setClipRegion(*damage_);
         if (!covered) painter.fillRect(box, Qt::white);
     }
@@ -428,6 +435,7 @@ void WindowState::paint_frame(const std::optional<QRegion>& area) {
 void WindowState::check_against_whole_frame() {
     const QImage partial = buffer_.copy();
     paint_frame(std::nullopt);
+    ++partial_frames_checked_;
     if (partial != buffer_) ++partial_frame_mismatches_;
 }
 
@@ -458,7 +466,7 @@ void WindowState::paint_tree(ElementData& n, const Hsla* text_color_override) {
         own_override = *style->text.color;
         text_color_override = &own_override;
     }
-    if (!damage_ || !paints_only_when_damaged(n) || damage_->intersects(paint_extent(n)))
+    if (!damage_ || !paints_only_when_damaged(n) || damage_->intersects(paint_extent(n, scale())))
         paint_node(n, *style, text_color_override);
     if (n.children.empty()) return;
     bool clip = style->overflow_x != Overflow::Visible || style->overflow_y != Overflow::Visible;
@@ -491,8 +499,10 @@ void paint_text_element(QPainter& p, const ElementData& n, Hsla color) {
 Bounds WindowState::painted_part(const Bounds& clip) const {
     if (!damage_) return clip;
     const QRect box = damage_->boundingRect();
-    return clip.intersect({{static_cast<float>(box.left()), static_cast<float>(box.top())},
-                           {static_cast<float>(box.width()), static_cast<float>(box.height())}});
+    const float s = scale();
+    return clip.intersect(
+        {{static_cast<float>(box.left()) / s, static_cast<float>(box.top()) / s},
+         {static_cast<float>(box.width()) / s, static_cast<float>(box.height()) / s}});
 }
 
 void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* text_color_override) {
@@ -501,8 +511,11 @@ void WindowState::paint_node(ElementData& n, const Style& style, const Hsla* tex
     for (const auto& shadow : style.box_shadow) paint_shadow(p, b, style.corner_radii, shadow);
     if ((style.background && !style.background->is_transparent()) ||
         !style.border_color.is_transparent()) {
-        paint_quad(p, Quad{b, style.corner_radii, style.background.value_or(transparent_black()),
-                           style.border_widths, style.border_color});
+        // An element's box and borders are on whole device pixels, as a browser puts them: a
+        // border between pixels would be blended into two pale lines.
+        const Quad box{b, style.corner_radii, style.background.value_or(transparent_black()),
+                       style.border_widths, style.border_color};
+        paint_quad(p, snap_to_pixels(box, device_ratio(p)));
     }
     bool clip_content =
         (style.overflow_x != Overflow::Visible || style.overflow_y != Overflow::Visible) &&

@@ -23,6 +23,7 @@
 #include "ui/src/window.hpp"
 
 class QPainter;
+class QScreen;
 class QInputMethodEvent;
 class QInputMethodQueryEvent;
 class QKeyEvent;
@@ -41,8 +42,8 @@ class QtWindow final : public QWindow {
     ~QtWindow() override;
 
     // Copies the frame to the backing store and flushes it; nothing while the window is hidden.
-    // Where the store still holds the previous frame, only `changed` (window points) is copied
-    // and flushed; without it, everything.
+    // Where the store still holds the previous frame, only `changed` (the frame's device pixels)
+    // is copied and flushed; without it, everything.
     void present(const QImage& frame, const std::optional<QRegion>& changed = std::nullopt);
 
   protected:
@@ -50,11 +51,16 @@ class QtWindow final : public QWindow {
     void exposeEvent(QExposeEvent* e) override;
 
   private:
-    // The store's own image, when it is one the frame's rows can be copied into.
+    // The store's own image, when it is one the frame's rows can be copied into; only valid
+    // between the store's beginPaint and endPaint.
     [[nodiscard]] QImage* store_image_like(const QImage& frame) const;
+    void present_changed(const QImage& frame, const QRegion& changed, const QRect& area);
+    // Follows the density of the screen the window is on.
+    void watch_screen(QScreen* screen);
 
     WindowState& state_;
     std::unique_ptr<QBackingStore> store_;
+    QMetaObject::Connection screen_density_[2];
     bool store_current_ = false;  // the store's image is the last frame presented
 };
 
@@ -115,6 +121,7 @@ class WindowState {
     void set_partial_frames(bool on) { partial_frames_ = on; }
     void check_partial_frames(bool on) { check_partial_frames_ = on; }
     [[nodiscard]] int partial_frame_mismatches() const { return partial_frame_mismatches_; }
+    [[nodiscard]] int partial_frames_checked() const { return partial_frames_checked_; }
 
     // --- focus and input
     FocusHandle focused;
@@ -138,6 +145,8 @@ class WindowState {
     void on_input_method(const QInputMethodEvent& event);
     void on_input_method_query(QInputMethodQueryEvent& event);
     void on_resize(int width, int height);
+    // The window's device pixels per point may have changed (another screen, or the screen's).
+    void on_scale_change();
     void on_close();
 
     // --- hit testing on the current frame
@@ -165,8 +174,10 @@ class WindowState {
     void layout_frame();
     void carry_hover_over();
     void prepaint_frame(App& cx);
-    // What must be painted again since `old`; nullopt for the whole window.
+    // What must be painted again since `old`, in device pixels; nullopt for the whole window.
     std::optional<QRegion> damaged_since(const Frame* old);
+    // The frame's size in device pixels at `s` device pixels per point.
+    [[nodiscard]] QSize device_size(float s) const;
     void paint_frame(const std::optional<QRegion>& damage);
     [[nodiscard]] bool covers_window(const ElementData& root) const;
     void check_against_whole_frame();
@@ -203,12 +214,13 @@ class WindowState {
     std::vector<ElementData*> deferred_order_;  // anchored layers while a frame is built
     QImage buffer_;
     QPainter* painter_ = nullptr;
-    const QRegion* damage_ = nullptr;     // while a frame paints part of the window
+    const QRegion* damage_ = nullptr;     // while a frame paints part of the window (pixels)
     ElementData* prepainting_ = nullptr;  // the canvas whose prepaint runs
     bool whole_next_ = true;              // the buffer does not hold the previous frame
     bool partial_frames_ = true;
     bool check_partial_frames_ = false;
     int partial_frame_mismatches_ = 0;
+    int partial_frames_checked_ = 0;
     bool dirty_ = true;
     int frames_drawn_ = 0;
     std::uint64_t fonts_measured_ = 0;  // the font epoch of the current frame's layout

@@ -98,6 +98,10 @@ void Harness::expect_partial_frames_whole() {
     }
 }
 
+int Harness::partial_frames_checked() const {
+    return impl_->window ? impl_->window->state().partial_frames_checked() : 0;
+}
+
 Window& Harness::window() {
     return *impl_->window;
 }

@@ -27,7 +27,8 @@
 
 namespace ui::testing {
 
-// A rendered frame (device pixels; the harness uses a scale of 1).
+// A rendered frame, in the window's device pixels: as many to a point as its scale factor
+// (QT_SCALE_FACTOR, or the density of its screen).
 class Frame {
   public:
     Frame() = default;
@@ -84,6 +85,8 @@ class Harness {
     // Fails the running test when a frame painted only where it changed differed from the same
     // frame painted whole (drawing and rendering check it by themselves).
     void expect_partial_frames_whole();
+    // How many frames painted only where they changed have been checked so.
+    [[nodiscard]] int partial_frames_checked() const;
     // Draws a fresh frame and returns it.
     [[nodiscard]] Frame render();
     [[nodiscard]] int frames_drawn() const;
