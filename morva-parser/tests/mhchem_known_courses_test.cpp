@@ -95,9 +95,13 @@ const std::vector<Case>& cases() {
         }
         for (const std::string_view machine : {"pu", "pu-2"}) {
             for (const std::string_view input :
-                 {"m", "s", "mol", "kJ", "K", "e", "E", "eV", "x", "ms", "m2", "m^2", "m^-1", "1m",
-                  "m/s", "m//s", "{m}", "\\mu", " m", "m ", "m*s", "m.s", "C", "F", "degC", "e3",
-                  "x10", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+                 {"m",    "s",    "mol", "kJ",
+                  "K",    "e",    "E",   "eV",
+                  "x",    "ms",   "m2",  "m^2",
+                  "m^-1", "1m",   "m/s", "m//s",
+                  "{m}",  "\\mu", " m",  "m ",
+                  "m*s",  "m.s",  "C",   "F",
+                  "degC", "e3",   "x10", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
                 made.push_back({machine, input});
             }
         }

@@ -3,10 +3,10 @@
 // Runs whose whole course follows from their input. Nearly every formula hands its part
 // machines the same few shapes of text: an element or a group of them ("H", "Fe", "(aq)") to
 // "o", a count ("2", "12") to "a" and "pq", a charge ("2+", "-") to "bd", and the number of a
-// quantity ("851.5") to "pu-9,9", and a unit of letters ("mol") to "pu" and "pu-2". Over such a text the transitions that fire are known without
-// trying them, so the run is made here straight away: the same steps, depth levels, charges and
-// nodes, in the same order, that firing them would make, and so the same account, refusals and
-// messages. Only the matching is left out.
+// quantity ("851.5") to "pu-9,9", and a unit of letters ("mol") to "pu" and "pu-2". Over such a
+// text the transitions that fire are known without trying them, so the run is made here straight
+// away: the same steps, depth levels, charges and nodes, in the same order, that firing them would
+// make, and so the same account, refusals and messages. Only the matching is left out.
 
 #include <optional>
 #include <string_view>

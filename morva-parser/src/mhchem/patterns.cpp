@@ -388,8 +388,9 @@ std::size_t sign_lengths(std::string_view s, std::array<std::size_t, 6>& lengths
 // Only texts within the engine's first window, all ASCII, are read by code: there the engine
 // looks at nothing that is charged, and its blanks are the ASCII ones.
 bool read_by_code(std::string_view s) {
-    return s.size() <= regex::Regex::kFirstWindow &&
-           std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return s.size() <= regex::Regex::kFirstWindow && std::all_of(s.begin(), s.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x80;
+           });
 }
 
 // "(-)(9)^(-9)": a sign, a number, "^" and an exponent.

@@ -787,8 +787,7 @@ bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_vi
 
 bool write_prefixed_now(NodeList& out, NodeKind kind, const FormulaParts& parts) {
     if (!parts.all_written()) return false;
-    const std::string_view prefix =
-        aggregation_prefix(kKinds[static_cast<std::size_t>(kind)].kind);
+    const std::string_view prefix = aggregation_prefix(kKinds[static_cast<std::size_t>(kind)].kind);
     Node& written = written_tail(out);
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
