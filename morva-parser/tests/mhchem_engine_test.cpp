@@ -18,25 +18,30 @@ using morva_parser::mhchem::Node;
 using morva_parser::mhchem::NodeList;
 using morva_parser::stack_safety::make_depth_state;
 
-// Machines of one state each, over two table expressions.
-constexpr std::string_view kMachines = R"({
-  "stuck": {"transitions": {"0": [
-    {"pattern": "empty", "task": {"nextState": null, "revisit": false, "toContinue": false, "action_": []}},
-    {"pattern": "else", "task": {"nextState": "0", "revisit": true, "toContinue": false, "action_": []}}]},
-    "hasLocalActions": true},
-  "both": {"transitions": {"0": [
-    {"pattern": "empty", "task": {"nextState": null, "revisit": false, "toContinue": false, "action_": []}},
-    {"pattern": "a", "task": {"nextState": null, "revisit": false, "toContinue": true, "action_": [{"type_": "copy"}]}},
-    {"pattern": "else", "task": {"nextState": null, "revisit": false, "toContinue": false, "action_": [{"type_": "copy"}]}}]},
-    "hasLocalActions": true},
-  "lost": {"transitions": {"0": [
-    {"pattern": "else", "task": {"nextState": "gone", "revisit": false, "toContinue": false, "action_": []}}]},
-    "hasLocalActions": true}
-})";
-constexpr std::string_view kPatterns = R"({"regex": {"empty": "^$", "else": "^.", "a": "^a"}})";
+// Machines of one state each, over three table expressions.
+constexpr data::ActionEntry kCopy[] = {{"copy", {}}};
+constexpr data::TransitionEntry kStuck[] = {
+    {"empty", std::nullopt, false, false, {}},
+    {"else", "0", true, false, {}},
+};
+constexpr data::TransitionEntry kBoth[] = {
+    {"empty", std::nullopt, false, false, {}},
+    {"a", std::nullopt, false, true, kCopy},
+    {"else", std::nullopt, false, false, kCopy},
+};
+constexpr data::TransitionEntry kLost[] = {{"else", "gone", false, false, {}}};
+constexpr data::StateEntry kStuckStates[] = {{"0", kStuck}};
+constexpr data::StateEntry kBothStates[] = {{"0", kBoth}};
+constexpr data::StateEntry kLostStates[] = {{"0", kLost}};
+constexpr data::MachineEntry kMachines[] = {
+    {"stuck", kStuckStates, true},
+    {"both", kBothStates, true},
+    {"lost", kLostStates, true},
+};
+constexpr data::PatternEntry kPatterns[] = {{"empty", "^$"}, {"else", "^."}, {"a", "^a"}};
 
 const data::MhchemData& fixture_data() {
-    static const data::MhchemData d = data::MhchemData::load(kMachines, kPatterns).value();
+    static const data::MhchemData d = data::MhchemData::load({kMachines, kPatterns}).value();
     return d;
 }
 
@@ -109,7 +114,7 @@ patterns::PatternHit text_hit(std::string_view text) {
 patterns::PatternHit list_hit(std::vector<std::string_view> parts) {
     return {patterns::MatchToken::list(std::move(parts)), {}};
 }
-data::ActionSpec action(std::string type, std::optional<json::Value> option = std::nullopt) {
+data::ActionSpec action(std::string type, data::Option option = std::nullopt) {
     data::ActionSpec spec;
     spec.type_ = std::move(type);
     spec.option = std::move(option);
@@ -135,9 +140,9 @@ TEST(MhchemActions, DispatchAndGenericActions) {
     EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("$n$/2x"), action("1/2")),
               R"(\mathchoice{\textstyle\frac{n}{2}}{\frac{n}{2}}{\frac{n}{2}}{\frac{n}{2}}x )");
     EXPECT_EQ(apply(c.ctx, "ce", b, text_hit(""), action("{text}")), "{}");
-    EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("="), action("bond", json::Value{"#"})),
+    EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("="), action("bond", data::option_text("#"))),
               R"({\equiv})");
-    EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("x"), action("insert", json::Value{"ellipsis"})),
+    EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("x"), action("insert", data::option_text("ellipsis"))),
               R"(\ldots )");
     EXPECT_EQ(apply(c.ctx, "ce", b, text_hit("x"), action("insert")),
               "error: mhchem: texify: unknown type ()");

@@ -93,6 +93,18 @@ const std::vector<Case>& cases() {
               "{x}", "$x$", "H2 O", "C-C",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
             made.push_back({"o", input});
         }
+        for (const std::string_view machine : {"pu", "pu-2"}) {
+            for (const std::string_view input :
+                 {"m",    "s",    "mol", "kJ",
+                  "K",    "e",    "E",   "eV",
+                  "x",    "ms",   "m2",  "m^2",
+                  "m^-1", "1m",   "m/s", "m//s",
+                  "{m}",  "\\mu", " m",  "m ",
+                  "m*s",  "m.s",  "C",   "F",
+                  "degC", "e3",   "x10", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+                made.push_back({machine, input});
+            }
+        }
         for (const std::string_view machine : {"a", "pq", "9,9", "bd", "pu-9,9"}) {
             for (const std::string_view input : {"0",
                                                  "2",

@@ -15,9 +15,7 @@ using namespace morva_parser::mhchem;
 using morva_parser::expansion_budget::ExpansionBudget;
 
 // The token ("a" or "[a|b]") and remainder of a match, "none" or "error: ..." otherwise.
-std::string match(std::string_view pattern, std::string_view input) {
-    const auto result =
-        patterns::match_pattern(data::MHCHEM_DATA.get(), pattern, input, ExpansionBudget());
+std::string rendered(const patterns::MatchResult& result) {
     if (!result) return "error: " + result.error().display();
     if (!*result) return "none";
     const patterns::PatternHit& hit = **result;
@@ -34,6 +32,11 @@ std::string match(std::string_view pattern, std::string_view input) {
         out += ']';
     }
     return out + " rest=" + std::string(hit.remainder);
+}
+
+std::string match(std::string_view pattern, std::string_view input) {
+    return rendered(
+        patterns::match_pattern(data::MHCHEM_DATA.get(), pattern, input, ExpansionBudget()));
 }
 
 struct MatchCase {
@@ -95,6 +98,54 @@ TEST(MhchemMatch, BacktrackingPastTheStepLimitIsNoMatch) {
     EXPECT_TRUE(expression->search(std::string(64, 'a')));
     // The same limit holds where a matcher tests a delimiter.
     EXPECT_FALSE(patterns::prefix_len(hostile, &*expression));
+}
+
+// Numbers as the number expressions read them, part by part, each part also in the shapes
+// that almost match; and the same past the engine's first window and beside texts beyond ASCII.
+std::vector<std::string> number_subjects() {
+    const std::vector<std::vector<std::string>> parts = {
+        {"", "+", "-", "+-", "+/-", "\\pm", "\\pm ", "\\pm\t", "\\pm\u00A0"},
+        {"", "1", "12", "1.5", ".5", "1,5", ",5", "1.", "1,", "."},
+        {"", "(1)", "(.5)", "(1,5)", "()", "(1", "(1.)", "(,5)"},
+        {"",           "e",     "E",     "e3",      "e-3",     "e+",          "E{3}",
+         "e{-3}",      "e{3",   "x10^3", " x 10^3", "*10^{3}", "\\times10^2", " \\times 10^-2",
+         "\u00D710^3", "x 10^", "10^3",  "^3",      "^{-3}",   "^-",          "^{3",
+         "\v*\f10^\r"},
+        {"", " m", "^2", ")", "\u00A0"},
+    };
+    std::vector<std::string> out = {""};
+    for (const std::vector<std::string>& choices : parts) {
+        std::vector<std::string> longer;
+        for (const std::string& head : out) {
+            for (const std::string& choice : choices) longer.push_back(head + choice);
+        }
+        out = std::move(longer);
+    }
+    const std::size_t made = out.size();
+    for (std::size_t i = 0; i < made; i += 97) {
+        out.push_back(out[i] + std::string(40, ' ') + "m");
+        out.push_back(std::string(30, '1') + out[i]);
+    }
+    return out;
+}
+
+TEST(MhchemMatch, NumberExpressionsReadByCodeAnswerAsTheEngineDoes) {
+    const std::vector<std::string> subjects = number_subjects();
+    for (const auto& [name, which] :
+         {std::pair{"(-)(9)^(-9)", data::HandWritten::NegativePower},
+          std::pair{"(-)(9.,9)(e)(99)", data::HandWritten::Scientific}}) {
+        for (const std::string& subject : subjects) {
+            Charges by_code{ExpansionBudget()};
+            Charges by_engine{ExpansionBudget()};
+            const auto code_result =
+                patterns::match_pattern(data::MHCHEM_DATA.get(), name, subject, by_code);
+            const auto engine_result = patterns::match_number_by_engine(which, subject, by_engine);
+            ASSERT_EQ(rendered(code_result), rendered(engine_result))
+                << name << " on " << testing::PrintToString(subject);
+            ASSERT_EQ(*by_code.lookahead(), *by_engine.lookahead())
+                << name << " on " << testing::PrintToString(subject);
+        }
+    }
 }
 
 TEST(MhchemMatch, JavaScriptEscapesBecomePcreEscapes) {

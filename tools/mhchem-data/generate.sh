@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the two documents that drive the chemistry engine (\ce and \pu) from the mhchem
-# 3.3.0 data shipped in the published katex package (contrib/mhchem):
-#   extract.js  morva-parser/src/mhchem/embedded_documents.cpp
+# Regenerates the tables that drive the chemistry engine (\ce and \pu) from the mhchem 3.3.0
+# data shipped in the published katex package (contrib/mhchem):
+#   extract.js  morva-parser/src/mhchem/machine_tables_data.cpp
 #
 #   tools/mhchem-data/generate.sh
 #
@@ -9,8 +9,8 @@
 # leaves it.
 set -euo pipefail
 
-# The same pinned release as tools/katex-data: the embedded documents' test checks their byte
-# and table counts, which belong to this release.
+# The same pinned release as tools/katex-data: the tables' test checks their counts, which
+# belong to this release.
 KATEX_VERSION=0.16.47
 SUCRASE_VERSION=3.35.1
 
@@ -26,3 +26,5 @@ trap 'rm -rf "$work"' EXIT
 )
 
 node "$repo/tools/mhchem-data/extract.js" "$work/node_modules" "$repo"
+# The tables are checked in as the tree's formatter lays them out.
+clang-format-14 -i "$repo/morva-parser/src/mhchem/machine_tables_data.cpp"

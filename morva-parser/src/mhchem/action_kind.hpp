@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "morva-parser/src/mhchem/buffer.hpp"
+#include "morva-parser/src/mhchem/machine_names.hpp"
+#include "morva-parser/src/mhchem/node_kind.hpp"
 
 namespace morva_parser::mhchem::actions {
 
@@ -43,15 +45,15 @@ enum class ActionKind : std::uint8_t {
     CeChargeOrBond,
     CeComma,
     FracOutput,
-    TwoArgOutput,        // node `name` ("overset", "underset", "underbrace") over two "ce" runs
+    TwoArgOutput,        // node `node` ("overset", "underset", "underbrace") over two "ce" runs
     CeColorOutput,       // "color-output" of "ce"
     PqBdColorOutput,     // "color-output" of "pq" and "bd"
     OxidationOutput,     // "{", the "oxidation" machine's nodes, "}"
-    StateOfAggregation,  // node `name` over the "o" machine's nodes
+    StateOfAggregation,  // node `node` over the "o" machine's nodes
     RomanNumeral,
     TextOutput,
     TexMathOutput,
-    FixedNode,  // a node of kind `name` without members
+    FixedNode,  // a node of kind `node` without members
     // Output actions of the number and unit machines.
     PuOutput,
     PuEnumber,
@@ -65,7 +67,8 @@ struct ResolvedAction {
     ActionKind kind = ActionKind::Unknown;
     Field field = Field::a;
     bool flag = false;
-    std::string_view name;  // a machine name or a node kind, as the kind needs
+    NamedMachine machine = NamedMachine::Ce;  // the machine a kind runs, as it needs one
+    NodeKind node = NodeKind::Unlisted;       // a node kind, as the kind needs
 };
 
 // Looks `action` up among the actions of `machine`, then among the generic ones.

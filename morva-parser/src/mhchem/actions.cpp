@@ -1,6 +1,7 @@
 #include "morva-parser/src/mhchem/actions.hpp"
 
 #include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::actions {
 
@@ -23,8 +24,11 @@ constexpr ResolvedAction on_field(ActionKind kind, Field field) {
 constexpr ResolvedAction with_flag(ActionKind kind, bool flag) {
     return ResolvedAction{kind, Field::a, flag, {}};
 }
-constexpr ResolvedAction named(ActionKind kind, std::string_view name) {
-    return ResolvedAction{kind, Field::a, false, name};
+constexpr ResolvedAction running(NamedMachine machine) {
+    return ResolvedAction{ActionKind::RunMachine, Field::a, false, machine};
+}
+constexpr ResolvedAction making(ActionKind kind, NodeKind node) {
+    return ResolvedAction{kind, Field::a, false, NamedMachine::Ce, node};
 }
 
 constexpr NamedAction kGenericActions[] = {
@@ -43,11 +47,11 @@ constexpr NamedAction kGenericActions[] = {
     {"rqt=", on_field(ActionKind::Replace, Field::rqt)},
     {"copy", kind_of(ActionKind::Copy)},
     {"rm", kind_of(ActionKind::Rm)},
-    {"text", named(ActionKind::RunMachine, "text")},
-    {"ce", named(ActionKind::RunMachine, "ce")},
-    {"tex-math", named(ActionKind::RunMachine, "tex-math")},
-    {"tex-math tight", named(ActionKind::RunMachine, "tex-math tight")},
-    {"9,9", named(ActionKind::RunMachine, "9,9")},
+    {"text", running(NamedMachine::Text)},
+    {"ce", running(NamedMachine::Ce)},
+    {"tex-math", running(NamedMachine::TexMath)},
+    {"tex-math tight", running(NamedMachine::TexMathTight)},
+    {"9,9", running(NamedMachine::Digits)},
     {"{text}", kind_of(ActionKind::BracedText)},
     {"bond", kind_of(ActionKind::Bond)},
     {"operator", kind_of(ActionKind::Operator)},
@@ -80,14 +84,15 @@ constexpr MachineAction kMachineActions[] = {
     {"ce", "parenthesisLevel--", kind_of(ActionKind::ParenthesisDown)},
     {"ce", "operator", kind_of(ActionKind::Operator)},
     {"ce", "frac-output", kind_of(ActionKind::FracOutput)},
-    {"ce", "overset-output", named(ActionKind::TwoArgOutput, "overset")},
-    {"ce", "underset-output", named(ActionKind::TwoArgOutput, "underset")},
-    {"ce", "underbrace-output", named(ActionKind::TwoArgOutput, "underbrace")},
+    {"ce", "overset-output", making(ActionKind::TwoArgOutput, NodeKind::Overset)},
+    {"ce", "underset-output", making(ActionKind::TwoArgOutput, NodeKind::Underset)},
+    {"ce", "underbrace-output", making(ActionKind::TwoArgOutput, NodeKind::Underbrace)},
     {"ce", "color-output", kind_of(ActionKind::CeColorOutput)},
     {"ce", "oxidation-output", kind_of(ActionKind::OxidationOutput)},
-    {"ce", "state of aggregation", named(ActionKind::StateOfAggregation, "state of aggregation")},
+    {"ce", "state of aggregation",
+     making(ActionKind::StateOfAggregation, NodeKind::StateOfAggregation)},
     {"pq", "state of aggregation",
-     named(ActionKind::StateOfAggregation, "state of aggregation subscript")},
+     making(ActionKind::StateOfAggregation, NodeKind::StateOfAggregationSubscript)},
     {"pq", "color-output", kind_of(ActionKind::PqBdColorOutput)},
     {"bd", "color-output", kind_of(ActionKind::PqBdColorOutput)},
     {"oxidation", "roman-numeral", kind_of(ActionKind::RomanNumeral)},
@@ -95,14 +100,14 @@ constexpr MachineAction kMachineActions[] = {
     {"tex-math", "output", kind_of(ActionKind::TexMathOutput)},
     {"tex-math tight", "output", kind_of(ActionKind::TexMathOutput)},
     {"tex-math tight", "tight operator", kind_of(ActionKind::TightOperator)},
-    {"9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
-    {"pu-9,9", "comma", named(ActionKind::FixedNode, "commaDecimal")},
-    {"pu", "space", named(ActionKind::FixedNode, "pu-space-1")},
+    {"9,9", "comma", making(ActionKind::FixedNode, NodeKind::CommaDecimal)},
+    {"pu-9,9", "comma", making(ActionKind::FixedNode, NodeKind::CommaDecimal)},
+    {"pu", "space", making(ActionKind::FixedNode, NodeKind::PuSpace1)},
     {"pu", "output", kind_of(ActionKind::PuOutput)},
     {"pu", "enumber", kind_of(ActionKind::PuEnumber)},
     {"pu", "number^", kind_of(ActionKind::PuNumberPow)},
-    {"pu-2", "space", named(ActionKind::FixedNode, "pu-space-2")},
-    {"pu-2", "cdot", named(ActionKind::FixedNode, "tight cdot")},
+    {"pu-2", "space", making(ActionKind::FixedNode, NodeKind::PuSpace2)},
+    {"pu-2", "cdot", making(ActionKind::FixedNode, NodeKind::TightCdot)},
     {"pu-2", "^(-1)", kind_of(ActionKind::PowerMinusOne)},
     {"pu-2", "output", kind_of(ActionKind::Pu2Output)},
     {"pu-9,9", "output-0", kind_of(ActionKind::Pu99Out0)},
@@ -136,7 +141,7 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
         out = std::move(*nodes);
         return {};
     }
-    for (Node& node : *nodes) out.push_back(std::move(node));
+    texify::append_nodes(out, *nodes);
     return {};
 }
 
@@ -144,14 +149,13 @@ Status push_all(NodeList& out, Result<NodeList> nodes) {
 Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
                           std::string_view text) {
     MHCHEM_TRY(node, ctx.add_typed_by_name(out, kind));
-    MHCHEM_TRY_STATUS(ctx.member_copy(*node, "p1", text));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(*node, "p1", text));
     return node;
 }
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
-Result<Node> node_of_two_runs(const RuntimeCtx& ctx, std::string_view kind,
-                              std::string_view machine, std::string_view part1,
-                              std::string_view part2) {
+Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, NamedMachine machine,
+                              std::string_view part1, std::string_view part2) {
     MHCHEM_TRY(node, ctx.typed(kind, 2));
     MHCHEM_TRY(first, go_machine(ctx, part1, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
@@ -171,8 +175,7 @@ Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& 
 }
 
 // "{", the nodes of `machine` over the token, "}".
-Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token,
-                            std::string_view machine) {
+Result<NodeList> braced_run(const RuntimeCtx& ctx, const MatchToken& token, NamedMachine machine) {
     NodeList out;
     MHCHEM_TRY(text, token_string(ctx, token));
     MHCHEM_TRY_STATUS(ctx.add_value_copy(out, "{"));
@@ -192,13 +195,13 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     const auto parts = RE_HALF().match_at_start(m);
     if (!parts) return NodeList{};
     MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
-    MHCHEM_TRY(frac, ctx.typed("frac", 2));
+    MHCHEM_TRY(frac, ctx.typed(NodeKind::Frac, 2));
     MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
-    MHCHEM_TRY_STATUS(ctx.member_copy(frac, "p2", *parts->group(m, 2)));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(frac, "p2", *parts->group(m, 2)));
     out.push_back(std::move(frac));
     if (const auto letter = parts->group(m, 3)) {
         MHCHEM_TRY(letter_text, remove_dollars(ctx, *letter));
-        MHCHEM_TRY(math, ctx.typed("tex-math"));
+        MHCHEM_TRY(math, ctx.typed(NodeKind::TexMath));
         MHCHEM_TRY_STATUS(ctx.member_owned(math, "p1", std::move(letter_text)));
         out.push_back(std::move(math));
     }
@@ -217,20 +220,13 @@ Status append_braced(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::st
 
 // Takes `field` out and, when it was present, clears the buffer and outputs node `kind` with
 // the text as `p1`.
-Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::string_view kind,
+Status flush_field(const RuntimeCtx& ctx, Buffer& buffer, Field field, NodeKind kind,
                    NodeList& out) {
     if (!buffer[field]) return {};
     std::string text = *buffer.take(field);
     buffer.clear_all();
     MHCHEM_TRY(node, ctx.add_typed(out, kind));
     return ctx.member_owned(*node, "p1", std::move(text));
-}
-
-// Adds node `kind` with the one member `key`, a copy of `value`.
-Status add_kind_node(const RuntimeCtx& ctx, NodeList& out, std::string_view kind,
-                     std::string_view key, std::string_view value) {
-    MHCHEM_TRY(node, ctx.add_typed(out, kind));
-    return ctx.member_copy(*node, key, value);
 }
 
 // ---- The steps of apply_into, one for each sort of action. ----
@@ -317,33 +313,36 @@ Status unknown_action(const ActionCall& call) {
             return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return add_kind_node(ctx, out, "rm", "p1", call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::Rm, call.first_part_or(""));
         case ActionKind::RunMachine: {
             if (const auto* single = call.token.as_text()) {
-                return go_machine_into(ctx, single->text, call.what().name, out);
+                return go_machine_into(ctx, single->text, call.what().machine, out);
             }
             MHCHEM_TRY(text, token_string(ctx, call.token));
-            return go_machine_into(ctx, text.view(), call.what().name, out);
+            return go_machine_into(ctx, text.view(), call.what().machine, out);
         }
         case ActionKind::BracedText:
-            return push_all(out, braced_run(ctx, call.token, "text"));
+            return push_all(out, braced_run(ctx, call.token, NamedMachine::Text));
         case ActionKind::Bond:
-            return add_kind_node(ctx, out, "bond", "kind_",
-                                 call.option_or(call.first_part_or("-")));
+            return ctx.add_copy_node(out, NodeKind::Bond, "kind_",
+                                     call.option_or(call.first_part_or("-")));
         case ActionKind::Operator:
-            return add_kind_node(ctx, out, "operator", "kind_",
-                                 call.option_or(call.first_part_or("")));
-        case ActionKind::Insert:
-            return status_of(ctx.add_typed_by_name(out, call.option_or(""), 0));
+            return ctx.add_copy_node(out, NodeKind::Operator, "kind_",
+                                     call.option_or(call.first_part_or("")));
+        case ActionKind::Insert: {
+            const std::string_view kind = call.option_or("");
+            if (const auto known = node_kind_named(kind)) return ctx.add_fixed(out, *known);
+            return status_of(ctx.add_typed_by_name(out, kind, 0));
+        }
         case ActionKind::InsertP1:
             return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_part_or("")));
         case ActionKind::InsertP1P2: {
             MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
             MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), parts.first));
-            return ctx.member_copy(*node, "p2", parts.second);
+            return ctx.add_member_copy(*node, "p2", parts.second);
         }
         case ActionKind::Color0Output:
-            return add_kind_node(ctx, out, "color0", "color", call.first_part_or(""));
+            return ctx.add_copy_node(out, NodeKind::Color0, "color", call.first_part_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:
@@ -357,20 +356,49 @@ Status output_color(const ActionCall& call) {
     const bool ce = call.what().kind == ActionKind::CeColorOutput;
     MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
                          : pair_of(call.token, "color bd/pq", "color bd/pq len"));
-    MHCHEM_TRY(node, call.ctx.typed("color", 2));
-    MHCHEM_TRY_STATUS(call.ctx.member_copy(node, "color1", parts.first));
+    MHCHEM_TRY(node, call.ctx.typed(NodeKind::Color, 2));
+    MHCHEM_TRY_STATUS(call.ctx.add_member_copy(node, "color1", parts.first));
     MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
     MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
     return push(call.out, std::move(node));
 }
 
 // Node `name` over the "o" machine's nodes of the token.
+// The state of aggregation as output_state_of_aggregation makes it, charged the same, when nodes
+// are written as they are made: written at once when its list is, as it mostly is.
+Status state_of_aggregation_now(const RuntimeCtx& ctx, std::string_view text, NodeKind kind,
+                                NodeList& out) {
+    // The node and its list, charged at once (only the total of the run counts).
+    Cost own = RuntimeCtx::typed_cost(kind);
+    const Cost list = RuntimeCtx::member_cost("p1");
+    own.bytes += list.bytes;
+    own.nodes += list.nodes;
+    MHCHEM_TRY_STATUS(ctx.charge_sum(own));
+    texify::FormulaParts parts;
+    const texify::WrittenTo to = parts.start(0);
+    NodeList nodes;
+    if (text.empty()) {
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, text, NamedMachine::O, nodes));
+    } else {
+        MHCHEM_TRY_STATUS(engine::go_part_into_text(ctx, text, NamedMachine::O, to, nodes));
+        parts.take(0, nodes);
+    }
+    if (texify::write_prefixed_now(out, kind, parts)) return {};
+    Node& node = out.emplace_back();
+    node.make_object(kind, 1);
+    std::get<std::vector<Member>>(node.value).emplace_back("p1", std::move(parts).list(0));
+    return {};
+}
+
 Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(text, token_string(call.ctx, call.token));
-    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().name));
+    if (call.ctx.writing_now()) {
+        return state_of_aggregation_now(call.ctx, text.view(), call.what().node, call.out);
+    }
+    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().node));
     // The run fills the node's one list where it stays.
     NodeList* inner = call.ctx.open_member_list(*node, "p1");
-    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), "o", *inner));
+    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), NamedMachine::O, *inner));
     return call.ctx.charge_list_member("p1");
 }
 
@@ -383,44 +411,42 @@ Status output_state_of_aggregation(const ActionCall& call) {
     NodeList& out = call.out;
     switch (what.kind) {
         case ActionKind::CeOutput: {
-            std::optional<int> entity_follows;
-            const double* number = action.option ? action.option->as_number() : nullptr;
-            if (number) entity_follows = static_cast<int>(*number);
+            const std::optional<std::int32_t> entity_follows = action.option_integer();
             return ce_output_into(ctx, buffer, entity_follows, out);
         }
         case ActionKind::CeOAfterD:
             return push_all(out, ce_o_after_d(ctx, buffer, call.token));
-        case ActionKind::CeAfterOD: {
-            const bool* flag = action.option ? action.option->as_bool() : nullptr;
-            return push_all(out, ce_after_od(ctx, buffer, call.token, flag && *flag));
-        }
+        case ActionKind::CeAfterOD:
+            return push_all(out, ce_after_od(ctx, buffer, call.token, action.option_is_true()));
         case ActionKind::CeChargeOrBond:
             return push_all(out, ce_charge_or_bond(ctx, buffer, call.token));
         case ActionKind::CeComma:
             return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, call.token));
         case ActionKind::FracOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "frac-output", "frac-output len"));
-            return push(out, node_of_two_runs(ctx, "frac-ce", "ce", parts.first, parts.second));
+            return push(out, node_of_two_runs(ctx, NodeKind::FracCe, NamedMachine::Ce, parts.first,
+                                              parts.second));
         }
         case ActionKind::TwoArgOutput: {
             MHCHEM_TRY(parts, pair_of(call.token, "two-arg output", "two-arg len"));
-            return push(out, node_of_two_runs(ctx, what.name, "ce", parts.first, parts.second));
+            return push(
+                out, node_of_two_runs(ctx, what.node, NamedMachine::Ce, parts.first, parts.second));
         }
         case ActionKind::CeColorOutput:
         case ActionKind::PqBdColorOutput:
             return output_color(call);
         case ActionKind::OxidationOutput:
-            return push_all(out, braced_run(ctx, call.token, "oxidation"));
+            return push_all(out, braced_run(ctx, call.token, NamedMachine::Oxidation));
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return add_kind_node(ctx, out, "roman numeral", "p1", call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::RomanNumeral, call.first_part_or(""));
         case ActionKind::TextOutput:
-            return flush_field(ctx, buffer, Field::text_, "text", out);
+            return flush_field(ctx, buffer, Field::text_, NodeKind::Text, out);
         case ActionKind::TexMathOutput:
-            return flush_field(ctx, buffer, Field::o, "tex-math", out);
+            return flush_field(ctx, buffer, Field::o, NodeKind::TexMath, out);
         case ActionKind::FixedNode:
-            return status_of(ctx.add_typed(out, what.name, 0));
+            return ctx.add_fixed(out, what.node);
         default:
             return unknown_action(call);
     }

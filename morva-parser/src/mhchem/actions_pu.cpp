@@ -3,6 +3,7 @@
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 #include "morva-parser/src/text_util.hpp"
 
 namespace morva_parser::mhchem::actions {
@@ -67,21 +68,21 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
     MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), 'F', q_celsius, "{}^{\\circ}F"));
     NodeList out;
     if (!q.empty()) {
-        MHCHEM_TRY(numerator, go_machine(ctx, d, "pu"));
-        MHCHEM_TRY(denominator, go_machine(ctx, q, "pu"));
+        MHCHEM_TRY(numerator, go_machine(ctx, d, NamedMachine::Pu));
+        MHCHEM_TRY(denominator, go_machine(ctx, q, NamedMachine::Pu));
         if (buffer.view(Field::o) == "//") {
-            MHCHEM_TRY(frac, ctx.typed("pu-frac", 2));
+            MHCHEM_TRY(frac, ctx.typed(NodeKind::PuFrac, 2));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p1", std::move(numerator)));
             MHCHEM_TRY_STATUS(ctx.member_list(frac, "p2", std::move(denominator)));
             out.push_back(std::move(frac));
         } else {
-            const bool wide = numerator.size() > 1 || denominator.size() > 1;
-            for (Node& node : numerator) out.push_back(std::move(node));
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, wide ? " / " : "/", 0));
-            for (Node& node : denominator) out.push_back(std::move(node));
+            const bool wide = node_count(numerator) > 1 || node_count(denominator) > 1;
+            out = std::move(numerator);
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash));
+            texify::append_nodes(out, denominator);
         }
     } else {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, "pu-2", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, d, NamedMachine::Pu2, out));
     }
     buffer.clear_all();
     return out;
@@ -93,9 +94,17 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
     if (rm) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
-            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, "pu", out));
+            MHCHEM_TRY_STATUS(go_machine_into(ctx, *inner, NamedMachine::Pu, out));
+        } else if (ctx.writing_now()) {
+            // The node and its owned text, charged at once, and written as it is made.
+            Cost own = RuntimeCtx::typed_cost(NodeKind::Rm);
+            const Cost member = RuntimeCtx::member_cost("p1");
+            own.bytes += member.bytes;
+            own.nodes += member.nodes;
+            MHCHEM_TRY_STATUS(ctx.charge_sum(own));
+            texify::write_now(out, NodeKind::Rm, *rm);
         } else {
-            MHCHEM_TRY(node, ctx.typed("rm"));
+            MHCHEM_TRY(node, ctx.typed(NodeKind::Rm));
             MHCHEM_TRY_STATUS(ctx.member_owned(node, "p1", std::move(*rm)));
             out.push_back(std::move(node));
         }
@@ -110,10 +119,10 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (const std::string_view number = part(*list, 2); !number.empty()) {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, "pu-9,9", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, number, NamedMachine::PuDigits, out));
         if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
-                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, "pu-9,9", out));
+                MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, NamedMachine::PuDigits, out));
             } else {
                 MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
@@ -122,7 +131,7 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
         if (marker.empty()) marker = trimmed(part(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, dot ? "cdot" : "times", 0));
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, dot ? NodeKind::Cdot : NodeKind::Times));
         }
     }
     if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
@@ -138,7 +147,7 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     NodeList out;
     MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
     if (list->parts().size() >= 2) {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), "pu-9,9", out));
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), NamedMachine::PuDigits, out));
     }
     if (list->parts().size() >= 3) {
         MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
@@ -163,7 +172,7 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
             MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits.substr(start, length)));
             start += length;
             if (start >= n) break;
-            MHCHEM_TRY_STATUS(ctx.add_typed(out, "1000 separator", 0));
+            MHCHEM_TRY_STATUS(ctx.add_fixed(out, NodeKind::ThousandSeparator));
             length = side == DigitsSide::AfterMarker && n - start <= 3 ? n - start : 3;
         }
     }

@@ -50,7 +50,12 @@ struct Buffer {
         sb = false;
     }
     // Every text becomes absent, the level 0 and both flags false.
-    void clear_all() { *this = Buffer{}; }
+    void clear_all() {
+        for (auto& text : texts) text.reset();
+        parenthesisLevel = 0;
+        beginsWithBond = false;
+        sb = false;
+    }
 };
 
 }  // namespace morva_parser::mhchem

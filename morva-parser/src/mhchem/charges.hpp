@@ -86,6 +86,10 @@ class Charges {
     // steps too: every kLookedBytesPerStep bytes that the matches of the steps before looked at
     // beyond their first window (see regex::Regex::kFirstWindow) are one more step.
     bool step() {
+        // Most steps follow matches that looked at nothing beyond their first window.
+        if (looked_ == 0 && mode_ != Mode::Direct) [[likely]] {
+            return ++steps_ <= steps_room_;
+        }
         const std::uint64_t steps = 1 + looked_ / kLookedBytesPerStep;
         looked_ %= kLookedBytesPerStep;
         if (mode_ == Mode::Direct) return budget_.take_machine_steps(steps);
@@ -130,6 +134,20 @@ class Charges {
         mode_ = Mode::Direct;
         settle_steps();
         return precise;
+    }
+
+    // Whether the charges are being added up on a tally, in the first run of a conversion.
+    bool tallying() const { return mode_ == Mode::Tallying; }
+    // Whether a conversion is running, in its first run or its second.
+    bool converting() const { return mode_ != Mode::Direct; }
+    // Ends the first run of a conversion as if the tally had run out of room, so that the
+    // conversion is made again piece by piece: for a run that takes a way of its own, as long
+    // as it meets only the cases that way is sure of, and leaves the rest to the second run.
+    // The error ends the first run; false outside a tally, where there is nothing to give up.
+    bool give_up_tally() {
+        if (mode_ != Mode::Tallying) return false;
+        out_of_room_ = true;
+        return true;
     }
 
   private:

@@ -4,7 +4,6 @@
 #include <map>
 #include <utility>
 
-#include "morva-parser/src/mhchem/embedded_documents.hpp"
 #include "morva-parser/src/mhchem/output_node.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
 #include "morva-types/src/fatal.hpp"
@@ -50,73 +49,41 @@ constexpr std::array<std::pair<std::string_view, HandWritten>, 31> kHandWrittenN
     {"(-)(9.,9)(e)(99)", HandWritten::Scientific},
 }};
 
-// ---- Reading records by member name; members a record does not know are skipped. ----
+// ---- Reading the tables. ----
 
-std::expected<std::string, std::string> string_member(const json::Value& object,
-                                                      std::string_view key) {
-    const json::Value* v = object.find(key);
-    if (!v || !v->as_string()) return std::unexpected("missing string member " + std::string(key));
-    return *v->as_string();
-}
-
-bool bool_member(const json::Value& object, std::string_view key) {
-    const json::Value* v = object.find(key);
-    return v && v->as_bool() && *v->as_bool();
-}
-
-std::expected<ActionSpec, std::string> read_action(const json::Value& value) {
-    auto type = string_member(value, "type_");
-    if (!type) return std::unexpected(type.error());
+ActionSpec read_action(const ActionEntry& entry) {
     ActionSpec spec;
-    spec.type_ = std::move(*type);
-    if (const json::Value* option = value.find("option")) spec.option = *option;
+    spec.type_ = entry.type_;
+    spec.option = entry.option;
     return spec;
 }
 
-std::expected<Task, std::string> read_task(const json::Value& value) {
-    if (!value.as_object()) return std::unexpected("task is not an object");
+Task read_task(const TransitionEntry& entry) {
     Task task;
-    const json::Value* next = value.find("nextState");
-    if (next && next->as_string()) task.nextState = *next->as_string();
+    if (entry.nextState) task.nextState = std::string(*entry.nextState);
     task.moves = task.nextState.has_value();
-    task.revisit = bool_member(value, "revisit");
-    task.toContinue = bool_member(value, "toContinue");
-    const json::Value* list = value.find("action_");
-    if (!list || !list->as_array()) return std::unexpected("task without action_");
-    for (const json::Value& action : *list->as_array()) {
-        auto spec = read_action(action);
-        if (!spec) return std::unexpected(spec.error());
-        task.action_.push_back(std::move(*spec));
-    }
+    task.revisit = entry.revisit;
+    task.toContinue = entry.toContinue;
+    task.action_.reserve(entry.action_.size());
+    for (const ActionEntry& action : entry.action_) task.action_.push_back(read_action(action));
     return task;
 }
 
-std::expected<MachineDef, std::string> read_machine(const std::string& name,
-                                                    const json::Value& value) {
-    const json::Value* transitions = value.find("transitions");
-    if (!transitions || !transitions->as_object()) {
-        return std::unexpected("machine " + name + " without transitions");
-    }
+MachineDef read_machine(const MachineEntry& entry) {
     MachineDef machine;
-    machine.name = name;
-    machine.hasLocalActions = bool_member(value, "hasLocalActions");
-    for (const auto& [state_name, list] : *transitions->as_object()) {
-        if (!list.as_array()) return std::unexpected("state " + state_name + " is not a list");
-        State state;
-        state.name = state_name;
-        for (const json::Value& item : *list.as_array()) {
-            auto pattern = string_member(item, "pattern");
-            if (!pattern) return std::unexpected(pattern.error());
-            const json::Value* task_value = item.find("task");
-            if (!task_value) return std::unexpected("transition without task");
-            auto task = read_task(*task_value);
-            if (!task) return std::unexpected(task.error());
+    machine.name = entry.name;
+    machine.hasLocalActions = entry.hasLocalActions;
+    machine.states.reserve(entry.states.size());
+    for (const StateEntry& state_entry : entry.states) {
+        State& state = machine.states.emplace_back();
+        state.name = state_entry.name;
+        state.transitions.reserve(state_entry.transitions.size());
+        for (const TransitionEntry& item : state_entry.transitions) {
             Transition& transition = state.transitions.emplace_back();
-            transition.pattern = std::move(*pattern);
-            transition.task = std::move(*task);
+            transition.pattern = item.pattern;
+            transition.task = read_task(item);
         }
-        machine.state_index.emplace(state_name, machine.states.size());
-        machine.states.push_back(std::move(state));
+        machine.state_index.emplace(state.name, machine.states.size() - 1);
     }
     return machine;
 }
@@ -171,20 +138,16 @@ void resolve_machine(MachineDef& machine, const MhchemData& data) {
     machine.initial_list = machine.list_for("0");
 }
 
-std::expected<void, std::string> read_patterns(std::string_view document, MhchemData& data) {
-    auto patterns = json::read(document);
-    if (!patterns) return std::unexpected(patterns.error());
-    const json::Value* regex = patterns->find("regex");
-    if (!regex || !regex->as_object()) return std::unexpected("patterns_regex: missing regex");
-    for (const auto& [name, value] : *regex->as_object()) {
-        const std::string* source = value.as_string();
-        if (!source) return std::unexpected("pattern not string");
-        auto compiled = regex::Regex::compile(regex::from_javascript_syntax(*source));
+std::expected<void, std::string> compile_patterns(std::span<const PatternEntry> entries,
+                                                  MhchemData& data) {
+    for (const PatternEntry& entry : entries) {
+        auto compiled = regex::Regex::compile(regex::from_javascript_syntax(entry.source));
         if (!compiled) {
-            return std::unexpected("regex compile \"" + name + "\": " + compiled.error());
+            return std::unexpected("regex compile \"" + std::string(entry.name) +
+                                   "\": " + compiled.error());
         }
-        data.patterns.emplace(name, data.table.size());
-        data.table.push_back({name, std::move(*compiled)});
+        data.patterns.emplace(entry.name, data.table.size());
+        data.table.push_back({std::string(entry.name), std::move(*compiled)});
     }
     return {};
 }
@@ -197,11 +160,27 @@ std::size_t MachineDef::list_for(std::string_view state) const {
     return it == state_index.end() ? kNoState : it->second;
 }
 
+namespace {
+
+// Where a machine's name starts looking in a table of `slots` (a power of two) slots.
+std::size_t machine_slot(std::string_view name, std::size_t slots) {
+    const std::size_t ends = name.empty() ? 0
+                                          : static_cast<unsigned char>(name.front()) * 3u +
+                                                static_cast<unsigned char>(name.back());
+    return (name.size() * 7 + ends) & (slots - 1);
+}
+
+}  // namespace
+
 const MachineDef* MhchemData::machine(std::string_view name) const {
-    for (const auto& [known, machine] : machine_list) {
+    const std::size_t slots = machine_slots.size();
+    if (slots == 0) return nullptr;
+    // The table is never full: a free slot ends the search.
+    for (std::size_t at = machine_slot(name, slots);; at = (at + 1) & (slots - 1)) {
+        const auto& [known, machine] = machine_slots[at];
+        if (!machine) return nullptr;
         if (same_key(known, name)) return machine;
     }
-    return nullptr;
 }
 
 const regex::Regex* MhchemData::pattern(std::string_view name) const {
@@ -226,19 +205,35 @@ std::optional<HandWritten> hand_written_matcher(std::string_view name) {
     return std::nullopt;
 }
 
-LoadResult MhchemData::load(std::string_view machines_document,
-                            std::string_view patterns_document) {
-    MhchemData data;
-    auto machines = json::read(machines_document);
-    if (!machines) return std::unexpected(machines.error());
-    if (!machines->as_object()) return std::unexpected("machines document is not an object");
-    if (auto read = read_patterns(patterns_document, data); !read) {
-        return std::unexpected(read.error());
+namespace {
+
+// The known courses follow the built-in machines of these names.
+KnownCourse known_course_of(std::string_view machine) {
+    constexpr std::pair<std::string_view, KnownCourse> kCourses[] = {
+        {"o", KnownCourse::Element},  {"pq", KnownCourse::Index},
+        {"bd", KnownCourse::Charge},  {"a", KnownCourse::Amount},
+        {"9,9", KnownCourse::Digits}, {"pu-9,9", KnownCourse::Decimal},
+        {"pu", KnownCourse::Unit},    {"pu-2", KnownCourse::UnitText},
+    };
+    for (const auto& [name, course] : kCourses) {
+        if (name == machine) return course;
     }
-    for (const auto& [name, value] : *machines->as_object()) {
-        auto machine = read_machine(name, value);
-        if (!machine) return std::unexpected(machine.error());
-        data.machines.insert_or_assign(name, std::move(*machine));
+    return KnownCourse::None;
+}
+
+}  // namespace
+
+LoadResult MhchemData::load(const MachineTables& tables) {
+    MhchemData data;
+    if (auto compiled = compile_patterns(tables.patterns, data); !compiled) {
+        return std::unexpected(compiled.error());
+    }
+    // Another table's machines of the same names are other machines.
+    const bool built_in = &tables == &MHCHEM_TABLES;
+    for (const MachineEntry& entry : tables.machines) {
+        MachineDef machine = read_machine(entry);
+        if (built_in) machine.course = known_course_of(machine.name);
+        data.machines.insert_or_assign(std::string(entry.name), std::move(machine));
     }
     for (const auto& [name, matcher] : kHandWrittenNames) {
         data.matchers.emplace(name, data.resolve_pattern(name));
@@ -246,15 +241,22 @@ LoadResult MhchemData::load(std::string_view machines_document,
     for (const NamedRegex& entry : data.table) {
         data.matchers.emplace(entry.name, data.resolve_pattern(entry.name));
     }
+    std::size_t slots = 8;
+    while (slots < 4 * data.machines.size()) slots *= 2;
+    data.machine_slots.assign(slots, {});
     for (auto& [name, machine] : data.machines) {
         resolve_machine(machine, data);
-        data.machine_list.emplace_back(name, &machine);
+        std::size_t at = machine_slot(name, slots);
+        while (data.machine_slots[at].second) at = (at + 1) & (slots - 1);
+        data.machine_slots[at] = {name, &machine};
     }
+    for (std::size_t i = 0; i < kNamedMachines; ++i)
+        data.named[i] = data.machine(kNamedMachineNames[i]);
     return data;
 }
 
 LoadResult MhchemData::load() {
-    return load(MACHINES_DOCUMENT, PATTERNS_DOCUMENT);
+    return load(MHCHEM_TABLES);
 }
 
 const MhchemData& MhchemDataTable::get() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The machines and patterns of the chemistry engine: the two embedded documents, read and
+// The machines and patterns of the chemistry engine: the tables of the program, resolved and
 // compiled once per process on the first \ce or \pu.
 
 #include <array>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "morva-parser/src/mhchem/action_kind.hpp"
-#include "morva-parser/src/mhchem/json.hpp"
+#include "morva-parser/src/mhchem/machine_tables.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
 
 namespace morva_parser::mhchem::data {
@@ -74,13 +74,23 @@ struct PatternRef {
 // rather than the ends of records laid out in document order.
 struct ActionSpec {
     actions::ResolvedAction resolved;  // for the machine that holds it
-    std::optional<json::Value> option;
+    Option option;
     std::string type_;
 
-    // The option when it is a JSON string.
+    // The option when it is a text.
     std::optional<std::string_view> option_text() const {
-        const std::string* s = option ? option->as_string() : nullptr;
+        const std::string_view* s = option ? std::get_if<std::string_view>(&*option) : nullptr;
         return s ? std::optional<std::string_view>(*s) : std::nullopt;
+    }
+    // The option when it is a whole number.
+    std::optional<std::int32_t> option_integer() const {
+        const std::int32_t* n = option ? std::get_if<std::int32_t>(&*option) : nullptr;
+        return n ? std::optional<std::int32_t>(*n) : std::nullopt;
+    }
+    // Whether the option is the truth value true.
+    bool option_is_true() const {
+        const bool* b = option ? std::get_if<bool>(&*option) : nullptr;
+        return b && *b;
     }
 };
 
@@ -137,6 +147,21 @@ struct State {
     }
 };
 
+// The runs of a machine of the built-in data whose course follows from their input, when it has
+// them (known_courses.hpp): "o" over elements, "pq" and "a" over digits, "bd" over a charge,
+// "9,9" over digits and "pu-9,9" over a decimal number.
+enum class KnownCourse : std::uint8_t {
+    None,
+    Element,
+    Index,
+    Charge,
+    Amount,
+    Digits,
+    Decimal,
+    Unit,
+    UnitText
+};
+
 struct MachineDef {
     std::string name;
     std::vector<State> states;  // document order
@@ -147,6 +172,7 @@ struct MachineDef {
     std::size_t list_for(std::string_view state) const;
     // The list of the state "0", where every run starts.
     std::size_t initial_list = kNoState;
+    KnownCourse course = KnownCourse::None;
 };
 
 struct NamedRegex {
@@ -156,20 +182,25 @@ struct NamedRegex {
 
 struct MhchemData {
     NameMap<MachineDef> machines;
-    // The same machines in a short list: every run looks its machine up by name, and for a
-    // dozen names comparing a few lengths and bytes costs less than hashing the name.
-    std::vector<std::pair<std::string_view, const MachineDef*>> machine_list;
+    // The same machines in a small open table: every run looks its machine up by name, and
+    // the length and the first and last bytes of a name pick its slot, mostly the right one.
+    std::vector<std::pair<std::string_view, const MachineDef*>> machine_slots;
+    // The machines run by name, each null when the tables have none of the name.
+    std::array<const MachineDef*, kNamedMachines> named{};
     std::vector<NamedRegex> table;  // document order
     NameMap<std::size_t> patterns;  // name -> index into `table`
     NameMap<PatternRef> matchers;   // every name, hand-written or in the table
 
-    // Reads both embedded documents and compiles the table; the error text says what broke.
+    // Reads the tables of the program and compiles the expressions; the error text says what
+    // broke.
     static std::expected<MhchemData, std::string> load();
-    // The same from given documents (for tests of the loader).
-    static std::expected<MhchemData, std::string> load(std::string_view machines_document,
-                                                       std::string_view patterns_document);
+    // The same from given tables (for tests of the loader and of small machines).
+    static std::expected<MhchemData, std::string> load(const MachineTables& tables);
 
     const MachineDef* machine(std::string_view name) const;
+    const MachineDef* machine(NamedMachine known) const {
+        return named[static_cast<std::size_t>(known)];
+    }
     const regex::Regex* pattern(std::string_view name) const;
     PatternRef resolve_pattern(std::string_view name) const;
 };

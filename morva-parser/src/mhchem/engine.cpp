@@ -176,15 +176,56 @@ namespace {
 // Apart from the run's entry, which most sub-runs leave by a known course: the frame of a run
 // of the transitions, with its buffer, is made only where one is.
 [[gnu::noinline]] Status run_transitions(const RuntimeCtx& ctx, std::string_view text,
-                                         std::string_view machine, NodeList& out) {
-    const data::MachineDef* def = ctx.machine(machine);
+                                         const data::MachineDef& machine, NodeList& out) {
+    return Run(ctx, machine, text, out).go();
+}
+
+// Where a run of a formula's part puts its nodes: into the part, written as it is made, when
+// its course is known, and otherwise into a list.
+struct ToPart {
+    const texify::WrittenTo& part;
+    NodeList& list;
+};
+NodeList& known_out(NodeList& out) {
+    return out;
+}
+const texify::WrittenTo& known_out(const ToPart& out) {
+    return out.part;
+}
+NodeList& list_of(NodeList& out) {
+    return out;
+}
+NodeList& list_of(const ToPart& out) {
+    return out.list;
+}
+
+// A run over a text that is not empty, its level taken.
+template <bool kKnownCourses, class Out>
+Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+                const data::MachineDef* def, Out&& out) {
+    std::string normalised;
+    std::string_view text = input;
+    if (stands_for_itself(input)) {
+        // Every character is one byte that stands for itself: most texts, at once.
+        MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
+    } else {
+        MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
+        text = copy;
+    }
+    if constexpr (kKnownCourses) {
+        if (def && def->course != data::KnownCourse::None) {
+            if (auto known = run_known_course(ctx, def->course, text, known_out(out))) {
+                return std::move(*known);
+            }
+        }
+    }
     if (!def) return error::fail("unknown state machine " + std::string(machine));
-    return Run(ctx, *def, text, out).go();
+    return run_transitions(ctx, text, *def, list_of(out));
 }
 
 template <bool kKnownCourses>
 Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
-                   NodeList& out) {
+                   const data::MachineDef* def, NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
     if (input.empty()) {
@@ -195,23 +236,15 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
     }
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
+    // The runs inside a conversion, most of them, run on its charges as they are.
+    if (ctx.charges.converting()) {
+        return run_text<kKnownCourses>(ctx, input, machine, def, out);
+    }
     // A run made again on the budget itself (see Charges) starts from the nodes it was given.
     const std::size_t given = out.size();
     return ctx.charges.on_tally([&]() -> Status {
         out.resize(given);
-        std::string normalised;
-        std::string_view text = input;
-        if (stands_for_itself(input)) {
-            // Every character is one byte that stands for itself: most texts, at once.
-            MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
-        } else {
-            MHCHEM_TRY(copy, normalised_copy(ctx.charges, input, normalised));
-            text = copy;
-        }
-        if constexpr (kKnownCourses) {
-            if (auto known = run_known_course(ctx, machine, text, out)) return std::move(*known);
-        }
-        return run_transitions(ctx, text, machine, out);
+        return run_text<kKnownCourses>(ctx, input, machine, def, out);
     });
 }
 
@@ -219,18 +252,40 @@ Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_vi
 
 Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
                             NodeList& out) {
-    return run_machine<true>(ctx, input, machine, out);
+    return run_machine<true>(ctx, input, machine, ctx.machine(machine), out);
+}
+
+Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                            NodeList& out) {
+    return run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out);
+}
+
+Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                         const texify::WrittenTo& part, NodeList& list) {
+    // Nodes are written as they are made only in the first run of a conversion.
+    if (!ctx.charges.converting()) return go_machine_into_text(ctx, input, machine, list);
+    auto guard = stack_safety::DepthGuard::enter(ctx.depth);
+    if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
+    return run_text<true>(ctx, input, name_of(machine), ctx.data.machine(machine),
+                          ToPart{part, list});
 }
 
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
                                  std::string_view machine, NodeList& out) {
-    return run_machine<false>(ctx, input, machine, out);
+    return run_machine<false>(ctx, input, machine, ctx.machine(machine), out);
 }
 
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
                             std::string_view machine) {
     NodeList out;
-    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, out));
+    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, ctx.machine(machine), out));
+    return out;
+}
+
+Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine) {
+    NodeList out;
+    MHCHEM_TRY_STATUS(
+        run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out));
     return out;
 }
 

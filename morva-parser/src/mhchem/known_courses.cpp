@@ -1,10 +1,12 @@
 #include "morva-parser/src/mhchem/known_courses.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "morva-parser/src/mhchem/actions.hpp"
 #include "morva-parser/src/mhchem/engine.hpp"
 #include "morva-parser/src/mhchem/regex.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::engine {
 
@@ -33,17 +35,20 @@ bool all_digits(std::string_view text) {
     return out_of_steps();
 }
 
-// What the actions "copy" and "rm" add for a piece of the input.
-Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
+// What the actions "copy" and "rm" add for a piece of the input, to a list of nodes or to a
+// part of a formula that is written as it is made.
+template <class Out>
+Status copy(const RuntimeCtx& ctx, Out& out, std::string_view piece) {
     return ctx.add_value_copy(out, piece);
 }
-Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
-    MHCHEM_TRY(node, ctx.add_typed(out, "rm"));
-    return ctx.member_copy(*node, "p1", letters);
+template <class Out>
+Status upright(const RuntimeCtx& ctx, Out& out, std::string_view letters) {
+    return ctx.add_p1_copy(out, NodeKind::Rm, letters);
 }
 
 // "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.
-Status digits_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status digits_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         MHCHEM_TRY_STATUS(step(ctx));
         MHCHEM_TRY_STATUS(copy(ctx, out, digits.substr(i, 1)));
@@ -53,7 +58,8 @@ Status digits_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out)
 
 // The action "9,9" over digits: a run of its own, with the level and the charge for its input
 // that every run takes before its first step.
-Status digits_action(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status digits_action(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     auto level = stack_safety::DepthGuard::enter(ctx.depth);
     if (!level) return error::fail(stack_safety::kRecursionLimitMessage);
     MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, digits.size(), "text append"));
@@ -68,7 +74,8 @@ bool is_element_text(std::string_view text) {
         return is_letter(c) || is_digit(c) || c == '(' || c == ')' || c == '[' || c == ']';
     });
 }
-Status element_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+template <class Out>
+Status element_run(const RuntimeCtx& ctx, std::string_view text, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     while (!text.empty()) {
         MHCHEM_TRY_STATUS(step(ctx));
@@ -86,7 +93,8 @@ Status element_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
 }
 
 // "a" over digits: "else" moves to "*" unread, where "else2" copies a digit a step.
-Status amount_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status amount_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     for (std::size_t i = 0; i < digits.size(); ++i) {
         MHCHEM_TRY_STATUS(step(ctx));
@@ -96,7 +104,8 @@ Status amount_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out)
 }
 
 // "pq" over digits: "else" moves to "*" unread, where "-9.,9" takes them all for "9,9".
-Status index_run(const RuntimeCtx& ctx, std::string_view digits, NodeList& out) {
+template <class Out>
+Status index_run(const RuntimeCtx& ctx, std::string_view digits, Out& out) {
     MHCHEM_TRY_STATUS(step(ctx));
     MHCHEM_TRY_STATUS(step(ctx));
     MHCHEM_TRY_STATUS(digits_action(ctx, digits, out));
@@ -109,7 +118,8 @@ bool is_charge_text(std::string_view text) {
     const bool signed_ = text.ends_with('+') || text.ends_with('-');
     return all_digits(signed_ ? text.substr(0, text.size() - 1) : text);
 }
-Status charge_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+template <class Out>
+Status charge_run(const RuntimeCtx& ctx, std::string_view text, Out& out) {
     const bool signed_ = text.ends_with('+') || text.ends_with('-');
     const std::string_view digits = signed_ ? text.substr(0, text.size() - 1) : text;
     MHCHEM_TRY_STATUS(step(ctx));
@@ -159,29 +169,83 @@ Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) 
     return output_digits(ctx, buffer, actions::DigitsSide::AfterMarker, out);
 }
 
-}  // namespace
-
-std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
-                                       std::string_view text, NodeList& out) {
-    // A longer text can make a match look beyond its first window, which costs steps of its
-    // own; and another document's machines of the same names are other machines.
-    if (text.size() > regex::Regex::kFirstWindow || &ctx.data != &data::MHCHEM_DATA.get()) {
-        return std::nullopt;
+// "pu" over a unit of letters alone: in "0" and then in "d", "else" gathers a letter a step
+// ("d="), and "empty" hands the unit to the output of a quantity. "pu-2" over the same: in "0"
+// and then in "1", "else" gathers a letter a step ("rm="), and "empty" hands them to its output.
+bool is_letters_text(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), is_letter);
+}
+Status letters_run(const RuntimeCtx& ctx, std::string_view letters, data::KnownCourse course,
+                   NodeList& out) {
+    Buffer buffer;
+    const bool unit = course == data::KnownCourse::Unit;
+    std::optional<std::string>& gathered = buffer[unit ? Field::d : Field::rm];
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (!gathered) gathered.emplace();
+        MHCHEM_TRY_STATUS(ctx.append(*gathered, letters.substr(i, 1)));
     }
-    if (machine == "o") {
-        if (is_element_text(text)) return element_run(ctx, text, out);
-    } else if (machine == "pq") {
-        if (all_digits(text)) return index_run(ctx, text, out);
-    } else if (machine == "bd") {
-        if (is_charge_text(text)) return charge_run(ctx, text, out);
-    } else if (machine == "a") {
-        if (all_digits(text)) return amount_run(ctx, text, out);
-    } else if (machine == "9,9") {
-        if (all_digits(text)) return digits_run(ctx, text, out);
-    } else if (machine == "pu-9,9") {
-        if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY(nodes, unit ? actions::pu_output(ctx, buffer) : actions::pu2_output(ctx, buffer));
+    if (out.empty()) {
+        out = std::move(nodes);
+    } else {
+        texify::append_nodes(out, nodes);
+    }
+    return {};
+}
+
+template <class Out>
+std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                   std::string_view text, Out& out) {
+    // A longer text can make a match look beyond its first window, which costs steps of its own.
+    if (text.size() > regex::Regex::kFirstWindow) return std::nullopt;
+    using data::KnownCourse;
+    switch (course) {
+        case KnownCourse::Element:
+            if (is_element_text(text)) return element_run(ctx, text, out);
+            break;
+        case KnownCourse::Index:
+            if (all_digits(text)) return index_run(ctx, text, out);
+            break;
+        case KnownCourse::Charge:
+            if (is_charge_text(text)) return charge_run(ctx, text, out);
+            break;
+        case KnownCourse::Amount:
+            if (all_digits(text)) return amount_run(ctx, text, out);
+            break;
+        case KnownCourse::Digits:
+            if (all_digits(text)) return digits_run(ctx, text, out);
+            break;
+        case KnownCourse::Decimal:
+            // A number's course leaves its digits to the output action of the number machine,
+            // which writes a list of nodes.
+            if constexpr (std::is_same_v<Out, NodeList>) {
+                if (is_decimal_text(text)) return decimal_run(ctx, text, out);
+            }
+            break;
+        case KnownCourse::Unit:
+        case KnownCourse::UnitText:
+            if constexpr (std::is_same_v<Out, NodeList>) {
+                if (is_letters_text(text)) return letters_run(ctx, text, course, out);
+            }
+            break;
+        case KnownCourse::None:
+            break;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, NodeList& out) {
+    return known_course(ctx, course, text, out);
+}
+
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, const texify::WrittenTo& out) {
+    return known_course(ctx, course, text, out);
 }
 
 }  // namespace morva_parser::mhchem::engine

@@ -3,22 +3,27 @@
 // Runs whose whole course follows from their input. Nearly every formula hands its part
 // machines the same few shapes of text: an element or a group of them ("H", "Fe", "(aq)") to
 // "o", a count ("2", "12") to "a" and "pq", a charge ("2+", "-") to "bd", and the number of a
-// quantity ("851.5") to "pu-9,9". Over such a text the transitions that fire are known without
-// trying them, so the run is made here straight away: the same steps, depth levels, charges and
-// nodes, in the same order, that firing them would make, and so the same account, refusals and
-// messages. Only the matching is left out.
+// quantity ("851.5") to "pu-9,9", and a unit of letters ("mol") to "pu" and "pu-2". Over such a
+// text the transitions that fire are known without trying them, so the run is made here straight
+// away: the same steps, depth levels, charges and nodes, in the same order, that firing them would
+// make, and so the same account, refusals and messages. Only the matching is left out.
 
 #include <optional>
 #include <string_view>
 
 #include "morva-parser/src/mhchem/runtime_ctx.hpp"
+#include "morva-parser/src/mhchem/texify.hpp"
 
 namespace morva_parser::mhchem::engine {
 
-// The run of `machine` over `text` (its normalised input, not empty) when its course is known,
-// after the level and the input's charge that every run takes first; none when the machine's
-// transitions must be tried. Only the built-in machines have known courses.
-std::optional<Status> run_known_course(const RuntimeCtx& ctx, std::string_view machine,
+// The run of a machine with the known course `course` over `text` (its normalised input, not
+// empty) when `text` is of the shape that course follows, after the level and the input's
+// charge that every run takes first; none when the machine's transitions must be tried.
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                        std::string_view text, NodeList& out);
+// The same run into a part of a formula that is written as it is made, for the courses of the
+// part machines.
+std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
+                                       std::string_view text, const texify::WrittenTo& out);
 
 }  // namespace morva_parser::mhchem::engine

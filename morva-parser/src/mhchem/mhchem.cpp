@@ -70,16 +70,39 @@ error::Result<std::string> arg_tokens_with_resources(
     return std::move(text).finish();
 }
 
+namespace {
+
+error::Result<std::string> convert(const RuntimeCtx& ctx, std::string_view text,
+                                   std::string_view mode) {
+    MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text),
+                                         mode == "ce" ? NamedMachine::Ce : NamedMachine::Pu));
+    return texify::go_whole(nodes, ctx.depth, ctx.charges);
+}
+
+}  // namespace
+
 error::Result<std::string> chem_parse_str_with_resources(
     std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,
     const expansion_budget::ExpansionBudget& budget) {
+    return chem_parse_str_with_resources(text, mode, depth, budget, Writing::AsMade);
+}
+
+error::Result<std::string> chem_parse_str_with_resources(
+    std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,
+    const expansion_budget::ExpansionBudget& budget, Writing writing) {
     const RuntimeCtx ctx{data::MHCHEM_DATA.get(), depth, budget};
     if (mode != "ce" && mode != "pu") {
         return error::fail("unknown mhchem mode (expected ce|pu): " + std::string(mode));
     }
+    // The conversion writes the whole output, so its first run may write nodes as they are made.
+    ctx.may_write_now = writing == Writing::AsMade;
     return ctx.charges.on_tally([&]() -> error::Result<std::string> {
-        MHCHEM_TRY(nodes, engine::go_machine(ctx, text_util::trim_unicode_white_space(text), mode));
-        return texify::go_scoped(nodes, false, ctx.depth, ctx.charges, false);
+        auto tex = convert(ctx, text, mode);
+        // A first run that writes nodes as they are made need charge only the right total when
+        // it succeeds: when it fails, the second run charges piece by piece and fails where
+        // single charges fail, with the account they leave.
+        if (!tex && ctx.writing_now()) ctx.charges.give_up_tally();
+        return tex;
     });
 }
 

@@ -55,9 +55,17 @@ class ArgumentText final : public morva_lexer::token::TokenSink {
 std::optional<std::string_view> argument_bytes_as_text(
     std::string_view bytes, const expansion_budget::ExpansionBudget& budget);
 
+// How a conversion writes the nodes of its first run (see Charges): as they are made, as it
+// does, or all at the end, as its second run does (for tests that compare the two).
+enum class Writing { AsMade, AtTheEnd };
+
 // The TeX text of `text` in mode "ce" or "pu".
 error::Result<std::string> chem_parse_str_with_resources(
     std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,
     const expansion_budget::ExpansionBudget& budget);
+// The same, with the nodes of the first run written as `writing` says.
+error::Result<std::string> chem_parse_str_with_resources(
+    std::string_view text, std::string_view mode, const stack_safety::DepthHandle& depth,
+    const expansion_budget::ExpansionBudget& budget, Writing writing);
 
 }  // namespace morva_parser::mhchem

@@ -5,12 +5,14 @@
 // Nodes are only built through RuntimeCtx, which charges every node, member and copied text to
 // the parse's budget.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "morva-parser/src/mhchem/node_kind.hpp"
 #include "morva-types/src/block_store.hpp"
 
 namespace morva_parser::mhchem {
@@ -49,9 +51,23 @@ struct Node {
     // the program, which outlives every node; a kind the writer does not know stays a member.
     std::string_view kind;
     bool has_kind = false;
+    // The kind as the writer knows it, when `kind` is one of its kinds.
+    NodeKind listed = NodeKind::Unlisted;
+    // A node of kind Written holds the TeX of nodes that were written when they were made, during
+    // the first run of a conversion (see Charges), instead of the nodes: what writing them
+    // charges ("text append" and the like, in bytes; kWrittenCostTooLarge when it does not fit
+    // here) and the levels of the depth counter it takes beyond the one it is written at, and
+    // how many nodes it stands for (at most 255).
+    std::uint8_t written_levels = 0;
+    std::uint8_t written_nodes = 0;
+    std::uint32_t written_cost = 0;
+    static constexpr std::uint32_t kWrittenCostTooLarge = UINT32_MAX;
 
-    bool is_string() const { return std::holds_alternative<std::string>(value); }
-    const std::string* string() const { return std::get_if<std::string>(&value); }
+    // A text node (a written node holds a text too, but it is an object of its own kind).
+    bool is_string() const { return !has_kind && std::holds_alternative<std::string>(value); }
+    const std::string* string() const {
+        return has_kind ? nullptr : std::get_if<std::string>(&value);
+    }
     const std::vector<Member>* members() const { return std::get_if<std::vector<Member>>(&value); }
 
     const Member* find(std::string_view key) const {
@@ -79,6 +95,32 @@ struct Node {
         if (has_kind) return kind;
         return text("type_");
     }
+    // The kind the writer knows it by; Unlisted for a string node, a node without "type_" and a
+    // "type_" the writer does not know.
+    NodeKind writer_kind() const {
+        if (has_kind || is_string()) return listed;
+        const auto named = type();
+        return named ? node_kind_named(*named).value_or(NodeKind::Unlisted) : NodeKind::Unlisted;
+    }
+
+    // Makes the node an object of a listed kind with room for `members` members besides it.
+    void make_object(NodeKind known, std::size_t room) {
+        auto& list = value.emplace<std::vector<Member>>();
+        if (room > 0) list.reserve(room);
+        kind = name_of(known);
+        has_kind = true;
+        listed = known;
+    }
 };
+
+static_assert(sizeof(Node) <= 64, "a node stays within a block of two units");
+
+// How many nodes a list holds, counting those a written node stands for (up to 255 of them).
+inline std::size_t node_count(const NodeList& list) {
+    std::size_t count = 0;
+    for (const Node& node : list)
+        count += node.listed == NodeKind::Written ? node.written_nodes : 1;
+    return count;
+}
 
 }  // namespace morva_parser::mhchem

@@ -324,6 +324,179 @@ MatchResult match_parts(std::string_view input, const regex::Regex& expression, 
     return found(MatchToken{parts}, input.substr(m->whole.end));
 }
 
+// ---- The two number expressions, read by code. ----
+
+// What reading a number expression by code answers: its groups (empty when unset) and the
+// length of its match, no match, or that only the engine can tell.
+struct NumberRead {
+    enum class Answer { Hit, Miss, AskEngine };
+    Answer answer = Answer::Miss;
+    std::array<std::string_view, 6> groups{};
+    std::size_t end = 0;
+};
+
+constexpr std::size_t kNowhere = std::string_view::npos;
+
+char byte_at(std::string_view s, std::size_t i) {
+    return i < s.size() ? s[i] : '\0';
+}
+bool is_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// The end of the run of digits from `i`.
+std::size_t digits_end(std::string_view s, std::size_t i) {
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i;
+}
+// Where "[0-9]+(?:[,.][0-9]+)?" or else "[0-9]*\.[0-9]+" ends from `i`, taken as far as they
+// go: `i` when neither matches.
+std::size_t decimal_end(std::string_view s, std::size_t i) {
+    const std::size_t digits = digits_end(s, i);
+    const char separator = byte_at(s, digits);
+    if (separator == '.' || (separator == ',' && digits > i)) {
+        const std::size_t fraction = digits_end(s, digits + 1);
+        if (fraction > digits + 1) return fraction;
+    }
+    return digits;
+}
+// Where "([+\-]?[0-9]+|\{[+\-]?[0-9]+\})" ends from `i`, or kNowhere.
+std::size_t exponent_end(std::string_view s, std::size_t i) {
+    const auto signed_digits = [&](std::size_t from) {
+        if (byte_at(s, from) == '+' || byte_at(s, from) == '-') ++from;
+        const std::size_t end = digits_end(s, from);
+        return end > from ? end : kNowhere;
+    };
+    if (const std::size_t end = signed_digits(i); end != kNowhere) return end;
+    if (byte_at(s, i) != '{') return kNowhere;
+    const std::size_t end = signed_digits(i + 1);
+    return end != kNowhere && byte_at(s, end) == '}' ? end + 1 : kNowhere;
+}
+// The lengths that "(\+\-|\+\/\-|\+|\-|\\pm\s?)?" can take at the start, in the order the
+// engine tries them, the group left out last (length 0).
+std::size_t sign_lengths(std::string_view s, std::array<std::size_t, 6>& lengths) {
+    std::size_t count = 0;
+    if (s.starts_with("+-")) lengths[count++] = 2;
+    if (s.starts_with("+/-")) lengths[count++] = 3;
+    if (s.starts_with('+') || s.starts_with('-')) lengths[count++] = 1;
+    if (s.starts_with("\\pm")) {
+        if (is_blank(byte_at(s, 3))) lengths[count++] = 4;
+        lengths[count++] = 3;
+    }
+    lengths[count++] = 0;
+    return count;
+}
+// Only texts within the engine's first window, all ASCII, are read by code: there the engine
+// looks at nothing that is charged, and its blanks are the ASCII ones.
+bool read_by_code(std::string_view s) {
+    return s.size() <= regex::Regex::kFirstWindow && std::all_of(s.begin(), s.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x80;
+           });
+}
+
+// "(-)(9)^(-9)": a sign, a number, "^" and an exponent.
+NumberRead read_negative_power(std::string_view s) {
+    NumberRead read;
+    if (!read_by_code(s)) {
+        read.answer = NumberRead::Answer::AskEngine;
+        return read;
+    }
+    std::array<std::size_t, 6> signs{};
+    const std::size_t count = sign_lengths(s, signs);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t sign = signs[k];
+        // Only the number taken as far as it goes can stand before "^", which is no digit.
+        const std::size_t caret = decimal_end(s, sign);
+        if (byte_at(s, caret) != '^') continue;
+        const std::size_t end = exponent_end(s, caret + 1);
+        if (end == kNowhere) continue;
+        read.answer = NumberRead::Answer::Hit;
+        read.groups[0] = s.substr(0, sign);
+        read.groups[1] = s.substr(sign, caret - sign);
+        read.groups[2] = s.substr(caret + 1, end - caret - 1);
+        read.end = end;
+        return read;
+    }
+    return read;
+}
+
+// Where the "times ten to the" of "(?:([eE]|\s*(\*|x|\\times|\x{00D7})\s*10\^)(...))" ends from
+// `i` (the end of its first group), its operator's span in `op`; kNowhere when it does not
+// stand there.
+std::size_t times_ten_end(std::string_view s, std::size_t i, std::size_t& op, std::size_t& op_end) {
+    if (byte_at(s, i) == 'e' || byte_at(s, i) == 'E') {
+        op = op_end = i;
+        return i + 1;
+    }
+    op = i;
+    while (is_blank(byte_at(s, op))) ++op;
+    if (byte_at(s, op) == '*' || byte_at(s, op) == 'x') {
+        op_end = op + 1;
+    } else if (s.substr(op).starts_with("\\times")) {
+        op_end = op + 6;
+    } else {
+        return kNowhere;
+    }
+    std::size_t ten = op_end;
+    while (is_blank(byte_at(s, ten))) ++ten;
+    return s.substr(ten).starts_with("10^") ? ten + 3 : kNowhere;
+}
+
+// "(-)(9.,9)(e)(99)": every part optional, so that each is taken where it stands, as far as it
+// goes; a match of nothing is no match.
+NumberRead read_scientific(std::string_view s) {
+    NumberRead read;
+    if (!read_by_code(s)) {
+        read.answer = NumberRead::Answer::AskEngine;
+        return read;
+    }
+    std::array<std::size_t, 6> signs{};
+    (void)sign_lengths(s, signs);
+    std::size_t at = signs[0];
+    read.groups[0] = s.substr(0, at);
+    const std::size_t number = decimal_end(s, at);
+    read.groups[1] = s.substr(at, number - at);
+    at = number;
+    if (byte_at(s, at) == '(') {
+        const std::size_t inner = decimal_end(s, at + 1);
+        if (inner > at + 1 && byte_at(s, inner) == ')') {
+            read.groups[2] = s.substr(at, inner + 1 - at);
+            at = inner + 1;
+        }
+    }
+    std::size_t op = 0, op_end = 0;
+    if (const std::size_t base = times_ten_end(s, at, op, op_end); base != kNowhere) {
+        if (const std::size_t end = exponent_end(s, base); end != kNowhere) {
+            read.groups[3] = s.substr(at, base - at);
+            read.groups[4] = s.substr(op, op_end - op);
+            read.groups[5] = s.substr(base, end - base);
+            at = end;
+        }
+    }
+    if (at == 0) return read;
+    read.answer = NumberRead::Answer::Hit;
+    read.end = at;
+    return read;
+}
+
+// A number expression, read by code where it can be and else by the engine.
+MatchResult match_number(HandWritten which, std::string_view input, Charges& charges) {
+    const bool power = which == HandWritten::NegativePower;
+    const NumberRead read = power ? read_negative_power(input) : read_scientific(input);
+    switch (read.answer) {
+        case NumberRead::Answer::Miss:
+            return no_match();
+        case NumberRead::Answer::Hit: {
+            MatchToken::List parts;
+            parts.count = power ? 3 : 6;
+            std::copy_n(read.groups.begin(), parts.count, parts.items.begin());
+            return found(MatchToken{parts}, input.substr(read.end));
+        }
+        case NumberRead::Answer::AskEngine:
+            break;
+    }
+    return match_number_by_engine(which, input, charges);
+}
+
 MatchToken pair(std::string_view first, std::string_view second) {
     MatchToken::List parts;
     parts.items[0] = first;
@@ -345,9 +518,8 @@ MatchResult match_hand_written(HandWritten which, std::string_view input, Charge
         case HandWritten::StateOfAggregation:
             return match_state_of_aggregation(input, charges);
         case HandWritten::NegativePower:
-            return match_parts(input, re_neg_pow(), 3, false, charges);
         case HandWritten::Scientific:
-            return match_parts(input, re_sci(), 6, true, charges);
+            return match_number(which, input, charges);
         default:
             morva_types::morva_fatal("mhchem: a hand-written matcher without its routine");
     }
@@ -372,6 +544,13 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input,
 }
 
 }  // namespace
+
+MatchResult match_number_by_engine(HandWritten which, std::string_view input, Charges& charges) {
+    if (which == HandWritten::NegativePower) {
+        return match_parts(input, re_neg_pow(), 3, false, charges);
+    }
+    return match_parts(input, re_sci(), 6, true, charges);
+}
 
 std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter,
                                       std::uint64_t* looked) {

@@ -94,6 +94,11 @@ MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& 
 MatchResult match_pattern(const data::MhchemData& data, const data::PatternRef& ref,
                           std::string_view name, std::string_view input, Charges& charges);
 
+// The number expressions "(-)(9)^(-9)" (NegativePower) and "(-)(9.,9)(e)(99)" (Scientific),
+// matched by the engine alone: what match_pattern, which reads most texts by code, agrees with.
+MatchResult match_number_by_engine(data::HandWritten which, std::string_view input,
+                                   Charges& charges);
+
 // The bytes a match of the pattern can start with, when that is known.
 std::optional<regex::Regex::ByteSet> first_bytes(const data::MhchemData& data,
                                                  const data::PatternRef& ref);

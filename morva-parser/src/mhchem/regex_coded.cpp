@@ -44,10 +44,16 @@ std::size_t spaces_from(std::string_view s, std::size_t i) {
     return i;
 }
 
+// Whether `literal`, which is not empty, starts `s`: its first byte is compared first, which
+// answers most tries.
+bool starts_with_literal(std::string_view s, std::string_view literal) {
+    return !s.empty() && s[0] == literal[0] && s.starts_with(literal);
+}
+
 // The length of the first of `literals` that starts `s`.
 std::size_t first_literal(std::string_view s, std::initializer_list<std::string_view> literals) {
     for (const std::string_view literal : literals) {
-        if (s.starts_with(literal)) return literal.size();
+        if (starts_with_literal(s, literal)) return literal.size();
     }
     return kCodedNoMatch;
 }
@@ -80,7 +86,7 @@ std::size_t first_literal_before(std::string_view s,
                                  std::initializer_list<std::string_view> literals,
                                  Follows follows) {
     for (const std::string_view literal : literals) {
-        if (!s.starts_with(literal)) continue;
+        if (!starts_with_literal(s, literal)) continue;
         const int after = follows(s, literal.size());
         if (after < 0) return kCodedAskEngine;
         if (after > 0) return literal.size();

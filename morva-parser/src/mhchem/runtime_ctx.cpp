@@ -19,6 +19,11 @@ Result<std::string> joined(const ExpansionBudget& budget,
     return out;
 }
 
+Status RuntimeCtx::give_up_charges() const {
+    if (!charges.give_up_tally()) return error::fail("mhchem bug W");
+    return error::fail("mhchem: charges given up");
+}
+
 Status RuntimeCtx::nodes() const {
     MHCHEM_TRY_STATUS(charges.charge(Cost{0, 0, 1}, "mhchem structure"));
     return {};
@@ -37,7 +42,15 @@ Status RuntimeCtx::charge_typed_each(std::string_view kind) const {
     return {};
 }
 
+Result<Node> RuntimeCtx::typed(NodeKind kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(name_of(kind)));
+    Node node;
+    node.make_object(kind, members);
+    return node;
+}
+
 Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const {
+    if (const auto known = node_kind_named(kind)) return typed(*known, members);
     MHCHEM_TRY_STATUS(charge_typed(kind));
     Node node{std::vector<Member>{}, kind, true};
     if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
@@ -45,7 +58,7 @@ Result<Node> RuntimeCtx::typed(std::string_view kind, std::size_t members) const
 }
 
 Result<Node> RuntimeCtx::typed_by_name(std::string_view kind, std::size_t members) const {
-    if (const auto known = texify::kind_text(kind)) return typed(*known, members);
+    if (const auto known = node_kind_named(kind)) return typed(*known, members);
     // A kind the writer does not know is kept as the member it names, for its message.
     MHCHEM_TRY_STATUS(charge_typed(kind));
     Node node{std::vector<Member>{}, {}, false};
@@ -109,8 +122,7 @@ Status RuntimeCtx::member_owned(Node& object, std::string_view key, std::string 
 }
 
 Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
-                                          {Cost{0, text.size(), 1}, "mhchem string value"}}));
+    MHCHEM_TRY_STATUS(charge_member_copy(key, text));
     MHCHEM_TRY(slot, member_slot(object, key));
     // A member just added holds an empty text, which takes the copy in place.
     if (auto* held = std::get_if<std::string>(slot)) {
@@ -121,43 +133,104 @@ Status RuntimeCtx::member_copy(Node& object, std::string_view key, std::string_v
     return {};
 }
 
+Status RuntimeCtx::add_member_copy(Node& object, std::string_view key,
+                                   std::string_view text) const {
+    MHCHEM_TRY_STATUS(charge_member_copy(key, text));
+    auto* members = std::get_if<std::vector<Member>>(&object.value);
+    if (!members) return error::fail("mhchem bug N: member of a string node");
+    std::get<std::string>(members->emplace_back(key).value).assign(text);
+    return {};
+}
+
 namespace {
 
-// The next node of an output list, which mostly holds a few.
-template <class... Parts>
-Node& emplace_node(NodeList& out, Parts&&... parts) {
+// The next node of an output list, which mostly holds a few: made in place, as an empty text.
+Node& next_node(NodeList& out) {
     if (out.capacity() == 0) out.reserve(4);
-    return out.emplace_back(std::forward<Parts>(parts)...);
+    return out.emplace_back();
 }
 
 }  // namespace
 
-Result<Node*> RuntimeCtx::add_typed(NodeList& out, std::string_view kind,
-                                    std::size_t members) const {
-    MHCHEM_TRY_STATUS(charge_typed(kind));
-    Node& node = emplace_node(out, std::vector<Member>{}, kind, true);
-    if (members > 0) std::get<std::vector<Member>>(node.value).reserve(members);
+Result<Node*> RuntimeCtx::add_typed(NodeList& out, NodeKind kind, std::size_t members) const {
+    MHCHEM_TRY_STATUS(charge_typed(name_of(kind)));
+    Node& node = next_node(out);
+    node.make_object(kind, members);
     return &node;
 }
 
 Result<Node*> RuntimeCtx::add_typed_by_name(NodeList& out, std::string_view kind,
                                             std::size_t members) const {
-    if (const auto known = texify::kind_text(kind)) return add_typed(out, *known, members);
+    if (const auto known = node_kind_named(kind)) return add_typed(out, *known, members);
     MHCHEM_TRY(node, typed_by_name(kind, members));
-    return &emplace_node(out, std::move(node));
+    Node& added = next_node(out);
+    added = std::move(node);
+    return &added;
 }
 
 Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     MHCHEM_TRY_STATUS(nodes());
-    emplace_node(out, std::move(text), std::string_view(), false);
+    if (writing_now()) {
+        texify::write_text_now(out, text);
+        return {};
+    }
+    std::get<std::string>(next_node(out).value) = std::move(text);
+    return {};
+}
+
+Status RuntimeCtx::add_value_copy(const texify::WrittenTo& part, std::string_view text) const {
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
+    texify::write_text_now(part, text);
+    return {};
+}
+
+Status RuntimeCtx::add_p1_copy(const texify::WrittenTo& part, NodeKind kind,
+                               std::string_view p1) const {
+    MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, "p1", p1));
+    texify::write_now(part, kind, p1);
     return {};
 }
 
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-    // Made as a text first: the string node takes it over without a visit of its variant.
-    emplace_node(out, std::string(text), std::string_view(), false);
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
+    if (writing_now()) {
+        texify::write_text_now(out, text);
+        return {};
+    }
+    std::get<std::string>(next_node(out).value).assign(text);
     return {};
+}
+
+Status RuntimeCtx::add_fixed(NodeList& out, NodeKind kind) const {
+    if (writing_now() && texify::writes_now(kind)) {
+        MHCHEM_TRY_STATUS(charge_typed(kind));
+        texify::write_now(out, kind);
+        return {};
+    }
+    MHCHEM_TRY_STATUS(add_typed(out, kind, 0));
+    return {};
+}
+
+Status RuntimeCtx::add_copy_node(NodeList& out, NodeKind kind, std::string_view key,
+                                 std::string_view text) const {
+    if (writing_now()) {
+        // A kind written as its "p1" between fixed texts, or a bond or an operator whose sign
+        // the writer knows; the writer reports the others.
+        if (key == "p1" && texify::writes_now(kind)) {
+            MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, key, text));
+            texify::write_now(out, kind, text);
+            return {};
+        }
+        if (key == "kind_") {
+            if (const auto tex = texify::sign_tex(kind, text)) {
+                MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, key, text));
+                texify::write_fixed_now(out, *tex);
+                return {};
+            }
+        }
+    }
+    MHCHEM_TRY(node, add_typed(out, kind));
+    return add_member_copy(*node, key, text);
 }
 
 Result<Node> RuntimeCtx::value_owned(std::string text) const {
@@ -166,7 +239,7 @@ Result<Node> RuntimeCtx::value_owned(std::string text) const {
 }
 
 Result<Node> RuntimeCtx::value_copy(std::string_view text) const {
-    MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+    MHCHEM_TRY_STATUS(charge_value_copy(text));
     return Node{
         std::variant<std::string, std::vector<Member>>(std::in_place_type<std::string>, text),
         {},

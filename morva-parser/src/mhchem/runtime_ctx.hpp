@@ -4,7 +4,6 @@
 // text goes through it and is charged to the parse's budget before it is made, so a runaway
 // notation ends with the budget's message instead of growing without bound.
 
-#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,6 +17,10 @@
 
 namespace morva_parser::mhchem {
 
+namespace texify {
+struct WrittenTo;
+}
+
 using error::MhchemError;
 using error::Result;
 using error::Status;
@@ -29,30 +32,6 @@ using stack_safety::DepthHandle;
 Result<std::string> joined(const ExpansionBudget& budget,
                            std::initializer_list<std::string_view> pieces);
 
-// The machines of a call, by name. The names come from a few fixed tables, so the last ones
-// asked for are remembered by their address and looked up again without hashing.
-class MachineCache {
-  public:
-    const data::MachineDef* find(const data::MhchemData& data, std::string_view name) {
-        for (const Known& known : known_) {
-            if (known.name == name.data() && known.size == name.size()) return known.machine;
-        }
-        const data::MachineDef* found = data.machine(name);
-        known_[next_] = Known{name.data(), name.size(), found};
-        next_ = (next_ + 1) % known_.size();
-        return found;
-    }
-
-  private:
-    struct Known {
-        const char* name = nullptr;
-        std::size_t size = 0;
-        const data::MachineDef* machine = nullptr;
-    };
-    std::array<Known, 8> known_{};
-    std::size_t next_ = 0;
-};
-
 struct RuntimeCtx {
     const data::MhchemData& data;
     // Extra shares of the parse's handles, held for the length of one call.
@@ -60,23 +39,29 @@ struct RuntimeCtx {
     ExpansionBudget budget;
     // Every charge below goes through here, added up on a tally while a conversion runs.
     mutable Charges charges{budget};
-    // The machines looked up during the call.
-    mutable MachineCache machine_cache{};
+    // Whether the conversion writes nodes as they are made in its first run (see texify.hpp):
+    // set by a conversion, which writes the whole output itself; the runs of one machine keep
+    // their nodes.
+    mutable bool may_write_now = false;
+
+    // Whether nodes are written as they are made now.
+    bool writing_now() const { return may_write_now && charges.tallying(); }
 
     // The machine of a name, or null.
-    const data::MachineDef* machine(std::string_view name) const {
-        return machine_cache.find(data, name);
-    }
+    const data::MachineDef* machine(std::string_view name) const { return data.machine(name); }
 
     // One structure node, at "mhchem structure".
     Status nodes() const;
     // A new, empty object node.
     Result<Node> object() const;
-    // An object node whose "type_" is `kind`, a text of the program that outlives the node,
-    // with room for `members` members besides it.
+    // An object node of `kind` with room for `members` members besides its "type_".
+    Result<Node> typed(NodeKind kind, std::size_t members = 1) const;
+    // The same for a kind named by a text of the program that outlives the node; a kind the
+    // writer does not know is kept as that text.
     Result<Node> typed(std::string_view kind, std::size_t members = 1) const;
     // The same, charged the same, for a kind named by a text that may not outlive the node (an
-    // option of the machine data): a kind the writer knows takes the writer's own text.
+    // option of the machine data): a kind the writer does not know is stored as the member
+    // "type_", which the writer reports.
     Result<Node> typed_by_name(std::string_view kind, std::size_t members = 1) const;
 
     // Stores a member; a key already present keeps its place and takes the new value. The key
@@ -94,6 +79,8 @@ struct RuntimeCtx {
     Status member_owned(Node& object, std::string_view key, std::string text) const;
     // A borrowed text: copied, at "mhchem string value".
     Status member_copy(Node& object, std::string_view key, std::string_view text) const;
+    // The same, charged the same, for a key the object does not hold yet.
+    Status add_member_copy(Node& object, std::string_view key, std::string_view text) const;
 
     // A string node from an owned text (a node only) or a copy of a borrowed one.
     Result<Node> value_owned(std::string text) const;
@@ -102,11 +89,47 @@ struct RuntimeCtx {
     // The same nodes, charged the same, made at the end of `out` instead of being moved there.
     // A run or action that fails drops all its output, so a node whose members then fail to be
     // charged goes with it.
-    Result<Node*> add_typed(NodeList& out, std::string_view kind, std::size_t members = 1) const;
+    Result<Node*> add_typed(NodeList& out, NodeKind kind, std::size_t members = 1) const;
     Result<Node*> add_typed_by_name(NodeList& out, std::string_view kind,
                                     std::size_t members = 1) const;
     Status add_value_owned(NodeList& out, std::string text) const;
     Status add_value_copy(NodeList& out, std::string_view text) const;
+    // A node of `kind` with no members, or with the one member `key`, a copy of `text`:
+    // charged as add_typed and add_member_copy charge it, and written at once when it can be.
+    Status add_fixed(NodeList& out, NodeKind kind) const;
+    Status add_copy_node(NodeList& out, NodeKind kind, std::string_view key,
+                         std::string_view text) const;
+    Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
+        return add_copy_node(out, kind, "p1", p1);
+    }
+    // A text node and a node of a kind that texify::writes_now, the same charged the same,
+    // written into a part of a formula that is written as it is made.
+    Status add_value_copy(const texify::WrittenTo& part, std::string_view text) const;
+    Status add_p1_copy(const texify::WrittenTo& part, NodeKind kind, std::string_view p1) const;
+
+    // The charges alone of add_typed, of add_typed with add_member_copy, of add_member_list
+    // (or open_member_list and charge_list_member) and of member_owned, for a node written as
+    // it is made.
+    Status charge_typed(NodeKind kind) const { return charge_typed(name_of(kind)); }
+    Status charge_typed_with_copy(NodeKind kind, std::string_view key,
+                                  std::string_view text) const {
+        MHCHEM_TRY_STATUS(charge_typed(kind));
+        return charge_member_copy(key, text);
+    }
+    Status charge_owned_member(std::string_view key) const { return charge_member(key); }
+    // What those charge, as sums, and the charge of a sum of them, for a conversion's first run
+    // while it writes nodes as they are made: a failure of that run is left to its second run,
+    // which charges piece by piece (see chem_parse_str_with_resources), so that only the total
+    // of a run that succeeds counts.
+    static Cost typed_cost(NodeKind kind) {
+        return Cost{0, kTypeKey.size() + name_of(kind).size(), 3};
+    }
+    static Cost member_cost(std::string_view key) { return Cost{0, key.size(), 2}; }
+    Status charge_sum(const Cost& sum) const {
+        if (charges.fits_on_tally(sum)) [[likely]]
+            return {};
+        return give_up_charges();
+    }
 
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;  // "text copy"
@@ -126,20 +149,34 @@ struct RuntimeCtx {
     // What storing "type_" as a member charges: a structure node, the member "type_" and its
     // text, each a node. Answered inline where they fit the tally.
     Status charge_typed(std::string_view kind) const {
-        if (charges.fits_on_tally(Cost{0, kTypeKey.size() + kind.size(), 3})) [[likely]] {
+        if (charges.fits_on_tally(Cost{0, kTypeKey.size() + kind.size(), 3}))
+            [[likely]] {  // typed_cost
             return {};
         }
         return charge_typed_each(kind);
     }
     Status charge_typed_each(std::string_view kind) const;
+    // A sum that does not fit the tally: the second run finds the charge that fails.
+    Status give_up_charges() const;
     // What storing a member whose value is a list or an owned text charges: the member with its
     // key, and the node of its value.
     Status charge_member(std::string_view key) const {
-        if (charges.fits_on_tally(Cost{0, key.size(), 2})) [[likely]]
+        if (charges.fits_on_tally(member_cost(key))) [[likely]]
             return {};
         return charge_member_each(key);
     }
     Status charge_member_each(std::string_view key) const;
+    // What a text node that holds a copy of `text` charges.
+    Status charge_value_copy(std::string_view text) const {
+        MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+        return {};
+    }
+    // What storing a member that holds a copy of `text` charges.
+    Status charge_member_copy(std::string_view key, std::string_view text) const {
+        MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},
+                                              {Cost{0, text.size(), 1}, "mhchem string value"}}));
+        return {};
+    }
 
     static constexpr std::string_view kTypeKey = "type_";
 };

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 #include "morva-parser/src/mhchem/runtime_ctx.hpp"
@@ -43,80 +42,64 @@ enum class TexKind {
 };
 
 struct KindEntry {
+    std::string_view type;
     TexKind kind;
     std::string_view fixed;  // the TeX of a kind without members
 };
 
-struct NamedKind {
-    std::string_view type;
-    KindEntry entry;
-};
+// What the writer makes of each kind, in the order of NodeKind.
+constexpr std::array<KindEntry, kListedKinds> kKinds = {{
+    {"chemfive", TexKind::Chemfive, {}},
+    {"arrow", TexKind::Arrow, {}},
+    {"rm", TexKind::Mathrm, {}},
+    {"roman numeral", TexKind::Mathrm, {}},
+    {"text", TexKind::Text, {}},
+    {"tex-math", TexKind::TrailingSpace, {}},
+    {"1st-level escape", TexKind::TrailingSpace, {}},
+    {"state of aggregation", TexKind::StateOfAggregation, {}},
+    {"state of aggregation subscript", TexKind::StateOfAggregationSubscript, {}},
+    {"frac", TexKind::Frac, {}},
+    {"pu-frac", TexKind::PuFrac, {}},
+    {"frac-ce", TexKind::FracCe, {}},
+    {"overset", TexKind::Overset, {}},
+    {"underset", TexKind::Underset, {}},
+    {"underbrace", TexKind::Underbrace, {}},
+    {"color", TexKind::Color, {}},
+    {"color0", TexKind::Color0, {}},
+    {"bond", TexKind::Bond, {}},
+    {"operator", TexKind::Operator, {}},
+    {"comma enumeration L", TexKind::CommaL, {}},
+    {"comma enumeration M", TexKind::CommaM, {}},
+    {"comma enumeration S", TexKind::CommaS, {}},
+    {"entitySkip", TexKind::Fixed, "~"},
+    {"pu-space-1", TexKind::Fixed, "~"},
+    {"pu-space-2", TexKind::Fixed, "\\mkern3mu "},
+    {"1000 separator", TexKind::Fixed, "\\mkern2mu "},
+    {"commaDecimal", TexKind::Fixed, "{,}"},
+    {"hyphen", TexKind::Fixed, "\\text{-}"},
+    {"addition compound", TexKind::Fixed, "\\,{\\cdot}\\,"},
+    {"electron dot", TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "},
+    {"KV x", TexKind::Fixed, "{\\times}"},
+    {"prime", TexKind::Fixed, "\\prime "},
+    {"cdot", TexKind::Fixed, "\\cdot "},
+    {"tight cdot", TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "},
+    {"times", TexKind::Fixed, "\\times "},
+    {"circa", TexKind::Fixed, "{\\sim}"},
+    {"ellipsis", TexKind::Fixed, "\\ldots "},
+    {"space", TexKind::Fixed, " "},
+    {"^", TexKind::Fixed, "\\uparrow "},
+    {"v", TexKind::Fixed, "\\downarrow "},
+    {"/", TexKind::Fixed, "/"},
+    {" / ", TexKind::Fixed, "\\,/\\,"},
+}};
 
-// Every kind, by the text of its "type_"; looked up by length first, as few kinds share one.
-constexpr NamedKind kKinds[] = {
-    {"chemfive", {TexKind::Chemfive, {}}},
-    {"arrow", {TexKind::Arrow, {}}},
-    {"rm", {TexKind::Mathrm, {}}},
-    {"roman numeral", {TexKind::Mathrm, {}}},
-    {"text", {TexKind::Text, {}}},
-    {"tex-math", {TexKind::TrailingSpace, {}}},
-    {"1st-level escape", {TexKind::TrailingSpace, {}}},
-    {"state of aggregation", {TexKind::StateOfAggregation, {}}},
-    {"state of aggregation subscript", {TexKind::StateOfAggregationSubscript, {}}},
-    {"frac", {TexKind::Frac, {}}},
-    {"pu-frac", {TexKind::PuFrac, {}}},
-    {"frac-ce", {TexKind::FracCe, {}}},
-    {"overset", {TexKind::Overset, {}}},
-    {"underset", {TexKind::Underset, {}}},
-    {"underbrace", {TexKind::Underbrace, {}}},
-    {"color", {TexKind::Color, {}}},
-    {"color0", {TexKind::Color0, {}}},
-    {"bond", {TexKind::Bond, {}}},
-    {"operator", {TexKind::Operator, {}}},
-    {"comma enumeration L", {TexKind::CommaL, {}}},
-    {"comma enumeration M", {TexKind::CommaM, {}}},
-    {"comma enumeration S", {TexKind::CommaS, {}}},
-    {"entitySkip", {TexKind::Fixed, "~"}},
-    {"pu-space-1", {TexKind::Fixed, "~"}},
-    {"pu-space-2", {TexKind::Fixed, "\\mkern3mu "}},
-    {"1000 separator", {TexKind::Fixed, "\\mkern2mu "}},
-    {"commaDecimal", {TexKind::Fixed, "{,}"}},
-    {"hyphen", {TexKind::Fixed, "\\text{-}"}},
-    {"addition compound", {TexKind::Fixed, "\\,{\\cdot}\\,"}},
-    {"electron dot", {TexKind::Fixed, "\\mkern1mu \\bullet\\mkern1mu "}},
-    {"KV x", {TexKind::Fixed, "{\\times}"}},
-    {"prime", {TexKind::Fixed, "\\prime "}},
-    {"cdot", {TexKind::Fixed, "\\cdot "}},
-    {"tight cdot", {TexKind::Fixed, "\\mkern1mu{\\cdot}\\mkern1mu "}},
-    {"times", {TexKind::Fixed, "\\times "}},
-    {"circa", {TexKind::Fixed, "{\\sim}"}},
-    {"ellipsis", {TexKind::Fixed, "\\ldots "}},
-    {"space", {TexKind::Fixed, " "}},
-    {"^", {TexKind::Fixed, "\\uparrow "}},
-    {"v", {TexKind::Fixed, "\\downarrow "}},
-    {"/", {TexKind::Fixed, "/"}},
-    {" / ", {TexKind::Fixed, "\\,/\\,"}},
-};
-
-constexpr std::size_t kLongestKind = [] {
-    std::size_t longest = 0;
-    for (const NamedKind& kind : kKinds) longest = std::max(longest, kind.type.size());
-    return longest;
-}();
-
-const NamedKind* find_kind(std::string_view type) {
-    static const auto by_length = [] {
-        // For every length, the kinds whose text has that length.
-        std::array<std::vector<const NamedKind*>, kLongestKind + 1> lengths;
-        for (const NamedKind& kind : kKinds) lengths[kind.type.size()].push_back(&kind);
-        return lengths;
-    }();
-    if (type.size() >= by_length.size()) return nullptr;
-    for (const NamedKind* kind : by_length[type.size()]) {
-        if (same_key(kind->type, type)) return kind;
+constexpr bool kinds_in_order() {
+    for (std::size_t i = 0; i < kListedKinds; ++i) {
+        if (kKinds[i].type != kNodeKindNames[i]) return false;
     }
-    return nullptr;
+    return true;
 }
+static_assert(kinds_in_order(), "the writer's kinds follow NodeKind");
 
 // The first 64 characters of a text, for messages that quote input.
 std::string_view first_64_chars(std::string_view text) {
@@ -132,6 +115,8 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
 
 // About what a node of a list writes, to make room for the whole TeX at once.
 constexpr std::size_t kBytesPerNode = 40;
+// About what a formula writes with its scripts.
+constexpr std::size_t kBytesPerFormula = 64;
 
 // What a guarded list that is empty answers: as for an empty machine run, the level it would
 // take would be given straight back, so only the limit is tested.
@@ -140,12 +125,167 @@ error::Status empty_list_level(const DepthHandle& depth) {
     return {};
 }
 
+// What writing the nodes made during a conversion's first run charges, counted while they are
+// written as they are made, to be charged when the list that holds them is written.
+struct ByteCount {
+    std::uint64_t bytes = 0;
+    error::Status charge(const Cost& cost, std::string_view) {
+        bytes += cost.bytes;
+        return {};
+    }
+};
+
+// The length of a piece of the TeX, and its copy to `at`, which moves past it: a literal's
+// without its terminating null, as a constant.
+template <std::size_t N>
+constexpr std::size_t piece_size(const char (&)[N]) {
+    return N - 1;
+}
+inline std::size_t piece_size(std::string_view piece) {
+    return piece.size();
+}
+template <std::size_t N>
+void copy_piece(char*& at, const char (&piece)[N]) {
+    std::memcpy(at, piece, N - 1);
+    at += N - 1;
+}
+inline void copy_piece(char*& at, std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+}
+
+// The pieces of the TeX at the end of a text, each charged as the text operation that makes it,
+// to the conversion's charges or to a count.
+template <class Sink>
+class Pieces {
+  public:
+    Pieces(Sink& sink, std::string& out) : sink_(sink), out_(out) {}
+
+    error::Status charge(std::uint64_t bytes, std::string_view site) const {
+        MHCHEM_TRY_STATUS(sink_.charge(Cost{0, bytes, 0}, site));
+        return {};
+    }
+    // A fixed text, copied ("text copy").
+    error::Status fixed(std::string_view tex) const {
+        MHCHEM_TRY_STATUS(charge(tex.size(), "text copy"));
+        out_ += tex;
+        return {};
+    }
+    // Pieces formatted into one text ("formatted text"). Grown once and written piece by piece,
+    // without a check of room for each piece; a literal piece is copied as a constant. The size
+    // handed to the writer can be the new capacity (libstdc++ 12), so the place and the length
+    // are the ones asked for.
+    template <class... Piece>
+    error::Status put(const Piece&... pieces) const {
+        const std::size_t total = (piece_size(pieces) + ...);
+        MHCHEM_TRY_STATUS(charge(total, "formatted text"));
+        const std::size_t start = out_.size();
+        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
+            char* at = text + start;
+            (copy_piece(at, pieces), ...);
+            return start + total;
+        });
+        return {};
+    }
+    // A piece appended to the text ("text append").
+    error::Status append(std::string_view piece) const {
+        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
+        out_ += piece;
+        return {};
+    }
+    // Appends a text, braced first when it begins with a sign so that the sign is no binary
+    // operator.
+    error::Status append_signed_braced(std::string_view text) const {
+        if (!text.starts_with('+') && !text.starts_with('-')) return append(text);
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "formatted text"));
+        MHCHEM_TRY_STATUS(charge(text.size() + 2, "text append"));
+        out_ += '{';
+        out_ += text;
+        out_ += '}';
+        return {};
+    }
+
+  private:
+    Sink& sink_;
+    std::string& out_;
+};
+
+// The kinds written as their "p1" text between two fixed texts.
+struct Wrapping {
+    std::string_view open;
+    std::string_view close;
+};
+constexpr std::optional<Wrapping> wrapping_of(TexKind kind) {
+    switch (kind) {
+        case TexKind::Mathrm:
+            return Wrapping{"\\mathrm{", "}"};
+        case TexKind::TrailingSpace:
+            return Wrapping{"", " "};
+        case TexKind::CommaL:
+            return Wrapping{"{", "}\\mkern6mu "};
+        case TexKind::CommaM:
+            return Wrapping{"{", "}\\mkern3mu "};
+        case TexKind::CommaS:
+            return Wrapping{"{", "}\\mkern1mu "};
+        default:
+            return std::nullopt;
+    }
+}
+
+// An amount, left scripts, the element and right scripts ("a", "b", "p", "o", "q", "d"), each set
+// so that scripts line up across a formula whatever their neighbours' heights; `kind` is the
+// formula's "dType".
+template <class Sink>
+error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string_view, 6>& parts,
+                             std::string_view kind) {
+    const auto [a, b, p, o, q, d] = parts;
+    if (!a.empty()) {
+        MHCHEM_TRY_STATUS(w.append_signed_braced(a));
+        MHCHEM_TRY_STATUS(w.append("\\,"));
+    }
+    if (!b.empty() || !p.empty()) {
+        MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        MHCHEM_TRY_STATUS(w.put("^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"));
+        MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        MHCHEM_TRY_STATUS(w.put("^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"));
+        MHCHEM_TRY_STATUS(w.put("_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"));
+    }
+    if (!o.empty()) MHCHEM_TRY_STATUS(w.append_signed_braced(o));
+    if (kind == "kv") {
+        if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(w.append("{\\vphantom{X}}"));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("^{", d, "}"));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("_{\\smash[t]{", q, "}}"));
+    } else if (kind == "oxidation") {
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}^{", d, "}"));
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}_{\\smash[t]{", q, "}}"));
+    } else {
+        if (!q.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}_{\\smash[t]{", q, "}}"));
+        if (!d.empty()) MHCHEM_TRY_STATUS(w.put("{\\vphantom{X}}^{", d, "}"));
+    }
+    return {};
+}
+
+// What stands before the list of a state of aggregation.
+constexpr std::string_view aggregation_prefix(TexKind kind) {
+    return kind == TexKind::StateOfAggregation ? "\\mskip2mu " : "\\mskip1mu ";
+}
+
+// An arrow of the name that follows "\\x", with the TeX above and below it.
+template <class Sink>
+error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::string_view above,
+                          std::string_view below) {
+    MHCHEM_TRY_STATUS(w.put("\\x", name));
+    if (!below.empty()) MHCHEM_TRY_STATUS(w.put("[{", below, "}]"));
+    if (above.empty()) return w.append("{}");
+    return w.put("{", above, "}");
+}
+
 // Writes one node at the end of a text, charging what writing it as a text of its own would
 // charge; the budget and depth of the call are at hand for every kind.
 class NodeWriter {
   public:
     NodeWriter(const Node& node, const DepthHandle& depth, Charges& charges, std::string& out)
-        : node_(node), depth_(depth), charges_(charges), out_(out) {}
+        : node_(node), depth_(depth), charges_(charges), pieces_(charges, out) {}
 
     error::Status write(const KindEntry& entry) {
         switch (entry.kind) {
@@ -155,16 +295,11 @@ class NodeWriter {
                 return chemfive();
             case TexKind::Arrow:
                 return arrow();
-            case TexKind::Mathrm:
-                return put({"\\mathrm{", text("p1"), "}"});
             case TexKind::Text:
                 return text_node();
-            case TexKind::TrailingSpace:
-                return put({text("p1"), " "});
             case TexKind::StateOfAggregation:
-                return prefixed_list("\\mskip2mu ", "p1");
             case TexKind::StateOfAggregationSubscript:
-                return prefixed_list("\\mskip1mu ", "p1");
+                return prefixed_list(aggregation_prefix(entry.kind), "p1");
             case TexKind::Frac:
                 return choice_fraction(text("p1"), text("p2"));
             case TexKind::PuFrac: {
@@ -182,10 +317,10 @@ class NodeWriter {
                 return two_lists("\\underbrace{", "}_{", "}");
             case TexKind::Color: {
                 MHCHEM_TRY(body, inner("color2"));
-                return put({"{\\color{", text("color1"), "}{", body, "}}"});
+                return put("{\\color{", text("color1"), "}{", body, "}}");
             }
             case TexKind::Color0:
-                return put({"\\color{", text("color"), "}"});
+                return put("\\color{", text("color"), "}");
             case TexKind::Bond: {
                 const auto tex = get_bond(text("kind_"));
                 if (!tex) return error::fail("Unknown bond");
@@ -196,12 +331,14 @@ class NodeWriter {
                 if (!tex) return error::fail("Unknown operator");
                 return fixed(*tex);
             }
+            case TexKind::Mathrm:
+            case TexKind::TrailingSpace:
             case TexKind::CommaL:
-                return put({"{", text("p1"), "}\\mkern6mu "});
             case TexKind::CommaM:
-                return put({"{", text("p1"), "}\\mkern3mu "});
-            case TexKind::CommaS:
-                return put({"{", text("p1"), "}\\mkern1mu "});
+            case TexKind::CommaS: {
+                const Wrapping wrap = *wrapping_of(entry.kind);
+                return put(wrap.open, text("p1"), wrap.close);
+            }
         }
         return error::fail("mhchem bug T");
     }
@@ -262,84 +399,40 @@ class NodeWriter {
         return found;
     }
 
-    // ---- Pieces of the output, each charged as the text operation that makes it. ----
-
-    error::Status charge(std::uint64_t bytes, std::string_view site) const {
-        MHCHEM_TRY_STATUS(charges_.charge(Cost{0, bytes, 0}, site));
-        return {};
+    // The pieces of the output, charged to the conversion.
+    error::Status fixed(std::string_view tex) const { return pieces_.fixed(tex); }
+    template <class... Piece>
+    error::Status put(const Piece&... pieces) const {
+        return pieces_.put(pieces...);
     }
-    // A fixed text, copied ("text copy").
-    error::Status fixed(std::string_view tex) const {
-        MHCHEM_TRY_STATUS(charge(tex.size(), "text copy"));
-        out_ += tex;
-        return {};
-    }
-    // Pieces formatted into one text ("formatted text").
-    error::Status put(std::initializer_list<std::string_view> pieces) const {
-        std::uint64_t total = 0;
-        for (const std::string_view piece : pieces) total += piece.size();
-        MHCHEM_TRY_STATUS(charge(total, "formatted text"));
-        // Grown once and written piece by piece, without a check of room for each piece. The
-        // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the
-        // length are the ones asked for.
-        const std::size_t start = out_.size();
-        out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
-            char* at = text + start;
-            for (const std::string_view piece : pieces) {
-                std::memcpy(at, piece.data(), piece.size());
-                at += piece.size();
-            }
-            return start + total;
-        });
-        return {};
-    }
-    // A piece appended to the text ("text append").
-    error::Status append(std::string_view piece) const {
-        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
-        out_ += piece;
-        return {};
-    }
-    // Appends a text, braced first when it begins with a sign so that the sign is no binary
-    // operator.
-    error::Status append_signed_braced(std::string_view text) const {
-        if (!text.starts_with('+') && !text.starts_with('-')) return append(text);
-        MHCHEM_TRY_STATUS(charge(text.size() + 2, "formatted text"));
-        MHCHEM_TRY_STATUS(charge(text.size() + 2, "text append"));
-        out_ += '{';
-        out_ += text;
-        out_ += '}';
-        return {};
-    }
+    error::Status append(std::string_view piece) const { return pieces_.append(piece); }
 
     error::Status prefixed_list(std::string_view prefix, std::string_view key) const {
         MHCHEM_TRY(body, inner(key));
-        return put({prefix, body});
+        return put(prefix, body);
     }
     error::Status two_lists(std::string_view open, std::string_view middle,
                             std::string_view close) const {
         MHCHEM_TRY(p1, inner("p1"));
         MHCHEM_TRY(p2, inner("p2"));
-        return put({open, p1, middle, p2, close});
+        return put(open, p1, middle, p2, close);
     }
     error::Status choice_fraction(std::string_view p1, std::string_view p2) const {
         MHCHEM_TRY(c, charges_.joined({"\\frac{", p1, "}{", p2, "}"}));
-        return put({"\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}"});
+        return put("\\mathchoice{\\textstyle", c, "}{", c, "}{", c, "}{", c, "}");
     }
 
     error::Status arrow() const {
         MHCHEM_TRY(name, get_arrow(text("r")));
         MHCHEM_TRY(below, inner("rq"));
         MHCHEM_TRY(above, inner("rd"));
-        MHCHEM_TRY_STATUS(put({"\\x", name}));
-        if (!below.empty()) MHCHEM_TRY_STATUS(put({"[{", below, "}]"}));
-        if (above.empty()) return append("{}");
-        return put({"{", above, "}"});
+        return write_arrow(pieces_, name, above, below);
     }
 
     // Text with a script is set upright in math, its blanks as ties and its hyphens as text.
     error::Status text_node() const {
         const std::string_view p1 = text("p1");
-        if (p1.find_first_of("^_") == std::string_view::npos) return put({"\\text{", p1, "}"});
+        if (p1.find_first_of("^_") == std::string_view::npos) return put("\\text{", p1, "}");
         std::string t;
         std::size_t run = 0;
         for (std::size_t i = 0; i <= p1.size(); ++i) {
@@ -349,63 +442,58 @@ class NodeWriter {
                 MHCHEM_TRY_STATUS(charges_.append(t, p1[i] == ' ' ? "~" : "\\text{-}"));
             run = i + 1;
         }
-        return put({"\\mathrm{", t, "}"});
+        return put("\\mathrm{", t, "}");
     }
 
-    // An amount, left scripts, the element and right scripts, each set so that scripts line
-    // up across a formula whatever their neighbours' heights.
     error::Status chemfive() const {
         const ChemfiveMembers members = chemfive_members();
-        std::string a, b, p, o, q, d;
-        MHCHEM_TRY_STATUS(inner(members.lists[0], a));
-        MHCHEM_TRY_STATUS(inner(members.lists[1], b));
-        MHCHEM_TRY_STATUS(inner(members.lists[2], p));
-        MHCHEM_TRY_STATUS(inner(members.lists[3], o));
-        MHCHEM_TRY_STATUS(inner(members.lists[4], q));
-        MHCHEM_TRY_STATUS(inner(members.lists[5], d));
-        if (!a.empty()) {
-            MHCHEM_TRY_STATUS(append_signed_braced(a));
-            MHCHEM_TRY_STATUS(append("\\,"));
+        std::array<std::string, 6> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            MHCHEM_TRY_STATUS(inner(members.lists[i], texts[i]));
         }
-        if (!b.empty() || !p.empty()) {
-            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(put({"^{\\hphantom{", b, "}}_{\\hphantom{", p, "}}"}));
-            MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            MHCHEM_TRY_STATUS(put({"^{\\smash[t]{\\vphantom{2}}\\mathllap{", b, "}}"}));
-            MHCHEM_TRY_STATUS(put({"_{\\vphantom{2}\\mathllap{\\smash[t]{", p, "}}}"}));
-        }
-        if (!o.empty()) MHCHEM_TRY_STATUS(append_signed_braced(o));
-        const std::string_view kind = members.kind;
-        if (kind == "kv") {
-            if (!d.empty() || !q.empty()) MHCHEM_TRY_STATUS(append("{\\vphantom{X}}"));
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"_{\\smash[t]{", q, "}}"}));
-        } else if (kind == "oxidation") {
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-        } else {
-            if (!q.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}_{\\smash[t]{", q, "}}"}));
-            if (!d.empty()) MHCHEM_TRY_STATUS(put({"{\\vphantom{X}}^{", d, "}"}));
-        }
-        return {};
+        return write_chemfive(pieces_, {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]},
+                              members.kind);
     }
 
     const Node& node_;
     const DepthHandle& depth_;
     Charges& charges_;
-    std::string& out_;
+    Pieces<Charges> pieces_;
 };
 
 // Appends the TeX of one node to `out`, charged as `go2` charges it.
 error::Status write_node(const Node& node, const DepthHandle& depth, Charges& charges,
                          std::string& out) {
-    const auto type = node.type();
-    if (!type) return error::fail("texify: missing type_");
-    const NamedKind* kind = find_kind(*type);
-    if (!kind) {
+    const NodeKind kind = node.writer_kind();
+    // Written nodes are copied by the list that holds them.
+    if (kind == NodeKind::Written) [[unlikely]]
+        return error::fail("mhchem bug W");
+    if (kind == NodeKind::Unlisted) [[unlikely]] {
+        const auto type = node.type();
+        if (!type) return error::fail("texify: missing type_");
         return error::fail("texify: unknown type (" + std::string(first_64_chars(*type)) + ")");
     }
-    return NodeWriter(node, depth, charges, out).write(kind->entry);
+    return NodeWriter(node, depth, charges, out).write(kKinds[static_cast<std::size_t>(kind)]);
+}
+
+// The TeX of nodes written as they were made, with what writing them would have charged here.
+// When writing them here would have run out of depth levels, or their charge is too large to
+// have been kept, the conversion's first run is given up: its second run makes and writes every
+// node, and fails where it should.
+error::Status charge_written(const Node& node, const DepthHandle& depth, Charges& charges) {
+    if (node.written_cost == Node::kWrittenCostTooLarge ||
+        depth->depth() + node.written_levels > depth->limit()) [[unlikely]] {
+        if (!charges.give_up_tally()) return error::fail("mhchem bug W");
+        return error::fail("mhchem: written nodes given up");
+    }
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, node.written_cost, 0}, "text append"));
+    return {};
+}
+error::Status copy_written(const Node& node, const DepthHandle& depth, Charges& charges,
+                           std::string& res) {
+    MHCHEM_TRY_STATUS(charge_written(node, depth, charges));
+    res += std::get<std::string>(node.value);
+    return {};
 }
 
 // The text of a list written into `res`, which starts empty: the caller keeps the text where
@@ -431,9 +519,11 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
             MHCHEM_TRY_STATUS(charges.append(res, *str));
             continue;
         }
-        if (const auto type = node.type(); type && same_key(*type, "1st-level escape")) {
-            escape = true;
+        if (node.listed == NodeKind::Written) {
+            MHCHEM_TRY_STATUS(copy_written(node, depth, charges, res));
+            continue;
         }
+        if (node.writer_kind() == NodeKind::FirstLevelEscape) escape = true;
         // Written in place: the charge for appending it follows the node's own charges, as
         // when the node's text is made first and then appended.
         const std::size_t before = res.size();
@@ -450,13 +540,284 @@ error::Status write_list(const NodeList& nodes, bool inner, const DepthHandle& d
     return {};
 }
 
+// Appends `p1` between the fixed texts of a kind written so, the fixed texts copied as
+// constants.
+template <TexKind kKind>
+void write_wrapped(std::string& tex, std::string_view p1) {
+    static constexpr Wrapping kWrap = *wrapping_of(kKind);
+    const std::size_t start = tex.size();
+    const std::size_t end = start + kWrap.open.size() + p1.size() + kWrap.close.size();
+    tex.resize_and_overwrite(end, [&](char* text, std::size_t) {
+        char* at = text + start;
+        std::memcpy(at, kWrap.open.data(), kWrap.open.size());
+        at += kWrap.open.size();
+        std::memcpy(at, p1.data(), p1.size());
+        at += p1.size();
+        std::memcpy(at, kWrap.close.data(), kWrap.close.size());
+        return end;
+    });
+}
+
+WrittenTo written_to(Node& node) {
+    return {std::get<std::string>(node.value), node.written_cost, node.written_levels,
+            node.written_nodes};
+}
+
+// Adds what writing a node now charges and the levels it takes beside the TeX written for it.
+void add_written(const WrittenTo& written, std::uint64_t cost, std::uint64_t levels) {
+    const std::uint64_t total = std::uint64_t{written.cost} + cost;
+    written.cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
+                                                      : Node::kWrittenCostTooLarge;
+    const std::uint64_t most = std::max<std::uint64_t>(written.levels, levels);
+    written.levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
+    if (written.nodes < UINT8_MAX) ++written.nodes;
+}
+void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
+    add_written(written_to(written), cost, levels);
+}
+
+// A text node.
+void write_text(const WrittenTo& written, std::string_view text) {
+    written.tex += text;
+    add_written(written, text.size(), 0);
+}
+
+// A node of a kind written as a fixed text or as its "p1" between two.
+void write_kind(const WrittenTo& written, NodeKind kind, std::string_view p1) {
+    const KindEntry& entry = kKinds[static_cast<std::size_t>(kind)];
+    std::string& tex = written.tex;
+    const std::size_t before = tex.size();
+    switch (entry.kind) {
+        case TexKind::Mathrm:
+            write_wrapped<TexKind::Mathrm>(tex, p1);
+            break;
+        case TexKind::TrailingSpace:
+            write_wrapped<TexKind::TrailingSpace>(tex, p1);
+            break;
+        case TexKind::CommaL:
+            write_wrapped<TexKind::CommaL>(tex, p1);
+            break;
+        case TexKind::CommaM:
+            write_wrapped<TexKind::CommaM>(tex, p1);
+            break;
+        case TexKind::CommaS:
+            write_wrapped<TexKind::CommaS>(tex, p1);
+            break;
+        default:
+            tex += entry.fixed;
+            break;
+    }
+    // The node's own text is charged as it is made, fixed or formatted, and then as it is
+    // appended to the list's.
+    add_written(written, 2 * (tex.size() - before), 0);
+}
+
+// The TeX and the charge of a list of written nodes, as a guarded inner list writes it; false
+// when it holds another node. The TeX of a list of one node is its text; of more, joined in
+// `joined`.
+bool written_list(const NodeList& list, std::string_view& tex, std::string& joined,
+                  std::uint64_t& cost, std::uint64_t& levels) {
+    for (const Node& node : list) {
+        if (node.listed != NodeKind::Written) return false;
+        cost += node.written_cost;  // a cost too large to keep stays one
+        levels = std::max<std::uint64_t>(levels, node.written_levels);
+    }
+    if (list.size() == 1) {
+        tex = std::get<std::string>(list[0].value);
+    } else if (list.size() > 1) {
+        for (const Node& node : list) joined += std::get<std::string>(node.value);
+        tex = joined;
+    }
+    return true;
+}
+
 }  // namespace
+
+Node& written_tail(NodeList& out) {
+    if (!out.empty() && out.back().listed == NodeKind::Written) return out.back();
+    if (out.capacity() == 0) out.reserve(4);
+    Node& written = out.emplace_back();
+    written.kind = "written";
+    written.has_kind = true;
+    written.listed = NodeKind::Written;
+    return written;
+}
+
+void write_text_now(NodeList& out, std::string_view text) {
+    write_text(written_to(written_tail(out)), text);
+}
+
+void write_text_now(const WrittenTo& to, std::string_view text) {
+    write_text(to, text);
+}
+
+bool writes_now(NodeKind kind) {
+    static constexpr std::array<bool, kListedKinds> kNow = [] {
+        std::array<bool, kListedKinds> now{};
+        for (std::size_t i = 0; i < kListedKinds; ++i) {
+            const TexKind tex = kKinds[i].kind;
+            now[i] = tex == TexKind::Fixed || wrapping_of(tex).has_value();
+        }
+        // An escape is told apart in the list that holds it.
+        now[static_cast<std::size_t>(NodeKind::FirstLevelEscape)] = false;
+        return now;
+    }();
+    return kind < NodeKind::Unlisted && kNow[static_cast<std::size_t>(kind)];
+}
+
+void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
+    write_kind(written_to(written_tail(out)), kind, p1);
+}
+
+void write_now(const WrittenTo& to, NodeKind kind, std::string_view p1) {
+    write_kind(to, kind, p1);
+}
+
+bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below) {
+    const auto written = [](const NodeList& list) {
+        return std::all_of(list.begin(), list.end(),
+                           [](const Node& node) { return node.listed == NodeKind::Written; });
+    };
+    return written(above) && written(below) && get_arrow(arrow).has_value();
+}
+
+void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& above,
+                     const NodeList& below) {
+    std::string_view above_tex, below_tex;
+    std::string above_joined, below_joined;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    (void)written_list(above, above_tex, above_joined, cost, levels);
+    (void)written_list(below, below_tex, below_joined, cost, levels);
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    ByteCount count;
+    (void)write_arrow(Pieces<ByteCount>(count, tex), *get_arrow(arrow), above_tex, below_tex);
+    // Each label is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
+}
+
+std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign) {
+    if (kind == NodeKind::Bond) return get_bond(sign);
+    if (kind == NodeKind::Operator) return get_operator(sign);
+    return std::nullopt;
+}
+
+void append_nodes(NodeList& out, NodeList& nodes) {
+    for (Node& node : nodes) {
+        if (node.listed != NodeKind::Written || out.empty() ||
+            out.back().listed != NodeKind::Written) {
+            out.push_back(std::move(node));
+            continue;
+        }
+        Node& tail = out.back();
+        std::get<std::string>(tail.value) += std::get<std::string>(node.value);
+        const std::uint64_t cost = std::uint64_t{tail.written_cost} + node.written_cost;
+        tail.written_cost = cost < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(cost)
+                                                              : Node::kWrittenCostTooLarge;
+        tail.written_levels = std::max(tail.written_levels, node.written_levels);
+        tail.written_nodes = static_cast<std::uint8_t>(
+            std::min<unsigned>(unsigned{tail.written_nodes} + node.written_nodes, UINT8_MAX));
+    }
+    nodes.clear();
+}
+
+void write_fixed_now(NodeList& out, std::string_view tex) {
+    Node& written = written_tail(out);
+    std::get<std::string>(written.value) += tex;
+    // Copied as the node is written, then appended to the list's text.
+    add_written(written, 2 * tex.size(), 0);
+}
+
+void FormulaParts::take_others(std::size_t i, NodeList& list) {
+    std::string_view tex;
+    std::string joined;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    if (!others_ && written_list(list, tex, joined, cost, levels)) {
+        // Written nodes in a row that were not made one.
+        tex_ += tex;
+        costs_[i] =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(cost, Node::kWrittenCostTooLarge));
+        levels_[i] = static_cast<std::uint8_t>(levels);
+        nodes_[i] = static_cast<std::uint8_t>(std::min<std::size_t>(node_count(list), UINT8_MAX));
+        list.clear();
+        return;
+    }
+    if (!others_) others_ = std::make_unique<std::array<NodeList, kCount>>();
+    (*others_)[i] = std::move(list);
+    list = NodeList();
+}
+
+NodeList FormulaParts::list(std::size_t i) && {
+    if (others_ && !(*others_)[i].empty()) return std::move((*others_)[i]);
+    NodeList nodes;
+    if (nodes_[i] == 0) return nodes;
+    Node& written = written_tail(nodes);
+    written.value = std::string(text(i));
+    written.written_cost = costs_[i];
+    written.written_levels = levels_[i];
+    written.written_nodes = nodes_[i];
+    return nodes;
+}
+
+bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_view kind) {
+    if (!parts.all_written()) return false;
+    std::array<std::string_view, FormulaParts::kCount> texts;
+    std::uint64_t cost = 0;
+    std::uint64_t levels = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = parts.text(i);
+        cost += parts.costs_[i];
+        levels = std::max<std::uint64_t>(levels, parts.levels_[i]);
+    }
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    // A formula writes some dozens of bytes: room for a few at once, rather than growing the
+    // text piece by piece.
+    if (tex.capacity() - before < kBytesPerFormula) tex.reserve(before + 2 * kBytesPerFormula);
+    ByteCount count;
+    (void)write_chemfive(Pieces<ByteCount>(count, tex), texts, kind);
+    // Each part is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
+    return true;
+}
+
+bool write_prefixed_now(NodeList& out, NodeKind kind, const FormulaParts& parts) {
+    if (!parts.all_written()) return false;
+    const std::string_view prefix = aggregation_prefix(kKinds[static_cast<std::size_t>(kind)].kind);
+    Node& written = written_tail(out);
+    std::string& tex = std::get<std::string>(written.value);
+    const std::size_t before = tex.size();
+    ByteCount count;
+    (void)Pieces<ByteCount>(count, tex).put(prefix, parts.text(0));
+    // The list is a guarded list: a level, and the levels of its nodes below it.
+    add_written(written, parts.costs_[0] + count.bytes + (tex.size() - before),
+                std::uint64_t{parts.levels_[0]} + 1);
+    return true;
+}
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
                               Charges& charges, bool guard) {
     std::string res;
     MHCHEM_TRY_STATUS(write_list(nodes, inner, depth, charges, guard, res));
     return res;
+}
+
+Result<std::string> go_whole(NodeList& nodes, const DepthHandle& depth, Charges& charges) {
+    if (nodes.size() != 1 || nodes[0].listed != NodeKind::Written) {
+        return go_scoped(nodes, false, depth, charges, false);
+    }
+    // The whole TeX written as it was made: its text, braced as write_list braces it.
+    MHCHEM_TRY_STATUS(charge_written(nodes[0], depth, charges));
+    std::string tex = std::move(std::get<std::string>(nodes[0].value));
+    if (tex.empty()) return tex;
+    MHCHEM_TRY_STATUS(charges.charge(Cost{0, tex.size() + 2, 0}, "formatted text"));
+    tex.insert(tex.begin(), '{');
+    tex += '}';
+    return tex;
 }
 
 Result<std::string> go_scoped(const NodeList& nodes, bool inner, const DepthHandle& depth,
@@ -489,73 +850,90 @@ Result<std::string> arr_inner(const Node& node, std::string_view member, const D
     return arr_inner(node, member, depth, charges);
 }
 
-std::optional<std::string_view> kind_text(std::string_view type) {
-    const NamedKind* kind = find_kind(type);
-    if (!kind) return std::nullopt;
-    return kind->type;
+namespace {
+
+// A key and its TeX, in the small tables below, which are searched in order: the key's length
+// and first byte answer most tries before its text is compared.
+struct KeyedTex {
+    std::string_view key;
+    std::string_view tex;
+};
+
+template <std::size_t N>
+std::optional<std::string_view> find_tex(const std::array<KeyedTex, N>& table,
+                                         std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    for (const KeyedTex& entry : table) {
+        if (entry.key.size() == key.size() && entry.key[0] == key[0] && entry.key == key) {
+            return entry.tex;
+        }
+    }
+    return std::nullopt;
 }
 
+constexpr std::array<KeyedTex, 14> kOperators{{
+    {"+", " {}+{} "},
+    {"-", " {}-{} "},
+    {"=", " {}={} "},
+    {"<", " {}<{} "},
+    {">", " {}>{} "},
+    {"<<", " {}\\ll{} "},
+    {">>", " {}\\gg{} "},
+    {"\\pm", " {}\\pm{} "},
+    {"\\approx", " {}\\approx{} "},
+    {"$\\approx$", " {}\\approx{} "},
+    {"v", " \\downarrow{} "},
+    {"(v)", " \\downarrow{} "},
+    {"^", " \\uparrow{} "},
+    {"(^)", " \\uparrow{} "},
+}};
+
+constexpr std::array<KeyedTex, 17> kBonds{{
+    {"-", "{-}"},
+    {"1", "{-}"},
+    {"=", "{=}"},
+    {"2", "{=}"},
+    {"#", "{\\equiv}"},
+    {"3", "{\\equiv}"},
+    {"~", "{\\tripledash}"},
+    {"~-", "{\\mathrlap{\\raisebox{-.1em}{$-$}}\\raisebox{.1em}{$\\tripledash$}}"},
+    {"~=", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
+    {"~--", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
+    {"-~-", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
+    {"...", "{{\\cdot}{\\cdot}{\\cdot}}"},
+    {"....", "{{\\cdot}{\\cdot}{\\cdot}{\\cdot}}"},
+    {"->", "{\\rightarrow}"},
+    {"<-", "{\\leftarrow}"},
+    {"<", "{<}"},
+    {">", "{>}"},
+}};
+
+constexpr std::array<KeyedTex, 10> kArrows{{
+    {"->", "rightarrow"},
+    {"\u2192", "rightarrow"},
+    {"\u27F6", "rightarrow"},
+    {"<-", "leftarrow"},
+    {"<->", "leftrightarrow"},
+    {"<-->", "rightleftarrows"},
+    {"<=>", "rightleftharpoons"},
+    {"\u21CC", "rightleftharpoons"},
+    {"<=>>", "rightequilibrium"},
+    {"<<=>", "leftequilibrium"},
+}};
+
+}  // namespace
+
 std::optional<std::string_view> get_operator(std::string_view kind) {
-    static const std::unordered_map<std::string_view, std::string_view> operators = {
-        {"+", " {}+{} "},
-        {"-", " {}-{} "},
-        {"=", " {}={} "},
-        {"<", " {}<{} "},
-        {">", " {}>{} "},
-        {"<<", " {}\\ll{} "},
-        {">>", " {}\\gg{} "},
-        {"\\pm", " {}\\pm{} "},
-        {"\\approx", " {}\\approx{} "},
-        {"$\\approx$", " {}\\approx{} "},
-        {"v", " \\downarrow{} "},
-        {"(v)", " \\downarrow{} "},
-        {"^", " \\uparrow{} "},
-        {"(^)", " \\uparrow{} "},
-    };
-    const auto it = operators.find(kind);
-    if (it == operators.end()) return std::nullopt;
-    return it->second;
+    return find_tex(kOperators, kind);
 }
 
 std::optional<std::string_view> get_bond(std::string_view kind) {
-    static const std::unordered_map<std::string_view, std::string_view> bonds = {
-        {"-", "{-}"},
-        {"1", "{-}"},
-        {"=", "{=}"},
-        {"2", "{=}"},
-        {"#", "{\\equiv}"},
-        {"3", "{\\equiv}"},
-        {"~", "{\\tripledash}"},
-        {"~-", "{\\mathrlap{\\raisebox{-.1em}{$-$}}\\raisebox{.1em}{$\\tripledash$}}"},
-        {"~=", "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"~--",
-         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$\\tripledash$}}-}"},
-        {"-~-",
-         "{\\mathrlap{\\raisebox{-.2em}{$-$}}\\mathrlap{\\raisebox{.2em}{$-$}}\\tripledash}"},
-        {"...", "{{\\cdot}{\\cdot}{\\cdot}}"},
-        {"....", "{{\\cdot}{\\cdot}{\\cdot}{\\cdot}}"},
-        {"->", "{\\rightarrow}"},
-        {"<-", "{\\leftarrow}"},
-        {"<", "{<}"},
-        {">", "{>}"},
-    };
-    const auto it = bonds.find(kind);
-    if (it == bonds.end()) return std::nullopt;
-    return it->second;
+    return find_tex(kBonds, kind);
 }
 
 Result<std::string_view> get_arrow(std::string_view arrow) {
-    static const std::unordered_map<std::string_view, std::string_view> arrows = {
-        {"->", "rightarrow"},         {"\u2192", "rightarrow"},        {"\u27F6", "rightarrow"},
-        {"<-", "leftarrow"},          {"<->", "leftrightarrow"},       {"<-->", "rightleftarrows"},
-        {"<=>", "rightleftharpoons"}, {"\u21CC", "rightleftharpoons"}, {"<=>>", "rightequilibrium"},
-        {"<<=>", "leftequilibrium"},
-    };
-    const auto it = arrows.find(arrow);
-    if (it == arrows.end()) {
-        return error::fail("unknown arrow " + std::string(first_64_chars(arrow)));
-    }
-    return it->second;
+    if (const auto name = find_tex(kArrows, arrow)) return *name;
+    return error::fail("unknown arrow " + std::string(first_64_chars(arrow)));
 }
 
 }  // namespace morva_parser::mhchem::texify
