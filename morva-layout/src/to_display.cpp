@@ -37,9 +37,6 @@ using morva_font::metrics::AXIS_HEIGHT;
 // Path points this far from their item's origin are construction artefacts (the 400 em wide
 // stretchy pieces), not ink.
 constexpr double FAR_PATH_POINT = 50.0;
-// How deep the walk goes down the tree by calls before it walks the rest of a subtree with
-// the work stack: formulas stay well within it, and a deeper tree costs no native stack.
-constexpr std::size_t MAX_CALL_DEPTH = 128;
 // The list's first block holds at least this many items; most short formulas draw no more. A
 // larger formula starts with room for about ITEMS_PER_EM items per em of its width and
 // ITEMS_PER_SQUARE_EM per square em of its area (rounded up to a power of two, the size the
@@ -55,10 +52,11 @@ constexpr std::size_t MOST_FIRST_ITEMS = 1024;
 constexpr std::size_t ITEM_GROWTH = 4;
 // A formula narrower than this takes its width from its ink.
 constexpr double NARROW_FORMULA = 0.01;
-// The most a thread keeps of its work stack between two walks, in bytes: what deeper trees
-// grow it to is given back when their walk ends.
+// The most a thread keeps of its work stack between two walks, in bytes of either of its lists:
+// what deeper trees grow it to is given back when their walk ends.
 constexpr std::size_t KEPT_STACK = 64 * 1024;
 
+// A box to draw, with the place of its origin and the scale it is drawn at.
 struct Visit {
     const LayoutBox* box;
     double x;
@@ -66,55 +64,9 @@ struct Visit {
     double scale;
 };
 
-// One entry of a box's sequence: a box to visit, or a line, rectangle or glyph that a box draws
-// between its children, or a mark of where the items of a part of the formula or of a tag
-// label begin or end. A plain record rather than a variant: the work stack holds one per box,
-// and deferred items are never anything else.
-struct Step {
-    enum class Kind : std::uint8_t { Visit, Line, Rect, Glyph, Part, TagStart, TagEnd };
-    Kind kind;
-    bool dashed;  // a line's
-    FontId font;  // a glyph's
-    std::uint32_t codepoint;
-    const LayoutBox* box;  // the box to visit
-    double x;
-    double y;
-    double a;  // the scale of a visit or a glyph; the width of a line or a rectangle
-    double b;  // the thickness of a line, the height of a rectangle
-    Color color;
-
-    static Step visit(const Visit& v) {
-        return {Kind::Visit, false, FontId::None, 0, v.box, v.x, v.y, v.scale, 0.0, {}};
-    }
-    static Step line(double x, double y, double width, double thickness, Color color,
-                     bool dashed = false) {
-        return {Kind::Line, dashed, FontId::None, 0, nullptr, x, y, width, thickness, color};
-    }
-    static Step rect(Color color, double x, double y, double width, double height) {
-        return {Kind::Rect, false, FontId::None, 0, nullptr, x, y, width, height, color};
-    }
-    static Step glyph(FontId font, double x, double y, double scale, Color color,
-                      std::uint32_t codepoint) {
-        return {Kind::Glyph, false, font, codepoint, nullptr, x, y, scale, 0.0, color};
-    }
-    // A part of a breakable list begins at x, with its height and depth.
-    static Step part(double x, double height, double depth) {
-        return {Kind::Part, false, FontId::None, 0, nullptr, x, 0.0, height, depth, {}};
-    }
-    // A tag label from x, `width` wide, on `baseline`, right of a grid body that ends at
-    // `body_right`.
-    static Step tag_start(double x, double width, double baseline, double body_right) {
-        return {Kind::TagStart, false, FontId::None, 0, nullptr, x,
-                baseline,       width, body_right,   {}};
-    }
-    static Step tag_end() {
-        return {Kind::TagEnd, false, FontId::None, 0, nullptr, 0.0, 0.0, 0.0, 0.0, {}};
-    }
-};
-
 // A glyph item still to be made: the list's item converts it, so the glyph and its font name
 // are built in the item's place, with no glyph moved in and destroyed (nor its name copied) on
-// the way.
+// the way. A box's sequence holds one for a glyph the box draws between its children.
 struct GlyphItem {
     FontId font;
     double x;
@@ -128,29 +80,90 @@ struct GlyphItem {
     }
 };
 
-class Walker;
+// A horizontal stroke or a filled rectangle that a box draws between its children.
+struct LineStep {
+    double x;
+    double y;
+    double width;
+    double thickness;
+    Color color;
+    bool dashed = false;
+};
+struct RectStep {
+    Color color;
+    double x;
+    double y;
+    double width;
+    double height;
+};
+// Where the items of a part of a breakable list begin: at x, with the part's height and depth.
+struct PartStart {
+    double x;
+    double height;
+    double depth;
+};
+// Where the items of a tag label begin: from x, `width` wide, on `baseline`, right of a grid
+// body that ends at `body_right`; and where they end.
+struct TagStart {
+    double x;
+    double width;
+    double baseline;
+    double body_right;
+};
+struct TagEnd {};
+// One entry of a box's sequence, in painting order: a box to visit, something the box draws
+// between its children, or a mark of where a part or a tag label begins or ends.
+using Step = std::variant<Visit, GlyphItem, LineStep, RectStep, PartStart, TagStart, TagEnd>;
 
-// The children and deferred items of one box, in output order; a box draws the items of its
-// own that it does not add to them before it adds anything, so the painting order is the
-// sequence's. Near the root each entry is drawn as it is added, a child with everything below
-// it, by a call (DrawnSequence); deeper down the entries are appended to the work stack
-// (QueuedSequence).
-struct DrawnSequence {
-    Walker& walker;
+// A box's sequence on the work stack: its entries lie at [begin, end) of the steps, those before
+// `next` drawn already.
+struct Entries {
+    std::size_t begin;
+    std::size_t next;
+    std::size_t end;
+};
+// The children of a list box still to be drawn, from `next` on, the first of them at x: a list,
+// the commonest box with children, is drawn from its own children rather than from entries made
+// for each of them.
+struct ListRest {
+    const LayoutBox* next;
+    const LayoutBox* end;
+    double x;
+    double y;
+    double scale;
+};
+// What a box being drawn still has to draw. The frames of the boxes being drawn lie one above
+// the other, the innermost on top, and each is drawn from its first entry or child on.
+using Frame = std::variant<Entries, ListRest>;
 
-    void push_back(const Visit& visit);
-    void push_back(const Step& step);
+// The walk's work stack: the entries of the sequences being drawn, and where each sequence lies.
+struct WorkStack {
+    std::vector<Step> steps;
+    std::vector<Frame> frames;
 };
 
-// Entries appended to the work stack, which the walk reverses afterwards so that the first pops
-// first. A glyph that would pop first is drawn at once instead.
-struct QueuedSequence {
+class Walker;
+
+// The children and deferred items of one box, in painting order, appended to the work stack's
+// steps. A box draws the items of its own that it does not add to its sequence before it adds
+// anything, so the painting order is the sequence's. An entry that would be drawn first, with
+// nothing of the box's queued before it, is drawn at once instead: a box of glyphs and rules (a
+// row of a formula) draws its leaves without the stack. A first entry that is a box to visit is
+// held rather than queued, and visited as soon as the rest of the sequence is on the stack: a
+// box of one child (a raised or scaled box) takes no room there at all.
+struct Sequence {
     Walker& walker;
     std::vector<Step>& steps;
-    std::size_t first;
+    std::size_t queued = 0;  // the entries added to the steps
+    std::optional<Visit> held;
+
+    bool at_first() const { return queued == 0 && !held; }
 
     void push_back(const Visit& visit);
-    void push_back(const Step& step) { steps.push_back(step); }
+    template <class Item>
+    void push_back(const Item& item);
+    // The children of a list box, `at` its place, which are the whole of the box's sequence.
+    void push_list(const std::vector<LayoutBox>& children, const Visit& at);
 };
 
 // The fields of a box's content, wherever the box keeps them.
@@ -210,13 +223,13 @@ bool all_finite(double a, double b, double c) {
 }
 
 class Walker {
-    friend struct DrawnSequence;
-    friend struct QueuedSequence;
+    friend struct Sequence;
 
   public:
-    // `stack` is empty, and lent for the walk of the tree's deep parts. With `take_paths` the
-    // tree is one its owner is done with, and its path commands are moved into the list.
-    Walker(std::vector<Step>& stack, bool take_paths) : stack_(stack), take_paths_(take_paths) {}
+    // `stack` is empty, and lent for the walk. With `take_paths` the tree is one its owner is
+    // done with, and its path commands are moved into the list.
+    Walker(WorkStack& stack, bool take_paths)
+        : steps_(stack.steps), frames_(stack.frames), take_paths_(take_paths) {}
 
     DisplayList run(const LayoutBox& root) {
         ink_.horizontal = root.width < NARROW_FORMULA;
@@ -224,7 +237,7 @@ class Walker {
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
             parts_.reserve(list->breaks->size() + 1);
         }
-        descend(Visit{&root, 0.0, root.height, 1.0});
+        walk(Visit{&root, 0.0, root.height, 1.0});
         return finish(root);
     }
 
@@ -239,60 +252,108 @@ class Walker {
         return room;
     }
 
-    // Draws the box and everything below it: by calls near the root, else with the work stack.
-    void descend(const Visit& v) {
-        if (call_depth_ == MAX_CALL_DEPTH) {
-            walk_queued(v);
-            return;
-        }
-        ++call_depth_;
-        DrawnSequence kids{*this};
-        place_any(v, kids);
-        --call_depth_;
-    }
-
-    // Apart from descend, whose calls it spares the room for its locals.
-    [[gnu::noinline]] void walk_queued(const Visit& v) {
-        const std::size_t bottom = stack_.size();
-        stack_.push_back(Step::visit(v));
-        while (stack_.size() > bottom) {
-            const Step step = stack_.back();
-            stack_.pop_back();
-            if (step.kind == Step::Kind::Visit) {
-                visit_queued(Visit{step.box, step.x, step.y, step.a});
+    // Draws the box and everything below it, depth first with the work stack, however deep the
+    // tree: the sequence of a box being drawn goes on top of the stack, and is drawn entry by
+    // entry, a box's own sequence above it, until it is done. A sequence leaves the stack as its
+    // last entry is taken, so that a chain of boxes one inside the other keeps one on it.
+    void walk(const Visit& root) {
+        visit(root);
+        while (!frames_.empty()) {
+            if (auto* list = std::get_if<ListRest>(&frames_.back())) {
+                draw_list(*list);
             } else {
-                draw(step);
+                draw_entry(std::get<Entries>(frames_.back()));
             }
         }
     }
 
-    void draw(const Step& step) {
-        switch (step.kind) {
-            case Step::Kind::Visit:
-                descend(Visit{step.box, step.x, step.y, step.a});
-                break;
-            case Step::Kind::Line:
-                line(step.x, step.y, step.a, step.b, step.color, step.dashed);
-                break;
-            case Step::Kind::Rect:
-                rect(step.color, step.x, step.y, step.a, step.b);
-                break;
-            case Step::Kind::Glyph:
-                glyph(step.font, step.x, step.y, step.a, step.color, step.codepoint);
-                break;
-            case Step::Kind::Part:
-                parts_.push_back({step.x, step.a, step.b, items_.size()});
-                break;
-            case Step::Kind::TagStart:
-                open_labels_.push_back(labels_.size());
-                labels_.push_back({items_.size(), 0, step.x, step.a, step.y});
-                body_right_ = std::max(body_right_, step.b);
-                break;
-            case Step::Kind::TagEnd:
-                close_label();
-                break;
+    // Draws the next entry of the sequence on top of the work stack.
+    void draw_entry(Entries& entries) {
+        // A box to visit, the commonest entry, is told apart without a visit of the step.
+        if (const Visit* box = std::get_if<Visit>(&steps_[entries.next])) {
+            const Visit taken = *box;
+            if (++entries.next == entries.end) drop(entries);
+            draw(taken);
+            return;
+        }
+        std::visit(
+            [this, &entries](const auto& entry) {
+                // A copy of the entry alone: drawing a box adds its sequence to the steps, which
+                // may move them, and the last entry's sequence leaves them first.
+                const auto taken = entry;
+                if (++entries.next == entries.end) drop(entries);
+                draw(taken);
+            },
+            steps_[entries.next]);
+    }
+
+    // Takes the sequence on top, all of whose entries are taken, off the work stack.
+    void drop(const Entries& entries) {
+        steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(entries.begin), steps_.end());
+        frames_.pop_back();
+    }
+
+    // Draws the rest of the list on top of the work stack up to its next box to visit, which is
+    // then visited, its sequence going above the list's rest. The list leaves the stack as its
+    // last child is taken.
+    void draw_list(ListRest& list) {
+        const std::optional<Visit> next = take_glyphs(list);
+        if (!next || list.next == list.end) frames_.pop_back();
+        if (next) visit(*next);
+    }
+
+    // Draws the children of a list from its cursor on while they are glyphs, and passes white
+    // space, which draws nothing but moves the cursor; the first other child is taken, the
+    // cursor past it, to be visited.
+    std::optional<Visit> take_glyphs(ListRest& list) {
+        while (list.next != list.end) {
+            const LayoutBox& child = *list.next++;
+            const double x = list.x;
+            list.x += list.scale * child.width;
+            if (const auto* g = child.as<BoxContent::Glyph>()) {
+                glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
+                continue;
+            }
+            if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) continue;
+            return Visit{&child, x, list.y, list.scale};
+        }
+        return std::nullopt;
+    }
+
+    // What the box draws itself, and its sequence onto the work stack unless it was all drawn;
+    // the box the sequence holds first is visited next in the same way, its own sequence above
+    // the rest.
+    void visit(const Visit& box) {
+        Visit v = box;
+        for (;;) {
+            const std::size_t first = steps_.size();
+            Sequence kids{*this, steps_, 0, std::nullopt};
+            std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
+                       v.box->content.value);
+            if (kids.queued > 0) frames_.emplace_back(Entries{first, first, first + kids.queued});
+            if (!kids.held) return;
+            v = *kids.held;
         }
     }
+
+    // A glyph, the commonest box, is drawn without a visit through the box's kind.
+    void draw(const Visit& v) {
+        if (const auto* g = v.box->as<BoxContent::Glyph>()) {
+            glyph(g->font, v.x, v.y, v.scale, v.box->color, g->codepoint, g->ink);
+            return;
+        }
+        visit(v);
+    }
+    void draw(const GlyphItem& g) { glyph(g.font, g.x, g.y, g.scale, g.color, g.codepoint); }
+    void draw(const LineStep& l) { line(l.x, l.y, l.width, l.thickness, l.color, l.dashed); }
+    void draw(const RectStep& r) { rect(r.color, r.x, r.y, r.width, r.height); }
+    void draw(const PartStart& p) { parts_.push_back({p.x, p.height, p.depth, items_.size()}); }
+    void draw(const TagStart& t) {
+        open_labels_.push_back(labels_.size());
+        labels_.push_back({items_.size(), 0, t.x, t.width, t.baseline});
+        body_right_ = std::max(body_right_, t.body_right);
+    }
+    void draw(const TagEnd&) { close_label(); }
     void close_label() {
         if (open_labels_.empty()) return;
         TagLabel& label = labels_[open_labels_.back()];
@@ -504,43 +565,19 @@ class Walker {
         return near;
     }
 
-    // What the box draws itself, and its sequence, each kind by its own rule.
-    template <class Kids>
-    void place_any(const Visit& v, Kids& kids) {
-        std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
-                   v.box->content.value);
-    }
-
-    // The box's sequence onto the work stack, first entry on top.
-    void visit_queued(const Visit& v) {
-        const std::size_t first = stack_.size();
-        QueuedSequence kids{*this, stack_, first};
-        place_any(v, kids);
-        std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(first), stack_.end());
-    }
-
-    template <class Kids>
-    static void place(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         if (c.breaks) {
             place_parts(c, at, kids);
             return;
         }
-        double cursor = at.x;
-        for (const LayoutBox& child : c.children) {
-            // White space draws nothing: it only moves the cursor.
-            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
-                kids.push_back(Visit{&child, cursor, at.y, at.scale});
-            }
-            cursor += at.scale * child.width;
-        }
+        kids.push_list(c.children, at);
     }
 
     // A list with places to break at: as any list, with the mark of each part before its first
     // child. The child before which the next part begins is kept at hand, so that the other
     // children cost one comparison; the sizes of the lists are read once, where the calls for
     // the children would otherwise have them read again for every child.
-    template <class Kids>
-    static void place_parts(const BoxContent::HBox& c, const Visit& at, Kids& kids) {
+    static void place_parts(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         const std::span<const std::size_t> breaks(*c.breaks);
         const std::span<const LayoutBox> children(c.children);
         double cursor = at.x;
@@ -562,18 +599,17 @@ class Walker {
 
     // The mark of the part of a breakable list that begins at child `first` and ends before
     // child `end` (no child when `end` is not past `first`), with the part's height and depth.
-    static Step part_step(std::span<const LayoutBox> children, std::size_t first, std::size_t end,
-                          double x, double s) {
+    static PartStart part_step(std::span<const LayoutBox> children, std::size_t first,
+                               std::size_t end, double x, double s) {
         double height = 0.0, depth = 0.0;
         for (std::size_t j = first; j < end; ++j) {
             height = std::max(height, children[j].height);
             depth = std::max(depth, children[j].depth);
         }
-        return Step::part(x, s * height, s * depth);
+        return PartStart{x, s * height, s * depth};
     }
 
-    template <class Kids>
-    static void place(const BoxContent::VBox& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::VBox& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         double cursor = at.y - s * at.box->height;
         for (const VBoxChild& entry : c.children) {
@@ -588,33 +624,27 @@ class Walker {
         }
     }
 
-    template <class Kids>
-    void place(const BoxContent::Glyph& c, const Visit& at, Kids&) {
+    void place(const BoxContent::Glyph& c, const Visit& at, Sequence&) {
         glyph(c.font, at.x, at.y, at.scale, at.box->color, c.codepoint, c.ink);
     }
 
-    template <class Kids>
-    void place(const BoxContent::GlyphRun& c, const Visit& at, Kids&) {
+    void place(const BoxContent::GlyphRun& c, const Visit& at, Sequence&) {
         for (const auto& g : c.glyphs) {
             glyph(g.font, at.x + at.scale * g.x, at.y, at.scale, at.box->color, g.codepoint, g.ink);
         }
     }
 
-    template <class Kids>
-    void place(const BoxContent::Rule& c, const Visit& at, Kids&) {
+    void place(const BoxContent::Rule& c, const Visit& at, Sequence&) {
         const double s = at.scale;
         line(at.x, at.y - s * (c.raise + c.thickness / 2), s * at.box->width, s * c.thickness,
              at.box->color);
     }
 
     // White space.
-    template <class Kids>
-    static void place(const BoxContent::Kern&, const Visit&, Kids&) {}
-    template <class Kids>
-    static void place(const BoxContent::Empty&, const Visit&, Kids&) {}
+    static void place(const BoxContent::Kern&, const Visit&, Sequence&) {}
+    static void place(const BoxContent::Empty&, const Visit&, Sequence&) {}
 
-    template <class Kids>
-    static void place(const BoxContent::Fraction& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Fraction& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double fn = c.numerator_scale;
@@ -626,71 +656,62 @@ class Walker {
                              y + s * c.denominator_shift, s * fd});
         if (c.bar_thickness > 0) {
             kids.push_back(
-                Step::line(x, y - AXIS_HEIGHT * s, s * b.width, s * c.bar_thickness, b.color));
+                LineStep{x, y - AXIS_HEIGHT * s, s * b.width, s * c.bar_thickness, b.color});
         }
     }
 
-    template <class Kids>
-    static void place(const BoxContent::LeftRight& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::LeftRight& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.left.get(), at.x, at.y, s});
         kids.push_back(Visit{c.body.get(), at.x + s * c.left->width, at.y, s});
         kids.push_back(Visit{c.right.get(), at.x + s * (c.left->width + c.body->width), at.y, s});
     }
 
-    template <class Kids>
-    void place(const BoxContent::Path& c, const Visit& at, Kids&) {
+    void place(const BoxContent::Path& c, const Visit& at, Sequence&) {
         path(c.commands, at.x, at.y, at.scale, at.box->color, c.fill);
     }
 
-    template <class Kids>
-    void place(const BoxContent::PathWithBox& c, const Visit& at, Kids& kids) {
+    void place(const BoxContent::PathWithBox& c, const Visit& at, Sequence& kids) {
         path(c.commands, at.x, at.y, at.scale, at.box->color, false);
         kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale});
     }
 
-    template <class Kids>
-    static void place(const BoxContent::Raised& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Raised& c, const Visit& at, Sequence& kids) {
         kids.push_back(Visit{c.inner.get(), at.x, at.y - at.scale * c.shift, at.scale});
     }
 
-    template <class Kids>
-    static void place(const BoxContent::Scaled& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Scaled& c, const Visit& at, Sequence& kids) {
         kids.push_back(Visit{c.inner.get(), at.x, at.y, at.scale * c.factor});
     }
 
-    template <class Kids>
-    static void place(const BoxContent::OverRule& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::OverRule& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
-        kids.push_back(Step::line(at.x, at.y - s * (c.inner->height + c.gap), s * at.box->width,
-                                  s * c.thickness, at.box->color));
+        kids.push_back(LineStep{at.x, at.y - s * (c.inner->height + c.gap), s * at.box->width,
+                                s * c.thickness, at.box->color});
     }
 
-    template <class Kids>
-    static void place(const BoxContent::UnderRule& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::UnderRule& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         kids.push_back(Visit{c.inner.get(), at.x, at.y, s});
-        kids.push_back(Step::line(at.x, at.y + s * (c.inner->depth + c.gap), s * at.box->width,
-                                  s * c.thickness, at.box->color));
+        kids.push_back(LineStep{at.x, at.y + s * (c.inner->depth + c.gap), s * at.box->width,
+                                s * c.thickness, at.box->color});
     }
 
     // Children and rules are placed from the box's top edge.
-    template <class Kids>
-    static void place(const BoxContent::Placed& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Placed& c, const Visit& at, Sequence& kids) {
         const double s = at.scale;
         const double top = at.y - s * at.box->height;
         for (const auto& child : c.children) {
             kids.push_back(Visit{&child.box, at.x + s * child.x, top + s * child.y, s});
         }
         for (const auto& rule : c.rules) {
-            kids.push_back(Step::line(at.x + s * rule.x, top + s * rule.y, s * rule.width,
-                                      s * rule.thickness, at.box->color, rule.dashed));
+            kids.push_back(LineStep{at.x + s * rule.x, top + s * rule.y, s * rule.width,
+                                    s * rule.thickness, at.box->color, rule.dashed});
         }
     }
 
-    template <class Kids>
-    static void place(const BoxContent::SupSub& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::SupSub& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox* sup = c.sup();
@@ -718,8 +739,7 @@ class Walker {
         }
     }
 
-    template <class Kids>
-    static void place(const BoxContent::OpLimits& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::OpLimits& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
@@ -740,8 +760,7 @@ class Walker {
         }
     }
 
-    template <class Kids>
-    static void place(const BoxContent::Accent& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Accent& c, const Visit& at, Sequence& kids) {
         const double x = at.x, y = at.y, s = at.scale;
         const LayoutBox& base = *c.base;
         const LayoutBox& accent = *c.accent;
@@ -759,8 +778,7 @@ class Walker {
         kids.push_back(Visit{&accent, ax + s * c.skew, ay, s});
     }
 
-    template <class Kids>
-    static void place(const BoxContent::Radical& c, const Visit& at, Kids& kids) {
+    static void place(const BoxContent::Radical& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double H = b.height;
@@ -786,13 +804,12 @@ class Walker {
         const double g = m ? m->height : H - t;
         const double body_x = x + s * (W - c.body->width);
         kids.push_back(
-            Step::glyph(font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD));
-        kids.push_back(Step::rect(b.color, body_x, y - s * (H - t), s * c.body->width, s * t));
+            GlyphItem{font, x + s * c.sign_offset, y - s * (H - t - g), s, b.color, SURD});
+        kids.push_back(RectStep{b.color, body_x, y - s * (H - t), s * c.body->width, s * t});
         kids.push_back(Visit{c.body.get(), body_x, y, s});
     }
 
-    template <class Kids>
-    void place(const BoxContent::Framed& c, const Visit& at, Kids& kids) {
+    void place(const BoxContent::Framed& c, const Visit& at, Sequence& kids) {
         const LayoutBox& b = *at.box;
         const double x = at.x, y = at.y, s = at.scale;
         const double top = y - s * b.height;
@@ -811,8 +828,7 @@ class Walker {
     }
 
     // A grid draws its rules at once and queues its cells and tags.
-    template <class Kids>
-    void place(const BoxContent::Grid& grid, const Visit& at, Kids& kids) {
+    void place(const BoxContent::Grid& grid, const Visit& at, Sequence& kids) {
         const BoxContent::GridData& g = *grid.data;
         check_grid(g);
         RowEdges edges;
@@ -926,9 +942,8 @@ class Walker {
     }
 
     // Cells are aligned in their columns on their row's baseline; tags sit right of the body.
-    template <class Kids>
     static void place_cells(const BoxContent::GridData& g, const Visit& at,
-                            std::span<const double> tops, Kids& kids) {
+                            std::span<const double> tops, Sequence& kids) {
         const double x = at.x, s = at.scale;
         for (std::size_t r = 0; r < g.rows.size(); ++r) {
             const double baseline = tops[r] + s * g.row_heights[r];
@@ -947,10 +962,9 @@ class Walker {
                 const LayoutBox& tag = *g.tags[r];
                 const double tag_x =
                     x + s * (g.body_width + g.tag_gap) + s * (g.tag_width - tag.width);
-                kids.push_back(
-                    Step::tag_start(tag_x, s * tag.width, baseline, x + s * g.body_width));
+                kids.push_back(TagStart{tag_x, s * tag.width, baseline, x + s * g.body_width});
                 kids.push_back(Visit{&tag, tag_x, baseline, s});
-                kids.push_back(Step::tag_end());
+                kids.push_back(TagEnd{});
             }
         }
     }
@@ -1028,9 +1042,9 @@ class Walker {
             item.value);
     }
 
-    std::vector<Step>& stack_;
+    std::vector<Step>& steps_;
+    std::vector<Frame>& frames_;
     const bool take_paths_;
-    std::size_t call_depth_ = 0;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
     std::vector<FormulaPart> parts_;
@@ -1041,30 +1055,37 @@ class Walker {
 
 // In the loop of every box that places children: left to itself the compiler makes this a call
 // for every child, the call costing about as much as the test.
-[[gnu::always_inline]] inline void DrawnSequence::push_back(const Visit& visit) {
+[[gnu::always_inline]] inline void Sequence::push_back(const Visit& visit) {
     // A glyph, the commonest child, is drawn without a visit through the box's kind.
-    if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
-        walker.place(*g, visit, *this);
-        return;
-    }
-    // A copy made here, on the path that hands the visit on by its address: the visit of a
-    // glyph then stays in registers, where otherwise every child's visit is first written out.
-    const Visit handed_on = visit;
-    walker.descend(handed_on);
-}
-
-void DrawnSequence::push_back(const Step& step) {
-    walker.draw(step);
-}
-
-void QueuedSequence::push_back(const Visit& visit) {
-    if (steps.size() == first) {
+    if (at_first()) {
         if (const auto* g = visit.box->as<BoxContent::Glyph>()) {
             walker.place(*g, visit, *this);
             return;
         }
+        held = visit;
+        return;
     }
-    steps.push_back(Step::visit(visit));
+    steps.emplace_back(visit);
+    ++queued;
+}
+
+template <class Item>
+void Sequence::push_back(const Item& item) {
+    if (at_first()) {
+        walker.draw(item);
+        return;
+    }
+    steps.emplace_back(item);
+    ++queued;
+}
+
+// Its first glyphs are drawn at once and its first other child held, as any sequence's would
+// be: only the children after that go on the work stack, and a list of glyphs takes no room there.
+void Sequence::push_list(const std::vector<LayoutBox>& children, const Visit& at) {
+    const LayoutBox* begin = children.data();
+    ListRest rest{begin, begin + children.size(), at.x, at.y, at.scale};
+    held = walker.take_glyphs(rest);
+    if (held && rest.next != rest.end) walker.frames_.emplace_back(rest);
 }
 
 }  // namespace
@@ -1074,10 +1095,14 @@ namespace {
 // The work stack is kept by each thread from one walk to the next, so that a walk allocates
 // nothing for it. It is emptied before each walk, in case the last one ended in an exception.
 DisplayList walk(const LayoutBox& root, bool take_paths) {
-    thread_local std::vector<Step> stack;
-    stack.clear();
+    thread_local WorkStack stack;
+    stack.steps.clear();
+    stack.frames.clear();
     DisplayList list = Walker(stack, take_paths).run(root);
-    if (stack.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack);
+    if (stack.steps.capacity() * sizeof(Step) > KEPT_STACK) std::vector<Step>().swap(stack.steps);
+    if (stack.frames.capacity() * sizeof(Frame) > KEPT_STACK) {
+        std::vector<Frame>().swap(stack.frames);
+    }
     return list;
 }
 

@@ -14,9 +14,8 @@ using morva_types::display_item::TagLabel;
 // Flattens a laid-out box tree into positioned drawing commands in em: x from the root's left
 // edge, y down from its top. Items holding a non-finite number are left out, and a non-finite
 // extent is reported as 0, so the painter only ever sees finite values. The tree is walked with
-// calls near the root and with an explicit stack below a fixed depth, so the depth of the tree
-// does not matter. A breakable outermost list gives the list its
-// parts, and the labels of tag columns are marked with the items that draw them.
+// an explicit stack, so the depth of the tree does not matter. A breakable outermost list gives
+// the list its parts, and the labels of tag columns are marked with the items that draw them.
 DisplayList to_display_list(const LayoutBox& root);
 
 // The same from a tree its owner is done with: the path commands are moved into the list

@@ -352,9 +352,9 @@ TEST(DisplayList, GridRulesComeBeforeCells) {
     EXPECT_TRUE(list.items[6].is<DisplayItem::Glyph>());
 }
 
-// Near the root the walk draws each child as it comes, further down it queues them: the two
-// must paint in the same order, here each level's glyph before everything inside it, then
-// its own rule, then the glyph after.
+// The walk queues each box's children and draws a leaf that comes first at once: the order
+// holds at every depth, here each level's glyph before everything inside it, then its own
+// rule, then the glyph after.
 TEST(DisplayList, PaintingOrderHoldsAtEveryDepth) {
     constexpr int LEVELS = 400;
     LayoutBox box = make_box(BoxContent::Glyph{'x', FontId::MathItalic}, 0.5, 0.43, 0);

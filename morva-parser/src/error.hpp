@@ -3,6 +3,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "morva-lexer/src/token.hpp"
@@ -34,9 +35,30 @@ struct ParseError {
     friend bool operator==(const ParseError&, const ParseError&) = default;
 };
 
+// What a reading of the front end gives: its value, or the one error that ended it. A result
+// dropped unread would lose that error, so the types themselves are [[nodiscard]]: every
+// function that returns one warns when its caller ignores it. They are std::expected in all but
+// name and take every value, error and std::expected that it takes.
 template <class T>
-using Result = std::expected<T, ParseError>;
-using Status = std::expected<void, ParseError>;
+class [[nodiscard]] Result : public std::expected<T, ParseError> {
+  public:
+    using Expected = std::expected<T, ParseError>;
+    using Expected::Expected;
+    // Provided, as the base's is: `return {}` then builds the value without first zeroing the
+    // whole object, as value-initialisation does for a defaulted constructor.
+    Result() requires std::is_default_constructible_v<T> : Expected() {}
+    Result(Expected other) : Expected(std::move(other)) {}  // NOLINT: implicit, as its base
+};
+
+// The same for a reading that gives no value.
+class [[nodiscard]] Status : public std::expected<void, ParseError> {
+  public:
+    using Expected = std::expected<void, ParseError>;
+    using Expected::Expected;
+    // Provided, for the reason Result's is: nearly every reading ends in `return {}`.
+    Status() : Expected() {}
+    Status(Expected other) : Expected(std::move(other)) {}  // NOLINT: implicit, as its base
+};
 
 inline std::unexpected<ParseError> fail(std::string message) {
     return std::unexpected(ParseError(std::move(message)));

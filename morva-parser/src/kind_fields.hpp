@@ -1,17 +1,20 @@
 #pragma once
 
-// The one description of a node kind's fields: every field in the order of the kind's JSON
-// form, and, among them, its children with the style each is laid out in. The walks over the
-// tree (the stack guard's measure, the layout's \middle search, the JSON writer) follow these
-// descriptions rather than naming kinds, so a kind's children are listed in one place.
+// The one description of a node kind's fields: whether the kind moves as bytes, then every
+// field in the order of the kind's JSON form, and, among them, its children with the style each
+// is laid out in. The walks over the tree (the stack guard's measure, the layout's \middle
+// search, the JSON writer) and the node's move follow these descriptions rather than naming
+// kinds, so what a kind holds is stated in one place.
 //
 // Under each kind struct in parse_node.hpp:
 //
-//     MORVA_DESCRIBE_KIND(Sqrt, MORVA_CHILD(body, Cramped), MORVA_CHILD(index, RootIndex));
+//     MORVA_DESCRIBE_KIND(Sqrt, AsBytes, MORVA_CHILD(body, Cramped), MORVA_CHILD(index,
+//     RootIndex));
 //
 // The JSON key of a field is its member's name. A kind that is not described does not compile
-// (KindFields has no general definition), nor does a description that leaves out a member or
-// names one twice (parse_node.cpp checks each kind of the list).
+// (KindFields has no general definition), nor does a description that leaves out a member,
+// names one twice or says the kind moves otherwise than its members do (parse_node.cpp checks
+// each kind of the list).
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +55,13 @@ struct ChildWeight {
 inline constexpr ChildWeight kAtParentLevel{.at_parent_level = true};
 inline constexpr ChildWeight kDrawnTwice{.drawn = 2};
 
+// How a node moves the struct of a kind it holds in place. AsBytes: a copy of its bytes, the old
+// ones abandoned without their destructor, which every member must allow (numbers, flags, node
+// texts, lists, boxes, dimensions, optionals of these); MemberWise: each member's own move, for
+// a kind with a member that points into itself (a std::string keeps short text in place) or
+// whose move is not known to allow it (a map, a nested struct).
+enum class Moves : std::uint8_t { AsBytes, MemberWise };
+
 // What the JSON form writes for an absent optional field.
 enum class Absent : std::uint8_t { Omitted, Null };
 
@@ -75,7 +85,8 @@ struct Child {
     const char* name;
 };
 
-// The description of a kind: `fields` is a tuple of Field and Child, in JSON order.
+// The description of a kind: `moves` says how its struct moves, `fields` is a tuple of Field
+// and Child, in JSON order.
 template <class Kind>
 struct KindFields;
 
@@ -123,13 +134,15 @@ template <class Kind, class F>
 
 }  // namespace morva_parser::parse_node
 
-// The description of a kind, written in namespace morva_parser::parse_node under its struct.
-// Inside it, `Kind` is the kind described.
+// The description of a kind, written in namespace morva_parser::parse_node under its struct:
+// the kind, how it moves (AsBytes or MemberWise), then its fields. Inside it, `Kind` is the kind
+// described.
 // clang-format off
-#define MORVA_DESCRIBE_KIND(KindName, ...)                      \
+#define MORVA_DESCRIBE_KIND(KindName, Moving, ...)              \
     template <>                                                 \
     struct KindFields<KindName> {                               \
         using Kind = KindName;                                  \
+        static constexpr Moves moves = Moves::Moving;           \
         static constexpr auto fields = std::tuple{__VA_ARGS__}; \
     }
 // A field; MORVA_FIELD(name, Absent::Null) writes an absent optional as null.

@@ -300,7 +300,7 @@ Status MacroExpander::consume_arg_each(morva_lexer::token::TokenSink& sink) {
 std::optional<std::string_view> MacroExpander::braced_input_argument() {
     consume_spaces();
     // With the brace alone on the stack, reading the argument pops it and goes on in the lexer.
-    if (stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
+    if (!fast_lane.open() || stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
     const std::optional<std::size_t> close = lexer.closing_brace();
     if (!close) return std::nullopt;
     return lexer.input().substr(lexer.pos(), *close - lexer.pos());
@@ -415,7 +415,7 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
         // is cut off it at once: its tokens, in stack order already, are the ones read_arg would
         // pop one by one.
         consume_spaces();
-        if (const std::optional<std::size_t> close = braced_argument_on_stack()) {
+        if (const std::optional<std::size_t> close = fast_lane.argument_on_stack(stack)) {
             const auto closing = stack.begin() + static_cast<std::ptrdiff_t>(*close);
             if (i == keep) {
                 kept.assign(std::make_reverse_iterator(stack.end() - 1),
@@ -436,29 +436,9 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
     return StackTokens::from_reading(ReadingTokens(std::move(kept)));
 }
 
-std::optional<std::size_t> MacroExpander::braced_argument_on_stack() const {
-    if (stack.empty() || !stack.back().is("{")) return std::nullopt;
-    std::size_t depth = 0;
-    for (std::size_t i = stack.size(); i-- > 0;) {
-        const std::string_view text = stack[i].text;
-        // Only texts of one byte are braces: the others are passed over by their length, save
-        // "EOF", which reading the argument reports as an error (read_arg).
-        if (text.size() != 1) {
-            if (text_is(text, "EOF")) return std::nullopt;
-            continue;
-        }
-        if (text[0] == '{') {
-            ++depth;
-        } else if (text[0] == '}' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<Token> MacroExpander::mark_argument_in_place() {
     consume_spaces();
-    const std::optional<std::size_t> close = braced_argument_on_stack();
+    const std::optional<std::size_t> close = fast_lane.argument_on_stack(stack);
     if (!close) return std::nullopt;
     const SourceLocation end = stack[*close].loc;
     stack[*close] = Token("EOF", end);
@@ -468,7 +448,7 @@ std::optional<Token> MacroExpander::mark_argument_in_place() {
 
 std::optional<Token> MacroExpander::end_argument_in_input() {
     consume_spaces();
-    if (stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
+    if (!fast_lane.open() || stack.size() != 1 || !stack.back().is("{")) return std::nullopt;
     const std::optional<std::size_t> close = lexer.closing_brace();
     if (!close || !lexer.end_group_at(*close)) return std::nullopt;
     const std::size_t start = stack.back().loc.start;

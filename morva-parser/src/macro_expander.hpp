@@ -16,6 +16,7 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/error.hpp"
 #include "morva-parser/src/expansion_budget.hpp"
+#include "morva-parser/src/fast_lane.hpp"
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
 #include "morva-parser/src/name_meanings.hpp"
 #include "morva-parser/src/parse_node.hpp"
@@ -97,13 +98,11 @@ class MacroExpander {
     // mean by the token's name, where it was looked up to find out, is kept in `known`.
     bool next_plain_token(std::optional<Token>& out, name_meanings::KnownMeaning& known) {
         if (!stack.empty()) {
-            // A pending token that names no macro that expands is what expansion would hand on
-            // unchanged: an argument's tokens, a command's name. One marked by \noexpand is
-            // handed on too, unless it must become \relax.
+            // A pending token that expansion would hand on unchanged: an argument's tokens, a
+            // command's name.
             Token& top = stack.back();
-            if (top.treat_as_relax) return false;
-            if (!top.noexpand && macros.may_define(top.text) &&
-                names_expanding_macro(top.text, known)) {
+            if (!fast_lane.passes(macros, top,
+                                  [&] { return !names_expanding_macro(top.text, known); })) {
                 return false;
             }
             out.emplace(std::move(top));
@@ -113,7 +112,8 @@ class MacroExpander {
         // A control sequence that names a command or symbol rather than a macro is looked up
         // once, here, and handed on without going through the stack.
         Token token = lexer.lex();
-        if (macros.may_define(token.text) && names_expanding_macro(token.text, known)) {
+        if (!fast_lane.passes(macros, token.text,
+                              [&] { return !names_expanding_macro(token.text, known); })) {
             stack.push_back(token);
             return false;
         }
@@ -199,6 +199,8 @@ class MacroExpander {
     Lexer lexer;
     std::vector<Token> stack;  // the back is the top
     MacroNamespace macros;
+    // When the readers may take tokens past expansion and the general readers.
+    fast_lane::FastLane fast_lane;
     ExpansionBudget budget;
     DepthHandle depth_state;
     std::uint64_t expansions = 0;
@@ -216,9 +218,6 @@ class MacroExpander {
     // between stay where they are, instead of being popped and pushed again at every level of
     // nesting. Nothing when the argument is not all there.
     std::optional<Token> mark_argument_in_place();
-    // The place of the closing brace of the braced argument on top of the stack, when the whole
-    // argument is there (no "EOF" before its end); none otherwise.
-    std::optional<std::size_t> braced_argument_on_stack() const;
     // open_argument's work for a braced argument whose "{", the one token pending, was the last
     // one the lexer cut: the lexer is told to end the group at its closing brace. Nothing when
     // the lexer cannot be sure of finding it (Lexer::closing_brace).

@@ -117,6 +117,13 @@ class NodeText {
         return n;
     }
     void assign(std::string_view text) {
+        // One character, a symbol's text nearly always, before the general copy.
+        if (text.size() == 1) {
+            bytes_[0] = text[0];
+            bytes_[1] = '\0';
+            bytes_[kTagByte] = 1;
+            return;
+        }
         if (text.size() <= kInlineBytes) {
             copy_short(text.data(), text.size());
             bytes_[text.size()] = '\0';

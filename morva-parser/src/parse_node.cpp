@@ -1,10 +1,13 @@
 #include "morva-parser/src/parse_node.hpp"
 
 #include <array>
+#include <memory>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace morva_parser::parse_node {
 
@@ -55,12 +58,49 @@ constexpr bool names_each_member_once() {
     return names.size() == member_count<Kind>();
 }
 
-// Every kind of the list is described, and its description names each of its members: the
-// walks over the tree and the JSON form miss no field of any kind.
-#define MORVA_NODE_KIND(Kind, type_name)                                     \
-    static_assert(DescribedKind<Kind>, "no MORVA_DESCRIBE_KIND for " #Kind); \
-    static_assert(names_each_member_once<Kind>(),                            \
-                  "the description of " #Kind " does not name each of its members once");
+// Whether a member stays valid when its bytes are copied to another place and the old ones are
+// abandoned: numbers, flags and enums; a node text (inline bytes or a pointer); a list (three
+// pointers, its allocator stateless); a box (one pointer); a dimension (a number and a node
+// text); an optional of one of these. Anything else is taken to point into itself, as a
+// std::string does while its text is short.
+template <class Member>
+struct MovesAsBytes : std::bool_constant<std::is_trivially_copyable_v<Member>> {};
+template <>
+struct MovesAsBytes<NodeText> : std::true_type {};
+template <>
+struct MovesAsBytes<Measurement> : std::true_type {};
+template <class Item, class Alloc>
+struct MovesAsBytes<std::vector<Item, Alloc>>
+    : std::bool_constant<std::allocator_traits<Alloc>::is_always_equal::value> {};
+template <class Node>
+struct MovesAsBytes<Box<Node>> : std::true_type {};
+template <class Node>
+struct MovesAsBytes<OptBox<Node>> : std::true_type {};
+template <class Member>
+struct MovesAsBytes<std::optional<Member>> : MovesAsBytes<Member> {};
+
+// Whether every member of a kind, as its description names them, moves as bytes.
+template <class Kind>
+constexpr bool members_move_as_bytes() {
+    return std::apply(
+        [](const auto&... field) {
+            return (MovesAsBytes<std::remove_cvref_t<decltype(std::declval<const Kind&>().*
+                                                              field.member)>>::value &&
+                    ...);
+        },
+        KindFields<Kind>::fields);
+}
+
+// Every kind of the list is described, its description names each of its members, and it says
+// the kind moves as bytes exactly when its members allow it: the walks over the tree and the JSON
+// form miss no field of any kind, no node is copied as bytes that must not be, and none that may
+// be is moved member by member.
+#define MORVA_NODE_KIND(Kind, type_name)                                                        \
+    static_assert(DescribedKind<Kind>, "no MORVA_DESCRIBE_KIND for " #Kind);                    \
+    static_assert(names_each_member_once<Kind>(),                                               \
+                  "the description of " #Kind " does not name each of its members once");       \
+    static_assert((KindFields<Kind>::moves == Moves::AsBytes) == members_move_as_bytes<Kind>(), \
+                  "the description of " #Kind " says it moves otherwise than its members do");
 #include "morva-parser/src/node_kinds.def"
 
 }  // namespace

@@ -9,12 +9,14 @@
 //   - its layout family file (morva-layout/src/engine/<family>.cpp), which registers the kind's
 //     layout routine;
 //   - the kind list, node_kinds.def: MORVA_NODE_KIND(Struct, "type string") at its end;
-//   - the kind's struct below, with the kind's description under it (kind_fields.hpp): each
-//     field in the order of the JSON form, each child with the style it is laid out in.
+//   - the kind's struct below, with the kind's description under it (kind_fields.hpp): whether
+//     it moves as bytes, then each field in the order of the JSON form, each child with the
+//     style it is laid out in.
 // The kind enum, the type names, the count and the node variant come from the list; the JSON
 // form, the stack guard's measure of the tree and the layout's \middle search follow the
-// description. A kind left out of the list, or whose description is missing or leaves out a
-// member, does not compile.
+// description, and so does the node's move. A kind left out of the list, or whose description
+// is missing, leaves out a member or says it moves otherwise than its members allow, does not
+// compile.
 //
 // A node owns its children outright (no sharing, no back links). Copying a node copies the
 // whole subtree; moving never allocates. Common fields (mode and source span) live on
@@ -88,41 +90,36 @@ using morva_types::deep_box::OptBox;
 
 struct ParseNode;
 
-}  // namespace morva_parser::parse_node
-
-// Every list of nodes, however it is spelt (NodeList, std::vector<ParseNode>), takes its
-// storage from the node store's free lists rather than from the general allocator: a tree's
-// lists are most of its allocations. Otherwise this is the standard allocator.
-template <>
-struct std::allocator<morva_parser::parse_node::ParseNode> {
-    using value_type = morva_parser::parse_node::ParseNode;
+// The allocator of the node lists: blocks from the node store's free lists rather than from the
+// general allocator, since a tree's lists are most of its allocations, and the next parse takes
+// them back. Named in NodeList, the one list of nodes: a plain std::vector of nodes draws from
+// the general allocator, and is a type of its own that no NodeList converts to.
+struct NodeAlloc {
+    using value_type = ParseNode;
     using size_type = std::size_t;
     using difference_type = std::ptrdiff_t;
     using propagate_on_container_move_assignment = std::true_type;
     using is_always_equal = std::true_type;
-
-    constexpr allocator() noexcept = default;
-    constexpr allocator(const allocator&) noexcept = default;
+    // A list rebinds its allocator to its own element type, which is this one's.
     template <class Other>
-    constexpr allocator(const std::allocator<Other>&) noexcept {}  // NOLINT(implicit)
+    struct rebind {
+        static_assert(std::is_same_v<Other, ParseNode>, "the node store keeps nodes only");
+        using other = NodeAlloc;
+    };
 
     // The node is incomplete here: its size is the store's, which parse_node.cpp checks.
-    value_type* allocate(std::size_t count) {
-        if (count > SIZE_MAX / morva_parser::node_store::kNodeBytes) {
-            throw std::bad_array_new_length();
-        }
-        return static_cast<value_type*>(morva_parser::node_store::allocate_nodes(count));
+    static ParseNode* allocate(std::size_t count) {
+        if (count > SIZE_MAX / node_store::kNodeBytes) throw std::bad_array_new_length();
+        return static_cast<ParseNode*>(node_store::allocate_nodes(count));
     }
-    void deallocate(value_type* nodes, std::size_t count) noexcept {
-        morva_parser::node_store::deallocate_nodes(nodes, count);
+    static void deallocate(ParseNode* nodes, std::size_t count) noexcept {
+        node_store::deallocate_nodes(nodes, count);
     }
 
-    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
+    friend constexpr bool operator==(const NodeAlloc&, const NodeAlloc&) noexcept { return true; }
 };
 
-namespace morva_parser::parse_node {
-
-using NodeList = std::vector<ParseNode>;
+using NodeList = std::vector<ParseNode, NodeAlloc>;
 using NodeBox = Box<ParseNode>;
 using OptNode = OptBox<ParseNode>;
 
@@ -161,44 +158,45 @@ struct Atom {
     NodeText text;
     friend bool operator==(const Atom&, const Atom&) = default;
 };
-MORVA_DESCRIBE_KIND(Atom, MORVA_FIELD(family), MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(Atom, AsBytes, MORVA_FIELD(family), MORVA_FIELD(text));
 
 struct MathOrd {
     NodeText text;
     friend bool operator==(const MathOrd&, const MathOrd&) = default;
 };
-MORVA_DESCRIBE_KIND(MathOrd, MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(MathOrd, AsBytes, MORVA_FIELD(text));
 
 struct TextOrd {
     NodeText text;
     friend bool operator==(const TextOrd&, const TextOrd&) = default;
 };
-MORVA_DESCRIBE_KIND(TextOrd, MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(TextOrd, AsBytes, MORVA_FIELD(text));
 
 struct OpToken {
     NodeText text;
     friend bool operator==(const OpToken&, const OpToken&) = default;
 };
-MORVA_DESCRIBE_KIND(OpToken, MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(OpToken, AsBytes, MORVA_FIELD(text));
 
 struct AccentToken {
     NodeText text;
     friend bool operator==(const AccentToken&, const AccentToken&) = default;
 };
-MORVA_DESCRIBE_KIND(AccentToken, MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(AccentToken, AsBytes, MORVA_FIELD(text));
 
 struct Spacing {
     NodeText text;
     friend bool operator==(const Spacing&, const Spacing&) = default;
 };
-MORVA_DESCRIBE_KIND(Spacing, MORVA_FIELD(text));
+MORVA_DESCRIBE_KIND(Spacing, AsBytes, MORVA_FIELD(text));
 
 struct OrdGroup {
     NodeList body;
     std::optional<bool> semisimple;  // true for \begingroup, absent for braces
     friend bool operator==(const OrdGroup&, const OrdGroup&) = default;
 };
-MORVA_DESCRIBE_KIND(OrdGroup, MORVA_CHILD(body, Same, kAtParentLevel), MORVA_FIELD(semisimple));
+MORVA_DESCRIBE_KIND(OrdGroup, AsBytes, MORVA_CHILD(body, Same, kAtParentLevel),
+                    MORVA_FIELD(semisimple));
 
 struct SupSub {
     OptNode base;
@@ -206,7 +204,7 @@ struct SupSub {
     OptNode sub;
     friend bool operator==(const SupSub&, const SupSub&) = default;
 };
-MORVA_DESCRIBE_KIND(SupSub, MORVA_CHILD(base, Same, kAtParentLevel), MORVA_CHILD(sup, Sup),
+MORVA_DESCRIBE_KIND(SupSub, AsBytes, MORVA_CHILD(base, Same, kAtParentLevel), MORVA_CHILD(sup, Sup),
                     MORVA_CHILD(sub, Sub));
 
 struct GenFrac {
@@ -219,7 +217,7 @@ struct GenFrac {
     std::optional<Measurement> barSize;
     friend bool operator==(const GenFrac&, const GenFrac&) = default;
 };
-MORVA_DESCRIBE_KIND(GenFrac, MORVA_FIELD(continued), MORVA_CHILD(numer, FracNum),
+MORVA_DESCRIBE_KIND(GenFrac, MemberWise, MORVA_FIELD(continued), MORVA_CHILD(numer, FracNum),
                     MORVA_CHILD(denom, FracDen), MORVA_FIELD(hasBarLine),
                     MORVA_FIELD(leftDelim, Absent::Null), MORVA_FIELD(rightDelim, Absent::Null),
                     MORVA_FIELD(barSize, Absent::Null));
@@ -229,7 +227,7 @@ struct Sqrt {
     OptNode index;
     friend bool operator==(const Sqrt&, const Sqrt&) = default;
 };
-MORVA_DESCRIBE_KIND(Sqrt, MORVA_CHILD(body, Cramped), MORVA_CHILD(index, RootIndex));
+MORVA_DESCRIBE_KIND(Sqrt, AsBytes, MORVA_CHILD(body, Cramped), MORVA_CHILD(index, RootIndex));
 
 struct Accent {
     std::string label;
@@ -238,8 +236,8 @@ struct Accent {
     NodeBox base;
     friend bool operator==(const Accent&, const Accent&) = default;
 };
-MORVA_DESCRIBE_KIND(Accent, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
-                    MORVA_CHILD(base, Cramped));
+MORVA_DESCRIBE_KIND(Accent, MemberWise, MORVA_FIELD(label), MORVA_FIELD(isStretchy),
+                    MORVA_FIELD(isShifty), MORVA_CHILD(base, Cramped));
 
 struct AccentUnder {
     std::string label;
@@ -248,8 +246,8 @@ struct AccentUnder {
     NodeBox base;
     friend bool operator==(const AccentUnder&, const AccentUnder&) = default;
 };
-MORVA_DESCRIBE_KIND(AccentUnder, MORVA_FIELD(label), MORVA_FIELD(isStretchy), MORVA_FIELD(isShifty),
-                    MORVA_CHILD(base, Same));
+MORVA_DESCRIBE_KIND(AccentUnder, MemberWise, MORVA_FIELD(label), MORVA_FIELD(isStretchy),
+                    MORVA_FIELD(isShifty), MORVA_CHILD(base, Same));
 
 struct Op {
     bool limits = false;
@@ -261,7 +259,7 @@ struct Op {
     std::optional<NodeList> body;
     friend bool operator==(const Op&, const Op&) = default;
 };
-MORVA_DESCRIBE_KIND(Op, MORVA_FIELD(limits), MORVA_FIELD(alwaysHandleSupSub),
+MORVA_DESCRIBE_KIND(Op, MemberWise, MORVA_FIELD(limits), MORVA_FIELD(alwaysHandleSupSub),
                     MORVA_FIELD(suppressBaseShift), MORVA_FIELD(parentIsSupSub),
                     MORVA_FIELD(symbol), MORVA_FIELD(name), MORVA_CHILD(body, Same));
 
@@ -272,7 +270,7 @@ struct OperatorName {
     bool parentIsSupSub = false;
     friend bool operator==(const OperatorName&, const OperatorName&) = default;
 };
-MORVA_DESCRIBE_KIND(OperatorName, MORVA_CHILD(body, Same), MORVA_FIELD(alwaysHandleSupSub),
+MORVA_DESCRIBE_KIND(OperatorName, AsBytes, MORVA_CHILD(body, Same), MORVA_FIELD(alwaysHandleSupSub),
                     MORVA_FIELD(limits), MORVA_FIELD(parentIsSupSub));
 
 struct Font {
@@ -280,48 +278,48 @@ struct Font {
     NodeBox body;
     friend bool operator==(const Font&, const Font&) = default;
 };
-MORVA_DESCRIBE_KIND(Font, MORVA_FIELD(font), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Font, AsBytes, MORVA_FIELD(font), MORVA_CHILD(body, Same));
 
 struct Text {
     NodeList body;
     std::optional<std::string> font;
     friend bool operator==(const Text&, const Text&) = default;
 };
-MORVA_DESCRIBE_KIND(Text, MORVA_CHILD(body, TextAtLeast), MORVA_FIELD(font));
+MORVA_DESCRIBE_KIND(Text, MemberWise, MORVA_CHILD(body, TextAtLeast), MORVA_FIELD(font));
 
 struct Color {
     std::string color;
     NodeList body;
     friend bool operator==(const Color&, const Color&) = default;
 };
-MORVA_DESCRIBE_KIND(Color, MORVA_FIELD(color), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Color, MemberWise, MORVA_FIELD(color), MORVA_CHILD(body, Same));
 
 struct ColorToken {
     std::string color;
     friend bool operator==(const ColorToken&, const ColorToken&) = default;
 };
-MORVA_DESCRIBE_KIND(ColorToken, MORVA_FIELD(color));
+MORVA_DESCRIBE_KIND(ColorToken, MemberWise, MORVA_FIELD(color));
 
 struct Size {
     Measurement value;
     bool isBlank = false;
     friend bool operator==(const Size&, const Size&) = default;
 };
-MORVA_DESCRIBE_KIND(Size, MORVA_FIELD(value), MORVA_FIELD(isBlank));
+MORVA_DESCRIBE_KIND(Size, AsBytes, MORVA_FIELD(value), MORVA_FIELD(isBlank));
 
 struct Styling {
     StyleStr style = StyleStr::Text;
     NodeList body;
     friend bool operator==(const Styling&, const Styling&) = default;
 };
-MORVA_DESCRIBE_KIND(Styling, MORVA_FIELD(style), MORVA_CHILD(body, Stated));
+MORVA_DESCRIBE_KIND(Styling, AsBytes, MORVA_FIELD(style), MORVA_CHILD(body, Stated));
 
 struct Sizing {
     std::uint8_t size = 0;  // 1 to 11
     NodeList body;
     friend bool operator==(const Sizing&, const Sizing&) = default;
 };
-MORVA_DESCRIBE_KIND(Sizing, MORVA_FIELD(size), MORVA_CHILD(body, TextAtLeast));
+MORVA_DESCRIBE_KIND(Sizing, AsBytes, MORVA_FIELD(size), MORVA_CHILD(body, TextAtLeast));
 
 struct DelimSizing {
     std::uint8_t size = 0;  // 1 to 4
@@ -329,7 +327,8 @@ struct DelimSizing {
     std::string delim;
     friend bool operator==(const DelimSizing&, const DelimSizing&) = default;
 };
-MORVA_DESCRIBE_KIND(DelimSizing, MORVA_FIELD(size), MORVA_FIELD(mclass), MORVA_FIELD(delim));
+MORVA_DESCRIBE_KIND(DelimSizing, MemberWise, MORVA_FIELD(size), MORVA_FIELD(mclass),
+                    MORVA_FIELD(delim));
 
 struct LeftRight {
     NodeList body;
@@ -338,33 +337,33 @@ struct LeftRight {
     std::optional<std::string> rightColor;
     friend bool operator==(const LeftRight&, const LeftRight&) = default;
 };
-MORVA_DESCRIBE_KIND(LeftRight, MORVA_CHILD(body, Same), MORVA_FIELD(left), MORVA_FIELD(right),
-                    MORVA_FIELD(rightColor));
+MORVA_DESCRIBE_KIND(LeftRight, MemberWise, MORVA_CHILD(body, Same), MORVA_FIELD(left),
+                    MORVA_FIELD(right), MORVA_FIELD(rightColor));
 
 struct LeftRightRight {
     std::string delim;
     std::optional<std::string> color;
     friend bool operator==(const LeftRightRight&, const LeftRightRight&) = default;
 };
-MORVA_DESCRIBE_KIND(LeftRightRight, MORVA_FIELD(delim), MORVA_FIELD(color));
+MORVA_DESCRIBE_KIND(LeftRightRight, MemberWise, MORVA_FIELD(delim), MORVA_FIELD(color));
 
 struct Middle {
     std::string delim;
     friend bool operator==(const Middle&, const Middle&) = default;
 };
-MORVA_DESCRIBE_KIND(Middle, MORVA_FIELD(delim));
+MORVA_DESCRIBE_KIND(Middle, MemberWise, MORVA_FIELD(delim));
 
 struct Overline {
     NodeBox body;
     friend bool operator==(const Overline&, const Overline&) = default;
 };
-MORVA_DESCRIBE_KIND(Overline, MORVA_CHILD(body, Cramped));
+MORVA_DESCRIBE_KIND(Overline, AsBytes, MORVA_CHILD(body, Cramped));
 
 struct Underline {
     NodeBox body;
     friend bool operator==(const Underline&, const Underline&) = default;
 };
-MORVA_DESCRIBE_KIND(Underline, MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Underline, AsBytes, MORVA_CHILD(body, Same));
 
 struct Rule {
     std::optional<Measurement> shift;
@@ -372,25 +371,25 @@ struct Rule {
     Measurement height;
     friend bool operator==(const Rule&, const Rule&) = default;
 };
-MORVA_DESCRIBE_KIND(Rule, MORVA_FIELD(shift), MORVA_FIELD(width), MORVA_FIELD(height));
+MORVA_DESCRIBE_KIND(Rule, AsBytes, MORVA_FIELD(shift), MORVA_FIELD(width), MORVA_FIELD(height));
 
 struct Kern {
     Measurement dimension;
     friend bool operator==(const Kern&, const Kern&) = default;
 };
-MORVA_DESCRIBE_KIND(Kern, MORVA_FIELD(dimension));
+MORVA_DESCRIBE_KIND(Kern, AsBytes, MORVA_FIELD(dimension));
 
 struct Phantom {
     NodeList body;
     friend bool operator==(const Phantom&, const Phantom&) = default;
 };
-MORVA_DESCRIBE_KIND(Phantom, MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Phantom, AsBytes, MORVA_CHILD(body, Same));
 
 struct VPhantom {
     NodeBox body;
     friend bool operator==(const VPhantom&, const VPhantom&) = default;
 };
-MORVA_DESCRIBE_KIND(VPhantom, MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(VPhantom, AsBytes, MORVA_CHILD(body, Same));
 
 struct Smash {
     NodeBox body;
@@ -398,7 +397,7 @@ struct Smash {
     bool smashDepth = false;
     friend bool operator==(const Smash&, const Smash&) = default;
 };
-MORVA_DESCRIBE_KIND(Smash, MORVA_CHILD(body, Same), MORVA_FIELD(smashHeight),
+MORVA_DESCRIBE_KIND(Smash, AsBytes, MORVA_CHILD(body, Same), MORVA_FIELD(smashHeight),
                     MORVA_FIELD(smashDepth));
 
 struct MClass {
@@ -407,7 +406,7 @@ struct MClass {
     bool isCharacterBox = false;
     friend bool operator==(const MClass&, const MClass&) = default;
 };
-MORVA_DESCRIBE_KIND(MClass, MORVA_FIELD(mclass), MORVA_CHILD(body, Same),
+MORVA_DESCRIBE_KIND(MClass, MemberWise, MORVA_FIELD(mclass), MORVA_CHILD(body, Same),
                     MORVA_FIELD(isCharacterBox));
 
 struct Array {
@@ -424,7 +423,7 @@ struct Array {
     std::optional<bool> isCD;
     friend bool operator==(const Array&, const Array&) = default;
 };
-MORVA_DESCRIBE_KIND(Array, MORVA_CHILD(body, Same), MORVA_FIELD(rowGaps),
+MORVA_DESCRIBE_KIND(Array, MemberWise, MORVA_CHILD(body, Same), MORVA_FIELD(rowGaps),
                     MORVA_FIELD(hLinesBeforeRow), MORVA_FIELD(cols), MORVA_FIELD(colSeparationType),
                     MORVA_FIELD(hskipBeforeAndAfter), MORVA_FIELD(addJot),
                     MORVA_FIELD(arraystretch), MORVA_CHILD(tags, Apart), MORVA_FIELD(leqno),
@@ -435,58 +434,58 @@ struct Environment {
     NodeBox nameGroup;
     friend bool operator==(const Environment&, const Environment&) = default;
 };
-MORVA_DESCRIBE_KIND(Environment, MORVA_FIELD(name), MORVA_CHILD(nameGroup, Unused));
+MORVA_DESCRIBE_KIND(Environment, MemberWise, MORVA_FIELD(name), MORVA_CHILD(nameGroup, Unused));
 
 struct Cr {
     bool newLine = false;
     std::optional<Measurement> size;
     friend bool operator==(const Cr&, const Cr&) = default;
 };
-MORVA_DESCRIBE_KIND(Cr, MORVA_FIELD(newLine), MORVA_FIELD(size));
+MORVA_DESCRIBE_KIND(Cr, AsBytes, MORVA_FIELD(newLine), MORVA_FIELD(size));
 
 struct Infix {
     std::string replaceWith;
     std::optional<Measurement> size;
     friend bool operator==(const Infix&, const Infix&) = default;
 };
-MORVA_DESCRIBE_KIND(Infix, MORVA_FIELD(replaceWith), MORVA_FIELD(size));
+MORVA_DESCRIBE_KIND(Infix, MemberWise, MORVA_FIELD(replaceWith), MORVA_FIELD(size));
 
 struct Internal {
     friend bool operator==(const Internal&, const Internal&) = default;
 };
-MORVA_DESCRIBE_KIND(Internal);
+MORVA_DESCRIBE_KIND(Internal, AsBytes);
 
 struct Verb {
     std::string body;
     bool star = false;
     friend bool operator==(const Verb&, const Verb&) = default;
 };
-MORVA_DESCRIBE_KIND(Verb, MORVA_FIELD(body), MORVA_FIELD(star));
+MORVA_DESCRIBE_KIND(Verb, MemberWise, MORVA_FIELD(body), MORVA_FIELD(star));
 
 struct Href {
     std::string href;
     NodeList body;
     friend bool operator==(const Href&, const Href&) = default;
 };
-MORVA_DESCRIBE_KIND(Href, MORVA_FIELD(href), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Href, MemberWise, MORVA_FIELD(href), MORVA_CHILD(body, Same));
 
 struct Url {
     std::string url;
     friend bool operator==(const Url&, const Url&) = default;
 };
-MORVA_DESCRIBE_KIND(Url, MORVA_FIELD(url));
+MORVA_DESCRIBE_KIND(Url, MemberWise, MORVA_FIELD(url));
 
 struct Raw {
     std::string string;
     friend bool operator==(const Raw&, const Raw&) = default;
 };
-MORVA_DESCRIBE_KIND(Raw, MORVA_FIELD(string));
+MORVA_DESCRIBE_KIND(Raw, MemberWise, MORVA_FIELD(string));
 
 struct HBox {
     NodeList body;
     friend bool operator==(const HBox&, const HBox&) = default;
 };
-MORVA_DESCRIBE_KIND(HBox, MORVA_CHILD(body, Apart));
+MORVA_DESCRIBE_KIND(HBox, AsBytes, MORVA_CHILD(body, Apart));
 
 struct HorizBrace {
     std::string label;
@@ -494,7 +493,8 @@ struct HorizBrace {
     NodeBox base;
     friend bool operator==(const HorizBrace&, const HorizBrace&) = default;
 };
-MORVA_DESCRIBE_KIND(HorizBrace, MORVA_FIELD(label), MORVA_FIELD(isOver), MORVA_CHILD(base, Same));
+MORVA_DESCRIBE_KIND(HorizBrace, MemberWise, MORVA_FIELD(label), MORVA_FIELD(isOver),
+                    MORVA_CHILD(base, Same));
 
 struct Enclose {
     std::string label;
@@ -503,7 +503,7 @@ struct Enclose {
     NodeBox body;
     friend bool operator==(const Enclose&, const Enclose&) = default;
 };
-MORVA_DESCRIBE_KIND(Enclose, MORVA_FIELD(label), MORVA_FIELD(backgroundColor),
+MORVA_DESCRIBE_KIND(Enclose, MemberWise, MORVA_FIELD(label), MORVA_FIELD(backgroundColor),
                     MORVA_FIELD(borderColor), MORVA_CHILD(body, Same));
 
 struct Lap {
@@ -511,7 +511,7 @@ struct Lap {
     NodeBox body;
     friend bool operator==(const Lap&, const Lap&) = default;
 };
-MORVA_DESCRIBE_KIND(Lap, MORVA_FIELD(alignment), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Lap, MemberWise, MORVA_FIELD(alignment), MORVA_CHILD(body, Same));
 
 struct MathChoice {
     NodeList display;
@@ -520,8 +520,8 @@ struct MathChoice {
     NodeList scriptscript;
     friend bool operator==(const MathChoice&, const MathChoice&) = default;
 };
-MORVA_DESCRIBE_KIND(MathChoice, MORVA_CHILD(display, DisplayBranch), MORVA_CHILD(text, TextBranch),
-                    MORVA_CHILD(script, ScriptBranch),
+MORVA_DESCRIBE_KIND(MathChoice, AsBytes, MORVA_CHILD(display, DisplayBranch),
+                    MORVA_CHILD(text, TextBranch), MORVA_CHILD(script, ScriptBranch),
                     MORVA_CHILD(scriptscript, ScriptScriptBranch));
 
 struct RaiseBox {
@@ -529,13 +529,13 @@ struct RaiseBox {
     NodeBox body;
     friend bool operator==(const RaiseBox&, const RaiseBox&) = default;
 };
-MORVA_DESCRIBE_KIND(RaiseBox, MORVA_FIELD(dy), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(RaiseBox, AsBytes, MORVA_FIELD(dy), MORVA_CHILD(body, Same));
 
 struct VCenter {
     NodeBox body;
     friend bool operator==(const VCenter&, const VCenter&) = default;
 };
-MORVA_DESCRIBE_KIND(VCenter, MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(VCenter, AsBytes, MORVA_CHILD(body, Same));
 
 struct XArrow {
     std::string label;
@@ -543,26 +543,27 @@ struct XArrow {
     OptNode below;
     friend bool operator==(const XArrow&, const XArrow&) = default;
 };
-MORVA_DESCRIBE_KIND(XArrow, MORVA_FIELD(label), MORVA_CHILD(body, Sup), MORVA_CHILD(below, Sub));
+MORVA_DESCRIBE_KIND(XArrow, MemberWise, MORVA_FIELD(label), MORVA_CHILD(body, Sup),
+                    MORVA_CHILD(below, Sub));
 
 struct Pmb {
     std::string mclass;
     NodeList body;
     friend bool operator==(const Pmb&, const Pmb&) = default;
 };
-MORVA_DESCRIBE_KIND(Pmb, MORVA_FIELD(mclass), MORVA_CHILD(body, Same, kDrawnTwice));
+MORVA_DESCRIBE_KIND(Pmb, MemberWise, MORVA_FIELD(mclass), MORVA_CHILD(body, Same, kDrawnTwice));
 
 struct Tag {
     NodeList body;
     NodeList tag;
     friend bool operator==(const Tag&, const Tag&) = default;
 };
-MORVA_DESCRIBE_KIND(Tag, MORVA_CHILD(body, Unused), MORVA_CHILD(tag, Apart));
+MORVA_DESCRIBE_KIND(Tag, AsBytes, MORVA_CHILD(body, Unused), MORVA_CHILD(tag, Apart));
 
 struct NoNumber {
     friend bool operator==(const NoNumber&, const NoNumber&) = default;
 };
-MORVA_DESCRIBE_KIND(NoNumber);
+MORVA_DESCRIBE_KIND(NoNumber, AsBytes);
 
 struct Html {
     // Attribute name to value. An ordered map, so that equal nodes always write equal JSON.
@@ -570,14 +571,14 @@ struct Html {
     NodeList body;
     friend bool operator==(const Html&, const Html&) = default;
 };
-MORVA_DESCRIBE_KIND(Html, MORVA_FIELD(attributes), MORVA_CHILD(body, Same));
+MORVA_DESCRIBE_KIND(Html, MemberWise, MORVA_FIELD(attributes), MORVA_CHILD(body, Same));
 
 struct HtmlMathMl {
     NodeList html;
     NodeList mathml;
     friend bool operator==(const HtmlMathMl&, const HtmlMathMl&) = default;
 };
-MORVA_DESCRIBE_KIND(HtmlMathMl, MORVA_CHILD(html, Same), MORVA_CHILD(mathml, Unused));
+MORVA_DESCRIBE_KIND(HtmlMathMl, AsBytes, MORVA_CHILD(html, Same), MORVA_CHILD(mathml, Unused));
 
 struct IncludeGraphics {
     std::string alt;
@@ -587,21 +588,21 @@ struct IncludeGraphics {
     std::string src;
     friend bool operator==(const IncludeGraphics&, const IncludeGraphics&) = default;
 };
-MORVA_DESCRIBE_KIND(IncludeGraphics, MORVA_FIELD(alt), MORVA_FIELD(width), MORVA_FIELD(height),
-                    MORVA_FIELD(totalheight), MORVA_FIELD(src));
+MORVA_DESCRIBE_KIND(IncludeGraphics, MemberWise, MORVA_FIELD(alt), MORVA_FIELD(width),
+                    MORVA_FIELD(height), MORVA_FIELD(totalheight), MORVA_FIELD(src));
 
 struct CdLabel {
     std::string side;  // "left" or "right"
     NodeBox label;
     friend bool operator==(const CdLabel&, const CdLabel&) = default;
 };
-MORVA_DESCRIBE_KIND(CdLabel, MORVA_FIELD(side), MORVA_CHILD(label, Unused));
+MORVA_DESCRIBE_KIND(CdLabel, MemberWise, MORVA_FIELD(side), MORVA_CHILD(label, Unused));
 
 struct CdLabelParent {
     NodeBox fragment;
     friend bool operator==(const CdLabelParent&, const CdLabelParent&) = default;
 };
-MORVA_DESCRIBE_KIND(CdLabelParent, MORVA_CHILD(fragment, Unused));
+MORVA_DESCRIBE_KIND(CdLabelParent, AsBytes, MORVA_CHILD(fragment, Unused));
 
 struct CdArrow {
     std::string direction;
@@ -609,14 +610,14 @@ struct CdArrow {
     OptNode label_below;
     friend bool operator==(const CdArrow&, const CdArrow&) = default;
 };
-MORVA_DESCRIBE_KIND(CdArrow, MORVA_FIELD(direction), MORVA_CHILD(label_above, Sup),
+MORVA_DESCRIBE_KIND(CdArrow, MemberWise, MORVA_FIELD(direction), MORVA_CHILD(label_above, Sup),
                     MORVA_CHILD(label_below, Sup));
 
 struct ProofTree {
     ProofBranch tree;
     friend bool operator==(const ProofTree&, const ProofTree&) = default;
 };
-MORVA_DESCRIBE_KIND(ProofTree, MORVA_CHILD(tree, Apart));
+MORVA_DESCRIBE_KIND(ProofTree, MemberWise, MORVA_CHILD(tree, Apart));
 
 // Kinds up to this size sit inside the node. The larger ones (arrays, fractions, \left...\right,
 // operators, rules ...) sit in a heap box of their own: they are few in any formula, while the
@@ -717,33 +718,12 @@ enum class NodeKind : std::uint8_t {
 #include "morva-parser/src/node_kinds.def"
 };
 
-// Whether a kind held in a node stays valid when its bytes are copied to another place and the
-// old ones are abandoned: a box is one pointer; the symbols' text is inline bytes or a pointer;
-// lists are three pointers; a dimension is a number and its unit's text; the rest are plain
-// values. A kind is listed here only when each of its members is one of those (a std::string
-// kept in place, a map or a nested variant is not).
-template <class Kind>
-constexpr bool moves_as_bytes() {
-    if constexpr (kKindIsBoxed<Kind>) {
-        return true;
-    } else {
-        return std::is_same_v<Kind, Atom> || std::is_same_v<Kind, MathOrd> ||
-               std::is_same_v<Kind, TextOrd> || std::is_same_v<Kind, OpToken> ||
-               std::is_same_v<Kind, AccentToken> || std::is_same_v<Kind, Spacing> ||
-               std::is_same_v<Kind, OrdGroup> || std::is_same_v<Kind, SupSub> ||
-               std::is_same_v<Kind, OperatorName> || std::is_same_v<Kind, Styling> ||
-               std::is_same_v<Kind, Sizing> || std::is_same_v<Kind, Phantom> ||
-               std::is_same_v<Kind, VPhantom> || std::is_same_v<Kind, Smash> ||
-               std::is_same_v<Kind, Overline> || std::is_same_v<Kind, Underline> ||
-               std::is_same_v<Kind, HBox> || std::is_same_v<Kind, VCenter> ||
-               std::is_same_v<Kind, CdLabelParent> || std::is_same_v<Kind, Internal> ||
-               std::is_same_v<Kind, NoNumber> || std::is_same_v<Kind, Font> ||
-               std::is_same_v<Kind, Kern> || std::is_same_v<Kind, Size> ||
-               std::is_same_v<Kind, RaiseBox>;
-    }
-}
+// Whether a node moves the kind at each index as a copy of its bytes: a box is one pointer, and
+// a kind held in place moves so when its description says it does (parse_node.cpp checks that
+// its members allow it).
 inline constexpr bool kKindMovesAsBytes[] = {
-#define MORVA_NODE_KIND(Kind, type_name) moves_as_bytes<Kind>(),
+#define MORVA_NODE_KIND(Kind, type_name) \
+    kKindIsBoxed<Kind> || KindFields<Kind>::moves == Moves::AsBytes,
 #include "morva-parser/src/node_kinds.def"
 };
 

@@ -200,11 +200,11 @@ Status Parser::expect_slow(std::string_view text, bool consume_it) {
 
 Status Parser::consume_spaces_slow() {
     // With nothing held and nothing pending on the expander's stack, the next token comes from
-    // the lexer; white space there is a space token that nothing expands (unless a macro may be
-    // named by it), so it is dropped where it is instead of becoming the lookahead first. Most
-    // tokens follow no white space: the lexer is asked first.
+    // the lexer; white space there is a space token that expansion hands on, so it is dropped
+    // where it is instead of becoming the lookahead first. Most tokens follow no white space:
+    // the lexer is asked first.
     if (!next_token && expander.stack.empty() && expander.lexer.at_white_space() &&
-        !expander.macros.may_define(" ")) {
+        expander.fast_lane.passes(expander.macros, " ")) {
         expander.lexer.skip_white_space();
     }
     // The lookahead is filled here rather than through peek and read_lookahead: most tokens

@@ -192,6 +192,12 @@ class Parser {
         if (next_token && !next_token->is(" ")) return {};
         return consume_spaces_slow();
     }
+    // Whether the next token, past white space, is one plain byte straight from the input,
+    // read as the lookahead (read_plain_byte_past_spaces): false, with the lookahead left to
+    // the general readers, while a token is held or pending on the expander's stack.
+    bool read_plain_input_byte() {
+        return !next_token && expander.stack.empty() && read_plain_byte_past_spaces();
+    }
     // Sets the parser's mode and the expander's copy together.
     void set_mode(Mode new_mode) {
         mode = new_mode;
@@ -320,12 +326,6 @@ class Parser {
     Mode mode = Mode::Math;
     // A display formula; an inline one refuses \tag.
     bool display = true;
-    // Whether one-symbol arguments take read_lone_symbol_argument; off only in the test that
-    // compares it with the general reader.
-    bool read_lone_symbols_directly = true;
-    // Whether the tokens of an unbraced size on the stack are taken straight off it; off only in
-    // the test that compares that with the general reader.
-    bool read_size_tokens_directly = true;
 
   private:
     std::uint64_t listed_nodes_ = 0;
@@ -377,20 +377,21 @@ class Parser {
     Status consume_spaces_slow();
     // What consume_spaces and peek do, with no lookahead held, when the next token is the
     // commonest one: one plain ASCII character straight from the lexer (after any white space
-    // there, which no macro may be named by), with nothing pending on the expander's stack and
-    // no macro that may be named by it, or a plain token pending on the stack. It becomes the
+    // there), with nothing pending on the expander's stack, or a plain token pending on the
+    // stack, that expansion would hand on unchanged (FastLane::passes). It becomes the
     // lookahead, inline where an atom has just been read. False for any other token, which
     // consume_spaces then reads; a character read to find that out waits on the stack.
     [[gnu::always_inline]] bool read_plain_byte_past_spaces() {
         if (!expander.stack.empty()) return take_plain_pending_token();
+        const fast_lane::FastLane& lane = expander.fast_lane;
         morva_lexer::lexer::Lexer& lexer = expander.lexer;
         if (lexer.at_white_space()) {
-            if (expander.macros.may_define(" ")) return false;
+            if (!lane.passes(expander.macros, " ")) return false;
             lexer.skip_white_space();
         }
         morva_lexer::lexer::Span span;
         if (!lexer.next_plain_byte(span)) return false;
-        if (expander.macros.may_define(span.text)) {
+        if (!lane.passes(expander.macros, span.text)) {
             expander.stack.emplace_back(span.text, span.loc());
             return false;
         }
@@ -398,13 +399,11 @@ class Parser {
         return true;
     }
     // The same for a token pending on the expander's stack (an argument's, an expansion's):
-    // one that is no space and that no macro may be named by, or that \noexpand marks without
-    // making it \relax, is what the expander would hand on unchanged; it becomes the lookahead.
+    // one that is no space and that expansion would hand on unchanged becomes the lookahead.
     // False, with the stack unchanged, for any other.
     [[gnu::always_inline]] bool take_plain_pending_token() {
         Token& top = expander.stack.back();
-        if (top.treat_as_relax || top.is(" ")) return false;
-        if (!top.noexpand && expander.macros.may_define(top.text)) return false;
+        if (top.is(" ") || !expander.fast_lane.passes(expander.macros, top)) return false;
         next_token.emplace(std::move(top));
         expander.stack.pop_back();
         return true;

@@ -443,57 +443,56 @@ bool is_ascii_letter_or_digit(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-std::optional<std::string_view> lone_symbol_in_input(const morva_lexer::lexer::Lexer& lexer,
-                                                     SourceLocation loc) {
-    // A letter or digit the lexer cuts as a token of its own, one byte before the closing
-    // brace whose "EOF" the lexer will cut.
+// The letter or digit that a braced argument read from the input holds alone, as the lexer cuts
+// it, one byte before the closing brace whose "EOF" the lexer will cut.
+std::optional<Token> lone_symbol_in_input(const morva_lexer::lexer::Lexer& lexer,
+                                          SourceLocation loc) {
     if (loc.end != lexer.pos() + 2 || lexer.pos() >= lexer.input().size()) return std::nullopt;
-    const std::string_view text = lexer.input().substr(lexer.pos(), 1);
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (!is_ascii_letter_or_digit(c) || !lexer.catcodes().ascii_unset(c)) return std::nullopt;
-    return text;
+    const auto c = static_cast<unsigned char>(lexer.input()[lexer.pos()]);
+    // A plain byte is a token of its own under the catcodes in force (the "}" after it is no
+    // combining mark).
+    if (!is_ascii_letter_or_digit(c) || !lexer.catcodes().plain(c)) return std::nullopt;
+    return Token(lexer.input().substr(lexer.pos(), 1),
+                 SourceLocation{lexer.pos(), lexer.pos() + 1});
 }
 
-std::optional<std::string_view> lone_symbol_on_stack(const std::vector<Token>& stack) {
-    // The argument's one token on top, its "EOF" under it: as the arguments of the TeX that
-    // macros and chemistry generate lie. A token marked by \noexpand goes the general way.
+// The argument's one token on top of the stack, its "EOF" under it: as the arguments of the TeX
+// that macros and chemistry generate lie.
+std::optional<Token> lone_symbol_on_stack(const std::vector<Token>& stack) {
     if (stack.size() < 2 || !stack[stack.size() - 2].is_eof()) return std::nullopt;
     const Token& top = stack.back();
-    if (top.text.size() != 1 || top.noexpand || top.treat_as_relax) return std::nullopt;
-    if (!is_ascii_letter_or_digit(static_cast<unsigned char>(top.text[0]))) return std::nullopt;
-    return top.text;
+    if (top.text.size() != 1 ||
+        !is_ascii_letter_or_digit(static_cast<unsigned char>(top.text[0]))) {
+        return std::nullopt;
+    }
+    return top;
 }
 
 }  // namespace
 
 Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                                NodeList& args) {
-    // Only an argument whose one token is a letter or digit that names no macro: what
-    // parse_expression would make of it is one symbol atom, with nothing to expand, no script
-    // and no ligature.
-    if (!read_lone_symbols_directly || next_token) return false;
+    // Only an argument whose one token is a letter or digit that expansion hands on as it is:
+    // what parse_expression would make of it is one symbol atom, with no script and no ligature.
+    if (next_token) return false;
     const bool from_input = expander.stack.empty();
-    const std::optional<std::string_view> text = from_input
-                                                     ? lone_symbol_in_input(expander.lexer, loc)
-                                                     : lone_symbol_on_stack(expander.stack);
-    if (!text || expander.macros.may_define(*text)) return false;
-    // parse_expression takes a level: at the limit the general reader tells the error.
-    if (depth->depth() >= depth->limit()) return false;
+    const std::optional<Token> symbol = from_input ? lone_symbol_in_input(expander.lexer, loc)
+                                                   : lone_symbol_on_stack(expander.stack);
+    const fast_lane::FastLane& lane = expander.fast_lane;
+    if (!symbol || !lane.passes(expander.macros, *symbol) || !lane.has_level(*depth)) return false;
     std::optional<ModeScope> mode_scope;
     if (group_mode) mode_scope.emplace(*this, *group_mode);
-    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(*text);
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol->text);
     if (!group) return false;
-    Token symbol;
     if (from_input) {
-        symbol = expander.lexer.lex();
+        expander.lexer.skip_bytes(1);
         expander.lexer.lex();  // the "EOF" at the closing brace
     } else {
-        symbol = expander.stack.back();
         expander.stack.resize(expander.stack.size() - 2);  // the symbol and its "EOF"
     }
     MORVA_TRY_STATUS(count_listed(1));
     NodeList body;
-    place_symbol(body, *group, symbol.text, symbol.loc);
+    place_symbol(body, *group, symbol->text, symbol->loc);
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
     return true;
 }
@@ -506,10 +505,29 @@ Result<std::optional<Token>> Parser::parse_string_group(bool optional) {
         Token(expander.arena.keep(text_util::valid_utf8(std::move(text))), *loc));
 }
 
+namespace {
+
+// The tokens of a string group pending on the expander's stack that expansion hands on as they
+// are, taken straight off it as peek and consume would hand them on one by one: the group of a
+// space in a macro's body ("\\mskip{3mu}") lies there whole. Stops at the group's end and
+// before any other token, for the general loop to read.
+void take_plain_string_tokens(macro_expander::MacroExpander& expander, std::string& text) {
+    std::vector<Token>& stack = expander.stack;
+    while (!stack.empty()) {
+        const Token& top = stack.back();
+        if (top.is_eof() || !expander.fast_lane.passes(expander.macros, top)) return;
+        text += top.text;
+        stack.pop_back();
+    }
+}
+
+}  // namespace
+
 Result<std::optional<SourceLocation>> Parser::read_string_group(bool optional, std::string& text) {
     MORVA_TRY(arg, expander.open_argument(optional));
     if (!arg) return std::optional<SourceLocation>();
     for (;;) {
+        if (!next_token) take_plain_string_tokens(expander, text);
         MORVA_TRY(token, peek());
         const bool end = token->is_eof();
         if (!end) text += token->text;
@@ -560,10 +578,10 @@ double size_number(const argument_patterns::SizeValue& value) {
     return number_text::parse_decimal(digits).value_or(0.0);
 }
 
-// The tokens of a size that lie on the stack and that no macro can name, taken straight off it
-// as peek and consume would hand them on one by one, while the size takes them: a size that
-// chemistry generates ("\\mkern6mu ") lies there whole. Stops before any other token, which the
-// caller's general loop then reads as it would have.
+// The tokens of a size that lie on the stack and that expansion hands on as they are, taken
+// straight off it as peek and consume would hand them on one by one, while the size takes them:
+// a size that chemistry generates ("\\mkern6mu ") lies there whole. Stops before any other
+// token, which the caller's general loop then reads as it would have.
 bool take_plain_size_tokens(macro_expander::MacroExpander& expander,
                             argument_patterns::SizeTokenMatcher& matcher, std::string& text,
                             SourceLocation& last) {
@@ -571,8 +589,8 @@ bool take_plain_size_tokens(macro_expander::MacroExpander& expander,
     bool took = false;
     while (!stack.empty()) {
         const Token& top = stack.back();
-        if (top.noexpand || top.treat_as_relax || top.is_eof() ||
-            expander.macros.may_define(top.text) || !matcher.feed(top.text)) {
+        if (top.is_eof() || !expander.fast_lane.passes(expander.macros, top) ||
+            !matcher.feed(top.text)) {
             break;
         }
         text += top.text;
@@ -601,8 +619,7 @@ Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std:
     argument_patterns::SizeTokenMatcher matcher;
     bool any = false;
     for (;;) {
-        if (read_size_tokens_directly && !next_token &&
-            take_plain_size_tokens(expander, matcher, text, last)) {
+        if (!next_token && take_plain_size_tokens(expander, matcher, text, last)) {
             any = true;
         }
         MORVA_TRY(token, peek());

@@ -26,8 +26,12 @@ std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
 }
 
 inline std::uint64_t text_weight(std::string_view text) {
-    // Most leaves are one character; they weigh 1 without a count.
+    // Most leaves are one character; they weigh 1 without a count. Most others are ASCII (the
+    // names of symbols), one character a byte, counted without decoding.
     if (text.size() <= 1) return 1;
+    unsigned bytes = 0;
+    for (const char c : text) bytes |= static_cast<unsigned char>(c);
+    if (bytes < 0x80) return text.size();
     const std::uint64_t n = morva_types::utf8::char_count(text);
     return n == 0 ? 1 : n;
 }

@@ -5,8 +5,7 @@
 namespace morva_parser::environments {
 namespace {
 
-std::expected<ParseNode, ParseError> first_handler(EnvContext&, std::vector<ParseNode>,
-                                                   std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> first_handler(EnvContext&, NodeList, std::vector<std::optional<ParseNode>>) {
     return ParseNode();
 }
 

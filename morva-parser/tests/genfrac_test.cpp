@@ -123,14 +123,14 @@ TEST(Genfrac, InfixWithinAnArgumentEndsAtTheArgument) {
 // The handlers themselves, with arguments built by hand.
 TEST(GenfracHandlers, StyleNumbersAndInfixNodes) {
     frontend_test::ParserFixture fixture("");
-    auto call = [&](const char* name, auto handler, std::vector<ParseNode> args) {
+    auto call = [&](const char* name, auto handler, NodeList args) {
         morva_parser::functions::FunctionContext context{name, std::nullopt, std::nullopt,
                                                          fixture.parser};
         return handler(context, std::move(args), {});
     };
     auto style_arg = [](const char* text) { return ParseNode(Mode::Text, TextOrd{text}); };
     auto six = [&](const char* style) {
-        std::vector<ParseNode> args;
+        NodeList args;
         args.push_back(ParseNode(Mode::Math, OrdGroup{}));
         args.push_back(ParseNode(Mode::Math, OrdGroup{}));
         args.push_back(ParseNode(Mode::Math, Size{{1, "pt"}, true}));
@@ -162,13 +162,13 @@ TEST(GenfracHandlers, StyleNumbersAndInfixNodes) {
 
     EXPECT_EQ(call("\\atop", &handle_infix, {})->to_json(),
               R"json({"type":"infix","mode":"math","replaceWith":"\\\\atopfrac"})json");
-    std::vector<ParseNode> size;
+    NodeList size;
     size.push_back(ParseNode(Mode::Math, Size{{0.5, "em"}, false}));
     EXPECT_EQ(
         call("\\above", &handle_above_infix, std::move(size))->to_json(),
         R"json({"type":"infix","mode":"math","replaceWith":"\\\\abovefrac","size":{"number":0.5,"unit":"em"}})json");
     // \\abovefrac without a size draws no bar.
-    std::vector<ParseNode> three;
+    NodeList three;
     three.push_back(ParseNode(Mode::Math, MathOrd{"a"}));
     three.push_back(ParseNode(Mode::Math, Infix{"\\\\abovefrac", std::nullopt}));
     three.push_back(ParseNode(Mode::Math, MathOrd{"b"}));

@@ -122,7 +122,7 @@ TEST(ParseNodeShape, BoxedAndInlineKindsReadAlike) {
     Array array;
     array.body = {letters(2), letters(3)};
     array.arraystretch = 1.5;
-    const std::vector<ParseNode> nodes = {
+    const NodeList nodes = {
         ParseNode(Mode::Math, std::move(array)),
         ParseNode(
             Mode::Math,

@@ -17,8 +17,8 @@ ParseNode letter(std::string_view text) {
 // One node of each way a node moves: kinds moved as a copy of their bytes (inline text, text on
 // the heap, lists, boxes, a large kind in its box) and kinds moved member-wise (a std::string
 // kept in the node).
-std::vector<ParseNode> nodes_of_each_move() {
-    std::vector<ParseNode> nodes;
+NodeList nodes_of_each_move() {
+    NodeList nodes;
     nodes.push_back(letter("x"));
     nodes.emplace_back(Mode::Text, TextOrd{std::string(40, 'w')});
     nodes.emplace_back(Mode::Math, Atom{AtomFamily::Rel, "="});
@@ -28,6 +28,7 @@ std::vector<ParseNode> nodes_of_each_move() {
     nodes.emplace_back(Mode::Math, OrdGroup{body, std::nullopt}, SourceLocation{0, 5});
     nodes.emplace_back(Mode::Math, SupSub{OptNode(letter("y")), OptNode(letter("2")), OptNode()});
     nodes.emplace_back(Mode::Math, Font{"mathbf", NodeBox(letter("z"))});
+    nodes.emplace_back(Mode::Math, Sqrt{NodeBox(letter("r")), OptNode(letter("3"))});
     nodes.emplace_back(Mode::Math, Color{"#ff0000", body});
     nodes.emplace_back(Mode::Math, Internal{});
     return nodes;
@@ -36,7 +37,7 @@ std::vector<ParseNode> nodes_of_each_move() {
 // A move, however it is made, leaves the node it makes equal to the one moved from, and the
 // node moved from can be destroyed or given a value again.
 TEST(ParseNodeMove, AMovedNodeIsTheNodeItWasMovedFrom) {
-    const std::vector<ParseNode> originals = nodes_of_each_move();
+    const NodeList originals = nodes_of_each_move();
     for (const ParseNode& original : originals) {
         ParseNode source = original.clone();
         ParseNode moved(std::move(source));
@@ -48,7 +49,7 @@ TEST(ParseNodeMove, AMovedNodeIsTheNodeItWasMovedFrom) {
 
 // A list that grows moves every node it holds to its new storage.
 TEST(ParseNodeMove, AGrowingListKeepsItsNodes) {
-    const std::vector<ParseNode> originals = nodes_of_each_move();
+    const NodeList originals = nodes_of_each_move();
     NodeList list;
     for (int round = 0; round < 8; ++round) {
         for (const ParseNode& original : originals) list.push_back(original.clone());

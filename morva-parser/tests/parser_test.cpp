@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/corpora.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
 
@@ -505,14 +506,13 @@ TEST(ParserMacros, TextsMadeDuringTheParseLastAsLongAsIt) {
     }
 }
 
-// The tree, or the error with its span, that a parse of `formula` gives with a reader's shortcut
-// (the flag `shortcut` of the parser) on or off: the two must never differ.
-std::string outcome_with(const std::string& formula, bool morva_parser::parser::Parser::*shortcut,
-                         bool on) {
+// The tree, or the error with its span, that a parse of `formula` gives with the readers'
+// shortcuts open or closed: the two must never differ.
+std::string outcome_with(const std::string& formula, bool shortcuts) {
     morva_parser::parser::Parser parser(formula, morva_parser::expansion_budget::ExpansionBudget(),
                                         morva_parser::stack_safety::make_depth_state(),
                                         &morva_parser::macro_expander::builtins());
-    parser.*shortcut = on;
+    if (!shortcuts) parser.expander.fast_lane.close();
     const auto parsed = parser.parse();
     if (parsed) return morva_parser::parse_node::to_json(*parsed);
     const auto& loc = parsed.error().loc;
@@ -520,10 +520,9 @@ std::string outcome_with(const std::string& formula, bool morva_parser::parser::
            (loc ? std::to_string(loc->start) + "-" + std::to_string(loc->end) : "");
 }
 
-void expect_shortcut_agrees(const std::string& formula,
-                            bool morva_parser::parser::Parser::*shortcut) {
+void expect_shortcuts_agree(const std::string& formula) {
     SCOPED_TRACE(formula.substr(0, 80));
-    EXPECT_EQ(outcome_with(formula, shortcut, true), outcome_with(formula, shortcut, false));
+    EXPECT_EQ(outcome_with(formula, true), outcome_with(formula, false));
 }
 
 // An argument of one letter or digit, read straight from the input or from the stack, makes the
@@ -570,7 +569,7 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(letters, 'x') + "\\f");
     }
     for (const std::string& formula : cases) {
-        expect_shortcut_agrees(formula, &morva_parser::parser::Parser::read_lone_symbols_directly);
+        expect_shortcuts_agree(formula);
     }
 }
 
@@ -596,7 +595,48 @@ TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
         "\\text{\\def\\f{\\kern1em}\\f}",
     };
     for (const char* formula : formulas) {
-        expect_shortcut_agrees(formula, &morva_parser::parser::Parser::read_size_tokens_directly);
+        expect_shortcuts_agree(formula);
+    }
+}
+
+// The other readers past the general ones: tokens a \let marks, which pass, and those \noexpand
+// makes \relax, which do not; letters a catcode or a definition makes a macro; arguments that
+// lie whole on the stack, which the macros choosing between their arguments cut off it; names
+// of environments read from their bytes; white space dropped where it lies.
+TEST(ParserFastLane, MarkedTokensArgumentsAndNamesReadAsTheGeneralReadersReadThem) {
+    const char* const formulas[] = {
+        "\\let\\x=a \\frac{\\x}{b}\\sqrt[\\x]{y}\\def\\f{\\frac\\x\\x}\\f",
+        "\\let\\u=p \\def\\f{\\kern3\\u t}\\f",
+        "\\def\\g{x}\\def\\f{\\frac{\\noexpand\\g}{\\g}}\\f",
+        "\\catcode`x=13 \\def x{y}\\frac{x}{x}\\sqrt x",
+        "\\def\\f{\\@firstoftwo{a}{b}\\@secondoftwo{ {c}}{d\\frac{e}{f}}}\\f",
+        "\\def\\f{\\@firstoftwo{a}}\\f{b}\\def\\g{\\@secondoftwo{a}}\\g",
+        "\\TextOrMath{a}{b}\\text{\\TextOrMath{c}{d}}",
+        "\\begin{matrix}a\\end{matrix}\\begin {pmatrix*}b\\end{pmatrix*}",
+        "\\let\\m=m \\begin{\\m atrix}a\\end{matrix}\\def\\n{matrix}\\begin{\\n}b\\end{\\n}",
+        "\\catcode`m=13 \\def m{x}\\begin{matrix}a\\end{matrix}",
+        "x  y\\quad z \\frac{ a }{ b } ^ 2 _ { i }",
+        "\\text{a  b \\textbf{ c }}\\mathrm{ d e }",
+        "a\\,b\\;c\\!d\\def\\u{mu}\\def\\s{\\mskip{3\\u}}\\s e"
+        "\\let\\n=3 \\def\\t{\\mskip{\\n mu}}\\t",
+        "\\begin{matrix}a\\\\ \\hline b\\\\c\\end{matrix}\\def\\h{\\hline}"
+        "\\begin{matrix}a\\\\\\h b\\cr c\\end{matrix}",
+        "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\begin{matrix}a\\end{matrix}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+        "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\\begin{matrix}a\\end{matrix}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}"
+        "}",
+    };
+    for (const char* formula : formulas) {
+        expect_shortcuts_agree(formula);
+    }
+}
+
+// Every formula of the benchmark corpora (every command family, notes, long mixed formulas)
+// reads alike with the shortcuts open and closed.
+TEST(ParserFastLane, TheCorporaReadAlikeWithTheShortcutsClosed) {
+    for (const quillora_bench::Corpus& corpus : quillora_bench::kCorpora) {
+        for (const quillora_bench::Formula& f : corpus.formulas) {
+            expect_shortcuts_agree(f.tex);
+        }
     }
 }
 

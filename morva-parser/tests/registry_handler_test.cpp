@@ -15,7 +15,7 @@ TEST(RegistryHandlers, MissingHandlerNamesTheCommand) {
     parser::Parser parser("", expansion_budget::ExpansionBudget(), stack_safety::make_depth_state(),
                           &macro_expander::builtins());
     FunctionContext context{"\\sqrt", std::nullopt, std::nullopt, parser};
-    std::vector<ParseNode> args;
+    NodeList args;
     args.emplace_back();
     auto result = missing_handler(context, std::move(args), {std::nullopt});
     ASSERT_FALSE(result.has_value());

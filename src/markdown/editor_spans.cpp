@@ -69,7 +69,7 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
     const auto flush_base = [&] { push_span(spans, p - t, base, level); };
     NextOccurrence double_stars(text, "**"), backticks(text, "`"), stars(text, "*"),
         underscores(text, "_", underscore_inside_word), link_middles(text, "]("),
-        closing(text, ")"), dollars(text, "$");
+        closing(text, ")"), dollars(text, "$"), double_dollars(text, "$$");
 
     while (p < text.size()) {
         // Markup begins with an ASCII byte, which is never part of a longer character.
@@ -78,8 +78,14 @@ void inline_editor(std::string_view text, EditorStyle base, std::uint8_t level,
         const char c = text[p];
         if (c == '$') {
             // A formula is TeX, not Markdown: it stays in the base style, underscores and
-            // asterisks included. "$$" within a line is no formula; its second "$" is tried next.
-            const std::size_t f = text.substr(p, 2) == "$$" ? none : dollars.from(p + 1);
+            // asterisks included. "$$" pairs with the next "$$" of the line, as the preview
+            // pairs them, and an unclosed one stays text that no single "$" closes.
+            if (text.substr(p, 2) == "$$") {
+                const std::size_t f = double_dollars.from(p + 2);
+                p = f == none || f == p + 2 ? p + 2 : f + 2;
+                continue;
+            }
+            const std::size_t f = dollars.from(p + 1);
             p = f == none ? p + 1 : f + 1;
             continue;
         }

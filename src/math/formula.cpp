@@ -10,13 +10,27 @@
 
 namespace quillora_desk::math {
 
+namespace {
+
+// The formula of a source that does not parse. The engine's spans count bytes of the text it
+// reads, the source without its white space and dollar signs round it: they are moved to count
+// bytes of the source itself.
+Formula failed(std::string_view source, const morva_parser::error::ParseError& error) {
+    Formula formula = Formula::empty();
+    formula.error = error.message;
+    if (error.loc) {
+        const std::string_view read = morva_parser::parser::strip_math_delimiters(source);
+        const auto offset = static_cast<std::size_t>(read.data() - source.data());
+        formula.error_span = SourceSpan{offset + error.loc->start, offset + error.loc->end};
+    }
+    return formula;
+}
+
+}  // namespace
+
 Formula parse(std::string_view source, bool display) {
     auto nodes = morva_parser::parser::parse(source, display);
-    if (!nodes) {
-        Formula failed = Formula::empty();
-        failed.error = nodes.error().message;
-        return failed;
-    }
+    if (!nodes) return failed(source, nodes.error());
     morva_layout::layout_options::LayoutOptions options;
     options.style = display ? morva_types::math_style::MathStyle::Display
                             : morva_types::math_style::MathStyle::Text;

@@ -22,7 +22,7 @@ namespace {
 
 // The number of maths of alignat and alignedat: the argument's symbols read as an unsigned
 // decimal number; 0 (no fixed count) when there is no argument or it is no such number.
-std::uint64_t maths_count(const std::vector<ParseNode>& args) {
+std::uint64_t maths_count(const NodeList& args) {
     if (args.empty()) return 0;
     const auto* group = args.front().as<OrdGroup>();
     if (!group) return 0;
@@ -69,9 +69,8 @@ std::vector<AlignSpec> aligned_columns(std::size_t count, bool fixed_count) {
     return cols;
 }
 
-std::expected<ParseNode, ParseError> handle_aligned(EnvContext& context,
-                                                    std::vector<ParseNode> args,
-                                                    std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_aligned(EnvContext& context, NodeList args,
+                                 std::vector<std::optional<ParseNode>>) {
     const std::string_view name = context.env_name;
     const bool alignat = name.find("at") != std::string_view::npos;
     const std::uint64_t maths = maths_count(args);

@@ -11,8 +11,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_array(EnvContext& context, std::vector<ParseNode> args,
-                                                  std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_array(EnvContext& context, NodeList args,
+                               std::vector<std::optional<ParseNode>>) {
     if (args.empty()) return std::unexpected(ParseError::msg("Invalid column alignment for array"));
     MORVA_TRY(columns, read_columns(args.front(), kArrayColumns));
     ArrayConfig config;

@@ -204,35 +204,11 @@ ParseNode make_array_node(Parser& parser, Rows rows, ArrayConfig config, double 
 
 }  // namespace
 
-namespace {
-
-// Reads the next token as the lookahead when it is one byte of the input that names no macro,
-// past white space that names none either, as the parser's own reading of such a byte does:
-// that token is no rule and no \relax, so the general reading of a lookahead, with its
-// expansion, is not needed to tell. False when the token is anything else, still to be read.
-bool read_plain_byte(Parser& parser) {
-    if (parser.next_token || !parser.expander.stack.empty()) return false;
-    morva_lexer::lexer::Lexer& lexer = parser.expander.lexer;
-    const macro_expander::MacroNamespace& macros = parser.expander.macros;
-    if (lexer.at_white_space()) {
-        if (macros.may_define(" ")) return false;
-        lexer.skip_white_space();
-    }
-    morva_lexer::lexer::Span span;
-    if (!lexer.next_plain_byte(span)) return false;
-    if (macros.may_define(span.text)) {
-        parser.expander.stack.emplace_back(span.text, span.loc());
-        return false;
-    }
-    parser.next_token.emplace(span.text, span.loc());
-    return true;
-}
-
-}  // namespace
-
 error::Result<std::vector<bool>> get_hlines(Parser& parser) {
     std::vector<bool> lines;
-    if (read_plain_byte(parser)) return lines;
+    // A plain byte is no rule and no \relax: the general reading of the lookahead, with its
+    // expansion, is not needed to tell.
+    if (parser.read_plain_input_byte()) return lines;
     MORVA_TRY_STATUS(parser.consume_spaces());
     MORVA_TRY(first, parser.peek());
     if (text_is(first->text, "\\relax")) {

@@ -12,8 +12,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_cases(EnvContext& context, std::vector<ParseNode>,
-                                                  std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_cases(EnvContext& context, NodeList,
+                               std::vector<std::optional<ParseNode>>) {
     const std::string_view name = context.env_name;
     ArrayConfig config;
     config.arraystretch = 1.2;

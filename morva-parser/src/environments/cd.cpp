@@ -234,8 +234,7 @@ pn::Array diagram_array() {
 
 // The whole diagram as one array node marked as a diagram, with plain ordgroup cells and
 // cdArrow arrows; rows of vertical arrows hold an empty cell between neighbouring arrows.
-std::expected<ParseNode, ParseError> handle_cd(EnvContext& context, std::vector<ParseNode>,
-                                               std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_cd(EnvContext& context, NodeList, std::vector<std::optional<ParseNode>>) {
     parser::Parser& parser = context.parser;
     pn::Array array = diagram_array();
     const std::vector<Token> body = collect_body(parser);

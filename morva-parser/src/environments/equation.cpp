@@ -9,8 +9,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_equation(EnvContext& context, std::vector<ParseNode>,
-                                                     std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_equation(EnvContext& context, NodeList,
+                                  std::vector<std::optional<ParseNode>>) {
     ArrayConfig config;
     config.max_num_cols = 1;
     config.single_row = true;

@@ -10,8 +10,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_gathered(EnvContext& context, std::vector<ParseNode>,
-                                                     std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_gathered(EnvContext& context, NodeList,
+                                  std::vector<std::optional<ParseNode>>) {
     ArrayConfig config;
     config.cols = std::vector<AlignSpec>{align_entry("c")};
     config.col_separation_type = "gather";

@@ -62,8 +62,8 @@ std::size_t widest_row(const Array& array) {
     return widest;
 }
 
-std::expected<ParseNode, ParseError> handle_matrix(EnvContext& context, std::vector<ParseNode>,
-                                                   std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_matrix(EnvContext& context, NodeList,
+                                std::vector<std::optional<ParseNode>>) {
     std::string align = "c";
     if (context.env_name.ends_with('*')) {
         MORVA_TRY(starred, read_star_alignment(context.parser.expander));

@@ -267,8 +267,8 @@ class ProofBuilder {
 };
 
 // Reads the body command by command up to its \end and returns the proofTree node.
-std::expected<ParseNode, ParseError> handle_prooftree(EnvContext& context, std::vector<ParseNode>,
-                                                      std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_prooftree(EnvContext& context, NodeList,
+                                   std::vector<std::optional<ParseNode>>) {
     parser::Parser& parser = context.parser;
     ProofBuilder builder(parser);
     for (;;) {

@@ -29,9 +29,8 @@ void define(EnvironmentMap& map, const EnvironmentRow& row) {
     define_environment(map, row.names, EnvSpec{.handler = row.handler, .num_args = row.args});
 }
 
-std::expected<ParseNode, ParseError> missing_handler(
-    EnvContext& context, std::vector<ParseNode> /*args*/,
-    std::vector<std::optional<ParseNode>> /*optional_args*/) {
+Result<ParseNode> missing_handler(EnvContext& context, NodeList /*args*/,
+                                  std::vector<std::optional<ParseNode>> /*optional_args*/) {
     return std::unexpected(ParseError::msg(
         morva_types::text::format("No environment handler for {}", context.env_name)));
 }

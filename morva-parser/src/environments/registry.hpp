@@ -22,7 +22,9 @@ class Parser;
 namespace morva_parser::environments {
 
 using morva_parser::error::ParseError;
+using morva_parser::error::Result;
 using morva_parser::parse_node::Mode;
+using morva_parser::parse_node::NodeList;
 using morva_parser::parse_node::ParseNode;
 
 // What an environment handler receives besides its arguments; built afresh for each call.
@@ -33,9 +35,8 @@ struct EnvContext {
 };
 
 // Takes ownership of both argument vectors; the optional vector is always empty.
-using EnvHandler =
-    std::expected<ParseNode, ParseError> (*)(EnvContext& context, std::vector<ParseNode> args,
-                                             std::vector<std::optional<ParseNode>> optional_args);
+using EnvHandler = Result<ParseNode> (*)(EnvContext& context, NodeList args,
+                                         std::vector<std::optional<ParseNode>> optional_args);
 
 // The registry record of one environment.
 struct EnvSpec {
@@ -46,9 +47,8 @@ struct EnvSpec {
 
 // Stands in for an environment handler that does not exist yet: fails with
 // "No environment handler for {}" naming the environment, before reading its body.
-std::expected<ParseNode, ParseError> missing_handler(
-    EnvContext& context, std::vector<ParseNode> args,
-    std::vector<std::optional<ParseNode>> optional_args);
+Result<ParseNode> missing_handler(EnvContext& context, NodeList args,
+                                  std::vector<std::optional<ParseNode>> optional_args);
 
 // Keys view names with static storage duration.
 using EnvironmentMap = std::unordered_map<std::string_view, EnvSpec>;

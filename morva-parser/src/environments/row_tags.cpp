@@ -58,8 +58,7 @@ bool is_explicit(const ArrayTag& tag) {
 
 }  // namespace
 
-error::Result<ArrayTag> extract_trailing_tag_from_last_cell(std::vector<ParseNode>& row,
-                                                            bool auto_tag) {
+error::Result<ArrayTag> extract_trailing_tag_from_last_cell(NodeList& row, bool auto_tag) {
     const ArrayTag fallback{ArrayTag::Auto{auto_tag}};
     if (row.empty()) return fallback;
     OrdGroup* group = cell_group(row.back());

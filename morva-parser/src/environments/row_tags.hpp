@@ -16,8 +16,8 @@ namespace morva_parser::environments {
 // from it and decides: the tag's content, or no number. Without either the row is numbered
 // exactly when `auto_tag` is set. Either command anywhere else in that cell, or twice, or both
 // together, is an error.
-error::Result<parse_node::ArrayTag> extract_trailing_tag_from_last_cell(
-    std::vector<parse_node::ParseNode>& row, bool auto_tag);
+error::Result<parse_node::ArrayTag> extract_trailing_tag_from_last_cell(parse_node::NodeList& row,
+                                                                        bool auto_tag);
 
 // The tags the array node stores, from the rows' tags in row order. Under automatic numbering
 // every numbered row takes the next value of `equation_number` as the explicit tag "(n)" (the

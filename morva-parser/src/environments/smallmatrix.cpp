@@ -9,8 +9,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_smallmatrix(EnvContext& context, std::vector<ParseNode>,
-                                                        std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_smallmatrix(EnvContext& context, NodeList,
+                                     std::vector<std::optional<ParseNode>>) {
     ArrayConfig config;
     config.arraystretch = 0.5;
     MORVA_TRY(node, parse_array(context.parser, std::move(config), StyleStr::Script));

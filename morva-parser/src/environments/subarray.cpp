@@ -11,9 +11,8 @@ using namespace parse_node;
 
 namespace {
 
-std::expected<ParseNode, ParseError> handle_subarray(EnvContext& context,
-                                                     std::vector<ParseNode> args,
-                                                     std::vector<std::optional<ParseNode>>) {
+Result<ParseNode> handle_subarray(EnvContext& context, NodeList args,
+                                  std::vector<std::optional<ParseNode>>) {
     if (args.empty()) {
         return std::unexpected(ParseError::msg("Invalid column alignment for subarray"));
     }

@@ -18,8 +18,7 @@ ParseError expected_color() {
 
 // The colour as the layout reads it: the colour text, behind "[model]" when a model other
 // than blank is given, as in "[rgb]1,0,0".
-std::expected<std::string, ParseError> color_string(const ParseNode& color,
-                                                    const std::optional<ParseNode>& model) {
+Result<std::string> color_string(const ParseNode& color, const std::optional<ParseNode>& model) {
     const auto* token = color.as<ColorToken>();
     if (!token) return std::unexpected(expected_color());
     std::string_view model_name;

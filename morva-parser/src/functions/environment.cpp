@@ -62,16 +62,17 @@ error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& sp
     return args;
 }
 
-// A character an environment name is made of, which reads the same raw as parsed: a letter
-// or a star that no macro redefines and no \noexpand marks.
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
+}
+
+// A character an environment name is made of, which reads the same raw as parsed: a letter or
+// a star that expansion hands on as it is, and that no macro has for its name at all.
 bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::Token& token) {
     const std::string_view text = token.text;
-    if (text.size() != 1 || token.noexpand) return false;
-    const char c = text.front();
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
-    // Most letters are refused as macro names by their first byte, inline, before a search.
+    if (text.size() != 1 || !is_name_char(text.front())) return false;
     const macro_expander::MacroNamespace& macros = parser.expander.macros;
-    return plain && !(macros.may_define(text) && macros.has(text));
+    return parser.expander.fast_lane.passes(macros, token, [&] { return !macros.has(text); });
 }
 
 // The longest name the raw reading takes: the braces and the name fit its buffer of tokens.
@@ -92,12 +93,10 @@ bool lexes_alone(const morva_lexer::lexer::Lexer& lexer, std::size_t at) {
 bool is_plain_name_byte(const parser::Parser& parser, const morva_lexer::lexer::Lexer& lexer,
                         std::size_t at) {
     const std::string_view input = lexer.input();
-    const char c = input[at];
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*';
-    if (!plain || !lexes_alone(lexer, at)) return false;
+    if (!is_name_char(input[at]) || !lexes_alone(lexer, at)) return false;
     const macro_expander::MacroNamespace& macros = parser.expander.macros;
     const std::string_view text = input.substr(at, 1);
-    return !(macros.may_define(text) && macros.has(text));
+    return parser.expander.fast_lane.passes(macros, text, [&] { return !macros.has(text); });
 }
 
 // read_plain_name's reading when nothing is pending before the lexer: the bytes of the input

@@ -80,9 +80,8 @@ void define(FunctionMap& map, const FunctionRow& row) {
     define_function_full(map, row.names, spec);
 }
 
-std::expected<ParseNode, ParseError> missing_handler(
-    FunctionContext& context, std::vector<ParseNode>&& /*args*/,
-    std::vector<std::optional<ParseNode>>&& /*optional_args*/) {
+Result<ParseNode> missing_handler(FunctionContext& context, NodeList&& /*args*/,
+                                  std::vector<std::optional<ParseNode>>&& /*optional_args*/) {
     return std::unexpected(ParseError::msg(
         morva_types::text::format("No function handler for {}", context.func_name)));
 }

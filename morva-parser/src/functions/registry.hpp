@@ -27,7 +27,9 @@ namespace morva_parser::functions {
 
 using morva_lexer::token::Token;
 using morva_parser::error::ParseError;
+using morva_parser::error::Result;
 using morva_parser::parse_node::NodeKind;
+using morva_parser::parse_node::NodeList;
 using morva_parser::parse_node::ParseNode;
 
 // How the parser reads one argument of a command. The numeric codes are fixed.
@@ -58,14 +60,14 @@ struct FunctionContext {
 // so that the parser reuses their storage from one command to the next rather than handing a
 // pair of vectors over, and freeing them, on every call. The optional vector has one slot per
 // optional argument, empty where the argument was not given.
-using FunctionHandler = std::expected<ParseNode, ParseError> (*)(
-    FunctionContext& context, std::vector<ParseNode>&& args,
-    std::vector<std::optional<ParseNode>>&& optional_args);
+using FunctionHandler =
+    Result<ParseNode> (*)(FunctionContext& context, NodeList&& args,
+                          std::vector<std::optional<ParseNode>>&& optional_args);
 
 // The parts of a handler's signature, for the families' declarations.
-using Args = std::vector<ParseNode>;
+using Args = NodeList;
 using OptArgs = std::vector<std::optional<ParseNode>>;
-using HandlerResult = std::expected<ParseNode, ParseError>;
+using HandlerResult = Result<ParseNode>;
 
 // The registry record of one command.
 struct FunctionSpec {
@@ -101,9 +103,8 @@ void define_function_full(FunctionMap& map, std::initializer_list<std::string_vi
 
 // Stands in for a handler that does not exist yet: fails with
 // "No function handler for {}" naming the command.
-std::expected<ParseNode, ParseError> missing_handler(
-    FunctionContext& context, std::vector<ParseNode>&& args,
-    std::vector<std::optional<ParseNode>>&& optional_args);
+Result<ParseNode> missing_handler(FunctionContext& context, NodeList&& args,
+                                  std::vector<std::optional<ParseNode>>&& optional_args);
 
 // Read access to the process-wide registry. The table is built on first use
 // under the language's once-guard for function-local statics and is immutable

@@ -114,9 +114,11 @@ TEST(EditorSyntax, LeavesFormulasAndUnderscoresInsideWordsAlone) {
         {"$\\sum_{i} x_i$ and $\\int_0^1 f$", "Plain 31"},
         {"$a*b*c$ _b_", "Plain 8, Mark 1, Italic 1, Mark 1"},
         {"# Title $x_1$ and _y_", "Marker 1, Mark 1, Heading1 16, Mark 1, Italic 1, Mark 1"},
-        // "$$" within a line is no formula, an unclosed "$" is plain, and bold that starts
-        // first takes the formula in.
+        // "$$" within a line pairs with the next "$$" alone, an unclosed "$$" or "$" is plain,
+        // and bold that starts first takes the formula in.
         {"$$x_1$ _y_", "Plain 7, Mark 1, Italic 1, Mark 1"},
+        {"$$a$$ **b** $$c$$", "Plain 6, Mark 2, Bold 1, Mark 2, Plain 6"},
+        {"$$x$$ _y_ $z$", "Plain 6, Mark 1, Italic 1, Mark 1, Plain 4"},
         {"$5 and _x_", "Plain 7, Mark 1, Italic 1, Mark 1"},
         {"**$a_b$**", "Mark 2, Bold 5, Mark 2"},
         {"snake_case_name", "Plain 15"},

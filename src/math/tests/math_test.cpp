@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "src/math/formula.hpp"
 #include "src/math/math_fonts.hpp"
@@ -55,6 +56,27 @@ TEST(MathEmbedding, SourcesThatDoNotParseGiveTheEmptyFormula) {
     EXPECT_EQ(parse("\\undefinedcommand", false).error,
               "Undefined control sequence: \\undefinedcommand");
     EXPECT_FALSE(parse("x", false).error);
+}
+
+// The bytes an error names are bytes of the source as given, with the white space and dollar
+// signs the engine does not read; an error that names none has no span.
+TEST(MathEmbedding, AnErrorKeepsTheBytesOfTheSourceItNames) {
+    struct Case {
+        const char* source;
+        std::optional<SourceSpan> span;
+    };
+    const Case cases[] = {
+        {"\\undefinedcommand", SourceSpan{0, 17}},
+        {"  $$ x} $$ ", SourceSpan{6, 7}},
+        {"$a+\\nope$", SourceSpan{3, 8}},
+        {"{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{x}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Formula f = parse(c.source, true);
+        ASSERT_TRUE(f.error) << c.source;
+        EXPECT_EQ(f.error_span, c.span) << c.source << ": " << *f.error;
+    }
+    EXPECT_FALSE(parse("x", true).error_span);
 }
 
 TEST(MathEmbedding, MapsEngineFontsToFamilies) {
