@@ -3,7 +3,8 @@
 # three times, each from a fresh home folder, with the machine's 1-minute load beside it.
 #   bench/app_rows.sh [PROGRAM] [ROW_FILTER]
 # PROGRAM is build/release/src/quillora-desk unless given; ROW_FILTER keeps the rows whose name
-# holds it. The long documents are written first (tools/fixtures/make_long_fixtures.py).
+# holds it. The long documents are written first (tools/fixtures/make_long_fixtures.py). The
+# first-pixels rows start the program under bench/first_pixels of the same build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/src/quillora-desk}
@@ -26,12 +27,23 @@ rows=(
   "50,000 lines typing, preview shown|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing"
   "50,000 lines typing in the middle|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_BENCH_AT=0.5"
   "50,000 lines, activation|QUILLORA_FIXTURE=formula-lines.md QUILLORA_BENCH=typing QUILLORA_TRACE=1"
+  "first pixels, default store|FIRST_PIXELS=1 QUILLORA_TRACE=1"
+  "first pixels, large|FIRST_PIXELS=1 QUILLORA_FIXTURE=large.md QUILLORA_TRACE=1"
+  "first pixels, 50,000 lines|FIRST_PIXELS=1 QUILLORA_FIXTURE=formula-lines.md QUILLORA_TRACE=1"
 )
+first_pixels=$(dirname "$program")/../bench/first_pixels
 
 # One run: the report's latency p99, frame p99 and fps, or the start-up times of the trace.
 run_once() {
   local env=$1 home out
   home=$(mktemp -d)
+  if [[ $env == FIRST_PIXELS=1* ]]; then
+    # The window's first change of pixels, seen from outside, and the trace's times beside it.
+    env HOME="$home" XDG_STATE_HOME="$home/state" ${env#FIRST_PIXELS=1 } \
+      xvfb-run -a -s "-screen 0 1920x1080x24" "$first_pixels" "$program" || true
+    rm -rf "$home"
+    return
+  fi
   out=$(env HOME="$home" XDG_STATE_HOME="$home/state" $env \
     xvfb-run -a -s "-screen 0 1920x1080x24" "$program" 2>&1 >/dev/null || true)
   rm -rf "$home"

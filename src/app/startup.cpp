@@ -21,7 +21,7 @@ static void register_fonts(ui::App& cx) {
     for (const resources::EmbeddedFont& font : resources::embedded_fonts()) {
         buffers.push_back(font.bytes);
     }
-    if (auto added = cx.text_system().add_fonts(buffers); !added) {
+    if (auto added = cx.text_system().add_static_fonts(buffers); !added) {
         write_diagnostic(morva_types::text::format("add_fonts error: {}\n", added.error()));
     }
 }

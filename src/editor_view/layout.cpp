@@ -186,6 +186,17 @@ class Wrapper {
         remember(t, s0, std::move(spans));
     }
 
+    // About how many pieces the whole text `t` takes: a piece per line and one more for every
+    // wrap width of body text. A long text's pieces are written once into room made for them,
+    // not copied along as the list grows.
+    std::size_t expected_pieces(std::string_view t) {
+        const auto lines = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')) + 1;
+        const float advance = ascii_advance(BODY_SIZE);
+        if (!std::isfinite(advance) || !(wrap_width_ > advance)) return lines;
+        return lines +
+               static_cast<std::size_t>(static_cast<float>(t.size()) * advance / wrap_width_);
+    }
+
     // Wraps the provisional pieces of a logical line (text `t` at byte `s0`, index `index`) on
     // shaped text, from the first of them, `pieces`, which stands at height y, through the
     // reach; they go on provisionally beyond it. `before` pieces of the line precede them.
@@ -709,6 +720,7 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
         // Measured again now and then, in case the editor's font has changed.
         ascii_advance.fill(std::nullopt);
         vlines.clear();
+        vlines.reserve(wrapper.expected_pieces(now));
         float y = 0;
         std::size_t index = 0;
         LineContext context = LineContext::Prose;

@@ -293,13 +293,32 @@ App Application::app() const {
     return App(impl_.get());
 }
 
+namespace {
+
+// How long the loop's start waits for the first frames at most.
+constexpr int FIRST_FRAME_WAIT_MS = 500;
+
+// Handles the window system's events until every window opened shows its first frame (or a
+// while has passed): the loop's own start, which Qt begins with the accessibility bridge (it
+// looks for the session bus first, and may try to start one), comes after it.
+void show_first_frames(detail::AppImpl& impl) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(FIRST_FRAME_WAIT_MS);
+    while (!impl.quit_requested && wake.isActive() && !impl.windows_show_last_frames())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
 void Application::run(std::function<void(App&)> on_start) {
     detail::AppImpl* impl = impl_.get();
-    QTimer::singleShot(0, [impl, on_start = std::move(on_start)] {
+    {
         App app(impl);
         UpdateScope scope(app);
         on_start(app);
-    });
+    }
+    show_first_frames(*impl);
     if (!impl->quit_requested) QGuiApplication::exec();
 }
 

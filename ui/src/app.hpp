@@ -387,8 +387,8 @@ class Application {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Runs the loop; `on_start` runs once when the loop has started. Returns
-    // when the application quits.
+    // Runs `on_start` once, then the loop, which starts when the windows that `on_start` opened
+    // show their first frames (or half a second later). Returns when the application quits.
     void run(std::function<void(App&)> on_start);
     [[nodiscard]] App app() const;
 

@@ -65,7 +65,12 @@ void ShapedLine::paint(Point origin, float line_height, Window& window) const {
 
 std::expected<void, std::string> TextSystem::add_fonts(
     std::span<const std::span<const std::uint8_t>> fonts) {
-    return impl_->add_fonts(fonts);
+    return impl_->add_fonts(fonts, detail::QtFonts::Lifetime::Call);
+}
+
+std::expected<void, std::string> TextSystem::add_static_fonts(
+    std::span<const std::span<const std::uint8_t>> fonts) {
+    return impl_->add_fonts(fonts, detail::QtFonts::Lifetime::Process);
 }
 
 std::vector<std::string> TextSystem::all_font_names() const {

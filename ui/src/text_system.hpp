@@ -111,8 +111,12 @@ class TextSystem {
     explicit TextSystem(detail::TextSystemImpl* impl) : impl_(impl) {}
 
     // Registers every font in one call. All fonts that load are kept; the error
-    // names those that did not.
+    // names those that did not. The bytes are copied.
     std::expected<void, std::string> add_fonts(
+        std::span<const std::span<const std::uint8_t>> fonts);
+    // The same for bytes that live as long as the process (compiled into the program), which
+    // are read where they are: no font is copied.
+    std::expected<void, std::string> add_static_fonts(
         std::span<const std::span<const std::uint8_t>> fonts);
     // Every family known: the system's and the registered ones, sorted.
     [[nodiscard]] std::vector<std::string> all_font_names() const;

@@ -1,5 +1,8 @@
 #include "ui/src/window.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -12,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -377,6 +381,7 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
         store_->resize(area.size());
         store_current_ = false;
     }
+    presented_frame_ = state_.frames_drawn();
     // A frame of another ratio than the store's (the window moved to another screen, and this
     // one was drawn before it knew) is shown whole, scaled, until its successor comes.
     if (changed && store_current_ && same_ratio(frame.devicePixelRatio(), devicePixelRatio())) {
@@ -384,7 +389,10 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
         return;
     }
     store_->beginPaint(area);
-    if (QPaintDevice* device = store_->paintDevice()) {
+    if (!store_current_) take_store_pages();
+    if (QImage* shown = store_image_like(frame)) {
+        copy_rect(frame, *shown, frame.rect());
+    } else if (QPaintDevice* device = store_->paintDevice()) {
         // The frame is opaque: drawing it over the old content replaces it, and Qt blends that
         // faster than it copies with the source mode.
         QPainter p(device);
@@ -393,6 +401,28 @@ void QtWindow::present(const QImage& frame, const std::optional<QRegion>& change
     store_->endPaint();
     store_->flush(area);
     store_current_ = true;
+}
+
+bool QtWindow::shows_last_frame() const {
+    return store_current_ && presented_frame_ == state_.frames_drawn() &&
+           store_->size() == size() &&
+           same_ratio(state_.buffer().devicePixelRatio(), devicePixelRatio());
+}
+
+void QtWindow::take_store_pages() {
+#if defined(MADV_POPULATE_WRITE)
+    // The store of a new size is memory the system has not given yet, and copying the frame in
+    // takes each of its pages on a fault of its own: a thousand of them for a 1280 × 800 frame,
+    // which cost more than the copy. Asked for at once they cost a fraction of that; a system
+    // that does not know the request gives them as before.
+    auto* image = dynamic_cast<QImage*>(store_->paintDevice());
+    if (!image || image->isNull()) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image->bits()) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(image->bits()) +
+                     static_cast<std::uintptr_t>(image->sizeInBytes());
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 }
 
 void QtWindow::present_changed(const QImage& frame, const QRegion& changed, const QRect& area) {
@@ -416,7 +446,14 @@ void QtWindow::exposeEvent(QExposeEvent*) {
     // Shown again, or uncovered: the last frame is still right unless a redraw is pending; one
     // drawn at another ratio is shown until the frame at the new one comes.
     state_.on_scale_change();
-    if (isExposed()) present(state_.buffer());
+    if (!isExposed()) return;
+    // A store that holds the last frame is only shown again: copying the frame into it would
+    // first wait for the display server to finish showing the frame before.
+    if (shows_last_frame()) {
+        store_->flush(QRect(QPoint(0, 0), size()));
+        return;
+    }
+    present(state_.buffer());
 }
 
 }  // namespace detail

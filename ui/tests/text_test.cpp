@@ -34,6 +34,25 @@ TEST(Fonts, RegisteredFromBytesInOneCallWithAnErrorForBadOnes) {
     EXPECT_TRUE(h.app().text_system().add_fonts(good).has_value());
 }
 
+TEST(Fonts, BytesThatLiveAsLongAsTheProcessAreRegisteredWhereTheyLie) {
+    ui::testing::Harness h;
+    // Read where they are for the rest of the process, as fonts compiled into a program are.
+    static const std::vector<std::uint8_t> mono =
+        ui_test::read_source_file("assets/fonts/JetBrainsMono-SemiBold.ttf");
+    ASSERT_FALSE(mono.empty());
+    const std::vector<std::uint8_t> junk(4096, 7);
+    std::vector<std::span<const std::uint8_t>> fonts = {mono, junk};
+    auto result = h.app().text_system().add_static_fonts(fonts);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_NE(result.error().find('1'), std::string::npos);
+    EXPECT_TRUE(has_family(h.app(), "JetBrains Mono"));
+    ui::TextRun run{4, ui::Font{"JetBrains Mono", 600}, ui::black(), {}, {}, {}};
+    EXPECT_GT(h.app().text_system().shape_line("Mono", 20, run).width(), 0);
+    // The same font handed again, copied this time, is known already.
+    std::vector<std::span<const std::uint8_t>> again = {mono};
+    EXPECT_TRUE(h.app().text_system().add_fonts(again).has_value());
+}
+
 TEST(Fonts, AliasesResolveToInstalledFamilies) {
     ui::testing::Harness h;
     auto& ts = h.app().text_system();

@@ -349,6 +349,13 @@ void AppImpl::release_retired_text() {
         .detach();
 }
 
+bool AppImpl::windows_show_last_frames() const {
+    return std::ranges::all_of(windows, [](const std::shared_ptr<Window>& w) {
+        const QtWindow* shown = w->state().platform_window();
+        return !shown || !shown->isVisible() || shown->shows_last_frame();
+    });
+}
+
 void AppImpl::close_window(Window* w) {
     std::erase_if(windows, [w](const auto& p) { return p.get() == w; });
 }

@@ -123,6 +123,8 @@ class AppImpl {
     // Callbacks for after the next frame; each draw pass runs those queued before it began.
     void after_next_frame(std::function<void(App&)> f);
     void close_window(Window* w);
+    // Whether every window shown has its last frame on the screen.
+    [[nodiscard]] bool windows_show_last_frames() const;
     // After a frame: frees the text layouts it retired in short slices between other work.
     void release_retired_text();
 

@@ -77,21 +77,37 @@ void QtFonts::refresh_aliases() {
         mono_family_ = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
-std::expected<void, std::string> QtFonts::add(
-    std::span<const std::span<const std::uint8_t>> fonts) {
-    // Qt's font database belongs to the process: a font registered before (by
-    // another App of the same process, as in tests) is not registered twice.
+namespace {
+
+// What tells fonts apart without reading them whole: an OpenType file begins with its table
+// directory, which holds a checksum of every table, so its first bytes and its size name it.
+std::uint64_t identity_of(std::span<const std::uint8_t> font) {
+    constexpr std::size_t HEAD = 4096;
+    const TextDigest d = digest_of(
+        std::string_view(reinterpret_cast<const char*>(font.data()), std::min(font.size(), HEAD)));
+    return d.low ^ (d.high * 31) ^ font.size();
+}
+
+}  // namespace
+
+std::expected<void, std::string> QtFonts::add(std::span<const std::span<const std::uint8_t>> fonts,
+                                              Lifetime lifetime) {
+    // Qt's font database belongs to the process: a font registered before (by another App of
+    // the same process, as in tests) is not registered twice.
     static std::unordered_map<std::uint64_t, int> registered;
     std::string failed;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        std::uint64_t hash = 1469598103934665603ULL ^ fonts[i].size();
-        for (std::uint8_t b : fonts[i]) hash = (hash ^ b) * 1099511628211ULL;
-        auto known = registered.find(hash);
+        const std::uint64_t identity = identity_of(fonts[i]);
+        auto known = registered.find(identity);
         if (known != registered.end() && known->second >= 0) continue;
-        QByteArray bytes(reinterpret_cast<const char*>(fonts[i].data()),
-                         static_cast<qsizetype>(fonts[i].size()));
-        int id = QFontDatabase::addApplicationFontFromData(bytes);
-        registered[hash] = id;
+        const auto* data = reinterpret_cast<const char*>(fonts[i].data());
+        const auto size = static_cast<qsizetype>(fonts[i].size());
+        // Qt keeps the bytes for as long as the process runs: bytes that last as long are read
+        // where they are.
+        const QByteArray bytes = lifetime == Lifetime::Process ? QByteArray::fromRawData(data, size)
+                                                               : QByteArray(data, size);
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        registered[identity] = id;
         if (id < 0) {
             if (!failed.empty()) failed += ", ";
             failed += std::to_string(i);

@@ -33,8 +33,13 @@ class QtFonts {
   public:
     QtFonts();
 
+    // How long the bytes of fonts being registered live: only during the call (they are copied)
+    // or as long as the process (they are read where they are).
+    enum class Lifetime : std::uint8_t { Call, Process };
+
     // Registers the fonts, each with Qt once a process; the fonts made so far are let go.
-    std::expected<void, std::string> add(std::span<const std::span<const std::uint8_t>> fonts);
+    std::expected<void, std::string> add(std::span<const std::span<const std::uint8_t>> fonts,
+                                         Lifetime lifetime);
     [[nodiscard]] static std::vector<std::string> families();
     [[nodiscard]] QString resolve_family(std::string_view family) const;
     [[nodiscard]] const QFont& font(const Font& f, float size);

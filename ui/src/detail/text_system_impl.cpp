@@ -52,8 +52,8 @@ std::string paragraph_key(std::string_view text, float size, const CoveredRuns& 
 }  // namespace
 
 std::expected<void, std::string> TextSystemImpl::add_fonts(
-    std::span<const std::span<const std::uint8_t>> fonts) {
-    std::expected<void, std::string> added = fonts_.add(fonts);
+    std::span<const std::span<const std::uint8_t>> fonts, QtFonts::Lifetime lifetime) {
+    std::expected<void, std::string> added = fonts_.add(fonts, lifetime);
     glyphs_.clear();
     glyph_count_ = 0;
     held_stretches_.clear();

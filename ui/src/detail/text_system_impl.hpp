@@ -38,8 +38,8 @@ enum class Keep : std::uint8_t { ForLater, OnlyNow, WhileHeld };
 
 class TextSystemImpl {
   public:
-    std::expected<void, std::string> add_fonts(
-        std::span<const std::span<const std::uint8_t>> fonts);
+    std::expected<void, std::string> add_fonts(std::span<const std::span<const std::uint8_t>> fonts,
+                                               QtFonts::Lifetime lifetime);
     [[nodiscard]] std::vector<std::string> families() const;
     [[nodiscard]] QString resolve_family(std::string_view family);
     [[nodiscard]] const QFont& font(const Font& f, float size);

@@ -45,6 +45,8 @@ class QtWindow final : public QWindow {
     // Where the store still holds the previous frame, only `changed` (the frame's device pixels)
     // is copied and flushed; without it, everything.
     void present(const QImage& frame, const std::optional<QRegion>& changed = std::nullopt);
+    // Whether the frame drawn last is on the screen.
+    [[nodiscard]] bool shows_last_frame() const;
 
   protected:
     bool event(QEvent* e) override;
@@ -55,6 +57,8 @@ class QtWindow final : public QWindow {
     // between the store's beginPaint and endPaint.
     [[nodiscard]] QImage* store_image_like(const QImage& frame) const;
     void present_changed(const QImage& frame, const QRegion& changed, const QRect& area);
+    // Has the system give the pages of the store's image at once.
+    void take_store_pages();
     // Follows the density of the screen the window is on.
     void watch_screen(QScreen* screen);
 
@@ -62,6 +66,7 @@ class QtWindow final : public QWindow {
     std::unique_ptr<QBackingStore> store_;
     QMetaObject::Connection screen_density_[2];
     bool store_current_ = false;  // the store's image is the last frame presented
+    int presented_frame_ = 0;     // the number of that frame (WindowState::frames_drawn)
 };
 
 struct Frame {
