@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <algorithm>
 
 #include "ui/src/detail/text_layout.hpp"
@@ -590,6 +592,96 @@ TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
         }
     }
     EXPECT_GT(inked, 100);
+}
+
+// A face read from a font file's bytes paints its glyphs by index, with no shaping, and they
+// come out pixel for pixel as the same characters shaped in the same face: at fractional sizes
+// and positions, in colours, and at a size drawn from outlines.
+TEST(Shaping, GlyphsOfAFaceReadFromItsFileLookAsShaped) {
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             static_cast<std::size_t>(bytes.size()));
+    const ui::Font sans{"DejaVu Sans"};
+    struct Placed {
+        char32_t code_point;
+        float size;
+        ui::Point baseline;
+        ui::Hsla color;
+    };
+    const Placed placed[] = {
+        {U'x', 30, {20.25f, 60}, ui::black()},
+        {U'y', 30, {31.7f, 61.5f}, ui::black()},
+        {U'g', 18.15f, {60.1f, 70.3f}, ui::rgb(0xff0000)},
+        {U'Q', 7.3f, {90.6f, 20.45f}, ui::black()},
+        {U'W', 80, {10.5f, 160.2f}, ui::rgb(0x0000ff)},
+        {U'\u00e9', 13.1f, {100.2f, 90}, ui::black()},
+    };
+    const auto render = [&](bool from_file) {
+        ui::testing::Harness h;
+        ui::TextSystem& text = h.app().text_system();
+        const std::optional<ui::GlyphFace> face = text.add_face(data);
+        EXPECT_TRUE(face.has_value());
+        std::vector<ui::PlacedFaceGlyph> glyphs;
+        for (const Placed& p : placed) {
+            const std::optional<ui::FaceGlyph> glyph = text.face_glyph(*face, p.code_point);
+            EXPECT_TRUE(glyph.has_value());
+            glyphs.push_back({*glyph, p.size, p.baseline, p.color});
+        }
+        ui_test::open_tree(h, {140, 180}, [&] {
+            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                              [&](ui::Bounds, ui::Window& window, ui::App&) {
+                                  if (from_file) {
+                                      window.paint_glyphs(glyphs);
+                                      return;
+                                  }
+                                  for (const Placed& p : placed)
+                                      window.paint_glyph(sans, p.code_point, p.size, p.baseline,
+                                                         p.color);
+                              })
+                .size_full()
+                .into_any();
+        });
+        return h.render();
+    };
+    const ui::testing::Frame from_file = render(true), shaped = render(false);
+    int inked = 0;
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            ASSERT_EQ(from_file.pixel(x, y), shaped.pixel(x, y)) << x << "," << y;
+            inked += shaped.rgba(x, y).r < 0.5f || shaped.rgba(x, y).g < 0.5f;
+        }
+    }
+    EXPECT_GT(inked, 400);
+}
+
+// What a face has and lacks: bytes that are no font give no face, a character the file does not
+// draw no glyph, and a face that stands for a font request has every character, the same face
+// for the same request.
+TEST(Shaping, FacesKnowTheirGlyphs) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    const std::uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(text.add_face(garbage).has_value());
+    EXPECT_FALSE(text.add_face(std::span<const std::uint8_t>()).has_value());
+
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto face = text.add_face(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(face.has_value());
+    EXPECT_TRUE(text.face_glyph(*face, U'a').has_value());
+    EXPECT_NE(text.face_glyph(*face, U'a'), text.face_glyph(*face, U'b'));
+    EXPECT_FALSE(text.face_glyph(*face, U'\u4e2d').has_value()) << "no CJK in DejaVu Sans";
+    EXPECT_FALSE(text.face_glyph(ui::GlyphFace{999}, U'a').has_value()) << "no such face";
+
+    const ui::GlyphFace serif = text.add_face(ui::Font{"Source Serif 4", 700});
+    EXPECT_EQ(text.add_face(ui::Font{"Source Serif 4", 700}), serif);
+    EXPECT_NE(text.add_face(ui::Font{"Source Serif 4"}), serif);
+    EXPECT_EQ(text.face_glyph(serif, U'\u4e2d'), (ui::FaceGlyph{serif, U'\u4e2d'}));
 }
 
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {
