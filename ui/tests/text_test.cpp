@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 
 #include "ui/src/detail/text_layout.hpp"
 #include "ui/tests/test_support.hpp"
@@ -552,6 +553,43 @@ TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
     EXPECT_GT(inked, 40);
 }
 
+// A frame of a window of `size` whose only content paints what `paint` paints.
+ui::testing::Frame painted(ui::testing::Harness& h, ui::Size size,
+                           const std::function<void(ui::Window&)>& paint) {
+    ui_test::open_tree(h, size, [&] {
+        return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                          [&](ui::Bounds, ui::Window& window, ui::App&) { paint(window); })
+            .size_full()
+            .into_any();
+    });
+    return h.render();
+}
+
+// The inked pixels of two frames that must be alike pixel for pixel; a failure names the first
+// pixel that differs.
+int ink_of_alike_frames(const ui::testing::Frame& a, const ui::testing::Frame& b) {
+    int inked = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            EXPECT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+            if (a.pixel(x, y) != b.pixel(x, y)) return 0;
+            inked += b.rgba(x, y).r < 0.5f || b.rgba(x, y).g < 0.5f;
+        }
+    }
+    return inked;
+}
+
+// The bytes of a system font the tests shape with.
+QByteArray dejavu_sans_file() {
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::span<const std::uint8_t> bytes_of(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
 // Glyphs painted together, as a formula paints them, give the pixels of the same glyphs painted
 // one by one, in their order: overlapping ones, faces and colours that change between them.
 TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
@@ -566,31 +604,16 @@ TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
     };
     const auto render = [&](bool together) {
         ui::testing::Harness h;
-        ui_test::open_tree(h, {120, 100}, [&] {
-            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                              [&](ui::Bounds, ui::Window& window, ui::App&) {
-                                  if (together) {
-                                      window.paint_glyphs(glyphs);
-                                      return;
-                                  }
-                                  for (const ui::PlacedGlyph& g : glyphs) {
-                                      window.paint_glyph(g.font, g.code_point, g.font_size,
-                                                         g.baseline, g.color);
-                                  }
-                              })
-                .size_full()
-                .into_any();
+        return painted(h, {120, 100}, [&](ui::Window& window) {
+            if (together) {
+                window.paint_glyphs(glyphs);
+                return;
+            }
+            for (const ui::PlacedGlyph& g : glyphs)
+                window.paint_glyph(g.font, g.code_point, g.font_size, g.baseline, g.color);
         });
-        return h.render();
     };
-    const ui::testing::Frame together = render(true), alone = render(false);
-    int inked = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 120; ++x) {
-            ASSERT_EQ(together.pixel(x, y), alone.pixel(x, y)) << x << "," << y;
-            inked += alone.rgba(x, y).r < 0.5f || alone.rgba(x, y).g < 0.5f;
-        }
-    }
+    const int inked = ink_of_alike_frames(render(true), render(false));
     EXPECT_GT(inked, 100);
 }
 
@@ -598,11 +621,8 @@ TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
 // come out pixel for pixel as the same characters shaped in the same face: at fractional sizes
 // and positions, in colours, and at a size drawn from outlines.
 TEST(Shaping, GlyphsOfAFaceReadFromItsFileLookAsShaped) {
-    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                             static_cast<std::size_t>(bytes.size()));
+    const QByteArray file = dejavu_sans_file();
+    ASSERT_FALSE(file.isEmpty());
     const ui::Font sans{"DejaVu Sans"};
     struct Placed {
         char32_t code_point;
@@ -621,7 +641,7 @@ TEST(Shaping, GlyphsOfAFaceReadFromItsFileLookAsShaped) {
     const auto render = [&](bool from_file) {
         ui::testing::Harness h;
         ui::TextSystem& text = h.app().text_system();
-        const std::optional<ui::GlyphFace> face = text.add_face(data);
+        const std::optional<ui::GlyphFace> face = text.add_face(bytes_of(file));
         EXPECT_TRUE(face.has_value());
         std::vector<ui::PlacedFaceGlyph> glyphs;
         for (const Placed& p : placed) {
@@ -629,30 +649,16 @@ TEST(Shaping, GlyphsOfAFaceReadFromItsFileLookAsShaped) {
             EXPECT_TRUE(glyph.has_value());
             glyphs.push_back({*glyph, p.size, p.baseline, p.color});
         }
-        ui_test::open_tree(h, {140, 180}, [&] {
-            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                              [&](ui::Bounds, ui::Window& window, ui::App&) {
-                                  if (from_file) {
-                                      window.paint_glyphs(glyphs);
-                                      return;
-                                  }
-                                  for (const Placed& p : placed)
-                                      window.paint_glyph(sans, p.code_point, p.size, p.baseline,
-                                                         p.color);
-                              })
-                .size_full()
-                .into_any();
+        return painted(h, {140, 180}, [&](ui::Window& window) {
+            if (from_file) {
+                window.paint_glyphs(glyphs);
+                return;
+            }
+            for (const Placed& p : placed)
+                window.paint_glyph(sans, p.code_point, p.size, p.baseline, p.color);
         });
-        return h.render();
     };
-    const ui::testing::Frame from_file = render(true), shaped = render(false);
-    int inked = 0;
-    for (int y = 0; y < 180; ++y) {
-        for (int x = 0; x < 140; ++x) {
-            ASSERT_EQ(from_file.pixel(x, y), shaped.pixel(x, y)) << x << "," << y;
-            inked += shaped.rgba(x, y).r < 0.5f || shaped.rgba(x, y).g < 0.5f;
-        }
-    }
+    const int inked = ink_of_alike_frames(render(true), render(false));
     EXPECT_GT(inked, 400);
 }
 
@@ -666,12 +672,8 @@ TEST(Shaping, FacesKnowTheirGlyphs) {
     EXPECT_FALSE(text.add_face(garbage).has_value());
     EXPECT_FALSE(text.add_face(std::span<const std::uint8_t>()).has_value());
 
-    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const auto face = text.add_face(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                      static_cast<std::size_t>(bytes.size())));
+    const QByteArray file = dejavu_sans_file();
+    const auto face = text.add_face(bytes_of(file));
     ASSERT_TRUE(face.has_value());
     EXPECT_TRUE(text.face_glyph(*face, U'a').has_value());
     EXPECT_NE(text.face_glyph(*face, U'a'), text.face_glyph(*face, U'b'));
