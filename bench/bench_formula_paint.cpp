@@ -81,6 +81,8 @@ void BM_PaintFormulas(benchmark::State& state) {
     for (auto _ : state) harness.draw(true);
     state.counters["formulas"] = static_cast<double>(formulas->size());
 }
-BENCHMARK(BM_PaintFormulas)->Unit(benchmark::kMillisecond);
+// A fixed count of frames, so that a count of instructions (valgrind --tool=callgrind
+// --toggle-collect='quillora_desk::math::paint(*') reads the same frames every run.
+BENCHMARK(BM_PaintFormulas)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
