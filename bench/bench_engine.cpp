@@ -218,7 +218,7 @@ BENCHMARK_CAPTURE(BM_CorpusMean, long, quillora_bench::kLongNotes)->Apply(three_
 
 // The lookups the symbol layout makes for every glyph; the counter must stay at 0.
 void BM_SymbolAndMetricLookups(benchmark::State& state) {
-    using morva_font::font_id::FontId;
+    using morva_types::font_id::FontId;
     const char* const names[] = {"x", "\\alpha", "+", "\\leq", "\\sum", "2", "\\infty"};
     (void)morva_font::symbols::get_symbol("x", morva_types::Mode::Math);  // builds the maps
     std::uint64_t allocations = 0;

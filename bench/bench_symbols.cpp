@@ -41,7 +41,7 @@ void BM_GetSymbolByCodepoint(benchmark::State& state) {
 BENCHMARK(BM_GetSymbolByCodepoint);
 
 void BM_GetCharMetrics(benchmark::State& state) {
-    using morva_font::font_id::FontId;
+    using morva_types::font_id::FontId;
     std::uint32_t cp = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(morva_font::metrics::get_char_metrics(FontId::MainRegular, cp));

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "morva-font/src/font_id.hpp"
+#include "morva-types/src/font_id.hpp"
 
 namespace morva_font::math_alpha {
 
-using font_id::FontId;
+using morva_types::font_id::FontId;
 
 // The font and the plain letter or digit that stand for a code point of the Mathematical
 // Alphanumeric Symbols block: U+1D44E (italic small a) gives (Math-Italic, 'a'). Code points

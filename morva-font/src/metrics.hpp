@@ -5,12 +5,12 @@
 #include <optional>
 #include <span>
 
-#include "morva-font/src/font_id.hpp"
+#include "morva-types/src/font_id.hpp"
 #include "morva-types/src/math_style.hpp"
 
 namespace morva_font::metrics {
 
-using font_id::FontId;
+using morva_types::font_id::FontId;
 
 // Metrics of one glyph in em: depth below and height above the baseline, italic correction,
 // horizontal accent offset and advance width.

@@ -4,8 +4,8 @@
 
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric;
+using morva_types::font_id::FontId;
 
 TEST(MathAlphanumerics, BlocksMapToAFontAndAPlainCharacter) {
     struct Case {

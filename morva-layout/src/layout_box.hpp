@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "morva-font/src/font_id.hpp"
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
 #include "morva-types/src/deep_box.hpp"
+#include "morva-types/src/font_id.hpp"
 #include "morva-types/src/path_command.hpp"
 #include "morva-types/src/shared_path.hpp"
 
@@ -26,8 +26,8 @@ struct CharMetricsEntry;
 
 namespace morva_layout::layout_box {
 
-using morva_font::font_id::FontId;
 using morva_types::color::Color;
+using morva_types::font_id::FontId;
 using morva_types::path_command::PathCommand;
 
 // Owned children copy deeply: a box tree has no sharing and no back links.

@@ -64,9 +64,9 @@ struct Visit {
     double scale;
 };
 
-// A glyph item still to be made: the list's item converts it, so the glyph and its font name
-// are built in the item's place, with no glyph moved in and destroyed (nor its name copied) on
-// the way. A box's sequence holds one for a glyph the box draws between its children.
+// A glyph item still to be made: the list's item converts it, so the glyph is built in the
+// item's place, with no glyph moved in and destroyed on the way. A box's sequence holds one for a
+// glyph the box draws between its children.
 struct GlyphItem {
     FontId font;
     double x;
@@ -76,7 +76,7 @@ struct GlyphItem {
     std::uint32_t codepoint;
 
     operator DisplayItem::Glyph() const {  // NOLINT: implicit by design
-        return DisplayItem::Glyph{font.name(), x, y, scale, color, codepoint};
+        return DisplayItem::Glyph{font, x, y, scale, color, codepoint};
     }
 };
 

@@ -19,7 +19,7 @@ using namespace layout_test;
 using morva_types::display_item::DisplayItem;
 using morva_types::display_item::DisplayList;
 using morva_types::path_command::PathCommand;
-using FontId = morva_font::font_id::FontId;
+using FontId = morva_types::font_id::FontId;
 
 constexpr double EPS = 1e-6;
 
@@ -293,7 +293,7 @@ TEST(Roots, SignGrowsUntilItIsTheLargestGlyph) {
     const DisplayList list = morva_layout::to_display::to_display_list(tall);
     const auto* sign = glyph_of(list, 0x221A);
     ASSERT_TRUE(sign);
-    EXPECT_EQ(sign->font, "Size4-Regular");
+    EXPECT_EQ(sign->font.name(), "Size4-Regular");
     EXPECT_DOUBLE_EQ(sign->scale, 1.0);
 }
 

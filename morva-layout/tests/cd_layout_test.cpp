@@ -308,7 +308,7 @@ TEST(CdLayoutDeathTest, StackedArrowNeedsItsHeadGlyphs) {
     EXPECT_DEATH(morva_layout::engine::stacked_arrow_pieces(true, no_glyphs),
                  "KaTeX Size1 stacked-arrow glyph");
     const auto pieces = morva_layout::engine::stacked_arrow_pieces(false, [](std::uint32_t c) {
-        return morva_font::metrics::get_char_metrics(morva_font::font_id::FontId::Size1Regular, c);
+        return morva_font::metrics::get_char_metrics(morva_types::font_id::FontId::Size1Regular, c);
     });
     EXPECT_NEAR(pieces.head.height + pieces.head.depth + pieces.tail.height + pieces.tail.depth,
                 LEAST, EPS);

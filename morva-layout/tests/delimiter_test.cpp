@@ -12,9 +12,9 @@
 namespace layout_test {
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_layout::engine::make_stretchy_delim;
 using morva_layout::engine::make_vert_delim_box;
+using morva_types::font_id::FontId;
 
 const ScopedOptions& text_options() {
     static const ScopedOptions options(options_in(MathStyle::Text));

@@ -214,12 +214,12 @@ TEST(EnclosureLayout, SlashedAndCenternotKeepTheFontOfTheirBody) {
         SCOPED_TRACE(tex);
         const ParseNode node = parsed(tex).front();
         const LayoutBox box =
-            engine::layout_with_font(node, morva_font::font_id::FontId::MainBold, ScopedOptions());
+            engine::layout_with_font(node, morva_types::font_id::FontId::MainBold, ScopedOptions());
         const auto glyphs =
             items_of<DisplayItem::Glyph>(morva_layout::to_display::to_display_list(box));
         ASSERT_EQ(glyphs.size(), 2u);
-        EXPECT_EQ(glyphs[1].font, "Main-Bold");
-        EXPECT_NE(glyphs[0].font, "Main-Bold");
+        EXPECT_EQ(glyphs[1].font.name(), "Main-Bold");
+        EXPECT_NE(glyphs[0].font.name(), "Main-Bold");
     }
 }
 
@@ -315,7 +315,7 @@ TEST(LinkLayout, UrlIsSetInTypewriterType) {
     ASSERT_EQ(glyphs.size(), 3u);
     EXPECT_EQ(glyphs[1].codepoint, static_cast<std::uint32_t>('~'));
     for (const auto& g : glyphs) {
-        EXPECT_EQ(g.font, "Typewriter-Regular");
+        EXPECT_EQ(g.font.name(), "Typewriter-Regular");
         EXPECT_EQ(g.color, BLUE);
     }
 }
@@ -383,12 +383,12 @@ TEST(HtmlStyleLayout, StyleChangesTheContent) {
     const auto glyphs =
         items_of<DisplayItem::Glyph>(display("\\htmlStyle{color: red; font-weight: 700}{x}"));
     ASSERT_EQ(glyphs.size(), 1u);
-    EXPECT_EQ(glyphs[0].font, "Main-Bold");
+    EXPECT_EQ(glyphs[0].font.name(), "Main-Bold");
     EXPECT_EQ(glyphs[0].color, RED);
 
     EXPECT_EQ(items_of<DisplayItem::Glyph>(
                   display("\\htmlStyle{font-style: italic; font-weight: bold}{x}"))[0]
-                  .font,
+                  .font.name(),
               "Main-BoldItalic");
     // A bold style reaches operators too, unlike \mathbf.
     for (const auto& [tex, plus_font] :
@@ -396,7 +396,7 @@ TEST(HtmlStyleLayout, StyleChangesTheContent) {
           std::pair{"\\mathbf{a+b}", "Main-Regular"}}) {
         const auto letters = items_of<DisplayItem::Glyph>(display(tex));
         ASSERT_EQ(letters.size(), 3u) << tex;
-        EXPECT_EQ(letters[1].font, plus_font) << tex;
+        EXPECT_EQ(letters[1].font.name(), plus_font) << tex;
     }
     // A factor of exactly 1 makes no wrapper.
     EXPECT_FALSE(construct("\\htmlStyle{font-size: 1em}{x}").is<BoxContent::Scaled>());

@@ -151,7 +151,7 @@ void put_path(std::string& out, const DisplayItem::Path& p) {
 void put_item(std::string& out, const DisplayItem& item) {
     if (const auto* g = item.as<DisplayItem::Glyph>()) {
         out += "glyph ";
-        out += g->font;
+        out += g->font.name();
         put_codepoint(out, g->codepoint);
         for (double v : {g->x, g->y}) put(out, v);
         if (g->scale != 1.0) {

@@ -11,11 +11,11 @@ namespace left_right_test {
 namespace {
 
 using namespace layout_test;
-using morva_font::font_id::FontId;
 using morva_layout::engine::body_contains_middle;
 using morva_layout::engine::layout_left_right;
 using morva_layout::scoped_options::DelimiterKey;
 using morva_layout::scoped_options::LazyDelimiterCache;
+using morva_types::font_id::FontId;
 
 constexpr double EPS = 1e-6;
 

@@ -9,7 +9,7 @@ namespace math_commands_layout_test {
 namespace {
 
 using namespace layout_test;
-using morva_font::font_id::FontId;
+using morva_types::font_id::FontId;
 
 constexpr double EPS = 1e-6;
 

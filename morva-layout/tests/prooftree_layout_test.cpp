@@ -186,7 +186,7 @@ TEST(ProofTreeLayout, ThroughTheDisplayList) {
         for (const DisplayItem& item : list.items) {
             if (const auto* glyph = item.as<DisplayItem::Glyph>()) {
                 // Upright, as \mathrm sets them.
-                EXPECT_EQ(glyph->font, "Main-Regular");
+                EXPECT_EQ(glyph->font.name(), "Main-Regular");
                 glyphs += static_cast<char>(glyph->codepoint < 0x80 ? glyph->codepoint : '*');
             } else if (const auto* line = item.as<DisplayItem::Line>()) {
                 ++lines;

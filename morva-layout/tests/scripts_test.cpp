@@ -10,8 +10,8 @@
 namespace layout_test {
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_layout::engine::should_use_op_limits;
+using morva_types::font_id::FontId;
 
 const BoxContent::SupSub& supsub_of(const LayoutBox& box) {
     return *box.as<BoxContent::SupSub>();

@@ -12,8 +12,8 @@
 namespace layout_test {
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_layout::engine::layout_symbol;
+using morva_types::font_id::FontId;
 
 LayoutBox symbol(std::string_view text, Mode mode, MathStyle style = MathStyle::Text) {
     return layout_symbol(text, mode, ScopedOptions(options_in(style)));

@@ -15,10 +15,10 @@
 namespace layout_test {
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_layout::engine::layout_spacing_command;
 using morva_layout::engine::make_text_runs;
 using morva_layout::engine::measurement_to_em;
+using morva_types::font_id::FontId;
 
 TEST(TextRuns, NeighbouringGlyphsOfOneColourShareARun) {
     const LayoutBox root = lay(math(pn::Text{{text_char("a"), text_char("b")}, std::nullopt}));

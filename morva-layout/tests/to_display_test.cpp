@@ -13,12 +13,12 @@
 namespace layout_test {
 namespace {
 
-using morva_font::font_id::FontId;
 using morva_layout::layout_box::make_box;
 using morva_layout::layout_box::PathCommand;
 using morva_layout::to_display::to_display_list;
 using morva_types::display_item::DisplayItem;
 using morva_types::display_item::DisplayList;
+using morva_types::font_id::FontId;
 
 DisplayList display(const NodeList& nodes, MathStyle style = MathStyle::Text) {
     return to_display_list(lay(nodes, style));
@@ -43,7 +43,7 @@ TEST(DisplayList, GlyphsSitOnTheBaseline) {
     const auto* a = list.items[0].as<DisplayItem::Glyph>();
     const auto* b = list.items[2].as<DisplayItem::Glyph>();
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->font, "Math-Italic");
+    EXPECT_EQ(a->font.name(), "Math-Italic");
     EXPECT_NEAR(a->y, list.height, 1e-12);
     EXPECT_NEAR(b->x, 0.52859 + 0.77778 + 8.0 / 18, 1e-9);
 }
@@ -78,7 +78,7 @@ TEST(DisplayList, RadicalDrawsIndexSignRuleAndBody) {
     const auto* body = list.items[3].as<DisplayItem::Glyph>();
     ASSERT_TRUE(index && sign && rule && body);
     EXPECT_EQ(sign->codepoint, 0x221Au);
-    EXPECT_EQ(sign->font, "Main-Regular");
+    EXPECT_EQ(sign->font.name(), "Main-Regular");
     EXPECT_NEAR(index->scale, 0.5, 1e-12);
     EXPECT_LE(index->x + 0.5 * 0.5, sign->x);  // the index stays left of the sign
     // The sign's top and the rule's top both lie the rule thickness below the box top.

@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -15,6 +13,7 @@
 
 #include "morva-types/src/block_store.hpp"
 #include "morva-types/src/color.hpp"
+#include "morva-types/src/font_id.hpp"
 #include "morva-types/src/path_command.hpp"
 #include "morva-types/src/shared_path.hpp"
 
@@ -39,10 +38,9 @@ using path_command::PathCommand;
 
 struct DisplayItem {
     // One character of a math font with its baseline origin at (x, y), drawn at `scale` times
-    // the base size. `font` is the font's name ("Main-Regular"), static text that outlives
-    // every list: a glyph carries no string of its own.
+    // the base size. The font stays an id to the painter, which finds its face by it.
     struct Glyph {
-        std::string_view font;
+        font_id::FontId font;
         double x = 0.0;
         double y = 0.0;
         double scale = 1.0;

@@ -70,7 +70,7 @@ class Planner {
         const ui::Bounds reach{{baseline.x - 2 * *size, baseline.y - 3 * *size},
                                {5 * *size, 6 * *size}};
         if (!overlaps(reach, visible_)) return;
-        ops_.push_back({GlyphOp{glyph_font(g.font, cp), cp, *size, baseline}, own_color(g.color)});
+        ops_.push_back({GlyphOp{g.font, cp, *size, baseline}, own_color(g.color)});
     }
 
     // A rule is centred on its y; it is at least one device pixel thick.
@@ -223,7 +223,7 @@ void prepare_glyphs(std::span<const DisplayItem> items, float em, ui::TextSystem
         if (!g) continue;
         if (const std::optional<float> size = glyph_size(*g, em)) {
             const auto cp = static_cast<char32_t>(g->codepoint);
-            text_system.prepare_glyph(glyph_font(g->font, cp), cp, *size);
+            text_system.prepare_glyph(face_glyph(g->font, cp, text_system), *size);
         }
     }
 }
@@ -233,11 +233,13 @@ void paint(std::span<const DisplayItem> items, float em, ui::Point origin, ui::H
     if (items.empty()) return;
     const ui::Bounds visible{{0, 0}, window.viewport_size()};
     // The glyphs between two rules or paths go to the window together.
-    std::vector<ui::PlacedGlyph> glyphs;
+    ui::TextSystem& text_system = window.text_system();
+    std::vector<ui::PlacedFaceGlyph> glyphs;
     for (const PaintOp& op : plan_paint(items, em, origin, visible, window.scale_factor())) {
         const ui::Hsla c = op.own_color.value_or(color);
         if (const auto* glyph = std::get_if<GlyphOp>(&op.value)) {
-            glyphs.push_back({glyph->font, glyph->code_point, glyph->size, glyph->baseline, c});
+            glyphs.push_back({face_glyph(glyph->font, glyph->code_point, text_system), glyph->size,
+                              glyph->baseline, c});
             continue;
         }
         window.paint_glyphs(glyphs);

@@ -15,7 +15,7 @@ using morva_types::display_item::DisplayItem;
 
 // What painting a display list draws, in painting order, in window pixels.
 struct GlyphOp {
-    ui::Font font;
+    morva_types::font_id::FontId font;
     char32_t code_point = 0;
     float size = 0;
     ui::Point baseline;

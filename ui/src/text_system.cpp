@@ -103,6 +103,33 @@ void TextSystem::prepare_glyph(const Font& font, char32_t code_point, float font
     (void)impl_->glyph(font, code_point, font_size);
 }
 
+std::uint64_t TextSystem::id() const {
+    return impl_->id();
+}
+
+std::optional<GlyphFace> TextSystem::add_face(std::span<const std::uint8_t> bytes) {
+    return impl_->faces().add(bytes);
+}
+
+GlyphFace TextSystem::add_face(const Font& font) {
+    return impl_->faces().add(font);
+}
+
+std::optional<FaceGlyph> TextSystem::face_glyph(GlyphFace face, char32_t code_point) {
+    const std::optional<std::uint32_t> index = impl_->faces().glyph_index(face, code_point);
+    if (!index) return std::nullopt;
+    return FaceGlyph{face, *index};
+}
+
+void TextSystem::prepare_glyph(FaceGlyph glyph, float font_size) {
+    detail::GlyphFaces& faces = impl_->faces();
+    if (faces.request(glyph.face)) {
+        (void)impl_->glyph(glyph.face, glyph.glyph, font_size);
+    } else {
+        (void)faces.at_size(glyph.face, font_size);
+    }
+}
+
 namespace {
 
 // Prepares the texts of a tree in order, until a deadline if it has one: a text not prepared

@@ -40,6 +40,20 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
+// A face that glyphs are painted in one by one, without shaping (TextSystem::add_face).
+struct GlyphFace {
+    std::uint32_t index = 0;
+    friend bool operator==(GlyphFace, GlyphFace) = default;
+};
+
+// A glyph of a face (TextSystem::face_glyph): a glyph index of a face read from a font file, or
+// a character of a face that stands for a font request.
+struct FaceGlyph {
+    GlyphFace face;
+    std::uint32_t glyph = 0;
+    friend bool operator==(FaceGlyph, FaceGlyph) = default;
+};
+
 struct UnderlineStyle {
     std::optional<Hsla> color;  // the run's colour when absent
     float thickness = 1;
@@ -147,6 +161,23 @@ class TextSystem {
                  std::vector<HeldText>* held = nullptr);
     // Shapes one character as Window::paint_glyph paints it, and keeps it for later calls.
     void prepare_glyph(const Font& font, char32_t code_point, float font_size);
+
+    // A face read from the bytes of a font file (copied), whose glyphs paint by their index with
+    // no shaping and no font matching; none when the bytes hold no font. Faces are kept while
+    // the text system lives: a program adds the few it paints glyph by glyph once.
+    [[nodiscard]] std::optional<GlyphFace> add_face(std::span<const std::uint8_t> bytes);
+    // A face that stands for a font request: each of its characters paints as paint_glyph paints
+    // it in `font`, in the face font matching and fallback choose. The same face for the same
+    // request.
+    [[nodiscard]] GlyphFace add_face(const Font& font);
+    // The glyph of `face` that draws `code_point`; none when a face read from bytes has none
+    // for it. Looked up once for each character.
+    [[nodiscard]] std::optional<FaceGlyph> face_glyph(GlyphFace face, char32_t code_point);
+    // Makes what painting `glyph` at `font_size` needs, for the paints to come.
+    void prepare_glyph(FaceGlyph glyph, float font_size);
+
+    // A number no other text system of the process has, for tables kept beside this one.
+    [[nodiscard]] std::uint64_t id() const;
 
     [[nodiscard]] detail::TextSystemImpl& impl() const { return *impl_; }
 

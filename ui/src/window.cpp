@@ -159,20 +159,48 @@ void Window::paint_glyph(const Font& font, char32_t code_point, float font_size,
     paint_glyphs(std::span<const PlacedGlyph>(&glyph, 1));
 }
 
+namespace {
+
+// Paints a glyph of a face: by its index at its size, or as its character shaped alone.
+void paint_face_glyph(detail::GlyphBatch& batch, detail::TextSystemImpl& text,
+                      const PlacedFaceGlyph& placed) {
+    const Rgba c = placed.color.to_rgba();
+    const QColor color = QColor::fromRgbF(c.r, c.g, c.b, c.a);
+    detail::GlyphFaces& faces = text.faces();
+    if (!faces.request(placed.glyph.face)) {
+        // Where shaping the character alone puts its glyph: on the baseline.
+        if (const QRawFont* font = faces.at_size(placed.glyph.face, placed.font_size))
+            batch.add(*font, placed.glyph.glyph, QPointF(placed.baseline.x, placed.baseline.y),
+                      color);
+        return;
+    }
+    const detail::TextSystemImpl::Glyph& glyph =
+        text.glyph(placed.glyph.face, placed.glyph.glyph, placed.font_size);
+    for (const detail::GlyphSegment& seg : glyph.segments) {
+        const QPointF at(placed.baseline.x + seg.glyph_x, placed.baseline.y - seg.qt_ascent);
+        for (const QGlyphRun& run : seg.glyphs) batch.add(run, at, color);
+    }
+}
+
+}  // namespace
+
 void Window::paint_glyphs(std::span<const PlacedGlyph> glyphs) {
     QPainter* painter = state_->painter();
     if (!painter) return;
     detail::GlyphBatch batch(*painter);
+    detail::TextSystemImpl& text = text_system().impl();
     for (const PlacedGlyph& placed : glyphs) {
-        const detail::TextSystemImpl::Glyph& glyph =
-            text_system().impl().glyph(placed.font, placed.code_point, placed.font_size);
-        const Rgba c = placed.color.to_rgba();
-        const QColor color = QColor::fromRgbF(c.r, c.g, c.b, c.a);
-        for (const detail::GlyphSegment& seg : glyph.segments) {
-            const QPointF at(placed.baseline.x + seg.glyph_x, placed.baseline.y - seg.qt_ascent);
-            for (const QGlyphRun& run : seg.glyphs) batch.add(run, at, color);
-        }
+        const FaceGlyph glyph{text.faces().add(placed.font), placed.code_point};
+        paint_face_glyph(batch, text, {glyph, placed.font_size, placed.baseline, placed.color});
     }
+}
+
+void Window::paint_glyphs(std::span<const PlacedFaceGlyph> glyphs) {
+    QPainter* painter = state_->painter();
+    if (!painter) return;
+    detail::GlyphBatch batch(*painter);
+    detail::TextSystemImpl& text = text_system().impl();
+    for (const PlacedFaceGlyph& placed : glyphs) paint_face_glyph(batch, text, placed);
 }
 
 void Window::with_content_mask(Bounds mask, const std::function<void()>& f) {

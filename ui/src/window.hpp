@@ -42,6 +42,14 @@ struct PlacedGlyph {
     Hsla color;
 };
 
+// A glyph of a face at a size, its baseline starting at `baseline` (Window::paint_glyphs).
+struct PlacedFaceGlyph {
+    FaceGlyph glyph;
+    float font_size = 0;
+    Point baseline;
+    Hsla color;
+};
+
 struct TitlebarOptions {
     std::optional<std::string> title;
     // Recorded only: content under a transparent titlebar and the position of
@@ -157,6 +165,9 @@ class Window {
     // Characters painted in their order as paint_glyph paints each; those that follow one
     // another in one face and colour are drawn together.
     void paint_glyphs(std::span<const PlacedGlyph> glyphs);
+    // Glyphs of faces (TextSystem::add_face) painted in their order, as paint_glyphs paints
+    // characters, with no shaping for the glyphs of faces read from bytes.
+    void paint_glyphs(std::span<const PlacedFaceGlyph> glyphs);
     // Paints only inside `mask` while `f` runs.
     void with_content_mask(Bounds mask, const std::function<void()>& f);
 

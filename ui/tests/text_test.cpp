@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <algorithm>
+#include <functional>
 
 #include "ui/src/detail/text_layout.hpp"
 #include "ui/tests/test_support.hpp"
@@ -569,6 +572,43 @@ TEST(Shaping, GlyphsArePaintedFromACacheOfTheirOwn) {
     EXPECT_GT(inked, 40);
 }
 
+// A frame of a window of `size` whose only content paints what `paint` paints.
+ui::testing::Frame painted(ui::testing::Harness& h, ui::Size size,
+                           const std::function<void(ui::Window&)>& paint) {
+    ui_test::open_tree(h, size, [&] {
+        return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
+                          [&](ui::Bounds, ui::Window& window, ui::App&) { paint(window); })
+            .size_full()
+            .into_any();
+    });
+    return h.render();
+}
+
+// The inked pixels of two frames that must be alike pixel for pixel; a failure names the first
+// pixel that differs.
+int ink_of_alike_frames(const ui::testing::Frame& a, const ui::testing::Frame& b) {
+    int inked = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            EXPECT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+            if (a.pixel(x, y) != b.pixel(x, y)) return 0;
+            inked += b.rgba(x, y).r < 0.5f || b.rgba(x, y).g < 0.5f;
+        }
+    }
+    return inked;
+}
+
+// The bytes of a system font the tests shape with.
+QByteArray dejavu_sans_file() {
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::span<const std::uint8_t> bytes_of(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
 // Glyphs painted together, as a formula paints them, give the pixels of the same glyphs painted
 // one by one, in their order: overlapping ones, faces and colours that change between them.
 TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
@@ -583,32 +623,86 @@ TEST(Shaping, GlyphsPaintedTogetherLookAsPaintedOneByOne) {
     };
     const auto render = [&](bool together) {
         ui::testing::Harness h;
-        ui_test::open_tree(h, {120, 100}, [&] {
-            return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                              [&](ui::Bounds, ui::Window& window, ui::App&) {
-                                  if (together) {
-                                      window.paint_glyphs(glyphs);
-                                      return;
-                                  }
-                                  for (const ui::PlacedGlyph& g : glyphs) {
-                                      window.paint_glyph(g.font, g.code_point, g.font_size,
-                                                         g.baseline, g.color);
-                                  }
-                              })
-                .size_full()
-                .into_any();
+        return painted(h, {120, 100}, [&](ui::Window& window) {
+            if (together) {
+                window.paint_glyphs(glyphs);
+                return;
+            }
+            for (const ui::PlacedGlyph& g : glyphs)
+                window.paint_glyph(g.font, g.code_point, g.font_size, g.baseline, g.color);
         });
-        return h.render();
     };
-    const ui::testing::Frame together = render(true), alone = render(false);
-    int inked = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 120; ++x) {
-            ASSERT_EQ(together.pixel(x, y), alone.pixel(x, y)) << x << "," << y;
-            inked += alone.rgba(x, y).r < 0.5f || alone.rgba(x, y).g < 0.5f;
-        }
-    }
+    const int inked = ink_of_alike_frames(render(true), render(false));
     EXPECT_GT(inked, 100);
+}
+
+// A face read from a font file's bytes paints its glyphs by index, with no shaping, and they
+// come out pixel for pixel as the same characters shaped in the same face: at fractional sizes
+// and positions, in colours, and at a size drawn from outlines.
+TEST(Shaping, GlyphsOfAFaceReadFromItsFileLookAsShaped) {
+    const QByteArray file = dejavu_sans_file();
+    ASSERT_FALSE(file.isEmpty());
+    const ui::Font sans{"DejaVu Sans"};
+    struct Placed {
+        char32_t code_point;
+        float size;
+        ui::Point baseline;
+        ui::Hsla color;
+    };
+    const Placed placed[] = {
+        {U'x', 30, {20.25f, 60}, ui::black()},
+        {U'y', 30, {31.7f, 61.5f}, ui::black()},
+        {U'g', 18.15f, {60.1f, 70.3f}, ui::rgb(0xff0000)},
+        {U'Q', 7.3f, {90.6f, 20.45f}, ui::black()},
+        {U'W', 80, {10.5f, 160.2f}, ui::rgb(0x0000ff)},
+        {U'\u00e9', 13.1f, {100.2f, 90}, ui::black()},
+    };
+    const auto render = [&](bool from_file) {
+        ui::testing::Harness h;
+        ui::TextSystem& text = h.app().text_system();
+        const std::optional<ui::GlyphFace> face = text.add_face(bytes_of(file));
+        EXPECT_TRUE(face.has_value());
+        std::vector<ui::PlacedFaceGlyph> glyphs;
+        for (const Placed& p : placed) {
+            const std::optional<ui::FaceGlyph> glyph = text.face_glyph(*face, p.code_point);
+            EXPECT_TRUE(glyph.has_value());
+            glyphs.push_back({*glyph, p.size, p.baseline, p.color});
+        }
+        return painted(h, {140, 180}, [&](ui::Window& window) {
+            if (from_file) {
+                window.paint_glyphs(glyphs);
+                return;
+            }
+            for (const Placed& p : placed)
+                window.paint_glyph(sans, p.code_point, p.size, p.baseline, p.color);
+        });
+    };
+    const int inked = ink_of_alike_frames(render(true), render(false));
+    EXPECT_GT(inked, 400);
+}
+
+// What a face has and lacks: bytes that are no font give no face, a character the file does not
+// draw no glyph, and a face that stands for a font request has every character, the same face
+// for the same request.
+TEST(Shaping, FacesKnowTheirGlyphs) {
+    ui::testing::Harness h;
+    ui::TextSystem& text = h.app().text_system();
+    const std::uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(text.add_face(garbage).has_value());
+    EXPECT_FALSE(text.add_face(std::span<const std::uint8_t>()).has_value());
+
+    const QByteArray file = dejavu_sans_file();
+    const auto face = text.add_face(bytes_of(file));
+    ASSERT_TRUE(face.has_value());
+    EXPECT_TRUE(text.face_glyph(*face, U'a').has_value());
+    EXPECT_NE(text.face_glyph(*face, U'a'), text.face_glyph(*face, U'b'));
+    EXPECT_FALSE(text.face_glyph(*face, U'\u4e2d').has_value()) << "no CJK in DejaVu Sans";
+    EXPECT_FALSE(text.face_glyph(ui::GlyphFace{999}, U'a').has_value()) << "no such face";
+
+    const ui::GlyphFace serif = text.add_face(ui::Font{"Source Serif 4", 700});
+    EXPECT_EQ(text.add_face(ui::Font{"Source Serif 4", 700}), serif);
+    EXPECT_NE(text.add_face(ui::Font{"Source Serif 4"}), serif);
+    EXPECT_EQ(text.face_glyph(serif, U'\u4e2d'), (ui::FaceGlyph{serif, U'\u4e2d'}));
 }
 
 TEST(Shaping, ChineseAndJapaneseFallBackToACjkFont) {

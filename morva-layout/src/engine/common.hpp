@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "morva-font/src/font_id.hpp"
 #include "morva-font/src/metrics.hpp"
 #include "morva-layout/src/layout_box.hpp"
 #include "morva-layout/src/layout_options.hpp"
 #include "morva-layout/src/scoped_options.hpp"
 #include "morva-parser/src/parse_node.hpp"
+#include "morva-types/src/font_id.hpp"
 #include "morva-types/src/math_style.hpp"
 #include "morva-types/src/mode.hpp"
 #include "morva-types/src/utf8.hpp"

@@ -20,10 +20,9 @@ std::vector<PaintOp> plan(std::vector<DisplayItem> items, float em = 10, ui::Poi
     return plan_paint(items, em, origin, visible, device_scale);
 }
 
-// `font` is a static name, as the engine's glyphs carry.
 DisplayItem glyph(std::string_view font, std::uint32_t cp, double x = 1, double y = 2,
                   double scale = 1) {
-    return DisplayItem::Glyph{font, x, y, scale, {}, cp};
+    return DisplayItem::Glyph{FontId::parse(font), x, y, scale, {}, cp};
 }
 
 DisplayItem line(double x, double y, double width, double thickness, bool dashed) {
@@ -98,18 +97,21 @@ TEST(MathEmbedding, MapsEngineFontsToFamilies) {
         {"main-regular", "KaTeX_Main", 400, ui::FontStyle::Normal},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(font_for(c.name), (ui::Font{c.family, c.weight, c.style})) << c.name;
+        EXPECT_EQ(font_for(FontId::parse(c.name)), (ui::Font{c.family, c.weight, c.style}))
+            << c.name;
     }
 }
 
 TEST(MathEmbedding, CharactersAFaceLacksAreDrawnInATextFaceThatHasThem) {
-    EXPECT_TRUE(face_has_glyph("Main-Regular", U'A'));
-    EXPECT_TRUE(face_has_glyph("Math-Italic", U'x'));
-    EXPECT_TRUE(face_has_glyph("Size4-Regular", 0x239B));  // a piece of a tall parenthesis
-    EXPECT_FALSE(face_has_glyph("Main-Bold", 0x1D400));    // no mathematical alphanumerics
-    EXPECT_FALSE(face_has_glyph("Main-Regular", U'Ł'));
+    EXPECT_TRUE(face_has_glyph(FontId::parse("Main-Regular"), U'A'));
+    EXPECT_TRUE(face_has_glyph(FontId::parse("Math-Italic"), U'x'));
+    EXPECT_TRUE(
+        face_has_glyph(FontId::parse("Size4-Regular"), 0x239B));  // a piece of a tall parenthesis
+    EXPECT_FALSE(
+        face_has_glyph(FontId::parse("Main-Bold"), 0x1D400));  // no mathematical alphanumerics
+    EXPECT_FALSE(face_has_glyph(FontId::parse("Main-Regular"), U'Ł'));
     // The platform fallbacks are the system font's business.
-    EXPECT_TRUE(face_has_glyph("CJK-Regular", U'数'));
+    EXPECT_TRUE(face_has_glyph(FontId::parse("CJK-Regular"), U'数'));
 
     struct Case {
         const char* name;
@@ -131,7 +133,7 @@ TEST(MathEmbedding, CharactersAFaceLacksAreDrawnInATextFaceThatHasThem) {
         {"No-Such-Font", U'Ł', {"Source Serif 4", 400, ui::FontStyle::Normal}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(glyph_font(c.name, c.code_point), c.font)
+        EXPECT_EQ(glyph_font(FontId::parse(c.name), c.code_point), c.font)
             << c.name << " U+" << std::hex << static_cast<std::uint32_t>(c.code_point);
     }
 
@@ -141,11 +143,12 @@ TEST(MathEmbedding, CharactersAFaceLacksAreDrawnInATextFaceThatHasThem) {
                           10, {100, 50});
     ASSERT_EQ(ops.size(), 2u);
     const auto& g = std::get<GlyphOp>(ops[0].value);
-    EXPECT_EQ(g.font, (ui::Font{"KaTeX_Main", 400, ui::FontStyle::Normal}));
+    EXPECT_EQ(g.font, FontId::MainRegular);
     EXPECT_EQ(g.code_point, U'A');
     EXPECT_FLOAT_EQ(g.size, 15);
     EXPECT_EQ(g.baseline, (ui::Point{110, 70}));
-    EXPECT_EQ(std::get<GlyphOp>(ops[1].value).font.family, "Source Serif 4");
+    const auto& stand_in = std::get<GlyphOp>(ops[1].value);
+    EXPECT_EQ(glyph_font(stand_in.font, stand_in.code_point).family, "Source Serif 4");
     EXPECT_FLOAT_EQ(std::get<GlyphOp>(ops[1].value).size, 10);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "src/math/formula.hpp"
+#include "src/math/math_fonts.hpp"
 #include "src/math/paint.hpp"
 #include "src/resources/tests/register_fonts.hpp"
 #include "src/theme/theme.hpp"
@@ -18,18 +19,32 @@ namespace {
 constexpr float EM = 40;
 constexpr ui::Point ORIGIN{20.37f, 30.61f};  // between pixels, as formulas in a paragraph are
 
-// A window that paints one formula on the background of a palette, in its text colour.
+// A window that paints one formula on the background of a palette, in its text colour; or only
+// its glyphs, each as its character shaped alone in the font that stands for its face.
 struct FormulaHost {
     std::shared_ptr<const Formula> formula;
     theme::Theme palette;
+    bool by_characters = false;
 
     ui::AnyElement render(ui::Window&, ui::Context<FormulaHost>&) {
         return ui::div().size_full().child(
             ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                       [formula = formula, palette = palette](ui::Bounds bounds, ui::Window& window,
-                                                              ui::App& app) {
+                       [formula = formula, palette = palette, by_characters = by_characters](
+                           ui::Bounds bounds, ui::Window& window, ui::App& app) {
                            window.paint_quad(ui::fill(bounds, palette.background));
-                           paint(formula->list.items, EM, ORIGIN, palette.foreground, window, app);
+                           if (!by_characters) {
+                               paint(formula->list.items, EM, ORIGIN, palette.foreground, window,
+                                     app);
+                               return;
+                           }
+                           for (const PaintOp& op : plan_paint(formula->list.items, EM, ORIGIN,
+                                                               bounds, window.scale_factor())) {
+                               const auto* g = std::get_if<GlyphOp>(&op.value);
+                               if (!g) continue;
+                               window.paint_glyph(glyph_font(g->font, g->code_point), g->code_point,
+                                                  g->size, g->baseline,
+                                                  op.own_color.value_or(palette.foreground));
+                           }
                        })
                 .size_full());
     }
@@ -37,13 +52,14 @@ struct FormulaHost {
 
 class PaintedFormula : public ::testing::Test {
   protected:
-    ui::testing::Frame render(const std::string& source, bool dark = false) {
+    ui::testing::Frame render(const std::string& source, bool dark = false,
+                              bool by_characters = false) {
         formula_ = std::make_shared<const Formula>(parse(source, false));
         palette_ = theme::Theme::for_dark(dark);
         harness_ = std::make_unique<ui::testing::Harness>();
         testing::register_embedded_fonts(harness_->app());
         harness_->open<FormulaHost>({400, 200}, [&](ui::Context<FormulaHost>&) {
-            return FormulaHost{formula_, palette_};
+            return FormulaHost{formula_, palette_, by_characters};
         });
         return harness_->render();
     }
@@ -178,6 +194,33 @@ TEST_F(PaintedFormula, ColouredLettersTakeTheirColour) {
         EXPECT_LT(nearest(planned[0], {1, 0, 0, 1}), 0.05f) << "dark " << dark;
         EXPECT_LT(nearest(planned[1], text), 0.05f) << "dark " << dark;
         EXPECT_GT(nearest(planned[1], {1, 0, 0, 1}), 0.3f) << "dark " << dark;
+    }
+}
+
+// A formula's glyphs are painted from the KaTeX faces' files by glyph index, and the characters
+// those faces lack in the text faces that stand in for them; either way they come out pixel for
+// pixel as each character shaped alone: small and large (drawn from outlines), coloured, on
+// light and dark.
+TEST_F(PaintedFormula, GlyphsLookAsTheirCharactersShapedAlone) {
+    const char* sources[] = {
+        "\\sum_{i=1}^{n} x_i^2 + \\mathcal{F} \\otimes \\mathfrak{g} + {\\color{red}\\alpha}",
+        "\\Bigg( \\int_0^1 \\mathbb{R} \\Bigg] \\text{Łódź, 数}",
+        "\\mathtt{ok} \\mathsf{Ab} \\boldsymbol{\\beta} \\mathscr{L}",
+        "\\Huge \\Sigma y \\normalsize x",  // over 64 device pixels: drawn from outlines
+    };
+    for (const char* source : sources) {
+        for (const bool dark : {false, true}) {
+            const ui::testing::Frame faces = render(source, dark);
+            const ui::testing::Frame shaped = render(source, dark, true);
+            ASSERT_EQ(faces.width(), shaped.width());
+            int differ = 0;
+            for (int y = 0; y < faces.height(); ++y) {
+                for (int x = 0; x < faces.width(); ++x)
+                    differ += faces.pixel(x, y) != shaped.pixel(x, y);
+            }
+            EXPECT_EQ(differ, 0) << source << ", dark " << dark;
+            EXPECT_GT(ink(shaped, {{0, 0}, {400, 200}}), 500) << source;
+        }
     }
 }
 

@@ -54,11 +54,20 @@ void paint_segments(QPainter& painter, const std::vector<GlyphSegment>& segments
     }
 }
 
-void GlyphBatch::add(const QGlyphRun& run, QPointF at, const QColor& color) {
-    const QRawFont font = run.rawFont();
+void GlyphBatch::start(const QRawFont& font, const QColor& color) {
     if (!indexes_.isEmpty() && (!(font == font_) || color != color_)) flush();
-    font_ = font;
+    if (!(font == font_)) font_ = font;
     color_ = color;
+}
+
+void GlyphBatch::add(const QRawFont& font, quint32 index, QPointF at, const QColor& color) {
+    start(font, color);
+    indexes_.append(index);
+    positions_.append(at);
+}
+
+void GlyphBatch::add(const QGlyphRun& run, QPointF at, const QColor& color) {
+    start(run.rawFont(), color);
     indexes_.append(run.glyphIndexes());
     // What the painter adds to each position of a run drawn at `at`: the sum is the same.
     for (const QPointF& p : run.positions()) positions_.append(at + p);

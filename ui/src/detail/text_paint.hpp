@@ -38,9 +38,13 @@ class GlyphBatch {
 
     // The run's glyphs at `at` plus their positions, in `color`.
     void add(const QGlyphRun& run, QPointF at, const QColor& color);
+    // Glyph `index` of `font` at `at`, in `color`.
+    void add(const QRawFont& font, quint32 index, QPointF at, const QColor& color);
     void flush();
 
   private:
+    void start(const QRawFont& font, const QColor& color);
+
     QPainter& painter_;
     QRawFont font_;
     QColor color_;

@@ -1,6 +1,7 @@
 #include "ui/src/detail/text_system_impl.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -55,7 +56,6 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     std::span<const std::span<const std::uint8_t>> fonts, QtFonts::Lifetime lifetime) {
     std::expected<void, std::string> added = fonts_.add(fonts, lifetime);
     glyphs_.clear();
-    glyph_count_ = 0;
     held_stretches_.clear();
     stretches_.clear();
     paragraphs_.clear();
@@ -244,38 +244,40 @@ TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size
     return out;
 }
 
+std::uint64_t TextSystemImpl::next_id() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 std::size_t TextSystemImpl::GlyphKeyHash::operator()(const GlyphKey& k) const {
-    std::uint32_t weight, size;
-    std::memcpy(&weight, &k.weight, sizeof weight);
+    std::uint32_t size;
     std::memcpy(&size, &k.size, sizeof size);
-    std::uint64_t h = (static_cast<std::uint64_t>(weight) << 32 | size) * 0x9E3779B97F4A7C15ULL;
-    h ^= (static_cast<std::uint64_t>(k.code_point) << 8 | static_cast<std::uint64_t>(k.style));
+    std::uint64_t h = (static_cast<std::uint64_t>(k.face) << 32 | size) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(k.code_point);
     return static_cast<std::size_t>(h * 0xC2B2AE3D27D4EB4FULL ^ (h >> 29));
 }
 
 const TextSystemImpl::Glyph& TextSystemImpl::glyph(const Font& font, char32_t code_point,
                                                    float size) {
-    const GlyphKey key{font.weight, font.style, size, code_point};
-    auto family = glyphs_.find(font.family);
-    if (family != glyphs_.end()) {
-        if (auto it = family->second.find(key); it != family->second.end()) return it->second;
-    }
-    if (glyph_count_ >= kMaxGlyphs) {
-        glyphs_.clear();
-        glyph_count_ = 0;
-        family = glyphs_.end();
-    }
-    if (family == glyphs_.end()) family = glyphs_.try_emplace(font.family).first;
+    return glyph(faces_.add(font), code_point, size);
+}
+
+const TextSystemImpl::Glyph& TextSystemImpl::glyph(GlyphFace face, char32_t code_point,
+                                                   float size) {
+    const GlyphKey key{face.index, size, code_point};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();
+    static const Font fallback;
+    const Font* font = faces_.request(face);
     const std::string utf8 = morva_types::utf8::encode(code_point);
     TextRun run;
     run.len = utf8.size();
-    run.font = font;
+    run.font = font ? *font : fallback;
     // Shaped for this cache alone: the glyph needs none of the text caches' tables.
     const std::shared_ptr<const Paragraph> shaped =
         line(utf8, size, std::span<const TextRun>(&run, 1), Keep::OnlyNow);
     Glyph made{shaped->segments_between(0, shaped->u16_size), shaped->ascent, shaped->descent};
-    ++glyph_count_;
-    return family->second.emplace(key, std::move(made)).first->second;
+    return glyphs_.emplace(key, std::move(made)).first->second;
 }
 
 void TextSystemImpl::end_frame() {

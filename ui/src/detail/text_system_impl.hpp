@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/src/detail/generations.hpp"
+#include "ui/src/detail/glyph_faces.hpp"
 #include "ui/src/detail/paragraph_layout.hpp"
 #include "ui/src/detail/text_digest.hpp"
 #include "ui/src/detail/text_fonts.hpp"
@@ -81,6 +82,10 @@ class TextSystemImpl {
     };
     static constexpr std::size_t kMaxGlyphs = 16384;
     [[nodiscard]] const Glyph& glyph(const Font& font, char32_t code_point, float size);
+    // The same for a character of a face that stands for a font request.
+    [[nodiscard]] const Glyph& glyph(GlyphFace face, char32_t code_point, float size);
+    [[nodiscard]] GlyphFaces& faces() { return faces_; }
+    [[nodiscard]] std::uint64_t id() const { return id_; }
 
     // Entries not used since the previous call are dropped (large sets of them retired).
     void end_frame();
@@ -107,10 +112,9 @@ class TextSystemImpl {
                             const TextDigest* digest, OnParagraph&& on_paragraph,
                             Keep keep = Keep::ForLater);
 
-    // Glyphs by family, then by the rest of the font, the size and the character.
+    // Shaped glyphs by face, size and character.
     struct GlyphKey {
-        float weight = 0;
-        FontStyle style = FontStyle::Normal;
+        std::uint32_t face = 0;
         float size = 0;
         char32_t code_point = 0;
         friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
@@ -118,8 +122,10 @@ class TextSystemImpl {
     struct GlyphKeyHash {
         std::size_t operator()(const GlyphKey& k) const;
     };
-    std::unordered_map<std::string, std::unordered_map<GlyphKey, Glyph, GlyphKeyHash>> glyphs_;
-    std::size_t glyph_count_ = 0;
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
+    GlyphFaces faces_;
+    const std::uint64_t id_ = next_id();
+    static std::uint64_t next_id();
 
     Generations<std::shared_ptr<const ShapedStretch>> stretches_;
     // Parts of long paragraphs by key, for as long as some layout holds them.

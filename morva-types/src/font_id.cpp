@@ -1,6 +1,6 @@
-#include "morva-font/src/font_id.hpp"
+#include "morva-types/src/font_id.hpp"
 
-namespace morva_font::font_id {
+namespace morva_types::font_id {
 
 FontId FontId::parse(std::string_view name) {
     for (std::size_t i = 0; i < FONT_NAMES.size(); ++i) {
@@ -9,4 +9,4 @@ FontId FontId::parse(std::string_view name) {
     return FontId::None;
 }
 
-}  // namespace morva_font::font_id
+}  // namespace morva_types::font_id

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace morva_font::font_id {
+namespace morva_types::font_id {
 
 // One of the math fonts. Values 0..18 are the KaTeX fonts, each with a metrics table; 19..21
 // are fallbacks drawn by the platform's text system and have no metrics; 255 is "no font".
@@ -80,9 +80,9 @@ constexpr std::string_view FontId::name() const {
     return raw() < FONT_NAMES.size() ? FONT_NAMES[raw()] : std::string_view{};
 }
 
-}  // namespace morva_font::font_id
+}  // namespace morva_types::font_id
 
 template <>
-struct std::hash<morva_font::font_id::FontId> {
-    std::size_t operator()(morva_font::font_id::FontId f) const noexcept { return f.raw(); }
+struct std::hash<morva_types::font_id::FontId> {
+    std::size_t operator()(morva_types::font_id::FontId f) const noexcept { return f.raw(); }
 };

@@ -1,11 +1,11 @@
-#include "morva-font/src/font_id.hpp"
+#include "morva-types/src/font_id.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <unordered_map>
 
-namespace morva_font::font_id {
+namespace morva_types::font_id {
 namespace {
 
 TEST(FontId, NamesRoundTrip) {
@@ -41,4 +41,4 @@ TEST(FontId, UsableAsHashKey) {
 }
 
 }  // namespace
-}  // namespace morva_font::font_id
+}  // namespace morva_types::font_id
