@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "morva-font/src/metrics.hpp"
+#include "morva-layout/src/layout_box.hpp"
+#include "morva-types/src/display_item.hpp"
 #include "morva-types/src/fatal.hpp"
 #include "morva-types/src/format.hpp"
 
