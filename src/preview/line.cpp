@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/math/formula.hpp"
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"
