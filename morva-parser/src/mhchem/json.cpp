@@ -1,8 +1,9 @@
 #include "morva-parser/src/mhchem/json.hpp"
 
+#include <fmt/core.h>
+
 #include <charconv>
 
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::mhchem::json {
@@ -39,7 +40,7 @@ class JsonReader {
         return std::unexpected(error_);
     }
     bool fail(std::string_view what) {
-        if (error_.empty()) error_ = morva_types::text::format("JSON: {} at byte {}", what, pos_);
+        if (error_.empty()) error_ = fmt::format("JSON: {} at byte {}", what, pos_);
         return false;
     }
 
