@@ -117,7 +117,8 @@ class ExpansionBudget {
     BudgetResult<std::string> format(fmt::format_string<Args...> pattern,
                                      const Args&... args) const {
         std::optional<Cost> cost;
-        const std::string_view text(pattern.get().data(), pattern.get().size());
+        const fmt::string_view view = pattern;
+        const std::string_view text(view.data(), view.size());
         if (sizeof...(Args) == 0 && text.find_first_of("{}") == std::string_view::npos) {
             cost = Cost{0, text.size(), 0};
         } else {
