@@ -111,24 +111,23 @@ class ExpansionBudget {
     BudgetResult<std::string> text(std::string_view s) const;
     // Charges the piece's length at "text append", then appends it.
     BudgetResult<void> append(std::string& destination, std::string_view piece) const;
-    // Measures the formatted text, charges its length at "formatted text", then formats it into
-    // a text allocated once with exactly that size.
+    // Charges the formatted text's length at "formatted text", then returns it in a text
+    // allocated once with exactly that size. The texts the expander formats are a few bytes:
+    // such a text is formatted once, on the stack, and measured there; a longer one is measured
+    // first and formatted again once it is charged.
     template <class... Args>
     BudgetResult<std::string> format(fmt::format_string<Args...> pattern,
                                      const Args&... args) const {
-        std::optional<Cost> cost;
-        const fmt::string_view view = pattern;
-        const std::string_view text(view.data(), view.size());
-        if (sizeof...(Args) == 0 && text.find_first_of("{}") == std::string_view::npos) {
-            cost = Cost{0, text.size(), 0};
-        } else {
-            Counter counter;
-            counter.write_fmt(pattern, args...);
-            if (counter.count()) cost = Cost{0, *counter.count(), 0};
+        // The pattern was checked against the arguments where it was written.
+        char small[64];
+        const std::size_t size =
+            fmt::format_to_n(small, sizeof small, fmt::runtime(pattern), args...).size;
+        if (auto r = charge(Cost{0, size, 0}, "formatted text"); !r) {
+            return std::unexpected(r.error());
         }
-        if (auto r = charge(cost, "formatted text"); !r) return std::unexpected(r.error());
+        if (size <= sizeof small) return std::string(small, size);
         std::string out;
-        out.reserve(cost->bytes);
+        out.reserve(size);
         fmt::format_to(std::back_inserter(out), fmt::runtime(pattern), args...);
         return out;
     }
