@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/markdown/blocks.hpp"
+#include "src/math/formula.hpp"
 #include "src/preview/tests/preview_host.hpp"
 
 namespace quillora_desk::preview {
