@@ -26,6 +26,7 @@
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 #include "morva-types/src/heap_settings.hpp"
 
 // Counts every allocation of the program, so that a benchmark can report how many its loop

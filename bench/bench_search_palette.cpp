@@ -2,12 +2,12 @@
 // redraws (the results, their snippets and the whole editor page beneath the palette).
 
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
 #include <stdlib.h>
 
 #include <memory>
 #include <string>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/i18n/i18n.hpp"
 #include "src/resources/assets.hpp"
@@ -28,13 +28,13 @@ std::vector<docs::Doc> documents() {
                                   "photon", "maple", "cipher",   "harbour", "lantern", "vector"};
     std::vector<docs::Doc> out;
     for (std::size_t i = 0; i < DOCUMENTS; ++i) {
-        std::string content = morva_types::text::format("# Note {} on {}\n\n", i, words[i % 12]);
+        std::string content = fmt::format("# Note {} on {}\n\n", i, words[i % 12]);
         for (std::size_t w = 0; content.size() < 3000; ++w) {
             content += words[(i * 7 + w * 5) % 12];
             content += (w % 14 == 13) ? ".\n\n" : " ";
         }
-        out.push_back({morva_types::text::format("doc-{}", i), app::title_from_text(content),
-                       content, 1'700'000'000'000, 1'700'000'000'000});
+        out.push_back({fmt::format("doc-{}", i), app::title_from_text(content), content,
+                       1'700'000'000'000, 1'700'000'000'000});
     }
     return out;
 }

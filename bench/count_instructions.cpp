@@ -12,6 +12,7 @@
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 #include "morva-types/src/heap_settings.hpp"
 
 #if __has_include(<valgrind/callgrind.h>)

@@ -28,15 +28,18 @@ endfunction()
 set(QUILLORA_COMMON_PCH <algorithm> <array> <cstddef> <cstdint> <expected> <memory> <optional>
     <string> <string_view> <utility> <variant> <vector>)
 
-# quillora_precompile(<target> <headers...>)
+# quillora_precompile(<target> <system headers...>)
+# Every source of a target depends on its precompiled header, so a header of our own in it would
+# make touching that header (or any it includes) rebuild the whole target, sources that never use
+# it included. Only the standard library's and other packages' headers, which do not change
+# between builds, are precompiled.
 function(quillora_precompile target)
   set(headers ${QUILLORA_COMMON_PCH})
   foreach(header ${ARGN})
-    if(header MATCHES "^<")
-      list(APPEND headers ${header})
-    else()
-      list(APPEND headers "${PROJECT_SOURCE_DIR}/${header}")
+    if(NOT header MATCHES "^<")
+      message(FATAL_ERROR "${target}: only system headers are precompiled, not ${header}")
     endif()
+    list(APPEND headers ${header})
   endforeach()
   if(NOT QUILLORA_UNITY_BUILD)
     target_precompile_headers(${target} PRIVATE ${headers})
@@ -87,7 +90,7 @@ function(quillora_profile_guided target)
   endif()
 endfunction()
 
-# quillora_add_library(<target> [DEPS <targets...>] [PCH <headers...>])
+# quillora_add_library(<target> [DEPS <targets...>] [PCH <system headers...>])
 # A static library from every .cpp/.S below ./src.
 function(quillora_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
@@ -107,7 +110,7 @@ function(quillora_add_library target)
   quillora_unity_build(${target})
 endfunction()
 
-# quillora_add_tests(<target> [DEPS <targets...>] [ENV <VAR=value...>] [PCH <headers...>])
+# quillora_add_tests(<target> [DEPS <targets...>] [ENV <VAR=value...>] [PCH <system headers...>])
 # One GoogleTest executable from every .cpp in ./tests, registered with ctest.
 function(quillora_add_tests target)
   if(NOT QUILLORA_BUILD_TESTS)

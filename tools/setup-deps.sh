@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make python3
   qt6-base-dev qt6-svg-dev libgl-dev libfreetype-dev
-  libpcre2-dev libutf8proc-dev
+  libpcre2-dev libutf8proc-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
   libclang-rt-14-dev binutils clang-format-14

@@ -1,5 +1,7 @@
 #include "morva-layout/src/to_display.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,8 +16,9 @@
 #include <vector>
 
 #include "morva-font/src/metrics.hpp"
+#include "morva-layout/src/layout_box.hpp"
+#include "morva-types/src/display_item.hpp"
 #include "morva-types/src/fatal.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_layout::to_display {
 
@@ -177,7 +180,7 @@ const Kind& fields_of(const Kind& in_line) {
 }
 
 [[noreturn]] void broken_grid(std::string_view what) {
-    morva_types::morva_fatal(morva_types::text::format("malformed grid box: {}", what));
+    morva_types::morva_fatal(fmt::format("malformed grid box: {}", what));
 }
 
 bool finite(double v) {

@@ -1,7 +1,17 @@
 #pragma once
 
-#include "morva-layout/src/layout_box.hpp"
-#include "morva-types/src/display_item.hpp"
+// Declared only: a caller that reads the list includes display_item.hpp, and one that builds the
+// tree includes layout_box.hpp, so that this header does not bring either to every user.
+namespace morva_layout::layout_box {
+struct LayoutBox;
+}  // namespace morva_layout::layout_box
+
+namespace morva_types::display_item {
+struct DisplayItem;
+struct DisplayList;
+struct FormulaPart;
+struct TagLabel;
+}  // namespace morva_types::display_item
 
 namespace morva_layout::to_display {
 

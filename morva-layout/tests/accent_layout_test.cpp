@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "morva-font/src/metrics.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace accent_layout_test {
 namespace {

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "morva-layout/src/engine/array.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test::array_layout {
 namespace {

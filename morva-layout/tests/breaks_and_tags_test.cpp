@@ -9,6 +9,7 @@
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace breaks_and_tags_test {
 namespace {

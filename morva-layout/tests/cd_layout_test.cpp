@@ -8,8 +8,10 @@
 #include <string>
 
 #include "morva-layout/src/engine/cd.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test::cd_layout {
 namespace {

@@ -11,6 +11,7 @@
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace command_completion_test {
 namespace {

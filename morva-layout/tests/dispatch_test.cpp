@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test {
 namespace {

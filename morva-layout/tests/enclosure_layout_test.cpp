@@ -7,8 +7,10 @@
 #include "morva-layout/src/engine/font.hpp"
 #include "morva-layout/src/engine/link_underline.hpp"
 #include "morva-layout/src/engine/style_attribute.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace enclosure_layout_test {
 namespace {

@@ -5,6 +5,7 @@
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace mhchem_layout_test {
 

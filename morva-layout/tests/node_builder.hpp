@@ -10,7 +10,6 @@
 #include "morva-font/src/metrics.hpp"
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/scoped_options.hpp"
-#include "morva-layout/src/to_display.hpp"
 #include "morva-parser/src/parse_node.hpp"
 
 namespace layout_test {

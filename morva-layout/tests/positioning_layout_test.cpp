@@ -7,9 +7,11 @@
 #include <string>
 
 #include "morva-layout/src/engine/units.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace positioning_layout_test {
 namespace {

@@ -1,5 +1,7 @@
 // Flattening box trees into positioned drawing commands.
 
+#include "morva-layout/src/to_display.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "morva-layout/src/hbox.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test {
 namespace {

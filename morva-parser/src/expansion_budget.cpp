@@ -1,10 +1,12 @@
 #include "morva-parser/src/expansion_budget.hpp"
 
+#include <fmt/core.h>
+
 namespace morva_parser::expansion_budget {
 
 std::string debug_string(const Cost& cost) {
-    return morva_types::text::format("Cost {{ tokens: {}, bytes: {}, nodes: {} }}", cost.tokens,
-                                     cost.bytes, cost.nodes);
+    return fmt::format("Cost {{ tokens: {}, bytes: {}, nodes: {} }}", cost.tokens, cost.bytes,
+                       cost.nodes);
 }
 
 std::string debug_string(const std::optional<Cost>& cost) {
@@ -33,7 +35,7 @@ std::optional<Cost> checked_mul(const Cost& a, std::uint64_t factor) {
 }
 
 std::string ResourceExceeded::message() const {
-    return morva_types::text::format(
+    return fmt::format(
         "Macro expansion resource limit exceeded at {}: used={}, requested={}, limits={}, "
         "macro_calls={}",
         site, debug_string(used), debug_string(requested), debug_string(limits), macro_calls);

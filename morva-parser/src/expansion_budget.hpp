@@ -4,15 +4,17 @@
 // macros or converting chemistry asks the budget first, so that no input can make one parse
 // consume unbounded memory or time.
 
+#include <fmt/core.h>
+
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "morva-parser/src/error.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::expansion_budget {
 
@@ -64,8 +66,9 @@ class Counter {
     bool write_str(std::string_view s) { return add(s.size()); }
     bool write_char(char32_t c) { return add(c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4); }
     template <class... Args>
-    bool write_fmt(std::string_view format, const Args&... args) {
-        return add(morva_types::text::formatted_size(format, args...));
+    bool write_fmt(fmt::format_string<Args...> format, const Args&... args) {
+        // The pattern was checked against the arguments where it was written.
+        return add(fmt::formatted_size(fmt::runtime(format), args...));
     }
     std::optional<std::uint64_t> count() const { return count_; }
 
@@ -108,22 +111,24 @@ class ExpansionBudget {
     BudgetResult<std::string> text(std::string_view s) const;
     // Charges the piece's length at "text append", then appends it.
     BudgetResult<void> append(std::string& destination, std::string_view piece) const;
-    // Measures the formatted text, charges its length at "formatted text", then formats it into
-    // a text allocated once with exactly that size.
+    // Charges the formatted text's length at "formatted text", then returns it in a text
+    // allocated once with exactly that size. The texts the expander formats are a few bytes:
+    // such a text is formatted once, on the stack, and measured there; a longer one is measured
+    // first and formatted again once it is charged.
     template <class... Args>
-    BudgetResult<std::string> format(std::string_view pattern, const Args&... args) const {
-        std::optional<Cost> cost;
-        if (sizeof...(Args) == 0 && pattern.find_first_of("{}") == std::string_view::npos) {
-            cost = Cost{0, pattern.size(), 0};
-        } else {
-            Counter counter;
-            counter.write_fmt(pattern, args...);
-            if (counter.count()) cost = Cost{0, *counter.count(), 0};
+    BudgetResult<std::string> format(fmt::format_string<Args...> pattern,
+                                     const Args&... args) const {
+        // The pattern was checked against the arguments where it was written.
+        char small[64];
+        const std::size_t size =
+            fmt::format_to_n(small, sizeof small, fmt::runtime(pattern), args...).size;
+        if (auto r = charge(Cost{0, size, 0}, "formatted text"); !r) {
+            return std::unexpected(r.error());
         }
-        if (auto r = charge(cost, "formatted text"); !r) return std::unexpected(r.error());
+        if (size <= sizeof small) return std::string(small, size);
         std::string out;
-        out.reserve(cost->bytes);
-        morva_types::text::format_to(out, pattern, args...);
+        out.reserve(size);
+        fmt::format_to(std::back_inserter(out), fmt::runtime(pattern), args...);
         return out;
     }
 

@@ -1,5 +1,7 @@
 #include "morva-parser/src/macro_expander.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <span>
 
@@ -7,7 +9,6 @@
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/macro_expander/native_macros.hpp"
 #include "morva-parser/src/macro_expander/template.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -271,8 +272,8 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
         // part of the expansion.
         if (!token.noexpand && token.text.size() > 1 && token.text.starts_with('\\') &&
             !is_defined(token.text)) {
-            return error::fail_at(
-                morva_types::text::format("Undefined control sequence: {}", token.text), token.loc);
+            return error::fail_at(fmt::format("Undefined control sequence: {}", token.text),
+                                  token.loc);
         }
         out.push_back(std::move(token));
     }

@@ -1,9 +1,10 @@
 #include "morva-parser/src/parser.hpp"
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/text_util.hpp"
 #include "morva-parser/src/unicode_sup_sub.hpp"
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::parser {
@@ -191,8 +192,8 @@ Result<Token> Parser::fetch() {
 Status Parser::expect_slow(std::string_view text, bool consume_it) {
     MORVA_TRY(token, peek());
     if (!same_text(token->text, text)) {
-        return error::fail_at(
-            morva_types::text::format("Expected '{}', got '{}'", text, token->text), token->loc);
+        return error::fail_at(fmt::format("Expected '{}', got '{}'", text, token->text),
+                              token->loc);
     }
     if (consume_it) consume();
     return {};
@@ -473,8 +474,7 @@ Status Parser::handle_sup_subscript(std::string_view name, NodeSlot& out) {
         MORVA_TRY_STATUS(parse_group_impl(name, std::nullopt, false, out));
     }
     if (!out) {
-        return error::fail_at(morva_types::text::format("Expected group after '{}'", symbol_text),
-                              symbol_loc);
+        return error::fail_at(fmt::format("Expected group after '{}'", symbol_text), symbol_loc);
     }
     return {};
 }

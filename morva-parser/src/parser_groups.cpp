@@ -1,5 +1,7 @@
 // Groups, commands and their typed arguments.
 
+#include <fmt/core.h>
+
 #include <array>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::parser {
 
@@ -120,7 +121,7 @@ std::optional<GroupArgument> group_argument(const FunctionSpec& spec, std::size_
 
 std::string GroupRole::describe() const {
     if (!argument_of_command) return std::string(name);
-    return morva_types::text::format("argument to '{}'", name);
+    return fmt::format("argument to '{}'", name);
 }
 
 Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool guarded,
@@ -177,8 +178,7 @@ Status Parser::parse_symbol_at(const Token* first, std::string_view first_text, 
     // Neither reader consumes a token it does not take, so `first` is still the lookahead.
     const std::string_view text = first->text;
     if (text.starts_with('\\') && text != "\\limits" && text != "\\nolimits") {
-        return error::fail_at(morva_types::text::format("Undefined control sequence: {}", text),
-                              first->loc);
+        return error::fail_at(fmt::format("Undefined control sequence: {}", text), first->loc);
     }
     return {};
 }
@@ -205,19 +205,17 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
     const Token token = take_lookahead();
 
     if (role && !role->is_atom() && !spec->allowed_in_argument) {
-        return error::fail_at(morva_types::text::format("Got function '{}' with no arguments as {}",
-                                                        token.text, role->describe()),
-                              token.loc);
+        return error::fail_at(
+            fmt::format("Got function '{}' with no arguments as {}", token.text, role->describe()),
+            token.loc);
     }
     if (mode == Mode::Text && !spec->allowed_in_text) {
-        return error::fail_at(
-            morva_types::text::format("Can't use function '{}' in text mode", token.text),
-            token.loc);
+        return error::fail_at(fmt::format("Can't use function '{}' in text mode", token.text),
+                              token.loc);
     }
     if (mode == Mode::Math && !spec->allowed_in_math) {
-        return error::fail_at(
-            morva_types::text::format("Can't use function '{}' in math mode", token.text),
-            token.loc);
+        return error::fail_at(fmt::format("Can't use function '{}' in math mode", token.text),
+                              token.loc);
     }
     if (text_is(token.text, "\\hspace")) {
         expander.consume_spaces();
@@ -236,7 +234,7 @@ Status Parser::parse_found_function(const FunctionSpec& found, BreakOn break_on,
     // The row found above: the command is not looked up again by name, and its handler takes
     // the argument lists straight from here (as call_handler would hand them on).
     if (!spec->handler) {
-        return error::fail(morva_types::text::format("No function handler for {}", token.text));
+        return error::fail(fmt::format("No function handler for {}", token.text));
     }
     functions::FunctionContext context{token.text, token, break_on, *this};
     MORVA_TRY(node, spec->handler(context, std::move(arguments.args),
@@ -339,9 +337,8 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
             NodeSlot symbol;
             MORVA_TRY_STATUS(parse_symbol_inner(symbol));
             if (!symbol) {
-                return error::fail_at(
-                    morva_types::text::format("Expected delimiter as {}", role.describe()),
-                    delimiter.loc);
+                return error::fail_at(fmt::format("Expected delimiter as {}", role.describe()),
+                                      delimiter.loc);
             }
             return std::move(symbol).take();
         }
@@ -350,7 +347,7 @@ Result<std::optional<ParseNode>> Parser::parse_primitive_argument(std::string_vi
     NodeSlot group;
     MORVA_TRY_STATUS(parse_group_impl(role, std::nullopt, true, group));
     if (!group) {
-        return error::fail(morva_types::text::format("Expected group as {}", role.describe()));
+        return error::fail(fmt::format("Expected group as {}", role.describe()));
     }
     return std::move(group).take();
 }
@@ -360,7 +357,7 @@ Result<std::optional<ParseNode>> Parser::parse_color_argument(bool optional) {
     if (!arg) return std::optional<ParseNode>();
     std::string color(text_util::trim_unicode_white_space(arg->text));
     if (!argument_patterns::is_color(color)) {
-        return error::fail_at(morva_types::text::format("Invalid color: '{}'", color), arg->loc);
+        return error::fail_at(fmt::format("Invalid color: '{}'", color), arg->loc);
     }
     if (argument_patterns::is_bare_hex_color(color)) color.insert(color.begin(), '#');
     return std::optional<ParseNode>(ParseNode(mode, ColorToken{std::move(color)}));
@@ -387,7 +384,7 @@ Result<ParseNode> Parser::call_handler(const FunctionSpec* spec, std::string_vie
                                        NodeList args, OptionalArgs optional_args,
                                        std::optional<Token> token, BreakOn break_on) {
     if (!spec || !spec->handler) {
-        return error::fail(morva_types::text::format("No function handler for {}", name));
+        return error::fail(fmt::format("No function handler for {}", name));
     }
     functions::FunctionContext context{name, std::move(token), break_on, *this};
     return spec->handler(context, std::move(args), std::move(optional_args));
@@ -630,8 +627,7 @@ Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std:
         consume();
     }
     if (!any) {
-        return error::fail_at(morva_types::text::format("Invalid {}: '{}'", "size", first_text),
-                              start);
+        return error::fail_at(fmt::format("Invalid {}: '{}'", "size", first_text), start);
     }
     return std::optional<SourceLocation>(SourceLocation{start.start, last.end});
 }
@@ -654,10 +650,10 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     std::optional<double> number;
     if (value) number = size_number(*value);
     if (!value || !std::isfinite(*number)) {
-        return error::fail_at(morva_types::text::format("Invalid size: '{}'", text), *loc);
+        return error::fail_at(fmt::format("Invalid size: '{}'", text), *loc);
     }
     if (!is_unit(value->unit)) {
-        return error::fail_at(morva_types::text::format("Invalid unit: '{}'", value->unit), *loc);
+        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), *loc);
     }
     return std::optional<ParseNode>(
         ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));

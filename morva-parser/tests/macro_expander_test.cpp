@@ -1,12 +1,12 @@
 #include "morva-parser/src/macro_expander.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "morva-parser/src/macro_expander/template.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace {
 
@@ -610,13 +610,12 @@ std::string run_spacing(const SpacingCase& c, bool expanding_on) {
             break;
         }
         if (token->is_eof()) break;
-        out += morva_types::text::format("{}@{}-{}{}{} ", std::string_view(token->text),
-                                         token->loc.start, token->loc.end, token->noexpand,
-                                         token->treat_as_relax);
+        out += fmt::format("{}@{}-{}{}{} ", std::string_view(token->text), token->loc.start,
+                           token->loc.end, token->noexpand, token->treat_as_relax);
     }
     const Cost used = account.used;
-    return out + morva_types::text::format(" calls {} tokens {} bytes {}", expander.expansions,
-                                           used.tokens, used.bytes);
+    return out + fmt::format(" calls {} tokens {} bytes {}", expander.expansions, used.tokens,
+                             used.bytes);
 }
 
 TEST(MacroExpander, SpacingMacrosExpandedOnMatchTheGeneralCourse) {

@@ -1,12 +1,13 @@
 #include "src/app/auth_screen.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/dialog_controls.hpp"
 #include "src/app/form_fields.hpp"
@@ -137,7 +138,7 @@ ui::AnyElement code_step_footer(const AuthState& auth,
                                 const ViewContext& view) {
     const std::string resend = auth.countdown > 0
                                    ? i18n::t_args(view.shared.locale, "auth.resendIn", "seconds",
-                                                  morva_types::text::format("{}", auth.countdown))
+                                                  fmt::format("{}", auth.countdown))
                                    : view.t("auth.resendCode");
     return ui::div()
         .flex()

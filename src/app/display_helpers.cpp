@@ -1,10 +1,11 @@
 #include "src/app/display_helpers.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <ctime>
 #include <optional>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/base/env.hpp"
 
@@ -27,9 +28,9 @@ HoverCallback hover_handler(ui::WeakEntity<AppState> state, std::string name) {
 }
 
 std::string logo_for(std::string_view name, float scale) {
-    if (env::present("QUILLORA_LOGO_RAW")) return morva_types::text::format("img/{}.png", name);
+    if (env::present("QUILLORA_LOGO_RAW")) return fmt::format("img/{}.png", name);
     const char* density = scale >= 2.5f ? "3x" : scale >= 1.5f ? "2x" : "1x";
-    return morva_types::text::format("img/{}-{}.png", name, density);
+    return fmt::format("img/{}-{}.png", name, density);
 }
 
 namespace {
@@ -49,9 +50,9 @@ std::string format_time(std::uint64_t milliseconds) {
     const auto now = local_time(now_seconds);
     if (!then) return {};
     if (now && then->tm_year == now->tm_year && then->tm_yday == now->tm_yday)
-        return morva_types::text::format("{:02}:{:02}", then->tm_hour, then->tm_min);
-    return morva_types::text::format(
-        "{} {}", MONTHS.substr(static_cast<std::size_t>(then->tm_mon) * 3, 3), then->tm_mday);
+        return fmt::format("{:02}:{:02}", then->tm_hour, then->tm_min);
+    return fmt::format("{} {}", MONTHS.substr(static_cast<std::size_t>(then->tm_mon) * 3, 3),
+                       then->tm_mday);
 }
 
 bool window_buttons_inside(const ui::TitlebarOptions& titlebar, Platform platform) {

@@ -1,9 +1,10 @@
 // The root view: the first-frame line, the globals of each frame, the content by route, and the
 // window-level shortcuts.
+#include <fmt/core.h>
+
 #include <charconv>
 #include <chrono>
 
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/dialog_controls.hpp"
@@ -30,9 +31,8 @@ std::string shortest(float value) {
 
 void write_first_frame_line(Instant start, ui::Size viewport) {
     const double ms = elapsed_ms(start, std::chrono::steady_clock::now());
-    write_diagnostic(morva_types::text::format("first_frame_ms={:.2f} viewport={}x{}\n", ms,
-                                               shortest(viewport.width),
-                                               shortest(viewport.height)));
+    write_diagnostic(fmt::format("first_frame_ms={:.2f} viewport={}x{}\n", ms,
+                                 shortest(viewport.width), shortest(viewport.height)));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The editor page's sidebar: the brand and the new-document button, the search box and the
 // document list.
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
@@ -163,7 +164,7 @@ ui::AnyElement delete_button(std::size_t index, const ViewContext& view) {
 ui::AnyElement document_row(std::size_t index, const ViewContext& view) {
     const theme::Theme& theme = view.theme;
     const docs::Doc& doc = view.shared.workspace.docs[index];
-    const std::string name = morva_types::text::format("doc-{}", index);
+    const std::string name = fmt::format("doc-{}", index);
     const bool is_active = view.shared.workspace.active == index;
     const bool is_hovered = view.shared.hovered == name;
     ui::Div row = ui::div()
@@ -239,8 +240,7 @@ ui::AnyElement document_list(const EditorPageState& page, const ViewContext& vie
     if (rows.above > 0) list.child(ui::div().name("rows-above").h(ui::Length(rows.above)));
     for (std::size_t i = rows.first; i < rows.last; ++i) {
         // A row keeps its own identity as the view moves, so that hovering follows the document.
-        list.child(
-            ui::div().id(morva_types::text::format("row-{}", i)).child(document_row(i, view)));
+        list.child(ui::div().id(fmt::format("row-{}", i)).child(document_row(i, view)));
     }
     if (rows.below > 0) list.child(ui::div().name("rows-below").h(ui::Length(rows.below)));
     return list;

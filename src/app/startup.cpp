@@ -1,10 +1,11 @@
 #include "src/app/startup.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/base/bench_state.hpp"
 #include "src/base/env.hpp"
@@ -22,7 +23,7 @@ static void register_fonts(ui::App& cx) {
         buffers.push_back(font.bytes);
     }
     if (auto added = cx.text_system().add_static_fonts(buffers); !added) {
-        write_diagnostic(morva_types::text::format("add_fonts error: {}\n", added.error()));
+        write_diagnostic(fmt::format("add_fonts error: {}\n", added.error()));
     }
 }
 
@@ -32,9 +33,8 @@ static void list_math_families(ui::App& cx) {
     for (const std::string& name : names) {
         if (name.starts_with("KaTeX")) katex.push_back(name);
     }
-    std::string out =
-        morva_types::text::format("families KaTeX: {} of {}\n", katex.size(), names.size());
-    for (std::string_view name : katex) out += morva_types::text::format("  {}\n", name);
+    std::string out = fmt::format("families KaTeX: {} of {}\n", katex.size(), names.size());
+    for (std::string_view name : katex) out += fmt::format("  {}\n", name);
     write_diagnostic(out);
 }
 
@@ -93,7 +93,7 @@ void start_up(ui::App& cx, Instant start) {
             return state;
         });
     if (!opened) {
-        write_diagnostic(morva_types::text::format("open window: {}\n", opened.error().message));
+        write_diagnostic(fmt::format("open window: {}\n", opened.error().message));
         std::exit(1);
     }
 

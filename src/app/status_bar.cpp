@@ -1,9 +1,10 @@
 // The editor page's status bar: word and character counts, the encryption indicator and the
 // sync indicator.
+#include <fmt/core.h>
+
 #include <string>
 #include <string_view>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/editor_page.hpp"
 #include "src/app/view_context.hpp"
@@ -85,8 +86,8 @@ ui::AnyElement render_status_bar(EditorPageState& page, const ViewContext& view)
         .text_size(12)
         .text_color(theme.muted_foreground)
         .whitespace_nowrap()
-        .child(ui::text(morva_types::text::format("{} {}", counted.words, view.t("status.words"))))
-        .child(ui::text(morva_types::text::format("{} {}", counted.chars, view.t("status.chars"))))
+        .child(ui::text(fmt::format("{} {}", counted.words, view.t("status.words"))))
+        .child(ui::text(fmt::format("{} {}", counted.chars, view.t("status.chars"))))
         .child(ui::div().flex_1())
         .child(encryption_indicator(view))
         .child(ui::div()

@@ -1,9 +1,10 @@
 // The toolbar row of the editor page, the square tool buttons and the formatting actions.
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/display_helpers.hpp"
 #include "src/app/editor_page.hpp"
@@ -174,8 +175,7 @@ void apply_format(EditorView& view, const FormatAction& action, ui::Window& wind
         view.anchor = a + wrap_marks->before.size();
         view.cursor = view.anchor + inner.size();
     } else if (a < b) {
-        const std::string linked =
-            morva_types::text::format("[{}](url)", view.text().substr(a, b - a));
+        const std::string linked = fmt::format("[{}](url)", view.text().substr(a, b - a));
         view.snapshot();
         view.replace_range(a, b, linked, cx);
     } else {

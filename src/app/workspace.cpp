@@ -2,9 +2,10 @@
 // one, and searching them.
 #include "src/app/workspace.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/app_state.hpp"
 #include "src/app/search_index.hpp"
 #include "src/base/bench_state.hpp"
@@ -88,7 +89,7 @@ void Workspace::focus_editor(ui::Window& window, ui::Context<AppState>& cx) {
 static void insert_front(std::vector<docs::Doc>& docs, std::vector<std::string>& recent,
                          std::string title, std::string content) {
     const std::uint64_t now = wall_clock_ms();
-    docs.insert(docs.begin(), docs::Doc{morva_types::text::format("doc-{}", now), std::move(title),
+    docs.insert(docs.begin(), docs::Doc{fmt::format("doc-{}", now), std::move(title),
                                         std::move(content), now, now});
     recent.insert(recent.begin(), docs.front().id);
 }

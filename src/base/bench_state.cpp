@@ -1,10 +1,11 @@
 #include "src/base/bench_state.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
-
-#include "morva-types/src/format.hpp"
 
 namespace quillora_desk {
 
@@ -70,7 +71,7 @@ SampleStats sample_stats(std::span<const double> samples) {
 static std::string fixed(double value, int decimals) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return morva_types::text::fixed(value, decimals);
+    return fmt::format("{:.{}f}", value, decimals);
 }
 
 std::string bench_report_line(BenchKind kind, std::span<const double> latency_ms,
@@ -78,7 +79,7 @@ std::string bench_report_line(BenchKind kind, std::span<const double> latency_ms
     const SampleStats latency = sample_stats(latency_ms);
     const SampleStats frames = sample_stats(frame_ms);
     const double fps = 1000.0 / std::max(frames.mean, 0.001);
-    return morva_types::text::format(
+    return fmt::format(
         "bench {{\"kind\":\"{}\",\"n\":{},\"frames\":{},\"latency_ms\":{{\"mean\":{},\"p50\":{},"
         "\"p99\":{},\"max\":{}}},\"frame_ms\":{{\"mean\":{},\"p50\":{},\"p99\":{}}},"
         "\"fps_mean\":{}}}\n",
@@ -91,11 +92,10 @@ std::string bench_document() {
     std::string text;
     text.reserve(400'000);
     for (int i = 0; i < 10'000; ++i) {
-        morva_types::text::format_to(
-            text,
-            "## Section {}\n\nLine {} of the ten thousand line document. Some **bold**, "
-            "some *italic*, and `code`.\n\n",
-            i, i);
+        fmt::format_to(std::back_inserter(text),
+                       "## Section {}\n\nLine {} of the ten thousand line document. Some **bold**, "
+                       "some *italic*, and `code`.\n\n",
+                       i, i);
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "src/base/file_io.hpp"
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
@@ -15,8 +16,6 @@
 #include <limits>
 #include <system_error>
 #include <vector>
-
-#include "morva-types/src/format.hpp"
 
 namespace quillora_desk {
 
@@ -123,7 +122,7 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
 static WriteResult write_through_temporary(const fs::path& target,
                                            std::span<const std::string_view> parts, bool replace) {
     static std::atomic<unsigned> counter{0};
-    const fs::path temp = fs::path(target).concat(morva_types::text::format(
+    const fs::path temp = fs::path(target).concat(fmt::format(
         "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return system_error(errno);
@@ -228,8 +227,8 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
 std::expected<fs::path, std::error_code> move_aside(const fs::path& path, std::uint64_t stamp) {
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         fs::path target = path;
-        target += attempt == 1 ? morva_types::text::format(".broken-{}", stamp)
-                               : morva_types::text::format(".broken-{}-{}", stamp, attempt);
+        target += attempt == 1 ? fmt::format(".broken-{}", stamp)
+                               : fmt::format(".broken-{}-{}", stamp, attempt);
         int error = 0;
         if (rename_no_replace(path, target, error)) return target;
         if (error != EEXIST) return system_error(error);

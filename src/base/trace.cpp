@@ -1,9 +1,10 @@
 #include "src/base/trace.hpp"
 
+#include <fmt/core.h>
+
 #include <chrono>
 #include <cstdio>
 
-#include "morva-types/src/format.hpp"
 #include "src/base/env.hpp"
 
 namespace quillora_desk {
@@ -18,7 +19,7 @@ void write_diagnostic(std::string_view line) {
 void trace(std::string_view label, Instant start) {
     if (!env::present("QUILLORA_TRACE")) return;
     const double ms = elapsed_ms(start, std::chrono::steady_clock::now());
-    write_diagnostic(morva_types::text::format("trace {} @ {:.2f}ms\n", label, ms));
+    write_diagnostic(fmt::format("trace {} @ {:.2f}ms\n", label, ms));
 }
 
 }  // namespace quillora_desk

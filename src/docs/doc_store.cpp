@@ -1,6 +1,7 @@
 #include "src/docs/doc_store.hpp"
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "morva-types/src/format.hpp"
 #include "src/base/file_io.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
@@ -37,8 +37,7 @@ std::vector<RecoveryFolder> DocStore::recovery_folders_for(
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
     if (!error) {
-        folders.push_back(
-            {temporary / morva_types::text::format("quillora-desk-{}", ::getuid()), true});
+        folders.push_back({temporary / fmt::format("quillora-desk-{}", ::getuid()), true});
     }
     return folders;
 }
@@ -49,10 +48,9 @@ static constexpr std::string_view RECOVERY_PREFIX = "docs.recovery-";
 static constexpr std::string_view RECOVERY_SUFFIX = ".json";
 
 static fs::path recovery_name(const fs::path& folder, std::uint64_t stamp, int attempt) {
-    return folder / (attempt == 1 ? morva_types::text::format("{}{}{}", RECOVERY_PREFIX, stamp,
-                                                              RECOVERY_SUFFIX)
-                                  : morva_types::text::format("{}{}-{}{}", RECOVERY_PREFIX, stamp,
-                                                              attempt, RECOVERY_SUFFIX));
+    return folder / (attempt == 1 ? fmt::format("{}{}{}", RECOVERY_PREFIX, stamp, RECOVERY_SUFFIX)
+                                  : fmt::format("{}{}-{}{}", RECOVERY_PREFIX, stamp, attempt,
+                                                RECOVERY_SUFFIX));
 }
 
 // The folder a save of `path` writes into, as the notice names it.

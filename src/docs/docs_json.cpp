@@ -2,9 +2,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <fmt/core.h>
+
+#include <iterator>
 #endif
 
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace quillora_desk::docs {
@@ -111,9 +113,9 @@ std::string serialize_doc(const Doc& doc) {
     out.append(MEMBER_LEADS[2]);
     append_json_string(out, doc.content);
     out.append(MEMBER_LEADS[3]);
-    morva_types::text::format_to(out, "{}", doc.created_at);
+    fmt::format_to(std::back_inserter(out), "{}", doc.created_at);
     out.append(MEMBER_LEADS[4]);
-    morva_types::text::format_to(out, "{}", doc.updated_at);
+    fmt::format_to(std::back_inserter(out), "{}", doc.updated_at);
     out.append(DOC_CLOSE);
     return out;
 }

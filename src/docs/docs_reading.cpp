@@ -1,11 +1,12 @@
 #include "src/docs/docs_reading.hpp"
 
+#include <fmt/core.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "morva-types/src/format.hpp"
 #include "src/base/json_reader.hpp"
 #include "src/docs/doc_title.hpp"
 #include "src/docs/docs_json.hpp"
@@ -146,7 +147,7 @@ std::optional<Doc> doc_of(Entry& entry) {
     doc.created_at = entry.times[0].value_or(entry.times[1].value_or(0));
     doc.updated_at = entry.times[1].value_or(entry.times[0].value_or(0));
     doc.content = std::move(content).value_or(std::string());
-    doc.id = id ? std::move(*id) : morva_types::text::format("doc-{}", doc.created_at);
+    doc.id = id ? std::move(*id) : fmt::format("doc-{}", doc.created_at);
     doc.title = title ? std::move(*title) : title_from_text(doc.content);
     return doc;
 }

@@ -1,8 +1,9 @@
 #include "src/docs/samples.hpp"
 
+#include <fmt/core.h>
+
 #include <filesystem>
 
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 #include "src/base/file_io.hpp"
 #include "src/base/trace.hpp"
@@ -99,7 +100,7 @@ std::vector<std::filesystem::path> fixture_paths(const std::string& name) {
 std::string first_sample_content(const std::optional<std::string>& fixture) {
     if (!fixture) return std::string(WELCOME_TEXT);
     if (!is_fixture_name(*fixture)) {
-        write_diagnostic(morva_types::text::format(
+        write_diagnostic(fmt::format(
             "fixture {}: not a file name inside fixtures/, the welcome text stays\n", *fixture));
         return std::string(WELCOME_TEXT);
     }
@@ -107,11 +108,11 @@ std::string first_sample_content(const std::optional<std::string>& fixture) {
     for (const std::filesystem::path& path : fixture_paths(*fixture)) {
         auto text = read_whole_file(path);
         if (text && morva_types::utf8::is_valid(*text)) return std::move(*text);
-        tried += morva_types::text::format("{}{} ({})", tried.empty() ? "" : ", ", path.string(),
-                                           text ? "not UTF-8" : "cannot be read");
+        tried += fmt::format("{}{} ({})", tried.empty() ? "" : ", ", path.string(),
+                             text ? "not UTF-8" : "cannot be read");
     }
-    write_diagnostic(morva_types::text::format(
-        "fixture {} not read: tried {}; the welcome text stays\n", *fixture, tried));
+    write_diagnostic(
+        fmt::format("fixture {} not read: tried {}; the welcome text stays\n", *fixture, tried));
     return std::string(WELCOME_TEXT);
 }
 

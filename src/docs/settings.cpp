@@ -1,6 +1,7 @@
 #include "src/docs/settings.hpp"
 
-#include "morva-types/src/format.hpp"
+#include <fmt/core.h>
+
 #include "morva-types/src/utf8.hpp"
 #include "src/base/file_io.hpp"
 #include "src/base/json_reader.hpp"
@@ -72,9 +73,8 @@ Settings read_settings(const std::optional<std::string>& home, bool fallback_dar
 }
 
 std::string settings_text(const Settings& settings) {
-    return morva_types::text::format(R"({{"dark":{},"locale":"{}"}})",
-                                     settings.dark ? "true" : "false",
-                                     locale_code(settings.locale));
+    return fmt::format(R"({{"dark":{},"locale":"{}"}})", settings.dark ? "true" : "false",
+                       locale_code(settings.locale));
 }
 
 std::filesystem::path settings_path_beside(const std::filesystem::path& docs_path) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "src/math/formula.hpp"
+
 namespace quillora_desk::preview {
 
 std::string FormulaCache::key(std::string_view source, bool display) {

@@ -21,7 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "src/math/formula.hpp"
+namespace quillora_desk::math {
+struct Formula;
+}  // namespace quillora_desk::math
 
 namespace quillora_desk::preview {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "src/base/text.hpp"
+#include "src/math/formula.hpp"
 #include "src/math/paint.hpp"
 #include "src/preview/preview_state.hpp"
 #include "src/preview/typography.hpp"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/base/element_ids.hpp"
+#include "src/math/formula.hpp"
 #include "src/preview/formula_view.hpp"
 #include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "src/markdown/inline_spans.hpp"
-#include "src/math/formula.hpp"
 #include "src/preview/typography.hpp"
 #include "src/theme/theme.hpp"
 #include "ui/src/ui.hpp"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "src/math/formula.hpp"
 #include "src/preview/preview_state.hpp"
 #include "src/preview/row_pieces.hpp"
 #include "src/preview/work_deadline.hpp"

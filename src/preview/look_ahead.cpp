@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/math/formula.hpp"
 #include "src/math/paint.hpp"
 #include "src/preview/formula_cache.hpp"
 #include "src/preview/formula_view.hpp"

@@ -1,6 +1,6 @@
 #include "src/widgets/widgets.hpp"
 
-#include "morva-types/src/format.hpp"
+#include <fmt/core.h>
 
 namespace quillora_desk::widgets {
 
@@ -54,7 +54,7 @@ std::vector<ui::BoxShadow> focus_ring(const theme::Theme& theme) {
 }
 
 ui::Svg icon(std::string_view name, float size, ui::Hsla color) {
-    return ui::svg(morva_types::text::format("icons/{}.svg", name))
+    return ui::svg(fmt::format("icons/{}.svg", name))
         .size(ui::Length(size))
         .flex_shrink_0()
         .text_color(color);

@@ -25,7 +25,6 @@
 #include <string>
 #include <string_view>
 
-#include "morva-types/src/utf8.hpp"
 #include "ui/src/app.hpp"
 #include "ui/src/geometry.hpp"
 #include "ui/src/window.hpp"
@@ -47,9 +46,9 @@ struct Utf16Selection {
 // A UTF-16 offset beyond the text, or inside a surrogate pair, gives the
 // byte offset after that character; a byte offset inside a character counts
 // the units of the characters that start before it.
-using morva_types::utf8::utf16_length;
-using morva_types::utf8::utf16_to_utf8_offset;
-using morva_types::utf8::utf8_to_utf16_offset;
+std::size_t utf16_length(std::string_view text);
+std::size_t utf16_to_utf8_offset(std::string_view text, std::size_t units);
+std::size_t utf8_to_utf16_offset(std::string_view text, std::size_t byte);
 
 class InputHandler {
   public:

@@ -2,11 +2,12 @@
 
 #include "morva-layout/src/engine/dispatch.hpp"
 
+#include <fmt/core.h>
+
 #include "morva-layout/src/engine.hpp"
 #include "morva-layout/src/engine/expression.hpp"
 #include "morva-layout/src/engine/tag.hpp"
 #include "morva-types/src/fatal.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_layout::engine {
 
@@ -34,8 +35,7 @@ bool LayoutRoutines::has_routine(pn::NodeKind kind) const {
 void LayoutRoutines::set(std::size_t kind_index, Routine routine) {
     if (routines_[kind_index] != &layout_nothing) {
         const auto name = pn::kind_type_name(static_cast<pn::NodeKind>(kind_index));
-        morva_types::morva_fatal(
-            morva_types::text::format("two layout routines for the node kind {}", name));
+        morva_types::morva_fatal(fmt::format("two layout routines for the node kind {}", name));
     }
     routines_[kind_index] = routine;
 }

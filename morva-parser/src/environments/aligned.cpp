@@ -2,6 +2,8 @@
 // their number of maths. Columns pair up right-aligned and left-aligned, so that the "&" of
 // each pair marks the point the rows align at.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <string>
 
@@ -11,7 +13,6 @@
 #include "morva-parser/src/environments/symbol_node.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments::aligned {
 
@@ -49,8 +50,8 @@ error::Status check_maths_per_row(const Array& array, std::uint64_t maths) {
     for (const NodeList& row : array.body) {
         const std::uint64_t pairs = row.size() / 2;
         if (maths < pairs) {
-            return error::fail(morva_types::text::format(
-                "Too many math in a row: expected {}, but got {}", maths, pairs));
+            return error::fail(
+                fmt::format("Too many math in a row: expected {}, but got {}", maths, pairs));
         }
     }
     return {};

@@ -1,5 +1,7 @@
 #include "morva-parser/src/environments/array_body.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -9,7 +11,6 @@
 #include "morva-parser/src/environments/array_stretch.hpp"
 #include "morva-parser/src/environments/row_tags.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments {
 
@@ -268,8 +269,8 @@ error::Result<ParseNode> parse_array(Parser& parser, ArrayConfig config,
             if (rows.hlines.size() <= rows.body.size()) rows.hlines.emplace_back();
             break;
         } else {
-            return error::fail(morva_types::text::format(
-                "Expected & or \\\\ or \\cr or \\end, got '{}'", next->text));
+            return error::fail(
+                fmt::format("Expected & or \\\\ or \\cr or \\end, got '{}'", next->text));
         }
     }
     cell_group.reset();

@@ -3,6 +3,8 @@
 // "\cr". The body is split by looking at the tokens themselves, and every object and every
 // arrow label is parsed on its own.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <span>
 #include <string>
@@ -13,7 +15,6 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments::cd {
 
@@ -159,8 +160,7 @@ error::Result<std::size_t> read_arrow(parser::Parser& parser, const Row& row, st
     if (at + 1 == row.size()) return error::fail("Unexpected end of CD row after @");
     const std::string_view text = row[at + 1].text;
     const Directive* directive = find_directive(text);
-    if (!directive)
-        return error::fail(morva_types::text::format("Unknown CD directive: @{}", text));
+    if (!directive) return error::fail(fmt::format("Unknown CD directive: @{}", text));
     const pn::Mode mode = parser.mode;
     pn::CdArrow arrow{std::string(directive->direction), std::nullopt, std::nullopt};
     std::size_t next = at + 2;

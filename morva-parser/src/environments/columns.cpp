@@ -1,10 +1,11 @@
 #include "morva-parser/src/environments/columns.hpp"
 
+#include <fmt/core.h>
+
 #include <span>
 #include <string>
 
 #include "morva-parser/src/environments/symbol_node.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments {
 
@@ -43,7 +44,7 @@ error::Result<std::vector<AlignSpec>> read_columns(const ParseNode& arg, const C
         if (!text) return error::fail("Expected column alignment character");
         std::optional<AlignSpec> entry = column_entry(*text, rules);
         if (!entry) {
-            return error::fail(morva_types::text::format("Unknown column alignment: {}", *text));
+            return error::fail(fmt::format("Unknown column alignment: {}", *text));
         }
         columns.push_back(std::move(*entry));
     }

@@ -2,6 +2,8 @@
 // a stack, each inference pops its premises and pushes what it derives, and the body must end
 // with exactly one tree on the stack.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/stack_safety.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::environments::prooftree {
 
@@ -61,7 +62,7 @@ std::optional<std::size_t> proof_command_arity(std::string_view command) {
 // one-node list for an argument without braces.
 error::Result<pn::NodeList> parse_prooftree_arg(parser::Parser& parser, std::string_view command) {
     const auto missing = [command] {
-        return error::fail(morva_types::text::format("Expected argument for {}", command));
+        return error::fail(fmt::format("Expected argument for {}", command));
     };
     // The end of the input or of the body cannot be an argument: say what is missing rather
     // than how reading the \end as one failed.
@@ -148,7 +149,7 @@ class ProofBuilder {
         if (const auto premises = proof_command_arity(command)) return infer(command, *premises);
         const BodyCommand* body_command = find_body_command(command);
         if (!body_command) {
-            return error::fail(morva_types::text::format(
+            return error::fail(fmt::format(
                 "{} valid only as a supported bussproofs command within prooftree", command));
         }
         return apply(*body_command);
@@ -164,8 +165,8 @@ class ProofBuilder {
                 "prooftree has a \\LeftLabel or \\RightLabel without a following inference "
                 "command");
         }
-        return error::fail(morva_types::text::format(
-            "prooftree ended with {} proof stack item(s), expected 1", stack_.size()));
+        return error::fail(
+            fmt::format("prooftree ended with {} proof stack item(s), expected 1", stack_.size()));
     }
 
   private:
@@ -219,8 +220,8 @@ class ProofBuilder {
 
     error::Status infer(std::string_view command, std::size_t premises) {
         if (stack_.size() < premises) {
-            return error::fail(morva_types::text::format(
-                "{} needs {} premise(s), but only {} available", command, premises, stack_.size()));
+            return error::fail(fmt::format("{} needs {} premise(s), but only {} available", command,
+                                           premises, stack_.size()));
         }
         MORVA_TRY(conclusion, parse_prooftree_arg(parser_, command));
         const auto first = stack_.end() - static_cast<std::ptrdiff_t>(premises);

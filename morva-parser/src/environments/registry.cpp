@@ -1,6 +1,6 @@
 #include "morva-parser/src/environments/registry.hpp"
 
-#include "morva-types/src/format.hpp"
+#include <fmt/core.h>
 
 namespace morva_parser::environments {
 
@@ -31,8 +31,8 @@ void define(EnvironmentMap& map, const EnvironmentRow& row) {
 
 Result<ParseNode> missing_handler(EnvContext& context, NodeList /*args*/,
                                   std::vector<std::optional<ParseNode>> /*optional_args*/) {
-    return std::unexpected(ParseError::msg(
-        morva_types::text::format("No environment handler for {}", context.env_name)));
+    return std::unexpected(
+        ParseError::msg(fmt::format("No environment handler for {}", context.env_name)));
 }
 
 const EnvSpec* EnvironmentTable::find(std::string_view name) const {

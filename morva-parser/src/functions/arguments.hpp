@@ -2,6 +2,8 @@
 
 // Taking a handler's arguments out of the vectors the parser hands over.
 
+#include <fmt/core.h>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -9,7 +11,6 @@
 
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-types/src/fatal.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions {
 
@@ -17,8 +18,8 @@ namespace morva_parser::functions {
 // parser reads exactly that many, so a shorter list means a broken table: the program ends.
 inline ParseNode take_argument(Args& args, std::size_t index, std::string_view command) {
     if (index >= args.size()) {
-        morva_types::morva_fatal(morva_types::text::format(
-            "{} called with {} arguments, needs more than {}", command, args.size(), index));
+        morva_types::morva_fatal(fmt::format("{} called with {} arguments, needs more than {}",
+                                             command, args.size(), index));
     }
     return std::move(args[index]);
 }

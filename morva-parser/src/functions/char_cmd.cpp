@@ -1,5 +1,7 @@
 // \@char: the character with a given number.
 
+#include <fmt/core.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -7,7 +9,6 @@
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_parser::functions::char_cmd {
@@ -30,13 +31,11 @@ HandlerResult handle_at_char(FunctionContext& context, Args&& args, OptArgs&&) {
     const std::string digits = joined_symbol_text(node_args::take_list(args, 0));
     const std::optional<std::uint64_t> number = number_text::parse_unsigned(digits);
     if (!number || *number > std::numeric_limits<std::uint32_t>::max()) {
-        return error::fail(
-            morva_types::text::format("\\@char has non-numeric argument {}", digits));
+        return error::fail(fmt::format("\\@char has non-numeric argument {}", digits));
     }
     const auto code = static_cast<char32_t>(*number);
     if (!morva_types::utf8::is_scalar_value(code)) {
-        return error::fail(
-            morva_types::text::format("\\@char with invalid code point {}", *number));
+        return error::fail(fmt::format("\\@char with invalid code point {}", *number));
     }
     return ParseNode(context.parser.mode, TextOrd{morva_types::utf8::encode(code)});
 }

@@ -1,10 +1,11 @@
 // Colour: \textcolor, \color (for the rest of the group), \colorbox and \fcolorbox.
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/functions/argument_shapes.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/text_util.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::color {
 
@@ -27,7 +28,7 @@ Result<std::string> color_string(const ParseNode& color, const std::optional<Par
             model_name = text_util::trim_unicode_white_space(raw->string);
     }
     if (model_name.empty()) return token->color;
-    return morva_types::text::format("[{}]{}", model_name, token->color);
+    return fmt::format("[{}]{}", model_name, token->color);
 }
 
 // \color[model]{colour}: colours what follows up to the end of the group.

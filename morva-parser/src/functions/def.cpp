@@ -1,12 +1,13 @@
 #include "morva-parser/src/functions/def.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::def {
 
@@ -67,12 +68,10 @@ Result<ParameterText> read_parameter_text(MacroExpander& expander) {
         if (number.is_eof()) return error::fail("Expected a macro definition");
         const std::optional<std::uint64_t> n = number_text::parse_unsigned(number.text);
         if (!n) {
-            return error::fail(
-                morva_types::text::format("Invalid argument number \"{}\"", number.text));
+            return error::fail(fmt::format("Invalid argument number \"{}\"", number.text));
         }
         if (*n != parameters.count + 1) {
-            return error::fail(
-                morva_types::text::format("Argument number \"{}\" out of order", *n));
+            return error::fail(fmt::format("Argument number \"{}\" out of order", *n));
         }
         ++parameters.count;
         delimiters.emplace_back();

@@ -1,5 +1,7 @@
 // Fixed-size delimiters: \big, \Big, \bigg, \Bigg and their l, r and m forms.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include "morva-parser/src/functions/node_args.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::delimsizing {
 
@@ -107,12 +108,10 @@ HandlerResult handle_delimsizing(FunctionContext& context, Args&& args, OptArgs&
         args.empty() ? nullptr : node_args::symbol_text(args.front());
     if (!text) {
         const std::string_view kind = args.empty() ? "none" : args.front().type_name();
-        return error::fail(
-            morva_types::text::format("Invalid delimiter type '{}' after '{}'", kind, name));
+        return error::fail(fmt::format("Invalid delimiter type '{}' after '{}'", kind, name));
     }
     if (!is_sizable(*text)) {
-        return error::fail(
-            morva_types::text::format("Invalid delimiter '{}' after '{}'", *text, name));
+        return error::fail(fmt::format("Invalid delimiter '{}' after '{}'", *text, name));
     }
     const SizedClass sized = sized_class(name);
     return ParseNode(context.parser.mode,

@@ -1,5 +1,7 @@
 #include "morva-parser/src/functions/environment.hpp"
 
+#include <fmt/core.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -7,7 +9,6 @@
 #include "morva-parser/src/environments/registry.hpp"
 #include "morva-parser/src/parser.hpp"
 #include "morva-parser/src/stack_safety.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::environment {
 
@@ -30,8 +31,8 @@ error::Result<std::string> environment_name(const ParseNode& arg) {
         } else if (const auto* textord = child.as<TextOrd>()) {
             name += textord->text;
         } else {
-            return error::fail(morva_types::text::format(
-                "Invalid environment name character: \"{}\"", child.type_name()));
+            return error::fail(
+                fmt::format("Invalid environment name character: \"{}\"", child.type_name()));
         }
     }
     return name;
@@ -54,8 +55,7 @@ error::Result<NodeList> read_arguments(parser::Parser& parser, const EnvSpec& sp
             arg = std::move(group);
         }
         if (!arg) {
-            return error::fail(
-                morva_types::text::format("Expected argument to \\begin{{{}}}", name));
+            return error::fail(fmt::format("Expected argument to \\begin{{{}}}", name));
         }
         args.push_back(std::move(*arg));
     }
@@ -176,14 +176,14 @@ error::Result<std::string> read_end(parser::Parser& parser) {
 
 HandlerResult begin_environment(parser::Parser& parser, std::string name) {
     const EnvSpec* spec = ENVIRONMENTS.find(name);
-    if (!spec) return error::fail(morva_types::text::format("No such environment: {}", name));
+    if (!spec) return error::fail(fmt::format("No such environment: {}", name));
     MORVA_TRY(args, read_arguments(parser, *spec, name));
     environments::EnvContext env{name, parser, parser.mode};
     MORVA_TRY(node, spec->handler(env, std::move(args), {}));
     MORVA_TRY(end_name, read_end(parser));
     if (end_name != name) {
-        return error::fail(morva_types::text::format(
-            "Mismatch: \\begin{{{}}} matched by \\end{{{}}}", name, end_name));
+        return error::fail(
+            fmt::format("Mismatch: \\begin{{{}}} matched by \\end{{{}}}", name, end_name));
     }
     return std::move(node);
 }
@@ -212,8 +212,7 @@ error::Result<std::optional<ParseNode>> parse_begin(parser::Parser& parser,
 }
 
 HandlerResult handle_hline(FunctionContext& context, Args&&, OptArgs&&) {
-    return error::fail(
-        morva_types::text::format("{} valid only within array environment", context.func_name));
+    return error::fail(fmt::format("{} valid only within array environment", context.func_name));
 }
 
 void register_functions(FunctionMap& map) {

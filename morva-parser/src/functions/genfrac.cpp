@@ -1,8 +1,9 @@
 #include "morva-parser/src/functions/genfrac.hpp"
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::genfrac {
 
@@ -46,8 +47,7 @@ ParseNode wrap(Mode mode, ParseNode fraction, std::optional<StyleStr> style) {
 std::optional<ParseError> missing_arguments(const FunctionContext& context, const Args& args,
                                             std::size_t needed) {
     if (args.size() >= needed) return std::nullopt;
-    return ParseError::msg(
-        morva_types::text::format("No function handler for {}", context.func_name));
+    return ParseError::msg(fmt::format("No function handler for {}", context.func_name));
 }
 
 // The delimiter text of a \genfrac argument: an atom, or a group holding exactly one atom, of

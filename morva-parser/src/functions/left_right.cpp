@@ -1,8 +1,9 @@
 #include "morva-parser/src/functions/left_right.hpp"
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/functions/node_args.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::left_right {
 
@@ -16,7 +17,7 @@ error::Result<std::string> delimiter_text(const Args& args) {
         args.empty() ? nullptr : node_args::symbol_text(args.front());
     if (!text) {
         const std::string_view kind = args.empty() ? "none" : args.front().type_name();
-        return error::fail(morva_types::text::format("Invalid delimiter type '{}'", kind));
+        return error::fail(fmt::format("Invalid delimiter type '{}'", kind));
     }
     return text->str();
 }

@@ -1,8 +1,9 @@
 // Math inside text: \( and $ open it, \) and \] close it.
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/parser.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions::math {
 
@@ -29,7 +30,7 @@ HandlerResult handle_math_switch(FunctionContext& context, Args&&, OptArgs&&) {
 
 // \) and \] met in text mode: a closer without its opener.
 HandlerResult handle_math_close(FunctionContext& context, Args&&, OptArgs&&) {
-    return error::fail(morva_types::text::format("Mismatched {}", context.func_name));
+    return error::fail(fmt::format("Mismatched {}", context.func_name));
 }
 
 }  // namespace

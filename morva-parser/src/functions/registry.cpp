@@ -1,10 +1,11 @@
 #include "morva-parser/src/functions/registry.hpp"
 
+#include <fmt/core.h>
+
 #include <array>
 #include <utility>
 
 #include "morva-parser/src/name_index.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::functions {
 
@@ -82,8 +83,8 @@ void define(FunctionMap& map, const FunctionRow& row) {
 
 Result<ParseNode> missing_handler(FunctionContext& context, NodeList&& /*args*/,
                                   std::vector<std::optional<ParseNode>>&& /*optional_args*/) {
-    return std::unexpected(ParseError::msg(
-        morva_types::text::format("No function handler for {}", context.func_name)));
+    return std::unexpected(
+        ParseError::msg(fmt::format("No function handler for {}", context.func_name)));
 }
 
 const FunctionSpec* FunctionTable::find(std::string_view name) const {

@@ -1,10 +1,11 @@
 #include "morva-parser/src/macro_expander/macro_namespace.hpp"
 
+#include <fmt/core.h>
+
 #include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/macro_expander/builtins.hpp"
 #include "morva-parser/src/name_meanings.hpp"
 #include "morva-parser/src/number_text.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::macro_expander {
 
@@ -245,12 +246,12 @@ error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exist
 
     const bool defined = expander.is_defined(name);
     if (!defined && !nonexists_ok) {
-        return error::fail(morva_types::text::format(
-            "\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand", name,
-            name));
+        return error::fail(
+            fmt::format("\\renewcommand{{{}}} when command {} does not yet exist; use \\newcommand",
+                        name, name));
     }
     if (defined && !exists_ok) {
-        return error::fail(morva_types::text::format(
+        return error::fail(fmt::format(
             "\\newcommand{{{}}} attempting to redefine {}; use \\renewcommand", name, name));
     }
 
@@ -261,8 +262,7 @@ error::Result<StackTokens> handle_newcommand(MacroExpander& expander, bool exist
         const morva_lexer::token::Token count = expander.pop_token();
         const std::optional<std::uint64_t> n = number_text::parse_unsigned(count.text);
         if (!n) {
-            return error::fail(
-                morva_types::text::format("Invalid number of arguments: {}", count.text));
+            return error::fail(fmt::format("Invalid number of arguments: {}", count.text));
         }
         num_args = *n;
         if (expander.pop_token().text != "]") return error::fail("Expected ] in \\newcommand");

@@ -1,5 +1,7 @@
 #include "morva-parser/src/mhchem/data.hpp"
 
+#include <fmt/core.h>
+
 #include <array>
 #include <map>
 #include <utility>
@@ -7,7 +9,6 @@
 #include "morva-parser/src/mhchem/output_node.hpp"
 #include "morva-parser/src/mhchem/patterns.hpp"
 #include "morva-types/src/fatal.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::mhchem::data {
 
@@ -263,8 +264,8 @@ const MhchemData& MhchemDataTable::get() const {
     static const MhchemData data = [] {
         auto loaded = MhchemData::load();
         if (!loaded) {
-            morva_types::morva_fatal(morva_types::text::format(
-                "mhchem static data must parse and compile: {}", loaded.error()));
+            morva_types::morva_fatal(
+                fmt::format("mhchem static data must parse and compile: {}", loaded.error()));
         }
         return std::move(*loaded);
     }();

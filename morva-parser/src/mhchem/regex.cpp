@@ -1,13 +1,13 @@
 #include "morva-parser/src/mhchem/regex.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <fmt/core.h>
 #include <pcre2.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "morva-types/src/fatal.hpp"
-#include "morva-types/src/format.hpp"
 
 namespace morva_parser::mhchem::regex {
 
@@ -165,8 +165,8 @@ std::expected<Regex, std::string> Regex::compile(std::string_view pattern) {
 Regex Regex::compile_built_in(std::string_view pattern) {
     auto compiled = compile(pattern);
     if (!compiled) {
-        morva_types::morva_fatal(morva_types::text::format(
-            "mhchem static data must parse and compile: {}", compiled.error()));
+        morva_types::morva_fatal(
+            fmt::format("mhchem static data must parse and compile: {}", compiled.error()));
     }
     return std::move(*compiled);
 }

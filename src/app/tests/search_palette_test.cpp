@@ -1,7 +1,7 @@
 // The search palette and the document switcher.
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "morva-types/src/format.hpp"
 #include "src/app/search_index.hpp"
 #include "src/app/tests/page_test_support.hpp"
 #include "src/base/element_ids.hpp"
@@ -14,7 +14,7 @@ using docs::Doc;
 std::vector<Doc> numbered_docs(std::size_t count) {
     std::vector<Doc> out;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string n = morva_types::text::format("{}", i);
+        const std::string n = fmt::format("{}", i);
         out.push_back({"doc-" + n, "Title " + n, "Line one of " + n + "\nline two", 0, 0});
     }
     return out;
@@ -201,7 +201,7 @@ TEST_F(SearchPaletteTest, TheSwitcherListsTheFirstTenInListOrder) {
     const auto rows = h().find_all(element_ids::switcher_row);
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < rows.size(); ++k)
-        EXPECT_TRUE(rows[k].text.starts_with(morva_types::text::format("Title {}", k))) << k;
+        EXPECT_TRUE(rows[k].text.starts_with(fmt::format("Title {}", k))) << k;
     EXPECT_NE(h().find("switcher")->text.find("Alt Tab"), std::string::npos);
     EXPECT_EQ(highlighted(), std::vector<std::size_t>{1});
 

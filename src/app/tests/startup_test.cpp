@@ -1,5 +1,6 @@
 // Runs the real program headless and reads what it leaves on standard error and on disk.
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "morva-types/src/format.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
 #include "src/docs/samples.hpp"
@@ -95,8 +95,7 @@ TEST_F(StartupTest, TypingBenchmarkTracesStartUpReportsAndStoresTheTypedText) {
                             "window_opened"};
     double last = 0;
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(r.lines[i].starts_with(morva_types::text::format("trace {} @ ", labels[i])))
-            << r.lines[i];
+        EXPECT_TRUE(r.lines[i].starts_with(fmt::format("trace {} @ ", labels[i]))) << r.lines[i];
         EXPECT_TRUE(std::regex_match(r.lines[i], std::regex(R"(trace \w+ @ \d+\.\d\dms)")));
         EXPECT_GE(trace_ms(r.lines[i]), last);
         last = trace_ms(r.lines[i]);

@@ -1,5 +1,6 @@
 #include "src/docs/doc_store.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <thread>
 
-#include "morva-types/src/format.hpp"
 #include "src/base/job_thread.hpp"
 #include "src/docs/docs_json.hpp"
 #include "src/docs/docs_reading.hpp"
@@ -168,7 +168,7 @@ TEST(Samples, SixFixedDocuments) {
     const std::uint64_t base = 1795000000000;
     const std::uint64_t ages_min[] = {0, 30, 120, 1440, 2880, 10080};
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(docs[i].id, morva_types::text::format("doc-{}", i + 1));
+        EXPECT_EQ(docs[i].id, fmt::format("doc-{}", i + 1));
         EXPECT_EQ(docs[i].created_at, docs[i].updated_at);
         EXPECT_EQ(docs[i].created_at, base - ages_min[i] * 60'000);
         if (sizes[i] || i == 5) {
@@ -407,8 +407,7 @@ TEST_F(DocStoreTest, RepairedTextsLoadButTheOriginalIsKept) {
 TEST_F(DocStoreTest, WhenTheBrokenFileCannotBeMovedNothingIsWrittenThisSession) {
     write(docs_path(), "{broken");
     write(data_dir() / "docs.json.broken-7", "");
-    for (int i = 2; i <= 1000; ++i)
-        write(data_dir() / morva_types::text::format("docs.json.broken-7-{}", i), "");
+    for (int i = 2; i <= 1000; ++i) write(data_dir() / fmt::format("docs.json.broken-7-{}", i), "");
     DocStore store(docs_path());
     store.backup_stamp = [] { return 7; };
     const auto docs = store.load(std::nullopt);
@@ -494,8 +493,7 @@ TEST_F(DocStoreTest, ASaveThatCannotWriteKeepsTheDocumentsInARecoveryCopy) {
 TEST_F(DocStoreTest, AStoreThatMayNotBeWrittenStillKeepsARecoveryCopy) {
     write(docs_path(), "{broken");
     write(data_dir() / "docs.json.broken-7", "");
-    for (int i = 2; i <= 1000; ++i)
-        write(data_dir() / morva_types::text::format("docs.json.broken-7-{}", i), "");
+    for (int i = 2; i <= 1000; ++i) write(data_dir() / fmt::format("docs.json.broken-7-{}", i), "");
     DocStore store(docs_path(), recovery_folders(home_));
     store.backup_stamp = [] { return 7; };
     const auto docs = store.load(std::nullopt);
@@ -529,8 +527,7 @@ TEST_F(DocStoreTest, ASharedRecoveryFolderMustBeThisUsersOwn) {
     const auto folders = DocStore::recovery_folders_for("relative/state", "/h");
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0], (RecoveryFolder{"/h/.local/state/quillora-desk", false}));
-    EXPECT_EQ(folders[1].path,
-              home_ / "tmp" / morva_types::text::format("quillora-desk-{}", ::getuid()));
+    EXPECT_EQ(folders[1].path, home_ / "tmp" / fmt::format("quillora-desk-{}", ::getuid()));
     EXPECT_TRUE(folders[1].shared);
     EXPECT_EQ(DocStore::recovery_folders_for("/s", std::nullopt).front().path, "/s/quillora-desk");
 }
@@ -606,7 +603,7 @@ TEST_F(DocStoreTest, LoadingRemovesTheTemporaryFilesOfEndedWritersOnly) {
     namespace fs = std::filesystem;
     const pid_t ended = ended_process();
     const auto temp = [&](std::string_view file, long pid, int n) {
-        return data_dir() / morva_types::text::format("{}.tmp-{}-{}", file, pid, n);
+        return data_dir() / fmt::format("{}.tmp-{}-{}", file, pid, n);
     };
     const std::vector<Doc> stored = {{"doc-1", "A", "# A", 1, 1}};
     write(docs_path(), serialize_docs(stored));
@@ -614,7 +611,7 @@ TEST_F(DocStoreTest, LoadingRemovesTheTemporaryFilesOfEndedWritersOnly) {
     const fs::path stale_settings = temp("settings.json", ended, 0);
     const fs::path own = temp("docs.json", ::getpid(), 9);  // a predecessor with this process's id
     const fs::path running = temp("docs.json", ::getppid(), 2);
-    const fs::path unlike = data_dir() / morva_types::text::format("docs.json.tmp-{}-x", ended);
+    const fs::path unlike = data_dir() / fmt::format("docs.json.tmp-{}-x", ended);
     const fs::path other_file = temp("notes.json", ended, 1);
     const fs::path folder = temp("docs.json", ended, 4);
     for (const fs::path& p : {stale, stale_settings, own, running, unlike, other_file})

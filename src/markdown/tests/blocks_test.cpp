@@ -1,11 +1,11 @@
 #include "src/markdown/blocks.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "morva-types/src/format.hpp"
 #include "src/markdown/tests/markdown_test_support.hpp"
 
 namespace quillora_desk::markdown {
@@ -176,7 +176,7 @@ TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
 
 TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
     std::string before;
-    for (int i = 0; i < 100; ++i) before += morva_types::text::format("paragraph {}\n\n", i);
+    for (int i = 0; i < 100; ++i) before += fmt::format("paragraph {}\n\n", i);
     std::string after = before;
     const std::size_t fiftieth = after.find("paragraph 50");
     ASSERT_NE(fiftieth, std::string::npos);

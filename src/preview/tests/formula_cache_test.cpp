@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "src/math/formula.hpp"
+
 namespace quillora_desk::preview {
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "src/base/element_ids.hpp"
 #include "src/markdown/blocks.hpp"
+#include "src/math/formula.hpp"
 #include "src/preview/tests/preview_host.hpp"
 
 namespace quillora_desk::preview {

@@ -1,11 +1,12 @@
 // Qt key presses to keystrokes: lower-case key names, modifier flags and the
 // typed text (never a control character).
 
+#include <fmt/core.h>
+
 #include <QString>
 #include <Qt>
 #include <string>
 
-#include "morva-types/src/format.hpp"
 #include "ui/src/detail/window_state.hpp"
 
 namespace ui::detail {
@@ -102,7 +103,7 @@ std::optional<Keystroke> keystroke_from_qt(int key, unsigned qt_modifiers, const
     if (const char* name = named_key(key)) {
         k.key = name;
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
-        k.key = morva_types::text::format("f{}", key - Qt::Key_F1 + 1);
+        k.key = fmt::format("f{}", key - Qt::Key_F1 + 1);
     } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         k.key = std::string(1, static_cast<char>('a' + (key - Qt::Key_A)));
     } else if (key > 0x20 && key < 0x7f) {
