@@ -135,6 +135,10 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
         if (!guarded && depth->depth() >= depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
+        if (!semisimple) {
+            MORVA_TRY(read, read_chemistry_wrapper_group(start, out));
+            if (read) return {};
+        }
         MacroGroup group(*this);
         MORVA_TRY(body, guarded ? parse_expression_impl(false, closing)
                                 : parse_expression(false, closing));
@@ -494,6 +498,86 @@ Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, S
     NodeList body;
     place_symbol(body, *group, symbol->text, symbol->loc);
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
+}
+
+namespace {
+
+bool is_lone_letter_or_digit(const Token& token) {
+    const std::string_view text = token.text;
+    return text.size() == 1 && is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]));
+}
+
+// Whether the tokens on top of the stack are `shape` in reading order, "S" standing for one
+// letter or digit.
+template <std::size_t N>
+bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_view, N>& shape) {
+    if (stack.size() < N) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        const Token& token = stack[stack.size() - 1 - i];
+        if (shape[i] == "S" ? !is_lone_letter_or_digit(token) : token.text != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rest of "{\vphantom{X}}" and of "{\smash[t]{2}}" once their "{" has been read: the strut
+// and the script that chemistry writes around each script of a formula.
+constexpr std::array<std::string_view, 5> kVphantomGroup{"\\vphantom", "{", "S", "}", "}"};
+constexpr std::array<std::string_view, 8> kSmashGroup{"\\smash", "[", "t", "]", "{", "S", "}", "}"};
+
+}  // namespace
+
+Result<bool> Parser::read_chemistry_wrapper_group(std::size_t start, NodeSlot& out) {
+    const std::vector<Token>& stack = expander.stack;
+    if (next_token || stack.empty()) return false;
+    const std::string_view command = stack.back().text;
+    if (command == "\\vphantom" && stack_holds(stack, kVphantomGroup)) {
+        return read_wrapper_group(start, kVphantomGroup.size(), out);
+    }
+    if (command == "\\smash" && stack_holds(stack, kSmashGroup)) {
+        return read_wrapper_group(start, kSmashGroup.size(), out);
+    }
+    return false;
+}
+
+Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out) {
+    std::vector<Token>& stack = expander.stack;
+    const std::size_t n = stack.size();
+    const Token& command = stack[n - 1];
+    const Token& symbol = stack[n - tokens + 2];
+    // The general reader takes levels for the group's expression and its arguments: within
+    // reach of the limit it is left to tell the error. The command is the one of the table when
+    // no macro has its name; a letter or bracket may be a macro's.
+    const fast_lane::FastLane& lane = expander.fast_lane;
+    if (!lane.open() || depth->depth() + 4 > depth->limit() ||
+        !lane.passes(expander.macros, command,
+                     [&] { return !expander.macros.has(command.text); })) {
+        return false;
+    }
+    for (std::size_t i = n - tokens; i < n - 1; ++i) {
+        if (!lane.passes(expander.macros, stack[i])) return false;
+    }
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol.text);
+    if (!group) return false;
+    // Every node the general reader lists: the symbol, the command's node and the letter of an
+    // optional argument.
+    MORVA_TRY_STATUS(count_listed(tokens == kSmashGroup.size() ? 3 : 2));
+    NodeList symbols;
+    place_symbol(symbols, *group, symbol.text, symbol.loc);
+    ParseNode argument(
+        mode, OrdGroup{std::move(symbols), std::nullopt},
+        SourceLocation{stack[n - tokens + 3].loc.start, stack[n - tokens + 1].loc.end});
+    NodeList body;
+    if (tokens == kSmashGroup.size()) {
+        body.emplace_back(mode, Smash{std::move(argument), true, false});
+    } else {
+        body.emplace_back(mode, VPhantom{std::move(argument)});
+    }
+    const std::size_t end = stack[n - tokens].loc.end;
+    stack.resize(n - tokens);
+    out.emplace(mode, OrdGroup{std::move(body), std::nullopt}, SourceLocation{start, end});
     return true;
 }
 

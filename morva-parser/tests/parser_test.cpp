@@ -573,6 +573,43 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
     }
 }
 
+// The groups "{\vphantom{X}}" and "{\smash[t]{2}}" whose tokens lie on the stack, as chemistry
+// writes them around its scripts, make the tree and the errors that the general reader of
+// groups makes of them; one of another shape, or whose names a macro has taken, is left to that
+// reader.
+TEST(ParserArguments, ChemistryWrapperGroupsReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "\\ce{H2O}\\ce{CH4 + 2O2 -> CO2 + 2H2O}\\ce{SO4^2-}\\ce{^{227}_{90}Th+}",
+        "\\ce{[Cu(NH3)4]^2+}\\ce{K_a = 1.8x10^-5}\\pu{123 kJ mol-1}\\ce{C10H22}",
+        "\\def\\s{{\\vphantom{X}}_{\\smash[t]{2}}{\\vphantom{7}}^{+}{\\smash[t]{x}}}\\s\\s",
+        "\\def\\s{{\\vphantom{xy}}{\\vphantom{}}{\\vphantom{+}}{\\vphantom {X}}{ "
+        "\\vphantom{X}}}\\s",
+        "\\def\\s{{\\smash[b]{2}}{\\smash[tb]{2}}{\\smash{2}}{\\smash[t]{22}}{\\smash[t] {2}}}\\s",
+        "\\def\\s{{\\vphantom{X}x}{\\vphantom{X}}x{\\smash[t]{2}x}}\\s",
+        "\\def\\s{{\\vphantom{\\noexpand X}}{\\noexpand\\vphantom{X}}{\\noexpand\\smash[t]{2}}}\\s",
+        "\\def\\vphantom#1{#1#1}\\def\\s{{\\vphantom{X}}}\\s",
+        "\\let\\vphantom\\phantom\\let\\smash\\mathllap\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s",
+        "\\def\\X{Y}\\def\\t{b}\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s{\\vphantom{X}}",
+        "\\text{\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s}\\text{\\ce{H2O}}",
+        "\\def\\s{\\begingroup\\vphantom{X}\\endgroup\\begingroup\\smash[t]{2}\\endgroup}\\s",
+    };
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // Near the depth limit, and with the tree's weight limit passed at each of its nodes.
+    for (const char* group : {"{\\vphantom{X}}", "{\\smash[t]{2}}"}) {
+        const std::string definition = "\\def\\s{" + std::string(group) + "}";
+        for (const std::size_t levels : {26, 27, 28, 29, 30, 31}) {
+            cases.push_back(definition + std::string(levels, '{') + "\\s" +
+                            std::string(levels, '}'));
+        }
+        for (std::size_t letters = 65'530; letters <= 65'536; ++letters) {
+            cases.push_back(definition + std::string(letters, 'x') + "\\s");
+        }
+    }
+    for (const std::string& formula : cases) {
+        expect_shortcuts_agree(formula);
+    }
+}
+
 // An unbraced size whose tokens lie on the stack, taken straight off it, makes the tree and the
 // errors that reading its tokens one by one makes of it.
 TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
