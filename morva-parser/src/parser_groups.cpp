@@ -460,43 +460,68 @@ std::optional<Token> lone_symbol_in_input(const morva_lexer::lexer::Lexer& lexer
                  SourceLocation{lexer.pos(), lexer.pos() + 1});
 }
 
-// The argument's one token on top of the stack, its "EOF" under it: as the arguments of the TeX
-// that macros and chemistry generate lie.
-std::optional<Token> lone_symbol_on_stack(const std::vector<Token>& stack) {
-    if (stack.size() < 2 || !stack[stack.size() - 2].is_eof()) return std::nullopt;
-    const Token& top = stack.back();
-    if (top.text.size() != 1 ||
-        !is_ascii_letter_or_digit(static_cast<unsigned char>(top.text[0]))) {
-        return std::nullopt;
+// How many letters and digits, one token each, lie on top of the stack over an "EOF": the whole
+// of an argument, as the arguments of the TeX that macros and chemistry generate lie. None when
+// another token ends them.
+std::size_t symbols_on_stack(const std::vector<Token>& stack) {
+    std::size_t count = 0;
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        const std::string_view text = stack[i].text;
+        if (text.size() != 1 || !is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
+            return count > 0 && stack[i].is_eof() ? count : 0;
+        }
+        ++count;
     }
-    return top;
+    return 0;
 }
 
 }  // namespace
 
 Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                                NodeList& args) {
-    // Only an argument whose one token is a letter or digit that expansion hands on as it is:
-    // what parse_expression would make of it is one symbol atom, with no script and no ligature.
+    // Only an argument of letters or digits that expansion hands on as they are: what
+    // parse_expression would make of it is a symbol atom for each, with no script and no
+    // ligature.
     if (next_token) return false;
-    const bool from_input = expander.stack.empty();
-    const std::optional<Token> symbol = from_input ? lone_symbol_in_input(expander.lexer, loc)
-                                                   : lone_symbol_on_stack(expander.stack);
+    if (!expander.stack.empty()) return read_symbols_argument_on_stack(group_mode, loc, args);
+    const std::optional<Token> symbol = lone_symbol_in_input(expander.lexer, loc);
     const fast_lane::FastLane& lane = expander.fast_lane;
     if (!symbol || !lane.passes(expander.macros, *symbol) || !lane.has_level(*depth)) return false;
     std::optional<ModeScope> mode_scope;
     if (group_mode) mode_scope.emplace(*this, *group_mode);
     const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol->text);
     if (!group) return false;
-    if (from_input) {
-        expander.lexer.skip_bytes(1);
-        expander.lexer.lex();  // the "EOF" at the closing brace
-    } else {
-        expander.stack.resize(expander.stack.size() - 2);  // the symbol and its "EOF"
-    }
+    expander.lexer.skip_bytes(1);
+    expander.lexer.lex();  // the "EOF" at the closing brace
     MORVA_TRY_STATUS(count_listed(1));
     NodeList body;
     place_symbol(body, *group, symbol->text, symbol->loc);
+    args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
+}
+
+Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mode,
+                                                    SourceLocation loc, NodeList& args) {
+    std::vector<Token>& stack = expander.stack;
+    const std::size_t count = symbols_on_stack(stack);
+    const fast_lane::FastLane& lane = expander.fast_lane;
+    if (count == 0 || !lane.has_level(*depth)) return false;
+    const std::size_t first = stack.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!lane.passes(expander.macros, stack[first - i])) return false;
+    }
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    NodeList body;
+    body.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Token& symbol = stack[first - i];
+        const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol.text);
+        if (!group) return false;
+        place_symbol(body, *group, symbol.text, symbol.loc);
+    }
+    MORVA_TRY_STATUS(count_listed(count));
+    stack.resize(stack.size() - count - 1);  // the symbols and their "EOF"
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
     return true;
 }
