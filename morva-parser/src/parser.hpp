@@ -258,11 +258,21 @@ class Parser {
     // The same text appended to `text`, with the place of the argument; none when an optional
     // one is absent.
     Result<std::optional<SourceLocation>> read_string_group(bool optional, std::string& text);
-    // read_group_argument's reading of an argument that is one letter or digit, in the input
-    // or on the stack, appended to `args` as the general reader would build it; false, with
-    // nothing read, for any other argument.
+    // read_group_argument's reading of an argument that is one letter or digit in the input,
+    // or letters and digits on the stack, appended to `args` as the general reader would build
+    // it; false, with nothing read, for any other argument.
     Result<bool> read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                            NodeList& args);
+    // The same for an argument on the stack.
+    Result<bool> read_symbols_argument_on_stack(std::optional<Mode> group_mode, SourceLocation loc,
+                                                NodeList& args);
+    // parse_group_impl's reading of a group "{\vphantom{X}}" or "{\smash[t]{X}}" (one letter or
+    // digit in place of X), as chemistry writes them around its scripts, whose tokens after the
+    // "{" at `start` lie whole on the stack: built into `out` as the general reader would build
+    // it. False, with nothing read, for any other group.
+    Result<bool> read_chemistry_wrapper_group(std::size_t start, NodeSlot& out);
+    // The same for the group of the `tokens` tokens on top of the stack, of either shape.
+    Result<bool> read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out);
     // A size argument as a `size` node.
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
     // The text of a size argument, braced or as its tokens match a size, into `text`.

@@ -136,6 +136,10 @@ Status Parser::parse_group_impl(const GroupRole& role, BreakOn break_on, bool gu
         if (!guarded && depth->depth() >= depth->limit()) {
             return error::fail(stack_safety::kRecursionLimitMessage);
         }
+        if (!semisimple) {
+            MORVA_TRY(read, read_chemistry_wrapper_group(start, out));
+            if (read) return {};
+        }
         MacroGroup group(*this);
         MORVA_TRY(body, guarded ? parse_expression_impl(false, closing)
                                 : parse_expression(false, closing));
@@ -453,44 +457,149 @@ std::optional<Token> lone_symbol_in_input(const morva_lexer::lexer::Lexer& lexer
                  SourceLocation{lexer.pos(), lexer.pos() + 1});
 }
 
-// The argument's one token on top of the stack, its "EOF" under it: as the arguments of the TeX
-// that macros and chemistry generate lie.
-std::optional<Token> lone_symbol_on_stack(const std::vector<Token>& stack) {
-    if (stack.size() < 2 || !stack[stack.size() - 2].is_eof()) return std::nullopt;
-    const Token& top = stack.back();
-    if (top.text.size() != 1 ||
-        !is_ascii_letter_or_digit(static_cast<unsigned char>(top.text[0]))) {
-        return std::nullopt;
+// How many letters and digits, one token each, lie on top of the stack over an "EOF": the whole
+// of an argument, as the arguments of the TeX that macros and chemistry generate lie. None when
+// another token ends them.
+std::size_t symbols_on_stack(const std::vector<Token>& stack) {
+    std::size_t count = 0;
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        const std::string_view text = stack[i].text;
+        if (text.size() != 1 || !is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
+            return count > 0 && stack[i].is_eof() ? count : 0;
+        }
+        ++count;
     }
-    return top;
+    return 0;
 }
 
 }  // namespace
 
 Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                                NodeList& args) {
-    // Only an argument whose one token is a letter or digit that expansion hands on as it is:
-    // what parse_expression would make of it is one symbol atom, with no script and no ligature.
+    // Only an argument of letters or digits that expansion hands on as they are: what
+    // parse_expression would make of it is a symbol atom for each, with no script and no
+    // ligature.
     if (next_token) return false;
-    const bool from_input = expander.stack.empty();
-    const std::optional<Token> symbol = from_input ? lone_symbol_in_input(expander.lexer, loc)
-                                                   : lone_symbol_on_stack(expander.stack);
+    if (!expander.stack.empty()) return read_symbols_argument_on_stack(group_mode, loc, args);
+    const std::optional<Token> symbol = lone_symbol_in_input(expander.lexer, loc);
     const fast_lane::FastLane& lane = expander.fast_lane;
     if (!symbol || !lane.passes(expander.macros, *symbol) || !lane.has_level(*depth)) return false;
     std::optional<ModeScope> mode_scope;
     if (group_mode) mode_scope.emplace(*this, *group_mode);
     const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol->text);
     if (!group) return false;
-    if (from_input) {
-        expander.lexer.skip_bytes(1);
-        expander.lexer.lex();  // the "EOF" at the closing brace
-    } else {
-        expander.stack.resize(expander.stack.size() - 2);  // the symbol and its "EOF"
-    }
+    expander.lexer.skip_bytes(1);
+    expander.lexer.lex();  // the "EOF" at the closing brace
     MORVA_TRY_STATUS(count_listed(1));
     NodeList body;
     place_symbol(body, *group, symbol->text, symbol->loc);
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
+}
+
+Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mode,
+                                                    SourceLocation loc, NodeList& args) {
+    std::vector<Token>& stack = expander.stack;
+    const std::size_t count = symbols_on_stack(stack);
+    const fast_lane::FastLane& lane = expander.fast_lane;
+    if (count == 0 || !lane.has_level(*depth)) return false;
+    const std::size_t first = stack.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!lane.passes(expander.macros, stack[first - i])) return false;
+    }
+    std::optional<ModeScope> mode_scope;
+    if (group_mode) mode_scope.emplace(*this, *group_mode);
+    NodeList body;
+    body.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Token& symbol = stack[first - i];
+        const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol.text);
+        if (!group) return false;
+        place_symbol(body, *group, symbol.text, symbol.loc);
+    }
+    MORVA_TRY_STATUS(count_listed(count));
+    stack.resize(stack.size() - count - 1);  // the symbols and their "EOF"
+    args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
+    return true;
+}
+
+namespace {
+
+bool is_lone_letter_or_digit(const Token& token) {
+    const std::string_view text = token.text;
+    return text.size() == 1 && is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]));
+}
+
+// Whether the tokens on top of the stack are `shape` in reading order, "S" standing for one
+// letter or digit.
+template <std::size_t N>
+bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_view, N>& shape) {
+    if (stack.size() < N) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        const Token& token = stack[stack.size() - 1 - i];
+        if (shape[i] == "S" ? !is_lone_letter_or_digit(token) : token.text != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rest of "{\vphantom{X}}" and of "{\smash[t]{2}}" once their "{" has been read: the strut
+// and the script that chemistry writes around each script of a formula.
+constexpr std::array<std::string_view, 5> kVphantomGroup{"\\vphantom", "{", "S", "}", "}"};
+constexpr std::array<std::string_view, 8> kSmashGroup{"\\smash", "[", "t", "]", "{", "S", "}", "}"};
+
+}  // namespace
+
+Result<bool> Parser::read_chemistry_wrapper_group(std::size_t start, NodeSlot& out) {
+    const std::vector<Token>& stack = expander.stack;
+    if (next_token || stack.empty()) return false;
+    const std::string_view command = stack.back().text;
+    if (command == "\\vphantom" && stack_holds(stack, kVphantomGroup)) {
+        return read_wrapper_group(start, kVphantomGroup.size(), out);
+    }
+    if (command == "\\smash" && stack_holds(stack, kSmashGroup)) {
+        return read_wrapper_group(start, kSmashGroup.size(), out);
+    }
+    return false;
+}
+
+Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out) {
+    std::vector<Token>& stack = expander.stack;
+    const std::size_t n = stack.size();
+    const Token& command = stack[n - 1];
+    const Token& symbol = stack[n - tokens + 2];
+    // The general reader takes levels for the group's expression and its arguments: within
+    // reach of the limit it is left to tell the error. The command is the one of the table when
+    // no macro has its name; a letter or bracket may be a macro's.
+    const fast_lane::FastLane& lane = expander.fast_lane;
+    if (!lane.open() || depth->depth() + 4 > depth->limit() ||
+        !lane.passes(expander.macros, command,
+                     [&] { return !expander.macros.has(command.text); })) {
+        return false;
+    }
+    for (std::size_t i = n - tokens; i < n - 1; ++i) {
+        if (!lane.passes(expander.macros, stack[i])) return false;
+    }
+    const std::optional<morva_font::symbols::Group> group = plain_symbol_group(symbol.text);
+    if (!group) return false;
+    // Every node the general reader lists: the symbol, the command's node and the letter of an
+    // optional argument.
+    MORVA_TRY_STATUS(count_listed(tokens == kSmashGroup.size() ? 3 : 2));
+    NodeList symbols;
+    place_symbol(symbols, *group, symbol.text, symbol.loc);
+    ParseNode argument(
+        mode, OrdGroup{std::move(symbols), std::nullopt},
+        SourceLocation{stack[n - tokens + 3].loc.start, stack[n - tokens + 1].loc.end});
+    NodeList body;
+    if (tokens == kSmashGroup.size()) {
+        body.emplace_back(mode, Smash{std::move(argument), true, false});
+    } else {
+        body.emplace_back(mode, VPhantom{std::move(argument)});
+    }
+    const std::size_t end = stack[n - tokens].loc.end;
+    stack.resize(n - tokens);
+    out.emplace(mode, OrdGroup{std::move(body), std::nullopt}, SourceLocation{start, end});
     return true;
 }
 

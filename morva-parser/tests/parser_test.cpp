@@ -525,8 +525,21 @@ void expect_shortcuts_agree(const std::string& formula) {
     EXPECT_EQ(outcome_with(formula, true), outcome_with(formula, false));
 }
 
-// An argument of one letter or digit, read straight from the input or from the stack, makes the
-// tree and the errors that the general reader of groups makes of it.
+// Calls of the macro that `definition` makes, `call`, inside `from_levels` to 31 braces (the
+// depth limit is 32) and after 65,530 to 65,537 letters (the weight limit is 65,536): where a
+// shortcut must leave the general reader to tell the error.
+void add_limit_cases(std::vector<std::string>& cases, const std::string& definition,
+                     const std::string& call, std::size_t from_levels) {
+    for (std::size_t levels = from_levels; levels <= 31; ++levels) {
+        cases.push_back(definition + std::string(levels, '{') + call + std::string(levels, '}'));
+    }
+    for (std::size_t letters = 65'530; letters <= 65'537; ++letters) {
+        cases.push_back(definition + std::string(letters, 'x') + call);
+    }
+}
+
+// An argument of one letter or digit read straight from the input, or of letters and digits on
+// the stack, makes the tree and the errors that the general reader of groups makes of it.
 TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
     const char* const formulas[] = {
         "\\frac{x}{2}",
@@ -558,15 +571,47 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\smash[t]{2}\\smash[b]{y}\\smash[tb]{y}\\smash[\\alpha]{y}",
         "\\def\\t{b}\\smash[t]{2}\\def\\f{\\sqrt[n]{x}}\\f",
         "\\text{\\smash[t]{a}}\\sqrt[-]{x}",
+        // Arguments of several letters and digits on the stack, and ones that hold another token.
+        "\\ce{Fe^{3+}}\\ce{NaCl}\\ce{K_{eq}}\\ce{C10H22}",
+        "\\def\\f#1{\\mathrm{#1}\\frac{#1}{2}}\\f{Fe}\\f{x2y}\\f{ab c}\\f{a\\alpha}\\f{ab-}",
+        "\\def\\f{\\smash[tb]{ab}\\sqrt[12]{x}\\text{ab}\\mathbb{RZ}}\\f\\text{\\f}",
+        "\\def\\a{b}\\def\\f{\\frac{xa}{ay}\\frac{\\noexpand xy}{z}}\\f",
+        "\\catcode`q=13 \\defq{Q}\\def\\f{\\frac{aq}{b}}\\f",
     };
     std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // At the depth limit, and with the tree's weight limit passed at each of the arguments.
-    for (const std::size_t levels : {30, 31}) {
-        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(levels, '{') + "\\f" +
-                        std::string(levels, '}'));
+    for (const char* definition : {"\\def\\f{\\frac{a}{b}}", "\\def\\f{\\frac{ab}{c1}}"}) {
+        add_limit_cases(cases, definition, "\\f", 30);
     }
-    for (std::size_t letters = 65'532; letters <= 65'537; ++letters) {
-        cases.push_back("\\def\\f{\\frac{a}{b}}" + std::string(letters, 'x') + "\\f");
+    for (const std::string& formula : cases) {
+        expect_shortcuts_agree(formula);
+    }
+}
+
+// The groups "{\vphantom{X}}" and "{\smash[t]{2}}" whose tokens lie on the stack, as chemistry
+// writes them around its scripts, make the tree and the errors that the general reader of
+// groups makes of them; one of another shape, or whose names a macro has taken, is left to that
+// reader.
+TEST(ParserArguments, ChemistryWrapperGroupsReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "\\ce{H2O}\\ce{CH4 + 2O2 -> CO2 + 2H2O}\\ce{SO4^2-}\\ce{^{227}_{90}Th+}",
+        "\\ce{[Cu(NH3)4]^2+}\\ce{K_a = 1.8x10^-5}\\pu{123 kJ mol-1}\\ce{C10H22}",
+        "\\def\\s{{\\vphantom{X}}_{\\smash[t]{2}}{\\vphantom{7}}^{+}{\\smash[t]{x}}}\\s\\s",
+        "\\def\\s{{\\vphantom{xy}}{\\vphantom{}}{\\vphantom{+}}{\\vphantom {X}}{ "
+        "\\vphantom{X}}}\\s",
+        "\\def\\s{{\\smash[b]{2}}{\\smash[tb]{2}}{\\smash{2}}{\\smash[t]{22}}{\\smash[t] {2}}}\\s",
+        "\\def\\s{{\\vphantom{X}x}{\\vphantom{X}}x{\\smash[t]{2}x}}\\s",
+        "\\def\\s{{\\vphantom{\\noexpand X}}{\\noexpand\\vphantom{X}}{\\noexpand\\smash[t]{2}}}\\s",
+        "\\def\\vphantom#1{#1#1}\\def\\s{{\\vphantom{X}}}\\s",
+        "\\let\\vphantom\\phantom\\let\\smash\\mathllap\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s",
+        "\\def\\X{Y}\\def\\t{b}\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s{\\vphantom{X}}",
+        "\\text{\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s}\\text{\\ce{H2O}}",
+        "\\def\\s{\\begingroup\\vphantom{X}\\endgroup\\begingroup\\smash[t]{2}\\endgroup}\\s",
+    };
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // Near the depth limit, and with the tree's weight limit passed at each of its nodes.
+    for (const char* group : {"{\\vphantom{X}}", "{\\smash[t]{2}}"}) {
+        add_limit_cases(cases, "\\def\\s{" + std::string(group) + "}", "\\s", 26);
     }
     for (const std::string& formula : cases) {
         expect_shortcuts_agree(formula);
