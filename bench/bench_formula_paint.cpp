@@ -30,12 +30,12 @@ std::vector<math::Formula> fixture_formulas() {
     std::vector<math::Formula> out;
     for (const markdown::Block& block : markdown::parse_blocks(s.str())) {
         if (const auto* m = block.as<markdown::Block::Math>())
-            out.push_back(math::parse(m->source, true));
+            out.push_back(math::typeset(m->source, true));
         if (const auto* p = block.as<markdown::Block::Paragraph>()) {
             for (const auto& line : p->lines) {
                 for (const auto& span : line) {
                     if (span.kind == markdown::Span::Math)
-                        out.push_back(math::parse(span.text, false));
+                        out.push_back(math::typeset(span.text, false));
                 }
             }
         }

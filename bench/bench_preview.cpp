@@ -169,12 +169,12 @@ void BM_FixtureFormulas(benchmark::State& state) {
     }
     std::size_t parsed = 0;
     for (const auto& [source, display] : formulas)
-        parsed += !math::parse(source, display).list.items.empty();
+        parsed += !math::typeset(source, display).list.items.empty();
     state.counters["formulas"] = static_cast<double>(formulas.size());
     state.counters["typeset"] = static_cast<double>(parsed);
     for (auto _ : state) {
         for (const auto& [source, display] : formulas)
-            benchmark::DoNotOptimize(math::parse(source, display));
+            benchmark::DoNotOptimize(math::typeset(source, display));
     }
 }
 BENCHMARK(BM_FixtureFormulas)->Unit(benchmark::kMillisecond);

@@ -28,7 +28,7 @@ Formula failed(std::string_view source, const morva_parser::error::ParseError& e
 
 }  // namespace
 
-Formula parse(std::string_view source, bool display) {
+Formula typeset(std::string_view source, bool display) {
     auto nodes = morva_parser::parser::parse(source, display);
     if (!nodes) return failed(source, nodes.error());
     morva_layout::layout_options::LayoutOptions options;

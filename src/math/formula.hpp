@@ -34,8 +34,9 @@ struct Formula {
     static Formula empty() { return {}; }
 };
 
-// Runs the parser, the layout (display or text style, black, base size) and the conversion
-// to a display list. A parse error gives an empty formula with the error's message and span.
-Formula parse(std::string_view source, bool display);
+// Typesets a formula: runs the parser, the layout (display or text style, black, base size) and
+// the conversion to a display list. A parse error gives an empty formula with the error's message
+// and span.
+Formula typeset(std::string_view source, bool display);
 
 }  // namespace quillora_desk::math

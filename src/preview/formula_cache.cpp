@@ -43,7 +43,7 @@ SharedFormula FormulaCache::get(std::string_view source, bool display) {
         return take_result(current_.emplace(std::move(k), std::move(entry)).first->second);
     }
     if (source.size() < BACKGROUND_FROM) {
-        auto formula = std::make_shared<const math::Formula>(math::parse(source, display));
+        auto formula = std::make_shared<const math::Formula>(math::typeset(source, display));
         return current_.emplace(std::move(k), Entry{std::move(formula), nullptr})
             .first->second.formula;
     }
@@ -116,7 +116,8 @@ void FormulaCache::run_jobs() {
             queue_.pop_back();
         }
         if (!job->wanted.load(std::memory_order_relaxed)) continue;
-        job->result = std::make_shared<const math::Formula>(math::parse(job->source, job->display));
+        job->result =
+            std::make_shared<const math::Formula>(math::typeset(job->source, job->display));
         job->done.store(true, std::memory_order_release);
         // A formula no frame shows any more needs no frame drawn for it.
         if (!job->wanted.load(std::memory_order_relaxed)) continue;

@@ -690,7 +690,7 @@ TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     const auto parts = h().find_all("formula");
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_FLOAT_EQ(parts[0].bounds.right(), parts[1].bounds.left());
-    const math::Formula expected = math::parse("E=mc^2", false);
+    const math::Formula expected = math::typeset("E=mc^2", false);
     ASSERT_GT(expected.width, 0);
     const ui::Bounds b{
         parts[0].bounds.origin,

@@ -30,8 +30,8 @@ DisplayItem line(double x, double y, double width, double thickness, bool dashed
 }
 
 TEST(MathEmbedding, ParsesInTheStyleOfTheDisplayFlag) {
-    const Formula inline_sum = parse("\\frac{a}{b}", false);
-    const Formula display_sum = parse("\\frac{a}{b}", true);
+    const Formula inline_sum = typeset("\\frac{a}{b}", false);
+    const Formula display_sum = typeset("\\frac{a}{b}", true);
     ASSERT_FALSE(inline_sum.list.items.empty());
     ASSERT_FALSE(display_sum.list.items.empty());
     // Display style sets numerator and denominator at full size, further apart.
@@ -43,7 +43,7 @@ TEST(MathEmbedding, ParsesInTheStyleOfTheDisplayFlag) {
 
 TEST(MathEmbedding, SourcesThatDoNotParseGiveTheEmptyFormula) {
     for (const char* source : {"\\undefinedcommand", "{x", "x}", "\\def\\a{\\a\\a}\\a"}) {
-        const Formula f = parse(source, true);
+        const Formula f = typeset(source, true);
         EXPECT_TRUE(f.list.items.empty()) << source;
         EXPECT_EQ(f.width, 0) << source;
         EXPECT_EQ(f.height, 0) << source;
@@ -52,9 +52,9 @@ TEST(MathEmbedding, SourcesThatDoNotParseGiveTheEmptyFormula) {
         ASSERT_TRUE(f.error) << source;
         EXPECT_FALSE(f.error->empty()) << source;
     }
-    EXPECT_EQ(parse("\\undefinedcommand", false).error,
+    EXPECT_EQ(typeset("\\undefinedcommand", false).error,
               "Undefined control sequence: \\undefinedcommand");
-    EXPECT_FALSE(parse("x", false).error);
+    EXPECT_FALSE(typeset("x", false).error);
 }
 
 // The bytes an error names are bytes of the source as given, with the white space and dollar
@@ -71,11 +71,11 @@ TEST(MathEmbedding, AnErrorKeepsTheBytesOfTheSourceItNames) {
         {"{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{x}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}", std::nullopt},
     };
     for (const Case& c : cases) {
-        const Formula f = parse(c.source, true);
+        const Formula f = typeset(c.source, true);
         ASSERT_TRUE(f.error) << c.source;
         EXPECT_EQ(f.error_span, c.span) << c.source << ": " << *f.error;
     }
-    EXPECT_FALSE(parse("x", true).error_span);
+    EXPECT_FALSE(typeset("x", true).error_span);
 }
 
 TEST(MathEmbedding, MapsEngineFontsToFamilies) {
@@ -180,7 +180,7 @@ TEST(MathEmbedding, RulesAndRectanglesCoverWholeDevicePixels) {
                                << b.origin.y << ", " << b.size.width << " × " << b.size.height;
     }
     // The four sides of a frame are equally thick wherever the frame lies.
-    const Formula frame = parse("\\fbox{x}", false);
+    const Formula frame = typeset("\\fbox{x}", false);
     for (const float device_scale : {1.f, 2.f, 3.f}) {
         for (const float x : {10.f, 10.21f, 10.5f, 10.83f}) {
             std::vector<float> sides;
@@ -196,7 +196,7 @@ TEST(MathEmbedding, RulesAndRectanglesCoverWholeDevicePixels) {
         }
     }
     // A fraction bar at fractional positions, at the em sizes the preview uses.
-    const Formula f = parse("\\frac{a}{b}", false);
+    const Formula f = typeset("\\frac{a}{b}", false);
     for (const float device_scale : {1.f, 1.5f, 2.f}) {
         for (const float em : {18.15f, 20.57f, 29.04f}) {
             for (const float y : {10.f, 10.3f, 10.5f, 10.77f}) {
@@ -279,7 +279,7 @@ TEST(MathEmbedding, PathsMoveWithTheOriginAndStrokeAtAFixedWidth) {
 }
 
 TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
-    const Formula f = parse("\\frac{a}{b}+x^2", false);
+    const Formula f = typeset("\\frac{a}{b}+x^2", false);
     ASSERT_GT(f.width, 0);
     const float em = 18.15f;
     const auto ops = plan_paint(f.list.items, em, {100, 100}, SCREEN, 1);
@@ -299,7 +299,7 @@ TEST(MathEmbedding, ALaidOutFormulaPlansItsGlyphsInsideItsBox) {
 // A box's background is painted in its own colour and before its content, so that the content
 // shows on it; every other rectangle and the content take the caller's colour.
 TEST(MathEmbedding, BackgroundsKeepTheirColourUnderTheirContent) {
-    const Formula f = parse("\\colorbox{yellow}{x}\\rule{1em}{1em}", false);
+    const Formula f = typeset("\\colorbox{yellow}{x}\\rule{1em}{1em}", false);
     const auto ops = plan_paint(f.list.items, 20, {10, 10}, SCREEN, 1);
     std::vector<const PaintOp*> quads;
     std::size_t first_glyph = ops.size();

@@ -54,7 +54,7 @@ class PaintedFormula : public ::testing::Test {
   protected:
     ui::testing::Frame render(const std::string& source, bool dark = false,
                               bool by_characters = false) {
-        formula_ = std::make_shared<const Formula>(parse(source, false));
+        formula_ = std::make_shared<const Formula>(typeset(source, false));
         palette_ = theme::Theme::for_dark(dark);
         harness_ = std::make_unique<ui::testing::Harness>();
         testing::register_embedded_fonts(harness_->app());

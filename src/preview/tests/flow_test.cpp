@@ -110,7 +110,7 @@ TEST_F(PreviewRender, ALineIsAsTallAsItsTallestPiece) {
     const std::string sum = "\\displaystyle\\sum_{k=1}^n k";
     open("Before $" + sum + "$ after, and $\\begin{pmatrix}a\\\\b\\end{pmatrix}$ too.\n" +
          "A line of text.\n\nA paragraph of text.");
-    const math::Formula formula = math::parse(sum, false);
+    const math::Formula formula = math::typeset(sum, false);
     const float tall = (formula.height + formula.depth) * INLINE_EM;
     ASSERT_GT(tall, 27);
     const auto lines = lines_of(h());
@@ -132,7 +132,7 @@ TEST_F(PreviewRender, ALongFormulaBreaksAfterItsOperators) {
     std::string tex = "a";
     for (int i = 2; i <= 60; ++i) tex += i == 31 ? "=a" : "+a";
     open("Sum: $" + tex + "$ end.", {}, {464, 2000});
-    const math::Formula formula = math::parse(tex, false);
+    const math::Formula formula = math::typeset(tex, false);
     ASSERT_EQ(formula.list.parts.size(), 60u);
     const auto canvases = h().find_all("formula");
     ASSERT_EQ(canvases.size(), 60u);
@@ -208,7 +208,7 @@ TEST_F(PreviewRender, EquationTagsStandFlushRight) {
         EXPECT_LT(equations[i].bounds.right(), tags[i].bounds.left()) << i;
     }
     // The label of E = mc² is as wide as "(1)"; those of the rows as the widest.
-    const math::Formula tagged = math::parse("E=mc^2 \\tag{1}", true);
+    const math::Formula tagged = math::typeset("E=mc^2 \\tag{1}", true);
     ASSERT_EQ(tagged.list.tags.size(), 1u);
     EXPECT_NEAR(tags[0].bounds.size.width, tagged.list.tags[0].width * INLINE_EM, 0.01);
 
@@ -251,7 +251,7 @@ TEST_F(PreviewRender, AFormulaThatDoesNotParseShowsItsSource) {
     h().draw();
     const auto message = h().find("formula-error-message");
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->text, *math::parse("\\frac{a}{", false).error);
+    EXPECT_EQ(message->text, *math::typeset("\\frac{a}{", false).error);
     EXPECT_GE(message->bounds.top(), b.bottom());
     h().mouse_move({1, 1});
     h().draw();
@@ -280,7 +280,7 @@ TEST_F(PreviewRender, DisplayFormulasWithinALineStandOnLinesOfTheirOwn) {
     EXPECT_LE(formulas[1].bounds.bottom(), texts[2].bounds.top());
     for (const Found& formula : formulas)
         EXPECT_NEAR(formula.bounds.center().x, column.center().x, 1.01);
-    const math::Formula display = math::parse("x \\in \\mathcal{X}", true);
+    const math::Formula display = math::typeset("x \\in \\mathcal{X}", true);
     EXPECT_NEAR(formulas[0].bounds.size.height, (display.height + display.depth) * INLINE_EM, 0.01);
     const auto all = h().texts();
     EXPECT_EQ(all.back().text, "A price of $$5 stays text, as does $6.");
@@ -312,7 +312,7 @@ TEST_F(PreviewRender, AnInlineFormulaWiderThanAnyLineScrollsSideways) {
     std::string tex = "{";
     for (int i = 0; i < 40; ++i) tex += "a+";
     tex += "a}";
-    const math::Formula formula = math::parse(tex, false);
+    const math::Formula formula = math::typeset(tex, false);
     ASSERT_GT(formula.width, 60);
     ASSERT_TRUE(formula.list.parts.empty());
     open("Sum: $" + tex + "$ end.", {}, {464, 2000});

@@ -17,7 +17,7 @@ TEST(MathEmbedding, RecentFormulasAreReusedUntilAFrameGoesByWithoutThem) {
     const auto first = cache.get("x^2", false);
     EXPECT_EQ(cache.get("x^2", false), first);
     EXPECT_NE(cache.get("x^2", true), first) << "the display flag is part of the key";
-    EXPECT_EQ(first->list.items, math::parse("x^2", false).list.items);
+    EXPECT_EQ(first->list.items, math::typeset("x^2", false).list.items);
     cache.next_frame();
     EXPECT_EQ(cache.get("x^2", false), first) << "used in the previous frame";
     cache.next_frame();
@@ -40,7 +40,7 @@ TEST(MathEmbedding, LongFormulasAreTypesetWithoutKeepingTheFrameWaiting) {
     ASSERT_TRUE(cache.finished_unseen());
     EXPECT_FALSE(cache.typesetting());
     const auto typeset = cache.get(sum, true);
-    EXPECT_EQ(typeset->list.items, math::parse(sum, true).list.items);
+    EXPECT_EQ(typeset->list.items, math::typeset(sum, true).list.items);
     EXPECT_FALSE(cache.finished_unseen());
     cache.next_frame();
     EXPECT_EQ(cache.get(sum, true), typeset);

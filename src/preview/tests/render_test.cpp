@@ -71,15 +71,15 @@ TEST_F(PreviewRender, SizesFormulaCanvasesFromTheirDisplayLists) {
     const auto canvases = h().find_all("formula");
     ASSERT_EQ(canvases.size(), 3u);  // two inline, one display
 
-    const math::Formula heading = math::parse("e^{i\\pi}", false);
+    const math::Formula heading = math::typeset("e^{i\\pi}", false);
     EXPECT_NEAR(canvases[0].bounds.size.width, heading.width * 24 * 1.21f, 0.01);
     EXPECT_FLOAT_EQ(canvases[0].bounds.size.height, 26.6664f);  // the heading's line height
 
-    const math::Formula inline_x = math::parse("x^2", false);
+    const math::Formula inline_x = math::typeset("x^2", false);
     EXPECT_NEAR(canvases[1].bounds.size.width, inline_x.width * 15 * 1.21f, 0.01);
     EXPECT_FLOAT_EQ(canvases[1].bounds.size.height, 27);
 
-    const math::Formula display = math::parse("\\frac{a}{b}", true);
+    const math::Formula display = math::typeset("\\frac{a}{b}", true);
     const float em = 15 * 1.21f;
     EXPECT_NEAR(canvases[2].bounds.size.width, display.width * em + 2, 0.01);
     EXPECT_NEAR(canvases[2].bounds.size.height, (display.height + display.depth) * em, 0.01);
@@ -91,7 +91,7 @@ TEST_F(PreviewRender, SizesFormulaCanvasesFromTheirDisplayLists) {
 TEST_F(PreviewRender, ADisplayFormulaWiderThanTheColumnStartsAtItsLeftEdge) {
     const std::string wide(300, 'x');
     const float em = 15 * 1.21f;
-    ASSERT_GT(math::parse(wide, true).width * em, 3000);
+    ASSERT_GT(math::typeset(wide, true).width * em, 3000);
     open("$$\n" + wide + "\n$$\n\n$$\nx\n$$");
     const ui::Bounds column = h().bounds("preview-column");
     ASSERT_FLOAT_EQ(column.size.width, 600);
