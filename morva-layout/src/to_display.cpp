@@ -99,8 +99,9 @@ struct RectStep {
     double width;
     double height;
 };
-// Where the items of a part of a breakable list begin: at x, with the part's height and depth.
-struct PartStart {
+// Where the items of a segment of a breakable list begin: at x, with the segment's height and
+// depth.
+struct SegmentStart {
     double x;
     double height;
     double depth;
@@ -115,8 +116,8 @@ struct TagStart {
 };
 struct TagEnd {};
 // One entry of a box's sequence, in painting order: a box to visit, something the box draws
-// between its children, or a mark of where a part or a tag label begins or ends.
-using Step = std::variant<Visit, GlyphItem, LineStep, RectStep, PartStart, TagStart, TagEnd>;
+// between its children, or a mark of where a segment or a tag label begins or ends.
+using Step = std::variant<Visit, GlyphItem, LineStep, RectStep, SegmentStart, TagStart, TagEnd>;
 
 // A box's sequence on the work stack: its entries lie at [begin, end) of the steps, those before
 // `next` drawn already.
@@ -238,7 +239,7 @@ class Walker {
         ink_.horizontal = root.width < NARROW_FORMULA;
         items_.reserve(first_items(root));
         if (const auto* list = root.as<BoxContent::HBox>(); list && list->breaks) {
-            parts_.reserve(list->breaks->size() + 1);
+            segments_.reserve(list->breaks->size() + 1);
         }
         walk(Visit{&root, 0.0, root.height, 1.0});
         return finish(root);
@@ -350,7 +351,9 @@ class Walker {
     void draw(const GlyphItem& g) { glyph(g.font, g.x, g.y, g.scale, g.color, g.codepoint); }
     void draw(const LineStep& l) { line(l.x, l.y, l.width, l.thickness, l.color, l.dashed); }
     void draw(const RectStep& r) { rect(r.color, r.x, r.y, r.width, r.height); }
-    void draw(const PartStart& p) { parts_.push_back({p.x, p.height, p.depth, items_.size()}); }
+    void draw(const SegmentStart& p) {
+        segments_.push_back({p.x, p.height, p.depth, items_.size()});
+    }
     void draw(const TagStart& t) {
         open_labels_.push_back(labels_.size());
         labels_.push_back({items_.size(), 0, t.x, t.width, t.baseline});
@@ -570,28 +573,28 @@ class Walker {
 
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         if (c.breaks) {
-            place_parts(c, at, kids);
+            place_segments(c, at, kids);
             return;
         }
         kids.push_list(c.children, at);
     }
 
-    // A list with places to break at: as any list, with the mark of each part before its first
-    // child. The child before which the next part begins is kept at hand, so that the other
+    // A list with places to break at: as any list, with the mark of each segment before its first
+    // child. The child before which the next segment begins is kept at hand, so that the other
     // children cost one comparison; the sizes of the lists are read once, where the calls for
     // the children would otherwise have them read again for every child.
-    static void place_parts(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
+    static void place_segments(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         const std::span<const std::size_t> breaks(*c.breaks);
         const std::span<const LayoutBox> children(c.children);
         double cursor = at.x;
         std::size_t next_break = 0;
-        std::size_t next_part = 0;  // the child the next part begins with
+        std::size_t next_segment = 0;  // the child the next segment begins with
         for (std::size_t i = 0; i < children.size(); ++i) {
             const LayoutBox& child = children[i];
-            if (i == next_part) {
+            if (i == next_segment) {
                 if (i > 0) ++next_break;
-                next_part = next_break < breaks.size() ? breaks[next_break] : children.size();
-                kids.push_back(part_step(children, i, next_part, cursor, at.scale));
+                next_segment = next_break < breaks.size() ? breaks[next_break] : children.size();
+                kids.push_back(segment_step(children, i, next_segment, cursor, at.scale));
             }
             if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
                 kids.push_back(Visit{&child, cursor, at.y, at.scale});
@@ -600,16 +603,16 @@ class Walker {
         }
     }
 
-    // The mark of the part of a breakable list that begins at child `first` and ends before
-    // child `end` (no child when `end` is not past `first`), with the part's height and depth.
-    static PartStart part_step(std::span<const LayoutBox> children, std::size_t first,
-                               std::size_t end, double x, double s) {
+    // The mark of the segment of a breakable list that begins at child `first` and ends before
+    // child `end` (no child when `end` is not past `first`), with the segment's height and depth.
+    static SegmentStart segment_step(std::span<const LayoutBox> children, std::size_t first,
+                                     std::size_t end, double x, double s) {
         double height = 0.0, depth = 0.0;
         for (std::size_t j = first; j < end; ++j) {
             height = std::max(height, children[j].height);
             depth = std::max(depth, children[j].depth);
         }
-        return PartStart{x, s * height, s * depth};
+        return SegmentStart{x, s * height, s * depth};
     }
 
     static void place(const BoxContent::VBox& c, const Visit& at, Sequence& kids) {
@@ -1012,20 +1015,20 @@ class Walker {
     }
 
     void shift_marks(double dx) {
-        for (FormulaPart& part : parts_) part.x += dx;
+        for (FormulaSegment& segment : segments_) segment.x += dx;
         for (TagLabel& label : labels_) label.x += dx;
         body_right_ += dx;
     }
 
-    // Marks whose numbers are not finite are dropped, as items are: a part's items then belong
-    // to the part before it.
+    // Marks whose numbers are not finite are dropped, as items are: a segment's items then belong
+    // to the segment before it.
     void finish_marks(DisplayList& list) {
         list.body_width = list.width;
-        if (!parts_.empty()) {
-            std::erase_if(parts_, [](const FormulaPart& p) {
+        if (!segments_.empty()) {
+            std::erase_if(segments_, [](const FormulaSegment& p) {
                 return !finite(p.x) || !finite(p.height) || !finite(p.depth);
             });
-            if (parts_.size() > 1) list.parts = std::move(parts_);
+            if (segments_.size() > 1) list.segments = std::move(segments_);
         }
         if (!labels_.empty()) {
             std::erase_if(labels_, [](const TagLabel& l) {
@@ -1050,7 +1053,7 @@ class Walker {
     const bool take_paths_;
     std::vector<DisplayItem> items_;
     InkBounds ink_;
-    std::vector<FormulaPart> parts_;
+    std::vector<FormulaSegment> segments_;
     std::vector<TagLabel> labels_;
     std::vector<std::size_t> open_labels_;  // the labels whose items are being drawn
     double body_right_ = 0.0;               // where the bodies of grids with tags end

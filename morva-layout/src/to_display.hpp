@@ -9,7 +9,7 @@ struct LayoutBox;
 namespace morva_types::display_item {
 struct DisplayItem;
 struct DisplayList;
-struct FormulaPart;
+struct FormulaSegment;
 struct TagLabel;
 }  // namespace morva_types::display_item
 
@@ -18,14 +18,14 @@ namespace morva_layout::to_display {
 using layout_box::LayoutBox;
 using morva_types::display_item::DisplayItem;
 using morva_types::display_item::DisplayList;
-using morva_types::display_item::FormulaPart;
+using morva_types::display_item::FormulaSegment;
 using morva_types::display_item::TagLabel;
 
 // Flattens a laid-out box tree into positioned drawing commands in em: x from the root's left
 // edge, y down from its top. Items holding a non-finite number are left out, and a non-finite
 // extent is reported as 0, so the painter only ever sees finite values. The tree is walked with
 // an explicit stack, so the depth of the tree does not matter. A breakable outermost list gives
-// the list its parts, and the labels of tag columns are marked with the items that draw them.
+// the list its segments, and the labels of tag columns are marked with the items that draw them.
 DisplayList to_display_list(const LayoutBox& root);
 
 // The same from a tree its owner is done with: the path commands are moved into the list

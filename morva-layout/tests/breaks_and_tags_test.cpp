@@ -38,15 +38,15 @@ std::string drawn(const DisplayList& list, std::size_t from, std::size_t to) {
     return out;
 }
 
-// The formula's parts, "|" between them.
-std::string parts_of(const DisplayList& list) {
-    if (list.parts.empty()) return drawn(list, 0, list.items.size());
+// The formula's segments, "|" between them.
+std::string segments_of(const DisplayList& list) {
+    if (list.segments.empty()) return drawn(list, 0, list.items.size());
     std::string out;
-    for (std::size_t p = 0; p < list.parts.size(); ++p) {
+    for (std::size_t p = 0; p < list.segments.size(); ++p) {
         const std::size_t end =
-            p + 1 < list.parts.size() ? list.parts[p + 1].first_item : list.items.size();
+            p + 1 < list.segments.size() ? list.segments[p + 1].first_item : list.items.size();
         if (p > 0) out += "|";
-        out += drawn(list, list.parts[p].first_item, end);
+        out += drawn(list, list.segments[p].first_item, end);
     }
     return out;
 }
@@ -73,30 +73,30 @@ TEST(FormulaBreaks, AfterOperatorsOfTheOutermostListOnly) {
         {"a+b\\\\c", "a+bc"},
     };
     for (const auto& [tex, expected] : cases) {
-        EXPECT_EQ(parts_of(typeset(tex)), expected) << tex;
+        EXPECT_EQ(segments_of(typeset(tex)), expected) << tex;
     }
 }
 
-TEST(FormulaBreaks, PartsStartAfterTheSpaceAndKeepTheirOwnExtent) {
+TEST(FormulaBreaks, SegmentsStartAfterTheSpaceAndKeepTheirOwnExtent) {
     const DisplayList whole = typeset("a+\\frac{b}{c}");
-    ASSERT_EQ(whole.parts.size(), 2u);
-    EXPECT_EQ(whole.parts[0].x, 0.0);
-    EXPECT_EQ(whole.parts[0].first_item, 0u);
-    // The second part starts where its fraction is drawn, after the medium space.
+    ASSERT_EQ(whole.segments.size(), 2u);
+    EXPECT_EQ(whole.segments[0].x, 0.0);
+    EXPECT_EQ(whole.segments[0].first_item, 0u);
+    // The second segment starts where its fraction is drawn, after the medium space.
     const auto* plus = whole.items[1].as<DisplayItem::Glyph>();
     ASSERT_TRUE(plus);
     const double plus_width = 0.77778;
-    EXPECT_NEAR(whole.parts[1].x, plus->x + plus_width + 4.0 / 18, 1e-9);
-    for (std::size_t i = whole.parts[1].first_item; i < whole.items.size(); ++i) {
+    EXPECT_NEAR(whole.segments[1].x, plus->x + plus_width + 4.0 / 18, 1e-9);
+    for (std::size_t i = whole.segments[1].first_item; i < whole.items.size(); ++i) {
         const auto* g = whole.items[i].as<DisplayItem::Glyph>();
         if (g) {
-            EXPECT_GE(g->x, whole.parts[1].x - 1e-9);
+            EXPECT_GE(g->x, whole.segments[1].x - 1e-9);
         }
     }
-    // The fraction's part is the taller one; the part of "a+" is as high as the plus.
-    EXPECT_LT(whole.parts[0].height, whole.parts[1].height);
-    EXPECT_NEAR(whole.parts[1].height, whole.height, 1e-9);
-    EXPECT_NEAR(whole.parts[1].depth, whole.depth, 1e-9);
+    // The fraction's segment is the taller one; the segment of "a+" is as high as the plus.
+    EXPECT_LT(whole.segments[0].height, whole.segments[1].height);
+    EXPECT_NEAR(whole.segments[1].height, whole.height, 1e-9);
+    EXPECT_NEAR(whole.segments[1].depth, whole.depth, 1e-9);
     EXPECT_EQ(whole.body_width, whole.width);
     EXPECT_TRUE(whole.tags.empty());
 }

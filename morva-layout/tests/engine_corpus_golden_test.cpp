@@ -2,7 +2,7 @@
 // data/engine_corpus_golden.txt: one line per formula, whose tab-separated fields are
 //
 //   name    tree <the parse tree's JSON>  (or: error <message> @<start>-<end>)
-//   box     <width> <height> <depth> of the display list, with its body width, breakable parts
+//   box     <width> <height> <depth> of the display list, with its body width, breakable segments
 //           and tag labels when it has them
 //   items   <count>: every item of the display list in painting order, separated by " | "
 //
@@ -173,7 +173,7 @@ void put_item(std::string& out, const DisplayItem& item) {
     }
 }
 
-// The extent, then the body width when the tags make the list wider, the parts a line may
+// The extent, then the body width when the tags make the list wider, the segments a line may
 // break into ("break": where each starts) and the tags.
 std::string box_field(const DisplayList& list) {
     std::string out = "box";
@@ -182,10 +182,10 @@ std::string box_field(const DisplayList& list) {
         out += " body";
         put(out, list.body_width);
     }
-    for (const auto& part : list.parts) {
+    for (const auto& segment : list.segments) {
         out += " break";
-        for (double v : {part.x, part.height, part.depth}) put(out, v);
-        put(out, part.first_item);
+        for (double v : {segment.x, segment.height, segment.depth}) put(out, v);
+        put(out, segment.first_item);
     }
     for (const auto& tag : list.tags) {
         out += " tag";
@@ -251,11 +251,11 @@ std::string_view label_of_line(std::string_view line) {
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> parts;
+    std::vector<std::string_view> fields;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) return parts;
+        fields.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return fields;
         start = end + separator.size();
     }
 }

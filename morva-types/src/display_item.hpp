@@ -19,16 +19,16 @@
 
 namespace morva_types::display_item {
 struct DisplayItem;
-struct FormulaPart;
+struct FormulaSegment;
 struct TagLabel;
 }  // namespace morva_types::display_item
 
-// A display list's items, parts and labels take their storage from the small-block store's free
+// A display list's items, segments and labels take their storage from the small-block store's free
 // lists rather than from the general allocator: the preview drops a formula's list when it
 // typesets the formula again, and the new list takes the old one's blocks back. Otherwise this
 // is the standard allocator.
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::DisplayItem);
-MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::FormulaPart);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::FormulaSegment);
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_types::display_item::TagLabel);
 
 namespace morva_types::display_item {
@@ -101,16 +101,17 @@ struct DisplayItem {
     friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
 };
 
-// One part of a formula that may be broken across lines: an inline formula may break after a
-// relation or a binary operator of its outermost list (with the space after it), so its parts
-// run from one such place to the next. A part starts at `x` with item `first_item`; the items
-// of a part are those up to the next part's first. `height` and `depth` are the part's own.
-struct FormulaPart {
+// One segment of a formula that may be broken across lines: an inline formula may break after a
+// relation or a binary operator of its outermost list (with the space after it), so its segments
+// run from one such place to the next. A segment starts at `x` with item `first_item`; the items
+// of a segment are those up to the next segment's first. `height` and `depth` are the segment's
+// own.
+struct FormulaSegment {
     double x = 0.0;
     double height = 0.0;
     double depth = 0.0;
     std::size_t first_item = 0;
-    friend bool operator==(const FormulaPart&, const FormulaPart&) = default;
+    friend bool operator==(const FormulaSegment&, const FormulaSegment&) = default;
 };
 
 // One label of an equation's tag column (\tag, the numbers of an alignment's rows): the items
@@ -131,8 +132,8 @@ struct DisplayList {
     double width = 0.0;
     double height = 0.0;
     double depth = 0.0;
-    // The parts of a formula with a place to break at, in order; empty when it has none.
-    std::vector<FormulaPart> parts;
+    // The segments of a formula with a place to break at, in order; empty when it has none.
+    std::vector<FormulaSegment> segments;
     // The labels of the tag column, in order; the equation without them is `body_width` wide.
     std::vector<TagLabel> tags;
     double body_width = 0.0;

@@ -26,7 +26,7 @@ CanvasRecord::~CanvasRecord() {
 void CanvasRecord::note(PreviewState& state, const SharedFormula& formula, float em) {
     if (!state.canvas_record) return;
     auto& painted = state.canvas_record->painted_;
-    // The parts of a formula that may break come one after another.
+    // The segments of a formula that may break come one after another.
     if (!painted.empty() && painted.back().formula == formula && painted.back().em == em) return;
     painted.push_back({formula, em});
 }
@@ -35,11 +35,11 @@ namespace {
 
 // A formula's drawing depends only on these; the formula itself lives as long as a frame that
 // shows it, so its address names it.
-std::uint64_t paint_key(const SharedFormula& formula, const std::vector<FormulaStretch>& stretches,
+std::uint64_t paint_key(const SharedFormula& formula, const std::vector<ItemRange>& ranges,
                         float em, ui::Hsla color) {
     ui::PaintKey key;
     key.add(reinterpret_cast<std::uintptr_t>(formula.get())).add(em).add(color);
-    for (const FormulaStretch& s : stretches) {
+    for (const ItemRange& s : ranges) {
         key.add(static_cast<std::uint64_t>(s.first)).add(static_cast<std::uint64_t>(s.count));
         key.add(s.origin.x, s.origin.y);
     }
@@ -48,16 +48,15 @@ std::uint64_t paint_key(const SharedFormula& formula, const std::vector<FormulaS
 
 }  // namespace
 
-ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula,
-                          std::vector<FormulaStretch> stretches, ui::Size size, float em,
-                          ui::Hsla color) {
+ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula, std::vector<ItemRange> ranges,
+                          ui::Size size, float em, ui::Hsla color) {
     CanvasRecord::note(state, formula, em);
-    const std::uint64_t key = paint_key(formula, stretches, em, color);
+    const std::uint64_t key = paint_key(formula, ranges, em, color);
     return ui::canvas([](ui::Bounds, ui::Window&, ui::App&) {},
-                      [formula = std::move(formula), stretches = std::move(stretches), em, color](
+                      [formula = std::move(formula), ranges = std::move(ranges), em, color](
                           ui::Bounds bounds, ui::Window& window, ui::App& app) {
                           const std::span<const math::DisplayItem> items(formula->list.items);
-                          for (const FormulaStretch& s : stretches) {
+                          for (const ItemRange& s : ranges) {
                               const ui::Point origin{bounds.origin.x + s.origin.x,
                                                      bounds.origin.y + s.origin.y};
                               math::paint(items.subspan(s.first, s.count), em, origin, color,
@@ -81,36 +80,36 @@ InlineRoom InlineRoom::of(const LineStyle& style, BodyMetrics metrics) {
 
 namespace {
 
-// One part of an inline formula: its items, where it starts and its extent, in em.
-struct InlinePart {
+// One segment of an inline formula: its items, where it starts and its extent, in em.
+struct SegmentExtent {
     std::size_t first = 0;
     std::size_t count = 0;
     double x = 0, width = 0, height = 0, depth = 0;
 };
 
-std::vector<InlinePart> inline_parts(const math::Formula& formula) {
+std::vector<SegmentExtent> segment_extents(const math::Formula& formula) {
     const DisplayList& list = formula.list;
-    if (list.parts.empty()) {
+    if (list.segments.empty()) {
         return {{0, list.items.size(), 0, list.width, list.height, list.depth}};
     }
-    std::vector<InlinePart> parts;
-    for (std::size_t k = 0; k < list.parts.size(); ++k) {
-        const auto& part = list.parts[k];
-        const bool last = k + 1 == list.parts.size();
-        const std::size_t end = last ? list.items.size() : list.parts[k + 1].first_item;
-        const double right = last ? list.width : list.parts[k + 1].x;
-        parts.push_back({part.first_item, end - part.first_item, part.x, right - part.x,
-                         part.height, part.depth});
+    std::vector<SegmentExtent> extents;
+    for (std::size_t k = 0; k < list.segments.size(); ++k) {
+        const auto& segment = list.segments[k];
+        const bool last = k + 1 == list.segments.size();
+        const std::size_t end = last ? list.items.size() : list.segments[k + 1].first_item;
+        const double right = last ? list.width : list.segments[k + 1].x;
+        extents.push_back({segment.first_item, end - segment.first_item, segment.x,
+                           right - segment.x, segment.height, segment.depth});
     }
-    return parts;
+    return extents;
 }
 
 }  // namespace
 
-std::vector<float> inline_part_widths(const math::Formula& formula, float em) {
+std::vector<float> inline_segment_widths(const math::Formula& formula, float em) {
     std::vector<float> widths;
-    for (const InlinePart& part : inline_parts(formula))
-        widths.push_back(static_cast<float>(part.width) * em);
+    for (const SegmentExtent& segment : segment_extents(formula))
+        widths.push_back(static_cast<float>(segment.width) * em);
     return widths;
 }
 
@@ -118,16 +117,17 @@ std::vector<ui::AnyElement> inline_formula(PreviewState& state, const SharedForm
                                            InlineRoom room, float em, ui::Hsla color) {
     std::vector<ui::AnyElement> canvases;
     const float formula_top = static_cast<float>(formula->list.height) * em;
-    for (const InlinePart& part : inline_parts(*formula)) {
-        const float rise = room.half_leading + static_cast<float>(part.height) * em;
-        const float sink = room.half_leading + static_cast<float>(part.depth) * em;
+    for (const SegmentExtent& segment : segment_extents(*formula)) {
+        const float rise = room.half_leading + static_cast<float>(segment.height) * em;
+        const float sink = room.half_leading + static_cast<float>(segment.depth) * em;
         const float baseline = std::max(room.baseline, rise);
         const float below = std::max(room.line_height - room.baseline, sink);
-        const ui::Point origin{-static_cast<float>(part.x) * em, baseline - formula_top};
-        const ui::Size size{static_cast<float>(part.width) * em, baseline + below};
-        canvases.emplace_back(
-            formula_canvas(state, formula, {{part.first, part.count, origin}}, size, em, color)
-                .baseline(baseline));
+        const ui::Point origin{-static_cast<float>(segment.x) * em, baseline - formula_top};
+        const ui::Size size{static_cast<float>(segment.width) * em, baseline + below};
+        canvases.emplace_back(formula_canvas(state, formula,
+                                             {{segment.first, segment.count, origin}}, size, em,
+                                             color)
+                                  .baseline(baseline));
     }
     return canvases;
 }
@@ -135,25 +135,25 @@ std::vector<ui::AnyElement> inline_formula(PreviewState& state, const SharedForm
 namespace {
 
 // The items of the equation itself: all but those of its tag labels.
-std::vector<FormulaStretch> equation_stretches(const DisplayList& list) {
-    std::vector<FormulaStretch> stretches;
+std::vector<ItemRange> equation_ranges(const DisplayList& list) {
+    std::vector<ItemRange> ranges;
     std::size_t from = 0;
     for (const TagLabel& label : list.tags) {
-        if (label.first_item > from) stretches.push_back({from, label.first_item - from, {}});
+        if (label.first_item > from) ranges.push_back({from, label.first_item - from, {}});
         from = std::max(from, label.first_item + label.item_count);
     }
-    if (from < list.items.size()) stretches.push_back({from, list.items.size() - from, {}});
-    return stretches;
+    if (from < list.items.size()) ranges.push_back({from, list.items.size() - from, {}});
+    return ranges;
 }
 
 // The labels, each with its right edge at the right edge of a canvas `width` px wide.
-std::vector<FormulaStretch> label_stretches(const DisplayList& list, float em, float width) {
-    std::vector<FormulaStretch> stretches;
+std::vector<ItemRange> label_ranges(const DisplayList& list, float em, float width) {
+    std::vector<ItemRange> ranges;
     for (const TagLabel& label : list.tags) {
         const float right = static_cast<float>(label.x + label.width) * em;
-        stretches.push_back({label.first_item, label.item_count, {width - right, 0}});
+        ranges.push_back({label.first_item, label.item_count, {width - right, 0}});
     }
-    return stretches;
+    return ranges;
 }
 
 // Room on either side of the equation that shrinks alike, down to nothing when the equation is
@@ -187,7 +187,7 @@ ui::AnyElement display_formula(PreviewState& state, const SharedFormula& formula
     // A pixel or two of room on the right for ink past the formula's box.
     const float width = static_cast<float>(list.body_width) * em + 2;
     ui::Canvas equation =
-        formula_canvas(state, formula, equation_stretches(list), {width, height}, em, color);
+        formula_canvas(state, formula, equation_ranges(list), {width, height}, em, color);
     if (list.tags.empty())
         return equation_scroller(state, std::move(equation), width, 0, scroll, theme).name("math");
 
@@ -206,7 +206,7 @@ ui::AnyElement display_formula(PreviewState& state, const SharedFormula& formula
                            .flex_shrink()
                            .flex_basis(ui::Length(width + 2 * apart))
                            .min_w(ui::Length(0.f));
-    ui::Canvas labels = formula_canvas(state, formula, label_stretches(list, em, tags_width),
+    ui::Canvas labels = formula_canvas(state, formula, label_ranges(list, em, tags_width),
                                        {tags_width, height}, em, color);
     return ui::div()
         .name("math")

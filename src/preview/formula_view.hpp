@@ -1,4 +1,4 @@
-// Formulas in the preview: the canvases that paint them, inline in a line of text (in parts
+// Formulas in the preview: the canvases that paint them, inline in a line of text (in segments
 // where a long one may break) or as a display of their own (scrolling sideways when wider than
 // the column, with its tags flush right), and the source of one that does not parse.
 #pragma once
@@ -26,17 +26,16 @@ enum class FormulaForm : unsigned char { Inline, InlineDisplay, Block };
 
 // Items of a formula that a canvas paints, and where: the items [first, first + count), with
 // the formula's point (0, 0) at `origin` from the canvas's top-left corner.
-struct FormulaStretch {
+struct ItemRange {
     std::size_t first = 0;
     std::size_t count = 0;
     ui::Point origin;
 };
 
-// A canvas `size` big that paints the stretches of `formula` in `color`, `em` px per em; noted
+// A canvas `size` big that paints the item ranges of `formula` in `color`, `em` px per em; noted
 // by the canvas record of `state` (below).
-ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula,
-                          std::vector<FormulaStretch> stretches, ui::Size size, float em,
-                          ui::Hsla color);
+ui::Canvas formula_canvas(PreviewState& state, SharedFormula formula, std::vector<ItemRange> ranges,
+                          ui::Size size, float em, ui::Hsla color);
 
 // The formulas that canvases were made for while it lives, by the blocks built for its preview,
 // each with its em size: a canvas keeps what it paints to itself, and blocks built ahead of the
@@ -72,13 +71,13 @@ struct InlineRoom {
     static InlineRoom of(const LineStyle& style, BodyMetrics metrics);
 };
 
-// The canvases of an inline formula, on the line's baseline: one, or one for each part of a
+// The canvases of an inline formula, on the line's baseline: one, or one for each segment of a
 // formula that may break across lines. A canvas is as tall as the line, or taller by what its
-// part rises above the text or sinks below it; the leading stays around it.
+// segment rises above the text or sinks below it; the leading stays around it.
 std::vector<ui::AnyElement> inline_formula(PreviewState& state, const SharedFormula& formula,
                                            InlineRoom room, float em, ui::Hsla color);
 // The widths of the canvases inline_formula gives, without making them.
-std::vector<float> inline_part_widths(const math::Formula& formula, float em);
+std::vector<float> inline_segment_widths(const math::Formula& formula, float em);
 
 // A display formula centred in the column, scrolling sideways (in `scroll`) when wider than it;
 // its tag labels stand flush right, beside it where both fit and on a line below where they do

@@ -16,7 +16,7 @@
 #include "src/preview/line_fill.hpp"
 #include "src/preview/line_plan.hpp"
 #include "src/preview/preview_state.hpp"
-#include "src/preview/row_pieces.hpp"
+#include "src/preview/row_words.hpp"
 #include "src/resources/assets.hpp"
 
 namespace quillora_desk::preview {
@@ -91,51 +91,51 @@ ui::AnyElement with_room_after(ui::AnyElement element, float room) {
     return element;
 }
 
-// The elements of a line's planned stretches, on the line's baseline. A stretch is a styled
+// The elements of a line's planned fragments, on the line's baseline. A fragment is a styled
 // text, a formula canvas or an image chip, or a row of them that never wraps. A text is given
 // the size it was shaped at, its white space included: its trailing spaces would take no room of
 // their own, and the layout has no need to measure it again and again as it fits the row.
-class PieceRenderer {
+class FragmentRenderer {
   public:
-    PieceRenderer(PreviewState& state, const LinePlan& plan, const LineStyle& style,
-                  const theme::Theme& theme)
+    FragmentRenderer(PreviewState& state, const LinePlan& plan, const LineStyle& style,
+                     const theme::Theme& theme)
         : state_(state), plan_(plan), style_(style), theme_(theme) {}
 
-    ui::AnyElement element_of(const StretchRef& stretch) {
-        if (stretch.overflow == StretchRef::Overflow::Scrolls) return scrolling(stretch);
-        if (stretch.overflow == StretchRef::Overflow::Wraps) return wrapping(stretch);
+    ui::AnyElement element_of(const LineFragment& fragment) {
+        if (fragment.overflow == LineFragment::Overflow::Scrolls) return scrolling(fragment);
+        if (fragment.overflow == LineFragment::Overflow::Wraps) return wrapping(fragment);
         std::vector<ui::AnyElement> elements;
-        for (const PartRef& part : stretch.parts) elements.push_back(part_element(part));
-        ui::AnyElement element = with_room_after(joined(std::move(elements)), stretch.room_after);
+        for (const ItemRef& item : fragment.items) elements.push_back(item_element(item));
+        ui::AnyElement element = with_room_after(joined(std::move(elements)), fragment.room_after);
         // Formulas keep their own name.
-        if (element.data()->name.empty()) element.data()->name = "piece";
+        if (element.data()->name.empty()) element.data()->name = "fragment";
         return element;
     }
 
-    ui::AnyElement line_of(const std::vector<StretchRef>& stretches) {
+    ui::AnyElement line_of(const std::vector<LineFragment>& fragments) {
         ui::Div row = ui::div().flex().flex_row().items_baseline();
-        for (const StretchRef& stretch : stretches) row.child(element_of(stretch));
+        for (const LineFragment& fragment : fragments) row.child(element_of(fragment));
         return row;
     }
 
   private:
-    // A formula part wider than the line, which it fills, scrolling sideways.
-    ui::AnyElement scrolling(const StretchRef& stretch) {
-        const PartRef& part = stretch.parts.front();
-        SharedSideScroll scroll = state_.side_scrolls.slot(part.formula->tex);
-        return side_scroller(state_, scroll, part_element(part), theme_)
-            .name("piece")
-            .w(ui::Length(*stretch.width))
+    // A formula segment wider than the line, which it fills, scrolling sideways.
+    ui::AnyElement scrolling(const LineFragment& fragment) {
+        const ItemRef& item = fragment.items.front();
+        SharedSideScroll scroll = state_.side_scrolls.slot(item.formula->tex);
+        return side_scroller(state_, scroll, item_element(item), theme_)
+            .name("fragment")
+            .w(ui::Length(*fragment.width))
             .flex_shrink_0();
     }
 
     // A formula's source wider than the line, wrapped at its width.
-    ui::AnyElement wrapping(const StretchRef& stretch) {
-        const PlannedFormula& formula = *stretch.parts.front().formula;
+    ui::AnyElement wrapping(const LineFragment& fragment) {
+        const PlannedFormula& formula = *fragment.items.front().formula;
         const PlannedText& source = *formula.source;
         ui::AnyElement text = ui::styled_text(source.text, source.runs)
                                   .baseline(plan_.room.baseline)
-                                  .w(ui::Length(*stretch.width))
+                                  .w(ui::Length(*fragment.width))
                                   .whitespace_normal();
         if (formula.pending) {
             text.data()->name = "formula-placeholder";
@@ -150,33 +150,33 @@ class PieceRenderer {
             std::move(elements));
     }
 
-    ui::AnyElement part_element(const PartRef& part) {
-        switch (part.kind) {
-            case PartRef::Kind::Text:
-                return text_item(*part.text);
-            case PartRef::Kind::Chip:
-                return image_chip(part.image->label, theme_);
-            case PartRef::Kind::Source: {
-                const PlannedText& source = *part.formula->source;
-                if (part.formula->pending) {
+    ui::AnyElement item_element(const ItemRef& item) {
+        switch (item.kind) {
+            case ItemRef::Kind::Text:
+                return text_item(*item.text);
+            case ItemRef::Kind::Chip:
+                return image_chip(item.image->label, theme_);
+            case ItemRef::Kind::Source: {
+                const PlannedText& source = *item.formula->source;
+                if (item.formula->pending) {
                     ui::AnyElement placeholder = text_item(source);
                     placeholder.data()->name = "formula-placeholder";
                     return placeholder;
                 }
                 ui::AnyElement shown = with_error_message(state_, text_item(source),
-                                                          *part.formula->formula->error, theme_);
+                                                          *item.formula->formula->error, theme_);
                 // The message under the source takes no room: the source's width is the shown's.
                 if (source.width) shown.data()->style.width = ui::Length(*source.width);
                 return shown;
             }
-            case PartRef::Kind::Formula:
-                return formula_part(*part.formula, part.part);
+            case ItemRef::Kind::Formula:
+                return formula_segment(*item.formula, item.segment);
         }
         return ui::div();
     }
 
-    // Part `k` of a formula; its canvases are made once for the line.
-    ui::AnyElement formula_part(const PlannedFormula& formula, std::size_t k) {
+    // Segment `k` of a formula; its canvases are made once for the line.
+    ui::AnyElement formula_segment(const PlannedFormula& formula, std::size_t k) {
         auto it = std::find_if(canvases_.begin(), canvases_.end(),
                                [&](const auto& entry) { return entry.first == &formula; });
         if (it == canvases_.end()) {
@@ -211,7 +211,7 @@ class PieceRenderer {
 std::shared_ptr<const FilledLines> filled(const LinePlan& plan, const LineStyle& style, float width,
                                           ui::TextSystem* text_system) {
     if (!plan.filled || plan.filled->width != width)
-        plan.filled = fill_lines(stretches_of(plan, style), width, style, text_system);
+        plan.filled = fill_lines(fragments_of(plan, style), width, style, text_system);
     return plan.filled;
 }
 
@@ -303,23 +303,23 @@ ui::AnyElement render_line(PreviewState& state, const Spans& spans, const LineSt
             .child(ui::styled_text(std::move(text), std::move(runs)));
     }
     const SharedLinePlan plan = state.plans.get(state, spans, style, theme, metrics);
-    PieceRenderer pieces(state, *plan, style, theme);
+    FragmentRenderer renderer(state, *plan, style, theme);
     if (width) {
         if (const std::shared_ptr<const FilledLines> lines =
                 filled(*plan, style, *width, metrics.text_system)) {
             ui::Div column = ui::div().flex().flex_col().w_full().whitespace_nowrap();
-            for (const std::vector<StretchRef>& line : lines->lines)
-                column.child(pieces.line_of(line));
+            for (const std::vector<LineFragment>& line : lines->lines)
+                column.child(renderer.line_of(line));
             return with_text_style(std::move(column), style);
         }
     }
-    // The row wraps between its pieces; the pieces themselves never do. Each line of it is as
+    // The row wraps between its words; the words themselves never do. Each line of it is as
     // tall as what it holds: formulas taller than the text push it apart.
     ui::Div row = with_text_style(
         ui::div().flex().flex_row().flex_wrap().items_baseline().w_full().whitespace_nowrap(),
         style);
-    for (const StretchRef& stretch : stretches_of(*plan, style))
-        row.child(pieces.element_of(stretch));
+    for (const LineFragment& fragment : fragments_of(*plan, style))
+        row.child(renderer.element_of(fragment));
     return row;
 }
 

@@ -1,4 +1,4 @@
-// One line of the preview: its spans as styled text, or as a wrapping row of text pieces,
+// One line of the preview: its spans as styled text, or as a wrapping row of words,
 // formula canvases and image chips; and the block image.
 #pragma once
 
@@ -37,16 +37,16 @@ struct LineStyle {
 struct BodyMetrics {
     float ascent = 0;
     float descent = 0;
-    // Shapes the text pieces of a wrapping row to give them their sizes; without it the layout
-    // measures them, and the white space after a piece takes no room.
+    // Shapes the texts of a wrapping row's words to give them their sizes; without it the layout
+    // measures them, and the white space after a word takes no room.
     ui::TextSystem* text_system = nullptr;
     // The width of the column the blocks stand in, as the page lays it out, when it is known.
     std::optional<float> column_width;
 };
 
 // One line of spans: a styled text, or, when the line holds formulas or images, a row of
-// pieces (row_pieces.hpp) that wraps where typeset text does, each of its lines as tall as the
-// tallest formula in it needs. Given the width the line has, and pieces whose widths are all
+// words (row_words.hpp) that wraps where typeset text does, each of its lines as tall as the
+// tallest formula in it needs. Given the width the line has, and words whose widths are all
 // known, the lines are filled here instead: each is a row of its own in which the text between
 // formulas is one element, so that a paragraph of CJK, which may break after every character,
 // is a few elements a line rather than one a character. Its plans and formulas are those of

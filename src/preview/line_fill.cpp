@@ -12,44 +12,45 @@ namespace quillora_desk::preview {
 
 namespace {
 
-void add_part(StretchRef& stretch, PartRef part, std::optional<float> width) {
-    part.width = width;
-    stretch.parts.push_back(part);
-    if (stretch.width && width) {
-        *stretch.width += *width;
+void add_item(LineFragment& fragment, ItemRef item, std::optional<float> width) {
+    item.width = width;
+    fragment.items.push_back(item);
+    if (fragment.width && width) {
+        *fragment.width += *width;
     } else {
-        stretch.width.reset();
+        fragment.width.reset();
     }
 }
 
-// A stretch that is one text with no room after: it joins the texts beside it.
-const PlannedText* lone_text(const StretchRef& stretch) {
-    if (stretch.parts.size() != 1 || stretch.room_after != 0) return nullptr;
-    const PartRef& part = stretch.parts.front();
-    return part.kind == PartRef::Kind::Text ? part.text : nullptr;
+// A fragment that is one text with no room after: it joins the texts beside it.
+const PlannedText* lone_text(const LineFragment& fragment) {
+    if (fragment.items.size() != 1 || fragment.room_after != 0) return nullptr;
+    const ItemRef& item = fragment.items.front();
+    return item.kind == ItemRef::Kind::Text ? item.text : nullptr;
 }
 
-// One line of stretches, each run of lone texts in it joined into one.
-std::vector<StretchRef> joined_line(std::vector<StretchRef> line, std::deque<PlannedText>& texts) {
-    std::vector<StretchRef> out;
-    const PlannedText* own = nullptr;  // the joined text the line's last stretch holds
-    for (StretchRef& stretch : line) {
-        const PlannedText* text = lone_text(stretch);
+// One line of fragments, each run of lone texts in it joined into one.
+std::vector<LineFragment> joined_line(std::vector<LineFragment> line,
+                                      std::deque<PlannedText>& texts) {
+    std::vector<LineFragment> out;
+    const PlannedText* own = nullptr;  // the joined text the line's last fragment holds
+    for (LineFragment& fragment : line) {
+        const PlannedText* text = lone_text(fragment);
         const PlannedText* before = out.empty() ? nullptr : lone_text(out.back());
         if (!text || !before) {
-            out.push_back(std::move(stretch));
+            out.push_back(std::move(fragment));
             continue;
         }
         if (before != own) {
             texts.push_back(*before);
             own = &texts.back();
-            out.back().parts.front().text = own;
+            out.back().items.front().text = own;
         }
         PlannedText& into = texts.back();
         into.text += text->text;
         into.runs.insert(into.runs.end(), text->runs.begin(), text->runs.end());
         *into.width += *text->width;
-        *out.back().width += *stretch.width;
+        *out.back().width += *fragment.width;
     }
     return out;
 }
@@ -62,21 +63,21 @@ std::pair<PlannedText, PlannedText> split_text(const PlannedText& text, std::siz
     for (const ui::TextRun& run : text.runs) {
         const std::size_t end = at + run.len;
         if (at < cut) {
-            ui::TextRun part = run;
-            part.len = std::min(end, cut) - at;
-            head.runs.push_back(std::move(part));
+            ui::TextRun cut_run = run;
+            cut_run.len = std::min(end, cut) - at;
+            head.runs.push_back(std::move(cut_run));
         }
         if (end > cut) {
-            ui::TextRun part = run;
-            part.len = end - std::max(at, cut);
-            tail.runs.push_back(std::move(part));
+            ui::TextRun cut_run = run;
+            cut_run.len = end - std::max(at, cut);
+            tail.runs.push_back(std::move(cut_run));
         }
         at = end;
     }
     return {std::move(head), std::move(tail)};
 }
 
-// Sets stretches in lines one after another.
+// Sets fragments in lines one after another.
 class LineFiller {
   public:
     LineFiller(float width, const LineStyle& style, ui::TextSystem* text_system)
@@ -84,15 +85,15 @@ class LineFiller {
         filled_->width = width;
     }
 
-    // False when the stretch's width is not known.
-    bool add(StretchRef stretch) {
-        if (!stretch.width) return false;
-        const float w = *stretch.width;
+    // False when the fragment's width is not known.
+    bool add(LineFragment fragment) {
+        if (!fragment.width) return false;
+        const float w = *fragment.width;
         if (!line_.empty() && used_ + w > width()) end_line();
         if (used_ + w <= width()) {
-            put(std::move(stretch));
+            put(std::move(fragment));
         } else {
-            break_up(stretch);
+            break_up(fragment);
         }
         return true;
     }
@@ -105,9 +106,9 @@ class LineFiller {
   private:
     float width() const { return filled_->width; }
 
-    void put(StretchRef stretch) {
-        used_ += stretch.width.value_or(0);
-        line_.push_back(std::move(stretch));
+    void put(LineFragment fragment) {
+        used_ += fragment.width.value_or(0);
+        line_.push_back(std::move(fragment));
     }
 
     void end_line() {
@@ -117,21 +118,21 @@ class LineFiller {
         used_ = 0;
     }
 
-    // A stretch wider than the line, which starts it: its parts one by one, a text cut where it
-    // reaches the line's end, a formula part too wide for any line on a line of its own.
-    void break_up(const StretchRef& stretch) {
-        for (std::size_t k = 0; k < stretch.parts.size(); ++k) {
-            const PartRef& part = stretch.parts[k];
-            const float room_after = k + 1 == stretch.parts.size() ? stretch.room_after : 0;
-            if (part.kind == PartRef::Kind::Text) {
-                put_cut(*part.text, room_after);
+    // A fragment wider than the line, which starts it: its items one by one, a text cut where it
+    // reaches the line's end, a formula segment too wide for any line on a line of its own.
+    void break_up(const LineFragment& fragment) {
+        for (std::size_t k = 0; k < fragment.items.size(); ++k) {
+            const ItemRef& item = fragment.items[k];
+            const float room_after = k + 1 == fragment.items.size() ? fragment.room_after : 0;
+            if (item.kind == ItemRef::Kind::Text) {
+                put_cut(*item.text, room_after);
                 continue;
             }
-            StretchRef one{{part}, room_after, *part.width + room_after};
-            if (*part.width > width()) {
+            LineFragment one{{item}, room_after, *item.width + room_after};
+            if (*item.width > width()) {
                 end_line();
-                one.overflow = part.kind == PartRef::Kind::Source ? StretchRef::Overflow::Wraps
-                                                                  : StretchRef::Overflow::Scrolls;
+                one.overflow = item.kind == ItemRef::Kind::Source ? LineFragment::Overflow::Wraps
+                                                                  : LineFragment::Overflow::Scrolls;
                 one.width = width();
                 put(std::move(one));
                 end_line();
@@ -150,7 +151,7 @@ class LineFiller {
             const float w = *rest->width + room_after;
             if (used_ + w <= width() || !text_system_) {
                 if (!line_.empty() && used_ + w > width()) end_line();
-                put({{{PartRef::Kind::Text, rest, nullptr, nullptr, 0, rest->width}},
+                put({{{ItemRef::Kind::Text, rest, nullptr, nullptr, 0, rest->width}},
                      room_after,
                      w});
                 return;
@@ -164,7 +165,7 @@ class LineFiller {
                 continue;
             }
             if (cut == 0 || cut >= rest->text.size()) {
-                put({{{PartRef::Kind::Text, rest, nullptr, nullptr, 0, rest->width}},
+                put({{{ItemRef::Kind::Text, rest, nullptr, nullptr, 0, rest->width}},
                      room_after,
                      w});
                 end_line();
@@ -172,7 +173,7 @@ class LineFiller {
             }
             auto [head, tail] = split_text(*rest, cut);
             const PlannedText& kept_head = filled_->texts.emplace_back(measured(std::move(head)));
-            put({{{PartRef::Kind::Text, &kept_head, nullptr, nullptr, 0, kept_head.width}},
+            put({{{ItemRef::Kind::Text, &kept_head, nullptr, nullptr, 0, kept_head.width}},
                  0,
                  kept_head.width});
             end_line();
@@ -190,49 +191,49 @@ class LineFiller {
     std::shared_ptr<FilledLines> filled_;
     const LineStyle& style_;
     ui::TextSystem* text_system_;
-    std::vector<StretchRef> line_;
+    std::vector<LineFragment> line_;
     float used_ = 0;
 };
 
 }  // namespace
 
-std::vector<StretchRef> stretches_of(const LinePlan& plan, const LineStyle& style) {
-    std::vector<StretchRef> out;
-    for (const PlannedPiece& piece : plan.pieces) {
+std::vector<LineFragment> fragments_of(const LinePlan& plan, const LineStyle& style) {
+    std::vector<LineFragment> out;
+    for (const PlannedWord& word : plan.words) {
         const std::size_t first = out.size();
         out.push_back({{}, 0, 0.f});
-        for (const PlannedItem& item : piece.items) {
+        for (const PlannedItem& item : word.items) {
             if (const auto* image = std::get_if<PlannedImage>(&item)) {
-                add_part(out.back(), {PartRef::Kind::Chip, nullptr, nullptr, image}, std::nullopt);
+                add_item(out.back(), {ItemRef::Kind::Chip, nullptr, nullptr, image}, std::nullopt);
             } else if (const auto* text = std::get_if<PlannedText>(&item)) {
-                add_part(out.back(), {PartRef::Kind::Text, text}, text->width);
+                add_item(out.back(), {ItemRef::Kind::Text, text}, text->width);
             } else if (const auto& formula = std::get<PlannedFormula>(item); formula.source) {
-                add_part(out.back(), {PartRef::Kind::Source, nullptr, &formula},
+                add_item(out.back(), {ItemRef::Kind::Source, nullptr, &formula},
                          formula.source->width);
             } else {
                 const std::vector<float> widths =
-                    inline_part_widths(*formula.formula, style.size * MATH_SCALE);
+                    inline_segment_widths(*formula.formula, style.size * MATH_SCALE);
                 for (std::size_t k = 0; k < widths.size(); ++k) {
                     if (k > 0) out.push_back({{}, 0, 0.f});
-                    add_part(out.back(), {PartRef::Kind::Formula, nullptr, &formula, nullptr, k},
+                    add_item(out.back(), {ItemRef::Kind::Formula, nullptr, &formula, nullptr, k},
                              widths[k]);
                 }
             }
         }
-        if (out.back().parts.empty()) out.pop_back();
+        if (out.back().items.empty()) out.pop_back();
         if (out.size() > first) {
-            out.back().room_after = piece.room_after;
-            if (out.back().width) *out.back().width += piece.room_after;
+            out.back().room_after = word.room_after;
+            if (out.back().width) *out.back().width += word.room_after;
         }
     }
     return out;
 }
 
-std::shared_ptr<const FilledLines> fill_lines(std::vector<StretchRef> stretches, float width,
+std::shared_ptr<const FilledLines> fill_lines(std::vector<LineFragment> fragments, float width,
                                               const LineStyle& style, ui::TextSystem* text_system) {
     LineFiller filler(width, style, text_system);
-    for (StretchRef& stretch : stretches) {
-        if (!filler.add(std::move(stretch))) return nullptr;
+    for (LineFragment& fragment : fragments) {
+        if (!filler.add(std::move(fragment))) return nullptr;
     }
     return std::move(filler).finish();
 }

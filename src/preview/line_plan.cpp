@@ -9,7 +9,7 @@
 
 #include "src/math/formula.hpp"
 #include "src/preview/preview_state.hpp"
-#include "src/preview/row_pieces.hpp"
+#include "src/preview/row_words.hpp"
 #include "src/preview/work_deadline.hpp"
 
 namespace quillora_desk::preview {
@@ -33,8 +33,8 @@ bool is_white(const Span& span) {
     return is_text(span) && trailing_space(span.text) == span.text.size();
 }
 
-// Each formula and image of a piece on its own, the text between them as one stretch.
-std::vector<std::span<const Span>> piece_items(std::span<const Span> spans) {
+// Each formula and image of a word on its own, the text between them as one item.
+std::vector<std::span<const Span>> word_items(std::span<const Span> spans) {
     std::vector<std::span<const Span>> items;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= spans.size(); ++i) {
@@ -58,22 +58,22 @@ BodyMetrics own_metrics(const LineStyle& style, BodyMetrics body) {
     return {x.ascent(), x.descent(), body.text_system, body.column_width};
 }
 
-// The pieces of one line, measured. White space alone after a formula or a chip is room after
-// it: a text of its own would be a piece the row could begin a line with.
+// The words of one line, measured. White space alone after a formula or a chip is room after
+// it: a text of its own would be a word the row could begin a line with.
 class Planner {
   public:
     Planner(FormulaCache& formulas, const LineStyle& style, const theme::Theme& theme,
             BodyMetrics metrics)
         : formulas_(formulas), style_(style), theme_(theme), metrics_(metrics) {}
 
-    PlannedPiece piece(const Spans& piece) {
-        std::span<const Span> spans(piece);
-        PlannedPiece out;
+    PlannedWord word(const Spans& word) {
+        std::span<const Span> spans(word);
+        PlannedWord out;
         if (spans.size() > 1 && is_white(spans.back()) && !is_text(spans[spans.size() - 2])) {
             out.room_after = space_width(spans.back());
             spans = spans.first(spans.size() - 1);
         }
-        for (const auto& each : piece_items(spans)) out.items.push_back(item(each));
+        for (const auto& each : word_items(spans)) out.items.push_back(item(each));
         return out;
     }
 
@@ -180,14 +180,14 @@ LinePlan plan_line(PreviewState& state, const Spans& spans, const LineStyle& sty
                    const theme::Theme& theme, BodyMetrics metrics, LinePlan begun) {
     const BodyMetrics own = own_metrics(style, metrics);
     LinePlan plan =
-        begun.pieces.empty() ? LinePlan{InlineRoom::of(style, own), {}, nullptr} : std::move(begun);
+        begun.words.empty() ? LinePlan{InlineRoom::of(style, own), {}, nullptr} : std::move(begun);
     plan.complete = true;
     Planner planner(state.formulas, style, theme, own);
-    const std::vector<Spans> pieces = cut_into_pieces(spans);
-    for (std::size_t i = plan.pieces.size(); i < pieces.size(); ++i) {
-        plan.pieces.push_back(planner.piece(pieces[i]));
-        // At least a new piece a time, so that planning it again gets further.
-        if (i + 1 < pieces.size() && WorkDeadline::stop_now(state)) {
+    const std::vector<Spans> words = cut_into_words(spans);
+    for (std::size_t i = plan.words.size(); i < words.size(); ++i) {
+        plan.words.push_back(planner.word(words[i]));
+        // At least a new word a time, so that planning it again gets further.
+        if (i + 1 < words.size() && WorkDeadline::stop_now(state)) {
             plan.complete = false;
             break;
         }

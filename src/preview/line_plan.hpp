@@ -1,6 +1,6 @@
-// What the row of a line that holds formulas or images is made of: its pieces (row_pieces.hpp),
+// What the row of a line that holds formulas or images is made of: its words (row_words.hpp),
 // each with its texts shaped to know their widths, its formulas typeset and the room after it.
-// Working that out (the line-breaking rules over the whole line, a shaping per piece) costs far
+// Working that out (the line-breaking rules over the whole line, a shaping per word) costs far
 // more than building the row's elements from it, and a line's plan depends only on its spans,
 // its style and its fonts: plans are kept, like formulas, for the frame that made them and the
 // next, so that a line in view is planned once and not again on every frame.
@@ -25,7 +25,7 @@ namespace quillora_desk::preview {
 
 class PreviewState;
 
-// A stretch of styled text: its width is the shaped one, up to the next 1/64 px, white space
+// A styled text: its width is the shaped one, up to the next 1/64 px, white space
 // included (none without a text system, when the layout measures it).
 struct PlannedText {
     std::string text;
@@ -49,8 +49,8 @@ struct PlannedImage {
 
 using PlannedItem = std::variant<PlannedText, PlannedFormula, PlannedImage>;
 
-// One piece: the formulas and image chips in it each an item, the text between them one.
-struct PlannedPiece {
+// One word: the formulas and image chips in it each an item, the text between them one.
+struct PlannedWord {
     std::vector<PlannedItem> items;
     float room_after = 0;  // the width of white space after a formula or chip that ends it
 };
@@ -59,11 +59,11 @@ struct FilledLines;
 
 struct LinePlan {
     InlineRoom room;  // on the baseline of the line's own face
-    std::vector<PlannedPiece> pieces;
-    // The pieces set in lines of the width the line was last shown at (line.cpp), kept with the
+    std::vector<PlannedWord> words;
+    // The words set in lines of the width the line was last shown at (line.cpp), kept with the
     // plan while frames show it.
     mutable std::shared_ptr<const FilledLines> filled;
-    // Planning done ahead of need stops at its deadline (work_deadline.hpp): the pieces then
+    // Planning done ahead of need stops at its deadline (work_deadline.hpp): the words then
     // stop short of the line's end, and the plan is neither kept nor shown.
     bool complete = true;
     // A formula of the line is still being typeset: the plan is shown, but made again until the
@@ -74,7 +74,7 @@ struct LinePlan {
 using SharedLinePlan = std::shared_ptr<const LinePlan>;
 
 // Works the plan out, with the formulas of `state`, or as much of it as the deadline of its work
-// leaves time for, going on from the pieces of a plan `begun` earlier and cut short.
+// leaves time for, going on from the words of a plan `begun` earlier and cut short.
 LinePlan plan_line(PreviewState& state, const markdown::Spans& spans, const LineStyle& style,
                    const theme::Theme& theme, BodyMetrics metrics, LinePlan begun = {});
 
@@ -83,7 +83,7 @@ class LinePlans : public RecentCache<SharedLinePlan> {
   public:
     // The plan of the line, from this frame or the previous one when it was made there, or one
     // that something still holds (the look-ahead holds those of the lines it prepared). A plan
-    // cut short is never shown: its pieces are kept apart, and planning the line again goes on
+    // cut short is never shown: its words are kept apart, and planning the line again goes on
     // from where it stopped. Plans are made with the formulas and the deadline of `state`.
     SharedLinePlan get(PreviewState& state, const markdown::Spans& spans, const LineStyle& style,
                        const theme::Theme& theme, BodyMetrics metrics);

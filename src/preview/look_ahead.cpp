@@ -22,7 +22,7 @@ using markdown::Block;
 namespace {
 
 // How long one turn of preparing may take before the loop gets to run what waits. A block is
-// left between the texts it shapes, or between the pieces of a line it plans, when the turn
+// left between the texts it shapes, or between the words of a line it plans, when the turn
 // is over; a single text or formula is not cut short.
 constexpr auto SLICE = std::chrono::microseconds(1500);
 // A turn ends this long before a timer is due, so that what the timer wakes (a task's next
@@ -64,7 +64,7 @@ void for_each_formula(const Block& block, F&& f) {
 constexpr float STEPS_AHEAD = 2;
 constexpr float MOST_VIEWS_AHEAD = 3;
 // A line taller than this many reaches (a line of a megabyte) is left to the frame that shows
-// it: shaping it would hold the loop in one piece for as long as that takes.
+// it: shaping it would hold the loop up for as long as that takes.
 constexpr float LONGEST_LINE = 2;
 
 }  // namespace
@@ -84,7 +84,7 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
     formulas_ = std::move(window.formulas);
     theme_ = theme;
     metrics_ = metrics;
-    parts_.clear();
+    targets_.clear();
     next_ = 0;
     const WindowRange& range = window.range;
     const std::size_t n = blocks_ ? blocks_->size() : 0;
@@ -111,7 +111,7 @@ void LookAhead::built(Built window, const theme::Theme& theme, BodyMetrics metri
 void LookAhead::let_go_of_blocks() {
     next_round();
     blocks_.reset();
-    parts_.clear();
+    targets_.clear();
     next_ = 0;
 }
 
@@ -157,7 +157,7 @@ void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reac
     const float height = estimate_height(block);
     const auto lines = height > LONG_BLOCK_HEIGHT ? long_block_lines(block) : std::nullopt;
     if (!lines) {
-        parts_.push_back({i, {0, WindowRange::ALL_LINES}});
+        targets_.push_back({i, {0, WindowRange::ALL_LINES}});
         covered += height;
         return;
     }
@@ -173,7 +173,7 @@ void LookAhead::add_block(std::size_t i, std::size_t edge, bool down, float reac
             --from;
         }
     }
-    if (from < to) parts_.push_back({i, {from, to}});
+    if (from < to) targets_.push_back({i, {from, to}});
 }
 
 bool LookAhead::prepare(PreviewState& state, ui::TextSystem& text_system,
@@ -188,12 +188,12 @@ bool LookAhead::prepare(PreviewState& state, ui::TextSystem& text_system,
     // The sources of formulas that do not parse are numbered as a frame shows them: the blocks
     // built here are none of a frame's.
     const ErrorHover hover = state.error_hover;
-    while (next_ < parts_.size() && Clock::now() < deadline) {
-        if (!prepare(state, parts_[next_], deadline)) break;
+    while (next_ < targets_.size() && Clock::now() < deadline) {
+        if (!prepare(state, targets_[next_], deadline)) break;
         ++next_;
     }
     state.error_hover = hover;
-    while (next_ == parts_.size() && warming() && Clock::now() < deadline)
+    while (next_ == targets_.size() && warming() && Clock::now() < deadline)
         warm_next_block(state.formulas);
     return pending();
 }
@@ -214,13 +214,13 @@ void LookAhead::warm_next_block(FormulaCache& formulas) {
     });
 }
 
-bool LookAhead::prepare(PreviewState& state, const Part& part, Clock::time_point deadline) {
+bool LookAhead::prepare(PreviewState& state, const Target& target, Clock::time_point deadline) {
     const CanvasRecord record(state);
     PlanRecord plans(state);
     const WorkDeadline until(state, deadline);
-    const SideScrolls::InBlock in_block(state.side_scrolls, part.block);
+    const SideScrolls::InBlock in_block(state.side_scrolls, target.block);
     const ui::AnyElement body =
-        block_body(state, (*blocks_)[part.block], part.lines, *theme_, metrics_, nullptr);
+        block_body(state, (*blocks_)[target.block], target.lines, *theme_, metrics_, nullptr);
     // The texts stay found while the latest prepared are held: a round that does not get back
     // to them before the caches age them out (a frame comes every step) finds them all the same.
     std::vector<ui::HeldText> texts;
@@ -231,7 +231,7 @@ bool LookAhead::prepare(PreviewState& state, const Part& part, Clock::time_point
     if (!prepared) return false;
     prepare_glyphs(record.painted());
     // The lines' plans stay while the latest prepared lines are held: the frame that scrolls to
-    // them finds them planned, their pieces measured.
+    // them finds them planned, their words measured.
     for (SharedLinePlan& plan : std::move(plans).taken()) held_plans_.push_back(std::move(plan));
     while (held_plans_.size() > MOST_HELD_PLANS) held_plans_.pop_front();
     return true;

@@ -8,7 +8,7 @@
 //
 // The work is done after frames, never in one, in turns that end before the next timer is due
 // (the next step of a task, such as the benchmark's next input, then starts on time); a turn
-// that ends inside a block leaves it between the pieces of a line it plans or the texts it
+// that ends inside a block leaves it between the words of a line it plans or the texts it
 // shapes, and the next turn goes on from there. What was prepared stays in the caches by being
 // prepared again after every frame (then it costs lookups), and it stops when the blocks within
 // reach are ready: a frame that moves the window brings the next ones.
@@ -62,7 +62,7 @@ class LookAhead {
     // left.
     bool prepare(PreviewState& state, ui::TextSystem& text_system, Clock::time_point deadline);
     [[nodiscard]] bool pending() const {
-        return !formulas_.empty() || next_ < parts_.size() || warming();
+        return !formulas_.empty() || next_ < targets_.size() || warming();
     }
 
     // A round of preparing begins with each frame; the round before it ends there.
@@ -74,8 +74,8 @@ class LookAhead {
     [[nodiscard]] std::uint64_t round() const { return round_; }
 
   private:
-    // A block, or the lines of a long one.
-    struct Part {
+    // What a turn prepares: a block, or the lines of a long one.
+    struct Target {
         std::size_t block = 0;
         LineRange lines{0, WindowRange::ALL_LINES};
     };
@@ -86,8 +86,8 @@ class LookAhead {
     // Adds block `i`, or of a long block its lines from `edge` on (`down`) or before `edge`,
     // until `covered` reaches `reach`.
     void add_block(std::size_t i, std::size_t edge, bool down, float reach, float& covered);
-    // Whether the part was prepared whole before the deadline.
-    bool prepare(PreviewState& state, const Part& part, Clock::time_point deadline);
+    // Whether the target was prepared whole before the deadline.
+    bool prepare(PreviewState& state, const Target& target, Clock::time_point deadline);
     [[nodiscard]] bool warming() const;
     // Typesets the formulas of the next block to warm up, below or above in turn.
     void warm_next_block(FormulaCache& formulas);
@@ -104,7 +104,7 @@ class LookAhead {
     // The texts prepared last, likewise.
     static constexpr std::size_t MOST_HELD_TEXTS = 4096;
     std::deque<ui::HeldText> held_texts_;
-    std::vector<Part> parts_;
+    std::vector<Target> targets_;
     std::size_t next_ = 0;
     std::optional<float> last_offset_;
     // The view has stood, its list unchanged, since it was opened.

@@ -1,6 +1,6 @@
 // Work done ahead of need, between frames, gives the loop back at a deadline; a frame's own work
 // never stops short. While a WorkDeadline lives, the long steps of the preview's work it covers
-// (planning the pieces of a line one by one) ask it whether to go on.
+// (planning the words of a line one by one) ask it whether to go on.
 #pragma once
 
 #include <chrono>

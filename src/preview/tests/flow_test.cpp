@@ -24,10 +24,10 @@ using ui::testing::Found;
 
 constexpr float INLINE_EM = BODY_SIZE * MATH_SCALE;
 
-// The pieces and formula canvases of the document, in lines from the top: a piece belongs to
+// The fragments and formula canvases of the document, in lines from the top: a fragment belongs to
 // the line whose band it lies in, and lines do not overlap.
 std::vector<std::vector<Found>> lines_of(const ui::testing::Harness& h) {
-    std::vector<Found> all = h.find_all("piece");
+    std::vector<Found> all = h.find_all("fragment");
     for (Found& f : h.find_all("formula")) all.push_back(std::move(f));
     std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
         return a.bounds.top() != b.bounds.top() ? a.bounds.top() < b.bounds.top()
@@ -94,19 +94,19 @@ TEST_F(PreviewRender, SpacesAfterStyledTextStayInLinesWithFormulas) {
         open(line);
         const auto lines = lines_of(h());
         ASSERT_EQ(lines.size(), 1u) << styled;
-        // The texts before the formula are one piece of the line, spaces and all, and the
+        // The texts before the formula are one fragment of the line, spaces and all, and the
         // formula starts where it ends.
-        const auto& pieces = lines[0];
-        ASSERT_EQ(pieces.size(), 3u) << styled;
-        EXPECT_EQ(pieces[0].text, "Some bold and ") << styled;
-        EXPECT_EQ(pieces[1].name, "formula") << styled;
-        EXPECT_FLOAT_EQ(pieces[0].bounds.right(), pieces[1].bounds.left()) << styled;
+        const auto& fragments = lines[0];
+        ASSERT_EQ(fragments.size(), 3u) << styled;
+        EXPECT_EQ(fragments[0].text, "Some bold and ") << styled;
+        EXPECT_EQ(fragments[1].name, "formula") << styled;
+        EXPECT_FLOAT_EQ(fragments[0].bounds.right(), fragments[1].bounds.left()) << styled;
     }
 }
 
 // A formula taller than the text makes its line taller by what it rises above the text and
 // sinks below it; the leading stays, and lines of text keep their height.
-TEST_F(PreviewRender, ALineIsAsTallAsItsTallestPiece) {
+TEST_F(PreviewRender, ALineIsAsTallAsItsTallestFragment) {
     const std::string sum = "\\displaystyle\\sum_{k=1}^n k";
     open("Before $" + sum + "$ after, and $\\begin{pmatrix}a\\\\b\\end{pmatrix}$ too.\n" +
          "A line of text.\n\nA paragraph of text.");
@@ -127,35 +127,35 @@ TEST_F(PreviewRender, ALineIsAsTallAsItsTallestPiece) {
 }
 
 // A sum of 60 terms in a 400 px pane breaks after its plus and equals signs only, and only
-// where the rest of the line has no room for the next part.
+// where the rest of the line has no room for the next segment.
 TEST_F(PreviewRender, ALongFormulaBreaksAfterItsOperators) {
     std::string tex = "a";
     for (int i = 2; i <= 60; ++i) tex += i == 31 ? "=a" : "+a";
     open("Sum: $" + tex + "$ end.", {}, {464, 2000});
     const math::Formula formula = math::typeset(tex, false);
-    ASSERT_EQ(formula.list.parts.size(), 60u);
+    ASSERT_EQ(formula.list.segments.size(), 60u);
     const auto canvases = h().find_all("formula");
     ASSERT_EQ(canvases.size(), 60u);
     const ui::Bounds row = h().bounds("paragraph");
     const auto lines = lines_of(h());
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0][0].text, "Sum: ");  // the formula starts on the first line
-    std::size_t part = 0;
+    std::size_t segment = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_LE(lines[i].back().bounds.right(), row.right() + 0.01f) << "line " << i;
-        for (const Found& f : lines[i]) part += f.name == "formula";
-        if (i + 1 == lines.size() || part == 0 || part == 60) continue;
-        // The line ends after an operator: the last item of its last part draws + or =.
+        for (const Found& f : lines[i]) segment += f.name == "formula";
+        if (i + 1 == lines.size() || segment == 0 || segment == 60) continue;
+        // The line ends after an operator: the last item of its last segment draws + or =.
         const auto& items = formula.list.items;
-        const std::size_t end = formula.list.parts[part].first_item;
+        const std::size_t end = formula.list.segments[segment].first_item;
         const auto* glyph = items[end - 1].as<math::DisplayItem::Glyph>();
         ASSERT_TRUE(glyph);
         EXPECT_TRUE(glyph->codepoint == '+' || glyph->codepoint == '=') << "line " << i;
-        // The next part did not fit.
+        // The next segment did not fit.
         const float room = row.right() - lines[i].back().bounds.right();
         EXPECT_LT(room, lines[i + 1].front().bounds.size.width) << "line " << i;
     }
-    // Parts of a line stand side by side, as the formula unbroken.
+    // Segments on a line stand side by side, as the formula unbroken.
     EXPECT_FLOAT_EQ(canvases[1].bounds.left(), canvases[0].bounds.right());
 }
 
@@ -299,7 +299,7 @@ TEST_F(PreviewRender, AWordWiderThanTheColumnIsCutBetweenCharacters) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_GE(lines[i].front().bounds.left(), paragraph.left() - 0.01f) << "line " << i;
         EXPECT_LE(lines[i].back().bounds.right(), paragraph.right() + 0.01f) << "line " << i;
-        for (const Found& piece : lines[i]) shown += piece.text;
+        for (const Found& fragment : lines[i]) shown += fragment.text;
     }
     EXPECT_EQ(shown, "Before " + word + " and after.");
     // The lines the word fills are full: their ends lack less than a letter.
@@ -314,7 +314,7 @@ TEST_F(PreviewRender, AnInlineFormulaWiderThanAnyLineScrollsSideways) {
     tex += "a}";
     const math::Formula formula = math::typeset(tex, false);
     ASSERT_GT(formula.width, 60);
-    ASSERT_TRUE(formula.list.parts.empty());
+    ASSERT_TRUE(formula.list.segments.empty());
     open("Sum: $" + tex + "$ end.", {}, {464, 2000});
     const ui::Bounds paragraph = h().bounds("paragraph");
     const ui::Bounds scroller = h().bounds("side-scroller");

@@ -76,7 +76,7 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
     LineStyle style;
     const theme::Theme theme = theme::Theme::light();
     SharedLinePlan first = plans.get(*state, spans, style, theme, {});
-    ASSERT_EQ(first->pieces.size(), 4u) << "a, **b**, $x^2$ with the space after it, c";
+    ASSERT_EQ(first->words.size(), 4u) << "a, **b**, $x^2$ with the space after it, c";
     plans.next_frame();
     EXPECT_EQ(plans.get(*state, spans, style, theme, {}), first) << "shown in the previous frame";
     style.weight = 500;
@@ -89,7 +89,7 @@ TEST(LinePlans, ALineIsPlannedOnceWhileFramesShowIt) {
     EXPECT_TRUE(weak.expired()) << "a frame without it lets it go";
 }
 
-// A plan cut short is not shown, and planning the line again goes on from its last piece,
+// A plan cut short is not shown, and planning the line again goes on from its last word,
 // however late the deadline already is.
 TEST(LinePlans, APlanCutShortByItsDeadlineIsNotKept) {
     const auto state = std::make_shared<PreviewState>();
@@ -97,16 +97,16 @@ TEST(LinePlans, APlanCutShortByItsDeadlineIsNotKept) {
     const markdown::Spans spans = markdown::parse_inline("a **b** $x^2$ c");
     const LineStyle style;
     const theme::Theme theme = theme::Theme::light();
-    for (const std::size_t pieces : {1u, 2u, 3u}) {
+    for (const std::size_t words : {1u, 2u, 3u}) {
         const WorkDeadline passed(*state, WorkDeadline::Clock::now());
-        const SharedLinePlan part = plans.get(*state, spans, style, theme, {});
-        EXPECT_FALSE(part->complete);
-        EXPECT_EQ(part->pieces.size(), pieces) << "a piece further each time";
+        const SharedLinePlan begun = plans.get(*state, spans, style, theme, {});
+        EXPECT_FALSE(begun->complete);
+        EXPECT_EQ(begun->words.size(), words) << "a word further each time";
         EXPECT_TRUE(passed.cut_short());
     }
     const SharedLinePlan whole = plans.get(*state, spans, style, theme, {});
     EXPECT_TRUE(whole->complete);
-    EXPECT_EQ(whole->pieces.size(), 4u);
+    EXPECT_EQ(whole->words.size(), 4u);
     EXPECT_EQ(plans.get(*state, spans, style, theme, {}), whole) << "the whole plan is kept";
 }
 
@@ -143,7 +143,7 @@ TEST_F(PreviewRender, AViewJustOpenedIsReadyFurtherBelow) {
     EXPECT_EQ(text.impl().shaped_count(), shaped) << "a first step of two and a half views";
 }
 
-// Turns far too short for one paragraph leave its planning and shaping between pieces and texts
+// Turns far too short for one paragraph leave its planning and shaping between words and texts
 // and go on from there: in the end the step finds everything ready, as after long turns.
 TEST_F(PreviewRender, ShortTurnsPrepareWhatLongOnesDo) {
     auto host = open(chinese_notes(160), 700.f, {800, 800});

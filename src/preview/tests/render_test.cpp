@@ -104,24 +104,24 @@ TEST_F(PreviewRender, ADisplayFormulaWiderThanTheColumnStartsAtItsLeftEdge) {
 
 // A paragraph with formulas wraps between words and formulas as typeset text does: every line
 // starts at the row's left edge with a word or a formula, and a line ends only where the next
-// piece would not fit (the room a space takes aside).
+// fragment would not fit (the room a space takes aside).
 TEST_F(PreviewRender, AParagraphWithFormulasWrapsBetweenWords) {
     open(
         "Long: the sum $a+b$ sits in a paragraph whose words run on well past the width of the "
         "column, so that it has to wrap twice, and $c^2$ comes again before $\\nosuch$ the end "
         "of it all, with a few more words and $x$ to fill the last line of it.");
     const ui::Bounds row = h().bounds("paragraph");
-    std::vector<ui::Bounds> pieces;
-    for (const char* name : {"piece", "formula"}) {
-        for (const auto& found : h().find_all(name)) pieces.push_back(found.bounds);
+    std::vector<ui::Bounds> fragments;
+    for (const char* name : {"fragment", "formula"}) {
+        for (const auto& found : h().find_all(name)) fragments.push_back(found.bounds);
     }
-    std::sort(pieces.begin(), pieces.end(), [](const ui::Bounds& a, const ui::Bounds& b) {
+    std::sort(fragments.begin(), fragments.end(), [](const ui::Bounds& a, const ui::Bounds& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
     std::vector<std::vector<ui::Bounds>> lines;
-    for (const ui::Bounds& piece : pieces) {
-        if (lines.empty() || piece.top() != lines.back().front().top()) lines.emplace_back();
-        lines.back().push_back(piece);
+    for (const ui::Bounds& fragment : fragments) {
+        if (lines.empty() || fragment.top() != lines.back().front().top()) lines.emplace_back();
+        lines.back().push_back(fragment);
     }
     ASSERT_EQ(lines.size(), 3u);
     constexpr float SPACE_ROOM = 5;  // more than a space of the body font

@@ -1,4 +1,4 @@
-#include "src/preview/row_pieces.hpp"
+#include "src/preview/row_words.hpp"
 
 #include <cstddef>
 #include <string>
@@ -46,9 +46,9 @@ LineText line_text(const Spans& spans) {
     return line;
 }
 
-// Where pieces start: where the rules allow a break, except before white space (which stays
+// Where words start: where the rules allow a break, except before white space (which stays
 // with what it follows, so that no line starts with it) and within the line's indentation.
-std::vector<std::size_t> piece_starts(std::string_view text) {
+std::vector<std::size_t> word_starts(std::string_view text) {
     std::vector<std::size_t> starts = text::line_breaks(text);
     std::size_t indent = 0;
     while (indent < text.size() && is_break_space(text[indent])) ++indent;
@@ -56,55 +56,55 @@ std::vector<std::size_t> piece_starts(std::string_view text) {
     return starts;
 }
 
-class PieceCutter {
+class WordCutter {
   public:
-    explicit PieceCutter(std::vector<std::size_t> starts) : starts_(std::move(starts)) {}
+    explicit WordCutter(std::vector<std::size_t> starts) : starts_(std::move(starts)) {}
 
     // The span that starts at `at` in the line's text.
     void add(const Span& span, std::size_t at) {
         if (next_ < starts_.size() && starts_[next_] == at) {
-            start_piece();
+            start_word();
             ++next_;
         }
         if (is_object(span)) {
-            pieces_.back().push_back(span);
+            words_.back().push_back(span);
             return;
         }
         const std::string_view text = span.text;
         std::size_t from = 0;
         while (next_ < starts_.size() && starts_[next_] < at + text.size()) {
             const std::size_t cut = starts_[next_++] - at;
-            if (cut > from) pieces_.back().push_back(part(span, text.substr(from, cut - from)));
-            start_piece();
+            if (cut > from) words_.back().push_back(sub_span(span, text.substr(from, cut - from)));
+            start_word();
             from = cut;
         }
-        if (from < text.size()) pieces_.back().push_back(part(span, text.substr(from)));
+        if (from < text.size()) words_.back().push_back(sub_span(span, text.substr(from)));
     }
 
     std::vector<Spans> finish() {
-        if (pieces_.back().empty()) pieces_.pop_back();
-        return std::move(pieces_);
+        if (words_.back().empty()) words_.pop_back();
+        return std::move(words_);
     }
 
   private:
-    static Span part(const Span& of, std::string_view text) {
+    static Span sub_span(const Span& of, std::string_view text) {
         return Span{of.kind, std::string(text), of.url};
     }
 
-    void start_piece() {
-        if (!pieces_.back().empty()) pieces_.emplace_back();
+    void start_word() {
+        if (!words_.back().empty()) words_.emplace_back();
     }
 
     std::vector<std::size_t> starts_;
     std::size_t next_ = 0;
-    std::vector<Spans> pieces_ = std::vector<Spans>(1);
+    std::vector<Spans> words_ = std::vector<Spans>(1);
 };
 
 }  // namespace
 
-std::vector<Spans> cut_into_pieces(const Spans& spans) {
+std::vector<Spans> cut_into_words(const Spans& spans) {
     const LineText line = line_text(spans);
-    PieceCutter cutter(piece_starts(line.text));
+    WordCutter cutter(word_starts(line.text));
     for (std::size_t i = 0; i < spans.size(); ++i) cutter.add(spans[i], line.starts[i]);
     return cutter.finish();
 }

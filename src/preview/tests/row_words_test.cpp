@@ -1,4 +1,4 @@
-#include "src/preview/row_pieces.hpp"
+#include "src/preview/row_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@ using markdown::Block;
 using markdown::Span;
 using markdown::Spans;
 
-std::string describe(const std::vector<Spans>& pieces) {
+std::string describe(const std::vector<Spans>& words) {
     std::string out;
-    for (const Spans& piece : pieces) {
+    for (const Spans& word : words) {
         if (!out.empty()) out += " | ";
-        out += markdown::testing::describe(piece);
+        out += markdown::testing::describe(word);
     }
     return out;
 }
@@ -31,20 +31,20 @@ std::string joined_text(const Spans& spans) {
     return out;
 }
 
-// Nothing of the line is lost or doubled, and no piece but the first starts with white space,
+// Nothing of the line is lost or doubled, and no word but the first starts with white space,
 // so no line of a wrapped row can start with one.
-void expect_sound_cut(const Spans& line, const std::vector<Spans>& pieces) {
+void expect_sound_cut(const Spans& line, const std::vector<Spans>& words) {
     std::string text;
     std::size_t formulas = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        ASSERT_FALSE(pieces[i].empty());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        ASSERT_FALSE(words[i].empty());
         if (i > 0) {
-            ASSERT_FALSE(pieces[i].front().text.empty());
-            EXPECT_FALSE(is_break_space(pieces[i].front().text.front()))
-                << "piece " << i << " of " << joined_text(line);
+            ASSERT_FALSE(words[i].front().text.empty());
+            EXPECT_FALSE(is_break_space(words[i].front().text.front()))
+                << "word " << i << " of " << joined_text(line);
         }
-        for (const Span& span : pieces[i]) formulas += span.kind == Span::Math;
-        text += joined_text(pieces[i]);
+        for (const Span& span : words[i]) formulas += span.kind == Span::Math;
+        text += joined_text(words[i]);
     }
     EXPECT_EQ(text, joined_text(line));
     std::size_t line_formulas = 0;
@@ -52,12 +52,12 @@ void expect_sound_cut(const Spans& line, const std::vector<Spans>& pieces) {
     EXPECT_EQ(formulas, line_formulas);
 }
 
-TEST(RowPieces, WordsKeepTheSpacesAfterThemAndWhatTouchesThem) {
+TEST(RowWords, WordsKeepTheSpacesAfterThemAndWhatTouchesThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"Long: the sum $a+b$ sits in a paragraph",
          "T[Long: ] | T[the ] | T[sum ] | M[a+b]T[ ] | T[sits ] | T[in ] | T[a ] | T[paragraph]"},
         {"a $x^2$ b", "T[a ] | M[x^2]T[ ] | T[b]"},
-        // A word that runs across spans is one piece.
+        // A word may run across spans.
         {"foo**bar** baz $x$", "T[foo]B[bar]T[ ] | T[baz ] | M[x]"},
         // Punctuation that touches a formula stays on its line.
         {"($x$), then", "T[(]M[x]T[), ] | T[then]"},
@@ -78,13 +78,13 @@ TEST(RowPieces, WordsKeepTheSpacesAfterThemAndWhatTouchesThem) {
     };
     for (const auto& [source, expected] : cases) {
         const Spans line = markdown::parse_inline(source);
-        const std::vector<Spans> pieces = cut_into_pieces(line);
-        EXPECT_EQ(describe(pieces), expected) << source;
-        expect_sound_cut(line, pieces);
+        const std::vector<Spans> words = cut_into_words(line);
+        EXPECT_EQ(describe(words), expected) << source;
+        expect_sound_cut(line, words);
     }
 }
 
-TEST(RowPieces, EveryLineOfTheLargeFixtureIsCutSoundly) {
+TEST(RowWords, EveryLineOfTheLargeFixtureIsCutSoundly) {
     std::ifstream in(std::string(QUILLORA_SOURCE_DIR) + "/fixtures/large.md");
     std::stringstream text;
     text << in.rdbuf();
@@ -94,7 +94,7 @@ TEST(RowPieces, EveryLineOfTheLargeFixtureIsCutSoundly) {
         const auto* paragraph = block.as<Block::Paragraph>();
         if (!paragraph) continue;
         for (const Spans& line : paragraph->lines) {
-            expect_sound_cut(line, cut_into_pieces(line));
+            expect_sound_cut(line, cut_into_words(line));
             ++lines;
         }
     }
