@@ -66,7 +66,7 @@ struct EditorBench {
         update([](EditorView& v, ui::Context<EditorView>& cx) {
             const std::size_t middle = v.text().find("Typing", v.text().size() / 2) + 20;
             v.cursor = v.anchor = middle;
-            v.scroll_y = v.layout->vlines[v.layout->piece_containing(middle).value()].y - 300;
+            v.scroll_y = v.layout->vlines[v.layout->vline_containing(middle).value()].y - 300;
             cx.notify();
         });
         harness.draw();

@@ -28,9 +28,9 @@ void put_caret(AppState& state, double fraction, ui::Context<AppState>& cx) {
         const std::size_t at = morva_types::utf8::floor_boundary(
             text, static_cast<std::size_t>(static_cast<double>(text.size()) * share));
         view.cursor = view.anchor = at;
-        if (const auto piece = view.layout->piece_containing(at)) {
+        if (const auto vline = view.layout->vline_containing(at)) {
             view.scroll_y =
-                std::clamp(view.layout->vlines[*piece].y - 300, 0.0f, view.scroll_range(800.0f));
+                std::clamp(view.layout->vlines[*vline].y - 300, 0.0f, view.scroll_range(800.0f));
         }
         view.emit_scrolled(ecx);
         ecx.notify();

@@ -18,19 +18,19 @@ std::string valid_utf8(std::string text) {
     return utf8::repaired(text);
 }
 
-// A piece shaped as it is painted, in the palette of the moment, so that the shapes (and a long
-// line's runs) cached for painting serve the caret routines too.
-PieceShape painted_shape(const EditorView& view, const VLine& piece, const ui::App& app) {
+// A visual line shaped as it is painted, in the palette of the moment, so that the shapes (and a
+// long line's runs) cached for painting serve the caret routines too.
+VLineShape painted_shape(const EditorView& view, const VLine& vline, const ui::App& app) {
     LineRuns scratch;
     const LineRuns& runs =
-        line_runs(*view.layout, view.version, view.text(), piece, current_theme(app), scratch);
-    return shape_piece(view.text(), piece, runs, app.text_system());
+        line_runs(*view.layout, view.version, view.text(), vline, current_theme(app), scratch);
+    return shape_vline(view.text(), vline, runs, app.text_system());
 }
 
-// The offset in the whole text of the boundary nearest x (from the piece's origin) between two
-// characters as the user sees them: glyph positions from the painted shape, whatever the script
+// The offset in the whole text of the boundary nearest x (from the visual line's origin) between
+// two characters as the user sees them: glyph positions from the painted shape, whatever the script
 // or direction, and never inside a letter with its marks or a joined emoji.
-std::size_t nearest_boundary(const PieceShape& shape, float x) {
+std::size_t nearest_boundary(const VLineShape& shape, float x) {
     const ui::ShapedLine& shaped = shape.shaped;
     const std::vector<std::size_t> clusters = text::grapheme_breaks(shaped.text());
     std::size_t best = shaped.len();
@@ -95,8 +95,8 @@ std::size_t EditorView::clamp_offset(std::size_t offset) const {
 void EditorView::move_vertical(bool down, bool extend, const ui::App& app) {
     const std::vector<VLine>& lines = layout->vlines;
     if (lines.empty()) return;
-    const std::size_t current = layout->piece_containing(cursor).value_or(lines.size() - 1);
-    const PieceShape from = painted_shape(*this, lines[current], app);
+    const std::size_t current = layout->vline_containing(cursor).value_or(lines.size() - 1);
+    const VLineShape from = painted_shape(*this, lines[current], app);
     const std::size_t caret = std::clamp(cursor, from.start, from.start + from.shaped.len());
     const float target = from.shaped.x_for_index(caret - from.start);
 
@@ -112,7 +112,7 @@ std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds,
     const std::vector<VLine>& lines = layout->vlines;
     if (lines.empty()) return 0;
     const float y = point.y - bounds.origin.y + scroll_y - TOP_MARGIN;
-    const VLine& line = lines[layout->piece_at_y(y)];
+    const VLine& line = lines[layout->vline_at_y(y)];
     return nearest_boundary(painted_shape(*this, line, app), point.x - geometry(bounds).x0);
 }
 

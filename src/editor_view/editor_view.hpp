@@ -56,7 +56,7 @@ class EditorView : public EditorText {
     void insert(std::string_view inserted, ui::Context<EditorView>& cx);
 
     // --- positions, from the latest layout and the glyphs painted there (the text system of
-    // `app` shapes the pieces as painting does, and keeps them for it)
+    // `app` shapes the visual lines as painting does, and keeps them for it)
     // One visual line down or up, keeping the x at which the caret is painted; `extend` keeps
     // the anchor.
     void move_vertical(bool down, bool extend, const ui::App& app);

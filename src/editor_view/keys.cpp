@@ -107,7 +107,7 @@ void EditorView::keep_caret_in_view(const ui::Window& window, const ui::App& app
     // look, and seldom a third, finds it where it will be painted.
     for (int look = 0; look < 3; ++look) {
         lay_out(*bounds, app.text_system(), theme);
-        const std::optional<std::size_t> index = layout->piece_containing(cursor);
+        const std::optional<std::size_t> index = layout->vline_containing(cursor);
         if (!index) return;
         const VLine& line = layout->vlines[*index];
         float offset = scroll_y;

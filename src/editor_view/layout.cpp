@@ -71,7 +71,7 @@ std::size_t size_class(float size) {
 constexpr std::size_t LONG_LINE = 4096;
 constexpr std::size_t WRAP_WINDOW = 2048;
 // The first window is smaller, and each one after it twice as large up to WRAP_WINDOW: an edit
-// wraps a piece or two before its pieces meet the earlier ones.
+// wraps a visual line or two before its visual lines meet the earlier ones.
 constexpr std::size_t FIRST_WRAP_WINDOW = 256;
 
 // How many bytes two lines' runs agree on in font, from their starts and from their ends.
@@ -96,11 +96,11 @@ std::pair<std::size_t, std::size_t> same_fonts(std::span<const ui::TextRun> a,
 // What a long line looked like at the last wrap, for wrapping it again after an edit.
 struct EarlierLine {
     std::size_t size = 0;
-    std::span<const VLine> pieces;  // its pieces, offsets in the earlier text
+    std::span<const VLine> vlines;  // its visual lines, offsets in the earlier text
     std::size_t start = 0;          // where it began in the earlier text
 };
 
-// Appends pieces of one logical line, each below the one before.
+// Appends visual lines of one logical line, each below the one before.
 struct Adder {
     std::vector<VLine>& out;
     std::size_t index, s0;
@@ -113,10 +113,10 @@ struct Adder {
     }
 };
 
-// Wraps logical lines into pieces.
+// Wraps logical lines into visual lines.
 class Wrapper {
   public:
-    // For the text at `version`; the pieces in the cache are those of its `version`.
+    // For the text at `version`; the visual lines in the cache are those of its `version`.
     Wrapper(LayoutCache& cache, ui::TextSystem& text_system, const theme::Theme& theme,
             float wrap_width, std::uint64_t version, std::optional<Reach> reach)
         : cache_(cache),
@@ -127,14 +127,14 @@ class Wrapper {
           earlier_version_(cache.version),
           reach_(reach) {}
 
-    // Appends the pieces of logical line `index` (text `t` at byte `s0`) from height y on.
+    // Appends the visual lines of logical line `index` (text `t` at byte `s0`) from height y on.
     void wrap(std::string_view t, std::size_t s0, std::size_t index, LineContext context, float& y,
               std::vector<VLine>& out) {
         wrap(t, markdown::editor_line_spans(t, context), s0, index, context, y, out);
     }
 
-    // Wraps a long line again after an edit that stayed within it: the pieces before the edit
-    // stay, those after it are taken over (moved) once a new piece ends where an earlier one
+    // Wraps a long line again after an edit that stayed within it: the visual lines before the edit
+    // stay, those after it are taken over (moved) once a new visual line ends where an earlier one
     // did, beyond the edit and beyond any change of fonts the edit caused.
     void rewrap(std::string_view t, std::size_t s0, std::size_t index, LineContext context,
                 float& y, const EarlierLine& earlier, std::size_t changed_from,
@@ -153,30 +153,30 @@ class Wrapper {
         const std::ptrdiff_t shift =
             static_cast<std::ptrdiff_t>(t.size()) - static_cast<std::ptrdiff_t>(earlier.size);
 
-        // A piece depends on the text up to the end of the piece after it: keep those before
-        // the piece that ends before the change starts.
+        // A visual line depends on the text up to the end of the visual line after it: keep those
+        // before the visual line that ends before the change starts.
         const auto first_touched = std::lower_bound(
-            earlier.pieces.begin(), earlier.pieces.end(), dirty_from,
+            earlier.vlines.begin(), earlier.vlines.end(), dirty_from,
             [&](const VLine& v, std::size_t at) { return v.end - earlier.start < at; });
-        // Provisional pieces start nowhere that wrapping on shaped text would: it goes on from
-        // the first of them at the latest. They are the last pieces of the line.
+        // Provisional visual lines start nowhere that wrapping on shaped text would: it goes on
+        // from the first of them at the latest. They are the last visual lines of the line.
         const auto first_provisional =
-            std::partition_point(earlier.pieces.begin(), earlier.pieces.end(),
+            std::partition_point(earlier.vlines.begin(), earlier.vlines.end(),
                                  [](const VLine& v) { return !v.provisional; });
-        const auto touched = static_cast<std::size_t>(first_touched - earlier.pieces.begin());
+        const auto touched = static_cast<std::size_t>(first_touched - earlier.vlines.begin());
         const std::size_t restart =
             std::min(touched == 0 ? 0 : touched - 1,
-                     static_cast<std::size_t>(first_provisional - earlier.pieces.begin()));
-        const LineEdit edit{t, earlier, earlier.pieces.subspan(restart), shift, changed_to, size};
+                     static_cast<std::size_t>(first_provisional - earlier.vlines.begin()));
+        const LineEdit edit{t, earlier, earlier.vlines.subspan(restart), shift, changed_to, size};
         Adder add{out, index, s0, y, size * LINE_HEIGHT_FACTOR, size, context};
         std::size_t count = 0;
         if (!rewrapped_away(edit, touched, restart, count, add)) {
             for (; count < restart; ++count) {
-                add(edit.local(earlier.pieces[count]), earlier.pieces[count].end - earlier.start);
+                add(edit.local(earlier.vlines[count]), earlier.vlines[count].end - earlier.start);
             }
             const std::size_t from =
-                restart < earlier.pieces.size() ? edit.local(earlier.pieces[restart]) : 0;
-            pieces_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
+                restart < earlier.vlines.size() ? edit.local(earlier.vlines[restart]) : 0;
+            vlines_from(t, runs, run_starts(runs), size, std::min(from, t.size()), count, add,
                         [&](std::size_t at) {
                             return join_earlier(edit, dirty_to, at, count, add) ||
                                    (beyond_reach(y) && at < t.size() &&
@@ -186,10 +186,10 @@ class Wrapper {
         remember(t, s0, std::move(spans));
     }
 
-    // About how many pieces the whole text `t` takes: a piece per line and one more for every
-    // wrap width of body text. A long text's pieces are written once into room made for them,
-    // not copied along as the list grows.
-    std::size_t expected_pieces(std::string_view t) {
+    // About how many visual lines the whole text `t` takes: one per logical line and one more for
+    // every wrap width of body text. A long text's visual lines are written once into room made for
+    // them, not copied along as the list grows.
+    std::size_t expected_vlines(std::string_view t) {
         const auto lines = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')) + 1;
         const float advance = ascii_advance(BODY_SIZE);
         if (!std::isfinite(advance) || !(wrap_width_ > advance)) return lines;
@@ -197,11 +197,11 @@ class Wrapper {
                static_cast<std::size_t>(static_cast<float>(t.size()) * advance / wrap_width_);
     }
 
-    // Wraps the provisional pieces of a logical line (text `t` at byte `s0`, index `index`) on
-    // shaped text, from the first of them, `pieces`, which stands at height y, through the
-    // reach; they go on provisionally beyond it. `before` pieces of the line precede them.
+    // Wraps the provisional visual lines of a logical line (text `t` at byte `s0`, index `index`)
+    // on shaped text, from the first of them, `vlines`, which stands at height y, through the
+    // reach; they go on provisionally beyond it. `before` visual lines of the line precede them.
     void settle(std::string_view t, std::size_t s0, std::size_t index, LineContext context,
-                float& y, std::span<const VLine> pieces, std::size_t before,
+                float& y, std::span<const VLine> vlines, std::size_t before,
                 std::vector<VLine>& out) {
         std::vector<EditorSpan> spans = remembered_spans(t, s0, context);
         const float size = font_size_for(spans);
@@ -210,16 +210,16 @@ class Wrapper {
         std::size_t count = before;
         const auto past_reach = [&](std::size_t at) {
             if (!beyond_reach(y) || at >= t.size()) return false;
-            add_rest(pieces, s0, 0, at, count, add, true);
+            add_rest(vlines, s0, 0, at, count, add, true);
             return true;
         };
-        pieces_from(t, runs, run_starts(runs), size, pieces.front().start - s0, count, add,
+        vlines_from(t, runs, run_starts(runs), size, vlines.front().start - s0, count, add,
                     past_reach);
         remember(t, s0, std::move(spans));
     }
 
   private:
-    // A long line's edit as rewrap sees it: the line now and its pieces before, from where
+    // A long line's edit as rewrap sees it: the line now and its visual lines before, from where
     // wrapping may start again, and how far the rest of it moved.
     struct LineEdit {
         std::string_view t;
@@ -235,26 +235,26 @@ class Wrapper {
         }
     };
 
-    // The edits that wrap nothing on shaped text, whose pieces are made here: one beyond the
-    // line's last piece (it has SEGMENT_LIMIT pieces) changes none, and one among provisional
-    // pieces away from the reach cuts provisionally what it touched.
+    // The edits that wrap nothing on shaped text, whose visual lines are made here: one beyond the
+    // line's last visual line (it has SEGMENT_LIMIT visual lines) changes none, and one among
+    // provisional visual lines away from the reach cuts provisionally what it touched.
     bool rewrapped_away(const LineEdit& edit, std::size_t touched, std::size_t restart,
                         std::size_t& count, const Adder& add) {
-        const std::span<const VLine> pieces = edit.earlier.pieces;
-        const bool beyond_last = touched == pieces.size() && touched >= SEGMENT_LIMIT;
+        const std::span<const VLine> vlines = edit.earlier.vlines;
+        const bool beyond_last = touched == vlines.size() && touched >= SEGMENT_LIMIT;
         const bool away =
-            touched < pieces.size() && pieces[restart].provisional && out_of_reach(pieces[touched]);
+            touched < vlines.size() && vlines[restart].provisional && out_of_reach(vlines[touched]);
         if (!beyond_last && !away) return false;
         for (; count < touched; ++count) {
-            const VLine& kept = pieces[count];
+            const VLine& kept = vlines[count];
             add(edit.local(kept), kept.end - edit.earlier.start, kept.provisional);
         }
-        if (away) provisionally(edit, edit.local(pieces[touched]), count, add);
+        if (away) provisionally(edit, edit.local(vlines[touched]), count, add);
         return true;
     }
 
-    // Once a new piece ends beyond the edit where an earlier piece began, moved, the earlier
-    // pieces from there on are the pieces again.
+    // Once a new visual line ends beyond the edit where an earlier visual line began, moved, the
+    // earlier visual lines from there on are the visual lines again.
     bool join_earlier(const LineEdit& edit, std::size_t dirty_to, std::size_t at,
                       std::size_t& count, const Adder& add) {
         if (at < dirty_to || at >= edit.t.size()) return false;
@@ -268,8 +268,8 @@ class Wrapper {
         return true;
     }
 
-    // The line from byte `at` on, provisionally: cut by estimate through the pieces the change
-    // touched, then where the earlier pieces were, moved.
+    // The line from byte `at` on, provisionally: cut by estimate through the visual lines the
+    // change touched, then where the earlier visual lines were, moved.
     void provisionally(const LineEdit& edit, std::size_t at, std::size_t& count, const Adder& add) {
         if (at < edit.changed_to) {
             const auto old_end =
@@ -299,7 +299,7 @@ class Wrapper {
         if (estimated_out_of_reach(t, size, add)) return;
         const std::vector<ui::TextRun> runs = measure_runs(spans);
         std::size_t count = 0;
-        pieces_from(t, runs, run_starts(runs), size, 0, count, add, [&](std::size_t at) {
+        vlines_from(t, runs, run_starts(runs), size, 0, count, add, [&](std::size_t at) {
             if (!beyond_reach(y) || at >= t.size()) return false;
             estimate(t, at, size, count, add);
             return true;
@@ -307,7 +307,7 @@ class Wrapper {
         remember(t, s0, std::move(spans));
     }
 
-    // Whether content y lies below the reach, where pieces are provisional.
+    // Whether content y lies below the reach, where visual lines are provisional.
     bool beyond_reach(float y) const { return reach_ && y > reach_->bottom; }
     bool out_of_reach(const VLine& v) const {
         return reach_ && (v.y > reach_->bottom || v.y + v.height < reach_->top);
@@ -316,20 +316,20 @@ class Wrapper {
     // A line that lies wholly outside the reach by its estimate is cut provisionally.
     bool estimated_out_of_reach(std::string_view t, float size, const Adder& add) {
         if (!reach_ || (add.y <= reach_->bottom && add.y >= reach_->top)) return false;
-        const std::size_t pieces = add.out.size();
+        const std::size_t vlines = add.out.size();
         const float top = add.y;
         std::size_t count = 0;
         estimate(t, 0, size, count, add);
         if (top > reach_->bottom || add.y < reach_->top) return true;
-        add.out.resize(pieces);
+        add.out.resize(vlines);
         add.y = top;
         return false;
     }
 
-    // Provisional pieces of line t from byte s on: each ends after the last space or hyphen
+    // Provisional visual lines of line t from byte s on: each ends after the last space or hyphen
     // that fits by the widest ASCII advance for ASCII characters and an em for the others
     // (what CJK text takes), else after the last character that fits, else after one.
-    // The pieces end at `end` (of a character), the line's end unless given.
+    // The visual lines end at `end` (of a character), the line's end unless given.
     void estimate(std::string_view t, std::size_t s, float size, std::size_t& count,
                   const Adder& add, std::size_t end = std::string_view::npos) {
         float ascii = ascii_advance(size);
@@ -347,16 +347,16 @@ class Wrapper {
                 last_fit = q;
                 if (c == ' ' || c == '-') last_break = q;
             }
-            const std::size_t piece_end = q >= end ? end : last_break > s ? last_break : last_fit;
-            add(s, piece_end, true);
+            const std::size_t vline_end = q >= end ? end : last_break > s ? last_break : last_fit;
+            add(s, vline_end, true);
             ++count;
-            s = piece_end;
+            s = vline_end;
         }
     }
 
-    // The rest of a line from byte `at` on, cut where the pieces `old` of the line before an
+    // The rest of a line from byte `at` on, cut where the visual lines `old` of the line before an
     // edit were (offsets of the earlier text, in which the line began at `base`; the rest has
-    // moved by `shift`): provisional, or as they were when they join where a piece ended.
+    // moved by `shift`): provisional, or as they were when they join where a visual line ended.
     void add_rest(std::span<const VLine> old, std::size_t base, std::ptrdiff_t shift,
                   std::size_t at, std::size_t& count, const Adder& add, bool provisional) {
         const auto moved = [&](std::size_t offset) {
@@ -365,9 +365,9 @@ class Wrapper {
         const auto it =
             std::upper_bound(old.begin(), old.end(), at,
                              [&](std::size_t a, const VLine& v) { return a < moved(v.end); });
-        for (auto piece = it; piece != old.end() && count < SEGMENT_LIMIT; ++piece, ++count) {
-            add(piece == it ? at : moved(piece->start), moved(piece->end),
-                provisional || piece->provisional);
+        for (auto vline = it; vline != old.end() && count < SEGMENT_LIMIT; ++vline, ++count) {
+            add(vline == it ? at : moved(vline->start), moved(vline->end),
+                provisional || vline->provisional);
         }
     }
 
@@ -402,11 +402,12 @@ class Wrapper {
         return kept_spans(earlier_version_, earlier.start, earlier.size);
     }
 
-    // The pieces of line t from byte s on, until `done(end of a piece)` says the rest is
-    // known, the line ends or it has SEGMENT_LIMIT pieces. A short line is shaped whole; a long
-    // one a window at a time, each starting where a piece does, as the piece is painted.
+    // The visual lines of line t from byte s on, until `done(end of a vline)` says the rest is
+    // known, the line ends or it has SEGMENT_LIMIT visual lines. A short line is shaped whole; a
+    // long one a window at a time, each starting where a visual line does, as the visual line is
+    // painted.
     template <class Done>
-    void pieces_from(std::string_view t, std::span<const ui::TextRun> runs,
+    void vlines_from(std::string_view t, std::span<const ui::TextRun> runs,
                      std::span<const std::size_t> starts, float size, std::size_t s,
                      std::size_t& count, const Adder& add, Done&& done) {
         std::size_t next_window = t.size() > LONG_LINE ? FIRST_WRAP_WINDOW : t.size();
@@ -418,29 +419,29 @@ class Wrapper {
                     end = morva_types::utf8::floor_boundary(t, s + window);
                     if (end <= s) end = s + morva_types::utf8::decode(t, s).len;
                 }
-                const std::string_view part = t.substr(s, end - s);
+                const std::string_view in_window = t.substr(s, end - s);
                 // Wrapping measures each line once; painting shapes (and keeps) what is seen.
                 const ui::ShapedLine shaped =
-                    text_system_.shape_line_once(part, size, clip_runs(runs, starts, s, end));
+                    text_system_.shape_line_once(in_window, size, clip_runs(runs, starts, s, end));
                 ++cache_.shaped_lines;
                 const bool to_line_end = end == t.size();
                 const float width = shaped.width();
                 std::size_t at = 0, made = 0;
-                while (at < part.size() && count < SEGMENT_LIMIT) {
+                while (at < in_window.size() && count < SEGMENT_LIMIT) {
                     const float xs = shaped.x_for_index(at);
-                    std::size_t piece_end = part.size();
+                    std::size_t vline_end = in_window.size();
                     if (width - xs > wrap_width_) {
-                        piece_end = segment_end(part, at, xs, shaped);
+                        vline_end = segment_end(in_window, at, xs, shaped);
                     } else if (!to_line_end) {
-                        break;  // the piece may go on beyond the window
+                        break;  // the visual line may go on beyond the window
                     }
-                    add(s + at, s + piece_end);
+                    add(s + at, s + vline_end);
                     ++count;
                     ++made;
-                    at = piece_end;
+                    at = vline_end;
                     if (done(s + at)) return;
                 }
-                // A window that held not even one whole piece is widened.
+                // A window that held not even one whole visual line is widened.
                 if (made == 0 && !to_line_end) {
                     window *= 2;
                     continue;
@@ -468,8 +469,8 @@ class Wrapper {
         return runs;
     }
 
-    // Where the piece starting at s ends: after the last space or hyphen that fits, else after
-    // the last character that fits, else after one character.
+    // Where the visual line starting at s ends: after the last space or hyphen that fits, else
+    // after the last character that fits, else after one character.
     std::size_t segment_end(std::string_view t, std::size_t s, float xs,
                             const ui::ShapedLine& shaped) const {
         std::size_t last_fit = 0, last_break = 0;
@@ -486,7 +487,7 @@ class Wrapper {
     }
 
     // A line of printable ASCII whose length times the widest such character (with room for
-    // rounding) fits needs no shaping: it is one piece whatever its glyphs are.
+    // rounding) fits needs no shaping: it is one visual line whatever its glyphs are.
     bool fits_unshaped(std::string_view t, float size) {
         if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
             return false;
@@ -552,7 +553,7 @@ LineContext context_after_lines(std::string_view text, std::size_t from, std::si
 
 // The logical lines an edit wraps again: from the start of the line where it begins to the end
 // of the line where it ends, in the new text (`new_to`) and in the old one (`old_to`), with the
-// pieces of the old layout that start them and follow them.
+// visual lines of the old layout that start them and follow them.
 struct EditedLines {
     std::size_t from = 0, new_to = 0, old_to = 0;
     std::vector<VLine>::iterator first, after;
@@ -573,7 +574,7 @@ EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
             [](std::size_t offset, const VLine& v) { return offset < v.start; });
     };
     lines.after = old_after();
-    // The pieces before the edit know where its first line lies.
+    // The visual lines before the edit know where its first line lies.
     if (lines.first != vlines.end()) {
         lines.context = lines.first->context;
     } else if (lines.from > 0) {
@@ -590,12 +591,12 @@ EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
     return lines;
 }
 
-// Brings the pieces of the text before `change` up to date with the text after it, `now`.
+// Brings the visual lines of the text before `change` up to date with the text after it, `now`.
 void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextChange& change,
                    Wrapper& wrapper) {
     std::vector<VLine>& vlines = cache.vlines;
     // Only the logical lines between the first and the last changed byte are wrapped again;
-    // the pieces before them stay and those after them move.
+    // the visual lines before them stay and those after them move.
     const std::size_t before_size = now.size() - change.inserted + change.removed;
     const auto [from, new_to, old_to, first, after, context] = edited_lines(vlines, now, change);
     const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
@@ -610,7 +611,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     const std::string_view changed_line = now.substr(from, new_to - from);
     if (old_lines == 1 && first != after && changed_line.size() > LONG_LINE &&
         changed_line.find('\n') == std::string_view::npos) {
-        // An edit within one long line: only the pieces around it are wrapped again.
+        // An edit within one long line: only the visual lines around it are wrapped again.
         const EarlierLine earlier{
             old_to - from, std::span<const VLine>(&*first, static_cast<std::size_t>(after - first)),
             from};
@@ -625,8 +626,8 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     }
     const std::size_t new_lines = index - first_line;
 
-    // Where the new pieces stand just where the old ones stood, with the same heights, the tops
-    // after them stay as they were; otherwise heights are summed again in order, so that the
+    // Where the new visual lines stand just where the old ones stood, with the same heights, the
+    // tops after them stay as they were; otherwise heights are summed again in order, so that the
     // tops come out exactly as a full rebuild would make them.
     const auto old_count = static_cast<std::size_t>(after - first);
     bool same_heights = region.size() == old_count;
@@ -652,7 +653,7 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
     }
 }
 
-// Sums the heights again from piece `from` on.
+// Sums the heights again from visual line `from` on.
 void restack(LayoutCache& cache, std::size_t from) {
     float y = from == 0 ? 0 : cache.vlines[from - 1].y + cache.vlines[from - 1].height;
     for (std::size_t i = from; i < cache.vlines.size(); ++i) {
@@ -662,12 +663,12 @@ void restack(LayoutCache& cache, std::size_t from) {
     cache.total_height = y;
 }
 
-// Wraps on shaped text the provisional pieces that lie within the reach, each logical line from
-// its first provisional piece on; the tops after them are summed again once.
+// Wraps on shaped text the provisional visual lines that lie within the reach, each logical line
+// from its first provisional visual line on; the tops after them are summed again once.
 void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrapper& wrapper) {
     std::vector<VLine>& vlines = cache.vlines;
     bool restacking = false;
-    std::size_t i = cache.pieces_between(reach.top, reach.bottom).first;
+    std::size_t i = cache.vlines_between(reach.top, reach.bottom).first;
     for (; i < vlines.size(); ++i) {
         if (restacking) vlines[i].y = vlines[i - 1].y + vlines[i - 1].height;
         if (vlines[i].y > reach.bottom) break;
@@ -704,7 +705,7 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
     const float new_wrap_width = geometry({{0, 0}, {width, 0}}).wrap_width;
     Wrapper wrapper(*this, text_system, theme, new_wrap_width, version, reach);
     if (new_key == key) {
-        // Scrolling brings provisional pieces into the reach.
+        // Scrolling brings provisional visual lines into the reach.
         if (reach) {
             shaped_lines = 0;
             settle_reach(*this, now, *reach, wrapper);
@@ -720,7 +721,7 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
         // Measured again now and then, in case the editor's font has changed.
         ascii_advance.fill(std::nullopt);
         vlines.clear();
-        vlines.reserve(wrapper.expected_pieces(now));
+        vlines.reserve(wrapper.expected_vlines(now));
         float y = 0;
         std::size_t index = 0;
         LineContext context = LineContext::Prose;
@@ -738,22 +739,22 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
     this->version = version;
 }
 
-std::optional<std::size_t> LayoutCache::piece_containing(std::size_t offset) const {
-    // Ends never decrease from piece to piece, so the first piece ending at or after the
-    // offset is the only candidate.
+std::optional<std::size_t> LayoutCache::vline_containing(std::size_t offset) const {
+    // Ends never decrease from visual line to visual line, so the first visual line ending at or
+    // after the offset is the only candidate.
     const auto it = std::lower_bound(vlines.begin(), vlines.end(), offset,
                                      [](const VLine& v, std::size_t o) { return v.end < o; });
     if (it == vlines.end() || it->start > offset) return std::nullopt;
     return static_cast<std::size_t>(it - vlines.begin());
 }
 
-std::size_t LayoutCache::piece_at_y(float y) const {
+std::size_t LayoutCache::vline_at_y(float y) const {
     const auto it = std::upper_bound(vlines.begin(), vlines.end(), y,
                                      [](float value, const VLine& v) { return value < v.y; });
     return it == vlines.begin() ? 0 : static_cast<std::size_t>(it - vlines.begin()) - 1;
 }
 
-std::pair<std::size_t, std::size_t> LayoutCache::pieces_between(float top, float bottom) const {
+std::pair<std::size_t, std::size_t> LayoutCache::vlines_between(float top, float bottom) const {
     const auto first = std::lower_bound(vlines.begin(), vlines.end(), top,
                                         [](const VLine& v, float t) { return v.y + v.height < t; });
     const auto last = std::upper_bound(first, vlines.end(), bottom,

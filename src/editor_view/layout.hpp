@@ -1,6 +1,6 @@
-// The source editor's soft-wrapped layout: the visual lines (pieces of logical lines) that
-// painting, the caret routines, the mouse and the input-method bridge all read, and the cache
-// that keeps them from frame to frame.
+// The source editor's soft-wrapped layout: the visual lines (the soft-wrapped lines that logical
+// lines wrap into) that painting, the caret routines, the mouse and the input-method bridge all
+// read, and the cache that keeps them from frame to frame.
 #pragma once
 
 #include <array>
@@ -36,7 +36,7 @@ inline constexpr float CARET_WIDTH = 1.5f;
 struct Geometry {
     float pad = 0;         // space left (and right) of the column
     float x0 = 0;          // text origin, window coordinates
-    float wrap_width = 0;  // the widest a piece may be
+    float wrap_width = 0;  // the widest a visual line may be
 };
 
 Geometry geometry(ui::Bounds bounds);
@@ -47,10 +47,10 @@ std::uint64_t cache_key(float width, std::uint64_t version);
 // 21, 18 or 16.5 for headings of level 1 to 3, else the body size.
 float font_size_for(std::span<const markdown::EditorSpan> spans);
 
-// One soft-wrapped piece of a logical line.
+// One soft-wrapped visual line of a logical line.
 struct VLine {
     std::size_t line = 0;   // index of the logical line
-    std::size_t start = 0;  // byte offsets into the whole text; the line break is in no piece
+    std::size_t start = 0;  // byte offsets into the whole text; the line break is in no visual line
     std::size_t end = 0;
     float y = 0;       // top, in content coordinates
     float height = 0;  // size × 1.7
@@ -58,9 +58,9 @@ struct VLine {
     // Whether the logical line lies inside a fenced code block or a display formula, which
     // decides how it is coloured.
     markdown::LineContext context = markdown::LineContext::Prose;
-    // Cut by estimated advances, not yet on shaped text: a piece far from the view. The
-    // provisional pieces of a logical line are the last ones of it; they are wrapped on shaped
-    // text once they come near the view.
+    // Cut by estimated advances, not yet on shaped text: a visual line far from the view. The
+    // provisional visual lines of a logical line are the last ones of it; they are wrapped on
+    // shaped text once they come near the view.
     bool provisional = false;
 
     friend bool operator==(const VLine&, const VLine&) = default;
@@ -71,7 +71,7 @@ struct LineRuns {
     std::size_t start = 0;
     std::size_t end = 0;
     std::vector<ui::TextRun> runs;
-    std::vector<std::size_t> run_starts;  // filled for long lines, whose pieces clip by them
+    std::vector<std::size_t> run_starts;  // filled for long lines, whose visual lines clip by them
 };
 
 // The part of the text, in content y, that is wrapped on shaped text; the rest is cut by
@@ -90,7 +90,7 @@ struct LayoutCache {
     std::vector<VLine> vlines;  // in text order, so also in increasing y
     std::uint64_t key = std::numeric_limits<std::uint64_t>::max();
     float total_height = 0;
-    std::uint64_t version = 0;  // of the text the pieces were made for
+    std::uint64_t version = 0;  // of the text the visual lines were made for
 
     // The colouring of the last long line wrapped, for the version it was made at: the next
     // edit of that line starts from it, and painting takes it rather than reading the line
@@ -109,7 +109,7 @@ struct LayoutCache {
     };
     std::optional<PaintedRuns> painted_long_line;
 
-    // The width the pieces were wrapped at: an edit then re-wraps only the logical lines it
+    // The width the visual lines were wrapped at: an edit then re-wraps only the logical lines it
     // touched.
     float wrap_width = 0;
     // The widest printable ASCII character per font size (see fits_unshaped), measured once.
@@ -117,22 +117,23 @@ struct LayoutCache {
     // Logical lines shaped by the latest rebuild (for tests and the benchmark).
     std::size_t shaped_lines = 0;
 
-    // Brings the pieces up to date for an element width and a text version; nothing happens
-    // when neither changed. `change` is how the text changed since the version of the pieces:
+    // Brings the visual lines up to date for an element width and a text version; nothing happens
+    // when neither changed. `change` is how the text changed since the version of the visual lines:
     // without it every line is wrapped again. Given a reach, only the lines within it are
-    // wrapped on shaped text and the rest provisionally, and provisional pieces that have come
-    // within it are wrapped on shaped text now: the work follows the edit and the view, not the
-    // length of the text. Without one, every piece is wrapped on shaped text.
+    // wrapped on shaped text and the rest provisionally, and provisional visual lines that have
+    // come within it are wrapped on shaped text now: the work follows the edit and the view, not
+    // the length of the text. Without one, every visual line is wrapped on shaped text.
     void update(std::string_view text, std::uint64_t version,
                 std::optional<text::TextChange> change, float width, ui::TextSystem& text_system,
                 const theme::Theme& theme, std::optional<Reach> reach = std::nullopt);
 
-    // The first piece with start ≤ offset ≤ end (the upper one at a soft-wrap boundary).
-    std::optional<std::size_t> piece_containing(std::size_t offset) const;
-    // The last piece whose top is at or above content y; the first piece above the text.
-    std::size_t piece_at_y(float y) const;
-    // Pieces overlapping content y range [top, bottom].
-    std::pair<std::size_t, std::size_t> pieces_between(float top, float bottom) const;
+    // The first visual line with start ≤ offset ≤ end (the upper one at a soft-wrap boundary).
+    std::optional<std::size_t> vline_containing(std::size_t offset) const;
+    // The last visual line whose top is at or above content y; the first visual line above the
+    // text.
+    std::size_t vline_at_y(float y) const;
+    // Visual lines overlapping content y range [top, bottom].
+    std::pair<std::size_t, std::size_t> vlines_between(float top, float bottom) const;
 };
 
 }  // namespace quillora_desk::editor_view

@@ -71,9 +71,9 @@ std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_
         const std::size_t a = std::max(run_start, from);
         const std::size_t b = std::min(run_end, to);
         if (a < b) {
-            ui::TextRun piece = run;
-            piece.len = b - a;
-            out.push_back(std::move(piece));
+            ui::TextRun clipped = run;
+            clipped.len = b - a;
+            out.push_back(std::move(clipped));
         }
         run_start = run_end;
     }
@@ -91,9 +91,9 @@ std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs,
         const std::size_t a = std::max(starts[i], from);
         const std::size_t b = std::min(starts[i] + runs[i].len, to);
         if (a >= b) continue;
-        ui::TextRun piece = runs[i];
-        piece.len = b - a;
-        out.push_back(std::move(piece));
+        ui::TextRun clipped = runs[i];
+        clipped.len = b - a;
+        out.push_back(std::move(clipped));
     }
     return out;
 }

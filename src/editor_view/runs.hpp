@@ -25,7 +25,7 @@ std::vector<ui::TextRun> editor_runs(std::span<const markdown::EditorSpan> spans
 std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs, std::size_t from,
                                    std::size_t to);
 // The same, given where each run begins (run_starts), without walking the runs before `from`:
-// for pieces far into a long line.
+// for visual lines far into a long line.
 std::vector<ui::TextRun> clip_runs(std::span<const ui::TextRun> runs,
                                    std::span<const std::size_t> starts, std::size_t from,
                                    std::size_t to);

@@ -106,11 +106,11 @@ std::optional<ui::Bounds> EditorView::bounds_for_range(ui::Utf16Range range,
                                                        ui::Window& window,
                                                        ui::Context<EditorView>&) {
     const std::size_t b = byte_offset(range.start);
-    const std::optional<std::size_t> index = layout->piece_containing(b);
+    const std::optional<std::size_t> index = layout->vline_containing(b);
     if (!index) return std::nullopt;
     const VLine& line = layout->vlines[*index];
     // Colours do not move glyphs: the light palette serves for positions.
-    const PieceShape shape = shape_piece(text(), line, theme::Theme::light(), window.text_system());
+    const VLineShape shape = shape_vline(text(), line, theme::Theme::light(), window.text_system());
     const float x = shape.shaped.x_for_index(b - shape.start);
     const float top = element_bounds.origin.y + TOP_MARGIN + line.y - scroll_y;
     return ui::Bounds{{geometry(element_bounds).x0 + x, top}, {2, line.height}};

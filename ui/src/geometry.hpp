@@ -54,12 +54,12 @@ struct Bounds {
     friend constexpr bool operator==(const Bounds&, const Bounds&) = default;
 };
 
-// A part of what a canvas paints, such as one line of a text: its box in window coordinates and
-// a key of everything its look depends on (Window::set_paint_parts).
-struct PaintPart {
+// A region of what a canvas paints, such as one line of a text: its box in window coordinates and
+// a key of everything its look depends on (Window::set_paint_regions).
+struct PaintRegion {
     Bounds bounds;
     std::uint64_t key = 0;
-    friend constexpr bool operator==(const PaintPart&, const PaintPart&) = default;
+    friend constexpr bool operator==(const PaintRegion&, const PaintRegion&) = default;
 };
 
 template <class T>

@@ -48,9 +48,9 @@ std::size_t ShapedLine::closest_index_for_x(float x) const {
 std::size_t ShapedLine::cut_in_word(float width) const {
     if (!layout_ || layout_->u16_size == 0) return 0;
     const std::uint32_t cut = layout_->cut_in_word(0, 0, width, layout_->u16_size);
-    const detail::Paragraph::Part& part = layout_->part_at_u16(cut);
-    const auto local = std::min<std::size_t>(cut - part.u16, part.shaped->byte_of_u16.size() - 1);
-    return part.byte + part.shaped->byte_of_u16[local];
+    const detail::Paragraph::Chunk& chunk = layout_->chunk_at_u16(cut);
+    const auto local = std::min<std::size_t>(cut - chunk.u16, chunk.shaped->byte_of_u16.size() - 1);
+    return chunk.byte + chunk.shaped->byte_of_u16[local];
 }
 
 void ShapedLine::paint(Point origin, float line_height, Window& window) const {

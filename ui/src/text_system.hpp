@@ -4,7 +4,7 @@
 // that knows its width, ascent, descent and the x position of every character.
 // Shaped text is cached by content, size and fonts, so shaping the same line
 // again (in this frame or the next) costs a lookup; a long line is shaped in
-// parts, and an edit shapes again only the part it changed.
+// chunks, and an edit shapes again only the chunk it changed.
 
 #include <chrono>
 #include <cstddef>

@@ -108,8 +108,8 @@ void Window::set_paint_key(std::uint64_t key) {
     state_->set_paint_key(key);
 }
 
-void Window::set_paint_parts(std::vector<PaintPart> parts) {
-    state_->set_paint_parts(std::move(parts));
+void Window::set_paint_regions(std::vector<PaintRegion> regions) {
+    state_->set_paint_regions(std::move(regions));
 }
 
 Bounds Window::painted_area() const {

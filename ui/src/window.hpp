@@ -139,11 +139,11 @@ class Window {
     // The canvas paints the same pixels as in the previous frame while `key`, its bounds and its
     // clip are the same (as Canvas::paint_key, for a canvas that knows its look only now).
     void set_paint_key(std::uint64_t key);
-    // The canvas paints in parts, each only inside its box (the lines of a text): the paint key
+    // The canvas paints in regions, each only inside its box (the lines of a text): the paint key
     // then stands for the rest of its look, and while the key, the bounds and the clip are the
-    // same, only the parts whose box or key changed, and those that came or went, are painted
-    // again. Glyphs may overhang a part's box as they may the canvas's.
-    void set_paint_parts(std::vector<PaintPart> parts);
+    // same, only the regions whose box or key changed, and those that came or went, are painted
+    // again. Glyphs may overhang a region's box as they may the canvas's.
+    void set_paint_regions(std::vector<PaintRegion> regions);
 
     // --- during paint
     // Makes `handler` the window's text-input handler for this frame while

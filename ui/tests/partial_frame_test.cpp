@@ -129,9 +129,9 @@ ui::Bounds band(ui::Bounds canvas, int i) {
             {canvas.size.width, 100}};
 }
 
-// A canvas in parts (the lines of a text) has only the parts that changed painted again: the
+// A canvas in regions (the lines of a text) has only the regions that changed painted again: the
 // frame paints the changed band and what overhangs it, not the whole canvas.
-TEST(PartialFrameCanvas, ACanvasInPartsPaintsAgainOnlyThePartsThatChanged) {
+TEST(PartialFrameCanvas, ACanvasInRegionsPaintsAgainOnlyTheRegionsThatChanged) {
     int step = 0;
     std::vector<ui::Bounds> painted;
     ui::testing::Harness h;
@@ -140,12 +140,12 @@ TEST(PartialFrameCanvas, ACanvasInPartsPaintsAgainOnlyThePartsThatChanged) {
             ui::canvas(
                 [&step](ui::Bounds b, ui::Window& w, ui::App&) {
                     w.set_paint_key(1);
-                    std::vector<ui::PaintPart> parts;
+                    std::vector<ui::PaintRegion> regions;
                     for (int i = 0; i < 3; ++i) {
                         const int look = i == 1 ? i + 10 * step : i;
-                        parts.push_back({band(b, i), static_cast<std::uint64_t>(look)});
+                        regions.push_back({band(b, i), static_cast<std::uint64_t>(look)});
                     }
-                    w.set_paint_parts(std::move(parts));
+                    w.set_paint_regions(std::move(regions));
                 },
                 [&](ui::Bounds b, ui::Window& w, ui::App&) {
                     painted.push_back(w.painted_area());

@@ -162,9 +162,9 @@ std::string long_paragraph(std::size_t bytes) {
     return text;
 }
 
-// A long line is shaped in parts; an edit shapes again only the part it falls in, and the
+// A long line is shaped in chunks; an edit shapes again only the chunk it falls in, and the
 // characters stand where shaping their neighbourhood alone puts them.
-TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
+TEST(Shaping, LongLinesAreShapedInChunksThatAnEditReuses) {
     ui::testing::Harness h;
     auto& ts = h.app().text_system();
     auto& impl = ts.impl();
@@ -175,9 +175,9 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
     std::string text = long_paragraph(64 * 1024);
     auto before = impl.shaped_count();
     const ui::ShapedLine whole = shape(text);
-    const auto parts = impl.shaped_count() - before;
-    EXPECT_GT(parts, 16u);
-    EXPECT_LT(parts, 128u);
+    const auto chunks = impl.shaped_count() - before;
+    EXPECT_GT(chunks, 16u);
+    EXPECT_LT(chunks, 128u);
     EXPECT_EQ(whole.glyphs().size(), text.size());
     EXPECT_EQ(whole.text(), text);
     float last = -1;
@@ -194,7 +194,7 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
         EXPECT_EQ(whole.closest_index_for_x(whole.x_for_index(a) + 0.01f), a);
     }
 
-    // Frames go by in which nothing asks for the line; it is still held, and so are its parts.
+    // Frames go by in which nothing asks for the line; it is still held, and so are its chunks.
     for (int frame = 0; frame < 3; ++frame) impl.end_frame();
     text.insert(text.find(' ', text.size() / 2), "typed");
     before = impl.shaped_count();
@@ -204,9 +204,9 @@ TEST(Shaping, LongLinesAreShapedInPartsThatAnEditReuses) {
     EXPECT_GT(edited.width(), whole.width());
 }
 
-// A paragraph in many runs (inline code every few words) is shaped in shorter parts than prose:
-// Qt's cost grows with its runs, and a letter typed into it shapes again the part it falls in.
-TEST(Shaping, AParagraphInManyRunsIsShapedInShortParts) {
+// A paragraph in many runs (inline code every few words) is shaped in shorter chunks than prose:
+// Qt's cost grows with its runs, and a letter typed into it shapes again the chunk it falls in.
+TEST(Shaping, AParagraphInManyRunsIsShapedInShortChunks) {
     ui::testing::Harness h;
     auto& impl = h.app().text_system().impl();
     std::string text = long_paragraph(4000);
@@ -221,10 +221,10 @@ TEST(Shaping, AParagraphInManyRunsIsShapedInShortParts) {
         return runs;
     };
     const auto prose = runs_of(text.size());
-    EXPECT_EQ(impl.wrapped(text, 15, prose, 300)->paragraphs[0]->parts.size(), 1u);
+    EXPECT_EQ(impl.wrapped(text, 15, prose, 300)->paragraphs[0]->chunks.size(), 1u);
     const auto dense = runs_of(12);
     const auto laid = impl.wrapped(text, 15, dense, 300);
-    EXPECT_GE(laid->paragraphs[0]->parts.size(), 4u);
+    EXPECT_GE(laid->paragraphs[0]->chunks.size(), 4u);
     impl.end_frame();
     const auto at = static_cast<std::ptrdiff_t>(text.size() / 2);
     text.insert(text.begin() + at, 'a');
@@ -237,7 +237,7 @@ TEST(Shaping, AParagraphInManyRunsIsShapedInShortParts) {
 }
 
 // A line that repeats a phrase without spaces is cut where the phrase selects, not at a length
-// from the part's start: a letter typed into it shapes again the part it falls in and seldom a
+// from the chunk's start: a letter typed into it shapes again the chunk it falls in and seldom a
 // neighbour, as in prose.
 TEST(Shaping, RepeatedPhrasesWithoutSpacesAreCutWhereAnEditFindsThemAgain) {
     ui::testing::Harness h;
@@ -263,7 +263,7 @@ TEST(Shaping, RepeatedPhrasesWithoutSpacesAreCutWhereAnEditFindsThemAgain) {
 }
 
 // Wrapped, a long paragraph's lines are what greedy breaking gives: each ends at a break,
-// fits, and the next word would not have fitted; text without spaces is cut into parts too.
+// fits, and the next word would not have fitted; text without spaces is cut into chunks too.
 TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
     ui::testing::Harness h;
     auto& impl = h.app().text_system().impl();
@@ -276,7 +276,7 @@ TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
         const auto layout = impl.wrapped(text, 15, std::span<const ui::TextRun>(&run, 1), wrap);
         ASSERT_EQ(layout->paragraphs.size(), 1u);
         const ui::detail::Paragraph& para = *layout->paragraphs[0];
-        EXPECT_GT(para.parts.size(), 4u);
+        EXPECT_GT(para.chunks.size(), 4u);
         ASSERT_GT(layout->lines.size(), 50u);
         std::uint32_t from = 0;
         for (std::size_t i = 0; i < layout->lines.size(); ++i) {
@@ -287,7 +287,7 @@ TEST(Shaping, LongParagraphsWrapLikeShortOnes) {
             if (line.to < para.u16_size) {
                 const auto next = std::upper_bound(para.breaks.begin(), para.breaks.end(), line.to);
                 ASSERT_NE(next, para.breaks.end());
-                EXPECT_GT(para.piece_width(line.from, *next), wrap) << i;
+                EXPECT_GT(para.trimmed_width(line.from, *next), wrap) << i;
             }
             from = line.to;
         }
@@ -317,7 +317,7 @@ TEST(Shaping, WordsWiderThanTheLineAreCutBetweenCharacters) {
         const float wrap = 120;
         const auto layout = impl.wrapped(text, 15, runs, wrap);
         const ui::detail::Paragraph& para = *layout->paragraphs[0];
-        const QString& qtext = para.parts[0].shaped->qtext;
+        const QString& qtext = para.chunks[0].shaped->qtext;
         ASSERT_GT(layout->lines.size(), 2u) << text;
         std::uint32_t from = 0;
         for (const auto& line : layout->lines) {
@@ -357,7 +357,7 @@ TEST(Shaping, MeasuringAtTheNarrowestWidthCountsTheLinesWrappingWouldMake) {
         const auto extent = impl.measure(text, 15, runs, 0);
         const auto laid = impl.wrapped(text, 15, runs, 0);
         EXPECT_EQ(extent.lines, laid->lines.size()) << text.substr(0, 40);
-        // Far into a long paragraph positions are sums of the parts' widths, rounded to floats.
+        // Far into a long paragraph positions are sums of the chunks' widths, rounded to floats.
         EXPECT_NEAR(extent.width, laid->width, 0.1) << text.substr(0, 40);
     }
 }

@@ -614,7 +614,7 @@ TEST_F(EditorPageTest, ThePreviewIsFilledToItsNewWidthInTheFrameThatLaysItOut) {
         const ui::Bounds column = h().bounds("preview-column");
         EXPECT_FLOAT_EQ(column.size.width, preview::column_width_in(pane)) << c.width;
         // Filled, each line's words are one text between its formulas; wrapped in the layout,
-        // every word would be a piece of its own.
+        // every word would be a text of its own.
         EXPECT_LT(h().texts("paragraph").size(), 8u) << c.width;
         for (const ui::testing::Found& t : h().texts("preview-column"))
             EXPECT_LE(t.bounds.right(), column.right() + 0.5f) << c.width << " " << t.text;
@@ -686,15 +686,15 @@ TEST_F(EditorPageTest, AFormulaTypedInTheEditorIsTypesetInThePreview) {
     h().run_until_parked();
     EXPECT_EQ(workspace().docs[0].content, "Energy $E=mc^2$ here");
     const ui::testing::Frame frame = h().render();
-    // The formula's parts (it may break after "="), side by side.
-    const auto parts = h().find_all("formula");
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_FLOAT_EQ(parts[0].bounds.right(), parts[1].bounds.left());
+    // The formula's segments (it may break after "="), side by side.
+    const auto segments = h().find_all("formula");
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_FLOAT_EQ(segments[0].bounds.right(), segments[1].bounds.left());
     const math::Formula expected = math::typeset("E=mc^2", false);
     ASSERT_GT(expected.width, 0);
     const ui::Bounds b{
-        parts[0].bounds.origin,
-        {parts[1].bounds.right() - parts[0].bounds.left(), parts[0].bounds.size.height}};
+        segments[0].bounds.origin,
+        {segments[1].bounds.right() - segments[0].bounds.left(), segments[0].bounds.size.height}};
     EXPECT_NEAR(b.size.width, expected.width * 15 * 1.21f, 0.01);
     // Ink inside the canvases: the glyphs were painted.
     int dark = 0;

@@ -102,16 +102,16 @@ class EditorWindow {
     std::size_t cursor() { return view().cursor; }
     std::size_t anchor() { return view().anchor; }
 
-    // Where the caret at `offset` is painted, at the middle of its piece's height: the glyph
-    // positions of the piece shaped as painting shapes it.
+    // Where the caret at `offset` is painted, at the middle of its visual line's height: the glyph
+    // positions of the visual line shaped as painting shapes it.
     ui::Point painted_at(std::size_t offset) {
         const EditorView& v = view();
-        const editor_view::VLine& piece = v.layout->vlines[*v.layout->piece_containing(offset)];
-        const editor_view::PieceShape shape = editor_view::shape_piece(
-            v.text(), piece, theme::Theme::light(), harness.app().text_system());
+        const editor_view::VLine& vline = v.layout->vlines[*v.layout->vline_containing(offset)];
+        const editor_view::VLineShape shape = editor_view::shape_vline(
+            v.text(), vline, theme::Theme::light(), harness.app().text_system());
         const ui::Bounds bounds = **v.last_bounds;
         return {editor_view::geometry(bounds).x0 + shape.shaped.x_for_index(offset - shape.start),
-                bounds.origin.y + TOP + piece.y - v.scroll_y + piece.height / 2};
+                bounds.origin.y + TOP + vline.y - v.scroll_y + vline.height / 2};
     }
 
     // The middle of body line `line`, left of character `column` (at scroll 0, without bars).

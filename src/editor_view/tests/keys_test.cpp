@@ -218,9 +218,9 @@ std::string long_paragraph(int words) {
 // Whether the caret's line lies wholly inside the pane, as the latest layout places it.
 ::testing::AssertionResult caret_line_in_view(EditorWindow& w, float visible) {
     const EditorView& v = w.view();
-    const std::optional<std::size_t> piece = v.layout->piece_containing(v.cursor);
-    if (!piece) return ::testing::AssertionFailure() << "no line holds the caret";
-    const VLine& line = v.layout->vlines[*piece];
+    const std::optional<std::size_t> vline = v.layout->vline_containing(v.cursor);
+    if (!vline) return ::testing::AssertionFailure() << "no line holds the caret";
+    const VLine& line = v.layout->vlines[*vline];
     if (line.y >= v.scroll_y && line.y + line.height <= v.scroll_y + visible + 0.01f) {
         return ::testing::AssertionSuccess();
     }
@@ -242,7 +242,7 @@ TEST(EditorKeys, AReWrapThatShortensTheTextKeepsTheViewOnIt) {
     const float visible = 800 - EditorWindow::TOP;
     EXPECT_LT(v.total_height(), narrow_scroll) << "the sequence would have left the view empty";
     EXPECT_FLOAT_EQ(v.scroll_y, v.scroll_range(visible));
-    const auto [first, last] = v.layout->pieces_between(v.scroll_y, v.scroll_y + visible);
+    const auto [first, last] = v.layout->vlines_between(v.scroll_y, v.scroll_y + visible);
     EXPECT_GT(last - first, 10u);
     // Lines are painted down the pane.
     const ui::testing::Frame frame = w.harness.render();

@@ -87,8 +87,8 @@ TEST_F(EditorLayout, CentresTheColumnAndNarrowsTheWrapWidth) {
     EXPECT_FLOAT_EQ(geometry({{10, 5}, {1000, 300}}).x0, 186);
 }
 
-// Pieces of line 0 of `cache`, checked to be contiguous, to fit the wrap width and to be as
-// long as they can be; `must_break` tells whether a piece may end only after a space.
+// Visual lines of line 0 of `cache`, checked to be contiguous, to fit the wrap width and to be as
+// long as they can be; `must_break` tells whether a visual line may end only after a space.
 void expect_wrapped(const LayoutCache& cache, const std::string& line, const ui::ShapedLine& shaped,
                     float wrap, bool must_break) {
     ASSERT_GT(cache.vlines.size(), 2u);
@@ -98,10 +98,10 @@ void expect_wrapped(const LayoutCache& cache, const std::string& line, const ui:
         EXPECT_EQ(v.start, pos);
         ASSERT_GT(v.end, v.start);
         const float width = shaped.x_for_index(v.end) - shaped.x_for_index(v.start);
-        EXPECT_LE(width, wrap) << "piece " << i;
+        EXPECT_LE(width, wrap) << "visual line " << i;
         const bool last = i + 1 == cache.vlines.size();
         if (!last && must_break) {
-            EXPECT_EQ(line[v.end - 1], ' ') << "piece " << i;
+            EXPECT_EQ(line[v.end - 1], ' ') << "visual line " << i;
             const std::size_t next_break = line.find(' ', v.end);
             ASSERT_NE(next_break, std::string::npos);
             EXPECT_GT(shaped.x_for_index(next_break + 1) - shaped.x_for_index(v.start), wrap);
@@ -122,7 +122,7 @@ TEST_F(EditorLayout, WrapsAtCharactersOrAfterTheLastSpaceThatFits) {
     std::string words;
     for (int i = 0; i < 30; ++i) words += i % 3 ? "lorem " : "ipsum-dolor ";
     const LayoutCache cache = laid_out(words, width);
-    // A hyphen is a break too, so pieces end after a space or a hyphen.
+    // A hyphen is a break too, so visual lines end after a space or a hyphen.
     for (std::size_t i = 0; i + 1 < cache.vlines.size(); ++i) {
         const char last = words[cache.vlines[i].end - 1];
         EXPECT_TRUE(last == ' ' || last == '-') << i;
@@ -147,13 +147,13 @@ TEST_F(EditorLayout, RebuildsOnlyForANewWholePixelWidthOrVersion) {
 
 // A cache kept across random edits must match one built from scratch for each new text.
 TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
-    const std::vector<std::string> pieces = {
+    const std::vector<std::string> snippets = {
         "# Heading\n",      "\n",        "plain words ", "\xC3\xA9t\xC3\xA9 ",
         "\xF0\x9F\x98\x80", "**bold** ", "- item\n",     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
         "## two\n",         "> quote ",  "\n\n"};
     std::mt19937 random(7);
     std::string text;
-    for (int i = 0; i < 60; ++i) text += pieces[random() % pieces.size()];
+    for (int i = 0; i < 60; ++i) text += snippets[random() % snippets.size()];
     const float width = 320;
     LayoutCache kept = laid_out(text, width);
     for (std::uint64_t version = 1; version <= 300; ++version) {
@@ -164,7 +164,7 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
         };
         const std::size_t a = boundary(random() % (text.size() + 1));
         const std::size_t b = boundary(std::min(text.size(), a + random() % 30));
-        const std::string inserted = random() % 3 ? pieces[random() % pieces.size()] : "";
+        const std::string inserted = random() % 3 ? snippets[random() % snippets.size()] : "";
         text = text.substr(0, a) + inserted + text.substr(b);
         kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, width,
                     text_system(), theme::Theme::light());
@@ -176,7 +176,7 @@ TEST_F(EditorLayout, EditsReWrapLikeAFreshLayout) {
 
 // Lines inside a fenced code block are code, at the body size: a "# comment" there is no
 // heading. An edit that opens or closes a fence (or a "$$" display formula) turns every line
-// after it over, and the kept pieces always equal those of a fresh layout.
+// after it over, and the kept visual lines always equal those of a fresh layout.
 TEST_F(EditorLayout, LinesInsideAFenceAreCodeAndFenceEditsReColourWhatFollows) {
     std::string text = "# Title\n```py\n# comment\n```\n# After";
     LayoutCache kept = laid_out(text, 500);
@@ -190,16 +190,16 @@ TEST_F(EditorLayout, LinesInsideAFenceAreCodeAndFenceEditsReColourWhatFollows) {
         EXPECT_EQ(kept.vlines[i].size, sizes[i]) << i;
     }
 
-    const std::vector<std::string> pieces = {"```\n", "# heading\n", "**bold** ", "words ",
-                                             "\n",    "`",           "```rust\n", "$$\n"};
+    const std::vector<std::string> snippets = {"```\n", "# heading\n", "**bold** ", "words ",
+                                               "\n",    "`",           "```rust\n", "$$\n"};
     std::mt19937 random(5);
     text.clear();
-    for (int i = 0; i < 40; ++i) text += pieces[random() % pieces.size()];
+    for (int i = 0; i < 40; ++i) text += snippets[random() % snippets.size()];
     kept = laid_out(text, 320);
     for (std::uint64_t version = 1; version <= 200; ++version) {
         const std::size_t a = random() % (text.size() + 1);
         const std::size_t b = std::min(text.size(), a + random() % 8);
-        const std::string inserted = random() % 3 ? pieces[random() % pieces.size()] : "";
+        const std::string inserted = random() % 3 ? snippets[random() % snippets.size()] : "";
         text = text.substr(0, a) + inserted + text.substr(b);
         kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, 320,
                     text_system(), theme::Theme::light());
@@ -210,15 +210,15 @@ TEST_F(EditorLayout, LinesInsideAFenceAreCodeAndFenceEditsReColourWhatFollows) {
 }
 
 // A line of tens of kilobytes is wrapped a window at a time, and an edit inside it wraps only
-// the pieces around it, also when it changes fonts far from itself (an opening "*" that
-// finds its closer much later): the pieces always equal those of a fresh layout.
+// the visual lines around it, also when it changes fonts far from itself (an opening "*" that
+// finds its closer much later): the visual lines always equal those of a fresh layout.
 TEST_F(EditorLayout, EditsInALongLineReWrapItsNeighbourhoodLikeAFreshLayout) {
-    const std::vector<std::string> pieces = {
+    const std::vector<std::string> snippets = {
         "plain words ", "\xC3\xA9t\xC3\xA9 ",        "**bold** ", "a-b-c ", "`code` ", "*",
         "[l](u) ",      "\xE4\xB8\xAD\xE6\x96\x87 ", "_"};
     std::mt19937 random(11);
     std::string line;
-    while (line.size() < 40'000) line += pieces[random() % pieces.size()];
+    while (line.size() < 40'000) line += snippets[random() % snippets.size()];
     std::string text = "# Title\n" + line + "\nshort line\n";
     const float width = 420;
     LayoutCache kept = laid_out(text, width);
@@ -231,7 +231,7 @@ TEST_F(EditorLayout, EditsInALongLineReWrapItsNeighbourhoodLikeAFreshLayout) {
         std::size_t b = std::min(line_end, a + random() % 4);
         while ((static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
         const bool plain = version % 2 == 0;
-        const std::string inserted = plain ? "xy" : pieces[random() % pieces.size()];
+        const std::string inserted = plain ? "xy" : snippets[random() % snippets.size()];
         text = text.substr(0, a) + inserted + text.substr(b);
         kept.update(text, version, text::TextChange{a, b - a, inserted.size(), 0}, width,
                     text_system(), theme::Theme::light());
@@ -261,7 +261,7 @@ TEST_F(EditorLayout, AnEditShapesOnlyTheLineItChanged) {
 
 // Given a reach, a layout wraps on shaped text only the lines near it and cuts the rest
 // provisionally; as the reach moves over the text, what it passes is wrapped on shaped text, and
-// in the end the pieces are those of a layout made without a reach.
+// in the end the visual lines are those of a layout made without a reach.
 TEST_F(EditorLayout, WrapsOnShapedTextOnlyWhatIsNearTheReach) {
     std::string text;
     for (int i = 0; i < 3000; ++i) {
@@ -288,10 +288,10 @@ TEST_F(EditorLayout, WrapsOnShapedTextOnlyWhatIsNearTheReach) {
     EXPECT_EQ(cache.total_height, fresh.total_height);
 }
 
-// Typing at the start of a long line with the view there wraps the pieces in view, and those
+// Typing at the start of a long line with the view there wraps the visual lines in view, and those
 // beyond it stand provisionally where they were, moved: every keystroke costs a few windows
 // whatever the line holds, even a phrase repeated, whose cuts never meet the earlier ones again.
-// Typing far beyond the view shapes nothing. Settled, the pieces are those of a fresh layout.
+// Typing far beyond the view shapes nothing. Settled, the visual lines are those of a fresh layout.
 TEST_F(EditorLayout, EditsInALongLineWrapOnlyWhatIsNearTheReach) {
     for (const std::string phrase : {"lorem ipsum ", "plain \xC3\xA9t\xC3\xA9 words-and "}) {
         std::string line;
@@ -318,7 +318,7 @@ TEST_F(EditorLayout, EditsInALongLineWrapOnlyWhatIsNearTheReach) {
     }
 }
 
-TEST_F(EditorLayout, ClipsRunsToAPiece) {
+TEST_F(EditorLayout, ClipsRunsToAVLine) {
     std::vector<ui::TextRun> runs(3);
     runs[0].len = 3;
     runs[1].len = 4;

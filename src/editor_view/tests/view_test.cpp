@@ -30,7 +30,7 @@ TEST(EditorView, RepairsEveryTextThatComesIn) {
 }
 
 // The platform may change the text between two layout passes; positions taken from the old
-// pieces must still land on character boundaries of the new text.
+// visual lines must still land on character boundaries of the new text.
 TEST(EditorView, ToleratesALayoutOfAnOlderText) {
     const std::string e = "\xC3\xA9";
     EditorWindow w(e + e + e + "\n" + e + e + e + e + e);
@@ -59,53 +59,54 @@ TEST(EditorView, ToleratesALayoutOfAnOlderText) {
     EXPECT_EQ(w.view().layout->vlines.size(), 1u);
 }
 
-TEST(EditorView, CaretRoutinesFollowSoftWrappedPieces) {
+TEST(EditorView, CaretRoutinesFollowSoftWrappedVLines) {
     std::string line;
     for (int i = 0; i < 12; ++i) line += "word" + std::to_string(i) + " ";
     EditorWindow w(line + "\nnext", {300, 300});
-    const std::vector<VLine> pieces = w.view().layout->vlines;
-    ASSERT_GE(pieces.size(), 3u);
-    ASSERT_EQ(pieces[0].line, pieces[1].line);
+    const std::vector<VLine> vlines = w.view().layout->vlines;
+    ASSERT_GE(vlines.size(), 3u);
+    ASSERT_EQ(vlines[0].line, vlines[1].line);
 
-    // At a soft-wrap boundary the caret belongs to the upper piece.
-    w.select(pieces[1].start, pieces[1].start);
+    // At a soft-wrap boundary the caret belongs to the upper visual line.
+    w.select(vlines[1].start, vlines[1].start);
     w.harness.key("down");
-    EXPECT_GT(w.cursor(), pieces[1].start);
-    EXPECT_LE(w.cursor(), pieces[1].end) << "down from the upper piece reaches the lower one";
-    w.select(pieces[1].start + 2, pieces[1].start + 2);
+    EXPECT_GT(w.cursor(), vlines[1].start);
+    EXPECT_LE(w.cursor(), vlines[1].end) << "down from the upper visual line reaches the lower one";
+    w.select(vlines[1].start + 2, vlines[1].start + 2);
     w.harness.key("up");
     EXPECT_EQ(w.cursor(), 2u);
-    w.select(pieces[1].start + 2, pieces[1].start + 2);
+    w.select(vlines[1].start + 2, vlines[1].start + 2);
     w.harness.key("shift-home");
     EXPECT_EQ(w.cursor(), 0u) << "home goes to the logical line's start";
-    EXPECT_EQ(w.anchor(), pieces[1].start + 2);
+    EXPECT_EQ(w.anchor(), vlines[1].start + 2);
 
-    // A click on the second piece lands in it.
-    w.harness.click_at({38 + 1, 32 + pieces[1].y + 5});
-    EXPECT_EQ(w.cursor(), pieces[1].start);
+    // A click on the second visual line lands in it.
+    w.harness.click_at({38 + 1, 32 + vlines[1].y + 5});
+    EXPECT_EQ(w.cursor(), vlines[1].start);
 }
 
-TEST(EditorView, PaintsSelectionPerPieceAndTheCaret) {
+TEST(EditorView, PaintsSelectionPerVLineAndTheCaret) {
     EditorWindow w(std::string(80, ' '), {300, 200});
-    const std::vector<VLine> pieces = w.view().layout->vlines;
-    ASSERT_GE(pieces.size(), 3u);
+    const std::vector<VLine> vlines = w.view().layout->vlines;
+    ASSERT_GE(vlines.size(), 3u);
     w.select(0, 80);
     const ui::testing::Frame frame = w.harness.render();
     const ui::Rgba selection = theme::Theme::light().selection.to_rgba();
-    const auto selected = [&](int x, float piece_y) {
-        const ui::Rgba p = frame.rgba(x, static_cast<int>(32 + piece_y + 12));
+    const auto selected = [&](int x, float vline_y) {
+        const ui::Rgba p = frame.rgba(x, static_cast<int>(32 + vline_y + 12));
         const auto near = [](float a, float b) { return std::abs(a - b) < 3.0f / 255; };
         return near(p.r, selection.r) && near(p.g, selection.g) && near(p.b, selection.b);
     };
     const float x0 = 38;
-    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[0].y));
-    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, pieces[1].y));
-    EXPECT_FALSE(selected(static_cast<int>(x0) - 3, pieces[0].y)) << "nothing left of the text";
+    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, vlines[0].y));
+    EXPECT_TRUE(selected(static_cast<int>(x0) + 10, vlines[1].y));
+    EXPECT_FALSE(selected(static_cast<int>(x0) - 3, vlines[0].y)) << "nothing left of the text";
     const int past_last =
-        static_cast<int>(x0) + 8 * static_cast<int>(pieces.back().end - pieces.back().start) + 20;
-    EXPECT_TRUE(selected(past_last, pieces[0].y));
-    EXPECT_FALSE(selected(past_last, pieces.back().y)) << "the last piece's rectangle is shorter";
-    EXPECT_FALSE(selected(static_cast<int>(x0) + 10, pieces.back().y + 25.5f))
+        static_cast<int>(x0) + 8 * static_cast<int>(vlines.back().end - vlines.back().start) + 20;
+    EXPECT_TRUE(selected(past_last, vlines[0].y));
+    EXPECT_FALSE(selected(past_last, vlines.back().y))
+        << "the last visual line's rectangle is shorter";
+    EXPECT_FALSE(selected(static_cast<int>(x0) + 10, vlines.back().y + 25.5f))
         << "nothing below the text";
 
     w.select(0, 0);
@@ -191,7 +192,7 @@ TEST(EditorView, AFirstFrameWrapsOnlyWhatIsNearTheView) {
     });
     w.harness.draw(true);
     const EditorView& v = w.view();
-    const auto [first, last] = layout.pieces_between(v.scroll_y, v.scroll_y + 600);
+    const auto [first, last] = layout.vlines_between(v.scroll_y, v.scroll_y + 600);
     ASSERT_LT(first, last);
     for (std::size_t i = first; i < last; ++i) EXPECT_FALSE(layout.vlines[i].provisional) << i;
 }

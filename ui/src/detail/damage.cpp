@@ -121,7 +121,7 @@ class DamageFinder {
         switch (n.kind) {
             case ElementKind::Canvas:
                 return now.paint_key && then.paint_key && *now.paint_key == *then.paint_key &&
-                       now.paint_parts == then.paint_parts;
+                       now.paint_regions == then.paint_regions;
             case ElementKind::Img:
                 return now.image == then.image;
             case ElementKind::Text:
@@ -138,22 +138,23 @@ class DamageFinder {
         if (!r.isEmpty()) rects_.push_back(r);
     }
 
-    // A canvas in parts whose look is otherwise the same: the parts that differ, where they were
-    // and where they are. Whether that was the case.
+    // A canvas in regions whose look is otherwise the same: the regions that differ, where they
+    // were and where they are. Whether that was the case.
     bool add_changed_parts(const ElementData& n, const ElementData& before) {
         const NodeState &now = n.state, &then = before.state;
-        if (n.kind != ElementKind::Canvas || !now.paint_parts || !then.paint_parts ||
+        if (n.kind != ElementKind::Canvas || !now.paint_regions || !then.paint_regions ||
             !same_place_and_key(now, then) || !now.paint_key || now.paint_key != then.paint_key)
             return false;
-        const auto add_missing = [this](const ElementData& in, const std::vector<PaintPart>& parts,
-                                        const std::vector<PaintPart>& others) {
-            for (const PaintPart& part : parts) {
-                if (std::find(others.begin(), others.end(), part) == others.end())
-                    add(extent_within(in, part.bounds, scale_));
+        const auto add_missing = [this](const ElementData& in,
+                                        const std::vector<PaintRegion>& regions,
+                                        const std::vector<PaintRegion>& others) {
+            for (const PaintRegion& region : regions) {
+                if (std::find(others.begin(), others.end(), region) == others.end())
+                    add(extent_within(in, region.bounds, scale_));
             }
         };
-        add_missing(n, *now.paint_parts, *then.paint_parts);
-        add_missing(before, *then.paint_parts, *now.paint_parts);
+        add_missing(n, *now.paint_regions, *then.paint_regions);
+        add_missing(before, *then.paint_regions, *now.paint_regions);
         return true;
     }
 

@@ -39,9 +39,9 @@ struct NodeState {
     // A canvas's promise that it paints as it did in the previous frame while this key, its
     // bounds and its clip are the same (set by the canvas, or by its prepaint).
     std::optional<std::uint64_t> paint_key;
-    // A canvas that paints in parts: with the paint key, bounds and clip the same, only the parts
-    // that changed, came or went are painted again (set by its prepaint).
-    std::optional<std::vector<PaintPart>> paint_parts;
+    // A canvas that paints in regions: with the paint key, bounds and clip the same, only the
+    // regions that changed, came or went are painted again (set by its prepaint).
+    std::optional<std::vector<PaintRegion>> paint_regions;
     const void* image = nullptr;  // an image element's decoded image, once it has one
     mutable bool diffed = false;  // matched by an element of the next frame
     // Whether the frame painted its hovered look (hovering can change after the frame, on the

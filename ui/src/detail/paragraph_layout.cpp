@@ -18,25 +18,25 @@ std::size_t last_at_or_before(const std::vector<T>& items, std::uint32_t T::*fie
 
 }  // namespace
 
-const Paragraph::Part& Paragraph::part_at_u16(std::uint32_t u16) const {
-    return parts[last_at_or_before(parts, &Part::u16, u16)];
+const Paragraph::Chunk& Paragraph::chunk_at_u16(std::uint32_t u16) const {
+    return chunks[last_at_or_before(chunks, &Chunk::u16, u16)];
 }
 
 float Paragraph::x_at(std::uint32_t u16) const {
-    const Part& part = part_at_u16(u16);
+    const Chunk& chunk = chunk_at_u16(u16);
     const auto local = std::min<std::uint32_t>(
-        u16 - part.u16, static_cast<std::uint32_t>(part.shaped->qtext.size()));
-    return part.x + part.shaped->x_of_u16[local];
+        u16 - chunk.u16, static_cast<std::uint32_t>(chunk.shaped->qtext.size()));
+    return chunk.x + chunk.shaped->x_of_u16[local];
 }
 
 std::uint32_t Paragraph::trim_end(std::uint32_t from, std::uint32_t to) const {
     while (to > from) {
-        const Part& part = part_at_u16(to - 1);
+        const Chunk& chunk = chunk_at_u16(to - 1);
         const std::uint32_t local =
-            part.shaped->trim_end(std::max(from, part.u16) - part.u16, to - part.u16);
-        to = part.u16 + local;
-        // Spaces all the way back to the part's start: go on in the part before.
-        if (local > 0 || part.u16 <= from) break;
+            chunk.shaped->trim_end(std::max(from, chunk.u16) - chunk.u16, to - chunk.u16);
+        to = chunk.u16 + local;
+        // Spaces all the way back to the chunk's start: go on in the chunk before.
+        if (local > 0 || chunk.u16 <= from) break;
     }
     return to;
 }
@@ -58,16 +58,16 @@ constexpr char16_t kZeroWidthJoiner = 0x200D;
 
 // Between characters as the reader sees them: not inside a surrogate pair, not before a mark
 // or a joiner, which belong to the character before them, and not between a joiner and the
-// pictograph it joins (the parts of one emoji).
+// pictograph it joins (what makes up one emoji).
 bool Paragraph::starts_character(std::uint32_t u16) const {
     if (u16 == 0 || u16 >= u16_size) return true;
-    const Part& part = part_at_u16(u16);
-    const QString& here = part.shaped->qtext;
-    const auto i = static_cast<qsizetype>(u16 - part.u16);
+    const Chunk& chunk = chunk_at_u16(u16);
+    const QString& here = chunk.shaped->qtext;
+    const auto i = static_cast<qsizetype>(u16 - chunk.u16);
     if (here.at(i).isLowSurrogate() || here.at(i) == kZeroWidthJoiner) return false;
     const char32_t c = code_point_at(here, i);
     if (QChar::isMark(c)) return false;
-    const Part& before = part_at_u16(u16 - 1);
+    const Chunk& before = chunk_at_u16(u16 - 1);
     const bool after_joiner =
         before.shaped->qtext.at(static_cast<qsizetype>(u16 - 1 - before.u16)) == kZeroWidthJoiner;
     return !(after_joiner && QChar::category(c) == QChar::Symbol_Other);
@@ -84,37 +84,37 @@ std::uint32_t Paragraph::cut_in_word(std::uint32_t from, float from_x, float wid
     return cut;
 }
 
-float Paragraph::piece_width(std::uint32_t from, std::uint32_t to) const {
+float Paragraph::trimmed_width(std::uint32_t from, std::uint32_t to) const {
     return x_at(trim_end(from, to)) - x_at(from);
 }
 
 std::uint32_t Paragraph::u16_at_x(float x) const {
-    auto it = std::upper_bound(parts.begin(), parts.end(), x,
-                               [](float v, const Part& part) { return v < part.x; });
-    if (it == parts.begin()) return 0;
-    const Part& part = *std::prev(it);
-    const auto& xs = part.shaped->x_of_u16;
-    auto at = std::upper_bound(xs.begin(), xs.end(), x - part.x);
+    auto it = std::upper_bound(chunks.begin(), chunks.end(), x,
+                               [](float v, const Chunk& chunk) { return v < chunk.x; });
+    if (it == chunks.begin()) return 0;
+    const Chunk& chunk = *std::prev(it);
+    const auto& xs = chunk.shaped->x_of_u16;
+    auto at = std::upper_bound(xs.begin(), xs.end(), x - chunk.x);
     const auto local = static_cast<std::uint32_t>(at - xs.begin());
-    return part.u16 + (local == 0 ? 0 : local - 1);
+    return chunk.u16 + (local == 0 ? 0 : local - 1);
 }
 
 std::vector<GlyphSegment> Paragraph::segments_between(std::uint32_t from, std::uint32_t to) const {
     std::vector<GlyphSegment> out;
-    for (std::size_t i = last_at_or_before(parts, &Part::u16, from);
-         i < parts.size() && parts[i].u16 < to; ++i) {
-        const Part& part = parts[i];
-        const auto size = static_cast<std::uint32_t>(part.shaped->qtext.size());
-        const std::uint32_t a = std::max(from, part.u16) - part.u16;
-        const std::uint32_t b = std::min(to - part.u16, size);
+    for (std::size_t i = last_at_or_before(chunks, &Chunk::u16, from);
+         i < chunks.size() && chunks[i].u16 < to; ++i) {
+        const Chunk& chunk = chunks[i];
+        const auto size = static_cast<std::uint32_t>(chunk.shaped->qtext.size());
+        const std::uint32_t a = std::max(from, chunk.u16) - chunk.u16;
+        const std::uint32_t b = std::min(to - chunk.u16, size);
         if (a >= b && size > 0) continue;
         std::vector<GlyphSegment> local =
-            (a == 0 && b == size) ? part.shaped->segments : part.shaped->segments_between(a, b);
+            (a == 0 && b == size) ? chunk.shaped->segments : chunk.shaped->segments_between(a, b);
         for (GlyphSegment& seg : local) {
-            seg.run = seg.run < part.run_ids.size() ? part.run_ids[seg.run] : seg.run;
-            seg.x0 += part.x;
-            seg.x1 += part.x;
-            seg.glyph_x = part.x;
+            seg.run = seg.run < chunk.run_ids.size() ? chunk.run_ids[seg.run] : seg.run;
+            seg.x0 += chunk.x;
+            seg.x1 += chunk.x;
+            seg.glyph_x = chunk.x;
             out.push_back(std::move(seg));
         }
     }
@@ -122,37 +122,37 @@ std::vector<GlyphSegment> Paragraph::segments_between(std::uint32_t from, std::u
 }
 
 float Paragraph::x_for_byte(std::size_t byte) const {
-    auto it = std::upper_bound(parts.begin(), parts.end(), byte,
-                               [](std::size_t b, const Part& part) { return b < part.byte; });
-    const Part& part = it == parts.begin() ? parts.front() : *std::prev(it);
-    const auto& g = part.shaped->glyphs;
+    auto it = std::upper_bound(chunks.begin(), chunks.end(), byte,
+                               [](std::size_t b, const Chunk& chunk) { return b < chunk.byte; });
+    const Chunk& chunk = it == chunks.begin() ? chunks.front() : *std::prev(it);
+    const auto& g = chunk.shaped->glyphs;
     auto hit =
-        std::lower_bound(g.begin(), g.end(), byte - part.byte,
+        std::lower_bound(g.begin(), g.end(), byte - chunk.byte,
                          [](const ShapedGlyph& glyph, std::size_t i) { return glyph.index < i; });
-    if (hit != g.end()) return part.x + hit->x;
-    // After the part's last character: where the next part begins, or the end.
-    return part.x + part.shaped->width;
+    if (hit != g.end()) return chunk.x + hit->x;
+    // After the chunk's last character: where the next chunk begins, or the end.
+    return chunk.x + chunk.shaped->width;
 }
 
 std::size_t Paragraph::closest_byte_for_x(float x) const {
-    auto it = std::upper_bound(parts.begin(), parts.end(), x,
-                               [](float v, const Part& part) { return v < part.x; });
-    const Part& part = it == parts.begin() ? parts.front() : *std::prev(it);
-    const auto& g = part.shaped->glyphs;
-    const float local = x - part.x;
+    auto it = std::upper_bound(chunks.begin(), chunks.end(), x,
+                               [](float v, const Chunk& chunk) { return v < chunk.x; });
+    const Chunk& chunk = it == chunks.begin() ? chunks.front() : *std::prev(it);
+    const auto& g = chunk.shaped->glyphs;
+    const float local = x - chunk.x;
     for (std::size_t i = 0; i < g.size(); ++i) {
-        float next = i + 1 < g.size() ? g[i + 1].x : part.shaped->width;
-        if (local < (g[i].x + next) / 2) return part.byte + g[i].index;
+        float next = i + 1 < g.size() ? g[i + 1].x : chunk.shaped->width;
+        if (local < (g[i].x + next) / 2) return chunk.byte + g[i].index;
     }
-    return part.byte + part.shaped->text.size();
+    return chunk.byte + chunk.shaped->text.size();
 }
 
 std::span<const ShapedGlyph> Paragraph::glyphs() const {
-    if (parts.size() == 1) return parts.front().shaped->glyphs;
+    if (chunks.size() == 1) return chunks.front().shaped->glyphs;
     if (joined_glyphs_.empty()) {
-        for (const Part& part : parts) {
-            for (const ShapedGlyph& g : part.shaped->glyphs)
-                joined_glyphs_.push_back({part.x + g.x, part.byte + g.index});
+        for (const Chunk& chunk : chunks) {
+            for (const ShapedGlyph& g : chunk.shaped->glyphs)
+                joined_glyphs_.push_back({chunk.x + g.x, chunk.byte + g.index});
         }
     }
     return joined_glyphs_;
@@ -177,11 +177,11 @@ std::vector<GlyphSegment> TextLayout::segments_within(std::size_t i, float left,
                                  std::clamp(to, line.from, line.to));
 }
 
-void Paragraph::add_part(Part part, bool begins_at_break, bool keeps_end) {
-    part.u16 = u16_size;
-    part.x = width;
-    parts.push_back(std::move(part));
-    const ShapedStretch& shaped = *parts.back().shaped;
+void Paragraph::add_chunk(Chunk chunk, bool begins_at_break, bool keeps_end) {
+    chunk.u16 = u16_size;
+    chunk.x = width;
+    chunks.push_back(std::move(chunk));
+    const ShapedChunk& shaped = *chunks.back().shaped;
     const std::size_t own_breaks = shaped.breaks.size() - 1;
     for (std::size_t k = 0; k < own_breaks + (keeps_end ? 1 : 0); ++k) {
         add_break(shaped, k, begins_at_break);
@@ -192,10 +192,10 @@ void Paragraph::add_part(Part part, bool begins_at_break, bool keeps_end) {
     descent = std::max(descent, shaped.descent);
 }
 
-// Break `k` of the last part, moved to the part's place with the end of the text before it.
-void Paragraph::add_break(const ShapedStretch& shaped, std::size_t k, bool begins_at_break) {
-    const std::uint32_t u16 = parts.back().u16;
-    const float x = parts.back().x;
+// Break `k` of the last chunk, moved to the chunk's place with the end of the text before it.
+void Paragraph::add_break(const ShapedChunk& shaped, std::size_t k, bool begins_at_break) {
+    const std::uint32_t u16 = chunks.back().u16;
+    const float x = chunks.back().x;
     const std::uint32_t b = u16 + shaped.breaks[k];
     float end_x;
     std::uint32_t text_end;
@@ -203,11 +203,11 @@ void Paragraph::add_break(const ShapedStretch& shaped, std::size_t k, bool begin
         text_end = u16 + shaped.break_end[k];
         end_x = x + shaped.break_end_x[k];
     } else if (begins_at_break) {
-        // White space only since the part's start: the line ends where the last did.
+        // White space only since the chunk's start: the line ends where the last did.
         text_end = break_end.empty() ? 0 : break_end.back();
         end_x = break_end_x.empty() ? 0 : break_end_x.back();
     } else {
-        // Past a joint inside a word: the white space may reach into the part before.
+        // Past a joint inside a word: the white space may reach into the chunk before.
         const std::uint32_t previous = breaks.empty() ? 0 : breaks.back();
         text_end = trim_end(previous, b);
         if (text_end > previous) {
@@ -224,10 +224,10 @@ void Paragraph::add_break(const ShapedStretch& shaped, std::size_t k, bool begin
 }
 
 // The widest piece of the paragraph and its count of lines at width 0, from its break tables.
-void Paragraph::measure_pieces() {
-    widest_piece = 0;
+void Paragraph::measure_words() {
+    widest_word = 0;
     for (std::size_t j = 0; j < breaks.size(); ++j) {
-        widest_piece = std::max(widest_piece, line_width(j, j));
+        widest_word = std::max(widest_word, line_width(j, j));
     }
     lines_at_zero = 0;
     for_each_line(*this, 0, [&](std::uint32_t, std::uint32_t, float, float) { ++lines_at_zero; });

@@ -1,5 +1,5 @@
 #pragma once
-// A paragraph (text without line breaks) shaped without wrapping, as the shaped parts it is made
+// A paragraph (text without line breaks) shaped without wrapping, as the shaped chunks it is made
 // of: where a wrapped line may start and the x of each such place, so that wrapping it at a
 // width looks at no character; and a text's paragraphs wrapped at a width, the lines getting
 // their glyphs only when they are painted.
@@ -17,32 +17,32 @@
 
 namespace ui::detail {
 
-// A paragraph (text without line breaks) shaped without wrapping, in one part or several.
+// A paragraph (text without line breaks) shaped without wrapping, in one chunk or several.
 struct Paragraph {
-    struct Part {
-        std::shared_ptr<const ShapedStretch> shaped;
-        std::vector<std::size_t> run_ids;  // the caller's run for each run of the stretch
-        std::uint32_t u16 = 0;             // where the part starts in the paragraph
+    struct Chunk {
+        std::shared_ptr<const ShapedChunk> shaped;
+        std::vector<std::size_t> run_ids;  // the caller's run for each run of the chunk
+        std::uint32_t u16 = 0;             // where the chunk starts in the paragraph
         std::size_t byte = 0;
         float x = 0;
     };
     std::string text;
     float font_size = 0;
     float width = 0;
-    float ascent = 0;  // the largest of the parts'
+    float ascent = 0;  // the largest of the chunks'
     float descent = 0;
     std::uint32_t u16_size = 0;
-    std::vector<Part> parts;  // at least one, in text order
+    std::vector<Chunk> chunks;  // at least one, in text order
     // UTF-16 offsets where a wrapped line may start, ascending, ending at u16_size.
     std::vector<std::uint32_t> breaks;
     // For each break: its x, and where the text before it ends once the white space before it
-    // is left out (over as many pieces as are white space only), with that end's x. So the
+    // is left out (over as many chunks as are white space only), with that end's x. So the
     // width of a line between two breaks is a subtraction, and wrapping a long paragraph
     // looks at no character.
     std::vector<float> break_x;
     std::vector<std::uint32_t> break_end;
     std::vector<float> break_end_x;
-    float widest_piece = 0;  // the widest stretch between two breaks, trailing spaces left out
+    float widest_word = 0;  // the widest word (from break to break), trailing spaces left out
     // How many lines it has wrapped at width 0, which measuring for the narrowest width asks
     // of every text: a line per word.
     std::size_t lines_at_zero = 1;
@@ -66,12 +66,12 @@ struct Paragraph {
     [[nodiscard]] std::uint32_t cut_in_word(std::uint32_t from, float from_x, float width,
                                             std::uint32_t to) const;
 
-    [[nodiscard]] const Part& part_at_u16(std::uint32_t u16) const;
+    [[nodiscard]] const Chunk& chunk_at_u16(std::uint32_t u16) const;
     [[nodiscard]] float x_at(std::uint32_t u16) const;
     // The offset `to` moved back over trailing white space (not before `from`).
     [[nodiscard]] std::uint32_t trim_end(std::uint32_t from, std::uint32_t to) const;
     // Width of UTF-16 units `from` to `to`, without trailing white space.
-    [[nodiscard]] float piece_width(std::uint32_t from, std::uint32_t to) const;
+    [[nodiscard]] float trimmed_width(std::uint32_t from, std::uint32_t to) const;
     // The last offset whose x is at or left of `x` (0 when none is), for left-to-right text.
     [[nodiscard]] std::uint32_t u16_at_x(float x) const;
     // Segments numbered by the caller's runs, in paragraph coordinates.
@@ -83,20 +83,20 @@ struct Paragraph {
     [[nodiscard]] std::size_t closest_byte_for_x(float x) const;
     [[nodiscard]] std::span<const ShapedGlyph> glyphs() const;
 
-    // While the paragraph is made, part after part: appends `part`, placed after the last, and
+    // While the paragraph is made, chunk after chunk: appends `chunk`, placed after the last, and
     // its breaks, its end among them when `keeps_end` (a line may break there, or the
-    // paragraph ends there). Where the part does not begin at a break, the white space before
-    // its first break may reach into the parts before. Once all parts are in, measure_pieces()
-    // finds the widest piece and the lines at width 0.
-    void add_part(Part part, bool begins_at_break, bool keeps_end);
-    void measure_pieces();
+    // paragraph ends there). Where the chunk does not begin at a break, the white space before
+    // its first break may reach into the chunks before. Once all chunks are in, measure_words()
+    // finds the widest word and the lines at width 0.
+    void add_chunk(Chunk chunk, bool begins_at_break, bool keeps_end);
+    void measure_words();
 
   private:
     // Whether a line may begin at `u16` inside a word.
     [[nodiscard]] bool starts_character(std::uint32_t u16) const;
-    void add_break(const ShapedStretch& shaped, std::size_t k, bool begins_at_break);
+    void add_break(const ShapedChunk& shaped, std::size_t k, bool begins_at_break);
 
-    mutable std::vector<ShapedGlyph> joined_glyphs_;  // of several parts, made when asked for
+    mutable std::vector<ShapedGlyph> joined_glyphs_;  // of several chunks, made when asked for
 };
 
 // The text of an element: paragraphs split at "\n", wrapped at a width.
@@ -117,7 +117,7 @@ struct TextLayout {
 
     // The glyphs of line `i`, made the first time they are asked for (when it is painted).
     [[nodiscard]] const std::vector<GlyphSegment>& segments(std::size_t i) const;
-    // Those of its part between x positions `left` and `right` (line coordinates, from its
+    // Those of it between x positions `left` and `right` (line coordinates, from its
     // start), for a line far wider than what is seen of it; made anew for every call.
     [[nodiscard]] std::vector<GlyphSegment> segments_within(std::size_t i, float left,
                                                             float right) const;

@@ -1,5 +1,5 @@
 #pragma once
-// The runs of a text: made to cover it exactly, and those of a piece of it.
+// The runs of a text: made to cover it exactly, and those of a range of it.
 
 #include <cstddef>
 #include <span>
@@ -25,8 +25,8 @@ struct RunCursor {
 };
 
 // The runs of bytes `start` to `end`, keeping the caller's run ids, looked for from `cursor` on
-// (which moves up to `start`): the parts of a long paragraph walk its runs once. An empty
-// stretch takes the style of the run it sits in.
+// (which moves up to `start`): the chunks of a long paragraph walk its runs once. An empty
+// range takes the style of the run it sits in.
 [[nodiscard]] CoveredRuns runs_between(const CoveredRuns& covered, std::size_t start,
                                        std::size_t end, RunCursor& cursor);
 

@@ -14,7 +14,7 @@ namespace {
 
 // Decodes UTF-8 (malformed bytes become U+FFFD, one byte each) and records
 // the UTF-16 offset of every byte and the byte offset of every UTF-16 unit.
-void decode(ShapedStretch& l) {
+void decode(ShapedChunk& l) {
     const std::string& s = l.text;
     l.qtext.reserve(static_cast<qsizetype>(s.size()));
     l.u16_of_byte.assign(s.size() + 1, 0);
@@ -83,7 +83,7 @@ bool is_left_to_right(const QString& text) {
 }
 
 // For left-to-right text only.
-bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
+bool character_positions_from_glyphs(ShapedChunk& l, const QTextLine& line) {
     const auto n = static_cast<std::uint32_t>(l.qtext.size());
     std::uint32_t chars = 0;
     for (std::uint32_t i = 0; i < n; ++i) chars += !l.qtext.at(i).isLowSurrogate();
@@ -110,7 +110,7 @@ bool character_positions_from_glyphs(ShapedStretch& l, const QTextLine& line) {
 // words at a time: each group's start is asked of the whole line, and the characters inside it
 // of a layout of that group alone, so that no character costs more than its group. A group
 // begins after a space, where shaping has no context to carry over.
-void character_positions_by_words(ShapedStretch& l, const QTextLine& line,
+void character_positions_by_words(ShapedChunk& l, const QTextLine& line,
                                   const QList<QTextLayout::FormatRange>& formats,
                                   const QFont& font) {
     constexpr std::uint32_t GROUP = 48;
@@ -157,7 +157,7 @@ void character_positions_by_words(ShapedStretch& l, const QTextLine& line,
 }
 
 // Every character asked of Qt: for right-to-left text, and short lines.
-void character_positions_by_cursor(ShapedStretch& l, const QTextLine& line) {
+void character_positions_by_cursor(ShapedChunk& l, const QTextLine& line) {
     const auto n = static_cast<std::uint32_t>(l.qtext.size());
     for (std::uint32_t i = 0; i <= n; ++i) {
         if (i > 0 && i < n && QChar::isLowSurrogate(l.qtext.at(i).unicode())) {
@@ -169,7 +169,7 @@ void character_positions_by_cursor(ShapedStretch& l, const QTextLine& line) {
 }
 
 // The x of every character of the laid-out line, by the cheapest way that gives them exactly.
-void measure_characters(ShapedStretch& l, const QTextLine& line,
+void measure_characters(ShapedChunk& l, const QTextLine& line,
                         const QList<QTextLayout::FormatRange>& formats, const QFont& font) {
     l.qt_ascent = static_cast<float>(line.ascent());
     const bool left_to_right = l.qtext.size() >= 128 && is_left_to_right(l.qtext);
@@ -188,11 +188,11 @@ bool runs_in_one_font(std::span<const TextRun> runs) {
                        [&](const TextRun& run) { return run.font == runs.front().font; });
 }
 
-// The UTF-16 range of each run, the metrics of its font, and the stretch's ascent and descent;
+// The UTF-16 range of each run, the metrics of its font, and the chunk's ascent and descent;
 // returns the runs' fonts as the layout's formats. Runs all in one font need none: the layout is
 // made in that font, and formats would have Qt build the font again from their properties and
-// look its engines up anew for every stretch.
-QList<QTextLayout::FormatRange> apply_run_fonts(ShapedStretch& l, std::span<const TextRun> runs,
+// look its engines up anew for every chunk.
+QList<QTextLayout::FormatRange> apply_run_fonts(ShapedChunk& l, std::span<const TextRun> runs,
                                                 QtFonts& fonts) {
     const bool one_font = runs_in_one_font(runs);
     std::size_t byte = 0;
@@ -220,8 +220,8 @@ QList<QTextLayout::FormatRange> apply_run_fonts(ShapedStretch& l, std::span<cons
     return formats;
 }
 
-// Lays the stretch out in Qt as one line too wide to wrap, kept for its glyphs.
-QTextLine lay_out_line(ShapedStretch& l, const QList<QTextLayout::FormatRange>& formats,
+// Lays the chunk out in Qt as one line too wide to wrap, kept for its glyphs.
+QTextLine lay_out_line(ShapedChunk& l, const QList<QTextLayout::FormatRange>& formats,
                        const QFont& font) {
     l.layout =
         std::make_unique<QTextLayout>(l.qtext, font, const_cast<QPaintDevice*>(pixel_device()));
@@ -242,7 +242,7 @@ QTextLine lay_out_line(ShapedStretch& l, const QList<QTextLayout::FormatRange>& 
 }
 
 // A glyph entry for each character (a surrogate pair is one), at the character's x.
-void list_characters(ShapedStretch& l) {
+void list_characters(ShapedChunk& l) {
     const auto n = static_cast<std::uint32_t>(l.qtext.size());
     for (std::uint32_t i = 0; i < n; ++i) {
         if (QChar::isLowSurrogate(l.qtext.at(i).unicode()) && i > 0) continue;
@@ -250,9 +250,9 @@ void list_characters(ShapedStretch& l) {
     }
 }
 
-// A stretch's breaks with their x and the end (and x) of the text before each without the
-// white space before it; 0 where only white space lies between a break and the stretch's start.
-void tabulate_breaks(ShapedStretch& s) {
+// A chunk's breaks with their x and the end (and x) of the text before each without the
+// white space before it; 0 where only white space lies between a break and the chunk's start.
+void tabulate_breaks(ShapedChunk& s) {
     const std::size_t count = s.breaks.size();
     s.break_x.resize(count);
     s.break_end.resize(count);
@@ -274,7 +274,7 @@ void tabulate_breaks(ShapedStretch& s) {
 }
 
 // Where a wrapped line may start, by the rules of line breaking, and the end of the text.
-void find_breaks(ShapedStretch& l) {
+void find_breaks(ShapedChunk& l) {
     const auto n = static_cast<std::uint32_t>(l.qtext.size());
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, l.qtext);
     for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
@@ -286,8 +286,8 @@ void find_breaks(ShapedStretch& l) {
 
 }  // namespace
 
-std::vector<GlyphSegment> ShapedStretch::segments_between(std::uint32_t from,
-                                                          std::uint32_t to) const {
+std::vector<GlyphSegment> ShapedChunk::segments_between(std::uint32_t from,
+                                                        std::uint32_t to) const {
     std::vector<GlyphSegment> out;
     if (!layout || layout->lineCount() == 0) return out;
     QTextLine qline = layout->lineAt(0);
@@ -307,14 +307,14 @@ std::vector<GlyphSegment> ShapedStretch::segments_between(std::uint32_t from,
     return out;
 }
 
-std::uint32_t ShapedStretch::trim_end(std::uint32_t from, std::uint32_t to) const {
+std::uint32_t ShapedChunk::trim_end(std::uint32_t from, std::uint32_t to) const {
     while (to > from && qtext.at(static_cast<qsizetype>(to) - 1).isSpace()) --to;
     return to;
 }
 
-std::shared_ptr<ShapedStretch> shape_stretch(std::string_view text, float size,
-                                             std::span<const TextRun> runs, QtFonts& fonts) {
-    auto l = std::make_shared<ShapedStretch>();
+std::shared_ptr<ShapedChunk> shape_chunk(std::string_view text, float size,
+                                         std::span<const TextRun> runs, QtFonts& fonts) {
+    auto l = std::make_shared<ShapedChunk>();
     l->text.assign(text);
     l->font_size = size;
     decode(*l);

@@ -1,5 +1,5 @@
 #pragma once
-// Shaping with Qt: a stretch of text laid out as one unwrapped line, with the x of every
+// Shaping with Qt: a chunk of text laid out as one unwrapped line, with the x of every
 // character, the places where a wrapped line may start, and the glyphs to paint it with.
 
 #include <QGlyphRun>
@@ -27,7 +27,7 @@ struct RunMetrics {
 };
 
 // Glyphs of one run on one line: the run's x extent in paragraph coordinates, and the glyph
-// runs of the shaped stretch they belong to, drawn `glyph_x` further right with that stretch's
+// runs of the shaped chunk they belong to, drawn `glyph_x` further right with that chunk's
 // baseline `qt_ascent` below their origin.
 struct GlyphSegment {
     std::size_t run = 0;  // index into the caller's runs
@@ -38,9 +38,9 @@ struct GlyphSegment {
     QList<QGlyphRun> glyphs;
 };
 
-// A stretch of text shaped without wrapping in one Qt layout: a short paragraph, or a part of
+// A chunk of text shaped without wrapping in one Qt layout: a short paragraph, or a chunk of
 // a long one. Its runs are numbered from 0; the caller's run numbers are the paragraph's.
-struct ShapedStretch {
+struct ShapedChunk {
     std::string text;
     QString qtext;
     float font_size = 0;
@@ -62,19 +62,19 @@ struct ShapedStretch {
     std::vector<float> break_x;
     std::vector<std::uint32_t> break_end;
     std::vector<float> break_end_x;
-    std::vector<GlyphSegment> segments;  // the whole stretch
+    std::vector<GlyphSegment> segments;  // the whole chunk
     std::unique_ptr<QTextLayout> layout;
 
     // The offset `to` moved back over trailing white space (not before `from`).
     [[nodiscard]] std::uint32_t trim_end(std::uint32_t from, std::uint32_t to) const;
-    // Segments numbered by this stretch's runs, in its own coordinates.
+    // Segments numbered by this chunk's runs, in its own coordinates.
     [[nodiscard]] std::vector<GlyphSegment> segments_between(std::uint32_t from,
                                                              std::uint32_t to) const;
 };
 
 // Shapes `text` in the fonts of `runs`, which cover it exactly.
-[[nodiscard]] std::shared_ptr<ShapedStretch> shape_stretch(std::string_view text, float size,
-                                                           std::span<const TextRun> runs,
-                                                           QtFonts& fonts);
+[[nodiscard]] std::shared_ptr<ShapedChunk> shape_chunk(std::string_view text, float size,
+                                                       std::span<const TextRun> runs,
+                                                       QtFonts& fonts);
 
 }  // namespace ui::detail

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "morva-types/src/utf8.hpp"
-#include "ui/src/detail/paragraph_parts.hpp"
+#include "ui/src/detail/paragraph_chunks.hpp"
 
 namespace ui::detail {
 
@@ -56,8 +56,8 @@ std::expected<void, std::string> TextSystemImpl::add_fonts(
     std::span<const std::span<const std::uint8_t>> fonts, QtFonts::Lifetime lifetime) {
     std::expected<void, std::string> added = fonts_.add(fonts, lifetime);
     glyphs_.clear();
-    held_stretches_.clear();
-    stretches_.clear();
+    held_chunks_.clear();
+    chunks_.clear();
     paragraphs_.clear();
     held_paragraphs_.clear();
     wrapped_.clear();
@@ -95,22 +95,22 @@ float TextSystemImpl::line_width(std::string_view text, float size, std::span<co
     return width;
 }
 
-std::shared_ptr<const ShapedStretch> TextSystemImpl::stretch(std::string_view text, float size,
-                                                             std::span<const TextRun> runs,
-                                                             bool part_of_long, Keep keep) {
+std::shared_ptr<const ShapedChunk> TextSystemImpl::shaped_chunk(std::string_view text, float size,
+                                                                std::span<const TextRun> runs,
+                                                                bool of_long_paragraph, Keep keep) {
     std::string key = layout_key(text, size, runs, -2.f);
-    if (auto* hit = stretches_.find(key)) return *hit;
-    // Parts of a long paragraph live as long as a layout holds them, used or not this frame:
+    if (auto* hit = chunks_.find(key)) return *hit;
+    // Chunks of a long paragraph live as long as a layout holds them, used or not this frame:
     // the next edit of the paragraph finds them again.
-    if (std::shared_ptr<const ShapedStretch> alive = held_stretches_.find(key)) {
-        stretches_.current.emplace(std::move(key), alive);
+    if (std::shared_ptr<const ShapedChunk> alive = held_chunks_.find(key)) {
+        chunks_.current.emplace(std::move(key), alive);
         return alive;
     }
     ++shaped_;
-    std::shared_ptr<const ShapedStretch> shaped = shape_stretch(text, size, runs, fonts_);
+    std::shared_ptr<const ShapedChunk> shaped = shape_chunk(text, size, runs, fonts_);
     if (keep == Keep::OnlyNow) return shaped;
-    if (part_of_long) held_stretches_.hold(key, shaped);
-    stretches_.current.emplace(std::move(key), shaped);
+    if (of_long_paragraph) held_chunks_.hold(key, shaped);
+    chunks_.current.emplace(std::move(key), shaped);
     return shaped;
 }
 
@@ -132,22 +132,22 @@ std::shared_ptr<const Paragraph> TextSystemImpl::paragraph(std::string_view text
     p->font_size = size;
     for (auto* table : {&p->breaks, &p->break_end}) table->reserve(text.size() / 4 + 1);
     for (auto* table : {&p->break_x, &p->break_end_x}) table->reserve(text.size() / 4 + 1);
-    const std::vector<PartEnd> ends = part_ends(text, covered.runs.size());
+    const std::vector<ChunkEnd> ends = chunk_ends(text, covered.runs.size());
     std::size_t byte = 0;
     RunCursor runs_at;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        const PartEnd& end = ends[i];
+        const ChunkEnd& end = ends[i];
         const CoveredRuns own = runs_between(covered, byte, end.byte, runs_at);
-        Paragraph::Part part;
-        part.shaped =
-            stretch(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1, keep);
-        part.run_ids = own.ids;
-        part.byte = byte;
-        p->add_part(std::move(part), i == 0 || ends[i - 1].at_break,
-                    end.at_break || i + 1 == ends.size());
+        Paragraph::Chunk chunk;
+        chunk.shaped =
+            shaped_chunk(text.substr(byte, end.byte - byte), size, own.runs, ends.size() > 1, keep);
+        chunk.run_ids = own.ids;
+        chunk.byte = byte;
+        p->add_chunk(std::move(chunk), i == 0 || ends[i - 1].at_break,
+                     end.at_break || i + 1 == ends.size());
         byte = end.byte;
     }
-    p->measure_pieces();
+    p->measure_words();
     if (keep == Keep::OnlyNow) return p;
     if (keep == Keep::WhileHeld) held_paragraphs_.hold(key, p);
     paragraphs_.current.emplace(std::move(key), p);
@@ -191,7 +191,7 @@ std::shared_ptr<const TextLayout> TextSystemImpl::wrapped(std::string_view text,
                 out->ascent = para->ascent;
                 out->descent = para->descent;
             }
-            out->min_content_width = std::max(out->min_content_width, para->widest_piece);
+            out->min_content_width = std::max(out->min_content_width, para->widest_word);
             out->max_content_width =
                 std::max(out->max_content_width, para->line_width(0, para->breaks.size() - 1));
             for_each_line(*para, wrap_width,
@@ -230,7 +230,7 @@ TextSystemImpl::Extent TextSystemImpl::measure(std::string_view text, float size
                        [&](std::uint32_t, const std::shared_ptr<const Paragraph>& para) {
                            if (wrap_width == 0) {
                                // The narrowest measure: every word a line of its own.
-                               out.width = std::max(out.width, para->widest_piece);
+                               out.width = std::max(out.width, para->widest_word);
                                out.lines += para->lines_at_zero;
                                return;
                            }
@@ -281,7 +281,7 @@ const TextSystemImpl::Glyph& TextSystemImpl::glyph(GlyphFace face, char32_t code
 }
 
 void TextSystemImpl::end_frame() {
-    stretches_.swap();
+    chunks_.swap();
     paragraphs_.swap();
     wrapped_.swap();
     extents_.swap();
@@ -290,13 +290,13 @@ void TextSystemImpl::end_frame() {
 bool TextSystemImpl::release_retired(std::chrono::microseconds budget) {
     const auto until = std::chrono::steady_clock::now() + budget;
     bool more = has_retired();
-    // A shaped stretch takes some tens of microseconds to free: look at the clock every few.
+    // A shaped chunk takes some tens of microseconds to free: look at the clock every few.
     while (more && std::chrono::steady_clock::now() < until) {
-        const bool stretches_left = stretches_.release(4);
+        const bool chunks_left = chunks_.release(4);
         const bool paragraphs_left = paragraphs_.release(4);
         const bool wrapped_left = wrapped_.release(4);
         const bool extents_left = extents_.release(64);
-        more = stretches_left || paragraphs_left || wrapped_left || extents_left;
+        more = chunks_left || paragraphs_left || wrapped_left || extents_left;
     }
     return more;
 }

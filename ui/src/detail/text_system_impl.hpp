@@ -1,9 +1,9 @@
 #pragma once
 // The text system's caches. A paragraph is shaped once as one unwrapped line; wrapping picks
 // line breaks from its character positions without shaping again. A long paragraph is shaped
-// in parts of at most a few thousand bytes, cut where a line may break and chosen by their
-// content, so that an edit shapes again only the part it touched: every part is cached by its
-// text, size and fonts. Shaped stretches, paragraphs, wrapped texts and their sizes are kept
+// in chunks of at most a few thousand bytes, cut where a line may break and chosen by their
+// content, so that an edit shapes again only the chunk it touched: every chunk is cached by its
+// text, size and fonts. Shaped chunks, paragraphs, wrapped texts and their sizes are kept
 // while the frames use them, and paragraphs prepared ahead of the frames also while their
 // preparer holds them; the glyphs of single characters and the widths of short pieces of text,
 // while there are not too many.
@@ -90,22 +90,22 @@ class TextSystemImpl {
     // Entries not used since the previous call are dropped (large sets of them retired).
     void end_frame();
     [[nodiscard]] bool has_retired() const {
-        return !stretches_.retired.empty() || !paragraphs_.retired.empty() ||
+        return !chunks_.retired.empty() || !paragraphs_.retired.empty() ||
                !wrapped_.retired.empty() || !extents_.retired.empty();
     }
     // Frees retired entries for about `budget`; returns whether any are left.
     bool release_retired(std::chrono::microseconds budget);
 
-    // Counters for tests: stretches of text shaped so far (a short paragraph is one).
+    // Counters for tests: chunks of text shaped so far (a short paragraph is one).
     [[nodiscard]] std::uint64_t shaped_count() const { return shaped_; }
 
   private:
     std::shared_ptr<const Paragraph> paragraph(std::string_view text, float size,
                                                const CoveredRuns& runs, const TextDigest* digest,
                                                Keep keep);
-    std::shared_ptr<const ShapedStretch> stretch(std::string_view text, float size,
-                                                 std::span<const TextRun> runs, bool part_of_long,
-                                                 Keep keep);
+    std::shared_ptr<const ShapedChunk> shaped_chunk(std::string_view text, float size,
+                                                    std::span<const TextRun> runs,
+                                                    bool of_long_paragraph, Keep keep);
     // Calls on_paragraph(index, paragraph) for each paragraph of the text, in order.
     template <class OnParagraph>
     void for_each_paragraph(std::string_view text, float size, std::span<const TextRun> runs,
@@ -127,9 +127,9 @@ class TextSystemImpl {
     const std::uint64_t id_ = next_id();
     static std::uint64_t next_id();
 
-    Generations<std::shared_ptr<const ShapedStretch>> stretches_;
-    // Parts of long paragraphs by key, for as long as some layout holds them.
-    HeldElsewhere<ShapedStretch> held_stretches_;
+    Generations<std::shared_ptr<const ShapedChunk>> chunks_;
+    // Chunks of long paragraphs by key, for as long as some layout holds them.
+    HeldElsewhere<ShapedChunk> held_chunks_;
     Generations<std::shared_ptr<const Paragraph>> paragraphs_;
     HeldElsewhere<Paragraph> held_paragraphs_;
     Generations<std::shared_ptr<const TextLayout>> wrapped_;

@@ -370,8 +370,8 @@ void WindowState::set_paint_key(std::uint64_t key) {
     if (prepainting_) prepainting_->state.paint_key = key;
 }
 
-void WindowState::set_paint_parts(std::vector<PaintPart> parts) {
-    if (prepainting_) prepainting_->state.paint_parts = std::move(parts);
+void WindowState::set_paint_regions(std::vector<PaintRegion> regions) {
+    if (prepainting_) prepainting_->state.paint_regions = std::move(regions);
 }
 
 std::optional<QRegion> WindowState::damaged_since(const Frame* old) {
@@ -406,9 +406,9 @@ bool WindowState::covers_window(const ElementData& root) const {
 }
 
 void WindowState::paint_frame(const std::optional<QRegion>& area) {
-    // Where most of the window changed, painting it all costs less than clipping to the parts.
-    // Parts far apart (a line of the editor, one of the preview and the status bar) are painted
-    // each on its own, however far their bounding box reaches.
+    // Where most of the window changed, painting it all costs less than clipping to the areas that
+    // changed. Areas far apart (a line of the editor, one of the preview and the status bar) are
+    // painted each on its own, however far their bounding box reaches.
     const QRect box = area ? area->boundingRect() : QRect();
     const bool most =
         area && covered_area(*area) > 0.6 * static_cast<double>(buffer_.width()) * buffer_.height();

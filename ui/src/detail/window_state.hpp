@@ -117,8 +117,8 @@ class WindowState {
     [[nodiscard]] QPainter* painter() const { return painter_; }
     // During a canvas's prepaint: see Window::set_paint_key.
     void set_paint_key(std::uint64_t key);
-    // During a canvas's prepaint: see Window::set_paint_parts.
-    void set_paint_parts(std::vector<PaintPart> parts);
+    // During a canvas's prepaint: see Window::set_paint_regions.
+    void set_paint_regions(std::vector<PaintRegion> regions);
     // During paint: see Window::painted_area.
     [[nodiscard]] Bounds painted_area() const { return painted_part({{0, 0}, viewport}); }
     // Frames paint only what changed since the previous one (on by default). Tests may have

@@ -1,4 +1,4 @@
-#include "ui/src/detail/paragraph_parts.hpp"
+#include "ui/src/detail/paragraph_chunks.hpp"
 
 #include <QChar>
 #include <cstdint>
@@ -8,21 +8,21 @@ namespace ui::detail {
 
 namespace {
 
-// Paragraphs up to `whole` bytes are shaped as one stretch. A part of a longer paragraph is
+// Paragraphs up to `whole` bytes are shaped as one chunk. A chunk of a longer paragraph is
 // `least` bytes long at least; it ends at the first word whose text hashes to one of eight
 // values, at the first word from `soft` bytes on, or, in text without spaces, at a character
-// that its neighbourhood selects, and by `most` at the latest. So the parts depend on the text
-// around their ends only, and an edit changes the part it falls in (and seldom a neighbour)
+// that its neighbourhood selects, and by `most` at the latest. So the chunks depend on the text
+// around their ends only, and an edit changes the chunk it falls in (and seldom a neighbour)
 // while all the others are found again in the cache.
-struct PartSizes {
+struct ChunkSizes {
     std::size_t whole, least, soft, most;
 };
-constexpr PartSizes PROSE{4096, 512, 2048, 4096};
+constexpr ChunkSizes PROSE{4096, 512, 2048, 4096};
 // Qt shapes and places a text item by item, and a change of font or colour begins an item: a
 // paragraph in many runs (inline code, links or emphasis every few words) costs as much as one
 // many times as long, and some of it grows with runs times length. Such a paragraph is cut into
-// parts a quarter as long, from a run every DENSE_RUN_BYTES bytes on.
-constexpr PartSizes DENSE{1024, 128, 512, 1024};
+// chunks a quarter as long, from a run every DENSE_RUN_BYTES bytes on.
+constexpr ChunkSizes DENSE{1024, 128, 512, 1024};
 constexpr std::size_t DENSE_RUN_BYTES = 64;
 
 constexpr std::uint32_t FNV_BASIS = 2166136261u;
@@ -34,7 +34,7 @@ bool opens_word(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
 }
 
-// Whether a part may begin at byte p: at the start of a character that is not a combining mark.
+// Whether a chunk may begin at byte p: at the start of a character that is not a combining mark.
 bool starts_cluster(std::string_view text, std::size_t p) {
     const auto c = static_cast<unsigned char>(text[p]);
     if (c < 0x80) return true;
@@ -55,7 +55,7 @@ std::uint32_t hash_before(std::string_view text, std::size_t p) {
 }
 
 // The hash of the word that position `p - 1` belongs to, up to and without that byte, as the
-// scan of part_ends has it when it comes to `p`: the bytes since the last spaces, spaces left
+// scan of chunk_ends has it when it comes to `p`: the bytes since the last spaces, spaces left
 // out.
 std::uint32_t word_hash_before(std::string_view text, std::size_t p) {
     std::size_t end = p - 1;
@@ -69,16 +69,16 @@ std::uint32_t word_hash_before(std::string_view text, std::size_t p) {
     return word;
 }
 
-// The end of the part that begins at `start`; the text's end when none comes before it.
-PartEnd part_end(std::string_view text, std::size_t start, const PartSizes& sizes) {
-    // No part ends in its first `least` bytes: the scan begins after them.
+// The end of the chunk that begins at `start`; the text's end when none comes before it.
+ChunkEnd chunk_end(std::string_view text, std::size_t start, const ChunkSizes& sizes) {
+    // No chunk ends in its first `least` bytes: the scan begins after them.
     std::size_t p = start + sizes.least;
     if (p >= text.size()) return {text.size(), true};
     std::uint32_t word = word_hash_before(text, p);
-    // The place from `soft` bytes on whose neighbourhood hashes lowest, where the part ends when
+    // The place from `soft` bytes on whose neighbourhood hashes lowest, where the chunk ends when
     // no place has selected itself by `most`. Text that repeats a phrase without spaces may
     // have no place that selects itself: its ends then keep to the phrase rather than to a
-    // length from the part's start, which an edit before them moves, and the parts after an
+    // length from the chunk's start, which an edit before them moves, and the chunks after an
     // edit are found again.
     std::uint32_t least_hash = std::numeric_limits<std::uint32_t>::max();
     std::size_t least_at = 0;
@@ -109,13 +109,13 @@ PartEnd part_end(std::string_view text, std::size_t start, const PartSizes& size
 
 }  // namespace
 
-std::vector<PartEnd> part_ends(std::string_view text, std::size_t runs) {
-    const PartSizes& sizes = runs * DENSE_RUN_BYTES >= text.size() ? DENSE : PROSE;
-    std::vector<PartEnd> ends;
+std::vector<ChunkEnd> chunk_ends(std::string_view text, std::size_t runs) {
+    const ChunkSizes& sizes = runs * DENSE_RUN_BYTES >= text.size() ? DENSE : PROSE;
+    std::vector<ChunkEnd> ends;
     std::size_t start = 0;
     if (text.size() > sizes.whole) {
         while (true) {
-            const PartEnd end = part_end(text, start, sizes);
+            const ChunkEnd end = chunk_end(text, start, sizes);
             if (end.byte >= text.size()) break;
             ends.push_back(end);
             start = end.byte;
