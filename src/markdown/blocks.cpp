@@ -132,9 +132,9 @@ std::optional<std::size_t> heading_level(std::string_view t) {
     return hashes;
 }
 
-// A line of a paragraph or quote, in pieces when it is very long.
+// A line of a paragraph or quote, in slices when it is very long.
 void add_lines(std::vector<Spans>& lines, Spans spans) {
-    for (Spans& piece : cut_long_line(std::move(spans))) lines.push_back(std::move(piece));
+    for (Spans& slice : cut_long_line(std::move(spans))) lines.push_back(std::move(slice));
 }
 
 // Parses lines into blocks from a given line on. The main loop looks at nothing but the lines
@@ -284,32 +284,33 @@ class BlockParser {
         const std::size_t first = i_;
         do {
             CutLine cut = cut_line(trim_end(lines_[i_]));
-            std::move(cut.pieces.begin(), cut.pieces.end(), std::back_inserter(block.lines));
+            std::move(cut.slices.begin(), cut.slices.end(), std::back_inserter(block.lines));
             block.cuts = std::move(cut.cuts);
             ++i_;
         } while (lines_.has(i_) && !interrupts_paragraph(lines_[i_]) &&
-                 !part_ends(block.lines.size()));
+                 !batch_ends(block.lines.size()));
         if (i_ != first + 1) block.cuts.reset();
         blocks_.push_back(std::move(block));
     }
 
   public:
-    // Whether a paragraph that starts at line i_ carries on a part of a paragraph: a paragraph
-    // ended right above it, at a line that does not end paragraphs, which only a part's end does.
+    // Whether a paragraph that starts at line i_ carries on a batch of a paragraph: a paragraph
+    // ended right above it, at a line that does not end paragraphs, which only a batch's end does.
     bool continues_paragraph() const {
         return !placed_.empty() && placed_.back().end == i_ && lines_.has(i_) &&
                blocks_.back().is<Block::Paragraph>() && !interrupts_paragraph(lines_[i_]);
     }
 
   private:
-    // Whether a part of `count` lines of a paragraph that goes on at line i_ ends there: after a
-    // line whose digest is a multiple of PART_SPREAD, or at the longest part. The next part must
+    // Whether a batch of `count` lines of a paragraph that goes on at line i_ ends there: after a
+    // line whose digest is a multiple of BATCH_SPREAD, or at the longest batch. The next batch must
     // start as a paragraph would, never as a table's header row, and the choice looks at no line
     // after i_, as a paragraph's own end does not.
-    bool part_ends(std::size_t count) const {
-        static constexpr std::size_t PART_MIN = 32, PART_SPREAD = 32, PART_MAX = 256;
-        if (count < PART_MIN) return false;
-        if (count < PART_MAX && std::hash<std::string_view>{}(lines_[i_ - 1]) % PART_SPREAD != 0) {
+    bool batch_ends(std::size_t count) const {
+        static constexpr std::size_t BATCH_MIN = 32, BATCH_SPREAD = 32, BATCH_MAX = 256;
+        if (count < BATCH_MIN) return false;
+        if (count < BATCH_MAX &&
+            std::hash<std::string_view>{}(lines_[i_ - 1]) % BATCH_SPREAD != 0) {
             return false;
         }
         return lines_[i_].find('|') == std::string_view::npos;
@@ -437,7 +438,7 @@ std::optional<std::size_t> block_of_edit_in_line(const ParsedSource& before,
 }
 
 // An edit within the one long line of a paragraph that changes only the text of spans: the
-// paragraph's pieces around it are parsed and cut again, and nothing else is looked at.
+// paragraph's slices around it are parsed and cut again, and nothing else is looked at.
 std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::TextChange& change,
                                               std::string_view source) {
     const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
@@ -453,7 +454,7 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
     // The line stays prose, and the edit stays clear of its last two bytes ("$$" ends a display
     // formula) and leaves what ends it as it was.
     if (at + change.inserted + 2 > line.size() ||
-        paragraph->cuts->pieces.back().end + change.inserted != line.size() + change.removed ||
+        paragraph->cuts->slices.back().end + change.inserted != line.size() + change.removed ||
         !stays_prose(line, at, change)) {
         return std::nullopt;
     }
@@ -462,7 +463,7 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
     if (!cut) return std::nullopt;
     return with_block_replaced(
         before, k,
-        Block::Paragraph{std::move(cut->pieces), paragraph->continued, std::move(cut->cuts)},
+        Block::Paragraph{std::move(cut->slices), paragraph->continued, std::move(cut->cuts)},
         change);
 }
 
@@ -564,7 +565,7 @@ Restart restart_before(const ParsedSource& before, const text::TextChange& chang
 }
 
 // The blocks parsed again from a restart, and the earlier block the earlier parse takes over
-// at. When blocks were kept, the last of them leads `parsed` (what a paragraph part's start
+// at. When blocks were kept, the last of them leads `parsed` (what a paragraph batch's start
 // asks of the block before it) and is no new block.
 struct Reparsed {
     ParsedSource parsed;
@@ -596,7 +597,7 @@ Reparsed parse_from(const ParsedSource& before, const Restart& restart,
         const std::size_t previous_end = next == before.lines.begin() ? 0 : std::prev(next)->end;
         if (previous_end > old_line) return false;
         const auto at = static_cast<std::size_t>(next - before.lines.begin());
-        // The block taken over carries on a paragraph part exactly when the new parse ends in
+        // The block taken over carries on a paragraph batch exactly when the new parse ends in
         // one there.
         if (at < before.blocks.size()) {
             const auto* p = before.blocks[at].as<Block::Paragraph>();

@@ -26,17 +26,17 @@ struct Block {
         Spans spans;
         friend bool operator==(const Heading&, const Heading&) = default;
     };
-    // One span list per source line, or per piece of a very long one (long_lines.hpp).
+    // One span list per source line, or per slice of a very long one (long_lines.hpp).
     struct Paragraph {
         std::vector<Spans> lines;
-        // A long paragraph is parsed in parts of some tens of lines, cut where its lines' content
+        // A long paragraph is parsed in batches of some tens of lines, cut where its lines' content
         // says (so that the cuts stay put when lines are added or removed far away): an edit then
-        // parses again only the part it touched. A part that carries on the one before it has no
+        // parses again only the batch it touched. A batch that carries on the one before it has no
         // space above it.
         bool continued = false;
-        // For a paragraph of one long line in pieces: where they end in its source and what
-        // they hold, so that an edit of the line parses and cuts only the pieces around it, and
-        // the preview estimates the pieces without reading them. Not part of the content.
+        // For a paragraph of one long line in slices: where they end in its source and what
+        // they hold, so that an edit of the line parses and cuts only the slices around it, and
+        // the preview estimates the slices without reading them. Not part of the content.
         std::shared_ptr<const LineCuts> cuts = nullptr;
         friend bool operator==(const Paragraph& a, const Paragraph& b) {
             return a.lines == b.lines && a.continued == b.continued;
@@ -48,7 +48,7 @@ struct Block {
         std::vector<Spans> items;
         friend bool operator==(const List&, const List&) = default;
     };
-    // The ">" markers removed; very long lines in pieces, as in paragraphs.
+    // The ">" markers removed; very long lines in slices, as in paragraphs.
     struct Quote {
         std::vector<Spans> lines;
         friend bool operator==(const Quote&, const Quote&) = default;

@@ -21,7 +21,7 @@ namespace quillora_desk::markdown {
 namespace {
 
 // One in this many of the places where a cut may fall takes it: in prose a thousand words or so
-// apart, far more than a piece's least length, so that after an edit the cuts of the new text
+// apart, far more than a slice's least length, so that after an edit the cuts of the new text
 // meet those of the old at the first place that takes one.
 constexpr std::uint32_t CUT_SPREAD = 1024;
 // Whether white space takes a cut depends on the four bytes before it.
@@ -117,10 +117,10 @@ void append_source(std::string& out, const Span& span, bool opens, bool closes) 
     }
 }
 
-// Cuts spans into pieces, keeping where each piece ends in the line's source.
+// Cuts spans into slices, keeping where each slice ends in the line's source.
 class Cutter {
   public:
-    // The first piece begins at byte `src` of the line.
+    // The first slice begins at byte `src` of the line.
     explicit Cutter(std::size_t src = 0) : src_(src) {}
 
     void feed(Span span) {
@@ -133,7 +133,7 @@ class Cutter {
         }
     }
 
-    // A span that may be cut, given as its kind and target, then its text in parts, then its
+    // A span that may be cut, given as its kind and target, then its text bit by bit, then its
     // end: a cut is made once the text so far decides it.
     void open(const Span& span) {
         kind_ = span.kind;
@@ -144,8 +144,8 @@ class Cutter {
         base_ = from_ = 0;
         cut_in_span_ = false;
     }
-    void more(std::string_view part) {
-        text_ += part;
+    void more(std::string_view text) {
+        text_ += text;
         cut_what_is_known();
     }
     void close() {
@@ -153,49 +153,49 @@ class Cutter {
             bytes_ += text_.size() - from_;
             add(Span{kind_, text_.substr(from_), url_});
         } else if (cut_in_span_) {
-            cuts_->pieces.back().carried = false;  // the cut fell at the span's end
+            cuts_->slices.back().carried = false;  // the cut fell at the span's end
         }
         src_ = text_src_ + base_ + text_.size() + closer_;
     }
 
     CutLine finish() && {
-        if (!piece_.empty()) {
-            end_piece({src_, false, true, {}});
-        } else if (!cuts_->pieces.empty()) {
-            cuts_->pieces.back() = {src_, false, true, cuts_->pieces.back().kinds};
+        if (!slice_.empty()) {
+            end_slice({src_, false, true, {}});
+        } else if (!cuts_->slices.empty()) {
+            cuts_->slices.back() = {src_, false, true, cuts_->slices.back().kinds};
         }
-        return {std::move(pieces_), std::move(cuts_)};
+        return {std::move(slices_), std::move(cuts_)};
     }
 
-    const std::vector<LineCuts::Piece>& cuts() const { return cuts_->pieces; }
-    std::vector<Spans>& pieces() { return pieces_; }
+    const std::vector<LineCuts::Slice>& cuts() const { return cuts_->slices; }
+    std::vector<Spans>& slices() { return slices_; }
 
   private:
     void add(Span span) {
         count_byte_kinds(span.text, kinds_);
-        piece_.push_back(std::move(span));
+        slice_.push_back(std::move(span));
     }
 
     void take_whole(Span span) {
         bytes_ += span.text.size();
         src_ += opener_bytes(span) + span.text.size() + closer_bytes(span);
         add(std::move(span));
-        if (bytes_ >= PIECE_MAX_BYTES) end_piece({src_, false, true, {}});
+        if (bytes_ >= SLICE_MAX_BYTES) end_slice({src_, false, true, {}});
     }
 
     // Cuts the open span after white space where a cut falls, as far as its text so far tells;
-    // what was put into pieces is let go but for the four bytes a cut looks back at.
+    // what was put into slices is let go but for the four bytes a cut looks back at.
     void cut_what_is_known() {
         while (const std::optional<Cut> cut = next_cut(text_, from_)) {
             add(Span{kind_, text_.substr(from_, cut->at - from_), url_});
-            end_piece({text_src_ + base_ + cut->at,
+            end_slice({text_src_ + base_ + cut->at,
                        true,
                        kind_ == Span::Text && !cut->between_characters,
                        {}});
             cut_in_span_ = true;
             from_ = cut->at;
         }
-        if (from_ > 2 * PIECE_MIN_BYTES) {
+        if (from_ > 2 * SLICE_MIN_BYTES) {
             text_.erase(0, from_ - 4);
             base_ += from_ - 4;
             from_ = 4;
@@ -207,15 +207,15 @@ class Cutter {
         bool between_characters = false;  // not after white space
     };
 
-    // Where in `text` the piece that holds bytes_ bytes and then text[from, …) ends, if it does.
+    // Where in `text` the slice that holds bytes_ bytes and then text[from, …) ends, if it does.
     std::optional<Cut> next_cut(std::string_view text, std::size_t from) const {
-        // The byte of `text` with which the piece would run `length` bytes.
+        // The byte of `text` with which the slice would run `length` bytes.
         const auto byte_for = [&](std::size_t length) {
             return length > bytes_ ? from + length - bytes_ - 1 : from;
         };
-        const std::size_t hard = byte_for(PIECE_MAX_BYTES + PIECE_MIN_BYTES);
-        if (const auto space = first_cut(text, byte_for(PIECE_MIN_BYTES),
-                                         std::min(text.size(), hard), byte_for(PIECE_MAX_BYTES))) {
+        const std::size_t hard = byte_for(SLICE_MAX_BYTES + SLICE_MIN_BYTES);
+        if (const auto space = first_cut(text, byte_for(SLICE_MIN_BYTES),
+                                         std::min(text.size(), hard), byte_for(SLICE_MAX_BYTES))) {
             return Cut{*space + 1, false};
         }
         if (hard >= text.size()) return std::nullopt;
@@ -228,23 +228,23 @@ class Cutter {
         return Cut{last + 1, true};
     }
 
-    void end_piece(LineCuts::Piece cut) {
+    void end_slice(LineCuts::Slice cut) {
         cut.kinds = kinds_;
-        cuts_->pieces.push_back(cut);
-        pieces_.push_back(std::move(piece_));
-        piece_.clear();
+        cuts_->slices.push_back(cut);
+        slices_.push_back(std::move(slice_));
+        slice_.clear();
         bytes_ = 0;
         kinds_ = {};
     }
 
-    std::vector<Spans> pieces_;
+    std::vector<Spans> slices_;
     std::shared_ptr<LineCuts> cuts_ = std::make_shared<LineCuts>();
-    Spans piece_;
-    std::size_t bytes_ = 0;  // in the piece so far
-    ByteKinds kinds_;        // of the piece so far
+    Spans slice_;
+    std::size_t bytes_ = 0;  // in the slice so far
+    ByteKinds kinds_;        // of the slice so far
     std::size_t src_ = 0;    // the byte of the line's source where the next span begins
     // The open span: its kind, target and closer, where its text begins in the source, its text
-    // from byte base_ of it on, and where in that the piece being made takes it up.
+    // from byte base_ of it on, and where in that the slice being made takes it up.
     Span::Kind kind_ = Span::Text;
     std::string url_;
     std::size_t closer_ = 0, text_src_ = 0;
@@ -256,7 +256,7 @@ class Cutter {
 CutLine cut_spans(Spans spans) {
     if (line_bytes(spans) <= LONG_LINE_BYTES) {
         CutLine whole;
-        whole.pieces.push_back(std::move(spans));
+        whole.slices.push_back(std::move(spans));
         return whole;
     }
     Cutter cutter;
@@ -277,7 +277,7 @@ bool holds_markup(std::string_view text) {
 }  // namespace
 
 std::vector<Spans> cut_long_line(Spans spans) {
-    return cut_spans(std::move(spans)).pieces;
+    return cut_spans(std::move(spans)).slices;
 }
 
 CutLine cut_line(std::string_view line) {
@@ -286,13 +286,13 @@ CutLine cut_line(std::string_view line) {
 
 namespace {
 
-// Cutting a line again after an edit, from the pieces around it on.
+// Cutting a line again after an edit, from the slices around it on.
 class Recut {
   public:
-    Recut(const std::vector<Spans>& pieces, const LineCuts& cuts, std::string_view line,
+    Recut(const std::vector<Spans>& slices, const LineCuts& cuts, std::string_view line,
           std::size_t at, std::size_t removed, std::size_t inserted)
-        : pieces_(pieces),
-          cuts_(cuts.pieces),
+        : slices_(slices),
+          cuts_(cuts.slices),
           line_(line),
           at_(at),
           removed_(removed),
@@ -303,7 +303,7 @@ class Recut {
         if (!find_region() || !edit_is_plain_text()) return std::nullopt;
         Cutter cutter(start());
         Spans region = parse_inline(line_.substr(0, moved(cuts_[last_].end)), start());
-        // The rest of a span the region ends in is carried by the piece after it: the span stays
+        // The rest of a span the region ends in is carried by the slice after it: the span stays
         // open for it.
         bool open = cuts_[last_].carried && !region.empty();
         for (std::size_t i = 0; i < region.size(); ++i) {
@@ -315,11 +315,11 @@ class Recut {
             cutter.more(region[i].text);
         }
         std::size_t checked = 0;
-        for (std::size_t j = last_ + 1; j < pieces_.size(); ++j) {
-            for (std::size_t n = 0; n < pieces_[j].size(); ++n) {
-                const Span& span = pieces_[j][n];
+        for (std::size_t j = last_ + 1; j < slices_.size(); ++j) {
+            for (std::size_t n = 0; n < slices_[j].size(); ++n) {
+                const Span& span = slices_[j][n];
                 const bool continues = n == 0 && cuts_[j - 1].carried;
-                const bool goes_on = n + 1 == pieces_[j].size() && cuts_[j].carried;
+                const bool goes_on = n + 1 == slices_[j].size() && cuts_[j].carried;
                 if (continues != open) return std::nullopt;
                 if (!continues) {
                     if (!goes_on) {
@@ -336,7 +336,7 @@ class Recut {
         }
         if (open) cutter.close();
         if (const auto joined = join(cutter, checked, false)) return joined;
-        return assemble(std::move(cutter).finish(), pieces_.size());
+        return assemble(std::move(cutter).finish(), slices_.size());
     }
 
   private:
@@ -345,18 +345,18 @@ class Recut {
         return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old) + shift_);
     }
 
-    // The pieces first_..last_ around the edit, widened until parsing may start and stop at
+    // The slices first_..last_ around the edit, widened until parsing may start and stop at
     // their ends.
     bool find_region() {
-        const auto piece_ending_from = [&](std::size_t at) {
+        const auto slice_ending_from = [&](std::size_t at) {
             return static_cast<std::size_t>(
                 std::lower_bound(
                     cuts_.begin(), cuts_.end(), at,
-                    [](const LineCuts::Piece& p, std::size_t a) { return p.end < a; }) -
+                    [](const LineCuts::Slice& p, std::size_t a) { return p.end < a; }) -
                 cuts_.begin());
         };
-        first_ = piece_ending_from(at_);
-        last_ = piece_ending_from(at_ + removed_);
+        first_ = slice_ending_from(at_);
+        last_ = slice_ending_from(at_ + removed_);
         if (last_ >= cuts_.size()) return false;
         while (first_ > 0 && !cuts_[first_ - 1].plain) --first_;
         while (last_ + 1 < cuts_.size() && !cuts_[last_].plain) ++last_;
@@ -368,10 +368,10 @@ class Recut {
     bool edit_is_plain_text() const {
         std::string source;
         for (std::size_t j = first_; j <= last_; ++j) {
-            for (std::size_t n = 0; n < pieces_[j].size(); ++n) {
+            for (std::size_t n = 0; n < slices_[j].size(); ++n) {
                 const bool opens = n > 0 || j == first_ || !cuts_[j - 1].carried;
-                const bool closes = n + 1 < pieces_[j].size() || !cuts_[j].carried || j == last_;
-                append_source(source, pieces_[j][n], opens, closes);
+                const bool closes = n + 1 < slices_[j].size() || !cuts_[j].carried || j == last_;
+                append_source(source, slices_[j][n], opens, closes);
             }
         }
         const std::size_t from = start(), old_end = cuts_[last_].end;
@@ -388,30 +388,30 @@ class Recut {
                now.substr(at_ - from + inserted_) == old_text.substr(at_ - from + removed_);
     }
 
-    // Once a new cut beyond the edit falls where an earlier one fell, moved, the earlier pieces
-    // from there on are the pieces again.
+    // Once a new cut beyond the edit falls where an earlier one fell, moved, the earlier slices
+    // from there on are the slices again.
     // The last cut within a span still open may yet change: it waits.
     std::optional<CutLine> join(Cutter& cutter, std::size_t& checked, bool open) {
-        const std::vector<LineCuts::Piece>& made = cutter.cuts();
+        const std::vector<LineCuts::Slice>& made = cutter.cuts();
         for (; checked + (open ? 1 : 0) < made.size(); ++checked) {
-            const LineCuts::Piece& cut = made[checked];
+            const LineCuts::Slice& cut = made[checked];
             if (cut.end < at_ + inserted_) continue;
             const auto old =
                 static_cast<std::size_t>(static_cast<std::ptrdiff_t>(cut.end) - shift_);
             const auto same = std::lower_bound(
                 cuts_.begin() + static_cast<std::ptrdiff_t>(first_), cuts_.end(), old,
-                [](const LineCuts::Piece& p, std::size_t a) { return p.end < a; });
+                [](const LineCuts::Slice& p, std::size_t a) { return p.end < a; });
             if (same == cuts_.end() || same->end != old || same->carried != cut.carried ||
                 same->plain != cut.plain) {
                 continue;
             }
             CutLine made_line;
-            made_line.pieces.assign(
-                std::make_move_iterator(cutter.pieces().begin()),
-                std::make_move_iterator(cutter.pieces().begin() +
+            made_line.slices.assign(
+                std::make_move_iterator(cutter.slices().begin()),
+                std::make_move_iterator(cutter.slices().begin() +
                                         static_cast<std::ptrdiff_t>(checked) + 1));
             auto cuts = std::make_shared<LineCuts>();
-            cuts->pieces.assign(made.begin(),
+            cuts->slices.assign(made.begin(),
                                 made.begin() + static_cast<std::ptrdiff_t>(checked) + 1);
             made_line.cuts = std::move(cuts);
             return assemble(std::move(made_line),
@@ -420,28 +420,28 @@ class Recut {
         return std::nullopt;
     }
 
-    // The earlier pieces before the region, the new ones, and the earlier ones from `resume` on.
+    // The earlier slices before the region, the new ones, and the earlier ones from `resume` on.
     CutLine assemble(CutLine made, std::size_t resume) const {
         CutLine out;
         auto cuts = std::make_shared<LineCuts>();
         const auto head = static_cast<std::ptrdiff_t>(first_);
-        out.pieces.reserve(first_ + made.pieces.size() + pieces_.size() - resume);
-        out.pieces.assign(pieces_.begin(), pieces_.begin() + head);
-        cuts->pieces.assign(cuts_.begin(), cuts_.begin() + head);
-        std::move(made.pieces.begin(), made.pieces.end(), std::back_inserter(out.pieces));
-        cuts->pieces.insert(cuts->pieces.end(), made.cuts->pieces.begin(), made.cuts->pieces.end());
-        for (std::size_t j = resume; j < pieces_.size(); ++j) {
-            out.pieces.push_back(pieces_[j]);
-            LineCuts::Piece cut = cuts_[j];
+        out.slices.reserve(first_ + made.slices.size() + slices_.size() - resume);
+        out.slices.assign(slices_.begin(), slices_.begin() + head);
+        cuts->slices.assign(cuts_.begin(), cuts_.begin() + head);
+        std::move(made.slices.begin(), made.slices.end(), std::back_inserter(out.slices));
+        cuts->slices.insert(cuts->slices.end(), made.cuts->slices.begin(), made.cuts->slices.end());
+        for (std::size_t j = resume; j < slices_.size(); ++j) {
+            out.slices.push_back(slices_[j]);
+            LineCuts::Slice cut = cuts_[j];
             cut.end = moved(cut.end);
-            cuts->pieces.push_back(cut);
+            cuts->slices.push_back(cut);
         }
         out.cuts = std::move(cuts);
         return out;
     }
 
-    const std::vector<Spans>& pieces_;
-    const std::vector<LineCuts::Piece>& cuts_;
+    const std::vector<Spans>& slices_;
+    const std::vector<LineCuts::Slice>& cuts_;
     std::string_view line_;
     std::size_t at_, removed_, inserted_;
     std::ptrdiff_t shift_;
@@ -450,17 +450,17 @@ class Recut {
 
 }  // namespace
 
-std::optional<CutLine> recut_line(const std::vector<Spans>& pieces, const LineCuts& cuts,
+std::optional<CutLine> recut_line(const std::vector<Spans>& slices, const LineCuts& cuts,
                                   std::string_view line, std::size_t at, std::size_t removed,
                                   std::size_t inserted) {
-    if (cuts.pieces.size() != pieces.size() || pieces.empty() || at + inserted > line.size()) {
+    if (cuts.slices.size() != slices.size() || slices.empty() || at + inserted > line.size()) {
         return std::nullopt;
     }
-    std::optional<CutLine> out = Recut(pieces, cuts, line, at, removed, inserted).run();
+    std::optional<CutLine> out = Recut(slices, cuts, line, at, removed, inserted).run();
     // A line that an edit made short is no longer cut.
     std::size_t bytes = 0;
     if (out) {
-        for (const Spans& piece : out->pieces) bytes += line_bytes(piece);
+        for (const Spans& slice : out->slices) bytes += line_bytes(slice);
     }
     if (bytes <= LONG_LINE_BYTES) return std::nullopt;
     return out;

@@ -23,7 +23,7 @@ class TableRow {
     TableRow();                          // no cells
     TableRow(std::vector<Spans> cells);  // NOLINT: implicit by design; cells of no known line
 
-    // The cells of a row's line: outer bars stripped, split at every "|", each piece trimmed
+    // The cells of a row's line: outer bars stripped, split at every "|", each cell trimmed
     // and parsed inline; always at least one. With where the bars around each group lie.
     static TableRow parse(std::string_view line);
 

@@ -32,10 +32,10 @@ float estimated_lines(const Spans& spans) {
     return estimated_lines(kinds);
 }
 
-// Line i of a paragraph, list or quote; the pieces of a long line by what its cuts counted.
+// Line i of a paragraph, list or quote; the slices of a long line by what its cuts counted.
 float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts,
                       std::size_t i) {
-    return cuts ? estimated_lines(cuts->pieces[i].kinds) : estimated_lines(lines[i]);
+    return cuts ? estimated_lines(cuts->slices[i].kinds) : estimated_lines(lines[i]);
 }
 
 float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts = nullptr) {
@@ -46,7 +46,7 @@ float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts*
 
 const markdown::LineCuts* cuts_of(const Block& block) {
     const auto* p = block.as<Block::Paragraph>();
-    return p && p->cuts && p->cuts->pieces.size() == p->lines.size() ? p->cuts.get() : nullptr;
+    return p && p->cuts && p->cuts->slices.size() == p->lines.size() ? p->cuts.get() : nullptr;
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights, 
     return range;
 }
 
-// Per block: whether it carries on a paragraph part above it.
+// Per block: whether it carries on a paragraph batch above it.
 std::vector<char> continuations(const Blocks& blocks, std::size_t from, std::size_t to) {
     std::vector<char> out(to - from);
     for (std::size_t i = from; i < to; ++i) {
@@ -204,7 +204,7 @@ std::vector<char> continuations(const Blocks& blocks, std::size_t from, std::siz
     return out;
 }
 
-// Whether a block, or a paragraph made of parts, is long.
+// Whether a block, or a paragraph made of batches, is long.
 bool any_long(const std::vector<char>& continued, const std::vector<float>& heights) {
     float paragraph = 0;
     for (std::size_t i = 0; i < heights.size(); ++i) {

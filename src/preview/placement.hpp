@@ -29,7 +29,7 @@ inline constexpr std::size_t WINDOWING_THRESHOLD = 400;
 inline constexpr float WINDOWING_HEIGHT = 40000;
 inline constexpr float OVERSCAN = 300;
 // A block estimated taller than this is long: a document that holds one (or a paragraph whose
-// parts are that tall together) is windowed however few its blocks, and a long paragraph, list or
+// batches are that tall together) is windowed however few its blocks, and a long paragraph, list or
 // quote is built only from its lines near the view.
 inline constexpr float LONG_BLOCK_HEIGHT = WINDOWING_THRESHOLD * BODY_LINE_HEIGHT;
 

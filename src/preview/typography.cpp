@@ -34,7 +34,7 @@ const HeadingType& heading_type(std::uint8_t level) {
 
 Margins block_margins(const markdown::Block& block) {
     if (const auto* h = block.as<markdown::Block::Heading>()) return heading_type(h->level).margins;
-    // A later part of a long paragraph sits right under the part before it.
+    // A later batch of a long paragraph sits right under the batch before it.
     if (const auto* p = block.as<markdown::Block::Paragraph>(); p && p->continued) {
         return {0, BLOCK_MARGINS[block.kind()].bottom};
     }

@@ -191,8 +191,8 @@ TEST(MarkdownReparse, BlocksAwayFromTheEditAreTakenOverNotParsedAgain) {
     EXPECT_FALSE(shared(50));
 }
 
-// A paragraph of 2,000 lines is parsed in parts, and an edit inside it parses again only the
-// parts around it; whatever the edit, the result is that of a parse from scratch.
+// A paragraph of 2,000 lines is parsed in batches, and an edit inside it parses again only the
+// batches around it; whatever the edit, the result is that of a parse from scratch.
 TEST(MarkdownReparse, ALongParagraphIsParsedAgainOnlyAroundAnEdit) {
     std::string before;
     for (int i = 0; i < 2000; ++i) before += "line " + std::to_string(i * 7919 % 2003) + " of it\n";
@@ -240,7 +240,7 @@ TEST(MarkdownReparse, ALongParagraphIsParsedAgainOnlyAroundAnEdit) {
 }
 
 TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
-    const char* const pieces[] = {
+    const char* const snippets[] = {
         "\n",   "\n\n",   "# h", "```", "$$", "| a | b |", "|---|", "- item", "1. one", "> quote",
         "text", "  more", "***", "x",   "|",  "#",         "-",     " ",      "`",      "$",
     };
@@ -250,13 +250,13 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
         return static_cast<std::size_t>((seed >> 8) % below);
     };
     std::string text;
-    for (int i = 0; i < 60; ++i) text += std::string(pieces[next(std::size(pieces))]) + "\n";
+    for (int i = 0; i < 60; ++i) text += std::string(snippets[next(std::size(snippets))]) + "\n";
     for (int step = 0; step < 400; ++step) {
         std::string edited = text;
         const std::size_t from = next(edited.size() + 1);
         const std::size_t to = std::min(edited.size(), from + next(6));
         std::string inserted;
-        for (std::size_t k = next(3); k > 0; --k) inserted += pieces[next(std::size(pieces))];
+        for (std::size_t k = next(3); k > 0; --k) inserted += snippets[next(std::size(snippets))];
         edited.replace(from, to - from, inserted);
         expect_reparse_equals_parse(text, edited);
         // The editor's edits may replace bytes by the same bytes: the change is then wider than
@@ -274,7 +274,7 @@ TEST(MarkdownReparse, ManyRandomEditsOfMixedLines) {
     }
 }
 
-// A keystroke in a paragraph of one long line cuts again only the pieces around it and keeps how
+// A keystroke in a paragraph of one long line cuts again only the slices around it and keeps how
 // they were cut; the blocks and their places come out as a parse from scratch gives them.
 TEST(MarkdownReparse, AKeystrokeInALongLineCutsAgainOnlyAroundIt) {
     std::string line;

@@ -24,17 +24,17 @@ std::string words(std::size_t bytes, unsigned seed) {
     return text;
 }
 
-std::string joined(const std::vector<Spans>& pieces) {
+std::string joined(const std::vector<Spans>& slices) {
     std::string out;
-    for (const Spans& piece : pieces) {
-        for (const Span& span : piece) out += span.text;
+    for (const Spans& slice : slices) {
+        for (const Span& span : slice) out += span.text;
     }
     return out;
 }
 
-std::size_t bytes_of(const Spans& piece) {
+std::size_t bytes_of(const Spans& slice) {
     std::size_t n = 0;
-    for (const Span& span : piece) n += span.text.size();
+    for (const Span& span : slice) n += span.text.size();
     return n;
 }
 
@@ -43,13 +43,13 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
     EXPECT_EQ(cut_long_line(short_line), std::vector<Spans>{short_line});
 
     const std::string text = words(200'000, 2);
-    const std::vector<Spans> pieces = cut_long_line(parse_inline(text));
-    EXPECT_EQ(joined(pieces), text);
-    ASSERT_GT(pieces.size(), 200'000 / PIECE_MAX_BYTES);
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        EXPECT_GE(bytes_of(pieces[i]), PIECE_MIN_BYTES) << i;
-        EXPECT_LE(bytes_of(pieces[i]), PIECE_MAX_BYTES + 16) << i << ": up to the next space";
-        EXPECT_EQ(pieces[i].back().text.back(), ' ') << i;
+    const std::vector<Spans> slices = cut_long_line(parse_inline(text));
+    EXPECT_EQ(joined(slices), text);
+    ASSERT_GT(slices.size(), 200'000 / SLICE_MAX_BYTES);
+    for (std::size_t i = 0; i + 1 < slices.size(); ++i) {
+        EXPECT_GE(bytes_of(slices[i]), SLICE_MIN_BYTES) << i;
+        EXPECT_LE(bytes_of(slices[i]), SLICE_MAX_BYTES + 16) << i << ": up to the next space";
+        EXPECT_EQ(slices[i].back().text.back(), ' ') << i;
     }
 
     // Spans keep their kind on both sides of a cut; formulas are never cut.
@@ -61,8 +61,8 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
     formula.front() = formula.back() = '$';
     const std::vector<Spans> mixed =
         cut_long_line(parse_inline(words(1500, 4) + formula + " " + bold));
-    for (const Spans& piece : mixed) {
-        for (const Span& span : piece) {
+    for (const Spans& slice : mixed) {
+        for (const Span& span : slice) {
             if (span.kind == Span::Math) {
                 EXPECT_EQ(span.text.size(), 3000u);
             }
@@ -75,44 +75,44 @@ TEST(LongLines, ShortLinesStayWholeAndLongOnesAreCutAfterWhiteSpace) {
 TEST(LongLines, TextWithoutWhiteSpaceIsCutBetweenCharacters) {
     std::string text;
     while (text.size() < 100'000) text += "\xC3\xA9{\"k\":1},";
-    const std::vector<Spans> pieces = cut_long_line(parse_inline(text));
-    EXPECT_EQ(joined(pieces), text);
-    ASSERT_GT(pieces.size(), 3u);
-    for (const Spans& piece : pieces) {
-        EXPECT_TRUE(morva_types::utf8::is_valid(piece.front().text));
-        EXPECT_LE(bytes_of(piece), PIECE_MAX_BYTES + PIECE_MIN_BYTES);
+    const std::vector<Spans> slices = cut_long_line(parse_inline(text));
+    EXPECT_EQ(joined(slices), text);
+    ASSERT_GT(slices.size(), 3u);
+    for (const Spans& slice : slices) {
+        EXPECT_TRUE(morva_types::utf8::is_valid(slice.front().text));
+        EXPECT_LE(bytes_of(slice), SLICE_MAX_BYTES + SLICE_MIN_BYTES);
     }
 }
 
-// An edit changes the pieces around it only: the others come out the same, so that what was
+// An edit changes the slices around it only: the others come out the same, so that what was
 // built and measured for them serves again.
-TEST(LongLines, AnEditChangesOnlyThePiecesAroundIt) {
+TEST(LongLines, AnEditChangesOnlyTheSlicesAroundIt) {
     const std::string before = words(300'000, 5);
     for (const std::string& inserted : {std::string("x"), std::string(" "), words(5000, 6)}) {
         std::string after = before;
         after.insert(150'001, inserted);
-        const std::vector<Spans> old_pieces = cut_long_line(parse_inline(before));
-        const std::vector<Spans> new_pieces = cut_long_line(parse_inline(after));
+        const std::vector<Spans> old_slices = cut_long_line(parse_inline(before));
+        const std::vector<Spans> new_slices = cut_long_line(parse_inline(after));
         std::size_t head = 0;
-        while (head < old_pieces.size() && head < new_pieces.size() &&
-               old_pieces[head] == new_pieces[head]) {
+        while (head < old_slices.size() && head < new_slices.size() &&
+               old_slices[head] == new_slices[head]) {
             ++head;
         }
         std::size_t tail = 0;
-        while (tail < old_pieces.size() - head && tail < new_pieces.size() - head &&
-               old_pieces[old_pieces.size() - 1 - tail] ==
-                   new_pieces[new_pieces.size() - 1 - tail]) {
+        while (tail < old_slices.size() - head && tail < new_slices.size() - head &&
+               old_slices[old_slices.size() - 1 - tail] ==
+                   new_slices[new_slices.size() - 1 - tail]) {
             ++tail;
         }
-        EXPECT_LE(new_pieces.size() - head - tail, 3u + inserted.size() / PIECE_MIN_BYTES)
+        EXPECT_LE(new_slices.size() - head - tail, 3u + inserted.size() / SLICE_MIN_BYTES)
             << inserted.size();
     }
 }
 
 bool same_cuts(const LineCuts& a, const LineCuts& b) {
-    if (a.pieces.size() != b.pieces.size()) return false;
-    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
-        const LineCuts::Piece &x = a.pieces[i], &y = b.pieces[i];
+    if (a.slices.size() != b.slices.size()) return false;
+    for (std::size_t i = 0; i < a.slices.size(); ++i) {
+        const LineCuts::Slice &x = a.slices[i], &y = b.slices[i];
         if (x.end != y.end || x.carried != y.carried || x.plain != y.plain ||
             x.kinds.ascii != y.kinds.ascii || x.kinds.wide != y.kinds.wide) {
             return false;
@@ -122,7 +122,7 @@ bool same_cuts(const LineCuts& a, const LineCuts& b) {
 }
 
 // Cutting a line again after an edit of plain text gives what cutting the new line whole gives,
-// pieces and cuts alike, in prose with markup across the cuts, in a phrase repeated and in Chinese;
+// slices and cuts alike, in prose with markup across the cuts, in a phrase repeated and in Chinese;
 // an edit that holds or meets markup is left to a whole parse.
 TEST(LongLines, ALineCutAgainAfterAnEditIsCutAsAWholeParseCutsIt) {
     std::string mixed = words(20'000, 7) + "**" + words(30'000, 8) + "** $x^2$ [a](b) " +
@@ -155,9 +155,9 @@ TEST(LongLines, ALineCutAgainAfterAnEditIsCutAsAWholeParseCutsIt) {
             text.replace(at, removed, inserted);
             const CutLine fresh = cut_line(text);
             if (auto again =
-                    recut_line(kept.pieces, *kept.cuts, text, at, removed, inserted.size())) {
+                    recut_line(kept.slices, *kept.cuts, text, at, removed, inserted.size())) {
                 ++quick;
-                ASSERT_EQ(again->pieces, fresh.pieces) << "edit " << edit;
+                ASSERT_EQ(again->slices, fresh.slices) << "edit " << edit;
                 ASSERT_TRUE(same_cuts(*again->cuts, *fresh.cuts)) << "edit " << edit;
             }
             kept = fresh;
@@ -174,10 +174,10 @@ TEST(LongLines, CuttingAgainReadsOnlyAroundTheEdit) {
     text.insert(100'001, 1, 'a');
     text[190'001] = text[190'001] == 'q' ? 'r' : 'q';  // untold
     const std::optional<CutLine> again =
-        recut_line(before.pieces, *before.cuts, text, 100'001, 0, 1);
+        recut_line(before.slices, *before.cuts, text, 100'001, 0, 1);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->pieces.back(), before.pieces.back());
-    EXPECT_NE(joined(again->pieces), text);
+    EXPECT_EQ(again->slices.back(), before.slices.back());
+    EXPECT_NE(joined(again->slices), text);
 }
 
 }  // namespace

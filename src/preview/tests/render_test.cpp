@@ -285,17 +285,18 @@ TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
     const ui::ScrollHandle scroll = host.read(h().app()).scroll;
     ASSERT_GT(scroll.max_offset().height, 100000);
     const auto expect_view_built = [&](const char* where) {
-        // The paragraph is built in parts, which stand one under the other.
-        const auto parts = h().find_all("paragraph");
-        ASSERT_FALSE(parts.empty()) << where;
-        // Parts of at most a few hundred lines, those near the view, of 5,000 lines.
-        EXPECT_LT(parts.back().bounds.bottom() - parts.front().bounds.top(), 1000 * 27) << where;
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            EXPECT_FLOAT_EQ(parts[i].bounds.top(), parts[i - 1].bounds.bottom()) << where;
+        // The paragraph is built in batches, which stand one under the other.
+        const auto batches = h().find_all("paragraph");
+        ASSERT_FALSE(batches.empty()) << where;
+        // Batches of at most a few hundred lines, those near the view, of 5,000 lines.
+        EXPECT_LT(batches.back().bounds.bottom() - batches.front().bounds.top(), 1000 * 27)
+            << where;
+        for (std::size_t i = 1; i < batches.size(); ++i) {
+            EXPECT_FLOAT_EQ(batches[i].bounds.top(), batches[i - 1].bounds.bottom()) << where;
         }
         // Filled to the scroller's padding: 40 px above, 64 px below.
-        EXPECT_LE(parts.front().bounds.top(), 40) << where;
-        EXPECT_GE(parts.back().bounds.bottom(), 800 - 64) << where;
+        EXPECT_LE(batches.front().bounds.top(), 40) << where;
+        EXPECT_GE(batches.back().bounds.bottom(), 800 - 64) << where;
     };
     expect_view_built("at the top");
     for (const float down : {60000.f, -20000.f, 1e6f}) {
@@ -306,9 +307,9 @@ TEST_F(PreviewRender, ALongParagraphBuildsOnlyItsLinesInView) {
     }
 }
 
-// A single line of hundreds of kilobytes (a pasted log) is built only from its pieces near the
+// A single line of hundreds of kilobytes (a pasted log) is built only from its slices near the
 // view, at the top and far down alike.
-TEST_F(PreviewRender, AVeryLongLineBuildsOnlyItsPiecesInView) {
+TEST_F(PreviewRender, AVeryLongLineBuildsOnlyItsSlicesInView) {
     std::string line;
     for (int i = 0; line.size() < 300'000; ++i) line += "entry " + std::to_string(i) + " logged; ";
     auto host = open(line, 730.f, {800, 800});
@@ -316,7 +317,7 @@ TEST_F(PreviewRender, AVeryLongLineBuildsOnlyItsPiecesInView) {
     ASSERT_GT(scroll.max_offset().height, 50000);
     const auto built = [&] {
         std::string text;
-        for (const auto& part : h().find_all("paragraph")) text += part.text;
+        for (const auto& slice : h().find_all("paragraph")) text += slice.text;
         return text;
     };
     for (const float down : {0.f, 100000.f}) {
@@ -326,7 +327,7 @@ TEST_F(PreviewRender, AVeryLongLineBuildsOnlyItsPiecesInView) {
         const std::string text = built();
         EXPECT_GT(text.size(), 2000u) << down;
         EXPECT_LT(text.size(), 40'000u) << down;
-        EXPECT_NE(line.find(text), std::string::npos) << "consecutive pieces of the line";
+        EXPECT_NE(line.find(text), std::string::npos) << "consecutive slices of the line";
     }
 }
 
