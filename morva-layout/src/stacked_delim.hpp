@@ -5,7 +5,7 @@
 
 namespace morva_layout::stacked_delim {
 
-// The repeated middle stretch of a stacked brace: a filled bar `height` em tall, drawn where
+// The repeated middle of a stacked brace: a filled bar `height` em tall, drawn where
 // the brace pieces of the Size4 font put their stem.
 layout_box::LayoutBox brace_repeat_svg(const scoped_options::ScopedOptions& options, double height);
 

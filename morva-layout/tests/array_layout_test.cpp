@@ -262,7 +262,7 @@ TEST(ArrayLayout, RulesReachTheDisplayList) {
     }
     EXPECT_EQ(solid, 1u);
     EXPECT_EQ(dashed, 1u);
-    // Two solid vertical rules, and a dashed one of several pieces.
+    // Two solid vertical rules, and a dashed one of several dashes.
     EXPECT_GT(rects, 3u);
 }
 

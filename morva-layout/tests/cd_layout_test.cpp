@@ -189,11 +189,11 @@ TEST(CdLayout, LabelledArrowLength) {
     const LayoutBox centred =
         morva_layout::engine::layout_cd_arrow("right", &narrow, &empty, false, TEXT, 3.5, 5.0);
     EXPECT_NEAR(centred.width, 5.0, EPS);
-    const auto& parts = centred.as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 3u);
-    EXPECT_NEAR(parts[0].width, 0.75, EPS);
-    EXPECT_NEAR(parts[1].width, 3.5, EPS);
-    EXPECT_NEAR(parts[2].width, 0.75, EPS);
+    const auto& kids = centred.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_NEAR(kids[0].width, 0.75, EPS);
+    EXPECT_NEAR(kids[1].width, 3.5, EPS);
+    EXPECT_NEAR(kids[2].width, 0.75, EPS);
 }
 
 TEST(CdLayout, ArrowsFillTheirColumnsAndRows) {
@@ -244,12 +244,12 @@ TEST(CdLayout, VerticalArrows) {
     // Labelled: the rotated image, at least 1.8 long, with the label 0.11 to its left and
     // centred on it.
     const LayoutBox labelled = layout_cd_arrow("up", &g, &empty, false, TEXT, 0, 0);
-    const auto& parts = labelled.as<BoxContent::HBox>()->children;
+    const auto& kids = labelled.as<BoxContent::HBox>()->children;
     // Kern, label, kern 0.11, arrow, the empty label (no kern beside it), kern.
-    ASSERT_EQ(parts.size(), 6u);
-    const LayoutBox& label = parts[1];
-    EXPECT_NEAR(parts[2].width, 0.11, EPS);
-    const LayoutBox& image = parts[3];
+    ASSERT_EQ(kids.size(), 6u);
+    const LayoutBox& label = kids[1];
+    EXPECT_NEAR(kids[2].width, 0.11, EPS);
+    const LayoutBox& image = kids[3];
     ASSERT_TRUE(image.is<BoxContent::Path>());
     EXPECT_NEAR(image.width, 0.522, EPS);
     EXPECT_NEAR(image.height + image.depth, 1.8, EPS);

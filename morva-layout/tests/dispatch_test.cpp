@@ -69,9 +69,9 @@ TEST(NodeDispatch, RulesKernsAndLaps) {
 
     const LayoutBox llap = only_child(lay(math(pn::Lap{"llap", mathord("x")})));
     EXPECT_DOUBLE_EQ(llap.width, 0.0);
-    const auto& parts = llap.as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_NEAR(parts[0].width, -0.57153, 1e-9);
+    const auto& kids = llap.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_NEAR(kids[0].width, -0.57153, 1e-9);
     EXPECT_EQ(only_child(lay(math(pn::Lap{"rlap", mathord("x")})))
                   .as<BoxContent::HBox>()
                   ->children.size(),

@@ -266,7 +266,7 @@ TEST(LinkLayout, UnderlineBreaksUnderDescenders) {
     ASSERT_NE(placed, nullptr);
     const auto glyphs = items_of<DisplayItem::Glyph>(display("\\href{x}{jump}"));
     ASSERT_EQ(glyphs.size(), 4u);
-    // j and p each interrupt the line: it runs in three pieces that avoid both glyphs' middles.
+    // j and p each interrupt the line: it runs in three spans that avoid both glyphs' middles.
     ASSERT_EQ(placed->rules.size(), 3u);
     for (const auto& rule : placed->rules) {
         EXPECT_GT(rule.width, 0.02);
@@ -291,7 +291,7 @@ TEST(LinkLayout, UnderlineSegments) {
         {"one gap", {{0.5, 0.7}}, 2.0, {{0, 0.5}, {0.7, 2.0}}},
         {"unsorted gaps", {{1.2, 1.4}, {0.5, 0.7}}, 2.0, {{0, 0.5}, {0.7, 1.2}, {1.4, 2.0}}},
         {"overlapping gaps", {{0.5, 1.0}, {0.8, 1.2}}, 2.0, {{0, 0.5}, {1.2, 2.0}}},
-        {"pieces of 0.02 are dropped", {{0.01, 0.7}, {0.71, 1.99}}, 2.0, {}},
+        {"spans of 0.02 are dropped", {{0.01, 0.7}, {0.71, 1.99}}, 2.0, {}},
         {"gaps beyond the ends", {{-0.5, 0.5}, {1.5, 3.0}}, 2.0, {{0.5, 1.5}}},
         {"no length", {{0.1, 0.2}}, 0.0, {}},
         {"negative length", {{-1.0, -0.5}, {0.1, 0.2}}, -2.0, {}},

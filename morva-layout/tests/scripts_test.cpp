@@ -97,14 +97,14 @@ TEST(Scripts, IntegralSubscriptTucksUnderItsItalicCorrection) {
 TEST(Scripts, ClosedSurfaceIntegralDrawsAnOval) {
     const LayoutBox root = lay(op_symbol("\\oiint", false), MathStyle::Text);
     const LayoutBox& op = only_child(root);
-    const auto& parts = op.as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0].as<BoxContent::Glyph>()->codepoint, 0x222Cu);
-    EXPECT_NEAR(parts[1].width, -parts[0].width, 1e-12);
-    const auto* oval = parts[2].as<BoxContent::Path>();
+    const auto& kids = op.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_EQ(kids[0].as<BoxContent::Glyph>()->codepoint, 0x222Cu);
+    EXPECT_NEAR(kids[1].width, -kids[0].width, 1e-12);
+    const auto* oval = kids[2].as<BoxContent::Path>();
     ASSERT_NE(oval, nullptr);
     EXPECT_FALSE(oval->fill);
-    EXPECT_NEAR(oval->commands[0].x, parts[0].width / 2 + 0.402 * parts[0].width, 1e-12);
+    EXPECT_NEAR(oval->commands[0].x, kids[0].width / 2 + 0.402 * kids[0].width, 1e-12);
 }
 
 TEST(Scripts, OperatorsMissingFromTheTables) {

@@ -112,9 +112,9 @@ TEST(SymbolLayout, ComposedSymbols) {
 
     const LayoutBox image = symbol("\\imageof", Mode::Math);
     EXPECT_NEAR(image.width, 0.7, 1e-9);
-    const auto& parts = image.as<BoxContent::HBox>()->children;
-    EXPECT_TRUE(parts.front().as<BoxContent::Path>()->fill);
-    EXPECT_FALSE(parts.back().as<BoxContent::Path>()->fill);
+    const auto& kids = image.as<BoxContent::HBox>()->children;
+    EXPECT_TRUE(kids.front().as<BoxContent::Path>()->fill);
+    EXPECT_FALSE(kids.back().as<BoxContent::Path>()->fill);
 }
 
 TEST(SymbolLayout, FirstGlyphItalicLooksIntoLists) {

@@ -22,9 +22,9 @@ using morva_types::font_id::FontId;
 
 TEST(TextRuns, NeighbouringGlyphsOfOneColourShareARun) {
     const LayoutBox root = lay(math(pn::Text{{text_char("a"), text_char("b")}, std::nullopt}));
-    const auto& parts = only_child(root).as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 1u);
-    const auto* run = parts[0].as<BoxContent::GlyphRun>();
+    const auto& kids = only_child(root).as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 1u);
+    const auto* run = kids[0].as<BoxContent::GlyphRun>();
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->glyphs.size(), 2u);
     EXPECT_DOUBLE_EQ(run->glyphs[0].x, 0.0);
@@ -43,11 +43,11 @@ TEST(TextRuns, OtherBoxesAndColoursBreakRunsAndSpacingSeparatesItems) {
     boxes.push_back(glyph('c', {}));
     boxes.push_back(glyph('d', {}));
     const LayoutBox plain = make_text_runs(boxes, Color{}, 0.0);
-    const auto& parts = plain.as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 3u);
-    EXPECT_TRUE(parts[0].is<BoxContent::GlyphRun>());
-    EXPECT_TRUE(parts[1].is<BoxContent::Glyph>());
-    EXPECT_EQ(parts[2].as<BoxContent::GlyphRun>()->glyphs.size(), 2u);
+    const auto& kids = plain.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_TRUE(kids[0].is<BoxContent::GlyphRun>());
+    EXPECT_TRUE(kids[1].is<BoxContent::Glyph>());
+    EXPECT_EQ(kids[2].as<BoxContent::GlyphRun>()->glyphs.size(), 2u);
 
     const LayoutBox spaced = make_text_runs(boxes, Color{}, 0.1);
     // run(a), kern, b, kern, run(c, d) with c and d 0.1 apart inside the run.
@@ -67,13 +67,13 @@ TEST(TextRuns, GapsInsideARunAreOffsetsAndElsewhereKerns) {
     boxes.push_back(glyph('c', {1, 0, 0, 1}));
     const std::vector<double> gaps = {0.0, 0.2, 0.3};
     const LayoutBox list = make_text_runs(boxes, Color{}, 0.0, gaps);
-    const auto& parts = list.as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 3u);  // run(a, b), kern, c
-    const auto* run = parts[0].as<BoxContent::GlyphRun>();
+    const auto& kids = list.as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 3u);  // run(a, b), kern, c
+    const auto* run = kids[0].as<BoxContent::GlyphRun>();
     ASSERT_NE(run, nullptr);
     EXPECT_NEAR(run->glyphs[1].x, 0.7, 1e-12);
-    EXPECT_NEAR(parts[0].width, 1.2, 1e-12);
-    EXPECT_NEAR(parts[1].width, 0.3, 1e-12);
+    EXPECT_NEAR(kids[0].width, 1.2, 1e-12);
+    EXPECT_NEAR(kids[1].width, 0.3, 1e-12);
     EXPECT_NEAR(list.width, 1.2 + 0.3 + 0.5, 1e-12);
 }
 
@@ -144,9 +144,9 @@ TEST(FontCommands, MathInsideFontCommandsIsSpaced) {
     const auto nodes = morva_parser::parser::parse("\\mathrm{a+b}");
     ASSERT_TRUE(nodes.has_value());
     const LayoutBox box = lay(*nodes);
-    const auto& parts = only_child(box).as<BoxContent::HBox>()->children;
-    ASSERT_EQ(parts.size(), 1u);
-    const auto* run = parts[0].as<BoxContent::GlyphRun>();
+    const auto& kids = only_child(box).as<BoxContent::HBox>()->children;
+    ASSERT_EQ(kids.size(), 1u);
+    const auto* run = kids[0].as<BoxContent::GlyphRun>();
     ASSERT_NE(run, nullptr);
     EXPECT_NEAR(run->glyphs[1].x, a + medium, 1e-9);
     EXPECT_EQ(run->glyphs[1].font, FontId::MainRegular);

@@ -71,11 +71,12 @@ BudgetResult<std::string> ExpansionBudget::text(std::string_view s) const {
     return std::string(s);
 }
 
-BudgetResult<void> ExpansionBudget::append(std::string& destination, std::string_view piece) const {
-    if (auto r = charge(Cost{0, piece.size(), 0}, "text append"); !r) {
+BudgetResult<void> ExpansionBudget::append(std::string& destination,
+                                           std::string_view appended) const {
+    if (auto r = charge(Cost{0, appended.size(), 0}, "text append"); !r) {
         return std::unexpected(r.error());
     }
-    destination.append(piece);
+    destination.append(appended);
     return {};
 }
 

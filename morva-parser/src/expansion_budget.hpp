@@ -109,8 +109,8 @@ class ExpansionBudget {
 
     // Charges the text's length at "text copy", then returns a copy.
     BudgetResult<std::string> text(std::string_view s) const;
-    // Charges the piece's length at "text append", then appends it.
-    BudgetResult<void> append(std::string& destination, std::string_view piece) const;
+    // Charges the appended text's length at "text append", then appends it.
+    BudgetResult<void> append(std::string& destination, std::string_view appended) const;
     // Charges the formatted text's length at "formatted text", then returns it in a text
     // allocated once with exactly that size. The texts the expander formats are a few bytes:
     // such a text is formatted once, on the stack, and measured there; a longer one is measured

@@ -53,22 +53,22 @@ bool is_one_group(const std::vector<Token>& tokens) {
 
 std::size_t text_parameter_count(std::string_view text) {
     if (text.find('#') == std::string_view::npos) return 0;
-    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> texts;
     for (std::size_t from = 0;;) {
         const std::size_t at = text.find("##", from);
         if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(from));
+            texts.push_back(text.substr(from));
             break;
         }
-        pieces.push_back(text.substr(from, at - from));
+        texts.push_back(text.substr(from, at - from));
         from = at + 2;
     }
     std::size_t n = 0;
     for (;;) {
         std::string reference = std::to_string(n + 1);
         reference.insert(reference.begin(), '#');
-        const bool found = std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
-            return piece.find(reference) != std::string_view::npos;
+        const bool found = std::any_of(texts.begin(), texts.end(), [&](std::string_view each) {
+            return each.find(reference) != std::string_view::npos;
         });
         if (!found) return n;
         ++n;

@@ -273,7 +273,7 @@ class MacroExpander {
 };
 
 // The parameter count of a replacement text: 0 without "#"; otherwise, with the text split at
-// every "##", the largest n such that "#1".."#n" each occur within one of the pieces.
+// every "##", the largest n such that "#1".."#n" each occur within one of the texts between them.
 std::size_t text_parameter_count(std::string_view text);
 
 }  // namespace morva_parser::macro_expander

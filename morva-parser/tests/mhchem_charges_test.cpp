@@ -21,8 +21,8 @@ ExpansionBudget short_of_bytes(std::uint64_t bytes) {
     return budget;
 }
 
-// Three pieces at two sites, then a list of nodes; the first refusal's message, or "ok".
-Result<std::string> charge_pieces(Charges& charges) {
+// Three charges at two sites, then a list of nodes; the first refusal's message, or "ok".
+Result<std::string> charge_some(Charges& charges) {
     for (const Cost& cost : {Cost{0, 3, 0}, Cost{0, 3, 0}, Cost{0, 2, 1}, Cost{0, 0, 1}}) {
         const std::string_view site = cost.nodes ? "mhchem object member" : "text append";
         MHCHEM_TRY_STATUS(charges.charge(cost, site));
@@ -42,9 +42,9 @@ TEST(MhchemCharges, ATallyIsChargedOnceWhenTheWorkIsDone) {
     int runs = 0;
     const auto result = charges.on_tally([&]() -> Result<std::string> {
         ++runs;
-        auto pieces = charge_pieces(charges);
+        auto charged = charge_some(charges);
         EXPECT_EQ(budget.used(), before);  // nothing charged yet
-        return pieces;
+        return charged;
     });
     EXPECT_EQ(outcome(result), "ok");
     EXPECT_EQ(runs, 1);
@@ -60,14 +60,14 @@ TEST(MhchemCharges, ARefusalIsTheOneSingleChargesMeet) {
     for (std::uint64_t room = 0; room <= 12; ++room) {
         const ExpansionBudget one_by_one = short_of_bytes(room);
         Charges direct(one_by_one);
-        const std::string expected = outcome(charge_pieces(direct));
+        const std::string expected = outcome(charge_some(direct));
 
         const ExpansionBudget tallied = short_of_bytes(room);
         Charges charges(tallied);
         int runs = 0;
         const auto result = charges.on_tally([&]() -> Result<std::string> {
             ++runs;
-            return charge_pieces(charges);
+            return charge_some(charges);
         });
         EXPECT_EQ(outcome(result), expected) << room << " bytes left";
         EXPECT_EQ(tallied.used(), one_by_one.used()) << room << " bytes left";

@@ -111,8 +111,8 @@ TEST(MhchemEngine, NormalisingChargesTheBytesItAppends) {
 patterns::PatternHit text_hit(std::string_view text) {
     return {patterns::MatchToken::text(text), {}};
 }
-patterns::PatternHit list_hit(std::vector<std::string_view> parts) {
-    return {patterns::MatchToken::list(std::move(parts)), {}};
+patterns::PatternHit list_hit(std::vector<std::string_view> texts) {
+    return {patterns::MatchToken::list(std::move(texts)), {}};
 }
 data::ActionSpec action(std::string type, data::Option option = std::nullopt) {
     data::ActionSpec spec;

@@ -23,11 +23,11 @@ std::string rendered(const patterns::MatchResult& result) {
     if (const auto* text = hit.token.as_text()) {
         out = std::string(text->view());
     } else {
-        const auto parts = hit.token.as_list()->parts();
+        const auto texts = hit.token.as_list()->texts();
         out = "[";
-        for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             if (i > 0) out += '|';
-            out += parts[i];
+            out += texts[i];
         }
         out += ']';
     }
@@ -100,10 +100,10 @@ TEST(MhchemMatch, BacktrackingPastTheStepLimitIsNoMatch) {
     EXPECT_FALSE(patterns::prefix_len(hostile, &*expression));
 }
 
-// Numbers as the number expressions read them, part by part, each part also in the shapes
+// Numbers as the number expressions read them, group by group, each group also in the shapes
 // that almost match; and the same past the engine's first window and beside texts beyond ASCII.
 std::vector<std::string> number_subjects() {
-    const std::vector<std::vector<std::string>> parts = {
+    const std::vector<std::vector<std::string>> groups = {
         {"", "+", "-", "+-", "+/-", "\\pm", "\\pm ", "\\pm\t", "\\pm\u00A0"},
         {"", "1", "12", "1.5", ".5", "1,5", ",5", "1.", "1,", "."},
         {"", "(1)", "(.5)", "(1,5)", "()", "(1", "(1.)", "(,5)"},
@@ -114,7 +114,7 @@ std::vector<std::string> number_subjects() {
         {"", " m", "^2", ")", "\u00A0"},
     };
     std::vector<std::string> out = {""};
-    for (const std::vector<std::string>& choices : parts) {
+    for (const std::vector<std::string>& choices : groups) {
         std::vector<std::string> longer;
         for (const std::string& head : out) {
             for (const std::string& choice : choices) longer.push_back(head + choice);

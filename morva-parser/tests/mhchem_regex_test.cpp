@@ -181,10 +181,10 @@ TEST(MhchemRegex, AnchoredMatchesInWindowsAnswerForTheWholeSubject) {
     EXPECT_EQ(looked, 0u);
 }
 
-// Every string of up to three pieces that the coded expressions care about, alone and before a
+// Every string of up to three snippets that the coded expressions care about, alone and before a
 // tail long enough to be matched in windows.
 std::vector<std::string> coded_subjects() {
-    const std::vector<std::string> pieces = {
+    const std::vector<std::string> snippets = {
         "0",      "5",      "+",  "-",    ".",   ",",        "/",          "*",
         "\\",     "$",      "<",  ">",    "=",   "_",        "^",          "s",
         "p",      "d",      "x",  "A",    " ",   "\t",       "\u00A0",     "\u2003",
@@ -193,7 +193,7 @@ std::vector<std::string> coded_subjects() {
     for (std::size_t length = 0, from = 0; length < 3; ++length) {
         const std::size_t to = out.size();
         for (std::size_t i = from; i < to; ++i) {
-            for (const std::string& piece : pieces) out.push_back(out[i] + piece);
+            for (const std::string& snippet : snippets) out.push_back(out[i] + snippet);
         }
         from = to;
     }

@@ -30,8 +30,8 @@ LayoutBox layout_href(const pn::Href& node, const ScopedOptions& options) {
     }
     BoxContent::Placed placed;
     placed.children.push_back({std::move(body), 0.0, H});
-    for (const UnderlineSpan& piece : segments) {
-        placed.rules.push_back({piece.start, H + c, piece.end - piece.start, t, false});
+    for (const UnderlineSpan& span : segments) {
+        placed.rules.push_back({span.start, H + c, span.end - span.start, t, false});
     }
     return make_box(std::move(placed), W, H, std::max(D, c + t / 2), LINK_BLUE);
 }

@@ -8,7 +8,7 @@ namespace morva_layout::engine {
 
 namespace {
 
-// Pieces shorter than this would show as specks between two gaps.
+// Spans shorter than this would show as specks between two gaps.
 constexpr double MIN_SEGMENT = 0.02;
 // The underline stops this far (at most a third of the glyph) inside a descender's box.
 constexpr double GAP_MARGIN = 0.04;
@@ -76,7 +76,7 @@ std::vector<UnderlineSpan> descender_gaps(const LayoutBox& body) {
 }
 
 // A body of no width or less (a link over a negative kern) has nothing to break: it gets no
-// pieces, and so the plain underline.
+// spans, and so the plain underline.
 std::vector<UnderlineSpan> link_underline_segments(std::vector<UnderlineSpan> gaps, double width) {
     std::vector<UnderlineSpan> segments;
     if (gaps.empty() || !(width > 0)) return segments;

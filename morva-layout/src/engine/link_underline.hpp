@@ -8,7 +8,7 @@
 
 namespace morva_layout::engine {
 
-// A stretch of the underline, from `start` to `end` em of the link's left edge.
+// A span of the underline, from `start` to `end` em of the link's left edge.
 struct UnderlineSpan {
     double start = 0.0;
     double end = 0.0;
@@ -19,8 +19,8 @@ struct UnderlineSpan {
 // each such glyph, less a small margin at both ends.
 std::vector<UnderlineSpan> descender_gaps(const LayoutBox& body);
 
-// The pieces of an underline `width` em long that remain between the gaps; none when there
-// are no gaps or the line has no length. Pieces of 0.02 em or less are dropped.
+// The spans of an underline `width` em long that remain between the gaps; none when there
+// are no gaps or the line has no length. Spans of 0.02 em or less are dropped.
 std::vector<UnderlineSpan> link_underline_segments(std::vector<UnderlineSpan> gaps, double width);
 
 }  // namespace morva_layout::engine

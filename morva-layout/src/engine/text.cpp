@@ -46,7 +46,7 @@ LayoutBox make_text_runs(std::vector<LayoutBox> boxes, Color color, double spaci
     const auto gap = [&](std::size_t i) { return gaps.empty() ? 0.0 : gaps[i]; };
     std::vector<LayoutBox> out;
     out.reserve(boxes.size());
-    // A run is a stretch of neighbouring glyphs, read where they lie: boxes[run_start, i).
+    // A run is a row of neighbouring glyphs, read where they lie: boxes[run_start, i).
     std::size_t run_start = 0;
     std::size_t run_length = 0;
     const auto close = [&] {

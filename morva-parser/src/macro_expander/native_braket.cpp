@@ -50,17 +50,17 @@ Result<std::vector<Token>> replace_bars(const ExpansionBudget& budget, ReadingTo
 }
 
 Result<StackTokens> expand_braket(MacroExpander& expander, bool only_first) {
-    MORVA_TRY(parts, expander.consume_args(4));
+    MORVA_TRY(args, expander.consume_args(4));
     MORVA_TRY(content, expander.consume_args(1));
-    const ReadingTokens middle = parts[1].to_reading();
-    const ReadingTokens middle_double = parts[2].to_reading();
+    const ReadingTokens middle = args[1].to_reading();
+    const ReadingTokens middle_double = args[2].to_reading();
     MORVA_TRY(body, replace_bars(expander.budget, std::move(content[0]).to_reading(), middle,
                                  middle_double, only_first));
 
-    std::vector<Token> list = std::move(parts[0]).to_reading().take();
+    std::vector<Token> list = std::move(args[0]).to_reading().take();
     list.insert(list.end(), std::make_move_iterator(body.begin()),
                 std::make_move_iterator(body.end()));
-    ReadingTokens right = std::move(parts[3]).to_reading();
+    ReadingTokens right = std::move(args[3]).to_reading();
     list.insert(list.end(), std::make_move_iterator(right.raw().begin()),
                 std::make_move_iterator(right.raw().end()));
 

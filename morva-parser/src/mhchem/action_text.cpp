@@ -6,8 +6,8 @@ namespace morva_parser::mhchem::actions {
 Result<TokenText> token_string(const RuntimeCtx& ctx, const MatchToken& token) {
     if (const auto* text = token.as_text()) return TokenText(*text);
     std::string out;
-    for (const std::string_view part : token.as_list()->parts()) {
-        MHCHEM_TRY_STATUS(ctx.append(out, part));
+    for (const std::string_view text : token.as_list()->texts()) {
+        MHCHEM_TRY_STATUS(ctx.append(out, text));
     }
     return TokenText(std::move(out));
 }
@@ -18,19 +18,19 @@ Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token) 
     return std::move(joined_text).take();
 }
 
-std::optional<std::string_view> first_part(const MatchToken& token) {
+std::optional<std::string_view> first_text(const MatchToken& token) {
     if (const auto* text = token.as_text()) return text->view();
-    const auto parts = token.as_list()->parts();
-    if (parts.empty()) return std::nullopt;
-    return parts.front();
+    const auto texts = token.as_list()->texts();
+    if (texts.empty()) return std::nullopt;
+    return texts.front();
 }
 
 Status cat(const RuntimeCtx& ctx, Buffer& buffer, Field field, const MatchToken& token) {
     std::optional<std::string>& slot = buffer[field];
     if (!slot) slot.emplace();
     if (const auto* text = token.as_text()) return ctx.append(*slot, text->view());
-    for (const std::string_view part : token.as_list()->parts()) {
-        MHCHEM_TRY_STATUS(ctx.append(*slot, part));
+    for (const std::string_view text : token.as_list()->texts()) {
+        MHCHEM_TRY_STATUS(ctx.append(*slot, text));
     }
     return {};
 }

@@ -153,7 +153,7 @@ Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view
     return node;
 }
 
-// Node `kind` with `p1` and `p2` the nodes of `machine` over the two parts.
+// Node `kind` with `p1` and `p2` the nodes of `machine` over the two texts.
 Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, NamedMachine machine,
                               std::string_view part1, std::string_view part2) {
     MHCHEM_TRY(node, ctx.typed(kind, 2));
@@ -164,14 +164,14 @@ Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, NamedMachine
     return std::move(node);
 }
 
-// The two parts of a pair token; `not_list` and `too_short` are the errors otherwise.
+// The two texts of a pair token; `not_list` and `too_short` are the errors otherwise.
 Result<std::pair<std::string_view, std::string_view>> pair_of(const MatchToken& token,
                                                               std::string_view not_list,
                                                               std::string_view too_short) {
     const auto* list = token.as_list();
     if (!list) return error::fail(std::string(not_list));
-    if (list->parts().size() < 2) return error::fail(std::string(too_short));
-    return std::pair{list->parts()[0], list->parts()[1]};
+    if (list->texts().size() < 2) return error::fail(std::string(too_short));
+    return std::pair{list->texts()[0], list->texts()[1]};
 }
 
 // "{", the nodes of `machine` over the token, "}".
@@ -192,14 +192,14 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
         MHCHEM_TRY_STATUS(ctx.add_value_copy(out, m.substr(0, 1)));
         m.remove_prefix(1);
     }
-    const auto parts = RE_HALF().match_at_start(m);
-    if (!parts) return NodeList{};
-    MHCHEM_TRY(numerator, remove_dollars(ctx, *parts->group(m, 1)));
+    const auto half = RE_HALF().match_at_start(m);
+    if (!half) return NodeList{};
+    MHCHEM_TRY(numerator, remove_dollars(ctx, *half->group(m, 1)));
     MHCHEM_TRY(frac, ctx.typed(NodeKind::Frac, 2));
     MHCHEM_TRY_STATUS(ctx.member_owned(frac, "p1", std::move(numerator)));
-    MHCHEM_TRY_STATUS(ctx.add_member_copy(frac, "p2", *parts->group(m, 2)));
+    MHCHEM_TRY_STATUS(ctx.add_member_copy(frac, "p2", *half->group(m, 2)));
     out.push_back(std::move(frac));
-    if (const auto letter = parts->group(m, 3)) {
+    if (const auto letter = half->group(m, 3)) {
         MHCHEM_TRY(letter_text, remove_dollars(ctx, *letter));
         MHCHEM_TRY(math, ctx.typed(NodeKind::TexMath));
         MHCHEM_TRY_STATUS(ctx.member_owned(math, "p1", std::move(letter_text)));
@@ -208,13 +208,13 @@ Result<NodeList> half(const RuntimeCtx& ctx, const MatchToken& token) {
     return out;
 }
 
-// `field` := `field` (empty when absent) + `open` + the token's first part + "}".
+// `field` := `field` (empty when absent) + `open` + the token's first text + "}".
 Status append_braced(const RuntimeCtx& ctx, Buffer& buffer, Field field, std::string_view open,
                      const MatchToken& token) {
     std::optional<std::string>& slot = buffer[field];
     if (!slot) slot.emplace();
     MHCHEM_TRY_STATUS(ctx.append(*slot, open));
-    MHCHEM_TRY_STATUS(ctx.append(*slot, first_part(token).value_or("")));
+    MHCHEM_TRY_STATUS(ctx.append(*slot, first_text(token).value_or("")));
     return ctx.append(*slot, "}");
 }
 
@@ -248,8 +248,8 @@ struct ActionCall {
     std::string_view option_or(std::string_view absent) const {
         return action.option_text().value_or(absent);
     }
-    std::string_view first_part_or(std::string_view absent) const {
-        return first_part(token).value_or(absent);
+    std::string_view first_text_or(std::string_view absent) const {
+        return first_text(token).value_or(absent);
     }
 };
 
@@ -313,7 +313,7 @@ Status unknown_action(const ActionCall& call) {
             return add_text_value(ctx, out, std::move(text));
         }
         case ActionKind::Rm:
-            return ctx.add_p1_copy(out, NodeKind::Rm, call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::Rm, call.first_text_or(""));
         case ActionKind::RunMachine: {
             if (const auto* single = call.token.as_text()) {
                 return go_machine_into(ctx, single->text, call.what().machine, out);
@@ -325,24 +325,24 @@ Status unknown_action(const ActionCall& call) {
             return push_all(out, braced_run(ctx, call.token, NamedMachine::Text));
         case ActionKind::Bond:
             return ctx.add_copy_node(out, NodeKind::Bond, "kind_",
-                                     call.option_or(call.first_part_or("-")));
+                                     call.option_or(call.first_text_or("-")));
         case ActionKind::Operator:
             return ctx.add_copy_node(out, NodeKind::Operator, "kind_",
-                                     call.option_or(call.first_part_or("")));
+                                     call.option_or(call.first_text_or("")));
         case ActionKind::Insert: {
             const std::string_view kind = call.option_or("");
             if (const auto known = node_kind_named(kind)) return ctx.add_fixed(out, *known);
             return status_of(ctx.add_typed_by_name(out, kind, 0));
         }
         case ActionKind::InsertP1:
-            return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_part_or("")));
+            return status_of(add_node_p1(ctx, out, call.option_or(""), call.first_text_or("")));
         case ActionKind::InsertP1P2: {
-            MHCHEM_TRY(parts, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
-            MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), parts.first));
-            return ctx.add_member_copy(*node, "p2", parts.second);
+            MHCHEM_TRY(pair, pair_of(call.token, "insert+p1+p2", "insert+p1+p2 short"));
+            MHCHEM_TRY(node, add_node_p1(ctx, out, call.option_or(""), pair.first));
+            return ctx.add_member_copy(*node, "p2", pair.second);
         }
         case ActionKind::Color0Output:
-            return ctx.add_copy_node(out, NodeKind::Color0, "color", call.first_part_or(""));
+            return ctx.add_copy_node(out, NodeKind::Color0, "color", call.first_text_or(""));
         case ActionKind::Half:
             return push_all(out, half(ctx, call.token));
         default:
@@ -354,11 +354,11 @@ Status unknown_action(const ActionCall& call) {
 // the "ce" machine reads for "ce" and the machine itself for "pq" and "bd".
 Status output_color(const ActionCall& call) {
     const bool ce = call.what().kind == ActionKind::CeColorOutput;
-    MHCHEM_TRY(parts, ce ? pair_of(call.token, "color-output", "color-output len")
-                         : pair_of(call.token, "color bd/pq", "color bd/pq len"));
+    MHCHEM_TRY(pair, ce ? pair_of(call.token, "color-output", "color-output len")
+                        : pair_of(call.token, "color bd/pq", "color bd/pq len"));
     MHCHEM_TRY(node, call.ctx.typed(NodeKind::Color, 2));
-    MHCHEM_TRY_STATUS(call.ctx.add_member_copy(node, "color1", parts.first));
-    MHCHEM_TRY(inner, go_machine(call.ctx, parts.second, ce ? "ce" : call.machine));
+    MHCHEM_TRY_STATUS(call.ctx.add_member_copy(node, "color1", pair.first));
+    MHCHEM_TRY(inner, go_machine(call.ctx, pair.second, ce ? "ce" : call.machine));
     MHCHEM_TRY_STATUS(call.ctx.member_list(node, "color2", std::move(inner)));
     return push(call.out, std::move(node));
 }
@@ -423,14 +423,14 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::CeComma:
             return push_all(out, ce_comma(ctx, buffer.parenthesisLevel, call.token));
         case ActionKind::FracOutput: {
-            MHCHEM_TRY(parts, pair_of(call.token, "frac-output", "frac-output len"));
-            return push(out, node_of_two_runs(ctx, NodeKind::FracCe, NamedMachine::Ce, parts.first,
-                                              parts.second));
+            MHCHEM_TRY(pair, pair_of(call.token, "frac-output", "frac-output len"));
+            return push(out, node_of_two_runs(ctx, NodeKind::FracCe, NamedMachine::Ce, pair.first,
+                                              pair.second));
         }
         case ActionKind::TwoArgOutput: {
-            MHCHEM_TRY(parts, pair_of(call.token, "two-arg output", "two-arg len"));
+            MHCHEM_TRY(pair, pair_of(call.token, "two-arg output", "two-arg len"));
             return push(
-                out, node_of_two_runs(ctx, what.node, NamedMachine::Ce, parts.first, parts.second));
+                out, node_of_two_runs(ctx, what.node, NamedMachine::Ce, pair.first, pair.second));
         }
         case ActionKind::CeColorOutput:
         case ActionKind::PqBdColorOutput:
@@ -440,7 +440,7 @@ Status output_state_of_aggregation(const ActionCall& call) {
         case ActionKind::StateOfAggregation:
             return output_state_of_aggregation(call);
         case ActionKind::RomanNumeral:
-            return ctx.add_p1_copy(out, NodeKind::RomanNumeral, call.first_part_or(""));
+            return ctx.add_p1_copy(out, NodeKind::RomanNumeral, call.first_text_or(""));
         case ActionKind::TextOutput:
             return flush_field(ctx, buffer, Field::text_, NodeKind::Text, out);
         case ActionKind::TexMathOutput:

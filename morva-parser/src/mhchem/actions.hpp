@@ -49,7 +49,7 @@ inline bool apply_flag(Buffer& buffer, const ResolvedAction& what) {
 
 // ---- Text operations shared by the actions. ----
 
-// A token as one text: a text token's own slice, or the parts of a list joined into a text of
+// A token as one text: a text token's own slice, or the texts of a list joined into a text of
 // the conversion's own.
 class TokenText {
   public:
@@ -67,13 +67,13 @@ class TokenText {
     bool owned_ = false;
 };
 
-// The token as one text: a single text as it is (no copy, no charge); a list's parts joined,
+// The token as one text: a single text as it is (no copy, no charge); a list's texts joined,
 // each charged at "text append".
 Result<TokenText> token_string(const RuntimeCtx& ctx, const MatchToken& token);
 // The token as a text of its own: a single text copied at "text copy", a list joined.
 Result<std::string> owned_token(const RuntimeCtx& ctx, const MatchToken& token);
-// A single text, or the first part of a list; none for a list without parts.
-std::optional<std::string_view> first_part(const MatchToken& token);
+// A single text, or the first text of a list; none for a list without texts.
+std::optional<std::string_view> first_text(const MatchToken& token);
 // Appends the token to a field, which becomes present first.
 Status cat(const RuntimeCtx& ctx, Buffer& buffer, Field field, const MatchToken& token);
 // The text with every "$" removed.

@@ -43,8 +43,8 @@ Result<std::string> with_degrees(const RuntimeCtx& ctx, const regex::Regex& expr
     return replace_regex(ctx, expression, text, replacement);
 }
 
-// Part `n` (from 1) of a list token; empty when the list is shorter.
-std::string_view part(const MatchToken::List& list, std::size_t n) {
+// Text `n` (from 1) of a list token; empty when the list is shorter.
+std::string_view text_of(const MatchToken::List& list, std::size_t n) {
     return n <= list.count ? list.items[n - 1] : std::string_view();
 }
 
@@ -117,24 +117,24 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
     const auto* list = token.as_list();
     if (!list) return NodeList{};
     NodeList out;
-    MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
-    if (const std::string_view number = part(*list, 2); !number.empty()) {
+    MHCHEM_TRY_STATUS(push_sign(ctx, out, text_of(*list, 1)));
+    if (const std::string_view number = text_of(*list, 2); !number.empty()) {
         MHCHEM_TRY_STATUS(go_machine_into(ctx, number, NamedMachine::PuDigits, out));
-        if (const std::string_view uncertainty = part(*list, 3); !uncertainty.empty()) {
+        if (const std::string_view uncertainty = text_of(*list, 3); !uncertainty.empty()) {
             if (uncertainty.find_first_of(",.") != std::string_view::npos) {
                 MHCHEM_TRY_STATUS(go_machine_into(ctx, uncertainty, NamedMachine::PuDigits, out));
             } else {
                 MHCHEM_TRY_STATUS(ctx.add_value_copy(out, uncertainty));
             }
         }
-        std::string_view marker = trimmed(part(*list, 5));
-        if (marker.empty()) marker = trimmed(part(*list, 4));
+        std::string_view marker = trimmed(text_of(*list, 5));
+        if (marker.empty()) marker = trimmed(text_of(*list, 4));
         if (!marker.empty()) {
             const bool dot = marker == "e" || marker.starts_with('*');
             MHCHEM_TRY_STATUS(ctx.add_fixed(out, dot ? NodeKind::Cdot : NodeKind::Times));
         }
     }
-    if (const std::string_view exponent = part(*list, 6); !exponent.empty()) {
+    if (const std::string_view exponent = text_of(*list, 6); !exponent.empty()) {
         MHCHEM_TRY(power, ctx.join({"10^{", exponent, "}"}));
         MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
@@ -145,12 +145,12 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
     const auto* list = token.as_list();
     if (!list) return NodeList{};
     NodeList out;
-    MHCHEM_TRY_STATUS(push_sign(ctx, out, part(*list, 1)));
-    if (list->parts().size() >= 2) {
-        MHCHEM_TRY_STATUS(go_machine_into(ctx, part(*list, 2), NamedMachine::PuDigits, out));
+    MHCHEM_TRY_STATUS(push_sign(ctx, out, text_of(*list, 1)));
+    if (list->texts().size() >= 2) {
+        MHCHEM_TRY_STATUS(go_machine_into(ctx, text_of(*list, 2), NamedMachine::PuDigits, out));
     }
-    if (list->parts().size() >= 3) {
-        MHCHEM_TRY(power, ctx.join({"^{", part(*list, 3), "}"}));
+    if (list->texts().size() >= 3) {
+        MHCHEM_TRY(power, ctx.join({"^{", text_of(*list, 3), "}"}));
         MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
     return out;

@@ -42,9 +42,9 @@ BudgetResult<void> Charges::charge_elsewhere(const Cost& cost, std::string_view 
     return budget_.charge(cost, site);
 }
 
-BudgetResult<void> Charges::charge_each(std::initializer_list<Piece> pieces) {
-    for (const Piece& piece : pieces) {
-        if (auto charged = charge(piece.cost, piece.site); !charged) return charged;
+BudgetResult<void> Charges::charge_each(std::initializer_list<Item> items) {
+    for (const Item& item : items) {
+        if (auto charged = charge(item.cost, item.site); !charged) return charged;
     }
     return {};
 }
@@ -58,7 +58,7 @@ BudgetResult<void> Charges::charge_bytes_elsewhere(std::uint64_t bytes, std::uin
         return stop_tallying(Cost{0, bytes, 0}, site);
     }
     // All at once when the budget takes them; otherwise one by one, to be refused at the
-    // same piece as single charges are.
+    // same charge as single charges are.
     if (count == 0) return {};
     if (representable && budget_.charge(Cost{0, total, 0}, site)) return {};
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -74,15 +74,15 @@ BudgetResult<std::string> Charges::text(std::string_view s) {
     return std::string(s);
 }
 
-BudgetResult<std::string> Charges::joined(std::initializer_list<std::string_view> pieces) {
+BudgetResult<std::string> Charges::joined(std::initializer_list<std::string_view> texts) {
     std::uint64_t total = 0;
-    for (const std::string_view piece : pieces) total += piece.size();
+    for (const std::string_view text : texts) total += text.size();
     if (auto charged = charge(Cost{0, total, 0}, "formatted text"); !charged) {
         return std::unexpected(charged.error());
     }
     std::string out;
     out.reserve(total);
-    for (const std::string_view piece : pieces) out += piece;
+    for (const std::string_view text : texts) out += text;
     return out;
 }
 

@@ -9,10 +9,10 @@
 //
 // When a charge would take the tally past the room, the single charges would have been refused
 // right there. The tally run stops at that charge, before anything is allocated for it, and the
-// conversion runs once more charging the budget piece by piece, which refuses the same charge
+// conversion runs once more charging the budget charge by charge, which refuses the same charge
 // with the budget's own message and leaves the account as it should be. So the refusals, their
-// messages and the account are those of charging each piece at once; only the lock is taken
-// three times per conversion instead of once per piece.
+// messages and the account are those of charging each charge at once; only the lock is taken
+// three times per conversion instead of once per charge.
 
 #include <cstdint>
 #include <initializer_list>
@@ -41,36 +41,36 @@ class Charges {
     }
 
     // One charge of several that are made together.
-    struct Piece {
+    struct Item {
         Cost cost;
         std::string_view site;
     };
-    // Charges the pieces in order, as that many single charges. On a tally they fit exactly
-    // when their sum does, since no piece is negative: the sum is taken at once.
-    [[gnu::always_inline]] BudgetResult<void> charge_all(std::initializer_list<Piece> pieces) {
+    // Charges the items in order, as that many single charges. On a tally they fit exactly
+    // when their sum does, since no item is negative: the sum is taken at once.
+    [[gnu::always_inline]] BudgetResult<void> charge_all(std::initializer_list<Item> items) {
         if (mode_ == Mode::Tallying) [[likely]] {
             Cost sum;
-            for (const Piece& piece : pieces) {
-                sum.tokens += piece.cost.tokens;
-                sum.bytes += piece.cost.bytes;
-                sum.nodes += piece.cost.nodes;
+            for (const Item& item : items) {
+                sum.tokens += item.cost.tokens;
+                sum.bytes += item.cost.bytes;
+                sum.nodes += item.cost.nodes;
             }
             if (add_to_tally(sum)) [[likely]] {
                 return {};
             }
         }
-        return charge_each(pieces);
+        return charge_each(items);
     }
 
-    // Adds `sum`, the sum of some pieces, to the tally when it fits there, which is when each
-    // piece would have been accepted in turn; false, changing nothing, otherwise (also outside
-    // a tally), and the pieces are then to be charged one by one with charge_all. Lets a caller
+    // Adds `sum`, the sum of some charges, to the tally when it fits there, which is when each
+    // charge would have been accepted in turn; false, changing nothing, otherwise (also outside
+    // a tally), and they are then to be charged one by one with charge_all. Lets a caller
     // whose charges nearly always fit answer them inline.
     [[gnu::always_inline]] bool fits_on_tally(const Cost& sum) {
         return mode_ == Mode::Tallying && add_to_tally(sum);
     }
 
-    // Charges `count` equal pieces of `bytes` bytes each at `site`, as that many single charges.
+    // Makes `count` equal charges of `bytes` bytes each at `site`, as that many single charges.
     BudgetResult<void> charge_bytes(std::uint64_t bytes, std::uint64_t count,
                                     std::string_view site) {
         std::uint64_t total = 0;
@@ -105,15 +105,15 @@ class Charges {
     BudgetResult<std::string> text(std::string_view s);  // "text copy"
     // "text append"; inline, as the most frequent charge of a conversion.
     [[gnu::always_inline]] BudgetResult<void> append(std::string& destination,
-                                                     std::string_view piece) {
-        if (auto charged = charge(Cost{0, piece.size(), 0}, "text append"); !charged) {
+                                                     std::string_view appended) {
+        if (auto charged = charge(Cost{0, appended.size(), 0}, "text append"); !charged) {
             return charged;
         }
-        destination.append(piece);
+        destination.append(appended);
         return {};
     }
-    // Pieces joined into a text of exactly their length, charged at "formatted text".
-    BudgetResult<std::string> joined(std::initializer_list<std::string_view> pieces);
+    // Texts joined into a text of exactly their length, charged at "formatted text".
+    BudgetResult<std::string> joined(std::initializer_list<std::string_view> texts);
 
     // Runs `work` on a tally, as above: `work` returns a Result and, apart from its charges,
     // changes nothing that outlives it, so that it can be made twice. The result is the first
@@ -174,11 +174,11 @@ class Charges {
                     room_.nodes - left_.nodes};
     }
     BudgetResult<void> stop_tallying(const Cost& cost, std::string_view site);
-    // charge_bytes outside a tally, or when the pieces do not fit its room.
+    // charge_bytes outside a tally, or when the charges do not fit its room.
     BudgetResult<void> charge_bytes_elsewhere(std::uint64_t bytes, std::uint64_t count,
                                               std::string_view site);
-    // The pieces one by one; on a tally, the first that does not fit ends it.
-    BudgetResult<void> charge_each(std::initializer_list<Piece> pieces);
+    // The items one by one; on a tally, the first that does not fit ends it.
+    BudgetResult<void> charge_each(std::initializer_list<Item> items);
     // A charge outside a tally, or the one that does not fit the room.
     BudgetResult<void> charge_elsewhere(const Cost& cost, std::string_view site);
     void start_tally();

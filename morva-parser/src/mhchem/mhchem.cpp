@@ -24,19 +24,19 @@ void ArgumentText::take(const morva_lexer::token::Token& token) {
     if (__builtin_add_overflow(position_, token.text.size(), &position_)) position_ = SIZE_MAX;
 }
 
-void ArgumentText::add(std::string_view piece) {
+void ArgumentText::add(std::string_view text) {
     if (refused_) return;
-    if (piece.size() > room_ - taken_) {
-        // What charging this piece alone would have been told; the rest is read past.
+    if (text.size() > room_ - taken_) {
+        // What charging this text alone would have been told; the rest is read past.
         expansion_budget::Cost used = used_;
         used.bytes += taken_;
-        refused_ = expansion_budget::ResourceExceeded{expansion_budget::Cost{0, piece.size(), 0},
+        refused_ = expansion_budget::ResourceExceeded{expansion_budget::Cost{0, text.size(), 0},
                                                       "text append", used, budget_.limits(),
                                                       budget_.macro_calls()};
         return;
     }
-    taken_ += piece.size();
-    text_ += piece;
+    taken_ += text.size();
+    text_ += text;
 }
 
 error::Result<std::string> ArgumentText::finish() && {
@@ -54,7 +54,7 @@ std::optional<std::string_view> argument_bytes_as_text(
         if (c == '\t' || c == '\n' || c == '\r') return std::nullopt;
         if (c == ' ' && i + 1 < bytes.size() && bytes[i + 1] == ' ') return std::nullopt;
     }
-    // The pieces all fit exactly when their sum fits; a refusal is left to the pieces.
+    // The texts all fit exactly when their sum fits; a refusal is left to the texts one by one.
     if (bytes.size() > budget.limits().bytes - budget.used().bytes) return std::nullopt;
     if (!bytes.empty() && !budget.charge(expansion_budget::Cost{0, bytes.size(), 0}, "text append"))
         return std::nullopt;
@@ -99,7 +99,7 @@ error::Result<std::string> chem_parse_str_with_resources(
     return ctx.charges.on_tally([&]() -> error::Result<std::string> {
         auto tex = convert(ctx, text, mode);
         // A first run that writes nodes as they are made need charge only the right total when
-        // it succeeds: when it fails, the second run charges piece by piece and fails where
+        // it succeeds: when it fails, the second run charges text by text and fails where
         // single charges fail, with the account they leave.
         if (!tex && ctx.writing_now()) ctx.charges.give_up_tally();
         return tex;

@@ -25,7 +25,7 @@ error::Result<std::string> arg_tokens_with_resources(
 // The same text built while the argument is read, token by token in reading order, so that no
 // list of the tokens is made. Each space and token text is charged at "text append" as
 // arg_tokens_with_resources charges it: against the room the budget had when reading began,
-// the first piece that does not fit being the refusal, which `finish` reports once the whole
+// the first text that does not fit being the refusal, which `finish` reports once the whole
 // argument has been read (reading adds no other charges meanwhile).
 class ArgumentText final : public morva_lexer::token::TokenSink {
   public:
@@ -35,12 +35,12 @@ class ArgumentText final : public morva_lexer::token::TokenSink {
     error::Result<std::string> finish() &&;
 
   private:
-    void add(std::string_view piece);
+    void add(std::string_view text);
 
     const expansion_budget::ExpansionBudget& budget_;
     expansion_budget::Cost used_;  // the account when reading began
     std::uint64_t room_ = 0;       // bytes the budget had left then
-    std::uint64_t taken_ = 0;      // bytes of the pieces so far
+    std::uint64_t taken_ = 0;      // bytes of the texts so far
     std::optional<expansion_budget::ResourceExceeded> refused_;
     std::string text_;
     std::size_t position_ = 0;

@@ -312,16 +312,16 @@ MatchResult match_state_of_aggregation(std::string_view input, Charges& charges)
     return no_match();
 }
 
-// A capture search whose groups, in order, are the token's parts.
-MatchResult match_parts(std::string_view input, const regex::Regex& expression, std::size_t groups,
-                        bool empty_is_no_match, Charges& charges) {
+// A capture search whose groups, in order, are the token's texts.
+MatchResult match_groups(std::string_view input, const regex::Regex& expression, std::size_t groups,
+                         bool empty_is_no_match, Charges& charges) {
     const auto m = expression.match_at_start(input, charges.lookahead());
     if (!m || (empty_is_no_match && m->whole.size() == 0)) return no_match();
-    MatchToken::List parts;
+    MatchToken::List list;
     for (std::size_t i = 1; i <= groups; ++i) {
-        parts.items[parts.count++] = m->group(input, i).value_or(std::string_view());
+        list.items[list.count++] = m->group(input, i).value_or(std::string_view());
     }
-    return found(MatchToken{parts}, input.substr(m->whole.end));
+    return found(MatchToken{list}, input.substr(m->whole.end));
 }
 
 // ---- The two number expressions, read by code. ----
@@ -486,10 +486,10 @@ MatchResult match_number(HandWritten which, std::string_view input, Charges& cha
         case NumberRead::Answer::Miss:
             return no_match();
         case NumberRead::Answer::Hit: {
-            MatchToken::List parts;
-            parts.count = power ? 3 : 6;
-            std::copy_n(read.groups.begin(), parts.count, parts.items.begin());
-            return found(MatchToken{parts}, input.substr(read.end));
+            MatchToken::List list;
+            list.count = power ? 3 : 6;
+            std::copy_n(read.groups.begin(), list.count, list.items.begin());
+            return found(MatchToken{list}, input.substr(read.end));
         }
         case NumberRead::Answer::AskEngine:
             break;
@@ -498,11 +498,11 @@ MatchResult match_number(HandWritten which, std::string_view input, Charges& cha
 }
 
 MatchToken pair(std::string_view first, std::string_view second) {
-    MatchToken::List parts;
-    parts.items[0] = first;
-    parts.items[1] = second;
-    parts.count = 2;
-    return MatchToken{parts};
+    MatchToken::List list;
+    list.items[0] = first;
+    list.items[1] = second;
+    list.count = 2;
+    return MatchToken{list};
 }
 
 MatchResult match_hand_written(HandWritten which, std::string_view input, Charges& charges) {
@@ -547,9 +547,9 @@ MatchResult match_table(const regex::Regex& expression, std::string_view input,
 
 MatchResult match_number_by_engine(HandWritten which, std::string_view input, Charges& charges) {
     if (which == HandWritten::NegativePower) {
-        return match_parts(input, re_neg_pow(), 3, false, charges);
+        return match_groups(input, re_neg_pow(), 3, false, charges);
     }
-    return match_parts(input, re_sci(), 6, true, charges);
+    return match_groups(input, re_sci(), 6, true, charges);
 }
 
 std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& delimiter,
@@ -563,10 +563,10 @@ std::optional<std::size_t> prefix_len(std::string_view text, const Delimiter& de
     return m->whole.end;
 }
 
-MatchToken MatchToken::list(std::span<const std::string_view> parts) {
+MatchToken MatchToken::list(std::span<const std::string_view> texts) {
     List list;
-    list.count = std::min(parts.size(), List::kMaxParts);
-    std::copy_n(parts.begin(), list.count, list.items.begin());
+    list.count = std::min(texts.size(), List::kMaxTexts);
+    std::copy_n(texts.begin(), list.count, list.items.begin());
     return MatchToken{list};
 }
 

@@ -37,15 +37,15 @@ struct MatchToken {
     };
     // Several texts, each a slice of the input or empty.
     struct List {
-        static constexpr std::size_t kMaxParts = 6;  // the most groups of an expression
-        std::array<std::string_view, kMaxParts> items{};
+        static constexpr std::size_t kMaxTexts = 6;  // the most groups of an expression
+        std::array<std::string_view, kMaxTexts> items{};
         std::size_t count = 0;
-        std::span<const std::string_view> parts() const { return {items.data(), count}; }
+        std::span<const std::string_view> texts() const { return {items.data(), count}; }
     };
     std::variant<Text, List> value;
 
     static MatchToken text(std::string_view slice) { return {Text{slice}}; }
-    static MatchToken list(std::span<const std::string_view> parts);
+    static MatchToken list(std::span<const std::string_view> texts);
 
     const Text* as_text() const { return std::get_if<Text>(&value); }
     const List* as_list() const { return std::get_if<List>(&value); }

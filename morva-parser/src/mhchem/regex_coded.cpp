@@ -102,7 +102,7 @@ std::size_t operator_sign(std::string_view s) {
 }
 
 // What "(?=$|[\s,;\)\]\}])" answers at `i`, as blank_end_or_number_at does.
-int ends_part_at(std::string_view s, std::size_t i) {
+int blank_end_or_closer_at(std::string_view s, std::size_t i) {
     if (i == s.size()) return 1;
     const char c = s[i];
     if (!is_ascii(c)) return -1;
@@ -111,7 +111,7 @@ int ends_part_at(std::string_view s, std::size_t i) {
 
 // "^(?:v|\(v\)|\^|\(\^\))(?=$|[\s,;\)\]\}])".
 std::size_t arrow_up_down(std::string_view s) {
-    return first_literal_before(s, {"v", "(v)", "^", "(^)"}, ends_part_at);
+    return first_literal_before(s, {"v", "(v)", "^", "(^)"}, blank_end_or_closer_at);
 }
 
 // "^-(?=[\s_},;\]/]|$|\([a-z]+\))": a hyphen that ends a part.

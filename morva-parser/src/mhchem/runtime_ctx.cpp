@@ -9,13 +9,13 @@ namespace morva_parser::mhchem {
 using expansion_budget::Cost;
 
 Result<std::string> joined(const ExpansionBudget& budget,
-                           std::initializer_list<std::string_view> pieces) {
+                           std::initializer_list<std::string_view> texts) {
     std::uint64_t total = 0;
-    for (const std::string_view piece : pieces) total += piece.size();
+    for (const std::string_view each : texts) total += each.size();
     MHCHEM_TRY_STATUS(budget.charge(Cost{0, total, 0}, "formatted text"));
     std::string out;
     out.reserve(total);
-    for (const std::string_view piece : pieces) out += piece;
+    for (const std::string_view each : texts) out += each;
     return out;
 }
 
@@ -256,8 +256,8 @@ Status RuntimeCtx::append_each(std::string& out, std::string_view s) const {
     return {};
 }
 
-Result<std::string> RuntimeCtx::join(std::initializer_list<std::string_view> pieces) const {
-    MHCHEM_TRY(text, charges.joined(pieces));
+Result<std::string> RuntimeCtx::join(std::initializer_list<std::string_view> texts) const {
+    MHCHEM_TRY(text, charges.joined(texts));
     return std::move(text);
 }
 

@@ -27,10 +27,10 @@ using error::Status;
 using expansion_budget::ExpansionBudget;
 using stack_safety::DepthHandle;
 
-// A text built from pieces, charged at "formatted text" with its exact length before it is
+// A text joined from several, charged at "formatted text" with its exact length before it is
 // allocated.
 Result<std::string> joined(const ExpansionBudget& budget,
-                           std::initializer_list<std::string_view> pieces);
+                           std::initializer_list<std::string_view> texts);
 
 struct RuntimeCtx {
     const data::MhchemData& data;
@@ -119,7 +119,7 @@ struct RuntimeCtx {
     Status charge_owned_member(std::string_view key) const { return charge_member(key); }
     // What those charge, as sums, and the charge of a sum of them, for a conversion's first run
     // while it writes nodes as they are made: a failure of that run is left to its second run,
-    // which charges piece by piece (see chem_parse_str_with_resources), so that only the total
+    // which charges charge by charge (see chem_parse_str_with_resources), so that only the total
     // of a run that succeeds counts.
     static Cost typed_cost(NodeKind kind) {
         return Cost{0, kTypeKey.size() + name_of(kind).size(), 3};
@@ -133,7 +133,7 @@ struct RuntimeCtx {
 
     // ---- Texts, charged as the budget's own operations charge them. ----
     Result<std::string> text(std::string_view s) const;  // "text copy"
-    // "text append"; inline where the piece fits the tally, as most do.
+    // "text append"; inline where the text fits the tally, as most do.
     Status append(std::string& out, std::string_view s) const {
         if (charges.fits_on_tally(Cost{0, s.size(), 0})) [[likely]] {
             out.append(s);
@@ -143,7 +143,7 @@ struct RuntimeCtx {
     }
     Status append_each(std::string& out, std::string_view s) const;
     Result<std::string> join(
-        std::initializer_list<std::string_view> pieces) const;  // "formatted text"
+        std::initializer_list<std::string_view> texts) const;  // "formatted text"
 
   private:
     // What storing "type_" as a member charges: a structure node, the member "type_" and its

@@ -135,31 +135,31 @@ struct ByteCount {
     }
 };
 
-// The length of a piece of the TeX, and its copy to `at`, which moves past it: a literal's
+// The length of a snippet of the TeX, and its copy to `at`, which moves past it: a literal's
 // without its terminating null, as a constant.
 template <std::size_t N>
-constexpr std::size_t piece_size(const char (&)[N]) {
+constexpr std::size_t snippet_size(const char (&)[N]) {
     return N - 1;
 }
-inline std::size_t piece_size(std::string_view piece) {
-    return piece.size();
+inline std::size_t snippet_size(std::string_view snippet) {
+    return snippet.size();
 }
 template <std::size_t N>
-void copy_piece(char*& at, const char (&piece)[N]) {
-    std::memcpy(at, piece, N - 1);
+void copy_snippet(char*& at, const char (&snippet)[N]) {
+    std::memcpy(at, snippet, N - 1);
     at += N - 1;
 }
-inline void copy_piece(char*& at, std::string_view piece) {
-    std::memcpy(at, piece.data(), piece.size());
-    at += piece.size();
+inline void copy_snippet(char*& at, std::string_view snippet) {
+    std::memcpy(at, snippet.data(), snippet.size());
+    at += snippet.size();
 }
 
-// The pieces of the TeX at the end of a text, each charged as the text operation that makes it,
-// to the conversion's charges or to a count.
+// Writes the TeX at the end of a text in snippets, each charged as the text operation that makes
+// it, to the conversion's charges or to a count.
 template <class Sink>
-class Pieces {
+class TexWriter {
   public:
-    Pieces(Sink& sink, std::string& out) : sink_(sink), out_(out) {}
+    TexWriter(Sink& sink, std::string& out) : sink_(sink), out_(out) {}
 
     error::Status charge(std::uint64_t bytes, std::string_view site) const {
         MHCHEM_TRY_STATUS(sink_.charge(Cost{0, bytes, 0}, site));
@@ -171,26 +171,26 @@ class Pieces {
         out_ += tex;
         return {};
     }
-    // Pieces formatted into one text ("formatted text"). Grown once and written piece by piece,
-    // without a check of room for each piece; a literal piece is copied as a constant. The size
-    // handed to the writer can be the new capacity (libstdc++ 12), so the place and the length
+    // Snippets formatted into one text ("formatted text"). Grown once and written snippet by
+    // snippet, without a check of room for each; a literal snippet is copied as a constant. The
+    // size handed to the writer can be the new capacity (libstdc++ 12), so the place and the length
     // are the ones asked for.
-    template <class... Piece>
-    error::Status put(const Piece&... pieces) const {
-        const std::size_t total = (piece_size(pieces) + ...);
+    template <class... Snippet>
+    error::Status put(const Snippet&... snippets) const {
+        const std::size_t total = (snippet_size(snippets) + ...);
         MHCHEM_TRY_STATUS(charge(total, "formatted text"));
         const std::size_t start = out_.size();
         out_.resize_and_overwrite(start + total, [&](char* text, std::size_t) {
             char* at = text + start;
-            (copy_piece(at, pieces), ...);
+            (copy_snippet(at, snippets), ...);
             return start + total;
         });
         return {};
     }
-    // A piece appended to the text ("text append").
-    error::Status append(std::string_view piece) const {
-        MHCHEM_TRY_STATUS(charge(piece.size(), "text append"));
-        out_ += piece;
+    // A snippet appended to the text ("text append").
+    error::Status append(std::string_view snippet) const {
+        MHCHEM_TRY_STATUS(charge(snippet.size(), "text append"));
+        out_ += snippet;
         return {};
     }
     // Appends a text, braced first when it begins with a sign so that the sign is no binary
@@ -236,7 +236,7 @@ constexpr std::optional<Wrapping> wrapping_of(TexKind kind) {
 // so that scripts line up across a formula whatever their neighbours' heights; `kind` is the
 // formula's "dType".
 template <class Sink>
-error::Status write_chemfive(const Pieces<Sink>& w, const std::array<std::string_view, 6>& parts,
+error::Status write_chemfive(const TexWriter<Sink>& w, const std::array<std::string_view, 6>& parts,
                              std::string_view kind) {
     const auto [a, b, p, o, q, d] = parts;
     if (!a.empty()) {
@@ -272,7 +272,7 @@ constexpr std::string_view aggregation_prefix(TexKind kind) {
 
 // An arrow of the name that follows "\\x", with the TeX above and below it.
 template <class Sink>
-error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::string_view above,
+error::Status write_arrow(const TexWriter<Sink>& w, std::string_view name, std::string_view above,
                           std::string_view below) {
     MHCHEM_TRY_STATUS(w.put("\\x", name));
     if (!below.empty()) MHCHEM_TRY_STATUS(w.put("[{", below, "}]"));
@@ -285,7 +285,7 @@ error::Status write_arrow(const Pieces<Sink>& w, std::string_view name, std::str
 class NodeWriter {
   public:
     NodeWriter(const Node& node, const DepthHandle& depth, Charges& charges, std::string& out)
-        : node_(node), depth_(depth), charges_(charges), pieces_(charges, out) {}
+        : node_(node), depth_(depth), charges_(charges), writer_(charges, out) {}
 
     error::Status write(const KindEntry& entry) {
         switch (entry.kind) {
@@ -399,13 +399,13 @@ class NodeWriter {
         return found;
     }
 
-    // The pieces of the output, charged to the conversion.
-    error::Status fixed(std::string_view tex) const { return pieces_.fixed(tex); }
-    template <class... Piece>
-    error::Status put(const Piece&... pieces) const {
-        return pieces_.put(pieces...);
+    // The snippets of the output, charged to the conversion.
+    error::Status fixed(std::string_view tex) const { return writer_.fixed(tex); }
+    template <class... Snippet>
+    error::Status put(const Snippet&... snippets) const {
+        return writer_.put(snippets...);
     }
-    error::Status append(std::string_view piece) const { return pieces_.append(piece); }
+    error::Status append(std::string_view snippet) const { return writer_.append(snippet); }
 
     error::Status prefixed_list(std::string_view prefix, std::string_view key) const {
         MHCHEM_TRY(body, inner(key));
@@ -426,7 +426,7 @@ class NodeWriter {
         MHCHEM_TRY(name, get_arrow(text("r")));
         MHCHEM_TRY(below, inner("rq"));
         MHCHEM_TRY(above, inner("rd"));
-        return write_arrow(pieces_, name, above, below);
+        return write_arrow(writer_, name, above, below);
     }
 
     // Text with a script is set upright in math, its blanks as ties and its hyphens as text.
@@ -451,14 +451,14 @@ class NodeWriter {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             MHCHEM_TRY_STATUS(inner(members.lists[i], texts[i]));
         }
-        return write_chemfive(pieces_, {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]},
+        return write_chemfive(writer_, {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]},
                               members.kind);
     }
 
     const Node& node_;
     const DepthHandle& depth_;
     Charges& charges_;
-    Pieces<Charges> pieces_;
+    TexWriter<Charges> writer_;
 };
 
 // Appends the TeX of one node to `out`, charged as `go2` charges it.
@@ -693,7 +693,7 @@ void write_arrow_now(NodeList& out, std::string_view arrow, const NodeList& abov
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
     ByteCount count;
-    (void)write_arrow(Pieces<ByteCount>(count, tex), *get_arrow(arrow), above_tex, below_tex);
+    (void)write_arrow(TexWriter<ByteCount>(count, tex), *get_arrow(arrow), above_tex, below_tex);
     // Each label is a guarded list: a level, and the levels of its nodes below it.
     add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
 }
@@ -776,10 +776,10 @@ bool write_chemfive_now(NodeList& out, const FormulaParts& parts, std::string_vi
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
     // A formula writes some dozens of bytes: room for a few at once, rather than growing the
-    // text piece by piece.
+    // text snippet by snippet.
     if (tex.capacity() - before < kBytesPerFormula) tex.reserve(before + 2 * kBytesPerFormula);
     ByteCount count;
-    (void)write_chemfive(Pieces<ByteCount>(count, tex), texts, kind);
+    (void)write_chemfive(TexWriter<ByteCount>(count, tex), texts, kind);
     // Each part is a guarded list: a level, and the levels of its nodes below it.
     add_written(written, cost + count.bytes + (tex.size() - before), levels + 1);
     return true;
@@ -792,7 +792,7 @@ bool write_prefixed_now(NodeList& out, NodeKind kind, const FormulaParts& parts)
     std::string& tex = std::get<std::string>(written.value);
     const std::size_t before = tex.size();
     ByteCount count;
-    (void)Pieces<ByteCount>(count, tex).put(prefix, parts.text(0));
+    (void)TexWriter<ByteCount>(count, tex).put(prefix, parts.text(0));
     // The list is a guarded list: a level, and the levels of its nodes below it.
     add_written(written, parts.costs_[0] + count.bytes + (tex.size() - before),
                 std::uint64_t{parts.levels_[0]} + 1);
