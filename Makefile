@@ -86,7 +86,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 FUZZ_TARGETS ?= parse markdown store settings
 # Each target's share of FUZZ_SECONDS in percent, its seeds and its dictionary. The Markdown
-# target is seeded with the fixtures too, cut at line ends into pieces of the inputs' size.
+# target is seeded with the fixtures too, cut at line ends into seeds of the inputs' size.
 FUZZ_SHARE_parse := 50
 FUZZ_SHARE_markdown := 20
 FUZZ_SHARE_store := 20

@@ -39,8 +39,8 @@ void BM_ChemToTex(benchmark::State& state) {
 }
 BENCHMARK(BM_ChemToTex)->DenseRange(0, 4);
 
-// A conversion whose budget runs out at its last charge: it is made a second time charging
-// piece by piece, so that the refusal reads as single charges would have it.
+// A conversion whose budget runs out at its last charge: it is made a second time with
+// each charge on its own, so that the refusal reads as single charges would have it.
 void BM_ChemToTexRefused(benchmark::State& state) {
     const Notation& n = kNotations[state.range(0)];
     using morva_parser::expansion_budget::Cost;

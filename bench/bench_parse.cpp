@@ -96,10 +96,10 @@ BENCHMARK(BM_Serialize);
 // 100 ms on one core: the chemistry input of 900 KB, the mebibyte of sums and the megabyte of a
 // reaction, and inputs that used to make the engine look through the rest of its input at
 // every step or copy a long argument at every level.
-std::string repeated(std::string_view piece, std::size_t times) {
+std::string repeated(std::string_view text, std::size_t times) {
     std::string out;
-    out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
     return out;
 }
 

@@ -125,7 +125,7 @@ void BM_PreviewFrame(benchmark::State& state) {
 BENCHMARK(BM_PreviewFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // A frame after each keystroke in the first paragraph, which holds a formula: that paragraph is
-// built and laid out anew, line breaks and formula parts and all, and the rest is taken over.
+// built and laid out anew, line breaks and formula segments and all, and the rest is taken over.
 void BM_PreviewFrameAfterEdit(benchmark::State& state) {
     const std::string before = fixture();
     std::string after = before;

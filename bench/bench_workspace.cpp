@@ -115,7 +115,7 @@ std::string wide_table(std::size_t columns) {
     Words words;
     std::string text = "# Measurements\n\nEvery sensor of the run, one column each:\n\n";
     std::string header = "|", separator = "|", rows[3] = {"|", "|", "|"};
-    // Appended piece by piece: GCC's restrict check misreads `" " + string` sums at -O3.
+    // Appended one text at a time: GCC's restrict check misreads `" " + string` sums at -O3.
     for (std::size_t c = 0; c < columns; ++c) {
         header.append(" s").append(std::to_string(c)).append(" |");
         separator += "---|";
@@ -259,8 +259,8 @@ class Workspace {
                 if (at == std::string::npos) at = text.size();
             }
             view.cursor = view.anchor = at;
-            if (const auto piece = view.layout->piece_containing(at)) {
-                view.scroll_y = std::max(view.layout->vlines[*piece].y - 300, 0.0f);
+            if (const auto vline = view.layout->vline_containing(at)) {
+                view.scroll_y = std::max(view.layout->vlines[*vline].y - 300, 0.0f);
             }
             view.emit_scrolled(cx);
             cx.notify();

@@ -23,7 +23,7 @@ for dump in $(ls "$out"/cg.* | awk -F. '{ print $NF, $0 }' | sort -n | cut -d" "
   total=$(sed -n 's/^totals: //p' "$dump")
   echo "$desc $total"
 done | awk -v n="$iterations" '
-  function corpus_of(name) { return split(name, parts, "/") > 2 ? parts[1] : "families" }
+  function corpus_of(name) { return split(name, fields, "/") > 2 ? fields[1] : "families" }
   { name = $1; stage = $2; per[name, stage] = int($3 / n); if (!(name in seen)) { seen[name] = 1; order[++count] = name } }
   END {
     for (i = 1; i <= count; ++i) {

@@ -160,13 +160,13 @@ bool still_running(pid_t pid) {
 }
 
 void report(double pixels_ms, const TraceReader& trace, Clock::time_point exec) {
-    char part[64];
-    std::snprintf(part, sizeof part, "first_pixels_ms=%.2f", pixels_ms);
-    std::string line = part;
+    char field[64];
+    std::snprintf(field, sizeof field, "first_pixels_ms=%.2f", pixels_ms);
+    std::string line = field;
     for (const char* label : {"main", "first_frame", "activated"}) {
         if (const auto ms = trace.at(label, exec)) {
-            std::snprintf(part, sizeof part, " %s_ms=%.2f", label, *ms);
-            line += part;
+            std::snprintf(field, sizeof field, " %s_ms=%.2f", label, *ms);
+            line += field;
         }
     }
     std::printf("%s\n", line.c_str());

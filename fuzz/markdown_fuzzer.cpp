@@ -50,7 +50,7 @@ std::string well_formed(std::string_view bytes) {
     return out;
 }
 
-// The text with a piece of itself put in place of a few of its characters, both chosen by the
+// The text with a substring of itself put in place of a few of its characters, both chosen by the
 // text: the kind of edit that typing, pasting and deleting make.
 std::string edited(const std::string& text) {
     if (text.empty()) return "\n";

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       : read.written_forms[i]);
     }
     std::string saved;
-    for (const std::string_view part : quillora_desk::docs::join_docs(forms)) saved += part;
+    for (const std::string_view buffer : quillora_desk::docs::join_docs(forms)) saved += buffer;
     if (saved != quillora_desk::docs::serialize_docs(read.docs)) __builtin_trap();
 
     const ReadDocs again = quillora_desk::docs::read_docs(saved);

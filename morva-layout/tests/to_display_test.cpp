@@ -51,7 +51,7 @@ TEST(DisplayList, GlyphsSitOnTheBaseline) {
     EXPECT_NEAR(b->x, 0.52859 + 0.77778 + 8.0 / 18, 1e-9);
 }
 
-TEST(DisplayList, FractionBarComesAfterItsParts) {
+TEST(DisplayList, FractionBarComesAfterItsNumeratorAndDenominator) {
     const DisplayList list = display({frac(textord("1"), textord("2"))}, MathStyle::Display);
     ASSERT_EQ(list.items.size(), 3u);
     const auto* bar = list.items[2].as<DisplayItem::Line>();

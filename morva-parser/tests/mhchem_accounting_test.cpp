@@ -94,7 +94,7 @@ struct AccountCase {
 
 class MhchemAccounting : public testing::TestWithParam<AccountCase> {};
 
-TEST_P(MhchemAccounting, ChargesEveryPieceInTheSameOrder) {
+TEST_P(MhchemAccounting, ChargesEveryChargeInTheSameOrder) {
     const AccountCase& c = GetParam();
     const auto byte_trace = charges(c.mode, c.input, true);
     const auto node_trace = charges(c.mode, c.input, false);

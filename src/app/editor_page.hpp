@@ -92,7 +92,7 @@ struct EditorPageState {
 
 ui::AnyElement render_editor_page(EditorPageState& page, const ViewContext& view);
 
-// The page's parts, each in a file of its own.
+// What the page is made of, each in a file of its own.
 ui::AnyElement render_sidebar(const EditorPageState& page, const ViewContext& view);
 ui::AnyElement render_toolbar(const EditorPageState& page, const ViewContext& view);
 // The menu of the toolbar's buttons after the first `shown` (those its row had no room for), its

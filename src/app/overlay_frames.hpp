@@ -1,6 +1,6 @@
 // The frames the dialogs of the editor page sit in: the dimming backdrop, the palette frame of
 // the search palette and the switcher, the dialog frame of the share, encryption and delete
-// dialogs, and the parts those dialogs share.
+// dialogs, and what those dialogs share.
 #pragma once
 
 #include <string>

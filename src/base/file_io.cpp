@@ -62,15 +62,16 @@ bool ensure_parent_folder(const fs::path& path) {
     return fs::is_directory(parent, error);
 }
 
-// Writes every part, in as few calls as the system allows.
-static bool write_all(int fd, std::span<const std::string_view> parts) {
+// Writes every buffer, in as few calls as the system allows.
+static bool write_all(int fd, std::span<const std::string_view> buffers) {
     std::vector<iovec> pending;
-    pending.reserve(std::min<std::size_t>(parts.size(), IOV_MAX));
+    pending.reserve(std::min<std::size_t>(buffers.size(), IOV_MAX));
     std::size_t next = 0;
-    while (next < parts.size() || !pending.empty()) {
-        while (next < parts.size() && pending.size() < IOV_MAX) {
-            const std::string_view part = parts[next++];
-            if (!part.empty()) pending.push_back({const_cast<char*>(part.data()), part.size()});
+    while (next < buffers.size() || !pending.empty()) {
+        while (next < buffers.size() && pending.size() < IOV_MAX) {
+            const std::string_view buffer = buffers[next++];
+            if (!buffer.empty())
+                pending.push_back({const_cast<char*>(buffer.data()), buffer.size()});
         }
         if (pending.empty()) break;
         ssize_t n = ::writev(fd, pending.data(), static_cast<int>(pending.size()));
@@ -78,7 +79,7 @@ static bool write_all(int fd, std::span<const std::string_view> parts) {
             if (errno == EINTR) continue;
             return false;
         }
-        // Drop what was written, which may end inside a part.
+        // Drop what was written, which may end inside a buffer.
         std::size_t done = 0;
         while (done < pending.size() && static_cast<std::size_t>(n) >= pending[done].iov_len) {
             n -= static_cast<ssize_t>(pending[done].iov_len);
@@ -120,7 +121,8 @@ static bool rename_no_replace(const fs::path& from, const fs::path& to, int& err
 // Writes and flushes a temporary file beside `target` and renames it to `target`: over it when
 // `replace`, else only where no file is.
 static WriteResult write_through_temporary(const fs::path& target,
-                                           std::span<const std::string_view> parts, bool replace) {
+                                           std::span<const std::string_view> buffers,
+                                           bool replace) {
     static std::atomic<unsigned> counter{0};
     const fs::path temp = fs::path(target).concat(fmt::format(
         "{}{}-{}", TEMPORARY_MARK, static_cast<long>(::getpid()), counter.fetch_add(1)));
@@ -130,7 +132,7 @@ static WriteResult write_through_temporary(const fs::path& target,
     struct stat replaced {};
     if (replace && ::stat(target.c_str(), &replaced) == 0) ::fchmod(fd, replaced.st_mode & 07777);
     int error = 0;
-    if (!write_all(fd, parts) || ::fdatasync(fd) != 0) error = errno;
+    if (!write_all(fd, buffers) || ::fdatasync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
         if (replace) {
@@ -148,17 +150,17 @@ WriteResult write_file_atomically(const fs::path& path, std::string_view content
     return write_file_atomically(path, std::span<const std::string_view>(&content, 1));
 }
 
-WriteResult write_file_atomically(const fs::path& path, std::span<const std::string_view> parts) {
+WriteResult write_file_atomically(const fs::path& path, std::span<const std::string_view> buffers) {
     // Renaming over a link would replace the link and leave its target behind: the file the
     // user keeps elsewhere would stop receiving what is saved.
     const std::optional<fs::path> target = resolve_links(path);
     if (!target) return system_error(ELOOP);
-    return write_through_temporary(*target, parts, true);
+    return write_through_temporary(*target, buffers, true);
 }
 
 WriteResult write_new_file_atomically(const fs::path& path,
-                                      std::span<const std::string_view> parts) {
-    return write_through_temporary(path, parts, false);
+                                      std::span<const std::string_view> buffers) {
+    return write_through_temporary(path, buffers, false);
 }
 
 // The writer's process id in a temporary file's name "<file>.tmp-<pid>-<n>", or nothing when

@@ -34,13 +34,13 @@ std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& 
 // its target receives the content. The temporary file has the mode of the file it replaces, or
 // 0600 when there is none, from its creation on.
 WriteResult write_file_atomically(const std::filesystem::path& path, std::string_view content);
-// The same for a content given in consecutive parts, written without joining them first.
+// The same for a content given in consecutive buffers, written without joining them first.
 WriteResult write_file_atomically(const std::filesystem::path& path,
-                                  std::span<const std::string_view> parts);
+                                  std::span<const std::string_view> buffers);
 // The same for a file that must not exist yet: the rename never replaces one, and fails with
 // std::errc::file_exists when the name is taken.
 WriteResult write_new_file_atomically(const std::filesystem::path& path,
-                                      std::span<const std::string_view> parts);
+                                      std::span<const std::string_view> buffers);
 
 // Removes the temporary files that write_file_atomically left beside the file `path` stands for
 // when a process was stopped part way: those whose writing process has ended. A running

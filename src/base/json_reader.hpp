@@ -49,7 +49,7 @@ class JsonReader {
     bool skip_number();
     bool skip_literal(std::string_view word);
     bool read_hex4(std::uint32_t& out);
-    // The pieces of read_string.
+    // The steps of read_string.
     void reserve_to_closing_quote(std::string& out) const;
     bool read_escape(std::string& out);
     bool read_unicode_escape(std::string& out);

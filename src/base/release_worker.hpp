@@ -1,5 +1,5 @@
 // A thread that lets go of large immutable structures (the parse of a long document) for the UI
-// thread: freeing tens of thousands of shared pieces one by one would otherwise take a part of
+// thread: freeing tens of thousands of shared objects one by one would otherwise take a part of
 // every keystroke's frame.
 #pragma once
 

@@ -357,14 +357,14 @@ void PreparedSave::write() {
     std::vector<std::string_view> texts;
     texts.reserve(docs_.size());
     for (const Serialized& doc : docs_) texts.emplace_back(doc.text.text);
-    const std::vector<std::string_view> parts = join_docs(texts);
+    const std::vector<std::string_view> file_texts = join_docs(texts);
     size_ = 0;
-    for (std::string_view part : parts) size_ += part.size();
+    for (std::string_view text : file_texts) size_ += text.size();
     guard_.before_write(path_, stamp_);
     std::error_code error = guard_.blocked.value_or(std::error_code());
     if (guard_.state != FileGuard::State::Blocked) {
         ensure_parent_folder(path_);
-        const WriteResult written = write_file_atomically(path_, parts);
+        const WriteResult written = write_file_atomically(path_, file_texts);
         written_ = written.has_value();
         if (written_) {
             // The file holds all that this session's recovery copy held, and more, and all
@@ -381,17 +381,18 @@ void PreparedSave::write() {
         error = written.error();
     }
     // The documents must not be lost with the file: they are kept where this user can write.
-    failure_ = SaveFailure{folder_written(path_), error.message(), keep_recovery_copy(parts)};
+    failure_ = SaveFailure{folder_written(path_), error.message(), keep_recovery_copy(file_texts)};
 }
 
-std::optional<fs::path> PreparedSave::keep_recovery_copy(std::span<const std::string_view> parts) {
-    if (recovery_ && write_file_atomically(*recovery_, parts)) return recovery_;
+std::optional<fs::path> PreparedSave::keep_recovery_copy(
+    std::span<const std::string_view> file_texts) {
+    if (recovery_ && write_file_atomically(*recovery_, file_texts)) return recovery_;
     for (const RecoveryFolder& folder : recovery_folders_) {
         if (!own_folder(folder.path, folder.shared)) continue;
         // A new name each session, so that the copy an earlier session left is never replaced.
         for (int attempt = 1; attempt <= 100; ++attempt) {
             const fs::path path = recovery_name(folder.path, stamp_, attempt);
-            const WriteResult written = write_new_file_atomically(path, parts);
+            const WriteResult written = write_new_file_atomically(path, file_texts);
             if (written) return recovery_ = path;
             if (written.error() != std::errc::file_exists) break;
         }

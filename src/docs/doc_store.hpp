@@ -109,7 +109,7 @@ class PreparedSave {
     // Writes the recovery copy: over this session's when it has one, else as a new file in the
     // first recovery folder that takes it. Returns where, or nothing.
     std::optional<std::filesystem::path> keep_recovery_copy(
-        std::span<const std::string_view> parts);
+        std::span<const std::string_view> file_texts);
     // The texts of the changed documents, made from their copies, which are let go of then.
     void serialize_changed();
 

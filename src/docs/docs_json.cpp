@@ -122,14 +122,14 @@ std::string serialize_doc(const Doc& doc) {
 
 std::vector<std::string_view> join_docs(std::span<const std::string_view> serialized) {
     if (serialized.empty()) return {"[]"};
-    std::vector<std::string_view> parts;
-    parts.reserve(2 * serialized.size() + 1);
-    parts.push_back("[\n");
+    std::vector<std::string_view> out;
+    out.reserve(2 * serialized.size() + 1);
+    out.push_back("[\n");
     for (std::size_t i = 0; i < serialized.size(); ++i) {
-        parts.push_back(serialized[i]);
-        parts.push_back(i + 1 < serialized.size() ? ",\n" : "\n]");
+        out.push_back(serialized[i]);
+        out.push_back(i + 1 < serialized.size() ? ",\n" : "\n]");
     }
-    return parts;
+    return out;
 }
 
 std::string serialize_docs(const std::vector<Doc>& docs) {

@@ -23,7 +23,7 @@ inline constexpr std::array<std::string_view, 5> MEMBER_LEADS = {
     "  {\n    \"id\": ", ",\n    \"title\": ", ",\n    \"content\": ", ",\n    \"created_at\": ",
     ",\n    \"updated_at\": "};
 inline constexpr std::string_view DOC_CLOSE = "\n  }";
-// The whole file text in parts: the array around documents serialised one by one.
+// The whole file text as consecutive texts: the array around documents serialised one by one.
 std::vector<std::string_view> join_docs(std::span<const std::string_view> serialized);
 
 // Standard JSON string escaping; ill-formed UTF-8 is written as U+FFFD.

@@ -359,8 +359,8 @@ namespace {
 // line `line`, which starts at byte `from` ≤ `at`.
 std::size_t line_holding(std::string_view source, std::size_t line, std::size_t from,
                          std::size_t at) {
-    const std::string_view stretch = source.substr(from, at - from);
-    return line + static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '\n'));
+    const std::string_view between = source.substr(from, at - from);
+    return line + static_cast<std::size_t>(std::count(between.begin(), between.end(), '\n'));
 }
 
 // The byte that line `target` starts at, counted on from line `line` at byte `from`.

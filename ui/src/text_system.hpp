@@ -150,7 +150,7 @@ class TextSystem {
                                              std::span<const TextRun> runs);
 
     // The width shape_line gives, kept apart from the shape (which is not kept for it): for
-    // measuring the same small pieces of text many times over, across frames.
+    // measuring the same short texts many times over, across frames.
     [[nodiscard]] float line_width(std::string_view text, float font_size,
                                    std::span<const TextRun> runs);
 

@@ -155,11 +155,11 @@ Result<Node*> add_node_p1(const RuntimeCtx& ctx, NodeList& out, std::string_view
 
 // Node `kind` with `p1` and `p2` the nodes of `machine` over the two texts.
 Result<Node> node_of_two_runs(const RuntimeCtx& ctx, NodeKind kind, NamedMachine machine,
-                              std::string_view part1, std::string_view part2) {
+                              std::string_view text1, std::string_view text2) {
     MHCHEM_TRY(node, ctx.typed(kind, 2));
-    MHCHEM_TRY(first, go_machine(ctx, part1, machine));
+    MHCHEM_TRY(first, go_machine(ctx, text1, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p1", std::move(first)));
-    MHCHEM_TRY(second, go_machine(ctx, part2, machine));
+    MHCHEM_TRY(second, go_machine(ctx, text2, machine));
     MHCHEM_TRY_STATUS(ctx.member_list(node, "p2", std::move(second)));
     return std::move(node);
 }

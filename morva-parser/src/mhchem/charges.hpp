@@ -127,7 +127,7 @@ class Charges {
             settle_steps();
             return result;
         }
-        mode_ = Mode::PieceByPiece;
+        mode_ = Mode::ChargeByCharge;
         steps_ = 0;
         looked_ = 0;
         auto precise = work();
@@ -152,9 +152,9 @@ class Charges {
 
   private:
     enum class Mode {
-        Direct,        // every charge goes to the budget
-        Tallying,      // charges are added up against the room the budget had
-        PieceByPiece,  // the second run of a conversion: every charge goes to the budget
+        Direct,          // every charge goes to the budget
+        Tallying,        // charges are added up against the room the budget had
+        ChargeByCharge,  // the second run of a conversion: every charge goes to the budget
     };
 
     // What is left of the room never goes below zero, so a charge fits exactly when no part of

@@ -77,7 +77,8 @@ TEST(EditorPageCounts, ACounterCarriedFromTextToTextCountsAsAWholeCountDoes) {
 }
 
 TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
-    const char* const pieces[] = {"a", "b", " ", "\n", "\t", "é", "\u3000", "中", "\u00A0", "xy z"};
+    const char* const snippets[] = {"a", "b",      " ",  "\n",     "\t",
+                                    "é", "\u3000", "中", "\u00A0", "xy z"};
     std::uint32_t seed = 12345;
     const auto next = [&](std::uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
@@ -87,7 +88,7 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
     TextCounter counter;
     TextCounter told;  // told each edit instead of comparing
     for (int step = 0; step < 600; ++step) {
-        // Replace a run of whole characters by up to three pieces.
+        // Replace a run of whole characters by up to three snippets.
         std::size_t from = text.empty() ? 0 : next(static_cast<std::uint32_t>(text.size() + 1));
         while (from > 0 && from < text.size() &&
                (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
@@ -95,7 +96,7 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
         std::size_t to = std::min(text.size(), from + next(4));
         while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
         std::string inserted;
-        for (std::uint32_t k = next(4); k > 0; --k) inserted += pieces[next(std::size(pieces))];
+        for (std::uint32_t k = next(4); k > 0; --k) inserted += snippets[next(std::size(snippets))];
         text.replace(from, to - from, inserted);
         const TextCounts expected = count_text(text);
         const TextCounts got = counter.count(text);
@@ -112,7 +113,7 @@ TEST(EditorPageCounts, ACounterAgreesWithWholeCountsOverManyRandomEdits) {
 // and multi-byte characters running over them) and over several chunks at once must all count
 // as a whole count does.
 TEST(EditorPageCounts, AToldCounterAgreesWithWholeCountsAcrossChunks) {
-    const char* const pieces[] = {"word", " ", "\u3000", "é", "中文", "\n", "abcdefghij"};
+    const char* const snippets[] = {"word", " ", "\u3000", "é", "中文", "\n", "abcdefghij"};
     std::uint32_t seed = 777;
     const auto next = [&](std::uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
@@ -123,7 +124,7 @@ TEST(EditorPageCounts, AToldCounterAgreesWithWholeCountsAcrossChunks) {
         return at;
     };
     std::string text;
-    while (text.size() < 400'000) text += pieces[next(std::size(pieces))];
+    while (text.size() < 400'000) text += snippets[next(std::size(snippets))];
     TextCounter counter;
     counter.count(text);
     for (int step = 0; step < 120; ++step) {
@@ -133,7 +134,7 @@ TEST(EditorPageCounts, AToldCounterAgreesWithWholeCountsAcrossChunks) {
             boundary(text, std::min(text.size(), from + next(static_cast<std::uint32_t>(reach))));
         std::string inserted;
         const std::uint32_t count = step % 15 == 0 ? 20'000 : next(4);
-        for (std::uint32_t k = 0; k < count; ++k) inserted += pieces[next(std::size(pieces))];
+        for (std::uint32_t k = 0; k < count; ++k) inserted += snippets[next(std::size(snippets))];
         text.replace(from, to - from, inserted);
         const TextCounts got = counter.count(text, TextChange{from, to - from, inserted.size(), 0});
         const TextCounts expected = count_text(text);

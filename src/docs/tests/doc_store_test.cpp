@@ -220,7 +220,7 @@ TEST_F(DocStoreTest, FilesThatGiveTheSamplesAreMovedAsideBeforeTheFirstWrite) {
 }
 
 // Saves reuse the text of the documents that did not change; the file must be the same as a
-// whole rewrite after every kind of change, with more parts than one system call takes.
+// whole rewrite after every kind of change, with more buffers than one system call takes.
 TEST_F(DocStoreTest, EverySaveWritesTheWholeArrayWhateverChanged) {
     std::vector<Doc> docs;
     for (int i = 0; i < 1500; ++i) {

@@ -28,7 +28,7 @@ std::string notes(int sections) {
     std::string text;
     for (int i = 0; i < sections; ++i) {
         const std::string n = std::to_string(i);
-        text += "## Part " + n + "\n\nPlain words of part " + n + " wrap as prose does.\n\n";
+        text += "## Section " + n + "\n\nPlain words of section " + n + " wrap as prose does.\n\n";
         text += "Where $x_{" + n + "}^2$ meets $\\frac{a}{" + n + "}$ in note" + n + ".\n\n";
         text += "- item " + n + "\n- another " + n + "\n\n$$\n\\sum_{k=" + n + "}^{n} k\n$$\n\n";
     }

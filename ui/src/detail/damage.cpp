@@ -92,7 +92,7 @@ class DamageFinder {
             add_subtree(n);
             return;
         }
-        if (!paints_alike(n, *before) && !add_changed_parts(n, *before)) {
+        if (!paints_alike(n, *before) && !add_changed_regions(n, *before)) {
             add(*before);
             add(n);
         }
@@ -140,7 +140,7 @@ class DamageFinder {
 
     // A canvas in regions whose look is otherwise the same: the regions that differ, where they
     // were and where they are. Whether that was the case.
-    bool add_changed_parts(const ElementData& n, const ElementData& before) {
+    bool add_changed_regions(const ElementData& n, const ElementData& before) {
         const NodeState &now = n.state, &then = before.state;
         if (n.kind != ElementKind::Canvas || !now.paint_regions || !then.paint_regions ||
             !same_place_and_key(now, then) || !now.paint_key || now.paint_key != then.paint_key)

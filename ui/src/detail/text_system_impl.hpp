@@ -5,7 +5,7 @@
 // content, so that an edit shapes again only the chunk it touched: every chunk is cached by its
 // text, size and fonts. Shaped chunks, paragraphs, wrapped texts and their sizes are kept
 // while the frames use them, and paragraphs prepared ahead of the frames also while their
-// preparer holds them; the glyphs of single characters and the widths of short pieces of text,
+// preparer holds them; the glyphs of single characters and the widths of short texts,
 // while there are not too many.
 
 #include <QFont>
@@ -55,7 +55,7 @@ class TextSystemImpl {
                                                             float wrap_width,
                                                             const TextDigest* digest = nullptr);
     // The width of line(): kept apart from the shapes, for as long as there is room, for
-    // measuring the same short pieces of text (words, single characters) again and again.
+    // measuring the same short texts (words, single characters) again and again.
     [[nodiscard]] float line_width(std::string_view text, float size,
                                    std::span<const TextRun> runs);
     static constexpr std::size_t kMaxLineWidths = 1 << 17;

@@ -496,7 +496,7 @@ void paint_text_element(QPainter& p, const ElementData& n, Hsla color) {
 
 }  // namespace
 
-Bounds WindowState::painted_part(const Bounds& clip) const {
+Bounds WindowState::painted_within(const Bounds& clip) const {
     if (!damage_) return clip;
     const QRect box = damage_->boundingRect();
     const float s = scale();

@@ -120,7 +120,7 @@ class WindowState {
     // During a canvas's prepaint: see Window::set_paint_regions.
     void set_paint_regions(std::vector<PaintRegion> regions);
     // During paint: see Window::painted_area.
-    [[nodiscard]] Bounds painted_area() const { return painted_part({{0, 0}, viewport}); }
+    [[nodiscard]] Bounds painted_area() const { return painted_within({{0, 0}, viewport}); }
     // Frames paint only what changed since the previous one (on by default). Tests may have
     // every such frame compared with one painted whole, counting the frames that differ.
     void set_partial_frames(bool on) { partial_frames_ = on; }
@@ -188,7 +188,7 @@ class WindowState {
     void check_against_whole_frame();
     void present_frame(const std::optional<QRegion>& damage, bool had_handler);
     // The part of `clip` the frame paints.
-    [[nodiscard]] Bounds painted_part(const Bounds& clip) const;
+    [[nodiscard]] Bounds painted_within(const Bounds& clip) const;
     void paint_tree(ElementData& n, const Hsla* text_color_override);
     void paint_node(ElementData& n, const Style& style, const Hsla* text_color_override);
     void update_hover(bool dispatch);
