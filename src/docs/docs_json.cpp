@@ -143,7 +143,7 @@ std::string serialize_docs(const std::vector<Doc>& docs) {
     const std::vector<std::string_view> texts(serialized.begin(), serialized.end());
     std::string out;
     out.reserve(size + 2);
-    for (std::string_view part : join_docs(texts)) out.append(part);
+    for (std::string_view text : join_docs(texts)) out.append(text);
     return out;
 }
 

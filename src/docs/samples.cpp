@@ -77,8 +77,8 @@ std::vector<Doc> sample_docs(std::string first_content) {
 static bool is_fixture_name(const std::string& name) {
     const std::filesystem::path path(name);
     if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
-    for (const auto& part : path) {
-        if (part == "..") return false;
+    for (const auto& component : path) {
+        if (component == "..") return false;
     }
     return true;
 }

@@ -65,7 +65,7 @@ struct StrikethroughStyle {
     float thickness = 1;
 };
 
-// A styled piece of a text: `len` bytes of UTF-8 from where the previous run ended.
+// A styled run of a text: `len` bytes of UTF-8 from where the previous run ended.
 struct TextRun {
     std::size_t len = 0;
     Font font;

@@ -394,7 +394,7 @@ TEST(Shaping, CachedAcrossCallsAndFrames) {
     EXPECT_EQ(impl.shaped_count(), before + 1);
 }
 
-// The width of a piece of text, asked for again and again as lines are planned, is what shaping
+// The width of a short text, asked for again and again as lines are planned, is what shaping
 // it gives, and is kept across frames without shaping it again.
 TEST(Shaping, LineWidthsAreTheShapedOnesAndAreKept) {
     ui::testing::Harness h;

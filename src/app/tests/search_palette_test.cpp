@@ -50,9 +50,9 @@ TEST(SearchSnippet, CutsAroundTheFirstMatchOnCharacterBoundaries) {
     // In Chinese text both bounds fall inside characters and move back to their first bytes:
     // the match "目标" is at byte 31, so the cut runs from byte 11 (inside the 中 at 10) to
     // byte 97 (inside the 中 at 96).
-    const auto repeat = [](std::string_view piece, int n) {
+    const auto repeat = [](std::string_view text, int n) {
         std::string out;
-        for (int i = 0; i < n; ++i) out += piece;
+        for (int i = 0; i < n; ++i) out += text;
         return out;
     };
     const std::string chinese = "a" + repeat("中", 10) + "目标é" + repeat("中", 100);

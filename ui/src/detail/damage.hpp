@@ -18,7 +18,7 @@ struct ElementData;
 // shadows and by what glyphs and drawings overhang, within its clip; in the whole device pixels
 // that cover it at `scale` device pixels per point.
 [[nodiscard]] QRect paint_extent(const ElementData& n, float scale);
-// The same for a box `b` that the element paints in (a part of a canvas).
+// The same for a box `b` that the element paints in (a region of a canvas).
 [[nodiscard]] QRect extent_within(const ElementData& n, Bounds b, float scale);
 // The whole device pixels that cover `b` (window points).
 [[nodiscard]] QRect device_pixels_covering(const Bounds& b, float scale);

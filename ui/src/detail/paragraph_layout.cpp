@@ -223,7 +223,7 @@ void Paragraph::add_break(const ShapedChunk& shaped, std::size_t k, bool begins_
     break_end_x.push_back(end_x);
 }
 
-// The widest piece of the paragraph and its count of lines at width 0, from its break tables.
+// The widest word of the paragraph and its count of lines at width 0, from its break tables.
 void Paragraph::measure_words() {
     widest_word = 0;
     for (std::size_t j = 0; j < breaks.size(); ++j) {

@@ -1,6 +1,6 @@
 #pragma once
 // A 128-bit digest of a text and its length, by which the text system names long texts in its
-// caches: a key that copied megabytes would cost more than shaping the part an edit changed.
+// caches: a key that copied megabytes would cost more than shaping the chunk an edit changed.
 // Four words at a time in four lanes, so that it keeps up with copying the text.
 
 #include <cstdint>
