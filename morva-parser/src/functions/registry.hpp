@@ -64,7 +64,7 @@ using FunctionHandler =
     Result<ParseNode> (*)(FunctionContext& context, NodeList&& args,
                           std::vector<std::optional<ParseNode>>&& optional_args);
 
-// The parts of a handler's signature, for the families' declarations.
+// The types of a handler's signature, for the families' declarations.
 using Args = NodeList;
 using OptArgs = std::vector<std::optional<ParseNode>>;
 using HandlerResult = Result<ParseNode>;
