@@ -208,6 +208,9 @@ ui::AnyElement format_button(const FormatButton& button, const ViewContext& view
 // Out of the full-window preview, the toggles show what they name: the sidebar comes back, and
 // the preview goes with the full window.
 void toggle_sidebar(AppState& s, ui::Window&, ui::Context<AppState>& cx) {
+    // The toggle moves with the sidebar's edge, away from under the pointer: its highlight and
+    // tooltip go with it.
+    s.shared.hovered.reset();
     EditorPageState& page = s.page;
     page.set_sidebar_open(page.fullscreen || !page.sidebar_open);
     page.fullscreen = false;

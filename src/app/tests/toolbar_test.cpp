@@ -112,9 +112,13 @@ TEST_F(ToolbarTest, TogglesPanesAndShowsOnlyTheHoveredTooltip) {
     ASSERT_EQ(workspace().docs.size(), 7u);
     EXPECT_EQ(editor().text(), "");
 
+    h().hover("tb-sidebar");
+    h().run_until_parked();
+    ASSERT_EQ(shared().hovered, "tb-sidebar");
     h().click(element_ids::tool_button, 1);  // the sidebar toggle
     h().run_until_parked();
     EXPECT_FALSE(state().page.sidebar_open);
+    EXPECT_FALSE(shared().hovered) << "the toggle moved from under the pointer";
     EXPECT_FALSE(h().find("sidebar"));
     EXPECT_FLOAT_EQ(h().bounds("main-column").size.width, 1280);
 
