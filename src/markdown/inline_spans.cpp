@@ -16,9 +16,12 @@ using text::trim;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// A recognised construct: its span and the first byte after its closing delimiter.
+// A recognised construct: its span's kind, text and target, as views of the line, and the first
+// byte after its closing delimiter.
 struct Match {
-    Span span;
+    Span::Kind kind;
+    std::string_view text;
+    std::string_view url;
     std::size_t end;
 };
 
@@ -30,10 +33,6 @@ bool starts_with_at(std::string_view line, std::size_t pos, std::string_view wha
 // can begin. All are ASCII, so a run of other bytes never ends inside a character.
 std::size_t next_opener(std::string_view line, std::size_t pos) {
     return next_of(line, pos, "$`*~_![");
-}
-
-Span make(Span::Kind kind, std::string_view text, std::string_view url = {}) {
-    return Span{kind, std::string(text), std::string(url)};
 }
 
 class InlineParser {
@@ -57,8 +56,7 @@ class InlineParser {
             !starts_with_at(line_, pos, "**")) {
             const std::size_t closer = (c == '*' ? stars_ : underscores_).from(pos + 1);
             if (closer != npos && closer > pos + 1)
-                return Match{make(Span::Italic, line_.substr(pos + 1, closer - pos - 1)),
-                             closer + 1};
+                return Match{Span::Italic, line_.substr(pos + 1, closer - pos - 1), {}, closer + 1};
         }
         if (starts_with_at(line_, pos, "![")) {
             if (auto image = bracketed(pos, 2, Span::Image)) return image;
@@ -81,7 +79,7 @@ class InlineParser {
         const std::size_t body = pos + 2;
         const std::size_t closer = double_dollars_.from(body);
         if (closer == npos || closer == body) return std::nullopt;
-        return Match{make(Span::DisplayMath, line_.substr(body, closer - body)), closer + 2};
+        return Match{Span::DisplayMath, line_.substr(body, closer - body), {}, closer + 2};
     }
 
     // Opener of `open_len` bytes at pos, closer searched after it; an empty body is allowed.
@@ -90,7 +88,7 @@ class InlineParser {
         const std::size_t body = pos + open_len;
         const std::size_t closer = closers.from(body);
         if (closer == npos) return std::nullopt;
-        return Match{make(kind, line_.substr(body, closer - body)), closer + open_len};
+        return Match{kind, line_.substr(body, closer - body), {}, closer + open_len};
     }
 
     // "[text](url)" with the opener of `open_len` bytes at pos; the first "](" and the first ")"
@@ -101,9 +99,8 @@ class InlineParser {
         const std::size_t close = parens_.from(middle + 2);
         if (close == npos) return std::nullopt;
         const std::size_t text_at = pos + open_len;
-        return Match{make(kind, line_.substr(text_at, middle - text_at),
-                          line_.substr(middle + 2, close - middle - 2)),
-                     close + 1};
+        return Match{kind, line_.substr(text_at, middle - text_at),
+                     line_.substr(middle + 2, close - middle - 2), close + 1};
     }
 
     std::string_view line_;
@@ -113,6 +110,29 @@ class InlineParser {
         parens_{line_, ")"};
 };
 
+// Hands `take(kind, text, url)` the spans of line[from, …), left to right, as views of the line.
+template <class Take>
+void scan_inline(std::string_view line, std::size_t from, Take&& take) {
+    std::size_t pos = from;
+    std::size_t plain_from = from;
+    const auto flush_plain = [&](std::size_t until) {
+        if (until > plain_from)
+            take(Span::Kind::Text, line.substr(plain_from, until - plain_from), std::string_view());
+    };
+    InlineParser parser(line);
+    pos = next_opener(line, pos);
+    while (pos < line.size()) {
+        if (auto m = parser.match_at(pos)) {
+            flush_plain(pos);
+            take(m->kind, m->text, m->url);
+            pos = plain_from = m->end;
+            continue;
+        }
+        pos = next_opener(line, pos + parser.unmatched_length(pos));
+    }
+    flush_plain(line.size());
+}
+
 }  // namespace
 
 Spans parse_inline(std::string_view line) {
@@ -121,25 +141,18 @@ Spans parse_inline(std::string_view line) {
 
 Spans parse_inline(std::string_view line, std::size_t from) {
     Spans spans;
-    std::size_t pos = from;
-    std::size_t plain_from = from;
-    const auto flush_plain = [&](std::size_t until) {
-        if (until > plain_from)
-            spans.push_back(make(Span::Text, line.substr(plain_from, until - plain_from)));
-    };
-    InlineParser parser(line);
-    pos = next_opener(line, pos);
-    while (pos < line.size()) {
-        if (auto m = parser.match_at(pos)) {
-            flush_plain(pos);
-            spans.push_back(std::move(m->span));
-            pos = plain_from = m->end;
-            continue;
-        }
-        pos = next_opener(line, pos + parser.unmatched_length(pos));
-    }
-    flush_plain(line.size());
+    scan_inline(line, from, [&](Span::Kind kind, std::string_view text, std::string_view url) {
+        spans.push_back(Span{kind, std::string(text), std::string(url)});
+    });
     return spans;
+}
+
+ByteKinds inline_byte_kinds(std::string_view line) {
+    ByteKinds kinds;
+    scan_inline(line, 0, [&](Span::Kind, std::string_view text, std::string_view) {
+        count_byte_kinds(text, kinds);
+    });
+    return kinds;
 }
 
 bool is_table_separator(std::string_view line) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "src/markdown/byte_scan.hpp"
+
 namespace quillora_desk::markdown {
 
 struct Span {
@@ -41,6 +43,10 @@ Spans parse_inline(std::string_view line);
 // The spans of line[from, …), where parsing the whole line would stand in plain text; the bytes
 // before `from` are read only as the neighbours of an underscore.
 Spans parse_inline(std::string_view line, std::size_t from);
+
+// The ASCII bytes and the lead bytes of longer characters in the texts of parse_inline(line)'s
+// spans, found without making them: what a line not yet parsed is estimated by.
+ByteKinds inline_byte_kinds(std::string_view line);
 
 // The row under a table header: only "|", "-", ":", spaces and tabs, with at least one "-" and
 // one "|".

@@ -132,5 +132,33 @@ TEST(MarkdownInline, TableSeparators) {
     EXPECT_FALSE(is_table_separator("|---|x"));
 }
 
+ByteKinds kinds_of(const Spans& spans) {
+    ByteKinds kinds;
+    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
+    return kinds;
+}
+
+// What a paragraph not yet parsed is estimated by.
+TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpans) {
+    const char* const lines[] = {
+        "",
+        "plain words",
+        "a **b** c *i* _j_ `c` ~~s~~ $x$",
+        "[text](https://example.org/a/long/target) and ![alt](pic.png)",
+        "$$\\int_0^1 f$$ within a line, and $$ alone",
+        "unclosed ** and * and ` and $ and [ and ![",
+        "snake_case_words _but this_ is_italic",
+        "中文的段落，$\\alpha$ 和 **粗体** 以及 `代码`",
+        "émigré ~~naïve~~ [链接](目标)",
+        "$$$$ $$ $ $x$$y$",
+    };
+    for (const char* line : lines) {
+        const ByteKinds read = inline_byte_kinds(line);
+        const ByteKinds parsed = kinds_of(parse_inline(line));
+        EXPECT_EQ(read.ascii, parsed.ascii) << line;
+        EXPECT_EQ(read.wide, parsed.wide) << line;
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::markdown
