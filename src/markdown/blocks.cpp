@@ -276,21 +276,54 @@ class BlockParser {
                is_table_separator(s) || is_rule(t);
     }
 
-    // Takes its first line whatever it holds, so the main loop always moves on. A paragraph
-    // of one long line keeps how it was cut, for the next edit of the line.
+    // Takes its first line whatever it holds, so the main loop always moves on. A paragraph of
+    // short lines keeps its source, parsed when the preview reads it; one with a long line is
+    // parsed at once, and when it is that one line, keeps how it was cut, for the next edit of
+    // the line.
     void paragraph() {
         Block::Paragraph block;
         block.continued = continues_paragraph();
         const std::size_t first = i_;
+        short_lines_.clear();
+        std::vector<Spans> parsed;
+        bool eager = false;
         do {
-            CutLine cut = cut_line(trim_end(lines_[i_]));
-            std::move(cut.slices.begin(), cut.slices.end(), std::back_inserter(block.lines));
-            block.cuts = std::move(cut.cuts);
+            const std::string_view line = trim_end(lines_[i_]);
+            if (!eager && line.size() > LONG_LINE_BYTES) {
+                eager = true;
+                for (const std::string_view taken : short_lines_) {
+                    parsed.push_back(parse_inline(taken));
+                }
+            }
+            if (eager) {
+                CutLine cut = cut_line(line);
+                std::move(cut.slices.begin(), cut.slices.end(), std::back_inserter(parsed));
+                block.cuts = std::move(cut.cuts);
+            } else {
+                short_lines_.push_back(line);
+            }
             ++i_;
         } while (lines_.has(i_) && !interrupts_paragraph(lines_[i_]) &&
-                 !batch_ends(block.lines.size()));
+                 !batch_ends(eager ? parsed.size() : short_lines_.size()));
+        if (eager) {
+            block.lines = std::move(parsed);
+        } else {
+            block.lines = ParagraphLines::unparsed(joined(short_lines_));
+        }
         if (i_ != first + 1) block.cuts.reset();
         blocks_.push_back(std::move(block));
+    }
+
+    static std::string joined(const std::vector<std::string_view>& lines) {
+        std::size_t size = lines.size() - 1;
+        for (const std::string_view line : lines) size += line.size();
+        std::string out;
+        out.reserve(size);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) out += '\n';
+            out += lines[i];
+        }
+        return out;
     }
 
   public:
@@ -320,11 +353,70 @@ class BlockParser {
     std::size_t i_ = 0;
     Blocks& blocks_;
     std::vector<BlockLines>& placed_;
+    // The lines of the paragraph being read, while all are short.
+    std::vector<std::string_view> short_lines_;
 };
 
 constexpr auto NEVER = [](std::size_t) { return false; };
 
 }  // namespace
+
+ParagraphLines ParagraphLines::unparsed(std::string source) {
+    auto held = std::make_shared<Source>();
+    held->text = std::move(source);
+    for (std::size_t at = held->text.find('\n'); at != std::string::npos;
+         at = held->text.find('\n', at + 1)) {
+        held->starts.push_back(at + 1);
+    }
+    held->line_count = held->starts.size() + 1;
+    ParagraphLines lines;
+    lines.source_ = std::move(held);
+    return lines;
+}
+
+std::string_view ParagraphLines::Source::line(std::size_t i) const {
+    const std::size_t from = i == 0 ? 0 : starts[i - 1];
+    const std::size_t to = i < starts.size() ? starts[i] - 1 : text.size();
+    return std::string_view(text).substr(from, to - from);
+}
+
+const std::vector<Spans>& ParagraphLines::spans() const {
+    if (!source_) return parsed_;
+    std::call_once(source_->once, [&] {
+        source_->lines.reserve(source_->line_count);
+        for (std::size_t i = 0; i < source_->line_count; ++i) {
+            source_->lines.push_back(parse_inline(source_->line(i)));
+        }
+        source_->done.store(true, std::memory_order_release);
+    });
+    return source_->lines;
+}
+
+void ParagraphLines::push_back(Spans line) {
+    if (source_) {
+        parsed_ = spans();
+        source_.reset();
+    }
+    parsed_.push_back(std::move(line));
+}
+
+bool ParagraphLines::parsed() const {
+    return !source_ || source_->done.load(std::memory_order_acquire);
+}
+
+ByteKinds ParagraphLines::byte_kinds(std::size_t i) const {
+    if (!parsed()) return inline_byte_kinds(source_->line(i));
+    ByteKinds kinds;
+    for (const Span& span : spans()[i]) count_byte_kinds(span.text, kinds);
+    return kinds;
+}
+
+bool operator==(const ParagraphLines& a, const ParagraphLines& b) {
+    if (a.source_ && b.source_ && (a.source_ == b.source_ || a.source_->text == b.source_->text)) {
+        return true;
+    }
+    return a.spans() == b.spans();
+}
 
 Block::Block() {
     static const auto empty = std::make_shared<const Value>();

@@ -2,8 +2,11 @@
 // pass over its lines. The text inside a line is parsed by the inline layer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,57 @@
 
 namespace quillora_desk::markdown {
 
+// The span lists of a paragraph's lines. A paragraph of lines no longer than LONG_LINE_BYTES may
+// keep its source instead, parsed the first time its spans are read: a long document's preview
+// builds only the paragraphs near its view, and estimates the others by their bytes
+// (byte_kinds), which scanning the source gives as parsing would. Copies share the source and
+// its parse.
+class ParagraphLines {
+  public:
+    ParagraphLines() = default;
+    ParagraphLines(std::vector<Spans> lines) : parsed_(std::move(lines)) {}  // NOLINT: implicit
+    ParagraphLines(std::initializer_list<Spans> lines) : parsed_(lines) {}
+    // Lines parsed when first read: `source` holds them, each without its line break, joined
+    // with "\n".
+    static ParagraphLines unparsed(std::string source);
+
+    // Parses the lines if they were not yet.
+    [[nodiscard]] const std::vector<Spans>& spans() const;
+    operator const std::vector<Spans>&() const { return spans(); }  // NOLINT: implicit
+    [[nodiscard]] const Spans& operator[](std::size_t i) const { return spans()[i]; }
+    [[nodiscard]] auto begin() const { return spans().begin(); }
+    [[nodiscard]] auto end() const { return spans().end(); }
+    [[nodiscard]] const Spans& back() const { return spans().back(); }
+    [[nodiscard]] std::size_t size() const {
+        return source_ ? source_->line_count : parsed_.size();
+    }
+    [[nodiscard]] bool empty() const { return size() == 0; }
+    // Adds a line after the others (those not yet parsed are parsed first).
+    void push_back(Spans line);
+    // Whether the spans are at hand without parsing.
+    [[nodiscard]] bool parsed() const;
+    // Of the texts of line i's spans, without parsing it.
+    [[nodiscard]] ByteKinds byte_kinds(std::size_t i) const;
+
+    friend bool operator==(const ParagraphLines& a, const ParagraphLines& b);
+    friend bool operator==(const ParagraphLines& a, const std::vector<Spans>& b) {
+        return a.spans() == b;
+    }
+
+  private:
+    struct Source {
+        std::string text;
+        std::vector<std::size_t> starts;  // of its lines after the first
+        std::size_t line_count = 1;
+        mutable std::once_flag once;
+        mutable std::atomic<bool> done = false;
+        mutable std::vector<Spans> lines;
+        [[nodiscard]] std::string_view line(std::size_t i) const;
+    };
+    std::vector<Spans> parsed_;
+    std::shared_ptr<const Source> source_;
+};
+
 struct Block {
     struct Heading {
         std::uint8_t level = 1;  // 1..6
@@ -28,7 +82,7 @@ struct Block {
     };
     // One span list per source line, or per slice of a very long one (long_lines.hpp).
     struct Paragraph {
-        std::vector<Spans> lines;
+        ParagraphLines lines;
         // A long paragraph is parsed in batches of some tens of lines, cut where its lines' content
         // says (so that the cuts stay put when lines are added or removed far away): an edit then
         // parses again only the batch it touched. A batch that carries on the one before it has no

@@ -32,16 +32,33 @@ float estimated_lines(const Spans& spans) {
     return estimated_lines(kinds);
 }
 
-// Line i of a paragraph, list or quote; the slices of a long line by what its cuts counted.
-float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts,
-                      std::size_t i) {
-    return cuts ? estimated_lines(cuts->slices[i].kinds) : estimated_lines(lines[i]);
+// Line i of a list or quote.
+float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts*, std::size_t i) {
+    return estimated_lines(lines[i]);
 }
 
-float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts* cuts = nullptr) {
+// Line i of a paragraph: the slices of a long line by what its cuts counted, other lines by the
+// bytes of their spans' texts, which a paragraph not yet parsed tells without being parsed.
+float estimated_lines(const markdown::ParagraphLines& lines, const markdown::LineCuts* cuts,
+                      std::size_t i) {
+    return estimated_lines(cuts ? cuts->slices[i].kinds : lines.byte_kinds(i));
+}
+
+template <class Lines>
+float estimated_lines(const Lines& lines, const markdown::LineCuts* cuts = nullptr) {
     float sum = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) sum += estimated_lines(lines, cuts, i);
     return sum;
+}
+
+// The estimated heights of the lines, without margins.
+template <class Lines>
+std::vector<float> line_heights(const Lines& lines, const markdown::LineCuts* cuts = nullptr) {
+    std::vector<float> heights(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        heights[i] = BODY_LINE_HEIGHT * estimated_lines(lines, cuts, i);
+    }
+    return heights;
 }
 
 const markdown::LineCuts* cuts_of(const Block& block) {
@@ -88,18 +105,19 @@ std::optional<std::vector<float>> long_block_lines(const Block& block) {
         if (estimate_height(block) <= LONG_BLOCK_HEIGHT) return std::nullopt;
         return std::vector<float>(t->rows.size() + 1, BODY_LINE_HEIGHT);
     }
-    const std::vector<Spans>* lines = nullptr;
-    if (const auto* p = block.as<Block::Paragraph>()) lines = &p->lines;
-    if (const auto* l = block.as<Block::List>()) lines = &l->items;
-    if (const auto* q = block.as<Block::Quote>()) lines = &q->lines;
-    if (!lines) return std::nullopt;
-    std::vector<float> heights(lines->size());
+    std::vector<float> heights;
+    if (const auto* p = block.as<Block::Paragraph>()) {
+        heights = line_heights(p->lines, cuts_of(block));
+    } else if (const auto* l = block.as<Block::List>()) {
+        heights = line_heights(l->items);
+    } else if (const auto* q = block.as<Block::Quote>()) {
+        heights = line_heights(q->lines);
+    } else {
+        return std::nullopt;
+    }
     const Margins m = block_margins(block);
     float height = m.top + m.bottom;
-    for (std::size_t i = 0; i < lines->size(); ++i) {
-        heights[i] = BODY_LINE_HEIGHT * estimated_lines(*lines, cuts_of(block), i);
-        height += heights[i];
-    }
+    for (const float line : heights) height += line;
     if (height <= LONG_BLOCK_HEIGHT) return std::nullopt;
     return heights;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "src/markdown/inline_spans.hpp"
@@ -177,6 +178,39 @@ TEST_F(PreviewRender, AWideDisplayKeepsItsSidewaysScrollAsTheWindowMoves) {
     scroll_by(h(), host, 150);
     ASSERT_NE(h().find_all("paragraph").front().text, first_built) << "the window moved";
     EXPECT_FLOAT_EQ(formula().left(), column.left() - 500);
+}
+
+// A long document's frame parses the inline content of the paragraphs it builds, and what is
+// prepared after it parses that of some nearby: the paragraphs far below stay as their source.
+TEST_F(PreviewRender, ALongDocumentParsesOnlyTheParagraphsNearItsView) {
+    std::string document;
+    for (int i = 0; i < 3000; ++i) {
+        document += "paragraph " + std::to_string(i) + " sets $x_{" + std::to_string(i) + "}$\n\n";
+    }
+    const auto parsed =
+        std::make_shared<const markdown::ParsedSource>(markdown::parse_source(document));
+    const auto paragraphs_read = [&] {
+        std::size_t read = 0;
+        for (const markdown::Block& block : parsed->blocks) {
+            read += block.as<markdown::Block::Paragraph>()->lines.parsed();
+        }
+        return read;
+    };
+    auto host = open("", 700.f, {800, 800});
+    host.update(h().app(), [&](PreviewHost& p, ui::Context<PreviewHost>& cx) {
+        p.source = document;
+        p.keeps_its_blocks = true;
+        p.parsed = parsed;
+        cx.notify();
+    });
+    h().draw(true);
+    const std::size_t built = h().find_all("paragraph").size();
+    EXPECT_GT(built, 0u);
+    EXPECT_EQ(paragraphs_read(), built);
+    prepare_ahead(h(), host, h().app().text_system());
+    EXPECT_GT(paragraphs_read(), built);
+    EXPECT_LT(paragraphs_read(), 1500u);
+    EXPECT_FALSE(parsed->blocks.back().as<markdown::Block::Paragraph>()->lines.parsed());
 }
 
 }  // namespace

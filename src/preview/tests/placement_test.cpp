@@ -243,5 +243,29 @@ TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
     }
 }
 
+// A paragraph not yet parsed is estimated by the bytes its spans will hold, without parsing it:
+// the estimates and the lines of a long one are those of the same paragraph parsed.
+TEST(PreviewLayout, ParagraphsNotYetParsedEstimateAsTheParsedOnes) {
+    // A line of 77 characters shown, within a line of the column, and 130 in the source.
+    std::string source = std::string(70, 'a') +
+                         " [link](https://example.org/a/long/target/not/shown/at/all) $x$\n\n";
+    source += std::string(120, 'b') + " **bold** 中文 `code`\n\n";
+    for (int i = 0; i < 600; ++i) source += "line " + std::to_string(i) + " of $y_i$ many\n";
+    const Blocks blocks = markdown::parse_blocks(source);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto* p = blocks[i].as<Block::Paragraph>();
+        ASSERT_TRUE(p);
+        ASSERT_FALSE(p->lines.parsed());
+        const float estimate = estimate_height(blocks[i]);
+        const auto lines = long_block_lines(blocks[i]);
+        EXPECT_FALSE(p->lines.parsed()) << i;
+        const Block parsed =
+            Block::Paragraph{std::vector<markdown::Spans>(p->lines.spans()), p->continued};
+        EXPECT_EQ(estimate_height(parsed), estimate) << i;
+        EXPECT_EQ(long_block_lines(parsed), lines) << i;
+        EXPECT_EQ(estimate_height(blocks[i]), estimate) << i;
+    }
+}
+
 }  // namespace
 }  // namespace quillora_desk::preview
