@@ -411,6 +411,12 @@ ByteKinds ParagraphLines::byte_kinds(std::size_t i) const {
     return kinds;
 }
 
+ByteKindBounds ParagraphLines::byte_kind_bounds(std::size_t i) const {
+    if (!parsed()) return inline_byte_kind_bounds(source_->line(i));
+    const ByteKinds kinds = byte_kinds(i);
+    return {kinds, kinds};
+}
+
 bool operator==(const ParagraphLines& a, const ParagraphLines& b) {
     if (a.source_ && b.source_ && (a.source_ == b.source_ || a.source_->text == b.source_->text)) {
         return true;

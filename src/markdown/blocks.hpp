@@ -54,6 +54,8 @@ class ParagraphLines {
     [[nodiscard]] bool parsed() const;
     // Of the texts of line i's spans, without parsing it.
     [[nodiscard]] ByteKinds byte_kinds(std::size_t i) const;
+    // What byte_kinds(i) lies within, found quicker (the exact kinds when parsed).
+    [[nodiscard]] ByteKindBounds byte_kind_bounds(std::size_t i) const;
 
     friend bool operator==(const ParagraphLines& a, const ParagraphLines& b);
     friend bool operator==(const ParagraphLines& a, const std::vector<Spans>& b) {

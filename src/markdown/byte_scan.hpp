@@ -37,6 +37,29 @@ std::size_t next_of(std::string_view text, std::size_t pos, const char (&bytes)[
     return pos;
 }
 
+// How many bytes of `text` are one of `bytes`.
+template <std::size_t N>
+std::size_t count_of(std::string_view text, const char (&bytes)[N]) {
+    constexpr std::size_t COUNT = N - 1;
+    std::size_t count = 0, pos = 0;
+#if defined(__SSE2__)
+    __m128i marks[COUNT];
+    for (std::size_t k = 0; k < COUNT; ++k) marks[k] = _mm_set1_epi8(bytes[k]);
+    for (; pos + 16 <= text.size(); pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
+        for (std::size_t k = 1; k < COUNT; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
+        count += static_cast<std::size_t>(
+            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit))));
+    }
+#endif
+    for (; pos < text.size(); ++pos) {
+        for (std::size_t k = 0; k < COUNT; ++k) count += text[pos] == bytes[k];
+    }
+    return count;
+}
+
 // The ASCII bytes and the lead bytes of longer characters in `text` (continuation bytes count
 // in neither), sixteen bytes at a time where SSE2 is there: what a line's width is estimated by.
 struct ByteKinds {

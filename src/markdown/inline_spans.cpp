@@ -155,6 +155,15 @@ ByteKinds inline_byte_kinds(std::string_view line) {
     return kinds;
 }
 
+ByteKindBounds inline_byte_kind_bounds(std::string_view line) {
+    ByteKindBounds bounds;
+    count_byte_kinds(line, bounds.most);
+    if (line.find("](") != std::string_view::npos) return bounds;
+    bounds.least = bounds.most;
+    bounds.least.ascii -= count_of(line, "$`*~_![]()");
+    return bounds;
+}
+
 bool is_table_separator(std::string_view line) {
     const std::string_view t = trim(line);
     bool dash = false, bar = false;

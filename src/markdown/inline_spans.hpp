@@ -47,6 +47,14 @@ Spans parse_inline(std::string_view line, std::size_t from);
 // The ASCII bytes and the lead bytes of longer characters in the texts of parse_inline(line)'s
 // spans, found without making them: what a line not yet parsed is estimated by.
 ByteKinds inline_byte_kinds(std::string_view line);
+// What inline_byte_kinds(line) lies within, from a glance at the bytes of the line: at most the
+// line's own, and at least those less its markup bytes, when it holds no link or image, whose
+// target is no span's text (else nothing is known but the most).
+struct ByteKindBounds {
+    ByteKinds most;
+    ByteKinds least;
+};
+ByteKindBounds inline_byte_kind_bounds(std::string_view line);
 
 // The row under a table header: only "|", "-", ":", spaces and tabs, with at least one "-" and
 // one "|".

@@ -39,9 +39,14 @@ float estimated_lines(const std::vector<Spans>& lines, const markdown::LineCuts*
 
 // Line i of a paragraph: the slices of a long line by what its cuts counted, other lines by the
 // bytes of their spans' texts, which a paragraph not yet parsed tells without being parsed.
+// A line whose bounds give one estimate has it without its spans' bytes counted.
 float estimated_lines(const markdown::ParagraphLines& lines, const markdown::LineCuts* cuts,
                       std::size_t i) {
-    return estimated_lines(cuts ? cuts->slices[i].kinds : lines.byte_kinds(i));
+    if (cuts) return estimated_lines(cuts->slices[i].kinds);
+    const markdown::ByteKindBounds bounds = lines.byte_kind_bounds(i);
+    const float most = estimated_lines(bounds.most);
+    if (estimated_lines(bounds.least) == most) return most;
+    return estimated_lines(lines.byte_kinds(i));
 }
 
 template <class Lines>

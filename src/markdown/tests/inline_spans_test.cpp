@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "src/markdown/list_marker.hpp"
 #include "src/markdown/tests/markdown_test_support.hpp"
 
@@ -138,8 +140,9 @@ ByteKinds kinds_of(const Spans& spans) {
     return kinds;
 }
 
-// What a paragraph not yet parsed is estimated by.
-TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpans) {
+// What a paragraph not yet parsed is estimated by: the exact kinds, or the bounds when they give
+// the same estimate.
+TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpansAndLieInItsBounds) {
     const char* const lines[] = {
         "",
         "plain words",
@@ -157,6 +160,15 @@ TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpans) {
         const ByteKinds parsed = kinds_of(parse_inline(line));
         EXPECT_EQ(read.ascii, parsed.ascii) << line;
         EXPECT_EQ(read.wide, parsed.wide) << line;
+        // Without a link or image, the bounds are the line's bytes with and without markup.
+        const ByteKindBounds bounds = inline_byte_kind_bounds(line);
+        EXPECT_LE(bounds.least.ascii, parsed.ascii) << line;
+        EXPECT_LE(bounds.least.wide, parsed.wide) << line;
+        EXPECT_GE(bounds.most.ascii, parsed.ascii) << line;
+        EXPECT_GE(bounds.most.wide, parsed.wide) << line;
+        if (std::string_view(line).find("](") == std::string_view::npos) {
+            EXPECT_EQ(bounds.least.wide, parsed.wide) << line;
+        }
     }
 }
 

@@ -250,6 +250,8 @@ TEST(PreviewLayout, ParagraphsNotYetParsedEstimateAsTheParsedOnes) {
     std::string source = std::string(70, 'a') +
                          " [link](https://example.org/a/long/target/not/shown/at/all) $x$\n\n";
     source += std::string(120, 'b') + " **bold** 中文 `code`\n\n";
+    // 79 characters shown, 81 in the source: one line, or two by the source's bytes.
+    source += std::string(76, 'c') + " *it*\n\n";
     for (int i = 0; i < 600; ++i) source += "line " + std::to_string(i) + " of $y_i$ many\n";
     const Blocks blocks = markdown::parse_blocks(source);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
