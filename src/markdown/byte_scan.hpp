@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -37,7 +38,7 @@ std::size_t next_of(std::string_view text, std::size_t pos, const char (&bytes)[
     return pos;
 }
 
-// How many bytes of `text` are one of `bytes`.
+// How many bytes of `text` are one of `bytes` (none of them zero).
 template <std::size_t N>
 std::size_t count_of(std::string_view text, const char (&bytes)[N]) {
     constexpr std::size_t COUNT = N - 1;
@@ -45,14 +46,33 @@ std::size_t count_of(std::string_view text, const char (&bytes)[N]) {
 #if defined(__SSE2__)
     __m128i marks[COUNT];
     for (std::size_t k = 0; k < COUNT; ++k) marks[k] = _mm_set1_epi8(bytes[k]);
-    for (; pos + 16 <= text.size(); pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    // Per lane, a hit is -1: subtracting it counts it, for up to 255 blocks.
+    __m128i hits = _mm_setzero_si128();
+    std::size_t blocks = 0;
+    const auto count_in = [&](const char* at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
         for (std::size_t k = 1; k < COUNT; ++k)
             hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
-        count += static_cast<std::size_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hit))));
+        hits = _mm_sub_epi8(hits, hit);
+        if (++blocks < 255) return;
+        const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        hits = _mm_setzero_si128();
+        blocks = 0;
+    };
+    for (; pos + 16 <= text.size(); pos += 16) count_in(text.data() + pos);
+    // The last bytes in a block of zeros, which none of `bytes` is.
+    if (pos < text.size()) {
+        char last[16] = {};
+        std::memcpy(last, text.data() + pos, text.size() - pos);
+        count_in(last);
+        pos = text.size();
     }
+    const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
 #endif
     for (; pos < text.size(); ++pos) {
         for (std::size_t k = 0; k < COUNT; ++k) count += text[pos] == bytes[k];
