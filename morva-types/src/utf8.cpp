@@ -111,7 +111,16 @@ void append(std::string& out, char32_t cp) {
 }
 
 bool is_valid(std::string_view text) {
+    constexpr std::uint64_t HIGH = 0x8080808080808080u;
     for (std::size_t pos = 0; pos < text.size();) {
+        // Most text is ASCII, and eight bytes of it are valid at once.
+        if (std::uint64_t w = 0; pos + 8 <= text.size()) {
+            std::memcpy(&w, text.data() + pos, 8);
+            if ((w & HIGH) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const std::size_t n = sequence_length(text, pos);
         if (n == 0) return false;
         pos += n;

@@ -41,6 +41,13 @@ TEST(Utf8, RepairReplacesEachMaximalIllFormedSubpartOnce) {
     EXPECT_EQ(utf8::repaired("a\xE2\x88z\x80"), "a\xEF\xBF\xBDz\xEF\xBF\xBD");
     EXPECT_TRUE(utf8::is_valid("a\xC3\xA9"));
     EXPECT_FALSE(utf8::is_valid("\xED\xA0\x80"));
+    // Runs of ASCII, read eight bytes at a time, before, around and after what is checked.
+    for (std::size_t before = 0; before < 20; ++before) {
+        const std::string ascii(before, 'a');
+        EXPECT_TRUE(utf8::is_valid(ascii + "\xC3\xA9" + ascii)) << before;
+        EXPECT_FALSE(utf8::is_valid(ascii + "\x80" + ascii)) << before;
+        EXPECT_FALSE(utf8::is_valid(ascii + "\xE2\x88" + ascii)) << before;
+    }
     EXPECT_EQ(utf8::char_count("a\xC3\xA9\x80"), 3u);
     EXPECT_EQ(utf8::floor_boundary("a\xC3\xA9", 2), 1u);
 }
