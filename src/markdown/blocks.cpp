@@ -369,6 +369,11 @@ ParagraphLines ParagraphLines::unparsed(std::string source) {
         held->starts.push_back(at + 1);
     }
     held->line_count = held->starts.size() + 1;
+    held->first_bounds = inline_byte_kind_bounds(held->line(0));
+    held->later_bounds.reserve(held->starts.size());
+    for (std::size_t i = 1; i < held->line_count; ++i) {
+        held->later_bounds.push_back(inline_byte_kind_bounds(held->line(i)));
+    }
     ParagraphLines lines;
     lines.source_ = std::move(held);
     return lines;
@@ -412,7 +417,7 @@ ByteKinds ParagraphLines::byte_kinds(std::size_t i) const {
 }
 
 ByteKindBounds ParagraphLines::byte_kind_bounds(std::size_t i) const {
-    if (!parsed()) return inline_byte_kind_bounds(source_->line(i));
+    if (source_) return i == 0 ? source_->first_bounds : source_->later_bounds[i - 1];
     const ByteKinds kinds = byte_kinds(i);
     return {kinds, kinds};
 }

@@ -54,7 +54,8 @@ class ParagraphLines {
     [[nodiscard]] bool parsed() const;
     // Of the texts of line i's spans, without parsing it.
     [[nodiscard]] ByteKinds byte_kinds(std::size_t i) const;
-    // What byte_kinds(i) lies within, found quicker (the exact kinds when parsed).
+    // What byte_kinds(i) lies within, kept from when the lines were read (the exact kinds of
+    // lines parsed at once).
     [[nodiscard]] ByteKindBounds byte_kind_bounds(std::size_t i) const;
 
     friend bool operator==(const ParagraphLines& a, const ParagraphLines& b);
@@ -67,6 +68,9 @@ class ParagraphLines {
         std::string text;
         std::vector<std::size_t> starts;  // of its lines after the first
         std::size_t line_count = 1;
+        // Of each line, read with the source: a list parsed anew is estimated again whole.
+        ByteKindBounds first_bounds;
+        std::vector<ByteKindBounds> later_bounds;
         mutable std::once_flag once;
         mutable std::atomic<bool> done = false;
         mutable std::vector<Spans> lines;
