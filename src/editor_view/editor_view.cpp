@@ -93,7 +93,7 @@ std::size_t EditorView::clamp_offset(std::size_t offset) const {
 }
 
 void EditorView::move_vertical(bool down, bool extend, const ui::App& app) {
-    const std::vector<VLine>& lines = layout->vlines;
+    const VLines& lines = layout->vlines;
     if (lines.empty()) return;
     const std::size_t current = layout->vline_containing(cursor).value_or(lines.size() - 1);
     const VLineShape from = painted_shape(*this, lines[current], app);
@@ -109,10 +109,10 @@ void EditorView::move_vertical(bool down, bool extend, const ui::App& app) {
 
 std::size_t EditorView::index_for_point(ui::Point point, ui::Bounds bounds,
                                         const ui::App& app) const {
-    const std::vector<VLine>& lines = layout->vlines;
+    const VLines& lines = layout->vlines;
     if (lines.empty()) return 0;
     const float y = point.y - bounds.origin.y + scroll_y - TOP_MARGIN;
-    const VLine& line = lines[layout->vline_at_y(y)];
+    const VLine line = lines[layout->vline_at_y(y)];
     return nearest_boundary(painted_shape(*this, line, app), point.x - geometry(bounds).x0);
 }
 

@@ -109,7 +109,7 @@ void EditorView::keep_caret_in_view(const ui::Window& window, const ui::App& app
         lay_out(*bounds, app.text_system(), theme);
         const std::optional<std::size_t> index = layout->vline_containing(cursor);
         if (!index) return;
-        const VLine& line = layout->vlines[*index];
+        const VLine line = layout->vlines[*index];
         float offset = scroll_y;
         if (line.y < scroll_y) {
             offset = line.y;

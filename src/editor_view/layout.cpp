@@ -556,34 +556,48 @@ LineContext context_after_lines(std::string_view text, std::size_t from, std::si
 // visual lines of the old layout that start them and follow them.
 struct EditedLines {
     std::size_t from = 0, new_to = 0, old_to = 0;
-    std::vector<VLine>::iterator first, after;
+    std::size_t first = 0, after = 0;          // indices of visual lines
     LineContext context = LineContext::Prose;  // where the first line lies
 };
 
-EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
+// The first index from `low` on whose visual line fails `before`, which holds for a leading run.
+template <class Before>
+std::size_t first_not(const VLines& vlines, std::size_t low, Before before) {
+    std::size_t high = vlines.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (before(vlines[mid])) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+EditedLines edited_lines(const VLines& vlines, std::string_view now,
                          const text::TextChange& change) {
     EditedLines lines;
     lines.from = text::line_start(now, change.offset);
     lines.new_to = text::line_end(now, change.end_after());
     lines.old_to = lines.new_to - change.inserted + change.removed;
-    const auto by_start = [](const VLine& v, std::size_t offset) { return v.start < offset; };
-    lines.first = std::lower_bound(vlines.begin(), vlines.end(), lines.from, by_start);
+    lines.first = first_not(vlines, 0, [&](const VLine& v) { return v.start < lines.from; });
     const auto old_after = [&] {
-        return std::upper_bound(
-            lines.first, vlines.end(), lines.old_to,
-            [](std::size_t offset, const VLine& v) { return offset < v.start; });
+        return first_not(vlines, lines.first,
+                         [&](const VLine& v) { return v.start <= lines.old_to; });
     };
     lines.after = old_after();
     // The visual lines before the edit know where its first line lies.
-    if (lines.first != vlines.end()) {
-        lines.context = lines.first->context;
+    if (lines.first != vlines.size()) {
+        lines.context = vlines.stored()[lines.first].context;
     } else if (lines.from > 0) {
         lines.context = context_after_lines(now, 0, lines.from - 1, LineContext::Prose);
     }
     // An edit that opens or closes a fenced block moves every line after it to the other side
     // of a fence: those are coloured, and wrapped, again too.
-    if (lines.after != vlines.end() &&
-        lines.after->context != context_after_lines(now, lines.from, lines.new_to, lines.context)) {
+    if (lines.after != vlines.size() &&
+        vlines.stored()[lines.after].context !=
+            context_after_lines(now, lines.from, lines.new_to, lines.context)) {
         lines.new_to = now.size();
         lines.old_to = now.size() - change.inserted + change.removed;
         lines.after = old_after();
@@ -594,12 +608,16 @@ EditedLines edited_lines(std::vector<VLine>& vlines, std::string_view now,
 // Brings the visual lines of the text before `change` up to date with the text after it, `now`.
 void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextChange& change,
                    Wrapper& wrapper) {
-    std::vector<VLine>& vlines = cache.vlines;
     // Only the logical lines between the first and the last changed byte are wrapped again;
     // the visual lines before them stay and those after them move.
     const std::size_t before_size = now.size() - change.inserted + change.removed;
-    const auto [from, new_to, old_to, first, after, context] = edited_lines(vlines, now, change);
-    const std::size_t head = static_cast<std::size_t>(first - vlines.begin());
+    const auto [from, new_to, old_to, head, after_index, context] =
+        edited_lines(cache.vlines, now, change);
+    // The visual lines up to the edited ones' end are read as stored below.
+    cache.vlines.settle_before(after_index + 1);
+    const std::vector<VLine>& vlines = cache.vlines.stored();
+    const auto first = vlines.begin() + static_cast<std::ptrdiff_t>(head);
+    const auto after = vlines.begin() + static_cast<std::ptrdiff_t>(after_index);
     const std::size_t first_line = first == vlines.end() ? 0 : first->line;
     const std::size_t old_lines =
         (after == vlines.end() ? vlines.back().line + 1 : after->line) - first_line;
@@ -635,19 +653,16 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
         same_heights = region[k].height == first[static_cast<std::ptrdiff_t>(k)].height;
     }
     const std::size_t tail_start = head + region.size();
-    replace_entries(vlines, head, head + old_count, region.begin(), region.end());
     // Offsets and line numbers after the change move by it.
-    const std::size_t grown = now.size(), shrunk = before_size;
-    for (std::size_t i = tail_start; i < vlines.size(); ++i) {
-        VLine& v = vlines[i];
-        v.start = v.start - shrunk + grown;
-        v.end = v.end - shrunk + grown;
-        v.line = v.line - old_lines + new_lines;
-    }
+    cache.vlines.replace(
+        head, head + old_count, region,
+        static_cast<std::ptrdiff_t>(now.size()) - static_cast<std::ptrdiff_t>(before_size),
+        static_cast<std::ptrdiff_t>(new_lines) - static_cast<std::ptrdiff_t>(old_lines));
     if (!same_heights) {
-        for (std::size_t i = tail_start; i < vlines.size(); ++i) {
-            vlines[i].y = y;
-            y += vlines[i].height;
+        std::vector<VLine>& tail = cache.vlines.stored();
+        for (std::size_t i = tail_start; i < tail.size(); ++i) {
+            tail[i].y = y;
+            y += tail[i].height;
         }
         cache.total_height = y;
     }
@@ -655,10 +670,11 @@ void rewrap_change(LayoutCache& cache, std::string_view now, const text::TextCha
 
 // Sums the heights again from visual line `from` on.
 void restack(LayoutCache& cache, std::size_t from) {
-    float y = from == 0 ? 0 : cache.vlines[from - 1].y + cache.vlines[from - 1].height;
-    for (std::size_t i = from; i < cache.vlines.size(); ++i) {
-        cache.vlines[i].y = y;
-        y += cache.vlines[i].height;
+    std::vector<VLine>& vlines = cache.vlines.stored();
+    float y = from == 0 ? 0 : vlines[from - 1].y + vlines[from - 1].height;
+    for (std::size_t i = from; i < vlines.size(); ++i) {
+        vlines[i].y = y;
+        y += vlines[i].height;
     }
     cache.total_height = y;
 }
@@ -666,18 +682,20 @@ void restack(LayoutCache& cache, std::size_t from) {
 // Wraps on shaped text the provisional visual lines that lie within the reach, each logical line
 // from its first provisional visual line on; the tops after them are summed again once.
 void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrapper& wrapper) {
-    std::vector<VLine>& vlines = cache.vlines;
+    std::vector<VLine>& vlines = cache.vlines.stored();
     bool restacking = false;
     std::size_t i = cache.vlines_between(reach.top, reach.bottom).first;
     for (; i < vlines.size(); ++i) {
         if (restacking) vlines[i].y = vlines[i - 1].y + vlines[i - 1].height;
         if (vlines[i].y > reach.bottom) break;
         if (!vlines[i].provisional) continue;
-        const std::size_t line = vlines[i].line;
+        const std::size_t line = cache.vlines[i].line;
         std::size_t first = i, from = i, after = i;
-        while (first > 0 && vlines[first - 1].line == line) --first;
+        while (first > 0 && cache.vlines[first - 1].line == line) --first;
         while (from > first && vlines[from - 1].provisional) --from;
-        while (after < vlines.size() && vlines[after].line == line) ++after;
+        while (after < vlines.size() && cache.vlines[after].line == line) ++after;
+        // The logical line's visual lines are read and replaced as stored.
+        cache.vlines.settle_before(after);
         const std::size_t s0 = vlines[first].start;
         const std::string_view t = text.substr(s0, vlines[after - 1].end - s0);
         std::vector<VLine> region;
@@ -685,10 +703,7 @@ void settle_reach(LayoutCache& cache, std::string_view text, Reach reach, Wrappe
         wrapper.settle(t, s0, line, vlines[from].context, y,
                        std::span<const VLine>(vlines).subspan(from, after - from), from - first,
                        region);
-        const auto at = vlines.begin() + static_cast<std::ptrdiff_t>(from);
-        vlines.erase(at, vlines.begin() + static_cast<std::ptrdiff_t>(after));
-        vlines.insert(vlines.begin() + static_cast<std::ptrdiff_t>(from), region.begin(),
-                      region.end());
+        cache.vlines.replace(from, after, region);
         i = from + region.size() - 1;
         restacking = true;
     }
@@ -720,13 +735,13 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
     if (!incremental) {
         // Measured again now and then, in case the editor's font has changed.
         ascii_advance.fill(std::nullopt);
-        vlines.clear();
-        vlines.reserve(wrapper.expected_vlines(now));
+        std::vector<VLine>& fresh = vlines.reset();
+        fresh.reserve(wrapper.expected_vlines(now));
         float y = 0;
         std::size_t index = 0;
         LineContext context = LineContext::Prose;
         for_each_line(now, 0, now.size(), [&](std::string_view line, std::size_t start) {
-            wrapper.wrap(line, start, index++, context, y, vlines);
+            wrapper.wrap(line, start, index++, context, y, fresh);
             context = markdown::context_after(context, line);
         });
         total_height = y;
@@ -742,25 +757,92 @@ void LayoutCache::update(std::string_view now, std::uint64_t version,
 std::optional<std::size_t> LayoutCache::vline_containing(std::size_t offset) const {
     // Ends never decrease from visual line to visual line, so the first visual line ending at or
     // after the offset is the only candidate.
-    const auto it = std::lower_bound(vlines.begin(), vlines.end(), offset,
-                                     [](const VLine& v, std::size_t o) { return v.end < o; });
-    if (it == vlines.end() || it->start > offset) return std::nullopt;
-    return static_cast<std::size_t>(it - vlines.begin());
+    const std::size_t at = first_not(vlines, 0, [&](const VLine& v) { return v.end < offset; });
+    if (at == vlines.size() || vlines[at].start > offset) return std::nullopt;
+    return at;
 }
 
 std::size_t LayoutCache::vline_at_y(float y) const {
+    // Tops and heights are exact as stored.
+    const std::vector<VLine>& vlines = this->vlines.stored();
     const auto it = std::upper_bound(vlines.begin(), vlines.end(), y,
                                      [](float value, const VLine& v) { return value < v.y; });
     return it == vlines.begin() ? 0 : static_cast<std::size_t>(it - vlines.begin()) - 1;
 }
 
 std::pair<std::size_t, std::size_t> LayoutCache::vlines_between(float top, float bottom) const {
+    const std::vector<VLine>& vlines = this->vlines.stored();
     const auto first = std::lower_bound(vlines.begin(), vlines.end(), top,
                                         [](const VLine& v, float t) { return v.y + v.height < t; });
     const auto last = std::upper_bound(first, vlines.end(), bottom,
                                        [](float b, const VLine& v) { return b < v.y; });
     return {static_cast<std::size_t>(first - vlines.begin()),
             static_cast<std::size_t>(last - vlines.begin())};
+}
+
+}  // namespace quillora_desk::editor_view
+
+namespace quillora_desk::editor_view {
+
+void VLines::move(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines) {
+    v.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.start) + bytes);
+    v.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.end) + bytes);
+    v.line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.line) + lines);
+}
+
+VLine VLines::operator[](std::size_t index) const {
+    VLine v = items_[index];
+    if (pending_ && index >= from_) move(v, bytes_, lines_);
+    return v;
+}
+
+VLines::operator std::vector<VLine>() const {
+    std::vector<VLine> all = items_;
+    for (std::size_t i = pending_from(); i < all.size(); ++i) move(all[i], bytes_, lines_);
+    return all;
+}
+
+bool operator==(const VLines& a, const VLines& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+void VLines::settle_before(std::size_t index) {
+    if (!pending_ || index <= from_) return;
+    const std::size_t end = std::min(index, items_.size());
+    for (std::size_t i = from_; i < end; ++i) move(items_[i], bytes_, lines_);
+    from_ = end;
+    if (from_ == items_.size()) pending_ = false;
+}
+
+std::vector<VLine>& VLines::reset() {
+    items_.clear();
+    pending_ = false;
+    return items_;
+}
+
+void VLines::replace(std::size_t first, std::size_t last, std::span<const VLine> region,
+                     std::ptrdiff_t bytes, std::ptrdiff_t lines) {
+    settle_before(last);
+    replace_entries(items_, first, last, region.begin(), region.end());
+    const std::size_t after = first + region.size();
+    if (pending_) from_ = from_ - last + after;
+    if (bytes == 0 && lines == 0) return;
+    if (!pending_) {
+        pending_ = after < items_.size();
+        from_ = after;
+        bytes_ = bytes;
+        lines_ = lines;
+        return;
+    }
+    // The entries between this move and the one pending take this one alone; those after take
+    // both.
+    for (std::size_t i = after; i < from_; ++i) move(items_[i], bytes, lines);
+    bytes_ += bytes;
+    lines_ += lines;
 }
 
 }  // namespace quillora_desk::editor_view

@@ -83,7 +83,7 @@ std::vector<ui::PaintRegion> paint_regions(const EditorView& view, ui::Bounds bo
     std::vector<ui::PaintRegion> regions;
     regions.reserve(in_view.shapes.size());
     for (std::size_t k = 0; k < in_view.shapes.size(); ++k) {
-        const VLine& vline = layout.vlines[in_view.first + k];
+        const VLine vline = layout.vlines[in_view.first + k];
         const VLineShape& shape = in_view.shapes[k];
         const std::size_t end = shape.start + shape.shaped.len();
         ui::PaintKey key;
@@ -119,7 +119,7 @@ VLinesInView shape_in_view(const EditorView& view, float height, const theme::Th
     const LineRuns* runs = nullptr;
     std::optional<std::size_t> runs_line;
     for (std::size_t i = first; i < last; ++i) {
-        const VLine& vline = layout.vlines[i];
+        const VLine vline = layout.vlines[i];
         if (runs_line != vline.line) {
             runs = &line_runs(layout, view.version, text, vline, theme, scratch);
             runs_line = vline.line;
@@ -196,7 +196,7 @@ void paint(const ui::Entity<EditorView>& editor, ui::Bounds bounds, const VLines
     const LayoutCache& layout = *view.layout;
     const ui::Bounds painted = window.painted_area();
     for (std::size_t k = 0; k < in_view.shapes.size(); ++k) {
-        const VLine& vline = layout.vlines[in_view.first + k];
+        const VLine vline = layout.vlines[in_view.first + k];
         const float top = bounds.origin.y + TOP_MARGIN + vline.y - view.scroll_y;
         // Glyphs overhang their line by far less than its height.
         const ui::Bounds reach{{bounds.left() - vline.height, top - vline.height},

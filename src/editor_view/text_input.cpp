@@ -108,7 +108,7 @@ std::optional<ui::Bounds> EditorView::bounds_for_range(ui::Utf16Range range,
     const std::size_t b = byte_offset(range.start);
     const std::optional<std::size_t> index = layout->vline_containing(b);
     if (!index) return std::nullopt;
-    const VLine& line = layout->vlines[*index];
+    const VLine line = layout->vlines[*index];
     // Colours do not move glyphs: the light palette serves for positions.
     const VLineShape shape = shape_vline(text(), line, theme::Theme::light(), window.text_system());
     const float x = shape.shaped.x_for_index(b - shape.start);

@@ -13,6 +13,47 @@
 namespace quillora_desk::editor_view {
 namespace {
 
+// The visual lines keep an edit's move of the ones after it pending: through random
+// replacements, each moving what follows, and settlings, every visual line reads as in a list
+// moved at once, and those before the pending move are exact as stored.
+TEST(VisualLines, PendingMoveReadsAsTheMoveMadeAtOnce) {
+    std::mt19937 random(11);
+    std::vector<VLine> eager;
+    VLines lazy;
+    for (std::size_t i = 0; i < 200; ++i) eager.push_back({i, 10 * i, 10 * i + 9});
+    lazy.replace(0, 0, eager);
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t first = random() % (eager.size() + 1);
+        const std::size_t last = std::min(eager.size(), first + random() % 4);
+        std::vector<VLine> region(random() % 4);
+        for (VLine& v : region) v = {random() % 1000, random() % 5000, random() % 5000};
+        const auto bytes = static_cast<std::ptrdiff_t>(random() % 21) - 10;
+        const auto lines = static_cast<std::ptrdiff_t>(random() % 5) - 2;
+        eager.erase(eager.begin() + static_cast<std::ptrdiff_t>(first),
+                    eager.begin() + static_cast<std::ptrdiff_t>(last));
+        eager.insert(eager.begin() + static_cast<std::ptrdiff_t>(first), region.begin(),
+                     region.end());
+        for (std::size_t i = first + region.size(); i < eager.size(); ++i) {
+            eager[i].start =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(eager[i].start) + bytes);
+            eager[i].end =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(eager[i].end) + bytes);
+            eager[i].line =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(eager[i].line) + lines);
+        }
+        lazy.replace(first, last, region, bytes, lines);
+        if (random() % 3 == 0) lazy.settle_before(random() % (eager.size() + 1));
+        ASSERT_EQ(lazy.size(), eager.size()) << step;
+        for (std::size_t i = 0; i < eager.size(); ++i) {
+            ASSERT_EQ(lazy[i], eager[i]) << "step " << step << ", visual line " << i;
+        }
+        for (std::size_t i = 0; i < lazy.pending_from(); ++i) {
+            ASSERT_EQ(lazy.stored()[i], eager[i]) << "step " << step << ", visual line " << i;
+        }
+        ASSERT_EQ(std::vector<VLine>(lazy), eager) << step;
+    }
+}
+
 class EditorLayout : public ::testing::Test {
   protected:
     ui::TextSystem& text_system() { return harness_.app().text_system(); }
