@@ -303,6 +303,12 @@ void BlockEstimates::estimate_sharing_held(const Blocks& blocks) {
     continued_ = continuations(blocks, 0, blocks.size());
 }
 
+bool BlockEstimates::holds_long(std::size_t count) const {
+    // Only a list short enough to go unwindowed asks whether it holds a long block: a longer one
+    // is windowed anyway, and an edit of it does not look through all its blocks for one.
+    return count <= WINDOWING_THRESHOLD && any_long(continued_, heights_);
+}
+
 WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
                                          std::optional<Windowing> windowing,
                                          const std::optional<markdown::BlockEdit>& edit) {
@@ -328,14 +334,14 @@ WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
             }
             estimated_.reset();
             estimated_id_ = edit->id;
-            has_long_ = any_long(continued_, heights_);
+            has_long_ = holds_long(n);
             ++generation_;
         }
     } else if (estimated_ != blocks) {
         estimate_sharing_held(*blocks);
         estimated_ = blocks;
         estimated_id_ = 0;
-        has_long_ = any_long(continued_, heights_);
+        has_long_ = holds_long(n);
         ++generation_;
     }
     if (n <= WINDOWING_THRESHOLD && !has_long_ && !taller_than_windowing(heights_))

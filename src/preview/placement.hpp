@@ -105,12 +105,15 @@ class BlockEstimates {
 
   private:
     void estimate_sharing_held(const markdown::Blocks& blocks);
+    // Whether the estimated list of `count` blocks holds a long block, as far as the choice of
+    // its window asks.
+    [[nodiscard]] bool holds_long(std::size_t count) const;
 
     markdown::SharedBlocks estimated_;
     std::uint64_t estimated_id_ = 0;
     std::vector<float> heights_;
     std::vector<char> continued_;
-    bool has_long_ = false;
+    bool has_long_ = false;  // answered for lists that go unwindowed when short enough
     // Grows whenever `heights_` are worked out anew, so that a height measured for one list is
     // not taken for another's.
     std::uint64_t generation_ = 0;

@@ -243,6 +243,37 @@ TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
     }
 }
 
+// A list short enough to go unwindowed is windowed while it holds a long block: carried over
+// from edit to edit, a long block coming and going windows it as a fresh estimate does.
+TEST(PreviewLayout, AShortListIsWindowedWhileItHoldsALongBlock) {
+    BlockEstimates estimates;
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "paragraph " + std::to_string(i) + "\n\n";
+    markdown::ParsedSource parse = markdown::parse_source(text);
+    const std::string long_line = std::string(50'000, 'w') + " x\n\n";
+    for (const bool adding : {false, true, false}) {
+        if (adding) {
+            const std::size_t pos = text.find("paragraph 50");
+            text.insert(pos, long_line);
+            parse = markdown::reparse_source(std::move(parse),
+                                             text::TextChange{pos, 0, long_line.size(), 2}, text);
+        } else if (const std::size_t pos = text.find(long_line); pos != std::string::npos) {
+            text.erase(pos, long_line.size());
+            parse = markdown::reparse_source(std::move(parse),
+                                             text::TextChange{pos, long_line.size(), 0, -2}, text);
+        }
+        auto blocks = std::make_shared<const Blocks>(parse.blocks);
+        const markdown::BlockEdit edit =
+            parse.edit.value_or(markdown::BlockEdit{0, parse.id, 0, 0, parse.blocks.size()});
+        const WindowRange carried =
+            estimates.window_range(SharedBlocks(blocks), Windowing{0, 730}, edit);
+        const WindowRange fresh = window_range(*blocks, Windowing{0, 730});
+        EXPECT_EQ(carried.last, fresh.last) << adding;
+        EXPECT_EQ(carried.end_line, fresh.end_line) << adding;
+        EXPECT_EQ(carried.last < blocks->size(), adding) << "windowed only with the long block";
+    }
+}
+
 // A paragraph not yet parsed is estimated by the bytes its spans will hold, without parsing it:
 // the estimates and the lines of a long one are those of the same paragraph parsed.
 TEST(PreviewLayout, ParagraphsNotYetParsedEstimateAsTheParsedOnes) {
