@@ -780,10 +780,6 @@ std::pair<std::size_t, std::size_t> LayoutCache::vlines_between(float top, float
             static_cast<std::size_t>(last - vlines.begin())};
 }
 
-}  // namespace quillora_desk::editor_view
-
-namespace quillora_desk::editor_view {
-
 void VLines::move(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines) {
     v.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.start) + bytes);
     v.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.end) + bytes);

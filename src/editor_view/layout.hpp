@@ -79,7 +79,8 @@ class VLines {
     VLine operator[](std::size_t index) const;
     VLine front() const { return (*this)[0]; }
     VLine back() const { return (*this)[items_.size() - 1]; }
-    operator std::vector<VLine>() const;
+    // A copy of the whole list, so never made unseen.
+    explicit operator std::vector<VLine>() const;
     friend bool operator==(const VLines& a, const VLines& b);
 
     // The entries as kept: from pending_from() on, their offsets and line numbers lack the pending

@@ -63,7 +63,7 @@ TEST(EditorView, CaretRoutinesFollowSoftWrappedVLines) {
     std::string line;
     for (int i = 0; i < 12; ++i) line += "word" + std::to_string(i) + " ";
     EditorWindow w(line + "\nnext", {300, 300});
-    const std::vector<VLine> vlines = w.view().layout->vlines;
+    const auto vlines = std::vector<VLine>(w.view().layout->vlines);
     ASSERT_GE(vlines.size(), 3u);
     ASSERT_EQ(vlines[0].line, vlines[1].line);
 
@@ -87,7 +87,7 @@ TEST(EditorView, CaretRoutinesFollowSoftWrappedVLines) {
 
 TEST(EditorView, PaintsSelectionPerVLineAndTheCaret) {
     EditorWindow w(std::string(80, ' '), {300, 200});
-    const std::vector<VLine> vlines = w.view().layout->vlines;
+    const auto vlines = std::vector<VLine>(w.view().layout->vlines);
     ASSERT_GE(vlines.size(), 3u);
     w.select(0, 80);
     const ui::testing::Frame frame = w.harness.render();
