@@ -36,14 +36,25 @@ bool all_digits(std::string_view text) {
 }
 
 // What the actions "copy" and "rm" add for a piece of the input, to a list of nodes or to a
-// part of a formula that is written as it is made.
-template <class Out>
-Status copy(const RuntimeCtx& ctx, Out& out, std::string_view piece) {
+// part of a formula that is written as it is made: there charged as in a list, and written
+// inline, as the steps of a course mostly write.
+Status copy(const RuntimeCtx& ctx, NodeList& out, std::string_view piece) {
     return ctx.add_value_copy(out, piece);
 }
-template <class Out>
-Status upright(const RuntimeCtx& ctx, Out& out, std::string_view letters) {
+Status upright(const RuntimeCtx& ctx, NodeList& out, std::string_view letters) {
     return ctx.add_p1_copy(out, NodeKind::Rm, letters);
+}
+[[gnu::always_inline]] inline Status copy(const RuntimeCtx& ctx, const texify::WrittenTo& out,
+                                          std::string_view piece) {
+    MHCHEM_TRY_STATUS(ctx.charge_value_copy(piece));
+    texify::write_text_now(out, piece);
+    return {};
+}
+[[gnu::always_inline]] inline Status upright(const RuntimeCtx& ctx, const texify::WrittenTo& out,
+                                             std::string_view letters) {
+    MHCHEM_TRY_STATUS(ctx.charge_typed_with_copy(NodeKind::Rm, "p1", letters));
+    texify::write_upright_now(out, letters);
+    return {};
 }
 
 // "9,9" over digits: in its one state "else" copies a digit a step, and "empty" ends the run.

@@ -178,19 +178,6 @@ Status RuntimeCtx::add_value_owned(NodeList& out, std::string text) const {
     return {};
 }
 
-Status RuntimeCtx::add_value_copy(const texify::WrittenTo& part, std::string_view text) const {
-    MHCHEM_TRY_STATUS(charge_value_copy(text));
-    texify::write_text_now(part, text);
-    return {};
-}
-
-Status RuntimeCtx::add_p1_copy(const texify::WrittenTo& part, NodeKind kind,
-                               std::string_view p1) const {
-    MHCHEM_TRY_STATUS(charge_typed_with_copy(kind, "p1", p1));
-    texify::write_now(part, kind, p1);
-    return {};
-}
-
 Status RuntimeCtx::add_value_copy(NodeList& out, std::string_view text) const {
     MHCHEM_TRY_STATUS(charge_value_copy(text));
     if (writing_now()) {

@@ -102,10 +102,6 @@ struct RuntimeCtx {
     Status add_p1_copy(NodeList& out, NodeKind kind, std::string_view p1) const {
         return add_copy_node(out, kind, "p1", p1);
     }
-    // A text node and a node of a kind that texify::writes_now, the same charged the same,
-    // written into a part of a formula that is written as it is made.
-    Status add_value_copy(const texify::WrittenTo& part, std::string_view text) const;
-    Status add_p1_copy(const texify::WrittenTo& part, NodeKind kind, std::string_view p1) const;
 
     // The charges alone of add_typed, of add_typed with add_member_copy, of add_member_list
     // (or open_member_list and charge_list_member) and of member_owned, for a node written as
@@ -113,10 +109,21 @@ struct RuntimeCtx {
     Status charge_typed(NodeKind kind) const { return charge_typed(name_of(kind)); }
     Status charge_typed_with_copy(NodeKind kind, std::string_view key,
                                   std::string_view text) const {
+        // On a tally the charges fit one after the other exactly when their sum fits.
+        const Cost typed = typed_cost(kind);
+        if (charges.fits_on_tally(Cost{0, typed.bytes + key.size() + text.size(), typed.nodes + 2}))
+            [[likely]] {
+            return {};
+        }
         MHCHEM_TRY_STATUS(charge_typed(kind));
         return charge_member_copy(key, text);
     }
     Status charge_owned_member(std::string_view key) const { return charge_member(key); }
+    // What a text node that holds a copy of `text` charges.
+    Status charge_value_copy(std::string_view text) const {
+        MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
+        return {};
+    }
     // What those charge, as sums, and the charge of a sum of them, for a conversion's first run
     // while it writes nodes as they are made: a failure of that run is left to its second run,
     // which charges charge by charge (see chem_parse_str_with_resources), so that only the total
@@ -166,11 +173,6 @@ struct RuntimeCtx {
         return charge_member_each(key);
     }
     Status charge_member_each(std::string_view key) const;
-    // What a text node that holds a copy of `text` charges.
-    Status charge_value_copy(std::string_view text) const {
-        MHCHEM_TRY_STATUS(charges.charge(Cost{0, text.size(), 1}, "mhchem string value"));
-        return {};
-    }
     // What storing a member that holds a copy of `text` charges.
     Status charge_member_copy(std::string_view key, std::string_view text) const {
         MHCHEM_TRY_STATUS(charges.charge_all({{Cost{0, key.size(), 1}, "mhchem object member"},

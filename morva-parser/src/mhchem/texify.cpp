@@ -100,6 +100,8 @@ constexpr bool kinds_in_order() {
     return true;
 }
 static_assert(kinds_in_order(), "the writer's kinds follow NodeKind");
+// write_upright_now writes an "rm" node as the writer of its kind does.
+static_assert(kKinds[static_cast<std::size_t>(NodeKind::Rm)].kind == TexKind::Mathrm);
 
 // The first 64 characters of a text, for messages that quote input.
 std::string_view first_64_chars(std::string_view text) {
@@ -218,7 +220,7 @@ struct Wrapping {
 constexpr std::optional<Wrapping> wrapping_of(TexKind kind) {
     switch (kind) {
         case TexKind::Mathrm:
-            return Wrapping{"\\mathrm{", "}"};
+            return Wrapping{kUprightOpen, kUprightClose};
         case TexKind::TrailingSpace:
             return Wrapping{"", " "};
         case TexKind::CommaL:
@@ -563,15 +565,6 @@ WrittenTo written_to(Node& node) {
             node.written_nodes};
 }
 
-// Adds what writing a node now charges and the levels it takes beside the TeX written for it.
-void add_written(const WrittenTo& written, std::uint64_t cost, std::uint64_t levels) {
-    const std::uint64_t total = std::uint64_t{written.cost} + cost;
-    written.cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
-                                                      : Node::kWrittenCostTooLarge;
-    const std::uint64_t most = std::max<std::uint64_t>(written.levels, levels);
-    written.levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
-    if (written.nodes < UINT8_MAX) ++written.nodes;
-}
 void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
     add_written(written_to(written), cost, levels);
 }
@@ -647,10 +640,6 @@ void write_text_now(NodeList& out, std::string_view text) {
     write_text(written_to(written_tail(out)), text);
 }
 
-void write_text_now(const WrittenTo& to, std::string_view text) {
-    write_text(to, text);
-}
-
 bool writes_now(NodeKind kind) {
     static constexpr std::array<bool, kListedKinds> kNow = [] {
         std::array<bool, kListedKinds> now{};
@@ -667,10 +656,6 @@ bool writes_now(NodeKind kind) {
 
 void write_now(NodeList& out, NodeKind kind, std::string_view p1) {
     write_kind(written_to(written_tail(out)), kind, p1);
-}
-
-void write_now(const WrittenTo& to, NodeKind kind, std::string_view p1) {
-    write_kind(to, kind, p1);
 }
 
 bool writes_arrow_now(std::string_view arrow, const NodeList& above, const NodeList& below) {

@@ -4,8 +4,10 @@
 // back into the formula. Owns the catalogue of node kinds and the operator, bond and arrow
 // tables.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,18 @@ struct WrittenTo {
     std::uint8_t& nodes;
 };
 
+// Adds what writing a node now charges and the levels it takes beside the TeX written for it.
+// Inline, as the writes of single nodes below are: the known courses of a formula's parts
+// (known_courses.hpp) write a node for each digit or run of letters.
+inline void add_written(const WrittenTo& written, std::uint64_t cost, std::uint64_t levels) {
+    const std::uint64_t total = std::uint64_t{written.cost} + cost;
+    written.cost = total < Node::kWrittenCostTooLarge ? static_cast<std::uint32_t>(total)
+                                                      : Node::kWrittenCostTooLarge;
+    const std::uint64_t most = std::max<std::uint64_t>(written.levels, levels);
+    written.levels = static_cast<std::uint8_t>(std::min<std::uint64_t>(most, UINT8_MAX));
+    if (written.nodes < UINT8_MAX) ++written.nodes;
+}
+
 // The written node that ends `out`, added when the list ends with another node.
 Node& written_tail(NodeList& out);
 // Moves `nodes` to the end of `out`, a written node that follows a written one joined to it:
@@ -66,14 +80,34 @@ Node& written_tail(NodeList& out);
 void append_nodes(NodeList& out, NodeList& nodes);
 // A text node.
 void write_text_now(NodeList& out, std::string_view text);
-void write_text_now(const WrittenTo& to, std::string_view text);
+inline void write_text_now(const WrittenTo& to, std::string_view text) {
+    to.tex += text;
+    add_written(to, text.size(), 0);
+}
+// The fixed texts around the letters of an "rm" node.
+inline constexpr std::string_view kUprightOpen = "\\mathrm{";
+inline constexpr std::string_view kUprightClose = "}";
+// An "rm" node of the text `letters`, as write_now writes it.
+inline void write_upright_now(const WrittenTo& to, std::string_view letters) {
+    const std::size_t size = kUprightOpen.size() + letters.size() + kUprightClose.size();
+    const std::size_t start = to.tex.size();
+    to.tex.resize_and_overwrite(start + size, [&](char* text, std::size_t) {
+        char* at = text + start;
+        std::memcpy(at, kUprightOpen.data(), kUprightOpen.size());
+        at += kUprightOpen.size();
+        std::memcpy(at, letters.data(), letters.size());
+        std::memcpy(at + letters.size(), kUprightClose.data(), kUprightClose.size());
+        return start + size;
+    });
+    // Charged as it is made, formatted, and then as it is appended to the list's text.
+    add_written(to, 2 * size, 0);
+}
 // Whether nodes of `kind` are written as they are made: the kinds written as a fixed text, and
 // those written as their "p1" text between two fixed texts ("rm", "roman numeral", "tex-math"
 // and the commas).
 bool writes_now(NodeKind kind);
 // A node of such a kind, with its "p1" text (none for a fixed text).
 void write_now(NodeList& out, NodeKind kind, std::string_view p1 = {});
-void write_now(const WrittenTo& to, NodeKind kind, std::string_view p1 = {});
 // The TeX of a "bond" or "operator" node of the "kind_" `sign`; none for another kind of node
 // or an unknown sign, which the writer reports.
 std::optional<std::string_view> sign_tex(NodeKind kind, std::string_view sign);
