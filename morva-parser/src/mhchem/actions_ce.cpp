@@ -134,9 +134,9 @@ Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::st
     texify::FormulaParts parts;
     NodeList list;
     for (std::size_t i = 0; i < kParts.size(); ++i) {
-        const texify::WrittenTo to = parts.start(i);
         const std::string_view text = buffer.view(kParts[i]);
         if (text.empty()) continue;
+        const texify::WrittenTo to = parts.start(i);
         MHCHEM_TRY_STATUS(
             engine::go_part_into_text(ctx, text, part_machine(i, oxidation), to, list));
         parts.take(i, list);

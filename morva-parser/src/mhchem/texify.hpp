@@ -125,16 +125,28 @@ class FormulaParts {
   public:
     static constexpr std::size_t kCount = 6;
 
-    // Starts part `i`, after the parts before it: where it is written as it is made.
+    // Starts part `i`, after the parts before it: where it is written as it is made. A part
+    // never started is empty.
     WrittenTo start(std::size_t i) {
         starts_[i] = tex_.size();
-        started_ = i + 1;
         return WrittenTo{tex_, costs_[i], levels_[i], nodes_[i]};
     }
-    // Takes the nodes that the run of part `i` left in `list`, which is left empty with its room.
-    // Inline for the usual parts: none, or one written node.
+    // Ends part `i`, taking the nodes that its run left in `list`, which is left empty with its
+    // room. Inline for the usual parts: none, or one written node.
     void take(std::size_t i, NodeList& list) {
-        if (list.empty()) return;
+        if (!list.empty()) take_list(i, list);
+        ends_[i] = tex_.size();
+    }
+    // Whether every part wrote written nodes alone (or nothing).
+    bool all_written() const { return !others_; }
+    // The nodes of part `i`, for a formula node made of them.
+    NodeList list(std::size_t i) &&;
+
+  private:
+    friend bool write_chemfive_now(NodeList&, const FormulaParts&, std::string_view);
+    friend bool write_prefixed_now(NodeList&, NodeKind, const FormulaParts&);
+
+    void take_list(std::size_t i, NodeList& list) {
         if (!others_ && list.size() == 1 && list[0].listed == NodeKind::Written) {
             const Node& node = list[0];
             tex_ += std::get<std::string>(node.value);
@@ -146,26 +158,17 @@ class FormulaParts {
         }
         take_others(i, list);
     }
-    // Whether every part wrote written nodes alone (or nothing).
-    bool all_written() const { return !others_; }
-    // The nodes of part `i`, for a formula node made of them.
-    NodeList list(std::size_t i) &&;
-
-  private:
-    friend bool write_chemfive_now(NodeList&, const FormulaParts&, std::string_view);
-    friend bool write_prefixed_now(NodeList&, NodeKind, const FormulaParts&);
-
     // The other parts: written nodes in a row that were not made one, or other nodes.
     void take_others(std::size_t i, NodeList& list);
     // The TeX part `i` wrote.
     std::string_view text(std::size_t i) const {
-        const std::size_t end = i + 1 < started_ ? starts_[i + 1] : tex_.size();
-        return std::string_view(tex_).substr(starts_[i], end - starts_[i]);
+        return std::string_view(tex_.data() + starts_[i], ends_[i] - starts_[i]);
     }
 
     std::string tex_;
+    // Where the TeX of each part starts and ends in `tex_`.
     std::array<std::size_t, kCount> starts_{};
-    std::size_t started_ = 0;  // the parts started, in order
+    std::array<std::size_t, kCount> ends_{};
     std::array<std::uint32_t, kCount> costs_{};
     std::array<std::uint8_t, kCount> levels_{};
     std::array<std::uint8_t, kCount> nodes_{};
