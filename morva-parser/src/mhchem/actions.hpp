@@ -47,6 +47,20 @@ inline bool apply_flag(Buffer& buffer, const ResolvedAction& what) {
     }
 }
 
+// Runs an action that appends a token of one text to a field ("o=", "q=", ...), nearly half of
+// all the actions a formula runs, where the interpreter stands, when its text fits the tally:
+// as cat does, without the call; false, changing nothing, for any other action or token.
+inline bool apply_append(const RuntimeCtx& ctx, Buffer& buffer, const ResolvedAction& what,
+                         const MatchToken& token) {
+    if (what.kind != ActionKind::Append) return false;
+    const MatchToken::Text* text = token.as_text();
+    if (!text || !ctx.charges.fits_on_tally(Cost{0, text->text.size(), 0})) return false;
+    std::optional<std::string>& slot = buffer[what.field];
+    if (!slot) slot.emplace();
+    slot->append(text->text);
+    return true;
+}
+
 // ---- Text operations shared by the actions. ----
 
 // A token as one text: a text token's own slice, or the texts of a list joined into a text of

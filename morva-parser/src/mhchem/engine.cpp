@@ -134,6 +134,7 @@ class Run {
             fired = true;
             for (const data::ActionSpec& action : t.task.action_) {
                 if (actions::apply_flag(buffer_, action.resolved)) continue;
+                if (actions::apply_append(ctx_, buffer_, action.resolved, hit->token)) continue;
                 MHCHEM_TRY_STATUS(
                     actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
