@@ -91,6 +91,9 @@ constexpr std::array<NamedMachine, 6> kPartMachines = {NamedMachine::A,  NamedMa
                                                        NamedMachine::Pq, NamedMachine::O,
                                                        NamedMachine::Pq, NamedMachine::Bd};
 constexpr std::array<std::string_view, 6> kPartKeys = {"a", "b", "p", "o", "q", "d"};
+static_assert(kParts.size() == Buffer::kPartFields && kParts.front() == Field::a &&
+                  kParts.back() == Field::d && static_cast<int>(Field::d) == 5,
+              "the parts are the first fields of a buffer");
 
 // With no element, charge or subscript the amount stands alone as the element, and a left
 // script alone becomes a right one.
@@ -141,8 +144,7 @@ Status chemfive_now(const RuntimeCtx& ctx, Buffer& buffer, std::optional<std::st
             engine::go_part_into_text(ctx, text, part_machine(i, oxidation), to, list));
         parts.take(i, list);
     }
-    for (const Field f : kParts) buffer[f].reset();
-    buffer.clear_soft();
+    buffer.clear_parts_soft();
     if (texify::write_chemfive_now(out, parts, kind ? std::string_view(*kind) : "")) return {};
     Node& node = out.emplace_back();
     node.make_object(NodeKind::Chemfive, 7);

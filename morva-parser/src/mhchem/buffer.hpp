@@ -49,6 +49,16 @@ struct Buffer {
         }
         sb = false;
     }
+    // The texts of a formula's parts (the first kPartFields fields) become absent, and then as
+    // clear_soft.
+    static constexpr std::size_t kPartFields = 6;
+    void clear_parts_soft() {
+        for (std::size_t i = 0; i < kPartFields; ++i) texts[i].reset();
+        for (std::size_t i = kPartFields; i < kFieldCount; ++i) {
+            if (texts[i]) texts[i]->clear();
+        }
+        sb = false;
+    }
     // Every text becomes absent, the level 0 and both flags false.
     void clear_all() {
         for (auto& text : texts) text.reset();

@@ -135,6 +135,12 @@ class Run {
             for (const data::ActionSpec& action : t.task.action_) {
                 if (actions::apply_flag(buffer_, action.resolved)) continue;
                 if (actions::apply_append(ctx_, buffer_, action.resolved, hit->token)) continue;
+                // The output of a formula, most of the other actions, as the dispatcher runs it.
+                if (action.resolved.kind == actions::ActionKind::CeOutput) {
+                    MHCHEM_TRY_STATUS(
+                        actions::ce_output_into(ctx_, buffer_, action.option_integer(), output_));
+                    continue;
+                }
                 MHCHEM_TRY_STATUS(
                     actions::apply_into(ctx_, machine_.name, buffer_, *hit, action, output_));
             }
@@ -200,9 +206,18 @@ NodeList& list_of(const ToPart& out) {
     return out.list;
 }
 
+// The name of a machine, for the message that it is unknown: the built-in machines are named
+// only there.
+std::string_view machine_name(std::string_view machine) {
+    return machine;
+}
+std::string_view machine_name(NamedMachine machine) {
+    return name_of(machine);
+}
+
 // A run over a text that is not empty, its level taken.
-template <bool kKnownCourses, class Out>
-Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+template <bool kKnownCourses, class Name, class Out>
+Status run_text(const RuntimeCtx& ctx, std::string_view input, Name machine,
                 const data::MachineDef* def, Out&& out) {
     std::string normalised;
     std::string_view text = input;
@@ -220,12 +235,12 @@ Status run_text(const RuntimeCtx& ctx, std::string_view input, std::string_view 
             }
         }
     }
-    if (!def) return error::fail("unknown state machine " + std::string(machine));
+    if (!def) return error::fail("unknown state machine " + std::string(machine_name(machine)));
     return run_transitions(ctx, text, *def, list_of(out));
 }
 
-template <bool kKnownCourses>
-Status run_machine(const RuntimeCtx& ctx, std::string_view input, std::string_view machine,
+template <bool kKnownCourses, class Name>
+Status run_machine(const RuntimeCtx& ctx, std::string_view input, Name machine,
                    const data::MachineDef* def, NodeList& out) {
     // An empty run would take a level and give it straight back; testing the limit is the
     // same and spares the shared counter two atomic updates on the many empty sub-runs.
@@ -258,7 +273,7 @@ Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, std::
 
 Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
                             NodeList& out) {
-    return run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out);
+    return run_machine<true>(ctx, input, machine, ctx.data.machine(machine), out);
 }
 
 Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
@@ -267,8 +282,7 @@ Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMac
     if (!ctx.charges.converting()) return go_machine_into_text(ctx, input, machine, list);
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);
     if (!guard) return error::fail(stack_safety::kRecursionLimitMessage);
-    return run_text<true>(ctx, input, name_of(machine), ctx.data.machine(machine),
-                          ToPart{part, list});
+    return run_text<true>(ctx, input, machine, ctx.data.machine(machine), ToPart{part, list});
 }
 
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,
@@ -285,8 +299,7 @@ Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input,
 
 Result<NodeList> go_machine(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine) {
     NodeList out;
-    MHCHEM_TRY_STATUS(
-        run_machine<true>(ctx, input, name_of(machine), ctx.data.machine(machine), out));
+    MHCHEM_TRY_STATUS(run_machine<true>(ctx, input, machine, ctx.data.machine(machine), out));
     return out;
 }
 
