@@ -276,8 +276,8 @@ Status go_machine_into_text(const RuntimeCtx& ctx, std::string_view input, Named
     return run_machine<true>(ctx, input, machine, ctx.data.machine(machine), out);
 }
 
-Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
-                         const texify::WrittenTo& part, NodeList& list) {
+Status go_any_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                             const texify::WrittenTo& part, NodeList& list) {
     // Nodes are written as they are made only in the first run of a conversion.
     if (!ctx.charges.converting()) return go_machine_into_text(ctx, input, machine, list);
     auto guard = stack_safety::DepthGuard::enter(ctx.depth);

@@ -38,9 +38,13 @@ inline Status go_machine_into(const RuntimeCtx& ctx, std::string_view input, Mac
 }
 // The run of a machine of a formula's part over a text that is not empty, while the formula is
 // written as it is made: written into `part` when its course is known (known_courses.hpp), and
-// otherwise made into `list`, as go_machine_into makes it.
+// otherwise made into `list`, as go_machine_into makes it. (In known_courses.cpp, where the
+// usual parts are run at once.)
 Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
                          const texify::WrittenTo& part, NodeList& list);
+// The same run for any part, its input normalised first.
+Status go_any_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                             const texify::WrittenTo& part, NodeList& list);
 // The same run with every transition tried, also where its course is known (known_courses.hpp):
 // what a known course must agree with.
 Status go_machine_by_transitions(const RuntimeCtx& ctx, std::string_view input,

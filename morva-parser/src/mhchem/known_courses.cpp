@@ -247,7 +247,58 @@ std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse cour
     return std::nullopt;
 }
 
+// Whether a part's text, as it is given, is of the shape that the course of its machine follows.
+// Such a text is of single bytes that stand for themselves, and so its own normalised form.
+bool follows_part_course(data::KnownCourse course, std::string_view text) {
+    if (text.size() > regex::Regex::kFirstWindow) return false;
+    using data::KnownCourse;
+    switch (course) {
+        case KnownCourse::Element:
+            return is_element_text(text);
+        case KnownCourse::Index:
+        case KnownCourse::Amount:
+        case KnownCourse::Digits:
+            return all_digits(text);
+        case KnownCourse::Charge:
+            return is_charge_text(text);
+        default:
+            return false;
+    }
+}
+
+// The run of a course that follows_part_course allows, into the part.
+Status part_course_run(const RuntimeCtx& ctx, data::KnownCourse course, std::string_view text,
+                       const texify::WrittenTo& out) {
+    using data::KnownCourse;
+    switch (course) {
+        case KnownCourse::Element:
+            return element_run(ctx, text, out);
+        case KnownCourse::Index:
+            return index_run(ctx, text, out);
+        case KnownCourse::Amount:
+            return amount_run(ctx, text, out);
+        case KnownCourse::Digits:
+            return digits_run(ctx, text, out);
+        default:
+            return charge_run(ctx, text, out);
+    }
+}
+
 }  // namespace
+
+Status go_part_into_text(const RuntimeCtx& ctx, std::string_view input, NamedMachine machine,
+                         const texify::WrittenTo& part, NodeList& list) {
+    // The usual part, in a conversion's first run: its course at once, after the level and the
+    // charge of its input that every run takes first (engine.cpp).
+    const data::MachineDef* def = ctx.data.machine(machine);
+    if (def && ctx.charges.converting() && follows_part_course(def->course, input)) {
+        auto level = stack_safety::DepthGuard::enter(ctx.depth);
+        if (!level) return error::fail(stack_safety::kRecursionLimitMessage);
+        MHCHEM_TRY_STATUS(ctx.charges.charge_bytes(1, input.size(), "text append"));
+        return part_course_run(ctx, def->course, input, part);
+    }
+    return go_any_part_into_text(ctx, input, machine, part, list);
+}
 
 std::optional<Status> run_known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                        std::string_view text, NodeList& out) {
