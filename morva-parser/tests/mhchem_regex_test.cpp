@@ -185,10 +185,10 @@ TEST(MhchemRegex, AnchoredMatchesInWindowsAnswerForTheWholeSubject) {
 // tail long enough to be matched in windows.
 std::vector<std::string> coded_subjects() {
     const std::vector<std::string> snippets = {
-        "0",      "5",      "+",  "-",    ".",   ",",        "/",          "*",
-        "\\",     "$",      "<",  ">",    "=",   "_",        "^",          "s",
-        "p",      "d",      "x",  "A",    " ",   "\t",       "\u00A0",     "\u2003",
-        "\u2192", "\u21CC", "sp", "\\pm", "<=>", "\\approx", "$\\approx$", "\u00E9"};
+        "0",    "5",   "+",        "-",          ".",      ",",      "/",      "*",      "\\",
+        "$",    "<",   ">",        "=",          "_",      "^",      "s",      "p",      "d",
+        "x",    "A",   " ",        "\t",         "\u00A0", "\u2003", "\u2192", "\u21CC", "sp",
+        "\\pm", "<=>", "\\approx", "$\\approx$", "\u00E9", "(",      ")"};
     std::vector<std::string> out = {""};
     for (std::size_t length = 0, from = 0; length < 3; ++length) {
         const std::size_t to = out.size();
@@ -196,6 +196,12 @@ std::vector<std::string> coded_subjects() {
             for (const std::string& snippet : snippets) out.push_back(out[i] + snippet);
         }
         from = to;
+    }
+    // Amounts, longer than three snippets.
+    for (const char* amount :
+         {"(1/2)H2O", "(+12/34)", "(1/2", "(1/2]", "1/2H", "-$n$/2", "n/22", "0.5H2O", "+.5",
+          "12,5", "3.", "2x Na", "2x\u00A0Na", "x  Na", "-x Y", "+ H", "+H", "5b/2"}) {
+        out.emplace_back(amount);
     }
     const std::size_t short_ones = out.size();
     for (std::size_t i = 0; i < short_ones; i += 7) {

@@ -251,7 +251,8 @@ MatchResult text_hit(std::string_view input, std::size_t length) {
 }
 
 MatchResult match_amount(std::string_view input, Charges& charges) {
-    if (const auto m = re_amount_main().match_at_start(input, charges.lookahead())) {
+    // Anchored, so that its leftmost match is at the start; mostly answered by code.
+    if (const auto m = re_amount_main().search_leading(input, charges.lookahead())) {
         return text_hit(input, m->whole.end);
     }
     auto dollars =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 namespace morva_parser::mhchem::regex {
 
@@ -257,12 +258,110 @@ std::size_t number_with_digits(std::string_view s) {
     return decimal_at(s, sign_length(s), ".,");
 }
 
+// The bytes of a subject as coded matching reads them, with the furthest place read: the end of
+// the subject reads as a NUL, which no class of these expressions takes.
+class Reading {
+  public:
+    explicit Reading(std::string_view s) : s_(s) {}
+    char at(std::size_t i) {
+        reach_ = std::max(reach_, i);
+        return i < s_.size() ? s_[i] : '\0';
+    }
+    std::size_t digits_from(std::size_t i) {
+        std::size_t n = 0;
+        while (is_digit(at(i + n))) ++n;
+        return n;
+    }
+    // Whether "\s*[A-Z]" matches at `i`: none when a character beyond ASCII may be a blank.
+    std::optional<bool> capital_ahead(std::size_t i) {
+        const std::size_t end = spaces_from(s_, i);
+        if (end == kCodedAskEngine) return std::nullopt;
+        const char c = at(end);
+        return c >= 'A' && c <= 'Z';
+    }
+    std::size_t reach() const { return reach_; }
+
+  private:
+    std::string_view s_;
+    std::size_t reach_ = 0;
+};
+
+bool is_lowercase(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// The number of "amount" at the start: "(1/2)", or "1/2", "$n$/2", "n/2", "0.5", ".5" or "2", each
+// maybe signed, in the order the expression tries them; its end, or kCodedNoMatch.
+std::size_t amount_number(Reading& r) {
+    if (r.at(0) == '(') {
+        // "\([+\-]?[0-9]+\/[0-9]+\)", the one alternative that opens with a bracket.
+        const std::size_t start = r.at(1) == '+' || r.at(1) == '-' ? 2 : 1;
+        const std::size_t whole = r.digits_from(start);
+        if (whole == 0 || r.at(start + whole) != '/') return kCodedNoMatch;
+        const std::size_t under = r.digits_from(start + whole + 1);
+        const std::size_t end = start + whole + 1 + under;
+        return under > 0 && r.at(end) == ')' ? end + 1 : kCodedNoMatch;
+    }
+    const std::size_t start = r.at(0) == '+' || r.at(0) == '-' ? 1 : 0;
+    // "(?:[0-9]+|\$[a-z]\$|[a-z])\/[0-9]+"
+    const std::size_t whole = r.digits_from(start);
+    std::size_t over = start + whole;
+    if (whole == 0) {
+        if (r.at(start) == '$' && is_lowercase(r.at(start + 1)) && r.at(start + 2) == '$') {
+            over = start + 3;
+        } else if (is_lowercase(r.at(start))) {
+            over = start + 1;
+        }
+    }
+    if (over > start && r.at(over) == '/') {
+        if (const std::size_t under = r.digits_from(over + 1); under > 0) return over + 1 + under;
+    }
+    // "[0-9]+[.,][0-9]+", "\.[0-9]+" and "[0-9]+".
+    const char after = r.at(start + whole);
+    if (after == '.' || after == ',') {
+        const std::size_t fraction = r.digits_from(start + whole + 1);
+        if (fraction > 0 && (whole > 0 || after == '.')) return start + whole + 1 + fraction;
+    }
+    return whole > 0 ? start + whole : kCodedNoMatch;
+}
+
+// The "amount" before a formula: a number with maybe a letter before a capital, a letter alone
+// before a capital, or a plus that no blank follows.
+std::size_t amount(std::string_view s) {
+    Reading r(s);
+    std::size_t end = amount_number(r);
+    if (end == kCodedNoMatch) {
+        // "[+\-]?[a-z](?=\s*[A-Z])"
+        const std::size_t start = r.at(0) == '+' || r.at(0) == '-' ? 1 : 0;
+        if (is_lowercase(r.at(start))) {
+            const std::optional<bool> capital = r.capital_ahead(start + 1);
+            if (!capital) return kCodedAskEngine;
+            if (*capital) end = start + 1;
+        }
+    } else if (is_lowercase(r.at(end))) {
+        // "(?:[a-z](?=\s*[A-Z]))?"
+        const std::optional<bool> capital = r.capital_ahead(end + 1);
+        if (!capital) return kCodedAskEngine;
+        if (*capital) ++end;
+    }
+    if (end == kCodedNoMatch && r.at(0) == '+') {
+        // "\+(?!\s)"
+        const char next = r.at(1);
+        if (!is_ascii(next)) return kCodedAskEngine;
+        if (!is_ascii_space(next)) end = 1;
+    }
+    // What was read far beyond the match, or far in for a miss, is left to the engine.
+    const std::size_t base = end == kCodedNoMatch ? 0 : end;
+    if (r.reach() >= base + kCodedReach) return kCodedAskEngine;
+    return end;
+}
+
 struct Coded {
     std::string_view pattern;
     CodedMatcher matcher;
 };
 
-constexpr std::array<Coded, 17> kCoded{{
+constexpr std::array<Coded, 18> kCoded{{
     {R"(^\s$)", &one_space_alone},
     {R"(^(?:\\pm|\$\\pm\$|\+-|\+\/-))", &plus_minus},
     {R"(^(?:\+|(?:[\-=<>]|<<|>>|\\approx|\$\\approx\$)(?=\s|$|-?[0-9])))", &operator_sign},
@@ -280,6 +379,8 @@ constexpr std::array<Coded, 17> kCoded{{
     {R"(^\([a-z]{1,3}(?=[\),]))", &aggregation_opening},
     {R"(^(?:[+-][IVX]+|\\pm\s*0|\$\\pm\$\s*0)$)", &oxidation_strict},
     {R"(^(?:[+-]?\s?[IVX]+|\\pm\s*0|\$\\pm\$\s*0)$)", &oxidation_lenient},
+    {R"(^(?:(?:(?:\([+\-]?[0-9]+\/[0-9]+\)|[+\-]?(?:[0-9]+|\$[a-z]\$|[a-z])\/[0-9]+|[+\-]?[0-9]+[.,][0-9]+|[+\-]?\.[0-9]+|[+\-]?[0-9]+)(?:[a-z](?=\s*[A-Z]))?)|[+\-]?[a-z](?=\s*[A-Z])|\+(?!\s)))",
+     &amount},
 }};
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
 // A few expressions of the machines' table are tried at nearly every step of a formula (the
-// numbers, the operators, the arrows, the blanks before a script) and mostly answer no. Each is
-// a short run of literal alternatives and ASCII classes, for which a call into the engine costs
-// many times the test itself; for those exact texts, code answers instead. Wherever a character
+// numbers, the operators, the arrows, the blanks before a script) and mostly answer no, and the
+// amount before each entity of a formula is matched by an expression too. Each is a run of
+// literal alternatives and ASCII classes, for which a call into the engine costs many times the
+// test itself; for those exact texts, code answers instead. Wherever a character
 // beyond ASCII could change the answer (a Unicode blank, for one), the code leaves it to the
 // engine, so that it answers only what the expression answers.
 
