@@ -243,12 +243,24 @@ TEST(MhchemActions, FormulaOutput) {
     EXPECT_EQ(comma(",", 0), R"({,}\mkern3mu )");
 }
 
+// The nodes a number or unit output adds to an empty list.
+template <class Output>
+NodeList output_of(Output output) {
+    NodeList out;
+    EXPECT_TRUE(output(out));
+    return out;
+}
+
 TEST(MhchemActions, DigitGroups) {
     Ctx c;
+    auto digit_groups = [&](Buffer& b, actions::DigitsSide side) {
+        return strings(
+            output_of([&](NodeList& out) { return actions::pu99_out(c.ctx, b, side, out); }));
+    };
     auto groups = [&](std::string digits, actions::DigitsSide side) {
         Buffer b;
         b[Field::text_] = std::move(digits);
-        return strings(*actions::pu99_out(c.ctx, b, side));
+        return digit_groups(b, side);
     };
     using actions::DigitsSide;
     EXPECT_EQ(groups("12345", DigitsSide::BeforeMarker), "12;<1000 separator>;345;");
@@ -258,7 +270,7 @@ TEST(MhchemActions, DigitGroups) {
     EXPECT_EQ(groups("1234567", DigitsSide::AfterMarker),
               "123;<1000 separator>;456;<1000 separator>;7;");
     Buffer empty;
-    EXPECT_EQ(strings(*actions::pu99_out(c.ctx, empty, DigitsSide::BeforeMarker)), ";");
+    EXPECT_EQ(digit_groups(empty, DigitsSide::BeforeMarker), ";");
 }
 
 TEST(MhchemActions, UnitOutput) {
@@ -268,8 +280,9 @@ TEST(MhchemActions, UnitOutput) {
         b[Field::d] = std::move(d);
         if (!q.empty()) b[Field::q] = std::move(q);
         if (!o.empty()) b[Field::o] = std::move(o);
-        return *texify::go_scoped(*actions::pu_output(c.ctx, b), true, c.ctx.depth, c.ctx.budget,
-                                  false);
+        const NodeList nodes =
+            output_of([&](NodeList& out) { return actions::pu_output(c.ctx, b, out); });
+        return *texify::go_scoped(nodes, true, c.ctx.depth, c.ctx.budget, false);
     };
     EXPECT_EQ(unit("{m/s}"), unit("m/s"));
     EXPECT_EQ(unit("{m}s"), R"(\mathrm{{m}s})");

@@ -458,17 +458,17 @@ Status output_state_of_aggregation(const ActionCall& call) {
     NodeList& out = call.out;
     switch (call.what().kind) {
         case ActionKind::PuOutput:
-            return push_all(out, pu_output(ctx, call.buffer));
+            return pu_output(ctx, call.buffer, out);
         case ActionKind::PuEnumber:
-            return push_all(out, pu_enumber(ctx, call.token));
+            return pu_enumber(ctx, call.token, out);
         case ActionKind::PuNumberPow:
-            return push_all(out, pu_number_pow(ctx, call.token));
+            return pu_number_pow(ctx, call.token, out);
         case ActionKind::Pu2Output:
-            return push_all(out, pu2_output(ctx, call.buffer));
+            return pu2_output(ctx, call.buffer, out);
         case ActionKind::Pu99Out0:
-            return push_all(out, pu99_out(ctx, call.buffer, DigitsSide::BeforeMarker));
+            return pu99_out(ctx, call.buffer, DigitsSide::BeforeMarker, out);
         case ActionKind::Pu99OutO:
-            return push_all(out, pu99_out(ctx, call.buffer, DigitsSide::AfterMarker));
+            return pu99_out(ctx, call.buffer, DigitsSide::AfterMarker, out);
         default:
             return unknown_action(call);
     }

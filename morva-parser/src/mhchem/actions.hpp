@@ -119,11 +119,12 @@ Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
 
 enum class DigitsSide { BeforeMarker, AfterMarker };  // "output-0", "output-o"
 
-Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer);
-Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer);
-Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token);
-Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token);
-Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side);
+// Each adds its nodes to the end of `out`, as push_all would add a list of them.
+Status pu_output(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out);
+Status pu2_output(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out);
+Status pu_enumber(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out);
+Status pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out);
+Status pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side, NodeList& out);
 
 // The degree sign or "^o" or "^{o}" before C and F, and a whole text of ASCII digits.
 const regex::Regex& RE_CELSIUS_C();

@@ -57,16 +57,32 @@ std::string_view trimmed(std::string_view text) {
     return text_util::trim_unicode_white_space(text);
 }
 
+// The unit texts of a quantity with the degree signs before C and F replaced. A text with
+// neither letter is unchanged by both replacements, which copy it twice at "text append": on a
+// tally where those copies fit, the texts are kept as they are and only the copies charged.
+Status replace_degrees(const RuntimeCtx& ctx, std::string& d, std::string& q) {
+    const auto has_scale = [](const std::string& text) {
+        return text.find_first_of("CF") != std::string::npos;
+    };
+    if (!has_scale(d) && !has_scale(q) &&
+        ctx.charges.fits_on_tally(Cost{0, 2 * (d.size() + q.size()), 0})) [[likely]] {
+        return {};
+    }
+    MHCHEM_TRY(d_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', d, "{}^{\\circ}C"));
+    MHCHEM_TRY(q_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', q, "{}^{\\circ}C"));
+    MHCHEM_TRY(d_both, with_degrees(ctx, RE_CELSIUS_F(), 'F', d_celsius, "{}^{\\circ}F"));
+    MHCHEM_TRY(q_both, with_degrees(ctx, RE_CELSIUS_F(), 'F', q_celsius, "{}^{\\circ}F"));
+    d = std::move(d_both);
+    q = std::move(q_both);
+    return {};
+}
+
 }  // namespace
 
-Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
-    MHCHEM_TRY(d_braced, unit_text(ctx, buffer.take(Field::d)));
-    MHCHEM_TRY(q_braced, unit_text(ctx, buffer.take(Field::q)));
-    MHCHEM_TRY(d_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', d_braced, "{}^{\\circ}C"));
-    MHCHEM_TRY(q_celsius, with_degrees(ctx, RE_CELSIUS_C(), 'C', q_braced, "{}^{\\circ}C"));
-    MHCHEM_TRY(d, with_degrees(ctx, RE_CELSIUS_F(), 'F', d_celsius, "{}^{\\circ}F"));
-    MHCHEM_TRY(q, with_degrees(ctx, RE_CELSIUS_F(), 'F', q_celsius, "{}^{\\circ}F"));
-    NodeList out;
+Status pu_output(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
+    MHCHEM_TRY(d, unit_text(ctx, buffer.take(Field::d)));
+    MHCHEM_TRY(q, unit_text(ctx, buffer.take(Field::q)));
+    MHCHEM_TRY_STATUS(replace_degrees(ctx, d, q));
     if (!q.empty()) {
         MHCHEM_TRY(numerator, go_machine(ctx, d, NamedMachine::Pu));
         MHCHEM_TRY(denominator, go_machine(ctx, q, NamedMachine::Pu));
@@ -77,7 +93,7 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
             out.push_back(std::move(frac));
         } else {
             const bool wide = node_count(numerator) > 1 || node_count(denominator) > 1;
-            out = std::move(numerator);
+            texify::append_nodes(out, numerator);
             MHCHEM_TRY_STATUS(ctx.add_fixed(out, wide ? NodeKind::SpacedSlash : NodeKind::Slash));
             texify::append_nodes(out, denominator);
         }
@@ -85,12 +101,11 @@ Result<NodeList> pu_output(const RuntimeCtx& ctx, Buffer& buffer) {
         MHCHEM_TRY_STATUS(go_machine_into(ctx, d, NamedMachine::Pu2, out));
     }
     buffer.clear_all();
-    return out;
+    return {};
 }
 
-Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
+Status pu2_output(const RuntimeCtx& ctx, Buffer& buffer, NodeList& out) {
     std::optional<std::string> rm = buffer.take(Field::rm);
-    NodeList out;
     if (rm) {
         MHCHEM_TRY(inner, braced_whole(ctx, *rm));
         if (inner) {
@@ -110,13 +125,12 @@ Result<NodeList> pu2_output(const RuntimeCtx& ctx, Buffer& buffer) {
         }
     }
     buffer.clear_all();
-    return out;
+    return {};
 }
 
-Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
+Status pu_enumber(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out) {
     const auto* list = token.as_list();
-    if (!list) return NodeList{};
-    NodeList out;
+    if (!list) return {};
     MHCHEM_TRY_STATUS(push_sign(ctx, out, text_of(*list, 1)));
     if (const std::string_view number = text_of(*list, 2); !number.empty()) {
         MHCHEM_TRY_STATUS(go_machine_into(ctx, number, NamedMachine::PuDigits, out));
@@ -138,13 +152,12 @@ Result<NodeList> pu_enumber(const RuntimeCtx& ctx, const MatchToken& token) {
         MHCHEM_TRY(power, ctx.join({"10^{", exponent, "}"}));
         MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
-    return out;
+    return {};
 }
 
-Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
+Status pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out) {
     const auto* list = token.as_list();
-    if (!list) return NodeList{};
-    NodeList out;
+    if (!list) return {};
     MHCHEM_TRY_STATUS(push_sign(ctx, out, text_of(*list, 1)));
     if (list->texts().size() >= 2) {
         MHCHEM_TRY_STATUS(go_machine_into(ctx, text_of(*list, 2), NamedMachine::PuDigits, out));
@@ -153,14 +166,13 @@ Result<NodeList> pu_number_pow(const RuntimeCtx& ctx, const MatchToken& token) {
         MHCHEM_TRY(power, ctx.join({"^{", text_of(*list, 3), "}"}));
         MHCHEM_TRY_STATUS(ctx.add_value_owned(out, std::move(power)));
     }
-    return out;
+    return {};
 }
 
-Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side) {
+Status pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side, NodeList& out) {
     const std::optional<std::string> taken = buffer.take(Field::text_);
     const std::string_view digits = taken ? std::string_view(*taken) : std::string_view();
     const std::size_t n = digits.size();
-    NodeList out;
     if (n <= 4) {
         MHCHEM_TRY_STATUS(ctx.add_value_copy(out, digits));
     } else {
@@ -177,7 +189,7 @@ Result<NodeList> pu99_out(const RuntimeCtx& ctx, Buffer& buffer, DigitsSide side
         }
     }
     buffer.clear_all();
-    return out;
+    return {};
 }
 
 }  // namespace morva_parser::mhchem::actions

@@ -163,9 +163,7 @@ Status gather_digits(const RuntimeCtx& ctx, std::string_view digits, Buffer& buf
 }
 Status output_digits(const RuntimeCtx& ctx, Buffer& buffer, actions::DigitsSide side,
                      NodeList& out) {
-    MHCHEM_TRY(nodes, actions::pu99_out(ctx, buffer, side));
-    for (Node& node : nodes) out.push_back(std::move(node));
-    return {};
+    return actions::pu99_out(ctx, buffer, side, out);
 }
 Status decimal_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
     Buffer buffer;
@@ -197,13 +195,7 @@ Status letters_run(const RuntimeCtx& ctx, std::string_view letters, data::KnownC
         MHCHEM_TRY_STATUS(ctx.append(*gathered, letters.substr(i, 1)));
     }
     MHCHEM_TRY_STATUS(step(ctx));
-    MHCHEM_TRY(nodes, unit ? actions::pu_output(ctx, buffer) : actions::pu2_output(ctx, buffer));
-    if (out.empty()) {
-        out = std::move(nodes);
-    } else {
-        texify::append_nodes(out, nodes);
-    }
-    return {};
+    return unit ? actions::pu_output(ctx, buffer, out) : actions::pu2_output(ctx, buffer, out);
 }
 
 template <class Out>
