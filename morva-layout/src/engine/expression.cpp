@@ -217,11 +217,10 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
         gaps_ = std::span<double>(small_gaps_.data(), n);
         classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
-        large_ = std::make_unique<LargeLine>();
-        large_->gaps.resize(n);
-        large_->classes.resize(n);
-        gaps_ = large_->gaps;
-        classes_ = large_->classes;
+        large_gaps_.resize(n);
+        large_classes_.resize(n);
+        gaps_ = large_gaps_;
+        classes_ = large_classes_;
     }
     if (n == 0) return;
     const SpacingRules rules{
