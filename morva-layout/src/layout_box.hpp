@@ -92,6 +92,13 @@ constexpr unsigned alternative_bit(std::variant<Kinds...>*) {
         morva_types::block_store::deallocate_bytes(fields, bytes);          \
     }
 
+// The children of a list before which it may be broken across lines, in order, in a block of
+// the small-block store like the list itself.
+struct BreakPlaces : BlockList<std::size_t> {
+    MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
+    using BlockList<std::size_t>::vector;
+};
+
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
     struct HBox {
@@ -102,7 +109,7 @@ struct BoxContent {
         // The children before which the list may be broken across lines, in order: only a
         // formula's outermost list has them (behind a pointer, which every other list moves
         // at no cost).
-        OptOwned<std::vector<std::size_t>> breaks;
+        OptOwned<BreakPlaces> breaks;
     };
     // Children stacked from the top of the box downwards.
     struct VBox {
@@ -200,10 +207,10 @@ struct BoxContent {
         MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
         GridRows rows;
         BlockList<double> col_widths;
-        std::vector<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
+        BlockList<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
         BlockList<double> row_heights;
         BlockList<double> row_depths;
-        std::vector<std::uint8_t> col_lines;       // per column boundary: 0 solid, 1 dashed, 2 none
+        BlockList<std::uint8_t> col_lines;         // per column boundary: 0 solid, 1 dashed, 2 none
         std::vector<std::vector<bool>> row_lines;  // per row boundary: one dashed flag per rule
         BlockList<OptOwned<LayoutBox>> tags;
         BlockList<double> col_gaps;

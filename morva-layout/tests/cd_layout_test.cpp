@@ -90,7 +90,7 @@ TEST(CdLayout, SquareDiagram) {
     ASSERT_EQ(grid.rows.size(), 3u);
     ASSERT_EQ(grid.col_widths.size(), 3u);
     EXPECT_EQ(grid.col_gaps, (morva_layout::layout_box::BlockList<double>{0.5, 0.5}));
-    EXPECT_EQ(grid.col_lines, (std::vector<std::uint8_t>{2, 2, 2, 2}));
+    EXPECT_EQ(grid.col_lines, (decltype(GridData::col_lines){2, 2, 2, 2}));
     EXPECT_EQ(grid.row_lines.size(), 4u);
     EXPECT_EQ(grid.left_pad + grid.right_pad + grid.tag_width, 0.0);
     EXPECT_NEAR(grid.body_width, sum(grid.col_widths) + 1.0, EPS);

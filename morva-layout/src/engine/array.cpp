@@ -266,7 +266,7 @@ layout_box::BlockList<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Arr
 // A grid so tall, or with so many dashed rules, that its dashes would run into the hundreds
 // of thousands draws those rules solid: the same lines, in a handful of rectangles instead of
 // more items than a display list can hold.
-void bound_dashes(std::vector<std::uint8_t>& lines, double total_height) {
+void bound_dashes(layout_box::BlockList<std::uint8_t>& lines, double total_height) {
     const double dashed = static_cast<double>(std::count(lines.begin(), lines.end(), DASHED_RULE));
     if (dashed == 0 || dashed * std::ceil(total_height / DASH_PITCH) <= MAX_DASHES) return;
     std::replace(lines.begin(), lines.end(), DASHED_RULE, SOLID_RULE);

@@ -310,7 +310,7 @@ class LineBoxes {
     std::size_t size() const { return boxes_.size(); }
 
     // The list as one box, with the places it may be broken at.
-    LayoutBox finish(std::vector<std::size_t>&& breaks) && {
+    LayoutBox finish(layout_box::BreakPlaces&& breaks) && {
         LayoutBox line = make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
         if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
         return line;
@@ -337,7 +337,7 @@ LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptio
     LineBoxes boxes(nodes.size() + spaces.space_count());
     const std::span<const double> gaps = spaces.gaps();
     const std::span<const MathClass> classes = spaces.classes();
-    std::vector<std::size_t> breaks;
+    layout_box::BreakPlaces breaks;
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (breakable) finder.see(nodes[i], classes[i]);
