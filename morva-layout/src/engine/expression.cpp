@@ -326,12 +326,12 @@ class LineBoxes {
     double depth_ = 0.0;
 };
 
-// The boxes of a line with the spaces between its atoms, and the places where it may break
-// when it is `breakable`; lines stacked, when the nodes hold a line break.
-LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
-                             bool breakable) {
-    const AtomSpacing spaces(nodes, options);
-    if (spaces.has_line_break()) return layout_lines(nodes, options, true);
+// The boxes of the nodes and the spaces before them; with `breakable`, the places where the
+// line may break. A pass of its own for each, so that the common line that may not break tests
+// nothing for each node.
+template <bool breakable>
+LayoutBox space_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                     const AtomSpacing& spaces) {
     // Room for exactly the boxes and their spaces: a long line's list then stays within the
     // small-block store's sizes, where twice its nodes would not.
     LineBoxes boxes(nodes.size() + spaces.space_count());
@@ -340,17 +340,30 @@ LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptio
     layout_box::BreakPlaces breaks;
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (breakable) finder.see(nodes[i], classes[i]);
+        if constexpr (breakable) finder.see(nodes[i], classes[i]);
         if (gaps[i] > 0) boxes.append_kern(gaps[i]);
-        if (breakable && finder.take_break()) {
-            if (breaks.empty()) breaks.reserve(nodes.size());
-            breaks.push_back(boxes.size());
+        if constexpr (breakable) {
+            if (finder.take_break()) {
+                if (breaks.empty()) breaks.reserve(nodes.size());
+                breaks.push_back(boxes.size());
+            }
         }
         // Each box is laid out in its place in the list, its space put there before it.
         boxes.append_node(nodes[i], options);
-        if (breakable) finder.appended(classes[i]);
+        if constexpr (breakable) finder.appended(classes[i]);
     }
-    return std::move(boxes).finish(std::move(breaks));
+    if constexpr (breakable) return std::move(boxes).finish(std::move(breaks));
+    return std::move(boxes).finish();
+}
+
+// The boxes of a line with the spaces between its atoms, and the places where it may break
+// when it is `breakable`; lines stacked, when the nodes hold a line break.
+LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                             bool breakable) {
+    const AtomSpacing spaces(nodes, options);
+    if (spaces.has_line_break()) return layout_lines(nodes, options, true);
+    return breakable ? space_line<true>(nodes, options, spaces)
+                     : space_line<false>(nodes, options, spaces);
 }
 
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,
