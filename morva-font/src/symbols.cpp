@@ -20,12 +20,6 @@ static_assert((SymbolMaps::SLOTS & MASK) == 0, "slot count must be a power of tw
 static_assert(SymbolMaps::SLOTS >= 2 * SYMBOL_COUNT, "keep the tables at most half full");
 static_assert(SYMBOL_COUNT < 0xFFFF, "row indexes are stored in 16 bits");
 
-std::size_t hash_name(Mode mode, std::string_view name) {
-    // The mode moves a name's text key to another part of the table than its math key.
-    return morva_types::name_hash::hash_name(name) +
-           static_cast<std::uint32_t>(mode) * (SymbolMaps::SLOTS / 2 + 1);
-}
-
 std::size_t hash_codepoint(Mode mode, std::uint32_t codepoint) {
     const std::uint32_t key = codepoint * 2u + static_cast<std::uint32_t>(mode);
     // Fibonacci hashing: the top bits of the product are the well-mixed ones.
@@ -85,10 +79,11 @@ SymbolMaps::SymbolMaps() {
     for (std::size_t row = 0; row < SYMBOLS.size(); ++row) {
         const SymbolDef& def = SYMBOLS[row];
         groups_[row] = Group::parse(def.group).value_or(Group::Mathord);
+        name_words_[row] = morva_types::name_hash::name_words(def.name);
 
         // The first row with a key wins; later rows with the same key are not entered.
         if (!find_name(def.mode, def.name)) {
-            std::size_t slot = hash_name(def.mode, def.name) & MASK;
+            std::size_t slot = name_slot(def.mode, name_words_[row], def.name.size());
             while (by_name_[slot] != EMPTY) slot = (slot + 1) & MASK;
             by_name_[slot] = static_cast<std::uint16_t>(row);
         }
@@ -108,14 +103,6 @@ SymbolMaps::SymbolMaps() {
                 row ? static_cast<std::uint16_t>(*row) : EMPTY;
             if (row) ascii_symbols_[static_cast<std::size_t>(mode)][c] = symbol_at(*row);
         }
-    }
-}
-
-std::optional<std::size_t> SymbolMaps::find_name(Mode mode, std::string_view name) const {
-    for (std::size_t slot = hash_name(mode, name) & MASK;; slot = (slot + 1) & MASK) {
-        const std::uint16_t row = by_name_[slot];
-        if (row == EMPTY) return std::nullopt;
-        if (SYMBOLS[row].mode == mode && SYMBOLS[row].name == name) return row;
     }
 }
 

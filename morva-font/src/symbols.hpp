@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "morva-types/src/mode.hpp"
+#include "morva-types/src/name_hash.hpp"
 
 namespace morva_font::symbols {
 
@@ -92,7 +93,19 @@ class SymbolMaps {
   public:
     SymbolMaps();
 
-    std::optional<std::size_t> find_name(Mode mode, std::string_view name) const;
+    // Inline: a layout looks up every named symbol it sets.
+    std::optional<std::size_t> find_name(Mode mode, std::string_view name) const {
+        const morva_types::name_hash::NameWords words = morva_types::name_hash::name_words(name);
+        for (std::size_t slot = name_slot(mode, words, name.size());; slot = (slot + 1) % SLOTS) {
+            const std::uint16_t row = by_name_[slot];
+            if (row == EMPTY) return std::nullopt;
+            const SymbolDef& def = SYMBOLS[row];
+            if (def.mode != mode || def.name.size() != name.size()) continue;
+            const morva_types::name_hash::NameWords& key = name_words_[row];
+            if (key.head != words.head || key.tail != words.tail) continue;
+            if (name.size() <= WHOLE_IN_WORDS || def.name == name) return row;
+        }
+    }
     std::optional<std::size_t> find_codepoint(Mode mode, std::uint32_t codepoint) const;
 
     // The row that get_symbol finds for a one-byte ASCII name, answered from a table: most
@@ -118,6 +131,17 @@ class SymbolMaps {
 
   private:
     static constexpr std::uint16_t EMPTY = 0xFFFF;
+    // The longest name that its words and its length make whole.
+    static constexpr std::size_t WHOLE_IN_WORDS = 16;
+
+    // The first slot of a name's probe: the mode moves a name's text key to another part of the
+    // table than its math key.
+    static std::size_t name_slot(Mode mode, morva_types::name_hash::NameWords words,
+                                 std::size_t size) {
+        return (morva_types::name_hash::hash_words(words, size) +
+                static_cast<std::uint32_t>(mode) * (SLOTS / 2 + 1)) %
+               SLOTS;
+    }
 
     std::array<std::uint16_t, SLOTS> by_name_;
     std::array<std::uint16_t, SLOTS> by_codepoint_;
@@ -125,6 +149,9 @@ class SymbolMaps {
     std::array<std::array<std::uint16_t, 128>, 2> by_ascii_;
     std::array<std::array<std::optional<Symbol>, 128>, 2> ascii_symbols_;
     std::array<Group, SYMBOL_COUNT> groups_;
+    // The words of each row's name, which with its length are the whole of a name of up to 16
+    // bytes: a lookup compares them rather than the name's bytes.
+    std::array<morva_types::name_hash::NameWords, SYMBOL_COUNT> name_words_;
 };
 
 // The maps, built on the first call from any thread; later calls only read them.

@@ -43,17 +43,36 @@ struct VBoxChild;
 struct PlacedBox;
 struct ProofRule;
 
+// One glyph of a run of glyphs (BoxContent::GlyphRun). Outside the content's kinds, so that its
+// lists can be given their allocator below.
+struct RunGlyph {
+    double x = 0.0;  // offset from the run box's left edge
+    std::uint32_t codepoint = 0;
+    FontId font;
+    // As BoxContent::Glyph::ink: the glyph's row of its font's metrics, or null.
+    const morva_font::metrics::CharMetricsEntry* ink = nullptr;
+};
+
 }  // namespace morva_layout::layout_box
 
-// Every list of boxes and of vertical-list entries, however it is spelt, takes its storage from
-// the small-block store's free lists rather than from the general allocator: a layout builds
-// and frees about as many blocks as the parse (a list per line, a box per script, fraction part
-// and accent), and the general allocator pays for each in its slower bins. With the single
-// boxes they are most of a box tree's allocations. Otherwise these are the standard allocators.
+// Every list of boxes, of vertical-list entries and of a run's glyphs, however it is spelt,
+// takes its storage from the small-block store's free lists rather than from the general
+// allocator: a layout builds and frees about as many blocks as the parse (a list per line, a box
+// per script, fraction part and accent, a run per word of text), and the general allocator pays
+// for each in its slower bins. With the single boxes they are most of a box tree's allocations.
+// Otherwise these are the standard allocators.
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::LayoutBox);
 MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::VBoxChild);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_layout::layout_box::RunGlyph);
 
 namespace morva_layout::layout_box {
+
+// A list of plain values (or of rows of boxes) from the small-block store, like the lists of
+// boxes: a grid's sizes, rows and tags are a handful of small lists for every array.
+template <class T>
+using BlockList = std::vector<T, morva_types::block_store::ArrayAllocator<T>>;
+// The rows of a grid's cells, each row one box per column.
+using GridRows = BlockList<std::vector<LayoutBox>>;
 
 // A bit at the index of the alternative Kind in the variant.
 template <class Kind, class... Kinds>
@@ -73,6 +92,13 @@ constexpr unsigned alternative_bit(std::variant<Kinds...>*) {
         morva_types::block_store::deallocate_bytes(fields, bytes);          \
     }
 
+// The children of a list before which it may be broken across lines, in order, in a block of
+// the small-block store like the list itself.
+struct BreakPlaces : BlockList<std::size_t> {
+    MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
+    using BlockList<std::size_t>::vector;
+};
+
 struct BoxContent {
     // Children left to right on a common baseline, each advancing by its width.
     struct HBox {
@@ -83,7 +109,7 @@ struct BoxContent {
         // The children before which the list may be broken across lines, in order: only a
         // formula's outermost list has them (behind a pointer, which every other list moves
         // at no cost).
-        OptOwned<std::vector<std::size_t>> breaks;
+        OptOwned<BreakPlaces> breaks;
     };
     // Children stacked from the top of the box downwards.
     struct VBox {
@@ -96,13 +122,7 @@ struct BoxContent {
         // layout kept it; null has the display list look it up.
         const morva_font::metrics::CharMetricsEntry* ink = nullptr;
     };
-    struct RunGlyph {
-        double x = 0.0;  // offset from the run box's left edge
-        std::uint32_t codepoint = 0;
-        FontId font;
-        // As Glyph::ink: the glyph's row of its font's metrics, or null.
-        const morva_font::metrics::CharMetricsEntry* ink = nullptr;
-    };
+    using RunGlyph = layout_box::RunGlyph;
     // Glyphs of one colour set side by side, all in the box's colour.
     struct GlyphRun {
         std::vector<RunGlyph> glyphs;
@@ -184,15 +204,16 @@ struct BoxContent {
     // The fields of a grid live behind one pointer so that the rare grid does not make every
     // box of the tree as large as itself.
     struct GridData {
-        std::vector<std::vector<LayoutBox>> rows;
-        std::vector<double> col_widths;
-        std::vector<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
-        std::vector<double> row_heights;
-        std::vector<double> row_depths;
-        std::vector<std::uint8_t> col_lines;       // per column boundary: 0 solid, 1 dashed, 2 none
+        MORVA_BOX_FIELDS_FROM_SMALL_BLOCKS
+        GridRows rows;
+        BlockList<double> col_widths;
+        BlockList<std::uint8_t> col_aligns;  // 'l', 'r', anything else centred
+        BlockList<double> row_heights;
+        BlockList<double> row_depths;
+        BlockList<std::uint8_t> col_lines;         // per column boundary: 0 solid, 1 dashed, 2 none
         std::vector<std::vector<bool>> row_lines;  // per row boundary: one dashed flag per rule
-        std::vector<OptOwned<LayoutBox>> tags;
-        std::vector<double> col_gaps;
+        BlockList<OptOwned<LayoutBox>> tags;
+        BlockList<double> col_gaps;
         double top = 0.0;
         double left_pad = 0.0;
         double right_pad = 0.0;

@@ -136,9 +136,20 @@ struct ListRest {
     double y;
     double scale;
 };
+// The same for a list with places to break at (a formula's outermost list), whose segments'
+// marks are drawn as the children they begin are reached: `next_segment` is the index of the
+// child the next segment begins with, and `next_break` the place that the segment after it
+// begins at.
+struct SegmentedRest {
+    ListRest list;
+    const LayoutBox* first;  // the list's first child
+    std::span<const std::size_t> breaks;
+    std::size_t next_break = 0;
+    std::size_t next_segment = 0;
+};
 // What a box being drawn still has to draw. The frames of the boxes being drawn lie one above
 // the other, the innermost on top, and each is drawn from its first entry or child on.
-using Frame = std::variant<Entries, ListRest>;
+using Frame = std::variant<Entries, ListRest, SegmentedRest>;
 
 // The walk's work stack: the entries of the sequences being drawn, and where each sequence lies.
 struct WorkStack {
@@ -166,8 +177,11 @@ struct Sequence {
     void push_back(const Visit& visit);
     template <class Item>
     void push_back(const Item& item);
-    // The children of a list box, `at` its place, which are the whole of the box's sequence.
+    // The children of a list box, `at` its place, which are the whole of the box's sequence;
+    // with the marks of its segments before the children they begin at, for a list with places
+    // to break at.
     void push_list(const std::vector<LayoutBox>& children, const Visit& at);
+    void push_segmented_list(const BoxContent::HBox& list, const Visit& at);
 };
 
 // The fields of a box's content, wherever the box keeps them.
@@ -263,10 +277,13 @@ class Walker {
     void walk(const Visit& root) {
         visit(root);
         while (!frames_.empty()) {
-            if (auto* list = std::get_if<ListRest>(&frames_.back())) {
+            Frame& top = frames_.back();
+            if (auto* list = std::get_if<ListRest>(&top)) {
                 draw_list(*list);
+            } else if (auto* entries = std::get_if<Entries>(&top)) {
+                draw_entry(*entries);
             } else {
-                draw_entry(std::get<Entries>(frames_.back()));
+                draw_segmented_list(std::get<SegmentedRest>(top));
             }
         }
     }
@@ -304,6 +321,39 @@ class Walker {
         const std::optional<Visit> next = take_glyphs(list);
         if (!next || list.next == list.end) frames_.pop_back();
         if (next) visit(*next);
+    }
+
+    // As draw_list, for a list with places to break at.
+    void draw_segmented_list(SegmentedRest& rest) {
+        const std::optional<Visit> next = take_segmented_glyphs(rest);
+        if (!next || rest.list.next == rest.list.end) frames_.pop_back();
+        if (next) visit(*next);
+    }
+
+    // As take_glyphs, with the mark of each segment drawn before the child it begins with.
+    std::optional<Visit> take_segmented_glyphs(SegmentedRest& rest) {
+        ListRest& list = rest.list;
+        const std::size_t count = static_cast<std::size_t>(list.end - rest.first);
+        while (list.next != list.end) {
+            const std::size_t i = static_cast<std::size_t>(list.next - rest.first);
+            if (i == rest.next_segment) {
+                if (i > 0) ++rest.next_break;
+                rest.next_segment =
+                    rest.next_break < rest.breaks.size() ? rest.breaks[rest.next_break] : count;
+                draw(segment_step(std::span(rest.first, count), i, rest.next_segment, list.x,
+                                  list.scale));
+            }
+            const LayoutBox& child = *list.next++;
+            const double x = list.x;
+            list.x += list.scale * child.width;
+            if (const auto* g = child.as<BoxContent::Glyph>()) {
+                glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
+                continue;
+            }
+            if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) continue;
+            return Visit{&child, x, list.y, list.scale};
+        }
+        return std::nullopt;
     }
 
     // Draws the children of a list from its cursor on while they are glyphs, and passes white
@@ -571,36 +621,15 @@ class Walker {
         return near;
     }
 
+    // A list with places to break at draws the mark of each segment before the segment's first
+    // child, as it reaches that child: the child before which the next segment begins is kept
+    // at hand, so that the other children cost one comparison.
     static void place(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
         if (c.breaks) {
-            place_segments(c, at, kids);
+            kids.push_segmented_list(c, at);
             return;
         }
         kids.push_list(c.children, at);
-    }
-
-    // A list with places to break at: as any list, with the mark of each segment before its first
-    // child. The child before which the next segment begins is kept at hand, so that the other
-    // children cost one comparison; the sizes of the lists are read once, where the calls for
-    // the children would otherwise have them read again for every child.
-    static void place_segments(const BoxContent::HBox& c, const Visit& at, Sequence& kids) {
-        const std::span<const std::size_t> breaks(*c.breaks);
-        const std::span<const LayoutBox> children(c.children);
-        double cursor = at.x;
-        std::size_t next_break = 0;
-        std::size_t next_segment = 0;  // the child the next segment begins with
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            const LayoutBox& child = children[i];
-            if (i == next_segment) {
-                if (i > 0) ++next_break;
-                next_segment = next_break < breaks.size() ? breaks[next_break] : children.size();
-                kids.push_back(segment_step(children, i, next_segment, cursor, at.scale));
-            }
-            if (!child.is<BoxContent::Kern>() && !child.is<BoxContent::Empty>()) {
-                kids.push_back(Visit{&child, cursor, at.y, at.scale});
-            }
-            cursor += at.scale * child.width;
-        }
     }
 
     // The mark of the segment of a breakable list that begins at child `first` and ends before
@@ -1092,6 +1121,14 @@ void Sequence::push_list(const std::vector<LayoutBox>& children, const Visit& at
     ListRest rest{begin, begin + children.size(), at.x, at.y, at.scale};
     held = walker.take_glyphs(rest);
     if (held && rest.next != rest.end) walker.frames_.emplace_back(rest);
+}
+
+void Sequence::push_segmented_list(const BoxContent::HBox& list, const Visit& at) {
+    const LayoutBox* begin = list.children.data();
+    SegmentedRest rest{
+        {begin, begin + list.children.size(), at.x, at.y, at.scale}, begin, *list.breaks};
+    held = walker.take_segmented_glyphs(rest);
+    if (held && rest.list.next != rest.list.end) walker.frames_.emplace_back(rest);
 }
 
 }  // namespace

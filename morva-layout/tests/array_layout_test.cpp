@@ -17,6 +17,8 @@ namespace {
 constexpr double EPS = 1e-9;
 
 using GridData = BoxContent::GridData;
+// A grid's rules and alignments per column, as the grid keeps them.
+using ColumnFlags = decltype(GridData::col_lines);
 
 // A cell as the environments make it: a styling node around the cell's nodes.
 ParseNode cell(NodeList nodes, pn::StyleStr style = pn::StyleStr::Text) {
@@ -86,7 +88,7 @@ TEST(ArrayLayout, StrutsCentreTheGridOnTheAxis) {
     EXPECT_NEAR(box.height, 1.45, EPS);
     EXPECT_NEAR(box.depth, 0.95, EPS);
     EXPECT_NEAR(g.top, box.height, EPS);
-    EXPECT_EQ(g.col_lines, (std::vector<std::uint8_t>{2, 2, 2}));
+    EXPECT_EQ(g.col_lines, (ColumnFlags{2, 2, 2}));
     EXPECT_EQ(g.row_lines.size(), 3u);
 
     pn::Array small = letters({"a"}, pn::StyleStr::Script);
@@ -130,10 +132,10 @@ TEST(ArrayLayout, JotRowGapsAndStackedRules) {
 TEST(ArrayLayout, ColumnsFromTheColumnEntries) {
     struct Case {
         std::string_view tex;
-        std::vector<std::uint8_t> lines;
+        ColumnFlags lines;
         std::vector<double> gaps;
         double left_pad;
-        std::vector<std::uint8_t> aligns;
+        ColumnFlags aligns;
     };
     const Case cases[] = {
         {R"(\begin{array}{c|c}a&b\end{array})", {2, 0, 2}, {1.0}, 0.5, {'c', 'c'}},
@@ -279,7 +281,7 @@ TEST(ArrayLayout, DashesAreBounded) {
         {pn::AlignType::Align, "c", std::nullopt, std::nullopt},
     };
     const LayoutBox box = lay_array(array);
-    EXPECT_EQ(grid_of(box).col_lines, (std::vector<std::uint8_t>{2, 0, 2}));
+    EXPECT_EQ(grid_of(box).col_lines, (ColumnFlags{2, 0, 2}));
     EXPECT_LT(morva_layout::to_display::to_display_list(box).items.size(), 100u);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "morva-layout/src/engine/cd.hpp"
@@ -77,7 +78,7 @@ double shaft_half_thickness(const BoxContent::OpLimits& arrow) {
     return half;
 }
 
-double sum(const std::vector<double>& values) {
+double sum(std::span<const double> values) {
     double total = 0.0;
     for (double v : values) total += v;
     return total;
@@ -88,8 +89,8 @@ TEST(CdLayout, SquareDiagram) {
     const GridData& grid = grid_of(root);
     ASSERT_EQ(grid.rows.size(), 3u);
     ASSERT_EQ(grid.col_widths.size(), 3u);
-    EXPECT_EQ(grid.col_gaps, (std::vector<double>{0.5, 0.5}));
-    EXPECT_EQ(grid.col_lines, (std::vector<std::uint8_t>{2, 2, 2, 2}));
+    EXPECT_EQ(grid.col_gaps, (morva_layout::layout_box::BlockList<double>{0.5, 0.5}));
+    EXPECT_EQ(grid.col_lines, (decltype(GridData::col_lines){2, 2, 2, 2}));
     EXPECT_EQ(grid.row_lines.size(), 4u);
     EXPECT_EQ(grid.left_pad + grid.right_pad + grid.tag_width, 0.0);
     EXPECT_NEAR(grid.body_width, sum(grid.col_widths) + 1.0, EPS);

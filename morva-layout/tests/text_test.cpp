@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
+#include "morva-layout/src/engine/font.hpp"
 #include "morva-layout/src/engine/spacing.hpp"
 #include "morva-layout/src/engine/units.hpp"
 #include "morva-layout/tests/node_builder.hpp"
@@ -172,6 +175,58 @@ TEST(FontCommands, FontsAndTheirFallbacks) {
     const LayoutBox textbf = lay(math(pn::Text{{text_char("a"), text_char("b")}, "\\textbf"}));
     const auto& run = only_child(textbf).as<BoxContent::HBox>()->children.at(0);
     EXPECT_EQ(run.as<BoxContent::GlyphRun>()->glyphs[0].font, FontId::MainBold);
+}
+
+// Every font name with and without its backslash, and names that select no font: "emph" is
+// known only with its backslash, and an unknown name or a bare backslash leaves A in its own font.
+TEST(FontCommands, NamesSelectTheirFonts) {
+    const struct {
+        std::string_view name;
+        FontId font;
+    } cases[] = {
+        {"rm", FontId::MainRegular},
+        {"mathrm", FontId::MainRegular},
+        {"textrm", FontId::MainRegular},
+        {"textmd", FontId::MainRegular},
+        {"textup", FontId::MainRegular},
+        {"textnormal", FontId::MainRegular},
+        {"bf", FontId::MainBold},
+        {"mathbf", FontId::MainBold},
+        {"textbf", FontId::MainBold},
+        {"textit", FontId::MainItalic},
+        {"it", FontId::MathItalic},
+        {"mathit", FontId::MathItalic},
+        {"bm", FontId::MathBoldItalic},
+        {"boldsymbol", FontId::MathBoldItalic},
+        {"cal", FontId::CaligraphicRegular},
+        {"mathcal", FontId::CaligraphicRegular},
+        {"frak", FontId::FrakturRegular},
+        {"mathfrak", FontId::FrakturRegular},
+        {"mathscr", FontId::ScriptRegular},
+        {"mathsf", FontId::SansSerifRegular},
+        {"textsf", FontId::SansSerifRegular},
+        {"mathsfit", FontId::SansSerifItalic},
+        {"mathtt", FontId::TypewriterRegular},
+        {"texttt", FontId::TypewriterRegular},
+        {"mathbb", FontId::AmsRegular},
+    };
+    const ScopedOptions options(options_in(MathStyle::Text));
+    const auto font_of = [&](std::string_view name) {
+        return morva_layout::engine::layout_font(name, mathord("A"), options)
+            .as<BoxContent::Glyph>()
+            ->font;
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(font_of(c.name), c.font) << c.name;
+        std::string escaped(1, '\\');
+        escaped.append(c.name);
+        EXPECT_EQ(font_of(escaped), c.font) << escaped;
+    }
+    EXPECT_EQ(font_of("\\emph"), FontId::MainItalic);
+    for (const std::string_view none :
+         {"emph", "mathnormal", "\\mathnormal", "\\", "", "mathrmx"}) {
+        EXPECT_EQ(font_of(none), FontId::MathItalic) << none;
+    }
 }
 
 TEST(Spacing, FixedSpaces) {

@@ -191,10 +191,10 @@ LayoutBox layout_cell(const ParseNode& cell, CellOptions& options) {
 }
 
 // Every row with one cell per column, short rows padded with empty cells.
-std::vector<std::vector<LayoutBox>> layout_cells(const pn::Array& node, std::size_t count,
-                                                 const ScopedOptions& options) {
+layout_box::GridRows layout_cells(const pn::Array& node, std::size_t count,
+                                  const ScopedOptions& options) {
     CellOptions cell_options(options);
-    std::vector<std::vector<LayoutBox>> rows;
+    layout_box::GridRows rows;
     rows.reserve(node.body.size());
     for (const NodeList& row : node.body) {
         std::vector<LayoutBox>& cells = rows.emplace_back();
@@ -247,9 +247,9 @@ std::vector<std::vector<bool>> row_rules(const pn::Array& node, std::size_t rows
 }
 
 // Explicit tags, one per row, in text style at least; none unless every row has an entry.
-std::vector<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
-                                                         const ScopedOptions& options) {
-    std::vector<layout_box::OptOwned<LayoutBox>> tags;
+layout_box::BlockList<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
+                                                                   const ScopedOptions& options) {
+    layout_box::BlockList<layout_box::OptOwned<LayoutBox>> tags;
     if (!node.tags || node.tags->size() != node.body.size()) return tags;
     const MathStyle style = ms::text_at_least(options.style);
     const double factor = size_multiplier(style) / size_multiplier(options.style);
@@ -266,13 +266,13 @@ std::vector<layout_box::OptOwned<LayoutBox>> layout_tags(const pn::Array& node,
 // A grid so tall, or with so many dashed rules, that its dashes would run into the hundreds
 // of thousands draws those rules solid: the same lines, in a handful of rectangles instead of
 // more items than a display list can hold.
-void bound_dashes(std::vector<std::uint8_t>& lines, double total_height) {
+void bound_dashes(layout_box::BlockList<std::uint8_t>& lines, double total_height) {
     const double dashed = static_cast<double>(std::count(lines.begin(), lines.end(), DASHED_RULE));
     if (dashed == 0 || dashed * std::ceil(total_height / DASH_PITCH) <= MAX_DASHES) return;
     std::replace(lines.begin(), lines.end(), DASHED_RULE, SOLID_RULE);
 }
 
-double sum(const std::vector<double>& values) {
+double sum(std::span<const double> values) {
     double total = 0.0;
     for (double v : values) total += v;
     return total;
@@ -280,7 +280,7 @@ double sum(const std::vector<double>& values) {
 
 }  // namespace
 
-void place_tags(GridData& grid, std::vector<layout_box::OptOwned<LayoutBox>> tags) {
+void place_tags(GridData& grid, layout_box::BlockList<layout_box::OptOwned<LayoutBox>> tags) {
     for (const auto& tag : tags) {
         if (tag) grid.tag_width = std::max(grid.tag_width, tag->width);
     }
@@ -293,7 +293,7 @@ LayoutBox layout_array(const pn::Array& node, const ScopedOptions& options) {
     const std::size_t count = widest_row(node);
 
     const double skip = clamp_length(node.arraystretch * BASELINE_SKIP);
-    std::vector<std::vector<LayoutBox>> rows = layout_cells(node, count, options);
+    layout_box::GridRows rows = layout_cells(node, count, options);
     GridMetrics metrics =
         GridMetrics::measure(rows, count, STRUT_HEIGHT * skip, STRUT_DEPTH * skip);
     space_rows(node, skip, options, metrics);

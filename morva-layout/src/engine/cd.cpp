@@ -6,6 +6,7 @@
 #include "morva-layout/src/engine/cd.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace pn = morva_parser::parse_node;
 namespace {
 
 using GridData = BoxContent::GridData;
-using Cells = std::vector<std::vector<LayoutBox>>;
+using Cells = layout_box::GridRows;
 
 // A baseline skip of three x-heights: a row reaches 70% of it above its baseline and 30% below.
 constexpr double ROW_MIN_HEIGHT = 0.7 * 3 * X_HEIGHT;
@@ -135,7 +136,8 @@ Cells layout_cells(const pn::Array& node, std::size_t columns, const Diagram& di
 // the length it was measured at it would come out the same, so its measured box is only
 // centred.
 void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics& measured,
-                std::vector<double>& widths, std::vector<CdSideLabels> waiting, Cells& rows) {
+                layout_box::BlockList<double>& widths, std::vector<CdSideLabels> waiting,
+                Cells& rows) {
     auto next_labels = waiting.begin();
     for (std::size_t r = 0; r < node.body.size(); ++r) {
         const NodeList& row = node.body[r];
@@ -160,7 +162,7 @@ void fit_arrows(const pn::Array& node, const Diagram& diagram, const GridMetrics
     }
 }
 
-double sum(const std::vector<double>& values) {
+double sum(std::span<const double> values) {
     double total = 0.0;
     for (double v : values) total += v;
     return total;
@@ -175,7 +177,7 @@ LayoutBox layout_diagram(const pn::Array& node, const ScopedOptions& options) {
     waiting.reserve(node.body.size() / 2 * ((columns + 1) / 2));
     Cells rows = layout_cells(node, columns, diagram, waiting);
     GridMetrics metrics = GridMetrics::measure(rows, columns, ROW_MIN_HEIGHT, ROW_MIN_DEPTH);
-    std::vector<double> widths = metrics.col_widths;
+    layout_box::BlockList<double> widths = metrics.col_widths;
     fit_arrows(node, diagram, metrics, widths, std::move(waiting), rows);
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) metrics.row_depths[r] += ROW_JOT;
 

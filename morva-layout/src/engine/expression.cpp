@@ -133,65 +133,105 @@ MathClass stated_class(const LayoutRoutines& families, const ParseNode& node) {
 
 }  // namespace
 
+namespace {
+
+// The spacing tables widened by a row and a column of zeros for the nodes that are spaced from
+// nothing: those of no class (None) and, on the side of the \middle, a \middle's neighbours.
+constexpr std::size_t UNSPACED = 8;
+using WideSpacingTable = std::array<std::array<std::uint8_t, UNSPACED + 1>, UNSPACED + 1>;
+
+constexpr WideSpacingTable widened(const SpacingTable& table) {
+    WideSpacingTable wide{};
+    for (std::size_t row = 0; row < UNSPACED; ++row) {
+        for (std::size_t col = 0; col < UNSPACED; ++col) wide[row][col] = table[row][col];
+    }
+    return wide;
+}
+constexpr WideSpacingTable WIDE_ATOM_SPACING = widened(ATOM_SPACING);
+constexpr WideSpacingTable WIDE_ATOM_SPACING_TIGHT = widened(ATOM_SPACING_TIGHT);
+
+// The row or column of a class in a widened table.
+std::size_t spacing_index(MathClass c) {
+    return c == C::None ? UNSPACED : static_cast<std::size_t>(c);
+}
+
+// What spacing one line takes from its options, read once into locals: the stores to the gaps
+// could otherwise alias them.
+struct SpacingRules {
+    const WideSpacingTable& table;
+    double quad;
+    double max_rel_mu;  // read only by the pass that caps the spaces next to relations
+};
+
+// What the pass over a line's nodes found besides their classes and gaps.
+struct SpacingTotals {
+    std::size_t spaces = 0;
+    bool line_break = false;
+};
+
+// One pass: each node's class is found as the lookahead of the node before it, which its
+// demotion needs, so that no class is stored and read back before it is spaced. The space
+// before a node is looked up from the row of the last node that takes part in spacing, which is
+// the unspaced row before the first such node and after a \middle, and from the node's own
+// column, the unspaced one for a node of no class or a \middle; `cap_rel` caps the spaces next
+// to a relation, apart from the common pass that has no cap.
+template <bool cap_rel>
+SpacingTotals space_nodes(std::span<const ParseNode> nodes, const SpacingRules& rules,
+                          MathClass* classes, double* gaps) {
+    const LayoutRoutines& families = layout_routines();
+    const std::size_t n = nodes.size();
+    SpacingTotals totals;
+    MathClass before = C::None;
+    MathClass current = stated_class(families, nodes[0]);
+    std::size_t row = UNSPACED;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MathClass after = i + 1 < n ? stated_class(families, nodes[i + 1]) : C::None;
+        const MathClass d = demoted(before, current, after);
+        classes[i] = d;
+        const ParseNode& node = nodes[i];
+        if (node.is<pn::Cr>()) [[unlikely]]
+            totals.line_break = true;
+        const bool middle = node.is<pn::Middle>();
+        const std::size_t col = middle ? UNSPACED : spacing_index(d);
+        double mu = rules.table[row][col];
+        if constexpr (cap_rel) {
+            if (row == spacing_index(C::Rel) || d == C::Rel) mu = std::min(mu, rules.max_rel_mu);
+        }
+        gaps[i] = 0.0;
+        if (mu > 0) {
+            gaps[i] = rules.quad * mu / MU_PER_QUAD;
+            ++totals.spaces;
+        }
+        if (d != C::None) row = col;
+        before = current;
+        current = after;
+    }
+    return totals;
+}
+
+}  // namespace
+
 AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& options) {
     const std::size_t n = nodes.size();
     if (n <= small_gaps_.size()) {
         gaps_ = std::span<double>(small_gaps_.data(), n);
         classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
-        large_ = std::make_unique<LargeLine>();
-        large_->gaps.resize(n);
-        large_->classes.resize(n);
-        gaps_ = large_->gaps;
-        classes_ = large_->classes;
+        large_gaps_.resize(n);
+        large_classes_.resize(n);
+        gaps_ = large_gaps_;
+        classes_ = large_classes_;
     }
     if (n == 0) return;
-    const LayoutRoutines& families = layout_routines();
-    // Written through locals and stored once: a call to a family's class function would
-    // otherwise have the members read again after it.
-    MathClass* const classes = classes_.data();
-    double* const gaps = gaps_.data();
-    std::size_t spaces = 0;
-    bool line_break = false;
-    const SpacingTable& table =
-        ms::size_index(options.style) == 0 ? ATOM_SPACING : ATOM_SPACING_TIGHT;
-    // Read once into locals: the stores to the gaps below could otherwise alias them.
-    const double quad = constants(options.style).quad;
-    const std::optional<double> max_rel_mu = options.max_rel_spacing_mu;
-    // One pass: each node's class is found as the lookahead of the node before it, which its
-    // demotion needs, so that no class is stored and read back before it is spaced.
-    MathClass before = C::None;
-    MathClass current = stated_class(families, nodes[0]);
-    // The last node that takes part in spacing (None before the first), and whether it is a
-    // \middle, next to which no space is put.
-    MathClass previous = C::None;
-    bool previous_middle = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? stated_class(families, nodes[i + 1]) : C::None;
-        const MathClass d = demoted(before, current, after);
-        classes[i] = d;
-        const bool middle = nodes[i].is<pn::Middle>();
-        line_break |= nodes[i].is<pn::Cr>();
-        double mu = 0.0;
-        if (d != C::None && previous != C::None) {
-            mu = table[static_cast<std::size_t>(previous)][static_cast<std::size_t>(d)];
-            if (middle || previous_middle) mu = 0;
-            if (max_rel_mu && (previous == C::Rel || d == C::Rel)) mu = std::min(mu, *max_rel_mu);
-        }
-        gaps[i] = 0.0;
-        if (mu > 0) {
-            gaps[i] = quad * mu / MU_PER_QUAD;
-            ++spaces;
-        }
-        if (d != C::None) {
-            previous = d;
-            previous_middle = middle;
-        }
-        before = current;
-        current = after;
-    }
-    space_count_ = spaces;
-    line_break_ = line_break;
+    const SpacingRules rules{
+        ms::size_index(options.style) == 0 ? WIDE_ATOM_SPACING : WIDE_ATOM_SPACING_TIGHT,
+        constants(options.style).quad, options.max_rel_spacing_mu.value_or(0.0)};
+    const SpacingTotals totals =
+        options.max_rel_spacing_mu
+            ? space_nodes<true>(nodes, rules, classes_.data(), gaps_.data())
+            : space_nodes<false>(nodes, rules, classes_.data(), gaps_.data());
+    space_count_ = totals.spaces;
+    line_break_ = totals.line_break;
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
@@ -270,7 +310,7 @@ class LineBoxes {
     std::size_t size() const { return boxes_.size(); }
 
     // The list as one box, with the places it may be broken at.
-    LayoutBox finish(std::vector<std::size_t>&& breaks) && {
+    LayoutBox finish(layout_box::BreakPlaces&& breaks) && {
         LayoutBox line = make_box(BoxContent::HBox{std::move(boxes_)}, width_, height_, depth_);
         if (!breaks.empty()) line.as<BoxContent::HBox>()->breaks.emplace(std::move(breaks));
         return line;
@@ -286,31 +326,44 @@ class LineBoxes {
     double depth_ = 0.0;
 };
 
+// The boxes of the nodes and the spaces before them; with `breakable`, the places where the
+// line may break. A pass of its own for each, so that the common line that may not break tests
+// nothing for each node.
+template <bool breakable>
+LayoutBox space_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
+                     const AtomSpacing& spaces) {
+    // Room for exactly the boxes and their spaces: a long line's list then stays within the
+    // small-block store's sizes, where twice its nodes would not.
+    LineBoxes boxes(nodes.size() + spaces.space_count());
+    const std::span<const double> gaps = spaces.gaps();
+    const std::span<const MathClass> classes = spaces.classes();
+    layout_box::BreakPlaces breaks;
+    BreakFinder finder;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if constexpr (breakable) finder.see(nodes[i], classes[i]);
+        if (gaps[i] > 0) boxes.append_kern(gaps[i]);
+        if constexpr (breakable) {
+            if (finder.take_break()) {
+                if (breaks.empty()) breaks.reserve(nodes.size());
+                breaks.push_back(boxes.size());
+            }
+        }
+        // Each box is laid out in its place in the list, its space put there before it.
+        boxes.append_node(nodes[i], options);
+        if constexpr (breakable) finder.appended(classes[i]);
+    }
+    if constexpr (breakable) return std::move(boxes).finish(std::move(breaks));
+    return std::move(boxes).finish();
+}
+
 // The boxes of a line with the spaces between its atoms, and the places where it may break
 // when it is `breakable`; lines stacked, when the nodes hold a line break.
 LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
                              bool breakable) {
     const AtomSpacing spaces(nodes, options);
     if (spaces.has_line_break()) return layout_lines(nodes, options, true);
-    // Room for exactly the boxes and their spaces: a long line's list then stays within the
-    // small-block store's sizes, where twice its nodes would not.
-    LineBoxes boxes(nodes.size() + spaces.space_count());
-    const std::span<const double> gaps = spaces.gaps();
-    const std::span<const MathClass> classes = spaces.classes();
-    std::vector<std::size_t> breaks;
-    BreakFinder finder;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) boxes.append_kern(gaps[i]);
-        if (breakable && finder.take_break()) {
-            if (breaks.empty()) breaks.reserve(nodes.size());
-            breaks.push_back(boxes.size());
-        }
-        // Each box is laid out in its place in the list, its space put there before it.
-        boxes.append_node(nodes[i], options);
-        if (breakable) finder.appended(classes[i]);
-    }
-    return std::move(boxes).finish(std::move(breaks));
+    return breakable ? space_line<true>(nodes, options, spaces)
+                     : space_line<false>(nodes, options, spaces);
 }
 
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
+#include "morva-types/src/block_store.hpp"
 
 namespace morva_layout::engine {
 
@@ -35,12 +35,11 @@ class AtomSpacing {
     // Held in the object for the usual short lines.
     std::array<double, 32> small_gaps_;
     std::array<MathClass, 32> small_classes_;
-    // Made only for a line longer than those.
-    struct LargeLine {
-        std::vector<double> gaps;
-        std::vector<MathClass> classes;
-    };
-    std::unique_ptr<LargeLine> large_;
+    // Filled only for a line longer than those, from the small-block store.
+    template <class T>
+    using LargeList = std::vector<T, morva_types::block_store::ArrayAllocator<T>>;
+    LargeList<double> large_gaps_;
+    LargeList<MathClass> large_classes_;
     std::span<double> gaps_;
     std::span<MathClass> classes_;
     std::size_t space_count_ = 0;

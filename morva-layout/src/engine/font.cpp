@@ -22,64 +22,47 @@ struct FontName {
     FontId::Value font;
 };
 
-// The font commands, with and without their backslash, and the font each one selects.
+// The font commands without their backslash, and the font each one selects. Each is known with
+// its backslash and, all but \emph, without it too. The commonest come first.
 constexpr FontName FONT_NAMES[] = {
-    {"rm", FontId::MainRegular},
-    {"\\rm", FontId::MainRegular},
     {"mathrm", FontId::MainRegular},
-    {"\\mathrm", FontId::MainRegular},
+    {"rm", FontId::MainRegular},
     {"textrm", FontId::MainRegular},
-    {"\\textrm", FontId::MainRegular},
     {"textmd", FontId::MainRegular},
-    {"\\textmd", FontId::MainRegular},
     {"textup", FontId::MainRegular},
-    {"\\textup", FontId::MainRegular},
     {"textnormal", FontId::MainRegular},
-    {"\\textnormal", FontId::MainRegular},
-    {"bf", FontId::MainBold},
-    {"\\bf", FontId::MainBold},
     {"mathbf", FontId::MainBold},
-    {"\\mathbf", FontId::MainBold},
+    {"bf", FontId::MainBold},
     {"textbf", FontId::MainBold},
-    {"\\textbf", FontId::MainBold},
-    {"\\emph", FontId::MainItalic},
+    {"emph", FontId::MainItalic},
     {"textit", FontId::MainItalic},
-    {"\\textit", FontId::MainItalic},
-    {"it", FontId::MathItalic},
-    {"\\it", FontId::MathItalic},
     {"mathit", FontId::MathItalic},
-    {"\\mathit", FontId::MathItalic},
-    {"bm", FontId::MathBoldItalic},
-    {"\\bm", FontId::MathBoldItalic},
+    {"it", FontId::MathItalic},
     {"boldsymbol", FontId::MathBoldItalic},
-    {"\\boldsymbol", FontId::MathBoldItalic},
-    {"cal", FontId::CaligraphicRegular},
-    {"\\cal", FontId::CaligraphicRegular},
+    {"bm", FontId::MathBoldItalic},
     {"mathcal", FontId::CaligraphicRegular},
-    {"\\mathcal", FontId::CaligraphicRegular},
-    {"frak", FontId::FrakturRegular},
-    {"\\frak", FontId::FrakturRegular},
+    {"cal", FontId::CaligraphicRegular},
     {"mathfrak", FontId::FrakturRegular},
-    {"\\mathfrak", FontId::FrakturRegular},
+    {"frak", FontId::FrakturRegular},
     {"mathscr", FontId::ScriptRegular},
-    {"\\mathscr", FontId::ScriptRegular},
     {"mathsf", FontId::SansSerifRegular},
-    {"\\mathsf", FontId::SansSerifRegular},
     {"mathsfit", FontId::SansSerifItalic},
-    {"\\mathsfit", FontId::SansSerifItalic},
     {"textsf", FontId::SansSerifRegular},
-    {"\\textsf", FontId::SansSerifRegular},
     {"mathtt", FontId::TypewriterRegular},
-    {"\\mathtt", FontId::TypewriterRegular},
     {"texttt", FontId::TypewriterRegular},
-    {"\\texttt", FontId::TypewriterRegular},
     {"mathbb", FontId::AmsRegular},
-    {"\\mathbb", FontId::AmsRegular},
 };
 
+// A font node of a formula in every few: its name is told apart from the others by its length
+// and first letter before any is compared in full.
 FontId font_for_name(std::string_view name) {
+    const bool escaped = name.starts_with('\\');
+    if (escaped) name.remove_prefix(1);
+    if (name.empty()) return FontId::None;
     for (const FontName& entry : FONT_NAMES) {
-        if (entry.name == name) return entry.font;
+        if (entry.name.size() != name.size() || entry.name.front() != name.front()) continue;
+        if (entry.name != name) continue;
+        return escaped || name != "emph" ? FontId(entry.font) : FontId(FontId::None);
     }
     return FontId::None;
 }

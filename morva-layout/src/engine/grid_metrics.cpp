@@ -13,8 +13,8 @@ void raise_to(double& current, double candidate) {
 
 }  // namespace
 
-GridMetrics GridMetrics::measure(const std::vector<std::vector<LayoutBox>>& rows,
-                                 std::size_t columns, double min_height, double min_depth) {
+GridMetrics GridMetrics::measure(const layout_box::GridRows& rows, std::size_t columns,
+                                 double min_height, double min_depth) {
     GridMetrics metrics;
     metrics.col_widths.assign(columns, 0.0);
     metrics.row_heights.assign(rows.size(), min_height);

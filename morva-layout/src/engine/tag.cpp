@@ -37,7 +37,7 @@ LayoutBox layout_tagged_equation(const NodeList& nodes, const ScopedOptions& opt
     grid->row_depths = {depth};
     grid->body_width = body.width;
     grid->top = height;
-    std::vector<layout_box::OptOwned<LayoutBox>> tags;
+    layout_box::BlockList<layout_box::OptOwned<LayoutBox>> tags;
     tags.emplace_back(std::move(label));
     place_tags(*grid, std::move(tags));
     const double width = grid->body_width + grid->tag_gap + grid->tag_width;
