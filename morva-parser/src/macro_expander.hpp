@@ -218,6 +218,11 @@ class MacroExpander {
     // between stay where they are, instead of being popped and pushed again at every level of
     // nesting. Nothing when the argument is not all there.
     std::optional<Token> mark_argument_in_place();
+    // The same once the blanks before the argument are read past.
+    std::optional<Token> mark_argument_in_place_past_spaces();
+    // scan_argument's reading of an argument that is not marked in place: its tokens read
+    // through expansion and pushed onto the stack above an "EOF".
+    Result<std::optional<Token>> read_argument_onto_stack(bool optional);
     // open_argument's work for a braced argument whose "{", the one token pending, was the last
     // one the lexer cut: the lexer is told to end the group at its closing brace. Nothing when
     // the lexer cannot be sure of finding it (Lexer::closing_brace).
