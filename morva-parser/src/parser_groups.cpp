@@ -428,6 +428,8 @@ Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
 }
 
 Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
+    MORVA_TRY(on_stack, read_symbols_group_on_stack(group_mode, args));
+    if (on_stack) return {};
     MORVA_TRY(arg, expander.open_argument(false));
     if (!arg) return null_argument();
     MORVA_TRY(read, read_lone_symbol_argument(group_mode, arg->loc, args));
@@ -472,7 +474,34 @@ std::size_t symbols_on_stack(const std::vector<Token>& stack) {
     return 0;
 }
 
+// How many letters and digits lie between a "{" on top of the stack and the "}" below them: a
+// braced argument whole on the stack, as the TeX that chemistry generates holds its arguments
+// ("\\mathrm{H}"). None when another token comes before the "}".
+std::size_t symbols_in_braces_on_stack(const std::vector<Token>& stack) {
+    if (stack.size() < 3 || !stack.back().is("{")) return 0;
+    std::size_t count = 0;
+    for (std::size_t i = stack.size() - 1; i-- > 0;) {
+        const std::string_view text = stack[i].text;
+        if (text.size() != 1) return 0;
+        if (!is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
+            return text[0] == '}' ? count : 0;
+        }
+        ++count;
+    }
+    return 0;
+}
+
 }  // namespace
+
+Result<bool> Parser::read_symbols_group_on_stack(std::optional<Mode> group_mode, NodeList& args) {
+    const std::vector<Token>& stack = expander.stack;
+    if (next_token || !expander.fast_lane.open()) return false;
+    const std::size_t count = symbols_in_braces_on_stack(stack);
+    if (count == 0) return false;
+    // The argument's place, from its "{" to its "}", as open_argument gives it.
+    const SourceLocation loc{stack.back().loc.start, stack[stack.size() - count - 2].loc.end};
+    return take_symbols_on_stack(group_mode, stack.size() - 2, count, count + 2, loc, args);
+}
 
 Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                                NodeList& args) {
@@ -499,11 +528,19 @@ Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, S
 
 Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mode,
                                                     SourceLocation loc, NodeList& args) {
-    std::vector<Token>& stack = expander.stack;
+    const std::vector<Token>& stack = expander.stack;
     const std::size_t count = symbols_on_stack(stack);
+    if (count == 0) return false;
+    // The symbols and their "EOF".
+    return take_symbols_on_stack(group_mode, stack.size() - 1, count, count + 1, loc, args);
+}
+
+Result<bool> Parser::take_symbols_on_stack(std::optional<Mode> group_mode, std::size_t first,
+                                           std::size_t count, std::size_t taken, SourceLocation loc,
+                                           NodeList& args) {
+    std::vector<Token>& stack = expander.stack;
     const fast_lane::FastLane& lane = expander.fast_lane;
-    if (count == 0 || !lane.has_level(*depth)) return false;
-    const std::size_t first = stack.size() - 1;
+    if (!lane.has_level(*depth)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!lane.passes(expander.macros, stack[first - i])) return false;
     }
@@ -518,7 +555,7 @@ Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mo
         place_symbol(body, *group, symbol.text, symbol.loc);
     }
     MORVA_TRY_STATUS(count_listed(count));
-    stack.resize(stack.size() - count - 1);  // the symbols and their "EOF"
+    stack.resize(stack.size() - taken);
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
     return true;
 }
