@@ -163,6 +163,16 @@ class MacroExpander {
 
     // ---- Names. ----
 
+    // Whether some macro has `name`, as macros.has tells: the process-wide index is asked
+    // inline when no definition the parse made may have the name, for the shortcuts that must
+    // know that no macro at all is named so.
+    bool names_macro(std::string_view name) const {
+        if (const name_meanings::MeaningIndex* meanings = macros.builtin_meanings_for(name)) {
+            const name_meanings::Meaning* meaning = meanings->find(name);
+            return meaning && meaning->builtin_macro && *meaning->builtin_macro;
+        }
+        return macros.has(name);
+    }
     // A macro, a command, a symbol of either mode, or one of "^", "_", "\limits", "\nolimits".
     bool is_defined(std::string_view name) const;
     // A macro, or a command whose primitive flag is clear.

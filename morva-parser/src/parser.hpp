@@ -280,8 +280,10 @@ class Parser {
     // "{" at `start` lie whole on the stack: built into `out` as the general reader would build
     // it. False, with nothing read, for any other group.
     Result<bool> read_chemistry_wrapper_group(std::size_t start, NodeSlot& out);
-    // The same for the group of the `tokens` tokens on top of the stack, of either shape.
-    Result<bool> read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out);
+    // The same for the group of the `tokens` tokens on top of the stack, of either shape, whose
+    // command a built-in macro has the name of when `builtin_macro_named_so`.
+    Result<bool> read_wrapper_group(std::size_t start, std::size_t tokens,
+                                    bool builtin_macro_named_so, NodeSlot& out);
     // A size argument as a `size` node.
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
     // The text of a size argument, braced or as its tokens match a size, into `text`.

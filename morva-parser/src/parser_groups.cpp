@@ -586,33 +586,49 @@ bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_v
 constexpr std::array<std::string_view, 5> kVphantomGroup{"\\vphantom", "{", "S", "}", "}"};
 constexpr std::array<std::string_view, 8> kSmashGroup{"\\smash", "[", "t", "]", "{", "S", "}", "}"};
 
+// Whether a built-in macro of the process has `name`: what the macro namespace finds for a name
+// that no definition the parse made may have.
+bool builtin_macro_named(std::string_view name) {
+    const name_meanings::Meaning* meaning = name_meanings::find(name);
+    return meaning && meaning->builtin_macro && *meaning->builtin_macro;
+}
+
 }  // namespace
 
 Result<bool> Parser::read_chemistry_wrapper_group(std::size_t start, NodeSlot& out) {
     const std::vector<Token>& stack = expander.stack;
     if (next_token || stack.empty()) return false;
     const std::string_view command = stack.back().text;
+    // The built-in macros are the process's: whether one has the command's name is asked once.
     if (command == "\\vphantom" && stack_holds(stack, kVphantomGroup)) {
-        return read_wrapper_group(start, kVphantomGroup.size(), out);
+        static const bool builtin = builtin_macro_named(kVphantomGroup[0]);
+        return read_wrapper_group(start, kVphantomGroup.size(), builtin, out);
     }
     if (command == "\\smash" && stack_holds(stack, kSmashGroup)) {
-        return read_wrapper_group(start, kSmashGroup.size(), out);
+        static const bool builtin = builtin_macro_named(kSmashGroup[0]);
+        return read_wrapper_group(start, kSmashGroup.size(), builtin, out);
     }
     return false;
 }
 
-Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out) {
+Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens,
+                                        bool builtin_macro_named_so, NodeSlot& out) {
     std::vector<Token>& stack = expander.stack;
     const std::size_t n = stack.size();
     const Token& command = stack[n - 1];
     const Token& symbol = stack[n - tokens + 2];
     // The general reader takes levels for the group's expression and its arguments: within
     // reach of the limit it is left to tell the error. The command is the one of the table when
-    // no macro has its name; a letter or bracket may be a macro's.
+    // no macro has its name: no definition the parse made, and no built-in macro when none of
+    // the parse's definitions may have it. A letter or bracket may be a macro's.
     const fast_lane::FastLane& lane = expander.fast_lane;
+    const macro_expander::MacroNamespace& macros = expander.macros;
+    const auto no_macro_named_so = [&] {
+        if (macros.builtin_meanings_for(command.text)) return !builtin_macro_named_so;
+        return !macros.has(command.text);
+    };
     if (!lane.open() || depth->depth() + 4 > depth->limit() ||
-        !lane.passes(expander.macros, command,
-                     [&] { return !expander.macros.has(command.text); })) {
+        !lane.passes(macros, command, no_macro_named_so)) {
         return false;
     }
     for (std::size_t i = n - tokens; i < n - 1; ++i) {
