@@ -562,21 +562,27 @@ Result<bool> Parser::take_symbols_on_stack(std::optional<Mode> group_mode, std::
 
 namespace {
 
-bool is_lone_letter_or_digit(const Token& token) {
-    const std::string_view text = token.text;
-    return text.size() == 1 && is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]));
-}
-
-// Whether the tokens on top of the stack are `shape` in reading order, "S" standing for one
-// letter or digit.
+// Whether the tokens on top of the stack below the command, which the caller has compared, are
+// the rest of `shape` in reading order: one byte each, "S" standing for a letter or digit.
 template <std::size_t N>
 bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_view, N>& shape) {
     if (stack.size() < N) return false;
-    for (std::size_t i = 0; i < N; ++i) {
-        const Token& token = stack[stack.size() - 1 - i];
-        if (shape[i] == "S" ? !is_lone_letter_or_digit(token) : token.text != shape[i]) {
-            return false;
-        }
+    const std::size_t top = stack.size() - 1;
+    for (std::size_t i = 1; i < N; ++i) {
+        const std::string_view text = stack[top - i].text;
+        if (text.size() != 1) return false;
+        const char wanted = shape[i][0];
+        const auto c = static_cast<unsigned char>(text[0]);
+        if (wanted == 'S' ? !is_ascii_letter_or_digit(c) : text[0] != wanted) return false;
+    }
+    return true;
+}
+
+// Whether every entry of a shape after its command is one byte, as stack_holds reads them.
+template <std::size_t N>
+constexpr bool one_byte_after_command(const std::array<std::string_view, N>& shape) {
+    for (std::size_t i = 1; i < N; ++i) {
+        if (shape[i].size() != 1) return false;
     }
     return true;
 }
@@ -585,6 +591,7 @@ bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_v
 // and the script that chemistry writes around each script of a formula.
 constexpr std::array<std::string_view, 5> kVphantomGroup{"\\vphantom", "{", "S", "}", "}"};
 constexpr std::array<std::string_view, 8> kSmashGroup{"\\smash", "[", "t", "]", "{", "S", "}", "}"};
+static_assert(one_byte_after_command(kVphantomGroup) && one_byte_after_command(kSmashGroup));
 
 // Whether a built-in macro of the process has `name`: what the macro namespace finds for a name
 // that no definition the parse made may have.
@@ -600,11 +607,11 @@ Result<bool> Parser::read_chemistry_wrapper_group(std::size_t start, NodeSlot& o
     if (next_token || stack.empty()) return false;
     const std::string_view command = stack.back().text;
     // The built-in macros are the process's: whether one has the command's name is asked once.
-    if (command == "\\vphantom" && stack_holds(stack, kVphantomGroup)) {
+    if (text_is(command, "\\vphantom") && stack_holds(stack, kVphantomGroup)) {
         static const bool builtin = builtin_macro_named(kVphantomGroup[0]);
         return read_wrapper_group(start, kVphantomGroup.size(), builtin, out);
     }
-    if (command == "\\smash" && stack_holds(stack, kSmashGroup)) {
+    if (text_is(command, "\\smash") && stack_holds(stack, kSmashGroup)) {
         static const bool builtin = builtin_macro_named(kSmashGroup[0]);
         return read_wrapper_group(start, kSmashGroup.size(), builtin, out);
     }
