@@ -439,6 +439,10 @@ Result<StackTokens> MacroExpander::consume_args_keeping(std::size_t count, std::
 
 std::optional<Token> MacroExpander::mark_argument_in_place() {
     consume_spaces();
+    return mark_argument_in_place_past_spaces();
+}
+
+std::optional<Token> MacroExpander::mark_argument_in_place_past_spaces() {
     const std::optional<std::size_t> close = fast_lane.argument_on_stack(stack);
     if (!close) return std::nullopt;
     const SourceLocation end = stack[*close].loc;
@@ -458,10 +462,13 @@ std::optional<Token> MacroExpander::end_argument_in_input() {
 }
 
 Result<std::optional<Token>> MacroExpander::open_argument(bool optional) {
-    if (!optional) {
-        if (std::optional<Token> in_input = end_argument_in_input()) return in_input;
-    }
-    return scan_argument(optional);
+    if (optional) return scan_argument(true);
+    if (std::optional<Token> in_input = end_argument_in_input()) return in_input;
+    // The blanks before the argument are gone already: an argument that lies whole on the
+    // stack, as chemistry's and the macros' arguments do, is marked without the setting up of
+    // the general reading.
+    if (std::optional<Token> in_place = mark_argument_in_place_past_spaces()) return in_place;
+    return read_argument_onto_stack(false);
 }
 
 void MacroExpander::take_ended_groups_onto_stack() {
@@ -475,6 +482,13 @@ void MacroExpander::take_ended_groups_onto_stack() {
 }
 
 Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
+    if (!optional) {
+        if (std::optional<Token> in_place = mark_argument_in_place()) return in_place;
+    }
+    return read_argument_onto_stack(optional);
+}
+
+Result<std::optional<Token>> MacroExpander::read_argument_onto_stack(bool optional) {
     SourceLocation start;
     Token first;
     Token last;
@@ -486,7 +500,6 @@ Result<std::optional<Token>> MacroExpander::scan_argument(bool optional) {
         start = pop_token().loc;
         MORVA_TRY_STATUS(read_arg("]", first, last, &arg_tokens_));
     } else {
-        if (auto in_place = mark_argument_in_place()) return in_place;
         MORVA_TRY_STATUS(read_arg(std::nullopt, first, last, &arg_tokens_));
         start = first.loc;
     }

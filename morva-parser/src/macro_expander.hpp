@@ -163,6 +163,16 @@ class MacroExpander {
 
     // ---- Names. ----
 
+    // Whether some macro has `name`, as macros.has tells: the process-wide index is asked
+    // inline when no definition the parse made may have the name, for the shortcuts that must
+    // know that no macro at all is named so.
+    bool names_macro(std::string_view name) const {
+        if (const name_meanings::MeaningIndex* meanings = macros.builtin_meanings_for(name)) {
+            const name_meanings::Meaning* meaning = meanings->find(name);
+            return meaning && meaning->builtin_macro && *meaning->builtin_macro;
+        }
+        return macros.has(name);
+    }
     // A macro, a command, a symbol of either mode, or one of "^", "_", "\limits", "\nolimits".
     bool is_defined(std::string_view name) const;
     // A macro, or a command whose primitive flag is clear.
@@ -218,6 +228,11 @@ class MacroExpander {
     // between stay where they are, instead of being popped and pushed again at every level of
     // nesting. Nothing when the argument is not all there.
     std::optional<Token> mark_argument_in_place();
+    // The same once the blanks before the argument are read past.
+    std::optional<Token> mark_argument_in_place_past_spaces();
+    // scan_argument's reading of an argument that is not marked in place: its tokens read
+    // through expansion and pushed onto the stack above an "EOF".
+    Result<std::optional<Token>> read_argument_onto_stack(bool optional);
     // open_argument's work for a braced argument whose "{", the one token pending, was the last
     // one the lexer cut: the lexer is told to end the group at its closing brace. Nothing when
     // the lexer cannot be sure of finding it (Lexer::closing_brace).

@@ -266,13 +266,24 @@ class Parser {
     // The same for an argument on the stack.
     Result<bool> read_symbols_argument_on_stack(std::optional<Mode> group_mode, SourceLocation loc,
                                                 NodeList& args);
+    // The same for a braced argument of letters and digits that lies whole on the stack, read
+    // before open_argument marks it there: its braces are dropped with its symbols.
+    Result<bool> read_symbols_group_on_stack(std::optional<Mode> group_mode, NodeList& args);
+    // The node read_symbols_argument_on_stack builds of the `count` symbols on the stack from
+    // index `first` down, appended to `args` at `loc`, with `taken` tokens dropped off the top
+    // of the stack; false, with nothing changed, where a shortcut may not take them.
+    Result<bool> take_symbols_on_stack(std::optional<Mode> group_mode, std::size_t first,
+                                       std::size_t count, std::size_t taken, SourceLocation loc,
+                                       NodeList& args);
     // parse_group_impl's reading of a group "{\vphantom{X}}" or "{\smash[t]{X}}" (one letter or
     // digit in place of X), as chemistry writes them around its scripts, whose tokens after the
     // "{" at `start` lie whole on the stack: built into `out` as the general reader would build
     // it. False, with nothing read, for any other group.
     Result<bool> read_chemistry_wrapper_group(std::size_t start, NodeSlot& out);
-    // The same for the group of the `tokens` tokens on top of the stack, of either shape.
-    Result<bool> read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out);
+    // The same for the group of the `tokens` tokens on top of the stack, of either shape, whose
+    // command a built-in macro has the name of when `builtin_macro_named_so`.
+    Result<bool> read_wrapper_group(std::size_t start, std::size_t tokens,
+                                    bool builtin_macro_named_so, NodeSlot& out);
     // A size argument as a `size` node.
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
     // The text of a size argument, braced or as its tokens match a size, into `text`.

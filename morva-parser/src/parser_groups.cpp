@@ -428,6 +428,8 @@ Result<std::optional<ParseNode>> Parser::parse_scanned_group(SourceLocation loc,
 }
 
 Status Parser::read_group_argument(std::optional<Mode> group_mode, NodeList& args) {
+    MORVA_TRY(on_stack, read_symbols_group_on_stack(group_mode, args));
+    if (on_stack) return {};
     MORVA_TRY(arg, expander.open_argument(false));
     if (!arg) return null_argument();
     MORVA_TRY(read, read_lone_symbol_argument(group_mode, arg->loc, args));
@@ -472,7 +474,34 @@ std::size_t symbols_on_stack(const std::vector<Token>& stack) {
     return 0;
 }
 
+// How many letters and digits lie between a "{" on top of the stack and the "}" below them: a
+// braced argument whole on the stack, as the TeX that chemistry generates holds its arguments
+// ("\\mathrm{H}"). None when another token comes before the "}".
+std::size_t symbols_in_braces_on_stack(const std::vector<Token>& stack) {
+    if (stack.size() < 3 || !stack.back().is("{")) return 0;
+    std::size_t count = 0;
+    for (std::size_t i = stack.size() - 1; i-- > 0;) {
+        const std::string_view text = stack[i].text;
+        if (text.size() != 1) return 0;
+        if (!is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
+            return text[0] == '}' ? count : 0;
+        }
+        ++count;
+    }
+    return 0;
+}
+
 }  // namespace
+
+Result<bool> Parser::read_symbols_group_on_stack(std::optional<Mode> group_mode, NodeList& args) {
+    const std::vector<Token>& stack = expander.stack;
+    if (next_token || !expander.fast_lane.open()) return false;
+    const std::size_t count = symbols_in_braces_on_stack(stack);
+    if (count == 0) return false;
+    // The argument's place, from its "{" to its "}", as open_argument gives it.
+    const SourceLocation loc{stack.back().loc.start, stack[stack.size() - count - 2].loc.end};
+    return take_symbols_on_stack(group_mode, stack.size() - 2, count, count + 2, loc, args);
+}
 
 Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, SourceLocation loc,
                                                NodeList& args) {
@@ -499,11 +528,19 @@ Result<bool> Parser::read_lone_symbol_argument(std::optional<Mode> group_mode, S
 
 Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mode,
                                                     SourceLocation loc, NodeList& args) {
-    std::vector<Token>& stack = expander.stack;
+    const std::vector<Token>& stack = expander.stack;
     const std::size_t count = symbols_on_stack(stack);
+    if (count == 0) return false;
+    // The symbols and their "EOF".
+    return take_symbols_on_stack(group_mode, stack.size() - 1, count, count + 1, loc, args);
+}
+
+Result<bool> Parser::take_symbols_on_stack(std::optional<Mode> group_mode, std::size_t first,
+                                           std::size_t count, std::size_t taken, SourceLocation loc,
+                                           NodeList& args) {
+    std::vector<Token>& stack = expander.stack;
     const fast_lane::FastLane& lane = expander.fast_lane;
-    if (count == 0 || !lane.has_level(*depth)) return false;
-    const std::size_t first = stack.size() - 1;
+    if (!lane.has_level(*depth)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!lane.passes(expander.macros, stack[first - i])) return false;
     }
@@ -518,28 +555,34 @@ Result<bool> Parser::read_symbols_argument_on_stack(std::optional<Mode> group_mo
         place_symbol(body, *group, symbol.text, symbol.loc);
     }
     MORVA_TRY_STATUS(count_listed(count));
-    stack.resize(stack.size() - count - 1);  // the symbols and their "EOF"
+    stack.resize(stack.size() - taken);
     args.emplace_back(mode, OrdGroup{std::move(body), std::nullopt}, loc);
     return true;
 }
 
 namespace {
 
-bool is_lone_letter_or_digit(const Token& token) {
-    const std::string_view text = token.text;
-    return text.size() == 1 && is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]));
-}
-
-// Whether the tokens on top of the stack are `shape` in reading order, "S" standing for one
-// letter or digit.
+// Whether the tokens on top of the stack below the command, which the caller has compared, are
+// the rest of `shape` in reading order: one byte each, "S" standing for a letter or digit.
 template <std::size_t N>
 bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_view, N>& shape) {
     if (stack.size() < N) return false;
-    for (std::size_t i = 0; i < N; ++i) {
-        const Token& token = stack[stack.size() - 1 - i];
-        if (shape[i] == "S" ? !is_lone_letter_or_digit(token) : token.text != shape[i]) {
-            return false;
-        }
+    const std::size_t top = stack.size() - 1;
+    for (std::size_t i = 1; i < N; ++i) {
+        const std::string_view text = stack[top - i].text;
+        if (text.size() != 1) return false;
+        const char wanted = shape[i][0];
+        const auto c = static_cast<unsigned char>(text[0]);
+        if (wanted == 'S' ? !is_ascii_letter_or_digit(c) : text[0] != wanted) return false;
+    }
+    return true;
+}
+
+// Whether every entry of a shape after its command is one byte, as stack_holds reads them.
+template <std::size_t N>
+constexpr bool one_byte_after_command(const std::array<std::string_view, N>& shape) {
+    for (std::size_t i = 1; i < N; ++i) {
+        if (shape[i].size() != 1) return false;
     }
     return true;
 }
@@ -548,6 +591,14 @@ bool stack_holds(const std::vector<Token>& stack, const std::array<std::string_v
 // and the script that chemistry writes around each script of a formula.
 constexpr std::array<std::string_view, 5> kVphantomGroup{"\\vphantom", "{", "S", "}", "}"};
 constexpr std::array<std::string_view, 8> kSmashGroup{"\\smash", "[", "t", "]", "{", "S", "}", "}"};
+static_assert(one_byte_after_command(kVphantomGroup) && one_byte_after_command(kSmashGroup));
+
+// Whether a built-in macro of the process has `name`: what the macro namespace finds for a name
+// that no definition the parse made may have.
+bool builtin_macro_named(std::string_view name) {
+    const name_meanings::Meaning* meaning = name_meanings::find(name);
+    return meaning && meaning->builtin_macro && *meaning->builtin_macro;
+}
 
 }  // namespace
 
@@ -555,27 +606,36 @@ Result<bool> Parser::read_chemistry_wrapper_group(std::size_t start, NodeSlot& o
     const std::vector<Token>& stack = expander.stack;
     if (next_token || stack.empty()) return false;
     const std::string_view command = stack.back().text;
-    if (command == "\\vphantom" && stack_holds(stack, kVphantomGroup)) {
-        return read_wrapper_group(start, kVphantomGroup.size(), out);
+    // The built-in macros are the process's: whether one has the command's name is asked once.
+    if (text_is(command, "\\vphantom") && stack_holds(stack, kVphantomGroup)) {
+        static const bool builtin = builtin_macro_named(kVphantomGroup[0]);
+        return read_wrapper_group(start, kVphantomGroup.size(), builtin, out);
     }
-    if (command == "\\smash" && stack_holds(stack, kSmashGroup)) {
-        return read_wrapper_group(start, kSmashGroup.size(), out);
+    if (text_is(command, "\\smash") && stack_holds(stack, kSmashGroup)) {
+        static const bool builtin = builtin_macro_named(kSmashGroup[0]);
+        return read_wrapper_group(start, kSmashGroup.size(), builtin, out);
     }
     return false;
 }
 
-Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens, NodeSlot& out) {
+Result<bool> Parser::read_wrapper_group(std::size_t start, std::size_t tokens,
+                                        bool builtin_macro_named_so, NodeSlot& out) {
     std::vector<Token>& stack = expander.stack;
     const std::size_t n = stack.size();
     const Token& command = stack[n - 1];
     const Token& symbol = stack[n - tokens + 2];
     // The general reader takes levels for the group's expression and its arguments: within
     // reach of the limit it is left to tell the error. The command is the one of the table when
-    // no macro has its name; a letter or bracket may be a macro's.
+    // no macro has its name: no definition the parse made, and no built-in macro when none of
+    // the parse's definitions may have it. A letter or bracket may be a macro's.
     const fast_lane::FastLane& lane = expander.fast_lane;
+    const macro_expander::MacroNamespace& macros = expander.macros;
+    const auto no_macro_named_so = [&] {
+        if (macros.builtin_meanings_for(command.text)) return !builtin_macro_named_so;
+        return !macros.has(command.text);
+    };
     if (!lane.open() || depth->depth() + 4 > depth->limit() ||
-        !lane.passes(expander.macros, command,
-                     [&] { return !expander.macros.has(command.text); })) {
+        !lane.passes(macros, command, no_macro_named_so)) {
         return false;
     }
     for (std::size_t i = n - tokens; i < n - 1; ++i) {

@@ -577,6 +577,7 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\def\\f{\\smash[tb]{ab}\\sqrt[12]{x}\\text{ab}\\mathbb{RZ}}\\f\\text{\\f}",
         "\\def\\a{b}\\def\\f{\\frac{xa}{ay}\\frac{\\noexpand xy}{z}}\\f",
         "\\catcode`q=13 \\defq{Q}\\def\\f{\\frac{aq}{b}}\\f",
+        "\\def\\f{\\frac{a{b}c}{d}\\frac{}{x}\\mathrm{ab}}\\f\\def\\g{\\frac{a}}\\g",
     };
     std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // At the depth limit, and with the tree's weight limit passed at each of the arguments.

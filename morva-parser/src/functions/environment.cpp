@@ -72,7 +72,8 @@ bool is_plain_name_char(const parser::Parser& parser, const morva_lexer::token::
     const std::string_view text = token.text;
     if (text.size() != 1 || !is_name_char(text.front())) return false;
     const macro_expander::MacroNamespace& macros = parser.expander.macros;
-    return parser.expander.fast_lane.passes(macros, token, [&] { return !macros.has(text); });
+    return parser.expander.fast_lane.passes(macros, token,
+                                            [&] { return !parser.expander.names_macro(text); });
 }
 
 // The longest name the raw reading takes: the braces and the name fit its buffer of tokens.
@@ -96,7 +97,8 @@ bool is_plain_name_byte(const parser::Parser& parser, const morva_lexer::lexer::
     if (!is_name_char(input[at]) || !lexes_alone(lexer, at)) return false;
     const macro_expander::MacroNamespace& macros = parser.expander.macros;
     const std::string_view text = input.substr(at, 1);
-    return parser.expander.fast_lane.passes(macros, text, [&] { return !macros.has(text); });
+    return parser.expander.fast_lane.passes(macros, text,
+                                            [&] { return !parser.expander.names_macro(text); });
 }
 
 // read_plain_name's reading when nothing is pending before the lexer: the bytes of the input
