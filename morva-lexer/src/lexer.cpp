@@ -30,12 +30,10 @@ bool may_begin_mark(std::string_view input, std::size_t at) {
     return c == 0xCC || c == 0xCD;
 }
 
-// The bytes of a control word's name, the bytes that make a token of one byte with the
-// standard catcodes (when the next byte is ASCII too: no combining mark follows), and the bytes
-// that the search for a group's closing brace acts on.
+// The bytes of a control word's name, and the bytes that the search for a group's closing brace
+// acts on.
 struct ByteClasses {
     std::array<bool, 256> name{};
-    std::array<bool, 256> single{};
     std::array<bool, 256> brace_search{};
 };
 constexpr ByteClasses kByteClasses = [] {
@@ -43,9 +41,6 @@ constexpr ByteClasses kByteClasses = [] {
     for (int c = 0; c < 0x80; ++c) {
         const auto byte = static_cast<unsigned char>(c);
         classes.name[byte] = is_letter(byte) || byte == '@';
-        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-        // The standard catcodes give "%" and "~" theirs (comment, active).
-        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
         classes.brace_search[byte] =
             byte == '{' || byte == '}' || byte == '~' || byte == '%' || byte == '\\';
     }
@@ -183,41 +178,97 @@ Span Lexer::next_span_general() {
 }
 
 std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
+    return cut_to_end<false>(out);
+}
+
+std::size_t Lexer::lex_to_end_in_stack_order(std::vector<Token>& out) {
+    return cut_to_end<true>(out);
+}
+
+template <bool kStackOrder>
+std::size_t Lexer::cut_to_end(std::vector<Token>& out) {
+    if (input_.size() >= SourceLocation::kMaxOffset) return cut_one_by_one(out, kStackOrder);
+    // Every token but "EOF" takes a byte at least: room for all is made at once, and each token
+    // is written into it in place, in reading order from its start or in stack order from its
+    // end, rather than appended with a check of the list's capacity.
+    const std::size_t first = out.size();
+    out.resize(first + (pos_ < end_ ? end_ - pos_ : 0));
+    Token* const room = out.data() + first;
+    Token* const room_end = out.data() + out.size();
+    Token* at = kStackOrder ? room_end : room;
+    const auto put = [&at](std::string_view text, std::size_t start, std::size_t end) {
+        Token& token = kStackOrder ? *--at : *at++;
+        token.text = text;
+        token.loc.start = static_cast<SourceLocation::Offset>(start);
+        token.loc.end = static_cast<SourceLocation::Offset>(end);
+    };
+    const std::size_t taken = cut_into(put);
+    const auto count = static_cast<std::size_t>(kStackOrder ? room_end - at : at - room);
+    if constexpr (kStackOrder) std::move(at, room_end, room);
+    out.resize(first + count);
+    return taken;
+}
+
+template <class Put>
+std::size_t Lexer::cut_into(const Put& put) {
     const std::size_t n = input_.size();
+    const std::size_t end = end_;
     const char* const bytes = input_.data();
-    const bool standard = catcodes_ == &standard_catcodes();
+    const CatcodeList& codes = *catcodes_;
     // A backslash without a catcode of its own always starts a control sequence.
-    const bool plain_backslash = catcodes_->ascii_unset('\\');
+    const bool plain_backslash = codes.ascii_unset('\\');
+    // Up to the input's last byte the byte after a token's first can be read unchecked: the last
+    // byte is cut by the general reader.
+    const std::size_t last = std::min(end, n - 1);
     std::size_t taken = 0;
-    while (pos_ < end_) {
-        const auto c = static_cast<unsigned char>(bytes[pos_]);
-        const auto next = pos_ + 1 < n ? static_cast<unsigned char>(bytes[pos_ + 1]) : 0;
-        const bool single = standard ? kByteClasses.single[c] : catcodes_->plain(c);
-        if (single && next < 0x80) {
-            out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
-            ++pos_;
-            ++taken;
-            continue;
-        }
-        if (c == '\\' && plain_backslash && kByteClasses.name[next]) {
-            // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
-            std::size_t end = pos_ + 2;
-            while (end < n && kByteClasses.name[static_cast<unsigned char>(bytes[end])]) ++end;
-            const std::string_view word(bytes + pos_, end - pos_);
-            if (!token::text_is(word, "\\verb")) {
-                out.emplace_back(word, SourceLocation{pos_, end});
-                taken += word.size();
-                pos_ = end;
-                skip_white_space();
+    std::size_t pos = pos_;
+    for (;;) {
+        while (pos < last) {
+            const auto c = static_cast<unsigned char>(bytes[pos]);
+            const auto next = static_cast<unsigned char>(bytes[pos + 1]);
+            if (codes.plain(c) && next < 0x80) {
+                put(std::string_view(bytes + pos, 1), pos, pos + 1);
+                ++pos;
+                ++taken;
                 continue;
             }
+            if (c != '\\' || !plain_backslash || !kByteClasses.name[next]) break;
+            // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
+            std::size_t word_end = pos + 2;
+            while (word_end < n && kByteClasses.name[static_cast<unsigned char>(bytes[word_end])]) {
+                ++word_end;
+            }
+            const std::string_view word(bytes + pos, word_end - pos);
+            if (token::text_is(word, "\\verb")) break;
+            put(word, pos, word_end);
+            taken += word.size();
+            pos = word_end;
+            while (pos < n && is_tex_whitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
         }
+        if (pos >= end) break;
+        pos_ = pos;
         const Span span =
-            c == '\\' && plain_backslash ? lex_control_sequence(pos_) : next_span_general();
+            bytes[pos] == '\\' && plain_backslash ? lex_control_sequence(pos) : next_span_general();
+        pos = pos_;
+        if (span.eof) break;
+        put(span.text, span.start, span.end);
+        taken += span.text.size();
+    }
+    pos_ = pos;
+    return taken;
+}
+
+// For a text whose offsets are held clamped (see SourceLocation), token by token.
+std::size_t Lexer::cut_one_by_one(std::vector<Token>& out, bool stack_order) {
+    const std::size_t first = out.size();
+    std::size_t taken = 0;
+    for (;;) {
+        const Span span = next_span();
         if (span.eof) break;
         out.emplace_back(span.text, span.loc());
         taken += span.text.size();
     }
+    if (stack_order) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     return taken;
 }
 

@@ -155,6 +155,9 @@ class Lexer {
     // texts. A text cut whole at once (the TeX of a chemistry formula is lexed back so) spends
     // nothing on a span per token: its single bytes and control words are cut in place.
     std::size_t lex_to_end(std::vector<Token>& out);
+    // The same tokens added to `out` in stack order (the last one first), as
+    // StackTokens::from_reading would turn them.
+    std::size_t lex_to_end_in_stack_order(std::vector<Token>& out);
 
     // Whether white space starts at the current position: what skip_white_space would move past.
     bool at_white_space() const {
@@ -207,6 +210,13 @@ class Lexer {
     static constexpr std::size_t kMaxEndedGroups = 40;
 
     Span next_span_general();
+    template <bool kStackOrder>
+    std::size_t cut_to_end(std::vector<Token>& out);
+    // Cuts every token up to the end into put(text, start, end); returns the bytes of their
+    // texts.
+    template <class Put>
+    std::size_t cut_into(const Put& put);
+    std::size_t cut_one_by_one(std::vector<Token>& out, bool stack_order);
     // The "EOF" at the end of the input, or at the closing brace of the innermost ended group,
     // after which reading goes on.
     Span end_span();
