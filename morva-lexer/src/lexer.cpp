@@ -1,5 +1,9 @@
 #include "morva-lexer/src/lexer.hpp"
 
+#include <memory>
+#include <new>
+#include <type_traits>
+
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_lexer::lexer {
@@ -46,6 +50,28 @@ constexpr ByteClasses kByteClasses = [] {
     }
     return classes;
 }();
+
+// Storage for `count` tokens taken from the lists' store and left unmade: the lexer makes each
+// token in it as it cuts it.
+class TokenRoom {
+  public:
+    explicit TokenRoom(std::size_t count)
+        : tokens_(count > 0 ? std::allocator<Token>().allocate(count) : nullptr), count_(count) {}
+    ~TokenRoom() {
+        if (tokens_ != nullptr) std::allocator<Token>().deallocate(tokens_, count_);
+    }
+    TokenRoom(const TokenRoom&) = delete;
+    TokenRoom& operator=(const TokenRoom&) = delete;
+
+    Token* begin() const { return tokens_; }
+    Token* end() const { return tokens_ + count_; }
+
+  private:
+    Token* tokens_;
+    std::size_t count_;
+};
+static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>,
+              "tokens made in a TokenRoom are copied out as bytes and never destroyed");
 
 }  // namespace
 
@@ -188,24 +214,24 @@ std::size_t Lexer::lex_to_end_in_stack_order(std::vector<Token>& out) {
 template <bool kStackOrder>
 std::size_t Lexer::cut_to_end(std::vector<Token>& out) {
     if (input_.size() >= SourceLocation::kMaxOffset) return cut_one_by_one(out, kStackOrder);
-    // Every token but "EOF" takes a byte at least: room for all is made at once, and each token
-    // is written into it in place, in reading order from its start or in stack order from its
-    // end, rather than appended with a check of the list's capacity.
-    const std::size_t first = out.size();
-    out.resize(first + (pos_ < end_ ? end_ - pos_ : 0));
-    Token* const room = out.data() + first;
-    Token* const room_end = out.data() + out.size();
-    Token* at = kStackOrder ? room_end : room;
+    // Every token but "EOF" takes a byte at least: room for all is taken at once, and each
+    // token is made in it as it is cut, in reading order from its start or in stack order from
+    // its end; the tokens are then copied to the list together. No capacity is checked per
+    // token, and no token is made before it is cut.
+    const TokenRoom room(pos_ < end_ ? end_ - pos_ : 0);
+    Token* at = kStackOrder ? room.end() : room.begin();
     const auto put = [&at](std::string_view text, std::size_t start, std::size_t end) {
-        Token& token = kStackOrder ? *--at : *at++;
-        token.text = text;
-        token.loc.start = static_cast<SourceLocation::Offset>(start);
-        token.loc.end = static_cast<SourceLocation::Offset>(end);
+        Token* const token = ::new (kStackOrder ? --at : at++) Token;
+        token->text = text;
+        token->loc.start = static_cast<SourceLocation::Offset>(start);
+        token->loc.end = static_cast<SourceLocation::Offset>(end);
     };
     const std::size_t taken = cut_into(put);
-    const auto count = static_cast<std::size_t>(kStackOrder ? room_end - at : at - room);
-    if constexpr (kStackOrder) std::move(at, room_end, room);
-    out.resize(first + count);
+    if constexpr (kStackOrder) {
+        out.insert(out.end(), at, room.end());
+    } else {
+        out.insert(out.end(), room.begin(), at);
+    }
     return taken;
 }
 
