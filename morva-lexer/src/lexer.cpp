@@ -20,10 +20,11 @@ bool is_combining_mark(char32_t c) {
     return c >= 0x0300 && c <= 0x036F;
 }
 
-// The standard catcodes, made once and shared by the lexers that keep them.
+// The standard catcodes, shared by the lexers that keep them. Made when the program is compiled,
+// so that making a lexer takes them without a guard.
+constinit const CatcodeList kStandardCatcodes{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
 const CatcodeList& standard_catcodes() {
-    static const CatcodeList list{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
-    return list;
+    return kStandardCatcodes;
 }
 
 // Whether the byte at `at` may begin a combining mark (U+0300..U+036F), which the lexer adds to
@@ -51,6 +52,22 @@ constexpr ByteClasses kByteClasses = [] {
     return classes;
 }();
 
+bool is_name_byte(char c) {
+    return kByteClasses.name[static_cast<unsigned char>(c)];
+}
+
+// The end of the run of name bytes at `from` in the `n` bytes of `bytes`. When a byte that is no
+// name byte ends the text (`stops`), the run ends before the text does: it is found without a
+// bounds check per byte.
+std::size_t name_end(const char* bytes, std::size_t from, std::size_t n, bool stops) {
+    if (stops) {
+        while (is_name_byte(bytes[from])) ++from;
+        return from;
+    }
+    while (from < n && is_name_byte(bytes[from])) ++from;
+    return from;
+}
+
 // Storage for `count` tokens taken from the lists' store and left unmade: the lexer makes each
 // token in it as it cuts it.
 class TokenRoom {
@@ -76,7 +93,10 @@ static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructi
 }  // namespace
 
 Lexer::Lexer(std::string_view input)
-    : catcodes_(&standard_catcodes()), input_(input), end_(input.size()) {}
+    : catcodes_(&standard_catcodes()),
+      input_(input),
+      end_(input.size()),
+      name_stops_(!input.empty() && !is_name_byte(input.back())) {}
 
 std::optional<char32_t> Lexer::current_char() const {
     if (pos_ >= input_.size()) return std::nullopt;
@@ -260,10 +280,7 @@ std::size_t Lexer::cut_into(const Put& put) {
             }
             if (c != '\\' || !plain_backslash || !kByteClasses.name[next]) break;
             // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
-            std::size_t word_end = pos + 2;
-            while (word_end < n && kByteClasses.name[static_cast<unsigned char>(bytes[word_end])]) {
-                ++word_end;
-            }
+            const std::size_t word_end = name_end(bytes, pos + 2, n, name_stops_);
             const std::string_view word(bytes + pos, word_end - pos);
             if (token::text_is(word, "\\verb")) break;
             put(word, pos, word_end);
@@ -300,6 +317,30 @@ std::size_t Lexer::cut_one_by_one(std::vector<Token>& out, bool stack_order) {
 
 Span Lexer::lex_control_sequence(std::size_t start) {
     const std::size_t n = input_.size();
+    const char* const bytes = input_.data();
+    const std::size_t name = start + 1;
+    // Most control sequences are control words: they are cut here with the position in locals,
+    // every other one by lex_control_symbol.
+    if (name < n && is_name_byte(bytes[name])) {
+        // The name's end is found in a local, stored once, and its bytes told by the table: a
+        // name is several letters.
+        const std::size_t word_end = name_end(bytes, name + 1, n, name_stops_);
+        // The name lies inside the input: a view of it needs no bounds check.
+        const std::string_view word(bytes + start, word_end - start);
+        if (!token::text_is(word, "\\verb")) {
+            std::size_t after = word_end;
+            while (after < n && is_tex_whitespace(static_cast<unsigned char>(bytes[after]))) {
+                ++after;
+            }
+            pos_ = after;
+            return {word, start, word_end, false};
+        }
+    }
+    return lex_control_symbol(start);
+}
+
+Span Lexer::lex_control_symbol(std::size_t start) {
+    const std::size_t n = input_.size();
     pos_ = start + 1;
     if (pos_ >= n) return {"\\", start, pos_, false};
     const unsigned char next = static_cast<unsigned char>(input_[pos_]);
@@ -307,22 +348,13 @@ Span Lexer::lex_control_sequence(std::size_t start) {
         skip_white_space();
         return {"\\ ", start, pos_, false};
     }
-    if (!kByteClasses.name[next]) {
-        pos_ += utf8::decode(input_, pos_).len;
-        return slice(start);
+    if (kByteClasses.name[next]) {
+        // Of the control words only \verb comes here.
+        pos_ = start + 5;
+        return lex_verb(start);
     }
-    // The name's end is found in a local, stored once, and its bytes told by the table: a name
-    // is several letters.
-    std::size_t word_end = pos_ + 1;
-    while (word_end < n && kByteClasses.name[static_cast<unsigned char>(input_[word_end])]) {
-        ++word_end;
-    }
-    pos_ = word_end;
-    // The name lies inside the input: a view of it needs no bounds check.
-    const std::string_view name(input_.data() + start, word_end - start);
-    if (token::text_is(name, "\\verb")) return lex_verb(start);
-    skip_white_space();
-    return {name, start, word_end, false};
+    pos_ += utf8::decode(input_, pos_).len;
+    return slice(start);
 }
 
 Span Lexer::lex_verb(std::size_t start) {

@@ -29,7 +29,7 @@ class CatcodeList {
   public:
     using Pair = std::pair<char32_t, std::uint8_t>;
 
-    CatcodeList(std::initializer_list<Pair> pairs) {
+    constexpr CatcodeList(std::initializer_list<Pair> pairs) {
         ascii_.fill(kUnset);
         for (int c = 0; c < 0x80; ++c) plain_[c] = is_plain_byte(static_cast<unsigned char>(c));
         for (const Pair& pair : pairs) set(pair.first, pair.second);
@@ -38,7 +38,7 @@ class CatcodeList {
     // How many characters have a catcode.
     std::size_t size() const { return ascii_count_ + others_.size(); }
 
-    void set(char32_t c, std::uint8_t code) {
+    constexpr void set(char32_t c, std::uint8_t code) {
         if (c < ascii_.size()) {
             if (ascii_[c] == kUnset) ++ascii_count_;
             ascii_[c] = code;
@@ -79,7 +79,7 @@ class CatcodeList {
     static constexpr std::uint8_t kUnset = 0xFF;
 
     // What plain() answers, given as the bytes' catcodes are (the bytes from 0x80 on are none).
-    static bool is_plain_byte(unsigned char c) {
+    static constexpr bool is_plain_byte(unsigned char c) {
         return c != '\\' && c != ' ' && c != '\t' && c != '\n' && c != '\r';
     }
 
@@ -123,11 +123,11 @@ class Lexer {
     Span next_span() {
         Span span;
         if (next_plain_byte(span)) return span;
+        // The end of the input or of an ended group, met at every group read from the input.
+        if (pos_ >= end_) return end_span();
         // A backslash without a catcode of its own, the start of most other tokens, begins a
         // control sequence whatever follows: its reader is called straight away.
-        if (pos_ < end_ && input_[pos_] == '\\' && catcodes_->ascii_unset('\\')) {
-            return lex_control_sequence(pos_);
-        }
+        if (input_[pos_] == '\\' && catcodes_->ascii_unset('\\')) return lex_control_sequence(pos_);
         return next_span_general();
     }
     // Cuts the next token into `span` when it is one such plain ASCII character, the case
@@ -221,6 +221,8 @@ class Lexer {
     // after which reading goes on.
     Span end_span();
     Span lex_control_sequence(std::size_t start);
+    // A control sequence other than a control word but for \verb, which it reads.
+    Span lex_control_symbol(std::size_t start);
     // Finishes a verbatim token after "\verb" that began at `start`.
     Span lex_verb(std::size_t start);
     // `start` is at or before the position, which is inside the input: no bounds check needed.
@@ -241,6 +243,9 @@ class Lexer {
     // end none.
     std::array<std::size_t, kMaxEndedGroups> group_ends_;
     std::size_t ended_groups_ = 0;
+    // Whether the input ends in a byte that cannot be part of a control word's name: then no
+    // name runs to the end of the input.
+    bool name_stops_ = false;
 };
 
 }  // namespace morva_lexer::lexer
