@@ -96,6 +96,8 @@ Lexer::Lexer(std::string_view input)
     : catcodes_(&standard_catcodes()),
       input_(input),
       end_(input.size()),
+      plain_end_(std::min<std::size_t>(input.size(), SourceLocation::kMaxOffset)),
+      offsets_fit_(input.size() <= SourceLocation::kMaxOffset),
       name_stops_(!input.empty() && !is_name_byte(input.back())) {}
 
 std::optional<char32_t> Lexer::current_char() const {
@@ -169,17 +171,17 @@ std::optional<std::size_t> Lexer::closing_brace() const {
 bool Lexer::end_group_at(std::size_t close) {
     if (ended_groups_ == kMaxEndedGroups) return false;
     group_ends_[ended_groups_++] = close;
-    end_ = close;
+    set_end(close);
     return true;
 }
 
 Span Lexer::end_span() {
     const std::size_t n = input_.size();
-    if (ended_groups_ == 0) return {"EOF", n, n, true};
+    if (ended_groups_ == 0) return span_of("EOF", n, n, true);
     const std::size_t close = group_ends_[--ended_groups_];
     pos_ = close + 1;
-    end_ = ended_groups_ > 0 ? group_ends_[ended_groups_ - 1] : n;
-    return {"EOF", close, close + 1, true};
+    set_end(ended_groups_ > 0 ? group_ends_[ended_groups_ - 1] : n);
+    return span_of("EOF", close, close + 1, true);
 }
 
 bool Lexer::at_whitespace() const {
@@ -197,7 +199,7 @@ Span Lexer::next_span_general() {
             return lex_control_sequence(start);
         if (at_whitespace()) {
             skip_white_space();
-            return {" ", start, pos_, false};
+            return span_of(" ", start, pos_);
         }
         const utf8::Decoded d = utf8::decode(input_, pos_);
         const std::optional<std::uint8_t> code = catcode(d.cp);
@@ -206,7 +208,7 @@ Span Lexer::next_span_general() {
             const std::size_t newline = input_.find('\n', pos_);
             if (newline == std::string_view::npos) {
                 pos_ = n;
-                return {"EOF", n, n, true};
+                return span_of("EOF", n, n, true);
             }
             pos_ = newline + 1;
             continue;
@@ -333,7 +335,7 @@ Span Lexer::lex_control_sequence(std::size_t start) {
                 ++after;
             }
             pos_ = after;
-            return {word, start, word_end, false};
+            return span_of(word, start, word_end);
         }
     }
     return lex_control_symbol(start);
@@ -342,11 +344,11 @@ Span Lexer::lex_control_sequence(std::size_t start) {
 Span Lexer::lex_control_symbol(std::size_t start) {
     const std::size_t n = input_.size();
     pos_ = start + 1;
-    if (pos_ >= n) return {"\\", start, pos_, false};
+    if (pos_ >= n) return span_of("\\", start, pos_);
     const unsigned char next = static_cast<unsigned char>(input_[pos_]);
     if (is_tex_whitespace(next)) {
         skip_white_space();
-        return {"\\ ", start, pos_, false};
+        return span_of("\\ ", start, pos_);
     }
     if (kByteClasses.name[next]) {
         // Of the control words only \verb comes here.

@@ -95,14 +95,16 @@ inline bool is_tex_whitespace(unsigned char c) {
 }
 
 // One lexing step before a Token is made: the text is a slice of the input or one of the
-// fixed texts " ", "\ ", "\", "EOF".
+// fixed texts " ", "\ ", "\", "EOF". A lexer holds the offsets of its spans at most
+// SourceLocation::kMaxOffset, as a SourceLocation would, so that a token is made of a span
+// without clamping them again.
 struct Span {
     std::string_view text;
     std::size_t start = 0;
     std::size_t end = 0;
     bool eof = false;
 
-    SourceLocation loc() const { return {start, end}; }
+    SourceLocation loc() const { return SourceLocation::of_fitting(start, end); }
 };
 
 // Cuts TeX source into tokens, one per request. Never fails: every text ends in an "EOF"
@@ -133,7 +135,7 @@ class Lexer {
     // Cuts the next token into `span` when it is one such plain ASCII character, the case
     // next_span answers inline; false, without moving, for any other.
     bool next_plain_byte(Span& span) {
-        if (pos_ >= end_) return false;
+        if (pos_ >= plain_end_) return false;
         const auto c = static_cast<unsigned char>(input_[pos_]);
         const bool plain = catcodes_->plain(c);
         // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
@@ -141,8 +143,9 @@ class Lexer {
             (pos_ + 1 != input_.size() && static_cast<unsigned char>(input_[pos_ + 1]) >= 0x80)) {
             return false;
         }
+        // Below plain_end_ the span's offsets fit as they are.
         const std::size_t start = pos_++;
-        span = slice(start);
+        span = {std::string_view(input_.data() + start, 1), start, pos_, false};
         return true;
     }
     // The next span as a token (its text a view of the input) with both flags clear.
@@ -227,7 +230,21 @@ class Lexer {
     Span lex_verb(std::size_t start);
     // `start` is at or before the position, which is inside the input: no bounds check needed.
     Span slice(std::size_t start) const {
-        return {std::string_view(input_.data() + start, pos_ - start), start, pos_, false};
+        return span_of(std::string_view(input_.data() + start, pos_ - start), start, pos_);
+    }
+    // A span with its offsets held at most SourceLocation::kMaxOffset: as they are in an input
+    // short enough for every offset to fit.
+    Span span_of(std::string_view text, std::size_t start, std::size_t end,
+                 bool eof = false) const {
+        if (offsets_fit_) [[likely]]
+            return {text, start, end, eof};
+        const std::size_t max = SourceLocation::kMaxOffset;
+        return {text, std::min(start, max), std::min(end, max), eof};
+    }
+    // Sets where the input ends for now, and with it where plain bytes are cut inline.
+    void set_end(std::size_t end) {
+        end_ = end;
+        plain_end_ = std::min<std::size_t>(end, SourceLocation::kMaxOffset);
     }
     bool at_whitespace() const;
 
@@ -239,6 +256,11 @@ class Lexer {
     std::size_t pos_ = 0;
     // Where the input ends for now: the innermost ended group's closing brace, or its size.
     std::size_t end_ = 0;
+    // Where next_plain_byte stops: end_, or the largest offset if that comes first, so that the
+    // offsets of the spans it cuts need no clamping.
+    std::size_t plain_end_ = 0;
+    // Whether every offset in the input is at most SourceLocation::kMaxOffset.
+    bool offsets_fit_ = true;
     // The closing braces of the ended groups, innermost last. Left uninitialised: most lexers
     // end none.
     std::array<std::size_t, kMaxEndedGroups> group_ends_;
