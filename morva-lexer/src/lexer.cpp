@@ -1,5 +1,9 @@
 #include "morva-lexer/src/lexer.hpp"
 
+#include <memory>
+#include <new>
+#include <type_traits>
+
 #include "morva-types/src/utf8.hpp"
 
 namespace morva_lexer::lexer {
@@ -16,10 +20,11 @@ bool is_combining_mark(char32_t c) {
     return c >= 0x0300 && c <= 0x036F;
 }
 
-// The standard catcodes, made once and shared by the lexers that keep them.
+// The standard catcodes, shared by the lexers that keep them. Made when the program is compiled,
+// so that making a lexer takes them without a guard.
+constinit const CatcodeList kStandardCatcodes{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
 const CatcodeList& standard_catcodes() {
-    static const CatcodeList list{{U'%', kCatcodeComment}, {U'~', kCatcodeActive}};
-    return list;
+    return kStandardCatcodes;
 }
 
 // Whether the byte at `at` may begin a combining mark (U+0300..U+036F), which the lexer adds to
@@ -30,12 +35,10 @@ bool may_begin_mark(std::string_view input, std::size_t at) {
     return c == 0xCC || c == 0xCD;
 }
 
-// The bytes of a control word's name, the bytes that make a token of one byte with the
-// standard catcodes (when the next byte is ASCII too: no combining mark follows), and the bytes
-// that the search for a group's closing brace acts on.
+// The bytes of a control word's name, and the bytes that the search for a group's closing brace
+// acts on.
 struct ByteClasses {
     std::array<bool, 256> name{};
-    std::array<bool, 256> single{};
     std::array<bool, 256> brace_search{};
 };
 constexpr ByteClasses kByteClasses = [] {
@@ -43,19 +46,59 @@ constexpr ByteClasses kByteClasses = [] {
     for (int c = 0; c < 0x80; ++c) {
         const auto byte = static_cast<unsigned char>(c);
         classes.name[byte] = is_letter(byte) || byte == '@';
-        const bool blank = byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
-        // The standard catcodes give "%" and "~" theirs (comment, active).
-        classes.single[byte] = byte != '\\' && byte != '%' && byte != '~' && !blank;
         classes.brace_search[byte] =
             byte == '{' || byte == '}' || byte == '~' || byte == '%' || byte == '\\';
     }
     return classes;
 }();
 
+bool is_name_byte(char c) {
+    return kByteClasses.name[static_cast<unsigned char>(c)];
+}
+
+// The end of the run of name bytes at `from` in the `n` bytes of `bytes`. When a byte that is no
+// name byte ends the text (`stops`), the run ends before the text does: it is found without a
+// bounds check per byte.
+std::size_t name_end(const char* bytes, std::size_t from, std::size_t n, bool stops) {
+    if (stops) {
+        while (is_name_byte(bytes[from])) ++from;
+        return from;
+    }
+    while (from < n && is_name_byte(bytes[from])) ++from;
+    return from;
+}
+
+// Storage for `count` tokens taken from the lists' store and left unmade: the lexer makes each
+// token in it as it cuts it.
+class TokenRoom {
+  public:
+    explicit TokenRoom(std::size_t count)
+        : tokens_(count > 0 ? std::allocator<Token>().allocate(count) : nullptr), count_(count) {}
+    ~TokenRoom() {
+        if (tokens_ != nullptr) std::allocator<Token>().deallocate(tokens_, count_);
+    }
+    TokenRoom(const TokenRoom&) = delete;
+    TokenRoom& operator=(const TokenRoom&) = delete;
+
+    Token* begin() const { return tokens_; }
+    Token* end() const { return tokens_ + count_; }
+
+  private:
+    Token* tokens_;
+    std::size_t count_;
+};
+static_assert(std::is_trivially_copyable_v<Token> && std::is_trivially_destructible_v<Token>,
+              "tokens made in a TokenRoom are copied out as bytes and never destroyed");
+
 }  // namespace
 
 Lexer::Lexer(std::string_view input)
-    : catcodes_(&standard_catcodes()), input_(input), end_(input.size()) {}
+    : catcodes_(&standard_catcodes()),
+      input_(input),
+      end_(input.size()),
+      plain_end_(std::min<std::size_t>(input.size(), SourceLocation::kMaxOffset)),
+      offsets_fit_(input.size() <= SourceLocation::kMaxOffset),
+      name_stops_(!input.empty() && !is_name_byte(input.back())) {}
 
 std::optional<char32_t> Lexer::current_char() const {
     if (pos_ >= input_.size()) return std::nullopt;
@@ -128,17 +171,17 @@ std::optional<std::size_t> Lexer::closing_brace() const {
 bool Lexer::end_group_at(std::size_t close) {
     if (ended_groups_ == kMaxEndedGroups) return false;
     group_ends_[ended_groups_++] = close;
-    end_ = close;
+    set_end(close);
     return true;
 }
 
 Span Lexer::end_span() {
     const std::size_t n = input_.size();
-    if (ended_groups_ == 0) return {"EOF", n, n, true};
+    if (ended_groups_ == 0) return span_of("EOF", n, n, true);
     const std::size_t close = group_ends_[--ended_groups_];
     pos_ = close + 1;
-    end_ = ended_groups_ > 0 ? group_ends_[ended_groups_ - 1] : n;
-    return {"EOF", close, close + 1, true};
+    set_end(ended_groups_ > 0 ? group_ends_[ended_groups_ - 1] : n);
+    return span_of("EOF", close, close + 1, true);
 }
 
 bool Lexer::at_whitespace() const {
@@ -156,7 +199,7 @@ Span Lexer::next_span_general() {
             return lex_control_sequence(start);
         if (at_whitespace()) {
             skip_white_space();
-            return {" ", start, pos_, false};
+            return span_of(" ", start, pos_);
         }
         const utf8::Decoded d = utf8::decode(input_, pos_);
         const std::optional<std::uint8_t> code = catcode(d.cp);
@@ -165,7 +208,7 @@ Span Lexer::next_span_general() {
             const std::size_t newline = input_.find('\n', pos_);
             if (newline == std::string_view::npos) {
                 pos_ = n;
-                return {"EOF", n, n, true};
+                return span_of("EOF", n, n, true);
             }
             pos_ = newline + 1;
             continue;
@@ -183,69 +226,137 @@ Span Lexer::next_span_general() {
 }
 
 std::size_t Lexer::lex_to_end(std::vector<Token>& out) {
+    return cut_to_end<false>(out);
+}
+
+std::size_t Lexer::lex_to_end_in_stack_order(std::vector<Token>& out) {
+    return cut_to_end<true>(out);
+}
+
+template <bool kStackOrder>
+std::size_t Lexer::cut_to_end(std::vector<Token>& out) {
+    if (input_.size() >= SourceLocation::kMaxOffset) return cut_one_by_one(out, kStackOrder);
+    // Every token but "EOF" takes a byte at least: room for all is taken at once, and each
+    // token is made in it as it is cut, in reading order from its start or in stack order from
+    // its end; the tokens are then copied to the list together. No capacity is checked per
+    // token, and no token is made before it is cut.
+    const TokenRoom room(pos_ < end_ ? end_ - pos_ : 0);
+    Token* at = kStackOrder ? room.end() : room.begin();
+    const auto put = [&at](std::string_view text, std::size_t start, std::size_t end) {
+        Token* const token = ::new (kStackOrder ? --at : at++) Token;
+        token->text = text;
+        token->loc.start = static_cast<SourceLocation::Offset>(start);
+        token->loc.end = static_cast<SourceLocation::Offset>(end);
+    };
+    const std::size_t taken = cut_into(put);
+    if constexpr (kStackOrder) {
+        out.insert(out.end(), at, room.end());
+    } else {
+        out.insert(out.end(), room.begin(), at);
+    }
+    return taken;
+}
+
+template <class Put>
+std::size_t Lexer::cut_into(const Put& put) {
     const std::size_t n = input_.size();
+    const std::size_t end = end_;
     const char* const bytes = input_.data();
-    const bool standard = catcodes_ == &standard_catcodes();
+    const CatcodeList& codes = *catcodes_;
     // A backslash without a catcode of its own always starts a control sequence.
-    const bool plain_backslash = catcodes_->ascii_unset('\\');
+    const bool plain_backslash = codes.ascii_unset('\\');
+    // Up to the input's last byte the byte after a token's first can be read unchecked: the last
+    // byte is cut by the general reader.
+    const std::size_t last = std::min(end, n - 1);
     std::size_t taken = 0;
-    while (pos_ < end_) {
-        const auto c = static_cast<unsigned char>(bytes[pos_]);
-        const auto next = pos_ + 1 < n ? static_cast<unsigned char>(bytes[pos_ + 1]) : 0;
-        const bool single = standard ? kByteClasses.single[c] : catcodes_->plain(c);
-        if (single && next < 0x80) {
-            out.emplace_back(std::string_view(bytes + pos_, 1), SourceLocation{pos_, pos_ + 1});
-            ++pos_;
-            ++taken;
-            continue;
-        }
-        if (c == '\\' && plain_backslash && kByteClasses.name[next]) {
-            // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
-            std::size_t end = pos_ + 2;
-            while (end < n && kByteClasses.name[static_cast<unsigned char>(bytes[end])]) ++end;
-            const std::string_view word(bytes + pos_, end - pos_);
-            if (!token::text_is(word, "\\verb")) {
-                out.emplace_back(word, SourceLocation{pos_, end});
-                taken += word.size();
-                pos_ = end;
-                skip_white_space();
+    std::size_t pos = pos_;
+    for (;;) {
+        while (pos < last) {
+            const auto c = static_cast<unsigned char>(bytes[pos]);
+            const auto next = static_cast<unsigned char>(bytes[pos + 1]);
+            if (codes.plain(c) && next < 0x80) {
+                put(std::string_view(bytes + pos, 1), pos, pos + 1);
+                ++pos;
+                ++taken;
                 continue;
             }
+            if (c != '\\' || !plain_backslash || !kByteClasses.name[next]) break;
+            // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
+            const std::size_t word_end = name_end(bytes, pos + 2, n, name_stops_);
+            const std::string_view word(bytes + pos, word_end - pos);
+            if (token::text_is(word, "\\verb")) break;
+            put(word, pos, word_end);
+            taken += word.size();
+            pos = word_end;
+            while (pos < n && is_tex_whitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
         }
+        if (pos >= end) break;
+        pos_ = pos;
         const Span span =
-            c == '\\' && plain_backslash ? lex_control_sequence(pos_) : next_span_general();
+            bytes[pos] == '\\' && plain_backslash ? lex_control_sequence(pos) : next_span_general();
+        pos = pos_;
+        if (span.eof) break;
+        put(span.text, span.start, span.end);
+        taken += span.text.size();
+    }
+    pos_ = pos;
+    return taken;
+}
+
+// For a text whose offsets are held clamped (see SourceLocation), token by token.
+std::size_t Lexer::cut_one_by_one(std::vector<Token>& out, bool stack_order) {
+    const std::size_t first = out.size();
+    std::size_t taken = 0;
+    for (;;) {
+        const Span span = next_span();
         if (span.eof) break;
         out.emplace_back(span.text, span.loc());
         taken += span.text.size();
     }
+    if (stack_order) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     return taken;
 }
 
 Span Lexer::lex_control_sequence(std::size_t start) {
     const std::size_t n = input_.size();
+    const char* const bytes = input_.data();
+    const std::size_t name = start + 1;
+    // Most control sequences are control words: they are cut here with the position in locals,
+    // every other one by lex_control_symbol.
+    if (name < n && is_name_byte(bytes[name])) {
+        // The name's end is found in a local, stored once, and its bytes told by the table: a
+        // name is several letters.
+        const std::size_t word_end = name_end(bytes, name + 1, n, name_stops_);
+        // The name lies inside the input: a view of it needs no bounds check.
+        const std::string_view word(bytes + start, word_end - start);
+        if (!token::text_is(word, "\\verb")) {
+            std::size_t after = word_end;
+            while (after < n && is_tex_whitespace(static_cast<unsigned char>(bytes[after]))) {
+                ++after;
+            }
+            pos_ = after;
+            return span_of(word, start, word_end);
+        }
+    }
+    return lex_control_symbol(start);
+}
+
+Span Lexer::lex_control_symbol(std::size_t start) {
+    const std::size_t n = input_.size();
     pos_ = start + 1;
-    if (pos_ >= n) return {"\\", start, pos_, false};
+    if (pos_ >= n) return span_of("\\", start, pos_);
     const unsigned char next = static_cast<unsigned char>(input_[pos_]);
     if (is_tex_whitespace(next)) {
         skip_white_space();
-        return {"\\ ", start, pos_, false};
+        return span_of("\\ ", start, pos_);
     }
-    if (!kByteClasses.name[next]) {
-        pos_ += utf8::decode(input_, pos_).len;
-        return slice(start);
+    if (kByteClasses.name[next]) {
+        // Of the control words only \verb comes here.
+        pos_ = start + 5;
+        return lex_verb(start);
     }
-    // The name's end is found in a local, stored once, and its bytes told by the table: a name
-    // is several letters.
-    std::size_t word_end = pos_ + 1;
-    while (word_end < n && kByteClasses.name[static_cast<unsigned char>(input_[word_end])]) {
-        ++word_end;
-    }
-    pos_ = word_end;
-    // The name lies inside the input: a view of it needs no bounds check.
-    const std::string_view name(input_.data() + start, word_end - start);
-    if (token::text_is(name, "\\verb")) return lex_verb(start);
-    skip_white_space();
-    return {name, start, word_end, false};
+    pos_ += utf8::decode(input_, pos_).len;
+    return slice(start);
 }
 
 Span Lexer::lex_verb(std::size_t start) {

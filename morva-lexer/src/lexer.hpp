@@ -29,7 +29,7 @@ class CatcodeList {
   public:
     using Pair = std::pair<char32_t, std::uint8_t>;
 
-    CatcodeList(std::initializer_list<Pair> pairs) {
+    constexpr CatcodeList(std::initializer_list<Pair> pairs) {
         ascii_.fill(kUnset);
         for (int c = 0; c < 0x80; ++c) plain_[c] = is_plain_byte(static_cast<unsigned char>(c));
         for (const Pair& pair : pairs) set(pair.first, pair.second);
@@ -38,7 +38,7 @@ class CatcodeList {
     // How many characters have a catcode.
     std::size_t size() const { return ascii_count_ + others_.size(); }
 
-    void set(char32_t c, std::uint8_t code) {
+    constexpr void set(char32_t c, std::uint8_t code) {
         if (c < ascii_.size()) {
             if (ascii_[c] == kUnset) ++ascii_count_;
             ascii_[c] = code;
@@ -79,7 +79,7 @@ class CatcodeList {
     static constexpr std::uint8_t kUnset = 0xFF;
 
     // What plain() answers, given as the bytes' catcodes are (the bytes from 0x80 on are none).
-    static bool is_plain_byte(unsigned char c) {
+    static constexpr bool is_plain_byte(unsigned char c) {
         return c != '\\' && c != ' ' && c != '\t' && c != '\n' && c != '\r';
     }
 
@@ -95,14 +95,16 @@ inline bool is_tex_whitespace(unsigned char c) {
 }
 
 // One lexing step before a Token is made: the text is a slice of the input or one of the
-// fixed texts " ", "\ ", "\", "EOF".
+// fixed texts " ", "\ ", "\", "EOF". A lexer holds the offsets of its spans at most
+// SourceLocation::kMaxOffset, as a SourceLocation would, so that a token is made of a span
+// without clamping them again.
 struct Span {
     std::string_view text;
     std::size_t start = 0;
     std::size_t end = 0;
     bool eof = false;
 
-    SourceLocation loc() const { return {start, end}; }
+    SourceLocation loc() const { return SourceLocation::of_fitting(start, end); }
 };
 
 // Cuts TeX source into tokens, one per request. Never fails: every text ends in an "EOF"
@@ -123,17 +125,17 @@ class Lexer {
     Span next_span() {
         Span span;
         if (next_plain_byte(span)) return span;
+        // The end of the input or of an ended group, met at every group read from the input.
+        if (pos_ >= end_) return end_span();
         // A backslash without a catcode of its own, the start of most other tokens, begins a
         // control sequence whatever follows: its reader is called straight away.
-        if (pos_ < end_ && input_[pos_] == '\\' && catcodes_->ascii_unset('\\')) {
-            return lex_control_sequence(pos_);
-        }
+        if (input_[pos_] == '\\' && catcodes_->ascii_unset('\\')) return lex_control_sequence(pos_);
         return next_span_general();
     }
     // Cuts the next token into `span` when it is one such plain ASCII character, the case
     // next_span answers inline; false, without moving, for any other.
     bool next_plain_byte(Span& span) {
-        if (pos_ >= end_) return false;
+        if (pos_ >= plain_end_) return false;
         const auto c = static_cast<unsigned char>(input_[pos_]);
         const bool plain = catcodes_->plain(c);
         // A combining mark (U+0300..U+036F) starts with a byte of 0x80 or more.
@@ -141,8 +143,9 @@ class Lexer {
             (pos_ + 1 != input_.size() && static_cast<unsigned char>(input_[pos_ + 1]) >= 0x80)) {
             return false;
         }
+        // Below plain_end_ the span's offsets fit as they are.
         const std::size_t start = pos_++;
-        span = slice(start);
+        span = {std::string_view(input_.data() + start, 1), start, pos_, false};
         return true;
     }
     // The next span as a token (its text a view of the input) with both flags clear.
@@ -155,6 +158,9 @@ class Lexer {
     // texts. A text cut whole at once (the TeX of a chemistry formula is lexed back so) spends
     // nothing on a span per token: its single bytes and control words are cut in place.
     std::size_t lex_to_end(std::vector<Token>& out);
+    // The same tokens added to `out` in stack order (the last one first), as
+    // StackTokens::from_reading would turn them.
+    std::size_t lex_to_end_in_stack_order(std::vector<Token>& out);
 
     // Whether white space starts at the current position: what skip_white_space would move past.
     bool at_white_space() const {
@@ -207,15 +213,38 @@ class Lexer {
     static constexpr std::size_t kMaxEndedGroups = 40;
 
     Span next_span_general();
+    template <bool kStackOrder>
+    std::size_t cut_to_end(std::vector<Token>& out);
+    // Cuts every token up to the end into put(text, start, end); returns the bytes of their
+    // texts.
+    template <class Put>
+    std::size_t cut_into(const Put& put);
+    std::size_t cut_one_by_one(std::vector<Token>& out, bool stack_order);
     // The "EOF" at the end of the input, or at the closing brace of the innermost ended group,
     // after which reading goes on.
     Span end_span();
     Span lex_control_sequence(std::size_t start);
+    // A control sequence other than a control word but for \verb, which it reads.
+    Span lex_control_symbol(std::size_t start);
     // Finishes a verbatim token after "\verb" that began at `start`.
     Span lex_verb(std::size_t start);
     // `start` is at or before the position, which is inside the input: no bounds check needed.
     Span slice(std::size_t start) const {
-        return {std::string_view(input_.data() + start, pos_ - start), start, pos_, false};
+        return span_of(std::string_view(input_.data() + start, pos_ - start), start, pos_);
+    }
+    // A span with its offsets held at most SourceLocation::kMaxOffset: as they are in an input
+    // short enough for every offset to fit.
+    Span span_of(std::string_view text, std::size_t start, std::size_t end,
+                 bool eof = false) const {
+        if (offsets_fit_) [[likely]]
+            return {text, start, end, eof};
+        const std::size_t max = SourceLocation::kMaxOffset;
+        return {text, std::min(start, max), std::min(end, max), eof};
+    }
+    // Sets where the input ends for now, and with it where plain bytes are cut inline.
+    void set_end(std::size_t end) {
+        end_ = end;
+        plain_end_ = std::min<std::size_t>(end, SourceLocation::kMaxOffset);
     }
     bool at_whitespace() const;
 
@@ -227,10 +256,18 @@ class Lexer {
     std::size_t pos_ = 0;
     // Where the input ends for now: the innermost ended group's closing brace, or its size.
     std::size_t end_ = 0;
+    // Where next_plain_byte stops: end_, or the largest offset if that comes first, so that the
+    // offsets of the spans it cuts need no clamping.
+    std::size_t plain_end_ = 0;
+    // Whether every offset in the input is at most SourceLocation::kMaxOffset.
+    bool offsets_fit_ = true;
     // The closing braces of the ended groups, innermost last. Left uninitialised: most lexers
     // end none.
     std::array<std::size_t, kMaxEndedGroups> group_ends_;
     std::size_t ended_groups_ = 0;
+    // Whether the input ends in a byte that cannot be part of a control word's name: then no
+    // name runs to the end of the input.
+    bool name_stops_ = false;
 };
 
 }  // namespace morva_lexer::lexer

@@ -33,6 +33,14 @@ struct SourceLocation {
     static constexpr Offset to_offset(std::size_t at) {
         return at < kMaxOffset ? static_cast<Offset>(at) : kMaxOffset;
     }
+    // A span whose offsets are known to be at most kMaxOffset (as a lexer's spans are), taken
+    // as they are.
+    static constexpr SourceLocation of_fitting(std::size_t start_, std::size_t end_) {
+        SourceLocation loc;
+        loc.start = static_cast<Offset>(start_);
+        loc.end = static_cast<Offset>(end_);
+        return loc;
+    }
 
     friend bool operator==(const SourceLocation&, const SourceLocation&) = default;
 };

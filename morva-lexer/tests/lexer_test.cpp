@@ -62,6 +62,19 @@ std::vector<Lexed> lex_to_end(Lexer& lexer, std::size_t& bytes) {
     return out;
 }
 
+// The same in stack order, added after a token already in the list, which stays first.
+std::vector<Lexed> lex_to_end_in_reading_order_of_stack(Lexer& lexer, std::size_t& bytes) {
+    const morva_lexer::token::Token before("before", {});
+    std::vector<morva_lexer::token::Token> tokens{before};
+    bytes = lexer.lex_to_end_in_stack_order(tokens);
+    EXPECT_EQ(tokens.front(), before);
+    std::vector<Lexed> out;
+    for (auto t = tokens.rbegin(); t + 1 != tokens.rend(); ++t) {
+        out.push_back({std::string(t->text), t->loc.start, t->loc.end});
+    }
+    return out;
+}
+
 TEST_P(LexerCases, CutToTheEndAtOnceAsOneByOne) {
     std::vector<Lexed> expected = GetParam().tokens;
     expected.pop_back();  // the "EOF"
@@ -70,6 +83,9 @@ TEST_P(LexerCases, CutToTheEndAtOnceAsOneByOne) {
     Lexer lexer(GetParam().input);
     std::size_t bytes = 0;
     EXPECT_EQ(lex_to_end(lexer, bytes), expected);
+    EXPECT_EQ(bytes, expected_bytes);
+    Lexer stacking(GetParam().input);
+    EXPECT_EQ(lex_to_end_in_reading_order_of_stack(stacking, bytes), expected);
     EXPECT_EQ(bytes, expected_bytes);
 }
 

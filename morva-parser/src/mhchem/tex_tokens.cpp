@@ -10,7 +10,6 @@ namespace morva_parser::mhchem {
 namespace {
 
 using expansion_budget::Cost;
-using morva_lexer::token::ReadingTokens;
 using morva_lexer::token::StackTokens;
 using morva_lexer::token::Token;
 
@@ -22,17 +21,14 @@ morva_parser::error::Result<StackTokens> lex_tex_in_one_charge(
     std::string_view text, const expansion_budget::ExpansionBudget& budget) {
     morva_lexer::lexer::Lexer lexer(text);
     std::vector<Token> tokens;
-    // Every token takes at least one byte, so the list never grows past this; the TeX of
-    // chemistry is mostly one-byte tokens, and a smaller guess would copy the list once.
-    tokens.reserve(text.size());
     Cost cost;
-    cost.bytes = lexer.lex_to_end(tokens);
+    cost.bytes = lexer.lex_to_end_in_stack_order(tokens);
     cost.tokens = tokens.size();
     // When the whole cost fits, so does every part of it, and each single charge would have
     // been accepted: the account ends where they would have left it. A refused charge changes
     // nothing, and the second lexing then refuses the very token that single charges refuse.
     if (tokens.empty() || budget.charge(cost, kSite)) {
-        return StackTokens::from_reading(ReadingTokens(std::move(tokens)));
+        return StackTokens(std::move(tokens));
     }
     return macro_expander::MacroExpander::lex_string_to_stack_tokens(text, budget);
 }
