@@ -343,15 +343,7 @@ class Walker {
                 draw(segment_step(std::span(rest.first, count), i, rest.next_segment, list.x,
                                   list.scale));
             }
-            const LayoutBox& child = *list.next++;
-            const double x = list.x;
-            list.x += list.scale * child.width;
-            if (const auto* g = child.as<BoxContent::Glyph>()) {
-                glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
-                continue;
-            }
-            if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) continue;
-            return Visit{&child, x, list.y, list.scale};
+            if (auto other = take_child(list)) return other;
         }
         return std::nullopt;
     }
@@ -361,17 +353,23 @@ class Walker {
     // cursor past it, to be visited.
     std::optional<Visit> take_glyphs(ListRest& list) {
         while (list.next != list.end) {
-            const LayoutBox& child = *list.next++;
-            const double x = list.x;
-            list.x += list.scale * child.width;
-            if (const auto* g = child.as<BoxContent::Glyph>()) {
-                glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
-                continue;
-            }
-            if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) continue;
-            return Visit{&child, x, list.y, list.scale};
+            if (auto other = take_child(list)) return other;
         }
         return std::nullopt;
+    }
+
+    // Moves the list's cursor past its next child: a glyph is drawn and white space passed, and
+    // any other child is returned to be visited.
+    [[gnu::always_inline]] std::optional<Visit> take_child(ListRest& list) {
+        const LayoutBox& child = *list.next++;
+        const double x = list.x;
+        list.x += list.scale * child.width;
+        if (const auto* g = child.as<BoxContent::Glyph>()) {
+            glyph(g->font, x, list.y, list.scale, child.color, g->codepoint, g->ink);
+            return std::nullopt;
+        }
+        if (child.is<BoxContent::Kern>() || child.is<BoxContent::Empty>()) return std::nullopt;
+        return Visit{&child, x, list.y, list.scale};
     }
 
     // What the box draws itself, and its sequence onto the work stack unless it was all drawn;
