@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <string>
 
 #include "morva-types/src/utf8.hpp"
@@ -563,16 +564,8 @@ struct EditedLines {
 // The first index from `low` on whose visual line fails `before`, which holds for a leading run.
 template <class Before>
 std::size_t first_not(const VLines& vlines, std::size_t low, Before before) {
-    std::size_t high = vlines.size();
-    while (low < high) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (before(vlines[mid])) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low;
+    return *std::ranges::partition_point(std::views::iota(low, vlines.size()),
+                                         [&](std::size_t i) { return before(vlines[i]); });
 }
 
 EditedLines edited_lines(const VLines& vlines, std::string_view now,

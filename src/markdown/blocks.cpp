@@ -368,10 +368,9 @@ ParagraphLines ParagraphLines::unparsed(std::string source) {
          at = held->text.find('\n', at + 1)) {
         held->starts.push_back(at + 1);
     }
-    held->line_count = held->starts.size() + 1;
     held->first_bounds = inline_byte_kind_bounds(held->line(0));
     held->later_bounds.reserve(held->starts.size());
-    for (std::size_t i = 1; i < held->line_count; ++i) {
+    for (std::size_t i = 1; i < held->line_count(); ++i) {
         held->later_bounds.push_back(inline_byte_kind_bounds(held->line(i)));
     }
     ParagraphLines lines;
@@ -388,21 +387,13 @@ std::string_view ParagraphLines::Source::line(std::size_t i) const {
 const std::vector<Spans>& ParagraphLines::spans() const {
     if (!source_) return parsed_;
     std::call_once(source_->once, [&] {
-        source_->lines.reserve(source_->line_count);
-        for (std::size_t i = 0; i < source_->line_count; ++i) {
+        source_->lines.reserve(source_->line_count());
+        for (std::size_t i = 0; i < source_->line_count(); ++i) {
             source_->lines.push_back(parse_inline(source_->line(i)));
         }
         source_->done.store(true, std::memory_order_release);
     });
     return source_->lines;
-}
-
-void ParagraphLines::push_back(Spans line) {
-    if (source_) {
-        parsed_ = spans();
-        source_.reset();
-    }
-    parsed_.push_back(std::move(line));
 }
 
 bool ParagraphLines::parsed() const {
@@ -411,9 +402,7 @@ bool ParagraphLines::parsed() const {
 
 ByteKinds ParagraphLines::byte_kinds(std::size_t i) const {
     if (!parsed()) return inline_byte_kinds(source_->line(i));
-    ByteKinds kinds;
-    for (const Span& span : spans()[i]) count_byte_kinds(span.text, kinds);
-    return kinds;
+    return byte_kinds_of(spans()[i]);
 }
 
 ByteKindBounds ParagraphLines::byte_kind_bounds(std::size_t i) const {

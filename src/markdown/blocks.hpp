@@ -45,11 +45,9 @@ class ParagraphLines {
     [[nodiscard]] auto end() const { return spans().end(); }
     [[nodiscard]] const Spans& back() const { return spans().back(); }
     [[nodiscard]] std::size_t size() const {
-        return source_ ? source_->line_count : parsed_.size();
+        return source_ ? source_->line_count() : parsed_.size();
     }
     [[nodiscard]] bool empty() const { return size() == 0; }
-    // Adds a line after the others (those not yet parsed are parsed first).
-    void push_back(Spans line);
     // Whether the spans are at hand without parsing.
     [[nodiscard]] bool parsed() const;
     // Of the texts of line i's spans, without parsing it.
@@ -67,7 +65,6 @@ class ParagraphLines {
     struct Source {
         std::string text;
         std::vector<std::size_t> starts;  // of its lines after the first
-        std::size_t line_count = 1;
         // Of each line, read with the source: a list parsed anew is estimated again whole.
         ByteKindBounds first_bounds;
         std::vector<ByteKindBounds> later_bounds;
@@ -75,6 +72,7 @@ class ParagraphLines {
         mutable std::atomic<bool> done = false;
         mutable std::vector<Spans> lines;
         [[nodiscard]] std::string_view line(std::size_t i) const;
+        [[nodiscard]] std::size_t line_count() const { return starts.size() + 1; }
     };
     std::vector<Spans> parsed_;
     std::shared_ptr<const Source> source_;

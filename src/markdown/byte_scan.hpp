@@ -1,5 +1,6 @@
-// Finding the next of a few ASCII bytes in a line, sixteen bytes at a time where the processor
-// allows: most of a line is plain text, and the inline parsers only stop where markup may begin.
+// Finding and counting a few ASCII bytes in a line, and counting its kinds of bytes, sixteen
+// bytes at a time where the processor allows: most of a line is plain text, and the inline
+// parsers only stop where markup may begin.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,27 @@
 
 namespace quillora_desk::markdown {
 
+#if defined(__SSE2__)
+namespace byte_lanes {
+
+// 0xFF in each lane of `chunk` holding one of the `count` bytes of `marks`.
+inline __m128i hits(__m128i chunk, const __m128i* marks, std::size_t count) {
+    __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
+    for (std::size_t k = 1; k < count; ++k)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
+    return hit;
+}
+
+// The sum of the sixteen byte counts of `counts`.
+inline std::size_t sum(__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+}
+
+}  // namespace byte_lanes
+#endif
+
 // The first position at or after `pos` holding one of `bytes`, or the end of the text.
 template <std::size_t N>
 std::size_t next_of(std::string_view text, std::size_t pos, const char (&bytes)[N]) {
@@ -21,10 +43,7 @@ std::size_t next_of(std::string_view text, std::size_t pos, const char (&bytes)[
     for (std::size_t k = 0; k < COUNT; ++k) marks[k] = _mm_set1_epi8(bytes[k]);
     while (pos + 16 <= text.size()) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
-        for (std::size_t k = 1; k < COUNT; ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
-        if (const int mask = _mm_movemask_epi8(hit)) {
+        if (const int mask = _mm_movemask_epi8(byte_lanes::hits(chunk, marks, COUNT))) {
             return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         }
         pos += 16;
@@ -51,14 +70,9 @@ std::size_t count_of(std::string_view text, const char (&bytes)[N]) {
     std::size_t blocks = 0;
     const auto count_in = [&](const char* at) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        __m128i hit = _mm_cmpeq_epi8(chunk, marks[0]);
-        for (std::size_t k = 1; k < COUNT; ++k)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, marks[k]));
-        hits = _mm_sub_epi8(hits, hit);
+        hits = _mm_sub_epi8(hits, byte_lanes::hits(chunk, marks, COUNT));
         if (++blocks < 255) return;
-        const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        count += byte_lanes::sum(hits);
         hits = _mm_setzero_si128();
         blocks = 0;
     };
@@ -70,9 +84,7 @@ std::size_t count_of(std::string_view text, const char (&bytes)[N]) {
         count_in(last);
         pos = text.size();
     }
-    const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    count += byte_lanes::sum(hits);
 #endif
     for (; pos < text.size(); ++pos) {
         for (std::size_t k = 0; k < COUNT; ++k) count += text[pos] == bytes[k];
@@ -102,14 +114,9 @@ inline void count_byte_kinds(std::string_view text, ByteKinds& out) {
             ascii = _mm_sub_epi8(ascii, _mm_cmpgt_epi8(v, below_0x80));
             lead_or_ascii = _mm_sub_epi8(lead_or_ascii, _mm_cmpgt_epi8(v, from_0xC0));
         }
-        const auto lanes_sum = [](__m128i counts) {
-            const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-            return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                   static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-        };
-        const std::size_t a = lanes_sum(ascii);
+        const std::size_t a = byte_lanes::sum(ascii);
         out.ascii += a;
-        out.wide += lanes_sum(lead_or_ascii) - a;
+        out.wide += byte_lanes::sum(lead_or_ascii) - a;
     }
 #endif
     for (; i < text.size(); ++i) {

@@ -147,6 +147,12 @@ Spans parse_inline(std::string_view line, std::size_t from) {
     return spans;
 }
 
+ByteKinds byte_kinds_of(const Spans& spans) {
+    ByteKinds kinds;
+    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
+    return kinds;
+}
+
 ByteKinds inline_byte_kinds(std::string_view line) {
     ByteKinds kinds;
     scan_inline(line, 0, [&](Span::Kind, std::string_view text, std::string_view) {

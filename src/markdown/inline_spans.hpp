@@ -44,8 +44,10 @@ Spans parse_inline(std::string_view line);
 // before `from` are read only as the neighbours of an underscore.
 Spans parse_inline(std::string_view line, std::size_t from);
 
-// The ASCII bytes and the lead bytes of longer characters in the texts of parse_inline(line)'s
-// spans, found without making them: what a line not yet parsed is estimated by.
+// The ASCII bytes and the lead bytes of longer characters in the texts of `spans`.
+ByteKinds byte_kinds_of(const Spans& spans);
+// The same of parse_inline(line)'s spans, found without making them: what a line not yet parsed
+// is estimated by.
 ByteKinds inline_byte_kinds(std::string_view line);
 // What inline_byte_kinds(line) lies within, from a glance at the bytes of the line: at most the
 // line's own, and at least those less its markup bytes, when it holds no link or image, whose

@@ -27,9 +27,7 @@ float estimated_lines(const ByteKinds& kinds) {
 }
 
 float estimated_lines(const Spans& spans) {
-    ByteKinds kinds;
-    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
-    return estimated_lines(kinds);
+    return estimated_lines(markdown::byte_kinds_of(spans));
 }
 
 // Line i of a list or quote.

@@ -134,12 +134,6 @@ TEST(MarkdownInline, TableSeparators) {
     EXPECT_FALSE(is_table_separator("|---|x"));
 }
 
-ByteKinds kinds_of(const Spans& spans) {
-    ByteKinds kinds;
-    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
-    return kinds;
-}
-
 // What a paragraph not yet parsed is estimated by: the exact kinds, or the bounds when they give
 // the same estimate.
 TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpansAndLieInItsBounds) {
@@ -157,7 +151,7 @@ TEST(MarkdownInline, TheByteKindsReadFromALineEqualThoseOfItsParsedSpansAndLieIn
     };
     for (const char* line : lines) {
         const ByteKinds read = inline_byte_kinds(line);
-        const ByteKinds parsed = kinds_of(parse_inline(line));
+        const ByteKinds parsed = byte_kinds_of(parse_inline(line));
         EXPECT_EQ(read.ascii, parsed.ascii) << line;
         EXPECT_EQ(read.wide, parsed.wide) << line;
         // Without a link or image, the bounds are the line's bytes with and without markup.

@@ -18,12 +18,6 @@ namespace {
 
 using testing::describe;
 
-ByteKinds span_kinds(const Spans& spans) {
-    ByteKinds kinds;
-    for (const Span& span : spans) count_byte_kinds(span.text, kinds);
-    return kinds;
-}
-
 // Each line as parsing the paragraph's lines one by one, at once, gives them: the lines of the
 // source the block came from, cut where they are long.
 std::vector<Spans> eager_lines(std::string_view source, const BlockLines& place) {
@@ -58,7 +52,7 @@ void expect_paragraphs_as_parsed_eagerly(const ParsedSource& parse, std::string_
         const std::vector<Spans> expected = eager_lines(source, parse.lines[i]);
         ASSERT_EQ(p->lines.size(), expected.size()) << i;
         for (std::size_t k = 0; k < expected.size() && !p->cuts; ++k) {
-            const ByteKinds read = p->lines.byte_kinds(k), parsed = span_kinds(expected[k]);
+            const ByteKinds read = p->lines.byte_kinds(k), parsed = byte_kinds_of(expected[k]);
             ASSERT_EQ(read.ascii, parsed.ascii) << i << " " << k;
             ASSERT_EQ(read.wide, parsed.wide) << i << " " << k;
         }

@@ -117,8 +117,9 @@ TEST(PreviewLayout, LongDocumentsRenderOnlyTheBlocksNearTheView) {
 // A paragraph of 3,000 one-line lines (27 px each) between two rules: windowed though the
 // document has three blocks, and cut to the lines near the view.
 TEST(PreviewLayout, ALongParagraphIsBuiltOnlyFromItsLinesNearTheView) {
+    std::vector<markdown::Spans> lines(3000, markdown::Spans{Span{Span::Text, "line", {}}});
     Block::Paragraph long_paragraph;
-    for (int i = 0; i < 3000; ++i) long_paragraph.lines.push_back({Span{Span::Text, "line", {}}});
+    long_paragraph.lines = std::move(lines);
     const Blocks blocks{Block::Rule{}, Block{long_paragraph}, Block::Rule{}};
     const float paragraph_height = 18.75f + 3000 * 27 + 18.75f;
     const float total = 91 + paragraph_height + 91;
