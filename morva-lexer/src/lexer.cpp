@@ -235,7 +235,7 @@ std::size_t Lexer::lex_to_end_in_stack_order(std::vector<Token>& out) {
 
 template <bool kStackOrder>
 std::size_t Lexer::cut_to_end(std::vector<Token>& out) {
-    if (input_.size() >= SourceLocation::kMaxOffset) return cut_one_by_one(out, kStackOrder);
+    if (!offsets_fit_) return cut_one_by_one(out, kStackOrder);
     // Every token but "EOF" takes a byte at least: room for all is taken at once, and each
     // token is made in it as it is cut, in reading order from its start or in stack order from
     // its end; the tokens are then copied to the list together. No capacity is checked per

@@ -155,11 +155,11 @@ class Lexer {
     }
     // Every token up to the end of the input, added to `out` in reading order as that many
     // calls of lex would cut them, for a lexer that ends no group; returns the bytes of their
-    // texts. A text cut whole at once (the TeX of a chemistry formula is lexed back so) spends
-    // nothing on a span per token: its single bytes and control words are cut in place.
+    // texts. A text cut whole at once spends nothing on a span per token: its single bytes and
+    // control words are cut in place.
     std::size_t lex_to_end(std::vector<Token>& out);
     // The same tokens added to `out` in stack order (the last one first), as
-    // StackTokens::from_reading would turn them.
+    // StackTokens::from_reading would turn them: how the TeX of a chemistry formula is lexed.
     std::size_t lex_to_end_in_stack_order(std::vector<Token>& out);
 
     // Whether white space starts at the current position: what skip_white_space would move past.

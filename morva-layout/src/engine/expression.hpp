@@ -9,7 +9,6 @@
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
-#include "morva-types/src/block_store.hpp"
 
 namespace morva_layout::engine {
 
@@ -36,10 +35,8 @@ class AtomSpacing {
     std::array<double, 32> small_gaps_;
     std::array<MathClass, 32> small_classes_;
     // Filled only for a line longer than those, from the small-block store.
-    template <class T>
-    using LargeList = std::vector<T, morva_types::block_store::ArrayAllocator<T>>;
-    LargeList<double> large_gaps_;
-    LargeList<MathClass> large_classes_;
+    layout_box::BlockList<double> large_gaps_;
+    layout_box::BlockList<MathClass> large_classes_;
     std::span<double> gaps_;
     std::span<MathClass> classes_;
     std::size_t space_count_ = 0;

@@ -191,9 +191,8 @@ Status ce_output_into(const RuntimeCtx& ctx, Buffer& buffer, std::optional<int> 
             go_machine_into(ctx, buffer.view(kParts[i]), part_machine(i, oxidation), *list));
         MHCHEM_TRY_STATUS(ctx.charge_list_member(kPartKeys[i]));
     }
-    for (const Field f : kParts) buffer[f].reset();
     if (kind) MHCHEM_TRY_STATUS(ctx.member_owned(*node, "dType", std::move(*kind)));
-    buffer.clear_soft();
+    buffer.clear_parts_soft();
     return {};
 }
 

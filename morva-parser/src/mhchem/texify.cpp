@@ -569,12 +569,6 @@ void add_written(Node& written, std::uint64_t cost, std::uint64_t levels) {
     add_written(written_to(written), cost, levels);
 }
 
-// A text node.
-void write_text(const WrittenTo& written, std::string_view text) {
-    written.tex += text;
-    add_written(written, text.size(), 0);
-}
-
 // A node of a kind written as a fixed text or as its "p1" between two.
 void write_kind(const WrittenTo& written, NodeKind kind, std::string_view p1) {
     const KindEntry& entry = kKinds[static_cast<std::size_t>(kind)];
@@ -637,7 +631,7 @@ Node& written_tail(NodeList& out) {
 }
 
 void write_text_now(NodeList& out, std::string_view text) {
-    write_text(written_to(written_tail(out)), text);
+    write_text_now(written_to(written_tail(out)), text);
 }
 
 bool writes_now(NodeKind kind) {
