@@ -459,36 +459,32 @@ std::optional<Token> lone_symbol_in_input(const morva_lexer::lexer::Lexer& lexer
                  SourceLocation{lexer.pos(), lexer.pos() + 1});
 }
 
-// How many letters and digits, one token each, lie on top of the stack over an "EOF": the whole
-// of an argument, as the arguments of the TeX that macros and chemistry generate lie. None when
-// another token ends them.
-std::size_t symbols_on_stack(const std::vector<Token>& stack) {
+// How many letters and digits, one token each, lie on the stack below `top` over a token `end`:
+// an argument whole on the stack, as the TeX that macros and chemistry generate holds its
+// arguments. None when another token ends them.
+template <std::size_t N>
+std::size_t symbols_over(const std::vector<Token>& stack, std::size_t top, const char (&end)[N]) {
     std::size_t count = 0;
-    for (std::size_t i = stack.size(); i-- > 0;) {
+    for (std::size_t i = top; i-- > 0;) {
         const std::string_view text = stack[i].text;
         if (text.size() != 1 || !is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
-            return count > 0 && stack[i].is_eof() ? count : 0;
+            return stack[i].is(end) ? count : 0;
         }
         ++count;
     }
     return 0;
 }
 
-// How many letters and digits lie between a "{" on top of the stack and the "}" below them: a
-// braced argument whole on the stack, as the TeX that chemistry generates holds its arguments
-// ("\\mathrm{H}"). None when another token comes before the "}".
+// The whole of an argument on top of the stack, over its "EOF".
+std::size_t symbols_on_stack(const std::vector<Token>& stack) {
+    return symbols_over(stack, stack.size(), "EOF");
+}
+
+// A braced argument whole on the stack ("\\mathrm{H}"): the letters and digits between a "{" on
+// top of the stack and the "}" below them.
 std::size_t symbols_in_braces_on_stack(const std::vector<Token>& stack) {
     if (stack.size() < 3 || !stack.back().is("{")) return 0;
-    std::size_t count = 0;
-    for (std::size_t i = stack.size() - 1; i-- > 0;) {
-        const std::string_view text = stack[i].text;
-        if (text.size() != 1) return 0;
-        if (!is_ascii_letter_or_digit(static_cast<unsigned char>(text[0]))) {
-            return text[0] == '}' ? count : 0;
-        }
-        ++count;
-    }
-    return 0;
+    return symbols_over(stack, stack.size() - 1, "}");
 }
 
 }  // namespace
