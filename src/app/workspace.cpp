@@ -60,7 +60,18 @@ void Workspace::on_text_changed(const EditorEvent::Changed& changed, ui::Context
         return;
     }
     docs::Doc& doc = docs[*active];
-    apply_change(doc.content, *changed.text, changed.change);
+    // The active document follows the editor's text: the editor's next edits, made in place,
+    // are the document's too, and nothing is copied or moved for it. A document that held the
+    // text before the edit (while a save shared it, the editor wrote a string of its own) takes
+    // the new one.
+    editor.update(cx, [&](EditorView& view, ui::Context<EditorView>&) {
+        if (view.shared_text() != changed.text) {
+            apply_change(doc.content, *changed.text, changed.change);
+            return;
+        }
+        editor_view::FollowedText followed = view.followed_text();
+        doc.content = docs::DocText::following(std::move(followed.text), std::move(followed.token));
+    });
     // Only an edit of the first line can change the title.
     if (changed.change.offset <= doc.content->find('\n')) {
         doc.title = title_from_text(doc.content);

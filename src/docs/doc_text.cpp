@@ -22,7 +22,26 @@ DocText::DocText(std::string text) {
     stamp_ = next_stamp();
 }
 
+DocText DocText::following(std::shared_ptr<const std::string> text,
+                           std::shared_ptr<const void> token) {
+    DocText out;
+    // Every holder reads it only; while others hold it, replace writes a string of its own, and
+    // once the writer has let go, the string is this one's alone to edit.
+    out.text_ = std::const_pointer_cast<std::string>(std::move(text));
+    out.stamp_ = next_stamp();
+    out.follow_token_ = std::move(token);
+    return out;
+}
+
+DocText& DocText::operator=(const DocText& other) {
+    text_ = other.text_;
+    stamp_ = other.stamp_;
+    follow_token_.reset();
+    return *this;
+}
+
 void DocText::replace(std::size_t offset, std::size_t removed, std::string_view inserted) {
+    follow_token_.reset();
     if (text_.use_count() == 1) {
         // The copy that was let go of last may have been read on another thread: what it read
         // comes before what is written now.

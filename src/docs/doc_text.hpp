@@ -18,6 +18,18 @@ class DocText {
     DocText(std::string text);
     DocText(std::string_view text) : DocText(std::string(text)) {}
     DocText(const char* text) : DocText(std::string(text)) {}
+    // A writer's text, followed: while this is the only other hold on it, the writer goes on
+    // editing it in place, and this sees the edits (the active document follows the editor's
+    // text so, rather than copying each edit into a text of its own). The writer knows it by
+    // `token`, which copies do not take: a copy is an ordinary hold, which makes the writer's
+    // next edit go into a string of its own, so that the copy keeps what it saw.
+    static DocText following(std::shared_ptr<const std::string> text,
+                             std::shared_ptr<const void> token);
+
+    DocText(const DocText& other) : text_(other.text_), stamp_(other.stamp_) {}
+    DocText(DocText&&) noexcept = default;
+    DocText& operator=(const DocText& other);
+    DocText& operator=(DocText&&) noexcept = default;
 
     const std::string& str() const { return *text_; }
     operator const std::string&() const { return *text_; }
@@ -46,6 +58,8 @@ class DocText {
 
     std::shared_ptr<std::string> text_;
     std::uint64_t stamp_ = 0;
+    // Held while text_ is a writer's that this follows; let go with that text.
+    std::shared_ptr<const void> follow_token_;
 };
 
 std::ostream& operator<<(std::ostream& out, const DocText& text);

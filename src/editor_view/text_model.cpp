@@ -1,6 +1,7 @@
 #include "src/editor_view/text_model.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/text.hpp"
@@ -70,6 +71,27 @@ void EditorText::set_text(std::string text) {
     marked_range.reset();
 }
 
+FollowedText EditorText::followed_text() {
+    std::shared_ptr<const void> token = follower_.lock();
+    if (!token || followed_ != text_.get()) {
+        token = std::make_shared<const char>();
+        follower_ = token;
+        followed_ = text_.get();
+    }
+    return {text_, std::move(token)};
+}
+
+bool EditorText::text_unshared() const {
+    // A live token's holder holds the text it came with, so that text is alive and its address
+    // names it. The token stays on this thread: its holder is the one follower.
+    const bool followed = !follower_.expired() && followed_ == text_.get();
+    const bool unshared = text_.use_count() == (followed ? 2 : 1);
+    // A hold let go of last may have been read on another thread (a save serialising a copy of
+    // the follower's text): what it read comes before what is written now.
+    if (unshared) std::atomic_thread_fence(std::memory_order_acquire);
+    return unshared;
+}
+
 void EditorText::log_change(const text::TextChange& change) {
     if (changes_.size() == CHANGE_LOG_LIMIT) changes_.erase(changes_.begin());
     changes_.push_back({version, text_->size(), change});
@@ -126,8 +148,9 @@ text::TextChange EditorText::replace_text(std::size_t start, std::size_t end,
                         static_cast<std::ptrdiff_t>(count_breaks(removed));
     const text::TextChange change{start, end - start, inserted.size(), breaks};
     detach_newest(start, end);
-    if (text_.use_count() == 1) {
-        // Nobody else sees this text: the edit moves the bytes after it and copies nothing else.
+    if (text_unshared()) {
+        // Nobody else sees this text, or the follower alone: the edit moves the bytes after it and
+        // copies nothing else.
         text_->replace(start, end - start, inserted);
     } else {
         std::string next;

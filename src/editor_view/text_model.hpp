@@ -42,6 +42,13 @@ struct UndoEntry {
     std::string middle;
 };
 
+// The text for the one reader that keeps up with every edit, and the token it is known by: the
+// token is held with the text and let go with it or before it, on the editor's thread.
+struct FollowedText {
+    SharedText text;
+    std::shared_ptr<const void> token;
+};
+
 class EditorText {
   public:
     static constexpr std::size_t HISTORY_LIMIT = 200;
@@ -50,6 +57,12 @@ class EditorText {
 
     const std::string& text() const { return *text_; }
     SharedText shared_text() const { return text_; }
+    // The text for the one reader that keeps up with every edit (the active document of the
+    // store), which sees the edits: while the reader holding the token holds the text, and
+    // nobody else does, edits are still made in place. Any other hold (a copy of the reader's
+    // text without the token) makes the next edit go into a string of its own, as a hold on
+    // shared_text() does. Asked again for the same text, the same token.
+    FollowedText followed_text();
 
     // The selection's ends in text order.
     std::size_t selection_start() const { return cursor < anchor ? cursor : anchor; }
@@ -107,6 +120,8 @@ class EditorText {
     static constexpr std::size_t CHANGE_LOG_LIMIT = 64;
 
     void log_change(const text::TextChange& change);
+    // Nobody but the editor (and the follower holding its token) holds the text.
+    bool text_unshared() const;
     // Before an edit of start..end: the newest entry, if it kept the text being edited or its
     // difference from it, keeps its difference from the text after the edit instead.
     void detach_newest(std::size_t start, std::size_t end);
@@ -114,6 +129,10 @@ class EditorText {
     std::shared_ptr<std::string> text_;
     std::vector<UndoEntry> history_;
     std::vector<LoggedChange> changes_;
+    // The follower's token, and the text it was handed out with: while the token lives, its
+    // holder holds that text.
+    std::weak_ptr<const void> follower_;
+    const std::string* followed_ = nullptr;
     std::size_t line_count_ = 1;
     std::optional<std::chrono::steady_clock::time_point> last_edit_;
 };

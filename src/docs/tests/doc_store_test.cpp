@@ -160,6 +160,24 @@ TEST(DocText, CopiesShareTheirTextUntilOneIsEdited) {
     EXPECT_EQ(DocText().stamp(), DocText("").stamp());
 }
 
+// A followed text is a writer's: its copies are ordinary holds, without the token the writer
+// knows the follower by, and an edit through it goes into a string of its own.
+TEST(DocText, CopiesOfAFollowedTextTakeNoToken) {
+    const auto text = std::make_shared<const std::string>("abc");
+    const auto token = std::make_shared<const char>();
+    DocText followed = DocText::following(text, token);
+    const DocText copy = followed;
+    DocText assigned;
+    assigned = followed;
+    EXPECT_EQ(token.use_count(), 2) << "held by the follower alone";
+    EXPECT_EQ(copy->data(), text->data());
+    EXPECT_EQ(assigned.stamp(), followed.stamp());
+    followed.replace(0, 1, "x");
+    EXPECT_EQ(*text, "abc");
+    EXPECT_EQ(followed, "xbc");
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 TEST(Samples, SixFixedDocuments) {
     const auto docs = sample_docs(std::string(WELCOME_TEXT));
     ASSERT_EQ(docs.size(), 6u);

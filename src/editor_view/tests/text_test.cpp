@@ -130,6 +130,36 @@ TEST(EditorText, UndoRestoresTheSavedSelection) {
     EXPECT_EQ(model.version, 2u);
 }
 
+// The follower's hold sees the edits, made in place while nobody else holds the text; any other
+// hold keeps the text it saw, the edit going into a string of its own, which the follower asks
+// for again. Without its token, the follower's hold is an ordinary one.
+TEST(EditorText, TheFollowerSeesEditsInPlaceAndOtherHoldsKeepTheirText) {
+    EditorText model("hello");
+    FollowedText follower = model.followed_text();
+    EXPECT_EQ(model.followed_text().token, follower.token) << "the same text, the same token";
+    const std::string* const first = &model.text();
+    model.replace_text(5, 5, " world");
+    EXPECT_EQ(&model.text(), first);
+    EXPECT_EQ(*follower.text, "hello world");
+
+    const SharedText other = model.shared_text();
+    model.replace_text(0, 5, "goodbye");
+    EXPECT_EQ(*other, "hello world");
+    EXPECT_EQ(*follower.text, "hello world");
+    EXPECT_EQ(model.text(), "goodbye world");
+
+    follower = model.followed_text();
+    const std::string* const second = &model.text();
+    model.replace_text(0, 0, "!");
+    EXPECT_EQ(&model.text(), second);
+    EXPECT_EQ(*follower.text, "!goodbye world");
+
+    follower.token.reset();
+    model.replace_text(0, 1, "");
+    EXPECT_EQ(*follower.text, "!goodbye world");
+    EXPECT_EQ(model.text(), "goodbye world");
+}
+
 TEST(EditorText, LineBounds) {
     EditorText model("ab\ncd");
     const std::pair<std::size_t, std::size_t> first{0, 2}, second{3, 5};
