@@ -153,8 +153,10 @@ text::TextChange EditorText::replace_text(std::size_t start, std::size_t end,
         // copies nothing else.
         text_->replace(start, end - start, inserted);
     } else {
+        // With the room the shared string had, so that the edits after this one are made in
+        // place again rather than growing it at once (a second copy of the text).
         std::string next;
-        next.reserve(text_->size() - (end - start) + inserted.size());
+        next.reserve(std::max(text_->size() - (end - start) + inserted.size(), text_->capacity()));
         next.append(*text_, 0, start).append(inserted).append(*text_, end);
         text_ = owned(make_shared_text(std::move(next)));
     }
