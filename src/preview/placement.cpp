@@ -145,11 +145,41 @@ float shared_margin(const Block& above, const Block& below) {
     return std::min(block_margins(above).bottom, block_margins(below).top);
 }
 
-WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights, Windowing windowing,
+float sum_of_runs(const std::vector<float>& runs, std::size_t count) {
+    float sum = 0;
+    for (std::size_t r = 0; r < count; ++r) sum += runs[r];
+    return sum;
+}
+
+// The height of the blocks before block `index`: the runs before its run, then its run's blocks
+// before it, so that the height before the end of the list is the sum of all the runs.
+float height_before(const std::vector<float>& heights, const std::vector<float>& runs,
+                    std::size_t index) {
+    const std::size_t run = index / HeightRuns::RUN;
+    float within = 0;
+    for (std::size_t j = run * HeightRuns::RUN; j < index; ++j) within += heights[j];
+    return sum_of_runs(runs, run) + within;
+}
+
+// The first block that reaches down to `from`, past the runs that end above it.
+std::size_t first_reaching(const std::vector<float>& heights, const std::vector<float>& runs,
+                           float from) {
+    std::size_t run = 0;
+    float above = 0;
+    while (run < runs.size() && above + runs[run] < from) above += runs[run++];
+    std::size_t i = std::min(run * HeightRuns::RUN, heights.size());
+    for (float within = 0; i < heights.size(); ++i) {
+        if (above + (within + heights[i]) >= from) break;
+        within += heights[i];
+    }
+    return i;
+}
+
+WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights,
+                       const std::vector<float>& runs, Windowing windowing,
                        LongBlockLines& long_lines) {
     const std::size_t n = heights.size();
-    float total = 0;
-    for (const float h : heights) total += h;
+    const float total = sum_of_runs(runs, runs.size());
 
     // Beyond the end of the column, the view shows its last part.
     const float offset =
@@ -160,12 +190,8 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights, 
     const float to = offset + windowing.visible_height + OVERSCAN;
 
     WindowRange range{n, n, 0, 0};
-    float start = 0;
-    std::size_t i = 0;
-    for (; i < n; ++i) {
-        if (start + heights[i] >= from) break;
-        start += heights[i];
-    }
+    std::size_t i = first_reaching(heights, runs, from);
+    float start = height_before(heights, runs, i);
     range.first = i;
     range.top_spacer = start;
     // A long first block is built from its first line that reaches the window; the spacer
@@ -194,9 +220,9 @@ WindowRange range_over(const Blocks& blocks, const std::vector<float>& heights, 
         const bool cut = i == first && range.first_line > 0;
         lines_top = cut ? reach : reach - shared + block_margins(blocks[i]).top;
         reach += heights[i] - (cut ? cut_above : 0) - shared;
-        start += heights[i];
     }
     range.last = i;
+    start = height_before(heights, runs, i);
     range.bottom_spacer = std::max(total - start, 0.0f);
     if (i == first) return range;
 
@@ -291,14 +317,29 @@ WindowRange window_range(const Blocks& blocks, std::optional<Windowing> windowin
         !any_long(continuations(blocks, 0, blocks.size()), heights)) {
         return {0, blocks.size(), 0, 0};
     }
+    HeightRuns runs;
+    runs.sum_from(heights);
     LongBlockLines long_lines;
-    return range_over(blocks, heights, *windowing, long_lines);
+    return range_over(blocks, heights, runs.sums(), *windowing, long_lines);
+}
+
+void HeightRuns::sum_between(const std::vector<float>& heights, std::size_t from, std::size_t to) {
+    const std::size_t count = (heights.size() + RUN - 1) / RUN;
+    sums_.resize(count);
+    for (std::size_t run = from / RUN; run < count && run * RUN < std::max(to, from + 1); ++run) {
+        float sum = 0;
+        for (std::size_t j = run * RUN; j < std::min((run + 1) * RUN, heights.size()); ++j) {
+            sum += heights[j];
+        }
+        sums_[run] = sum;
+    }
 }
 
 void BlockEstimates::estimate_sharing_held(const Blocks& blocks) {
     static const Blocks NONE;
     heights_ = estimate_sharing(blocks, estimated_ ? *estimated_ : NONE, heights_);
     continued_ = continuations(blocks, 0, blocks.size());
+    runs_.sum_from(heights_);
 }
 
 bool BlockEstimates::holds_long(std::size_t count) const {
@@ -324,6 +365,12 @@ WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
                                  heights_.size() - edit->removed + edit->inserted == n;
             if (follows) {
                 carry_over(heights_, *edit, estimate);
+                // Blocks after an edit that changes their count move to other runs.
+                if (edit->removed == edit->inserted) {
+                    runs_.sum_between(heights_, edit->first, edit->first + edit->inserted);
+                } else {
+                    runs_.sum_from(heights_, edit->first);
+                }
                 carry_over(continued_, *edit, [&](std::size_t from, std::size_t to) {
                     return continuations(*blocks, from, to);
                 });
@@ -344,7 +391,7 @@ WindowRange BlockEstimates::window_range(const SharedBlocks& blocks,
     }
     if (n <= WINDOWING_THRESHOLD && !has_long_ && !taller_than_windowing(heights_))
         return {0, n, 0, 0};
-    return range_over(*blocks, heights_, *windowing, long_lines_);
+    return range_over(*blocks, heights_, runs_.sums(), *windowing, long_lines_);
 }
 
 void BlockEstimates::note_built_height(std::uint64_t generation, std::size_t index,
@@ -352,6 +399,7 @@ void BlockEstimates::note_built_height(std::uint64_t generation, std::size_t ind
     if (generation != generation_ || index >= heights_.size()) return;
     const Margins m = block_margins(block);
     heights_[index] = m.top + height + m.bottom;
+    runs_.sum_between(heights_, index, index + 1);
 }
 
 }  // namespace quillora_desk::preview

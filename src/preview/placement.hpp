@@ -82,6 +82,26 @@ class LongBlockLines {
 
 WindowRange window_range(const markdown::Blocks& blocks, std::optional<Windowing> windowing);
 
+// Block heights summed in runs of RUN blocks, each from its first block on: the window is found
+// and the column's height summed run by run, so that choosing the window costs what it holds
+// rather than the length of the list, and an edit sums again only the runs it touched.
+class HeightRuns {
+  public:
+    static constexpr std::size_t RUN = 256;
+
+    // Sums again the runs of `heights` from the one holding block `from` on.
+    void sum_from(const std::vector<float>& heights, std::size_t from = 0) {
+        sum_between(heights, from, heights.size());
+    }
+    // Sums again the runs that hold blocks [from, to) (the one holding `from` when empty),
+    // with the runs of a list that grew or shrank added or dropped at its end.
+    void sum_between(const std::vector<float>& heights, std::size_t from, std::size_t to);
+    [[nodiscard]] const std::vector<float>& sums() const { return sums_; }
+
+  private:
+    std::vector<float> sums_;
+};
+
 // What the window of a shared list is chosen by, kept from the list estimated last: its blocks'
 // estimated heights, and whether it holds a long one.
 class BlockEstimates {
@@ -112,6 +132,7 @@ class BlockEstimates {
     markdown::SharedBlocks estimated_;
     std::uint64_t estimated_id_ = 0;
     std::vector<float> heights_;
+    HeightRuns runs_;  // of heights_
     std::vector<char> continued_;
     bool has_long_ = false;  // answered for lists that go unwindowed when short enough
     // Grows whenever `heights_` are worked out anew, so that a height measured for one list is

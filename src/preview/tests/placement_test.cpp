@@ -244,6 +244,34 @@ TEST(PreviewLayout, EstimatesCarriedOverFromEditToEditMatchAFreshEstimate) {
     }
 }
 
+// Far from the view, an edit that keeps the number of blocks and a height measured for a built
+// block still change the column's height below the window, as a fresh estimate does and by what
+// was measured.
+TEST(PreviewLayout, AnEditOrAMeasuredHeightFarBelowTheWindowChangesTheSpacerUnderIt) {
+    BlockEstimates estimates;
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "paragraph " + std::to_string(i) + "\n\n";
+    markdown::ParsedSource parse = markdown::parse_source(text);
+    (void)estimates.window_range(std::make_shared<const Blocks>(parse.blocks), Windowing{0, 730},
+                                 markdown::BlockEdit{0, parse.id, 0, 0, parse.blocks.size()});
+    const std::size_t pos = text.find("paragraph 900");
+    const std::string inserted(3000, 'w');
+    text.insert(pos, inserted);
+    parse = markdown::reparse_source(std::move(parse), text::TextChange{pos, 0, inserted.size(), 0},
+                                     text);
+    ASSERT_EQ(parse.edit->removed, parse.edit->inserted);
+    const auto blocks = std::make_shared<const Blocks>(parse.blocks);
+    const WindowRange edited = estimates.window_range(blocks, Windowing{0, 730}, parse.edit);
+    EXPECT_FLOAT_EQ(edited.bottom_spacer, window_range(*blocks, Windowing{0, 730}).bottom_spacer);
+
+    const std::size_t index = parse.edit->first;
+    const auto spacer_with = [&](float height) {
+        estimates.note_built_height(estimates.generation(), index, (*blocks)[index], height);
+        return estimates.window_range(blocks, Windowing{0, 730}, parse.edit).bottom_spacer;
+    };
+    EXPECT_FLOAT_EQ(spacer_with(5000) - spacer_with(1000), 4000);
+}
+
 // A list short enough to go unwindowed is windowed while it holds a long block: carried over
 // from edit to edit, a long block coming and going windows it as a fresh estimate does.
 TEST(PreviewLayout, AShortListIsWindowedWhileItHoldsALongBlock) {
