@@ -352,7 +352,7 @@ class BlockParser {
     SourceLines& lines_;
     std::size_t i_ = 0;
     Blocks& blocks_;
-    std::vector<BlockLines>& placed_;
+    BlockPlaces& placed_;
     // The lines of the paragraph being read, while all are short.
     std::vector<std::string_view> short_lines_;
 };
@@ -425,6 +425,58 @@ Block::Block() {
 
 Blocks parse_blocks(std::string_view source) {
     return parse_source(source).blocks;
+}
+
+void BlockPlaces::move(BlockLines& place, std::ptrdiff_t lines, std::ptrdiff_t bytes) {
+    place.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.start) + lines);
+    place.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.end) + lines);
+    place.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.from) + bytes);
+}
+
+BlockLines BlockPlaces::operator[](std::size_t index) const {
+    BlockLines place = items_[index];
+    if (index >= from_) move(place, lines_, bytes_);
+    return place;
+}
+
+void BlockPlaces::push_back(const BlockLines& place) {
+    // The entry takes the move that the entries before it lack, so that it comes out exact.
+    BlockLines kept = place;
+    if (from_ < items_.size()) move(kept, -lines_, -bytes_);
+    items_.push_back(kept);
+    if (from_ >= items_.size() - 1) from_ = items_.size();
+}
+
+void BlockPlaces::settle_before(std::size_t index) {
+    const std::size_t end = std::min(index, items_.size());
+    if (lines_ == 0 && bytes_ == 0) {
+        from_ = std::max(from_, end);
+        return;
+    }
+    for (; from_ < end; ++from_) move(items_[from_], lines_, bytes_);
+}
+
+void BlockPlaces::replace(std::size_t first, std::size_t last,
+                          const std::vector<BlockLines>& region, std::ptrdiff_t lines,
+                          std::ptrdiff_t bytes) {
+    settle_before(last);
+    replace_entries(items_, first, last, region.begin(), region.end());
+    // Every entry before `last` is exact now: the first entry lacking the move kept aside is as
+    // far after the region as it was after the entries it replaced.
+    const std::size_t after = first + region.size();
+    from_ = from_ - last + after;
+    if (lines == 0 && bytes == 0) return;
+    if (from_ >= items_.size()) {
+        from_ = after;
+        lines_ = lines;
+        bytes_ = bytes;
+        return;
+    }
+    // The entries between this move and the one kept aside take this one alone; those after
+    // take both.
+    for (std::size_t i = after; i < from_; ++i) move(items_[i], lines, bytes);
+    lines_ += lines;
+    bytes_ += bytes;
 }
 
 ParsedSource parse_source(std::string_view source) {
@@ -509,10 +561,7 @@ ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block bloc
     out.blocks[k] = std::move(block);
     const std::ptrdiff_t moved =
         static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
-    for (std::size_t j = k + 1; j < out.lines.size(); ++j) {
-        out.lines[j].from =
-            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(out.lines[j].from) + moved);
-    }
+    out.lines.replace(k + 1, k + 1, {}, 0, moved);
     out.edit = BlockEdit{before.id, out.id, k, 1, 1};
     before = ParsedSource{};
     return out;
@@ -522,11 +571,10 @@ ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block bloc
 std::optional<std::size_t> block_of_edit_in_line(const ParsedSource& before,
                                                  const text::TextChange& change) {
     if (change.breaks != 0) return std::nullopt;
-    const auto after =
-        std::partition_point(before.lines.begin(), before.lines.end(),
-                             [&](const BlockLines& b) { return b.from <= change.offset; });
-    if (after == before.lines.begin()) return std::nullopt;
-    return static_cast<std::size_t>(after - before.lines.begin()) - 1;
+    const std::size_t after =
+        before.lines.partition_point([&](const BlockLines& b) { return b.from <= change.offset; });
+    if (after == 0) return std::nullopt;
+    return after - 1;
 }
 
 // An edit within the one long line of a paragraph that changes only the text of spans: the
@@ -536,7 +584,7 @@ std::optional<ParsedSource> reparse_long_line(ParsedSource& before, const text::
     const std::optional<std::size_t> held = block_of_edit_in_line(before, change);
     if (!held) return std::nullopt;
     const std::size_t k = *held;
-    const BlockLines& place = before.lines[k];
+    const BlockLines place = before.lines[k];
     const auto* paragraph = before.blocks[k].as<Block::Paragraph>();
     if (place.end != place.start + 1 || !paragraph || !paragraph->cuts) return std::nullopt;
     const std::string_view raw =
@@ -635,21 +683,18 @@ Restart restart_before(const ParsedSource& before, const text::TextChange& chang
     // The bytes before the change are the same in both texts, and so are the lines that end
     // (line feed included) before it; the first line that may differ is the one holding it.
     const std::size_t head = std::min(change.offset, source.size());
-    const auto below = std::partition_point(before.lines.begin(), before.lines.end(),
-                                            [&](const BlockLines& b) { return b.from <= head; });
-    const std::size_t same_head =
-        below == before.lines.begin()
-            ? line_holding(source, 0, 0, head)
-            : line_holding(source, std::prev(below)->start, std::prev(below)->from, head);
+    const std::size_t below =
+        before.lines.partition_point([&](const BlockLines& b) { return b.from <= head; });
+    const std::size_t same_head = below == 0 ? line_holding(source, 0, 0, head)
+                                             : line_holding(source, before.lines[below - 1].start,
+                                                            before.lines[below - 1].from, head);
 
     // Blocks that looked at no line beyond the same head stay as they are.
     Restart restart;
-    restart.kept = static_cast<std::size_t>(
-        std::partition_point(before.lines.begin(), before.lines.end(),
-                             [&](const BlockLines& b) { return b.end < same_head; }) -
-        before.lines.begin());
+    restart.kept =
+        before.lines.partition_point([&](const BlockLines& b) { return b.end < same_head; });
     if (restart.kept > 0) {
-        const BlockLines& last = before.lines[restart.kept - 1];
+        const BlockLines last = before.lines[restart.kept - 1];
         restart.line = last.end;
         restart.at = line_start(source, last.start, last.from, restart.line);
     }
@@ -683,12 +728,10 @@ Reparsed parse_from(const ParsedSource& before, const Restart& restart,
         if (line == 0 || lines.offset(line) <= change.end_after()) return false;
         const auto old_line =
             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) - change.breaks);
-        const auto next =
-            std::partition_point(before.lines.begin(), before.lines.end(),
-                                 [&](const BlockLines& b) { return b.start < old_line; });
-        const std::size_t previous_end = next == before.lines.begin() ? 0 : std::prev(next)->end;
+        const std::size_t at =
+            before.lines.partition_point([&](const BlockLines& b) { return b.start < old_line; });
+        const std::size_t previous_end = at == 0 ? 0 : before.lines[at - 1].end;
         if (previous_end > old_line) return false;
-        const auto at = static_cast<std::size_t>(next - before.lines.begin());
         // The block taken over carries on a paragraph batch exactly when the new parse ends in
         // one there.
         if (at < before.blocks.size()) {
@@ -717,16 +760,12 @@ void splice(ParsedSource& out, ParsedSource& before, Reparsed& fresh, std::size_
     replace_entries(out.blocks, kept, fresh.resume,
                     std::make_move_iterator(fresh.parsed.blocks.begin() + lead),
                     std::make_move_iterator(fresh.parsed.blocks.end()));
-    replace_entries(out.lines, kept, fresh.resume, fresh.parsed.lines.begin() + lead,
-                    fresh.parsed.lines.end());
-    if (shift != 0 || moved != 0) {
-        for (std::size_t k = kept + inserted; k < out.lines.size(); ++k) {
-            BlockLines& b = out.lines[k];
-            b.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.start) + shift);
-            b.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.end) + shift);
-            b.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b.from) + moved);
-        }
+    std::vector<BlockLines> region;
+    region.reserve(inserted);
+    for (std::size_t k = fresh.lead; k < fresh.parsed.lines.size(); ++k) {
+        region.push_back(fresh.parsed.lines[k]);
     }
+    out.lines.replace(kept, fresh.resume, region, shift, moved);
     out.edit = BlockEdit{before.id, out.id, kept, fresh.resume - kept, inserted};
 }
 

@@ -155,6 +155,45 @@ void expect_reparse_equals_parse(const std::string& before, const std::string& a
     }
 }
 
+// Edit after edit, each on the parse of the one before, the places of all blocks are those of a
+// parse from scratch, wherever an edit falls from the ones before it and whatever lines it adds
+// or removes.
+TEST(MarkdownReparse, PlacesStayExactFromEditToEdit) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "para " + std::to_string(i) + "\n\n";
+    text += "| a | b |\n| - | - |\n| 1 | 2 |\n";
+    ParsedSource parse = parse_source(text);
+    struct Edit {
+        const char* at;
+        std::size_t removed;
+        std::string_view inserted;
+    };
+    const Edit edits[] = {
+        {"para 30", 0, "x"},          {"para 10", 0, "new\n\n"}, {"para 35", 0, "y"},
+        {"para 2\n", 7, ""},          {"1 | 2", 0, "3"},         {"para 0", 0, "# "},
+        {"para 39", 0, "\n\nlast\n"}, {"para 20", 8, ""},
+    };
+    for (const Edit& edit : edits) {
+        const std::size_t pos = text.find(edit.at);
+        ASSERT_NE(pos, std::string::npos) << edit.at;
+        const std::string_view removed = std::string_view(text).substr(pos, edit.removed);
+        const auto breaks = std::count(edit.inserted.begin(), edit.inserted.end(), '\n') -
+                            std::count(removed.begin(), removed.end(), '\n');
+        text.replace(pos, edit.removed, edit.inserted);
+        parse =
+            reparse_source(std::move(parse),
+                           text::TextChange{pos, edit.removed, edit.inserted.size(), breaks}, text);
+        const ParsedSource fresh = parse_source(text);
+        ASSERT_EQ(parse.blocks, fresh.blocks) << edit.at;
+        ASSERT_EQ(parse.lines.size(), fresh.lines.size()) << edit.at;
+        for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+            ASSERT_EQ(parse.lines[i].start, fresh.lines[i].start) << edit.at << " " << i;
+            ASSERT_EQ(parse.lines[i].end, fresh.lines[i].end) << edit.at << " " << i;
+            ASSERT_EQ(parse.lines[i].from, fresh.lines[i].from) << edit.at << " " << i;
+        }
+    }
+}
+
 TEST(MarkdownReparse, EditsThatReachAcrossBlocks) {
     const std::pair<const char*, const char*> edits[] = {
         {"a\n\nb\n\nc", "a\n\nbx\n\nc"},  // inside one paragraph
