@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
+#include "morva-layout/src/hbox.hpp"
 #include "morva-types/src/block_store.hpp"
 
 namespace morva_layout::engine {
@@ -257,6 +259,35 @@ LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options,
 
 LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
     return layout_line(nodes, options, true, true);
+}
+
+namespace {
+
+// Whether a list of the box alone would have the box's own size: the list's width is a sum from
+// 0, and its height and depth never fall below 0 (nor keep a negative zero).
+bool measures_as_its_list(const LayoutBox& box) {
+    return !(box.width == 0 && std::signbit(box.width)) && box.height >= 0 &&
+           !std::signbit(box.height) && box.depth >= 0 && !std::signbit(box.depth);
+}
+
+}  // namespace
+
+// Drawn where the list would be, at its origin and scale, the box draws the same as the list.
+LayoutBox layout_list_unwrapped(const NodeList& nodes, const ScopedOptions& options) {
+    if (nodes.size() != 1 || nodes.front().is<pn::Cr>()) return layout_list(nodes, options);
+    LayoutBox box = layout_node(nodes.front(), options);
+    if (!measures_as_its_list(box)) {
+        std::vector<LayoutBox> alone;
+        alone.push_back(std::move(box));
+        box = hbox::make_hbox(std::move(alone));
+    }
+    return box;
+}
+
+LayoutBox layout_node_unwrapped(const ParseNode& node, const ScopedOptions& options) {
+    if (const auto* group = node.as<pn::OrdGroup>())
+        return layout_list_unwrapped(group->body, options);
+    return layout_node(node, options);
 }
 
 namespace {
