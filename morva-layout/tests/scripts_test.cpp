@@ -173,10 +173,10 @@ TEST(Scripts, BraceBasesAreInDisplayStyle) {
     EXPECT_NEAR(script.depth, 0.686 / 0.7, 1e-9);
 }
 
-// A script, a limit, a fraction's part or a delimited body of one node draws and measures as the
-// same part with an empty group after the node, which makes it a list of boxes: whether the
-// node's own box stands in for the list (a glyph, a root, a negative kern) or a list is kept
-// because the box has a negative height or depth (a lowered box, a small centred one).
+// A script, a limit, a fraction's part, a delimited body or a phantom's content of one node draws
+// and measures as the same part with an empty group after the node, which makes it a list of boxes:
+// whether the node's own box stands in for the list (a glyph, a root, a negative kern) or a list is
+// kept because the box has a negative height or depth (a lowered box, a small centred one).
 TEST(Scripts, PartsOfOneNodeDrawAsTheirList) {
     const std::vector<std::pair<const char*, const char*>> pairs = {
         {"x^{2}_{i}", "x^{2{}}_{i{}}"},
@@ -187,6 +187,7 @@ TEST(Scripts, PartsOfOneNodeDrawAsTheirList) {
         {"{}^{\\raisebox{-1em}{y}}", "{}^{\\raisebox{-1em}{y}{}}"},
         {"\\left(x\\right)", "\\left(x{}\\right)"},
         {"\\left(\\vcenter{.}\\right)", "\\left(\\vcenter{.}{}\\right)"},
+        {"\\vphantom{\\vcenter{.}}\\phantom{y}", "\\vphantom{\\vcenter{.}{}}\\phantom{y{}}"},
         {"\\frac{\\kern-0.2em}{\\kern-0em}", "\\frac{\\kern-0.2em{}}{\\kern-0em{}}"},
     };
     for (const auto& [part, list] : pairs) {
