@@ -175,11 +175,14 @@ TEST(Scripts, BraceBasesAreInDisplayStyle) {
 
 // A script, a limit, a fraction's part, a delimited body or a phantom's content of one node draws
 // and measures as the same part with an empty group after the node, which makes it a list of boxes:
-// whether the node's own box stands in for the list (a glyph, a root, a negative kern) or a list is
-// kept because the box has a negative height or depth (a lowered box, a small centred one).
+// whether the node's own box stands in for the list (a glyph, a smashed glyph, a root, a negative
+// kern) or a list is kept because the box has a negative height or depth (a lowered box, a small
+// centred one) or is smashed and draws by its size (a root).
 TEST(Scripts, PartsOfOneNodeDrawAsTheirList) {
     const std::vector<std::pair<const char*, const char*>> pairs = {
         {"x^{2}_{i}", "x^{2{}}_{i{}}"},
+        {"x_{\\smash[t]{2}}^{\\smash[b]{y}}", "x_{\\smash[t]{2}{}}^{\\smash[b]{y}{}}"},
+        {"x_{\\smash{\\sqrt{2}}}", "x_{\\smash{\\sqrt{2}}{}}"},
         {"\\sum_{k}^{n}", "\\sum_{k{}}^{n{}}"},
         {"\\frac{a}{\\sqrt{2}}", "\\frac{a{}}{\\sqrt{2}{}}"},
         {"\\cfrac{a}{b}", "\\cfrac{a{}}{b{}}"},

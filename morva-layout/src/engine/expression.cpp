@@ -270,17 +270,36 @@ bool measures_as_its_list(const LayoutBox& box) {
            !std::signbit(box.height) && box.depth >= 0 && !std::signbit(box.depth);
 }
 
+LayoutBox list_of(LayoutBox&& box) {
+    std::vector<LayoutBox> alone;
+    alone.push_back(std::move(box));
+    return hbox::make_hbox(std::move(alone));
+}
+
+// The box of a lone node whose box counts only by its size and by what it draws. A \smash of a
+// group of one glyph, as chemical formulas put around a subscript, is the glyph's own box with
+// the smashed size, as the glyph draws the same whatever its box's height and depth; any other
+// content keeps the list around it that the smash changes.
+LayoutBox layout_lone_node(const ParseNode& node, const ScopedOptions& options) {
+    const auto* smash = node.as<pn::Smash>();
+    const auto* group = smash ? smash->body->as<pn::OrdGroup>() : nullptr;
+    if (!group || group->body.size() != 1 || group->body.front().is<pn::Cr>()) {
+        return layout_node(node, options);
+    }
+    LayoutBox box = layout_node(group->body.front(), options);
+    if (!box.is<BoxContent::Glyph>() || !measures_as_its_list(box)) box = list_of(std::move(box));
+    if (smash->smashHeight) box.height = 0;
+    if (smash->smashDepth) box.depth = 0;
+    return box;
+}
+
 }  // namespace
 
 // Drawn where the list would be, at its origin and scale, the box draws the same as the list.
 LayoutBox layout_list_unwrapped(const NodeList& nodes, const ScopedOptions& options) {
     if (nodes.size() != 1 || nodes.front().is<pn::Cr>()) return layout_list(nodes, options);
-    LayoutBox box = layout_node(nodes.front(), options);
-    if (!measures_as_its_list(box)) {
-        std::vector<LayoutBox> alone;
-        alone.push_back(std::move(box));
-        box = hbox::make_hbox(std::move(alone));
-    }
+    LayoutBox box = layout_lone_node(nodes.front(), options);
+    if (!measures_as_its_list(box)) box = list_of(std::move(box));
     return box;
 }
 
