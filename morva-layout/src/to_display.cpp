@@ -137,15 +137,15 @@ struct ListRest {
     double scale;
 };
 // The same for a list with places to break at (a formula's outermost list), whose segments'
-// marks are drawn as the children they begin are reached: `next_segment` is the index of the
-// child the next segment begins with, and `next_break` the place that the segment after it
-// begins at.
+// marks are drawn as the children they begin are reached: `next_segment` is the child the next
+// segment begins with (none past the list's end), so that the other children cost one comparison,
+// and `next_break` the place that the segment after it begins at.
 struct SegmentedRest {
     ListRest list;
     const LayoutBox* first;  // the list's first child
-    std::span<const std::size_t> breaks;
-    std::size_t next_break = 0;
-    std::size_t next_segment = 0;
+    const LayoutBox* next_segment;
+    const std::size_t* next_break;
+    const std::size_t* breaks_end;
 };
 // What a box being drawn still has to draw. The frames of the boxes being drawn lie one above
 // the other, the innermost on top, and each is drawn from its first entry or child on.
@@ -333,15 +333,12 @@ class Walker {
     // As take_glyphs, with the mark of each segment drawn before the child it begins with.
     std::optional<Visit> take_segmented_glyphs(SegmentedRest& rest) {
         ListRest& list = rest.list;
-        const std::size_t count = static_cast<std::size_t>(list.end - rest.first);
         while (list.next != list.end) {
-            const std::size_t i = static_cast<std::size_t>(list.next - rest.first);
-            if (i == rest.next_segment) {
-                if (i > 0) ++rest.next_break;
+            if (list.next == rest.next_segment) {
+                const LayoutBox* begin = rest.next_segment;
                 rest.next_segment =
-                    rest.next_break < rest.breaks.size() ? rest.breaks[rest.next_break] : count;
-                draw(segment_step(std::span(rest.first, count), i, rest.next_segment, list.x,
-                                  list.scale));
+                    rest.next_break != rest.breaks_end ? rest.first + *rest.next_break++ : list.end;
+                draw(segment_step(begin, rest.next_segment, list.x, list.scale));
             }
             if (auto other = take_child(list)) return other;
         }
@@ -630,14 +627,14 @@ class Walker {
         kids.push_list(c.children, at);
     }
 
-    // The mark of the segment of a breakable list that begins at child `first` and ends before
-    // child `end` (no child when `end` is not past `first`), with the segment's height and depth.
-    static SegmentStart segment_step(std::span<const LayoutBox> children, std::size_t first,
-                                     std::size_t end, double x, double s) {
+    // The mark of the segment of a breakable list made of the children from `first` to before
+    // `end` (none when `end` is not past `first`), with the segment's height and depth.
+    static SegmentStart segment_step(const LayoutBox* first, const LayoutBox* end, double x,
+                                     double s) {
         double height = 0.0, depth = 0.0;
-        for (std::size_t j = first; j < end; ++j) {
-            height = std::max(height, children[j].height);
-            depth = std::max(depth, children[j].depth);
+        for (const LayoutBox* child = first; child < end; ++child) {
+            height = std::max(height, child->height);
+            depth = std::max(depth, child->depth);
         }
         return SegmentStart{x, s * height, s * depth};
     }
@@ -1123,8 +1120,12 @@ void Sequence::push_list(const std::vector<LayoutBox>& children, const Visit& at
 
 void Sequence::push_segmented_list(const BoxContent::HBox& list, const Visit& at) {
     const LayoutBox* begin = list.children.data();
-    SegmentedRest rest{
-        {begin, begin + list.children.size(), at.x, at.y, at.scale}, begin, *list.breaks};
+    const std::span<const std::size_t> breaks = *list.breaks;
+    SegmentedRest rest{{begin, begin + list.children.size(), at.x, at.y, at.scale},
+                       begin,
+                       begin,
+                       breaks.data(),
+                       breaks.data() + breaks.size()};
     held = walker.take_segmented_glyphs(rest);
     if (held && rest.list.next != rest.list.end) walker.frames_.emplace_back(rest);
 }

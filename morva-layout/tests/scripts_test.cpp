@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test {
 namespace {
 
 using morva_layout::engine::should_use_op_limits;
+using morva_layout::to_display::to_display_list;
+using morva_types::display_item::DisplayList;
 using morva_types::font_id::FontId;
 
 const BoxContent::SupSub& supsub_of(const LayoutBox& box) {
@@ -164,6 +171,37 @@ TEST(Scripts, BraceBasesAreInDisplayStyle) {
     // In a script the base keeps its display size: 1 / 0.7 of the script's em.
     const LayoutBox script = lay_tex(tex, MathStyle::Script);
     EXPECT_NEAR(script.depth, 0.686 / 0.7, 1e-9);
+}
+
+// A script, a limit, a fraction's part, a delimited body or a phantom's content of one node draws
+// and measures as the same part with an empty group after the node, which makes it a list of boxes:
+// whether the node's own box stands in for the list (a glyph, a smashed glyph, a root, a negative
+// kern) or a list is kept because the box has a negative height or depth (a lowered box, a small
+// centred one) or is smashed and draws by its size (a root).
+TEST(Scripts, PartsOfOneNodeDrawAsTheirList) {
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"x^{2}_{i}", "x^{2{}}_{i{}}"},
+        {"x_{\\smash[t]{2}}^{\\smash[b]{y}}", "x_{\\smash[t]{2}{}}^{\\smash[b]{y}{}}"},
+        {"x_{\\smash{\\sqrt{2}}}", "x_{\\smash{\\sqrt{2}}{}}"},
+        {"\\sum_{k}^{n}", "\\sum_{k{}}^{n{}}"},
+        {"\\frac{a}{\\sqrt{2}}", "\\frac{a{}}{\\sqrt{2}{}}"},
+        {"\\cfrac{a}{b}", "\\cfrac{a{}}{b{}}"},
+        {"{}_{\\vcenter{.}}", "{}_{\\vcenter{.}{}}"},
+        {"{}^{\\raisebox{-1em}{y}}", "{}^{\\raisebox{-1em}{y}{}}"},
+        {"\\left(x\\right)", "\\left(x{}\\right)"},
+        {"\\left(\\vcenter{.}\\right)", "\\left(\\vcenter{.}{}\\right)"},
+        {"\\vphantom{\\vcenter{.}}\\phantom{y}", "\\vphantom{\\vcenter{.}{}}\\phantom{y{}}"},
+        {"\\frac{\\kern-0.2em}{\\kern-0em}", "\\frac{\\kern-0.2em{}}{\\kern-0em{}}"},
+    };
+    for (const auto& [part, list] : pairs) {
+        SCOPED_TRACE(part);
+        const DisplayList a = to_display_list(lay_tex(part, MathStyle::Display));
+        const DisplayList b = to_display_list(lay_tex(list, MathStyle::Display));
+        EXPECT_EQ(a.items, b.items);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.depth, b.depth);
+    }
 }
 
 }  // namespace

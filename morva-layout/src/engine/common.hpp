@@ -48,6 +48,14 @@ LayoutBox layout_node(const ParseNode& node, const ScopedOptions& options);
 // when it holds line breaks, as a vertical stack of such lines (expression.cpp).
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing);
 
+// One node laid out where its box counts only by its size and by what it draws, as a script, a
+// limit or a fraction's part does: a group of one node gives that node's box itself rather than
+// a list holding it alone, as long as the list would measure the same (expression.cpp).
+LayoutBox layout_node_unwrapped(const ParseNode& node, const ScopedOptions& options);
+// The same for a list of nodes, as a delimited group's body: a list of one node gives that node's
+// box under the same condition.
+LayoutBox layout_list_unwrapped(const NodeList& nodes, const ScopedOptions& options);
+
 }  // namespace morva_layout::engine
 
 namespace morva_layout::engine::detail {

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <span>
 #include <utility>
 
 #include "morva-layout/src/engine/common.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
+#include "morva-layout/src/hbox.hpp"
+#include "morva-types/src/block_store.hpp"
 
 namespace morva_layout::engine {
 
@@ -161,52 +165,67 @@ struct SpacingRules {
     const WideSpacingTable& table;
     double quad;
     double max_rel_mu;  // read only by the pass that caps the spaces next to relations
+
+    explicit SpacingRules(const ScopedOptions& options)
+        : table(ms::size_index(options.style) == 0 ? WIDE_ATOM_SPACING : WIDE_ATOM_SPACING_TIGHT),
+          quad(constants(options.style).quad),
+          max_rel_mu(options.max_rel_spacing_mu.value_or(0.0)) {}
 };
 
-// What the pass over a line's nodes found besides their classes and gaps.
-struct SpacingTotals {
-    std::size_t spaces = 0;
-    bool line_break = false;
-};
-
-// One pass: each node's class is found as the lookahead of the node before it, which its
-// demotion needs, so that no class is stored and read back before it is spaced. The space
-// before a node is looked up from the row of the last node that takes part in spacing, which is
-// the unspaced row before the first such node and after a \middle, and from the node's own
-// column, the unspaced one for a node of no class or a \middle; `cap_rel` caps the spaces next
-// to a relation, apart from the common pass that has no cap.
+// A line's nodes spaced one after the other, in a single pass: each node's class is found as
+// the lookahead of the node before it, which its demotion needs, so that no class is stored and
+// read back before it is spaced. The space before a node is looked up from the row of the last
+// node that takes part in spacing, which is the unspaced row before the first such node and
+// after a \middle, and from the node's own column, the unspaced one for a node of no class or a
+// \middle; `cap_rel` caps the spaces next to a relation, apart from the common pass that has no
+// cap. The line has at least one node.
 template <bool cap_rel>
-SpacingTotals space_nodes(std::span<const ParseNode> nodes, const SpacingRules& rules,
-                          MathClass* classes, double* gaps) {
-    const LayoutRoutines& families = layout_routines();
-    const std::size_t n = nodes.size();
-    SpacingTotals totals;
-    MathClass before = C::None;
-    MathClass current = stated_class(families, nodes[0]);
-    std::size_t row = UNSPACED;
-    for (std::size_t i = 0; i < n; ++i) {
-        const MathClass after = i + 1 < n ? stated_class(families, nodes[i + 1]) : C::None;
-        const MathClass d = demoted(before, current, after);
-        classes[i] = d;
-        const ParseNode& node = nodes[i];
-        if (node.is<pn::Cr>()) [[unlikely]]
-            totals.line_break = true;
-        const bool middle = node.is<pn::Middle>();
-        const std::size_t col = middle ? UNSPACED : spacing_index(d);
-        double mu = rules.table[row][col];
+class LineSpacer {
+  public:
+    // A node's class after demotion (None for spaces and kerns), and the space before it in em,
+    // 0 for none.
+    struct Spaced {
+        MathClass atom_class;
+        double gap;
+    };
+
+    LineSpacer(std::span<const ParseNode> nodes, const SpacingRules& rules)
+        : families_(layout_routines()),
+          nodes_(nodes),
+          rules_(rules),
+          current_(stated_class(families_, nodes[0])) {}
+
+    // The next node's class and space: of nodes[0], then nodes[1] and so on.
+    [[gnu::always_inline]] Spaced next() {
+        const std::size_t i = next_++;
+        const MathClass after =
+            i + 1 < nodes_.size() ? stated_class(families_, nodes_[i + 1]) : C::None;
+        const MathClass d = demoted(before_, current_, after);
+        const std::size_t col = nodes_[i].is<pn::Middle>() ? UNSPACED : spacing_index(d);
+        double mu = rules_.table[row_][col];
         if constexpr (cap_rel) {
-            if (row == spacing_index(C::Rel) || d == C::Rel) mu = std::min(mu, rules.max_rel_mu);
+            if (row_ == spacing_index(C::Rel) || d == C::Rel) mu = std::min(mu, rules_.max_rel_mu);
         }
-        gaps[i] = 0.0;
-        if (mu > 0) {
-            gaps[i] = rules.quad * mu / MU_PER_QUAD;
-            ++totals.spaces;
-        }
-        if (d != C::None) row = col;
-        before = current;
-        current = after;
+        if (d != C::None) row_ = col;
+        before_ = current_;
+        current_ = after;
+        return {d, mu > 0 ? rules_.quad * mu / MU_PER_QUAD : 0.0};
     }
-    return totals;
+
+  private:
+    const LayoutRoutines& families_;
+    std::span<const ParseNode> nodes_;
+    const SpacingRules& rules_;
+    std::size_t next_ = 0;
+    MathClass before_ = C::None;
+    MathClass current_;
+    std::size_t row_ = UNSPACED;
+};
+
+template <bool cap_rel>
+void space_nodes(std::span<const ParseNode> nodes, const SpacingRules& rules, double* gaps) {
+    LineSpacer<cap_rel> spacer(nodes, rules);
+    for (std::size_t i = 0; i < nodes.size(); ++i) gaps[i] = spacer.next().gap;
 }
 
 }  // namespace
@@ -215,23 +234,17 @@ AtomSpacing::AtomSpacing(std::span<const ParseNode> nodes, const ScopedOptions& 
     const std::size_t n = nodes.size();
     if (n <= small_gaps_.size()) {
         gaps_ = std::span<double>(small_gaps_.data(), n);
-        classes_ = std::span<MathClass>(small_classes_.data(), n);
     } else {
         large_gaps_.resize(n);
-        large_classes_.resize(n);
         gaps_ = large_gaps_;
-        classes_ = large_classes_;
     }
     if (n == 0) return;
-    const SpacingRules rules{
-        ms::size_index(options.style) == 0 ? WIDE_ATOM_SPACING : WIDE_ATOM_SPACING_TIGHT,
-        constants(options.style).quad, options.max_rel_spacing_mu.value_or(0.0)};
-    const SpacingTotals totals =
-        options.max_rel_spacing_mu
-            ? space_nodes<true>(nodes, rules, classes_.data(), gaps_.data())
-            : space_nodes<false>(nodes, rules, classes_.data(), gaps_.data());
-    space_count_ = totals.spaces;
-    line_break_ = totals.line_break;
+    const SpacingRules rules(options);
+    if (options.max_rel_spacing_mu) {
+        space_nodes<true>(nodes, rules, gaps_.data());
+    } else {
+        space_nodes<false>(nodes, rules, gaps_.data());
+    }
 }
 
 LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options, bool spacing) {
@@ -246,6 +259,54 @@ LayoutBox layout_expression(const NodeList& nodes, const ScopedOptions& options,
 
 LayoutBox layout_outermost(const NodeList& nodes, const ScopedOptions& options) {
     return layout_line(nodes, options, true, true);
+}
+
+namespace {
+
+// Whether a list of the box alone would have the box's own size: the list's width is a sum from
+// 0, and its height and depth never fall below 0 (nor keep a negative zero).
+bool measures_as_its_list(const LayoutBox& box) {
+    return !(box.width == 0 && std::signbit(box.width)) && box.height >= 0 &&
+           !std::signbit(box.height) && box.depth >= 0 && !std::signbit(box.depth);
+}
+
+LayoutBox list_of(LayoutBox&& box) {
+    std::vector<LayoutBox> alone;
+    alone.push_back(std::move(box));
+    return hbox::make_hbox(std::move(alone));
+}
+
+// The box of a lone node whose box counts only by its size and by what it draws. A \smash of a
+// group of one glyph, as chemical formulas put around a subscript, is the glyph's own box with
+// the smashed size, as the glyph draws the same whatever its box's height and depth; any other
+// content keeps the list around it that the smash changes.
+LayoutBox layout_lone_node(const ParseNode& node, const ScopedOptions& options) {
+    const auto* smash = node.as<pn::Smash>();
+    const auto* group = smash ? smash->body->as<pn::OrdGroup>() : nullptr;
+    if (!group || group->body.size() != 1 || group->body.front().is<pn::Cr>()) {
+        return layout_node(node, options);
+    }
+    LayoutBox box = layout_node(group->body.front(), options);
+    if (!box.is<BoxContent::Glyph>() || !measures_as_its_list(box)) box = list_of(std::move(box));
+    if (smash->smashHeight) box.height = 0;
+    if (smash->smashDepth) box.depth = 0;
+    return box;
+}
+
+}  // namespace
+
+// Drawn where the list would be, at its origin and scale, the box draws the same as the list.
+LayoutBox layout_list_unwrapped(const NodeList& nodes, const ScopedOptions& options) {
+    if (nodes.size() != 1 || nodes.front().is<pn::Cr>()) return layout_list(nodes, options);
+    LayoutBox box = layout_lone_node(nodes.front(), options);
+    if (!measures_as_its_list(box)) box = list_of(std::move(box));
+    return box;
+}
+
+LayoutBox layout_node_unwrapped(const ParseNode& node, const ScopedOptions& options) {
+    if (const auto* group = node.as<pn::OrdGroup>())
+        return layout_list_unwrapped(group->body, options);
+    return layout_node(node, options);
 }
 
 namespace {
@@ -326,31 +387,45 @@ class LineBoxes {
     double depth_ = 0.0;
 };
 
-// The boxes of the nodes and the spaces before them; with `breakable`, the places where the
-// line may break. A pass of its own for each, so that the common line that may not break tests
-// nothing for each node.
-template <bool breakable>
-LayoutBox space_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
-                     const AtomSpacing& spaces) {
-    // Room for exactly the boxes and their spaces: a long line's list then stays within the
-    // small-block store's sizes, where twice its nodes would not.
-    LineBoxes boxes(nodes.size() + spaces.space_count());
-    const std::span<const double> gaps = spaces.gaps();
-    const std::span<const MathClass> classes = spaces.classes();
+// Room for the boxes of a spaced line of `nodes` nodes: at most a space before every node but the
+// first, so that the list is not grown, as long as that stays within the small-block store's
+// sizes; a longer line takes room for its nodes and half as many spaces, and grows when it has
+// more.
+std::size_t spaced_line_room(std::size_t nodes) {
+    constexpr std::size_t MOST_SMALL_BLOCK_BOXES =
+        morva_types::block_store::SmallBlocks::kLargestClassUnits *
+        morva_types::block_store::SmallBlocks::kUnitBytes / sizeof(LayoutBox);
+    const std::size_t all_spaced = 2 * nodes - 1;
+    if (all_spaced <= MOST_SMALL_BLOCK_BOXES) return all_spaced;
+    return std::max(nodes + nodes / 2, MOST_SMALL_BLOCK_BOXES);
+}
+
+// The boxes of the nodes with the spaces between their atoms, each box laid out in its place in
+// the list after its space, in the pass that spaces the nodes; with `breakable`, the places where
+// the line may break. Nodes that hold a line break are laid out as stacked lines instead, once
+// the break is reached.
+template <bool cap_rel, bool breakable>
+LayoutBox space_line(std::span<const ParseNode> nodes, const ScopedOptions& options) {
+    const SpacingRules rules(options);
+    LineSpacer<cap_rel> spacer(nodes, rules);
+    LineBoxes boxes(spaced_line_room(nodes.size()));
     layout_box::BreakPlaces breaks;
     BreakFinder finder;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if constexpr (breakable) finder.see(nodes[i], classes[i]);
-        if (gaps[i] > 0) boxes.append_kern(gaps[i]);
+        const ParseNode& node = nodes[i];
+        if (node.is<pn::Cr>()) [[unlikely]]
+            return layout_lines(nodes, options, true);
+        const auto [atom_class, gap] = spacer.next();
+        if constexpr (breakable) finder.see(node, atom_class);
+        if (gap > 0) boxes.append_kern(gap);
         if constexpr (breakable) {
             if (finder.take_break()) {
                 if (breaks.empty()) breaks.reserve(nodes.size());
                 breaks.push_back(boxes.size());
             }
         }
-        // Each box is laid out in its place in the list, its space put there before it.
-        boxes.append_node(nodes[i], options);
-        if constexpr (breakable) finder.appended(classes[i]);
+        boxes.append_node(node, options);
+        if constexpr (breakable) finder.appended(atom_class);
     }
     if constexpr (breakable) return std::move(boxes).finish(std::move(breaks));
     return std::move(boxes).finish();
@@ -360,10 +435,12 @@ LayoutBox space_line(std::span<const ParseNode> nodes, const ScopedOptions& opti
 // when it is `breakable`; lines stacked, when the nodes hold a line break.
 LayoutBox layout_spaced_line(std::span<const ParseNode> nodes, const ScopedOptions& options,
                              bool breakable) {
-    const AtomSpacing spaces(nodes, options);
-    if (spaces.has_line_break()) return layout_lines(nodes, options, true);
-    return breakable ? space_line<true>(nodes, options, spaces)
-                     : space_line<false>(nodes, options, spaces);
+    if (options.max_rel_spacing_mu) {
+        return breakable ? space_line<true, true>(nodes, options)
+                         : space_line<true, false>(nodes, options);
+    }
+    return breakable ? space_line<false, true>(nodes, options)
+                     : space_line<false, false>(nodes, options);
 }
 
 LayoutBox layout_line(std::span<const ParseNode> nodes, const ScopedOptions& options, bool spacing,

@@ -36,11 +36,14 @@ LayoutBox layout_genfrac(const pn::GenFrac& node, const ScopedOptions& options) 
     const MathStyle num_style = ms::frac_num(s);
     const MathStyle den_style = ms::frac_den(s);
     // Laid out straight into their own allocations: the boxes are not moved again on their way
-    // into the fraction.
-    layout_box::Owned<LayoutBox> numerator(layout_box::BuiltBy{
-        [&] { return layout_node(*node.numer, options.with_style(num_style)); }});
+    // into the fraction. The parts count only by their size and by what they draw, but for a
+    // continued fraction's numerator, whose size is changed below.
+    layout_box::Owned<LayoutBox> numerator(layout_box::BuiltBy{[&] {
+        return node.continued ? layout_node(*node.numer, options.with_style(num_style))
+                              : layout_node_unwrapped(*node.numer, options.with_style(num_style));
+    }});
     layout_box::Owned<LayoutBox> denominator(layout_box::BuiltBy{
-        [&] { return layout_node(*node.denom, options.with_style(den_style)); }});
+        [&] { return layout_node_unwrapped(*node.denom, options.with_style(den_style)); }});
     LayoutBox& N = *numerator;
     const LayoutBox& D = *denominator;
     if (node.continued) {

@@ -79,7 +79,7 @@ LayoutBox layout_left_right(const NodeList& body_nodes, std::string_view left_na
     const bool middle = body_contains_middle(body_nodes, options.style);
     double target = 0.0;
     layout_box::Owned<LayoutBox> body(layout_box::BuiltBy{[&] {
-        if (!middle) return layout_list(body_nodes, options);
+        if (!middle) return layout_list_unwrapped(body_nodes, options);
         target = left_right::middle_group_target(body_nodes, left_name, right_name, options);
         ScopedOptions with_middle = options;
         with_middle.middle_delim_height = target;

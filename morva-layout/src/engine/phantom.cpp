@@ -15,13 +15,14 @@ LayoutBox phantom_of(const LayoutBox& body, double width) {
     return make_box(BoxContent::Empty{}, width, body.height, body.depth);
 }
 
+// A phantom's content counts only by its size.
 LayoutBox layout_phantom(const pn::Phantom& node, const ScopedOptions& options) {
-    const LayoutBox body = layout_list(node.body, options);
+    const LayoutBox body = layout_list_unwrapped(node.body, options);
     return phantom_of(body, body.width);
 }
 
 LayoutBox layout_vphantom(const pn::VPhantom& node, const ScopedOptions& options) {
-    return phantom_of(layout_node(*node.body, options), 0);
+    return phantom_of(layout_node_unwrapped(*node.body, options), 0);
 }
 
 LayoutBox layout_smash(const pn::Smash& node, const ScopedOptions& options) {

@@ -59,6 +59,12 @@ LayoutBox layout_with(const ParseNode& node, const ScopedOptions& options,
     return font ? layout_with_font(node, *font, options) : layout_node(node, options);
 }
 
+// A script, which counts only by its size and by what it draws.
+LayoutBox layout_script(const ParseNode& node, const ScopedOptions& options,
+                        std::optional<FontId> font) {
+    return font ? layout_with_font(node, *font, options) : layout_node_unwrapped(node, options);
+}
+
 bool is_closed_surface_integral(const ParseNode* node) {
     const auto* op = node ? node->as<pn::Op>() : nullptr;
     return op && op->name && (*op->name == "\\oiint" || *op->name == "\\oiiint");
@@ -245,11 +251,11 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     const MathStyle sup_style = ms::sup(style);
     if (sup_node) {
         parts->sup.emplace(layout_box::BuiltBy{
-            [&] { return layout_with(*sup_node, options.with_style(sup_style), font); }});
+            [&] { return layout_script(*sup_node, options.with_style(sup_style), font); }});
     }
     if (sub_node) {
         parts->sub.emplace(layout_box::BuiltBy{
-            [&] { return layout_with(*sub_node, options.with_style(ms::sub(style)), font); }});
+            [&] { return layout_script(*sub_node, options.with_style(ms::sub(style)), font); }});
     }
     const std::optional<LayoutBox>& sup = parts->sup;
     const std::optional<LayoutBox>& sub = parts->sub;
@@ -307,8 +313,8 @@ LayoutBox layout_op_with_limits(const ParseNode& base_node, const ParseNode* upp
     const MathStyle sub_style = ms::sub(style);
     layout_box::OptOwned<LayoutBox> upper;
     layout_box::OptOwned<LayoutBox> lower;
-    if (upper_node) upper = layout_node(*upper_node, options.with_style(sup_style));
-    if (lower_node) lower = layout_node(*lower_node, options.with_style(sub_style));
+    if (upper_node) upper = layout_node_unwrapped(*upper_node, options.with_style(sup_style));
+    if (lower_node) lower = layout_node_unwrapped(*lower_node, options.with_style(sub_style));
     const double f = size_multiplier(sup_style) / size_multiplier(style);
 
     const double a = upper ? std::max(K.bigOpSpacing3 - f * upper->depth, K.bigOpSpacing1) : 0.0;
