@@ -198,36 +198,37 @@ bool MacroExpander::text_or_math_in_force() const {
 }
 
 Result<bool> MacroExpander::expand_once() {
-    return expand_top(false);
+    name_meanings::KnownMeaning known;
+    return expand_top(false, known);
 }
 
-Result<bool> MacroExpander::expand_top(bool expanding_on) {
+Result<bool> MacroExpander::expand_top(bool expanding_on, name_meanings::KnownMeaning& known) {
     const Token& top = future();
     if (top.noexpand || !macros.may_define(top.text)) return false;
     // A definition the parse made is held for the whole expansion: a native may redefine its
     // own name.
     SharedMacro held;
-    const StoredMacro* macro = macros.find_for_expansion(top.text, held);
+    const StoredMacro* macro = find_for_expansion(top.text, held, known);
     if (!macro || !expands(top.text, *macro)) return false;
     stack.pop_back();
     MORVA_TRY_STATUS(expanding_on ? push_expansion_expanding_on(*macro) : push_expansion(*macro));
     return true;
 }
 
-Result<Token> MacroExpander::expand_next_token() {
+Result<Token> MacroExpander::expand_next_token(name_meanings::KnownMeaning& known) {
     // Most tokens come straight from the lexer and name no macro: they bypass the stack. One
     // that does is expanded at once with the definition found here.
     if (stack.empty()) {
         Token token = lexer.lex();
         if (!macros.may_define(token.text)) return token;
         SharedMacro held;
-        const StoredMacro* macro = macros.find_for_expansion(token.text, held);
+        const StoredMacro* macro = find_for_expansion(token.text, held, known);
         if (!macro || !expands(token.text, *macro)) return token;
         MORVA_TRY_STATUS(push_expansion_expanding_on(*macro));
     }
     // Expands the top token until it is one that does not expand, each looked up once.
     for (;;) {
-        MORVA_TRY(expanded, expand_top(true));
+        MORVA_TRY(expanded, expand_top(true, known));
         if (!expanded) break;
     }
     Token token = std::move(stack.back());
@@ -263,8 +264,9 @@ Result<StackTokens> MacroExpander::expand_tokens(StackTokens tokens) {
     stack = std::move(tokens).take();
 
     std::vector<Token> out;
+    name_meanings::KnownMeaning known;
     while (!stack.empty()) {
-        MORVA_TRY(expanded, expand_top(true));
+        MORVA_TRY(expanded, expand_top(true, known));
         if (expanded) continue;
         Token token = pop_token();
         if (token.is_eof()) break;

@@ -89,8 +89,15 @@ class MacroExpander {
 
     // Expands the top token once if it is an expandable macro; reports whether it did.
     Result<bool> expand_once();
-    // The next fully expanded token, removed from the stack.
-    Result<Token> expand_next_token();
+    // The next fully expanded token, removed from the stack. What the process-wide tables mean
+    // by a name that expansion looks up is kept in `known`, and a name whose meaning `known`
+    // holds already is not looked up again: the reader of the lookahead has found it to tell
+    // that the token expands, and reads the command or symbol of the token handed on from it.
+    Result<Token> expand_next_token(name_meanings::KnownMeaning& known);
+    Result<Token> expand_next_token() {
+        name_meanings::KnownMeaning known;
+        return expand_next_token(known);
+    }
     // The next token into `out` when no macro can have its name and it needs no expansion,
     // whether it comes straight from the lexer or is pending on the stack: the case of most
     // tokens, answered inline without a result to unwrap. Otherwise false with `out` left as it
@@ -255,8 +262,19 @@ class MacroExpander {
     Status read_arg_tokens(std::optional<std::string_view> delimiter, Token& start, Token& end,
                            Keep&& keep);
     Status count_expansion();
-    // expand_once, for a reader that goes on expanding the top token when `expanding_on`.
-    Result<bool> expand_top(bool expanding_on);
+    // expand_once, for a reader that goes on expanding the top token when `expanding_on`; the
+    // meaning of the top's name is read from and kept in `known` (expand_next_token).
+    Result<bool> expand_top(bool expanding_on, name_meanings::KnownMeaning& known);
+    // The definition of `name` that expands, as macros.find_for_expansion finds it, with the
+    // meaning in the process-wide tables read from and kept in `known` where those answer.
+    const StoredMacro* find_for_expansion(std::string_view name, SharedMacro& held,
+                                          name_meanings::KnownMeaning& known) const {
+        if (macros.builtin_meanings_for(name)) {
+            const name_meanings::Meaning* meaning = known.of(name);
+            return meaning && meaning->builtin_macro ? meaning->builtin_macro->get() : nullptr;
+        }
+        return macros.find_for_expansion(name, held);
+    }
     // Whether a token of this name, defined as `macro`, expands.
     bool expands(std::string_view name, const StoredMacro& macro) const;
     // Whether a token of this name is a macro that expands: what expand_once would expand.

@@ -120,6 +120,20 @@ struct NodeAlloc {
 };
 
 using NodeList = std::vector<ParseNode, NodeAlloc>;
+struct ArrayTag;
+
+}  // namespace morva_parser::parse_node
+
+// The lists of an array node (its rows, row gaps, columns and tags) take their storage from the
+// small-block store, as token lists do: every environment makes a few, and they went to the
+// general allocator and back at every parse.
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_parser::parse_node::NodeList);
+MORVA_LISTS_FROM_SMALL_BLOCKS(std::optional<morva_parser::parse_node::Measurement>);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_parser::parse_node::AlignSpec);
+MORVA_LISTS_FROM_SMALL_BLOCKS(morva_parser::parse_node::ArrayTag);
+
+namespace morva_parser::parse_node {
+
 using NodeBox = Box<ParseNode>;
 using OptNode = OptBox<ParseNode>;
 

@@ -179,7 +179,7 @@ Result<const Token*> Parser::read_lookahead() {
 // Inline in the readers of the lookahead in this file: most tokens need no expansion.
 inline Status Parser::fill_lookahead() {
     if (expander.next_plain_token(next_token, lookahead_meaning_)) return {};
-    MORVA_TRY(token, expander.expand_next_token());
+    MORVA_TRY(token, expander.expand_next_token(lookahead_meaning_));
     next_token = std::move(token);
     return {};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "morva-parser/src/macro_expander.hpp"
 #include "morva-parser/src/number_text.hpp"
 
 namespace morva_parser::environments {
@@ -45,6 +46,12 @@ std::string replacement_text(const macro_expander::StoredMacro& macro) {
     return joined;
 }
 
+// The stretch that a definition of \arraystretch gives; 1.0 for none.
+double stretch_of(const macro_expander::StoredMacro* macro) {
+    if (!macro) return 1.0;
+    return read_finite_decimal(replacement_text(*macro)).value_or(1.0);
+}
+
 }  // namespace
 
 std::optional<double> read_finite_decimal(std::string_view text) {
@@ -56,9 +63,14 @@ std::optional<double> read_finite_decimal(std::string_view text) {
 }
 
 double arraystretch_from_macro(const macro_expander::MacroNamespace& macros) {
-    const macro_expander::StoredMacro* macro = macros.find("\\arraystretch");
-    if (!macro) return 1.0;
-    return read_finite_decimal(replacement_text(*macro)).value_or(1.0);
+    constexpr std::string_view kName = "\\arraystretch";
+    // Where no definition the parse made may have the name, the built-in macro of the process
+    // is the one in force, and it never changes: its stretch is read once.
+    if (macros.process_builtin_in_force(kName)) {
+        static const double builtin = stretch_of(macro_expander::BUILTINS.find(kName).get());
+        return builtin;
+    }
+    return stretch_of(macros.find(kName));
 }
 
 }  // namespace morva_parser::environments

@@ -88,15 +88,17 @@ bool lexes_alone(const morva_lexer::lexer::Lexer& lexer, std::size_t at) {
            (at + 1 == input.size() || static_cast<unsigned char>(input[at + 1]) < 0x80);
 }
 
-// is_plain_name_char of the one-byte token that the byte at `at` of the input is lexed as, and
-// whether it is lexed so: the letter or star is tested first, so that the catcode and the macro
-// table are asked only of name bytes, without a token made for each.
+// is_plain_name_char of the one-byte token that the byte at `at` of the input is lexed as, when
+// the byte after it is ASCII (as the name's next byte or its "}" are): the letter or star is
+// tested first, so that the catcode and the macro table are asked only of name bytes, without a
+// token made for each.
 bool is_plain_name_byte(const parser::Parser& parser, const morva_lexer::lexer::Lexer& lexer,
                         std::size_t at) {
     const std::string_view input = lexer.input();
-    if (!is_name_char(input[at]) || !lexes_alone(lexer, at)) return false;
+    const char c = input[at];
+    if (!is_name_char(c) || !lexer.catcodes().plain(static_cast<unsigned char>(c))) return false;
     const macro_expander::MacroNamespace& macros = parser.expander.macros;
-    const std::string_view text = input.substr(at, 1);
+    const std::string_view text(input.data() + at, 1);
     return parser.expander.fast_lane.passes(macros, text,
                                             [&] { return !parser.expander.names_macro(text); });
 }
@@ -112,6 +114,8 @@ std::optional<std::string> plain_name_in_input(const parser::Parser& parser,
     if (open >= input.size() || input[open] != '{' || !lexes_alone(lexer, open)) {
         return std::nullopt;
     }
+    // Each name byte is followed by the next or by the "}" that the name must end with, both
+    // ASCII: it is lexed alone when it has no catcode, or the name is refused.
     std::size_t at = open + 1;
     while (at < input.size() && at - open <= kPlainNameChars && input[at] != '}') {
         if (!is_plain_name_byte(parser, lexer, at)) return std::nullopt;

@@ -238,14 +238,19 @@ class MacroNamespace {
     [[gnu::noinline]] const SharedMacro* find_builtin(std::string_view name,
                                                       name_meanings::KnownMeaning& known) const;
 
-    std::vector<Definition> defined_;
+    // The lists of definitions and saved values take their storage from the small-block store:
+    // a parse that reads an array defines its row end, and the general allocator was asked for
+    // both lists and given them back in every such parse.
+    template <class Item>
+    using List = std::vector<Item, morva_types::block_store::ArrayAllocator<Item>>;
+    List<Definition> defined_;
     // Name -> place in defined_, kept once there are more than kSearchedInTurn of them: made
     // then, so that a parse that defines fewer names (nearly every one) neither sets it up nor
     // takes it down.
     using Places = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
     std::unique_ptr<Places> places_;
     // Saved values in nesting order, innermost group's last; most groups define nothing.
-    std::vector<Saved> undo_;
+    List<Saved> undo_;
     std::size_t open_groups_ = 0;
     // Which bytes the names defined during the parse start with, and which lengths they have,
     // so that the many tokens that start none of them or have none of those lengths are refused
