@@ -336,13 +336,38 @@ class QuickMeasurer {
 
     bool composite(const ParseNode& node, std::uint64_t depth, bool single_argument) {
         // A braced group that is the single argument of its parent shares the parent's level.
-        const std::uint64_t d =
-            node.kind() == NodeKind::OrdGroup && !single_argument ? depth + 1 : depth;
+        const bool group = node.kind() == NodeKind::OrdGroup;
+        const std::uint64_t d = group && !single_argument ? depth + 1 : depth;
+        if (group && counted_as_symbols(node.as<OrdGroup>()->body)) return reach(d);
         if (!reach(d) || levels_ == kMaxLevels) return false;
         ++levels_;
-        const bool measured = node.visit([&](const auto& kind) { return children(kind, d); });
+        const bool measured = kChildren[static_cast<std::size_t>(node.kind())](*this, node, d);
         --levels_;
         return measured;
+    }
+    // The children of a node are measured by the function of its kind, through a table like
+    // the general walk's, which takes its arguments in registers where a visit would build a
+    // closure of them for every node.
+    using Children = bool (*)(QuickMeasurer&, const ParseNode&, std::uint64_t);
+    template <class Kind>
+    static bool children_of(QuickMeasurer& m, const ParseNode& n, std::uint64_t d) {
+        return m.children(*n.as<Kind>(), d);
+    }
+    static constexpr Children kChildren[] = {
+#define MORVA_NODE_KIND(Kind, type_name) &children_of<Kind>,
+#include "morva-parser/src/node_kinds.def"
+    };
+    // Most groups (a script, the parts of a fraction) hold symbols only: such a group is
+    // counted here, its own weight with theirs, without a call for its kind. Nothing is counted
+    // when the group holds any other node.
+    bool counted_as_symbols(const NodeList& body) {
+        std::uint64_t weight = 1;
+        for (const ParseNode& node : body) {
+            if (node.kind() > NodeKind::Spacing) return false;
+            weight += symbol_weight(node);
+        }
+        weight_ += weight;
+        return true;
     }
     template <class Kind>
     bool children(const Kind& kind, std::uint64_t d) {

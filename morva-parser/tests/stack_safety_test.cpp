@@ -142,6 +142,10 @@ TEST(AnalyzeNodes, QuickMeasureEqualsTheGeneralWalk) {
         "\\pmb{x + \\pmb{y}}",
         "\\begin{prooftree} \\AxiomC{A} \\UnaryInfC{B} \\end{prooftree}",
         "\\begin{CD} A @>f>> B \\end{CD}",
+        // Groups of symbols alone, empty ones, and groups whose symbols come before a node
+        // that is none.
+        "{} x^{} {a}{\\alpha\\beta} \\sqrt{{}} \\frac{\\text{\xC3\xA9}}{}",
+        "{ab\\frac{c}{d}} {x^2 y} {{a}b{}}",
     };
     for (const char* formula : formulas) {
         const auto parsed = morva_parser::parser::parse(formula);
