@@ -248,14 +248,36 @@ std::size_t Lexer::cut_to_end(std::vector<Token>& out) {
         token->loc.start = static_cast<SourceLocation::Offset>(start);
         token->loc.end = static_cast<SourceLocation::Offset>(end);
     };
-    const std::size_t taken = cut_into(put);
-    if constexpr (kStackOrder) {
-        out.insert(out.end(), at, room.end());
-    } else {
-        out.insert(out.end(), room.begin(), at);
-    }
-    return taken;
+    const std::size_t bytes_beyond_first = cut_into(put);
+    const Token* const first = kStackOrder ? at : room.begin();
+    const Token* const past = kStackOrder ? room.end() : at;
+    out.insert(out.end(), first, past);
+    return static_cast<std::size_t>(past - first) + bytes_beyond_first;
 }
+
+namespace {
+
+// Cuts the run of tokens of one plain byte each (as Lexer::next_plain_byte cuts them) that
+// begins at `pos`, before `last`, the input's last byte at most; returns where the run ends. The
+// byte a token starts with is kept from the step before, where it was read as the byte after a
+// token: the tokens written in between might alias the input as far as the compiler knows,
+// which would make it load the byte again.
+template <class Put>
+std::size_t cut_plain_run(const CatcodeList& codes, const char* bytes, std::size_t pos,
+                          std::size_t last, const Put& put) {
+    if (pos >= last) return pos;
+    auto c = static_cast<unsigned char>(bytes[pos]);
+    while (pos < last) {
+        const auto next = static_cast<unsigned char>(bytes[pos + 1]);
+        if (!codes.plain(c) || next >= 0x80) break;
+        put(std::string_view(bytes + pos, 1), pos, pos + 1);
+        ++pos;
+        c = next;
+    }
+    return pos;
+}
+
+}  // namespace
 
 template <class Put>
 std::size_t Lexer::cut_into(const Put& put) {
@@ -268,27 +290,30 @@ std::size_t Lexer::cut_into(const Put& put) {
     // Up to the input's last byte the byte after a token's first can be read unchecked: the last
     // byte is cut by the general reader.
     const std::size_t last = std::min(end, n - 1);
-    std::size_t taken = 0;
+    // Most tokens are a single byte: only the bytes of longer texts are counted as they are cut.
+    std::size_t beyond_first = 0;
     std::size_t pos = pos_;
     for (;;) {
-        while (pos < last) {
+        for (;;) {
+            pos = cut_plain_run(codes, bytes, pos, last, put);
+            if (pos >= last) break;
             const auto c = static_cast<unsigned char>(bytes[pos]);
             const auto next = static_cast<unsigned char>(bytes[pos + 1]);
-            if (codes.plain(c) && next < 0x80) {
-                put(std::string_view(bytes + pos, 1), pos, pos + 1);
-                ++pos;
-                ++taken;
-                continue;
-            }
             if (c != '\\' || !plain_backslash || !kByteClasses.name[next]) break;
             // A control word, as lex_control_sequence cuts it but for \verb, which it reads.
             const std::size_t word_end = name_end(bytes, pos + 2, n, name_stops_);
             const std::string_view word(bytes + pos, word_end - pos);
             if (token::text_is(word, "\\verb")) break;
             put(word, pos, word_end);
-            taken += word.size();
+            beyond_first += word.size() - 1;
             pos = word_end;
             while (pos < n && is_tex_whitespace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+        }
+        // The input's last byte, often a closing brace, has no byte after it that could be a
+        // mark: when plain, it is a token of its own.
+        if (pos == last && last + 1 == end && codes.plain(static_cast<unsigned char>(bytes[pos]))) {
+            put(std::string_view(bytes + pos, 1), pos, end);
+            pos = end;
         }
         if (pos >= end) break;
         pos_ = pos;
@@ -297,10 +322,11 @@ std::size_t Lexer::cut_into(const Put& put) {
         pos = pos_;
         if (span.eof) break;
         put(span.text, span.start, span.end);
-        taken += span.text.size();
+        // Every text but that of "EOF" has a byte at least.
+        beyond_first += span.text.size() - 1;
     }
     pos_ = pos;
-    return taken;
+    return beyond_first;
 }
 
 // For a text whose offsets are held clamped (see SourceLocation), token by token.

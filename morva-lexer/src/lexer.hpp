@@ -216,7 +216,7 @@ class Lexer {
     template <bool kStackOrder>
     std::size_t cut_to_end(std::vector<Token>& out);
     // Cuts every token up to the end into put(text, start, end); returns the bytes of their
-    // texts.
+    // texts beyond the first of each.
     template <class Put>
     std::size_t cut_into(const Put& put);
     std::size_t cut_one_by_one(std::vector<Token>& out, bool stack_order);

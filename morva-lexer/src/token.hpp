@@ -125,8 +125,10 @@ class TextArena {
     std::string_view keep(std::string_view text) { return keep(std::string(text)); }
 
   private:
-    // A list, not a deque: most parses make no text, and an empty list allocates nothing.
-    std::forward_list<std::string> texts_;
+    // A list, not a deque: most parses make no text, and an empty list allocates nothing. Its
+    // nodes come from the small-block store: a chemistry formula keeps a text per \ce, and the
+    // next parse takes the node back in a few instructions.
+    std::forward_list<std::string, morva_types::block_store::ArrayAllocator<std::string>> texts_;
 };
 
 class ReadingTokens;

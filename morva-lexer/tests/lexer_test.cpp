@@ -92,7 +92,8 @@ TEST_P(LexerCases, CutToTheEndAtOnceAsOneByOne) {
 INSTANTIATE_TEST_SUITE_P(
     Lexer, LexerCases,
     testing::Values(
-        Case{"empty", "", {{"EOF", 0, 0}}},
+        Case{"empty", "", {{"EOF", 0, 0}}}, Case{"single_byte", "x", {{"x", 0, 1}, {"EOF", 1, 1}}},
+        Case{"braced_letter", "{x}", {{"{", 0, 1}, {"x", 1, 2}, {"}", 2, 3}, {"EOF", 3, 3}}},
         Case{"whitespace_run", "a  \t\nb", {{"a", 0, 1}, {" ", 1, 5}, {"b", 5, 6}, {"EOF", 6, 6}}},
         Case{"comment_then_indent",
              "a%note\n  b",
