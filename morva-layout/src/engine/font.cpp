@@ -13,7 +13,6 @@
 #include "morva-layout/src/engine/scripts.hpp"
 #include "morva-layout/src/engine/symbol.hpp"
 #include "morva-layout/src/engine/text.hpp"
-#include "morva-layout/src/hbox.hpp"
 
 namespace morva_layout::engine {
 
@@ -165,42 +164,58 @@ bool is_plain_symbol(const ParseNode& node) {
     return node.is<pn::MathOrd>() || node.is<pn::TextOrd>();
 }
 
+// A run of glyphs with its extent, which is built before its box.
+struct SymbolRun {
+    BoxContent::GlyphRun run;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
 // A body of letters, digits and other ordinary characters, the commonest in a font (every
 // element of a chemical formula is one), is a single glyph run: its symbols are all of class Ord,
 // so nothing spaces them apart, and each is found in the font and placed in the run at once
-// instead of becoming a box of its own first. None when a symbol needs more than its row of the
+// instead of becoming a box of its own first. False when a symbol needs more than its row of the
 // font's metrics: the white circle, fitted into a cell of its own, or a character the font lacks.
-std::optional<LayoutBox> layout_symbol_run(const NodeList& nodes, FontId font,
-                                           const ScopedOptions& options) {
-    if (nodes.empty() || !std::all_of(nodes.begin(), nodes.end(), is_plain_symbol)) {
-        return std::nullopt;
-    }
+bool set_as_symbol_run(const NodeList& nodes, FontId font, const ScopedOptions& options,
+                       SymbolRun& out) {
+    if (nodes.empty() || !std::all_of(nodes.begin(), nodes.end(), is_plain_symbol)) return false;
     const double spacing = std::max(options.item_spacing, 0.0);
-    BoxContent::GlyphRun run;
-    run.glyphs.reserve(nodes.size());
+    std::vector<BoxContent::RunGlyph>& glyphs = out.run.glyphs;
+    glyphs.reserve(nodes.size());
     double x = 0.0;
-    double height = 0.0;
-    double depth = 0.0;
     for (const ParseNode& node : nodes) {
         const std::uint32_t c = resolve_symbol_char(*symbol_text(node), node.mode);
         const FontGlyph glyph = font_glyph(c, font);
-        if (c == WHITE_CIRCLE || !glyph.row) return std::nullopt;
-        if (!run.glyphs.empty()) x += spacing;
-        run.glyphs.push_back({x, c, font, glyph.own_row ? glyph.row : nullptr});
+        if (c == WHITE_CIRCLE || !glyph.row) return false;
+        if (!glyphs.empty()) x += spacing;
+        glyphs.push_back({x, c, font, glyph.own_row ? glyph.row : nullptr});
         x += glyph_width(*glyph.row, node.mode);
-        height = std::max(height, glyph.row->height);
-        depth = std::max(depth, glyph.row->depth);
+        out.height = std::max(out.height, glyph.row->height);
+        out.depth = std::max(out.depth, glyph.row->depth);
     }
+    out.width = x;
+    return true;
+}
+
+// The list of the run alone, in the colour of the text: as hbox::make_hbox measures it, its
+// extent is the run's, whose height and depth are never below 0.
+LayoutBox list_of_run(SymbolRun&& symbols, Color color) {
     std::vector<LayoutBox> list;
-    list.emplace_back(layout_box::BuiltBy{
-        [&] { return make_box(std::move(run), x, height, depth, options.color); }});
-    return hbox::make_hbox(std::move(list));
+    list.emplace_back(layout_box::BuiltBy{[&] {
+        return make_box(std::move(symbols.run), symbols.width, symbols.height, symbols.depth,
+                        color);
+    }});
+    return make_box(BoxContent::HBox{std::move(list)}, 0.0 + symbols.width, symbols.height,
+                    symbols.depth);
 }
 
 // The nodes in the font, one box each, joined into glyph runs; math is spaced as anywhere else.
 LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options,
                                 FontReach reach = FontReach::Alphabet) {
-    if (auto run = layout_symbol_run(nodes, font, options)) return std::move(*run);
+    if (SymbolRun symbols; set_as_symbol_run(nodes, font, options, symbols)) {
+        return list_of_run(std::move(symbols), options.color);
+    }
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
     for (const ParseNode& child : nodes) {
