@@ -12,8 +12,10 @@
 #include "morva-layout/src/engine/font.hpp"
 #include "morva-layout/src/engine/spacing.hpp"
 #include "morva-layout/src/engine/units.hpp"
+#include "morva-layout/src/to_display.hpp"
 #include "morva-layout/tests/node_builder.hpp"
 #include "morva-parser/src/parser.hpp"
+#include "morva-types/src/display_item.hpp"
 
 namespace layout_test {
 namespace {
@@ -175,6 +177,82 @@ TEST(FontCommands, FontsAndTheirFallbacks) {
     const LayoutBox textbf = lay(math(pn::Text{{text_char("a"), text_char("b")}, "\\textbf"}));
     const auto& run = only_child(textbf).as<BoxContent::HBox>()->children.at(0);
     EXPECT_EQ(run.as<BoxContent::GlyphRun>()->glyphs[0].font, FontId::MainBold);
+}
+
+// Two box trees of glyphs, runs, kerns and lists alike in every kind, size, colour and glyph.
+void expect_same_boxes(const LayoutBox& got, const LayoutBox& want, const std::string& where) {
+    ASSERT_EQ(got.content.value.index(), want.content.value.index()) << where;
+    EXPECT_EQ(got.width, want.width) << where;
+    EXPECT_EQ(got.height, want.height) << where;
+    EXPECT_EQ(got.depth, want.depth) << where;
+    EXPECT_EQ(got.color, want.color) << where;
+    if (const auto* list = got.as<BoxContent::HBox>()) {
+        const auto& wanted = want.as<BoxContent::HBox>()->children;
+        ASSERT_EQ(list->children.size(), wanted.size()) << where;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            expect_same_boxes(list->children[i], wanted[i], where + " child " + std::to_string(i));
+        }
+    } else if (const auto* run = got.as<BoxContent::GlyphRun>()) {
+        const auto& wanted = want.as<BoxContent::GlyphRun>()->glyphs;
+        ASSERT_EQ(run->glyphs.size(), wanted.size()) << where;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            EXPECT_EQ(run->glyphs[i].x, wanted[i].x) << where << " glyph " << i;
+            EXPECT_EQ(run->glyphs[i].codepoint, wanted[i].codepoint) << where << " glyph " << i;
+            EXPECT_EQ(run->glyphs[i].font, wanted[i].font) << where << " glyph " << i;
+            EXPECT_EQ(run->glyphs[i].ink, wanted[i].ink) << where << " glyph " << i;
+        }
+    } else if (const auto* glyph = got.as<BoxContent::Glyph>()) {
+        EXPECT_EQ(glyph->codepoint, want.as<BoxContent::Glyph>()->codepoint) << where;
+        EXPECT_EQ(glyph->font, want.as<BoxContent::Glyph>()->font) << where;
+        EXPECT_EQ(glyph->ink, want.as<BoxContent::Glyph>()->ink) << where;
+    }
+}
+
+// A font command's body of ordinary symbols is what its symbols give one by one in the font,
+// joined into runs: whether it is set as one run at once or, for a symbol that needs more than
+// its row of the font's metrics, box by box. Compared as boxes and as display lists, with and
+// without extra space between the items.
+TEST(FontCommands, BodiesOfOrdinarySymbolsAreTheirSymbolsJoined) {
+    struct Case {
+        const char* font;
+        NodeList body;
+    };
+    const std::vector<Case> cases = {
+        {"mathrm", {mathord("H")}},
+        {"\\mathrm", {mathord("C"), mathord("l"), textord("2")}},
+        {"mathbf", {mathord("x"), mathord("y")}},
+        {"mathit", {mathord("f"), textord("0")}},
+        {"mathcal", {mathord("L"), mathord("a")}},
+        {"mathbb", {mathord("R"), mathord("\xF0\x9D\x90\x80")}},  // and a bold A of its own
+        {"mathrm", {mathord("\xF0\x9D\x90\x80"), textord("1")}},
+        {"\\textbf", {text_char("a"), text_char("b")}},
+        {"\\textit", {text_char("W"), text_char("\xE2\x97\x8B")}},  // the white circle
+        {"mathbf", {mathord("x"), mathord("\xE4\xB8\xAD")}},        // a glyph Main-Bold lacks
+        {"mathrm", {mathord("\xE2\x97\x8B"), mathord("a")}},
+    };
+    for (const double item_spacing : {0.0, 0.05}) {
+        LayoutOptions base = options_in(MathStyle::Text);
+        base.item_spacing = item_spacing;
+        base.color = Color{0.2, 0.4, 0.6, 1};
+        const ScopedOptions options(base);
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.font) + " " + std::to_string(item_spacing);
+            const FontId font = morva_layout::engine::layout_font(c.font, mathord("A"), options)
+                                    .as<BoxContent::Glyph>()
+                                    ->font;
+            std::vector<LayoutBox> one_by_one;
+            for (const ParseNode& node : c.body) {
+                one_by_one.push_back(morva_layout::engine::layout_with_font(node, font, options));
+            }
+            const LayoutBox want =
+                make_text_runs(std::move(one_by_one), options.color, options.item_spacing);
+            const LayoutBox got = morva_layout::engine::layout_font(c.font, group(c.body), options);
+            expect_same_boxes(got, want, where);
+            EXPECT_EQ(morva_layout::to_display::to_display_list(got).items,
+                      morva_layout::to_display::to_display_list(want).items)
+                << where;
+        }
+    }
 }
 
 // Every font name with and without its backslash, and names that select no font: "emph" is

@@ -2,6 +2,10 @@
 
 #include "morva-layout/src/engine/font.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "morva-font/src/math_alpha.hpp"
 #include "morva-layout/src/engine/dispatch.hpp"
 #include "morva-layout/src/engine/enclosures.hpp"
@@ -137,9 +141,81 @@ bool is_math_list(const NodeList& nodes) {
     return !nodes.empty() && nodes.front().mode == Mode::Math;
 }
 
+// A character's row of the font's metrics, null when the font lacks it. A mathematical
+// alphanumeric is measured by its plain letter's row, which is then not its own.
+struct FontGlyph {
+    const CharMetricsEntry* row;
+    bool own_row;
+};
+
+FontGlyph font_glyph(std::uint32_t c, FontId font) {
+    const auto [alpha_font, plain] =
+        morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
+    const std::uint32_t lookup = alpha_font != FontId::None ? plain : c;
+    return {metrics_row(font, lookup), lookup == c};
+}
+
+// Only math mode adds a glyph's italic correction to its width.
+double glyph_width(const CharMetricsEntry& row, Mode mode) {
+    return row.width + (mode == Mode::Math ? row.italic : 0.0);
+}
+
+bool is_plain_symbol(const ParseNode& node) {
+    return node.is<pn::MathOrd>() || node.is<pn::TextOrd>();
+}
+
+// A run of glyphs with its extent, which is built before its box.
+struct SymbolRun {
+    BoxContent::GlyphRun run;
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+// A body of letters, digits and other ordinary characters, the commonest in a font (every
+// element of a chemical formula is one), is a single glyph run: its symbols are all of class Ord,
+// so nothing spaces them apart, and each is found in the font and placed in the run at once
+// instead of becoming a box of its own first. False when a symbol needs more than its row of the
+// font's metrics: the white circle, fitted into a cell of its own, or a character the font lacks.
+bool set_as_symbol_run(const NodeList& nodes, FontId font, const ScopedOptions& options,
+                       SymbolRun& out) {
+    if (nodes.empty() || !std::all_of(nodes.begin(), nodes.end(), is_plain_symbol)) return false;
+    const double spacing = std::max(options.item_spacing, 0.0);
+    std::vector<BoxContent::RunGlyph>& glyphs = out.run.glyphs;
+    glyphs.reserve(nodes.size());
+    double x = 0.0;
+    for (const ParseNode& node : nodes) {
+        const std::uint32_t c = resolve_symbol_char(*symbol_text(node), node.mode);
+        const FontGlyph glyph = font_glyph(c, font);
+        if (c == WHITE_CIRCLE || !glyph.row) return false;
+        if (!glyphs.empty()) x += spacing;
+        glyphs.push_back({x, c, font, glyph.own_row ? glyph.row : nullptr});
+        x += glyph_width(*glyph.row, node.mode);
+        out.height = std::max(out.height, glyph.row->height);
+        out.depth = std::max(out.depth, glyph.row->depth);
+    }
+    out.width = x;
+    return true;
+}
+
+// The list of the run alone, in the colour of the text: as hbox::make_hbox measures it, its
+// extent is the run's, whose height and depth are never below 0.
+LayoutBox list_of_run(SymbolRun&& symbols, Color color) {
+    std::vector<LayoutBox> list;
+    list.emplace_back(layout_box::BuiltBy{[&] {
+        return make_box(std::move(symbols.run), symbols.width, symbols.height, symbols.depth,
+                        color);
+    }});
+    return make_box(BoxContent::HBox{std::move(list)}, 0.0 + symbols.width, symbols.height,
+                    symbols.depth);
+}
+
 // The nodes in the font, one box each, joined into glyph runs; math is spaced as anywhere else.
 LayoutBox layout_list_with_font(const NodeList& nodes, FontId font, const ScopedOptions& options,
                                 FontReach reach = FontReach::Alphabet) {
+    if (SymbolRun symbols; set_as_symbol_run(nodes, font, options, symbols)) {
+        return list_of_run(std::move(symbols), options.color);
+    }
     std::vector<LayoutBox> boxes;
     boxes.reserve(nodes.size());
     for (const ParseNode& child : nodes) {
@@ -217,14 +293,10 @@ LayoutBox layout_with_font(const ParseNode& node, FontId font, const ScopedOptio
                 return std::move(*spec);
             }
         }
-        const auto [alpha_font, plain] =
-            morva_font::math_alpha::font_and_metric_for_mathematical_alphanumeric(c);
-        const std::uint32_t lookup = alpha_font != FontId::None ? plain : c;
-        if (const CharMetricsEntry* m = metrics_row(font, lookup)) {
-            const double italic = node.mode == Mode::Math ? m->italic : 0.0;
-            // A mathematical alphanumeric is measured by its plain letter's row, not its own.
-            return glyph_box(c, font, m->width + italic, m->height, m->depth, options.color,
-                             lookup == c ? m : nullptr);
+        const FontGlyph glyph = font_glyph(c, font);
+        if (const CharMetricsEntry* m = glyph.row) {
+            return glyph_box(c, font, glyph_width(*m, node.mode), m->height, m->depth,
+                             options.color, glyph.own_row ? m : nullptr);
         }
     }
     return layout_node(node, options);
