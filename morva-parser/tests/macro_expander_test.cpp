@@ -357,7 +357,7 @@ TEST(MacroNamespace, LocalDefinitionsEndWithTheirGroup) {
     EXPECT_EQ(meaning(ns, "\\top"), "top");
 }
 
-// The parse's definitions are searched only for names that start and are as long as one of
+// The parse's definitions are searched only for names that end and are as long as one of
 // them: names beside them, and names past the longest length told apart, still find their own.
 TEST(MacroNamespace, DefinitionsAreFoundWhateverTheirLength) {
     MacroNamespace ns;
@@ -369,12 +369,13 @@ TEST(MacroNamespace, DefinitionsAreFoundWhateverTheirLength) {
     ns.set_shared(long_a, text_macro("long"));
     EXPECT_EQ(meaning(ns, "\\cr"), "cr");
     EXPECT_EQ(meaning(ns, long_a), "long");
-    for (const std::string& other :
-         {std::string("\\c"), std::string("\\crr"), std::string("\\cx"), long_b}) {
+    for (const std::string& other : {std::string("\\c"), std::string("\\crr"), std::string("\\cx"),
+                                     std::string("\\ar"), long_b}) {
         EXPECT_EQ(meaning(ns, other), "undefined") << other;
     }
     EXPECT_FALSE(ns.may_define("\\frac")) << "no definition is five bytes long";
-    EXPECT_TRUE(ns.may_define("\\cx"));
+    EXPECT_FALSE(ns.may_define("\\pm")) << "no three-byte definition ends with m";
+    EXPECT_TRUE(ns.may_define("\\ar"));
     ns.set_shared(long_b, text_macro("longer"));
     EXPECT_EQ(meaning(ns, long_b), "longer");
     EXPECT_EQ(meaning(ns, long_a), "long");

@@ -121,9 +121,9 @@ class MacroNamespace {
     // as the process: `held` keeps a definition the parse made alive while it expands, since a
     // native macro may replace its own name.
     const StoredMacro* find_for_expansion(std::string_view name, SharedMacro& held) const;
-    // False when no definition can have this name, judged by its first byte (and, for the
-    // parse's own definitions, its length) alone: the answer for most tokens of a formula,
-    // inline so that they pay no call.
+    // False when no definition can have this name, judged by its first byte (for the parse's
+    // own definitions, its last byte and its length) alone: the answer for most tokens of a
+    // formula, inline so that they pay no call.
     bool may_define(std::string_view name) const {
         if (name.empty()) return true;
         if (!defined_.empty() && may_be_defined_here(name)) return true;
@@ -211,12 +211,12 @@ class MacroNamespace {
         return std::uint64_t{1} << (size < 63 ? size : 63);
     }
     void note_name(std::string_view name) {
-        if (!name.empty()) current_first_bytes_[static_cast<unsigned char>(name.front())] = true;
+        if (!name.empty()) current_last_bytes_[static_cast<unsigned char>(name.back())] = true;
         current_lengths_ |= length_bit(name.size());
     }
     // Whether a definition the parse made may have this name, which is not empty.
     bool may_be_defined_here(std::string_view name) const {
-        return current_first_bytes_[static_cast<unsigned char>(name.front())] &&
+        return current_last_bytes_[static_cast<unsigned char>(name.back())] &&
                (current_lengths_ & length_bit(name.size())) != 0;
     }
     // The test that refuses most names is inline, before the search.
@@ -252,12 +252,13 @@ class MacroNamespace {
     // Saved values in nesting order, innermost group's last; most groups define nothing.
     List<Saved> undo_;
     std::size_t open_groups_ = 0;
-    // Which bytes the names defined during the parse start with, and which lengths they have,
-    // so that the many tokens that start none of them or have none of those lengths are refused
-    // without searching: every control sequence starts as the \cr an array defines does, few
-    // are as long. A byte or length stays set when its names go. Bits rather than bools:
-    // clearing them is part of every parse's set-up.
-    std::bitset<256> current_first_bytes_;
+    // Which bytes the names defined during the parse end with, and which lengths they have,
+    // so that the many tokens that end with none of them or have none of those lengths are
+    // refused without searching. The last byte, not the first: every control sequence starts
+    // with the backslash of the \cr an array defines, and many are as long (\pm, \mu, \le).
+    // A byte or length stays set when its names go. Bits rather than bools: clearing them is
+    // part of every parse's set-up.
+    std::bitset<256> current_last_bytes_;
     std::uint64_t current_lengths_ = 0;
     const MacroMap* builtins_ = nullptr;
     // Known for the process-wide table only, whose macros are found through the meanings of
