@@ -773,65 +773,10 @@ std::pair<std::size_t, std::size_t> LayoutCache::vlines_between(float top, float
             static_cast<std::size_t>(last - vlines.begin())};
 }
 
-void VLines::move(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines) {
+void move_vline(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines) {
     v.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.start) + bytes);
     v.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.end) + bytes);
     v.line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(v.line) + lines);
-}
-
-VLine VLines::operator[](std::size_t index) const {
-    VLine v = items_[index];
-    if (pending_ && index >= from_) move(v, bytes_, lines_);
-    return v;
-}
-
-VLines::operator std::vector<VLine>() const {
-    std::vector<VLine> all = items_;
-    for (std::size_t i = pending_from(); i < all.size(); ++i) move(all[i], bytes_, lines_);
-    return all;
-}
-
-bool operator==(const VLines& a, const VLines& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-void VLines::settle_before(std::size_t index) {
-    if (!pending_ || index <= from_) return;
-    const std::size_t end = std::min(index, items_.size());
-    for (std::size_t i = from_; i < end; ++i) move(items_[i], bytes_, lines_);
-    from_ = end;
-    if (from_ == items_.size()) pending_ = false;
-}
-
-std::vector<VLine>& VLines::reset() {
-    items_.clear();
-    pending_ = false;
-    return items_;
-}
-
-void VLines::replace(std::size_t first, std::size_t last, std::span<const VLine> region,
-                     std::ptrdiff_t bytes, std::ptrdiff_t lines) {
-    settle_before(last);
-    replace_entries(items_, first, last, region.begin(), region.end());
-    const std::size_t after = first + region.size();
-    if (pending_) from_ = from_ - last + after;
-    if (bytes == 0 && lines == 0) return;
-    if (!pending_) {
-        pending_ = after < items_.size();
-        from_ = after;
-        bytes_ = bytes;
-        lines_ = lines;
-        return;
-    }
-    // The entries between this move and the one pending take this one alone; those after take
-    // both.
-    for (std::size_t i = after; i < from_; ++i) move(items_[i], bytes, lines);
-    bytes_ += bytes;
-    lines_ += lines;
 }
 
 }  // namespace quillora_desk::editor_view

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/base/shifted_list.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/editor_view/text_model.hpp"
 #include "src/markdown/editor_spans.hpp"
@@ -71,42 +72,8 @@ struct VLine {
 // line as it is read, or written into the entries between where it starts and where the next edit
 // needs exact entries. A keystroke then costs what it wrapped, not the tens of thousands of visual
 // lines after it.
-class VLines {
-  public:
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    // With the pending move applied.
-    VLine operator[](std::size_t index) const;
-    VLine front() const { return (*this)[0]; }
-    VLine back() const { return (*this)[items_.size() - 1]; }
-    // A copy of the whole list, so never made unseen.
-    explicit operator std::vector<VLine>() const;
-    friend bool operator==(const VLines& a, const VLines& b);
-
-    // The entries as kept: from pending_from() on, their offsets and line numbers lack the pending
-    // move; every other field is exact.
-    std::vector<VLine>& stored() { return items_; }
-    const std::vector<VLine>& stored() const { return items_; }
-    std::size_t pending_from() const { return pending_ ? from_ : items_.size(); }
-    // Writes the pending move into the entries before `index`, which are then exact as stored.
-    void settle_before(std::size_t index);
-    // Empties the list for a rebuild, with nothing pending.
-    std::vector<VLine>& reset();
-    // Puts `region` (exact entries) in the place of entries [first, last), which must all be
-    // exact as stored, and moves the offsets of the entries after them by `bytes` and their line
-    // numbers by `lines`.
-    void replace(std::size_t first, std::size_t last, std::span<const VLine> region,
-                 std::ptrdiff_t bytes = 0, std::ptrdiff_t lines = 0);
-
-  private:
-    static void move(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines);
-
-    std::vector<VLine> items_;
-    bool pending_ = false;
-    std::size_t from_ = 0;
-    std::ptrdiff_t bytes_ = 0;
-    std::ptrdiff_t lines_ = 0;
-};
+void move_vline(VLine& v, std::ptrdiff_t bytes, std::ptrdiff_t lines);
+using VLines = ShiftedList<VLine, move_vline>;
 
 // The text runs of a logical line with that line's byte range, and where each run begins.
 struct LineRuns {

@@ -427,56 +427,10 @@ Blocks parse_blocks(std::string_view source) {
     return parse_source(source).blocks;
 }
 
-void BlockPlaces::move(BlockLines& place, std::ptrdiff_t lines, std::ptrdiff_t bytes) {
+void move_block_lines(BlockLines& place, std::ptrdiff_t bytes, std::ptrdiff_t lines) {
     place.start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.start) + lines);
     place.end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.end) + lines);
     place.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.from) + bytes);
-}
-
-BlockLines BlockPlaces::operator[](std::size_t index) const {
-    BlockLines place = items_[index];
-    if (index >= from_) move(place, lines_, bytes_);
-    return place;
-}
-
-void BlockPlaces::push_back(const BlockLines& place) {
-    // The entry takes the move that the entries before it lack, so that it comes out exact.
-    BlockLines kept = place;
-    if (from_ < items_.size()) move(kept, -lines_, -bytes_);
-    items_.push_back(kept);
-    if (from_ >= items_.size() - 1) from_ = items_.size();
-}
-
-void BlockPlaces::settle_before(std::size_t index) {
-    const std::size_t end = std::min(index, items_.size());
-    if (lines_ == 0 && bytes_ == 0) {
-        from_ = std::max(from_, end);
-        return;
-    }
-    for (; from_ < end; ++from_) move(items_[from_], lines_, bytes_);
-}
-
-void BlockPlaces::replace(std::size_t first, std::size_t last,
-                          const std::vector<BlockLines>& region, std::ptrdiff_t lines,
-                          std::ptrdiff_t bytes) {
-    settle_before(last);
-    replace_entries(items_, first, last, region.begin(), region.end());
-    // Every entry before `last` is exact now: the first entry lacking the move kept aside is as
-    // far after the region as it was after the entries it replaced.
-    const std::size_t after = first + region.size();
-    from_ = from_ - last + after;
-    if (lines == 0 && bytes == 0) return;
-    if (from_ >= items_.size()) {
-        from_ = after;
-        lines_ = lines;
-        bytes_ = bytes;
-        return;
-    }
-    // The entries between this move and the one kept aside take this one alone; those after
-    // take both.
-    for (std::size_t i = after; i < from_; ++i) move(items_[i], lines, bytes);
-    lines_ += lines;
-    bytes_ += bytes;
 }
 
 ParsedSource parse_source(std::string_view source) {
@@ -561,7 +515,7 @@ ParsedSource with_block_replaced(ParsedSource& before, std::size_t k, Block bloc
     out.blocks[k] = std::move(block);
     const std::ptrdiff_t moved =
         static_cast<std::ptrdiff_t>(change.inserted) - static_cast<std::ptrdiff_t>(change.removed);
-    out.lines.replace(k + 1, k + 1, {}, 0, moved);
+    out.lines.replace(k + 1, k + 1, {}, moved, 0);
     out.edit = BlockEdit{before.id, out.id, k, 1, 1};
     before = ParsedSource{};
     return out;
@@ -765,7 +719,7 @@ void splice(ParsedSource& out, ParsedSource& before, Reparsed& fresh, std::size_
     for (std::size_t k = fresh.lead; k < fresh.parsed.lines.size(); ++k) {
         region.push_back(fresh.parsed.lines[k]);
     }
-    out.lines.replace(kept, fresh.resume, region, shift, moved);
+    out.lines.replace(kept, fresh.resume, region, moved, shift);
     out.edit = BlockEdit{before.id, out.id, kept, fresh.resume - kept, inserted};
 }
 

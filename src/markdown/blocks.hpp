@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/base/shifted_list.hpp"
 #include "src/base/text_diff.hpp"
 #include "src/markdown/inline_spans.hpp"
 #include "src/markdown/list_marker.hpp"
@@ -181,46 +182,8 @@ struct BlockLines {
 // The places of a parse's blocks, one per block, in order. An edit moves the places of all the
 // blocks after it: that move is kept aside and written into the entries only as later edits
 // reach them, so that an edit costs what it touches rather than the number of blocks after it.
-class BlockPlaces {
-  public:
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    // With the move kept aside applied.
-    BlockLines operator[](std::size_t index) const;
-    BlockLines back() const { return (*this)[items_.size() - 1]; }
-    void reserve(std::size_t count) { items_.reserve(count); }
-    void push_back(const BlockLines& place);
-    // The first index whose place `leading` is false for, `leading` being true for the places
-    // before it and false after, as std::partition_point.
-    template <class Pred>
-    std::size_t partition_point(Pred&& leading) const {
-        std::size_t low = 0, high = items_.size();
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (leading((*this)[middle])) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        return low;
-    }
-    // Puts `region` in the place of entries [first, last) and moves the places after them by
-    // `lines` lines and `bytes` bytes.
-    void replace(std::size_t first, std::size_t last, const std::vector<BlockLines>& region,
-                 std::ptrdiff_t lines, std::ptrdiff_t bytes);
-
-  private:
-    static void move(BlockLines& place, std::ptrdiff_t lines, std::ptrdiff_t bytes);
-    // Writes the move kept aside into the entries before `index`.
-    void settle_before(std::size_t index);
-
-    std::vector<BlockLines> items_;
-    // The entries from `from_` on lack a move by `lines_` lines and `bytes_` bytes.
-    std::size_t from_ = 0;
-    std::ptrdiff_t lines_ = 0;
-    std::ptrdiff_t bytes_ = 0;
-};
+void move_block_lines(BlockLines& place, std::ptrdiff_t bytes, std::ptrdiff_t lines);
+using BlockPlaces = ShiftedList<BlockLines, move_block_lines>;
 
 // A parse that knows where its blocks lie, so that an edited text can be parsed again only
 // around the edit.
