@@ -247,6 +247,15 @@ Result<NodeList> Parser::parse_expression_impl(bool break_on_infix, BreakOn brea
             // and then moved, with every step of the general reader in between.
             MORVA_TRY(appended, append_symbol_atom(text, lex->loc, break_on, body));
             if (appended) continue;
+        } else {
+            // \relax (or a name let to it) makes a node that the list drops and that takes no
+            // scripts: it is passed over here, as that node would be.
+            static const functions::FunctionSpec* const relax =
+                functions::FUNCTIONS.find("\\relax");
+            if (spec == relax && expander.fast_lane.open()) {
+                consume();
+                continue;
+            }
         }
         // Only the other atoms need the slot, and its destruction.
         NodeSlot atom;

@@ -740,6 +740,42 @@ double size_number(const argument_patterns::SizeValue& value) {
     return number_text::parse_decimal(digits).value_or(0.0);
 }
 
+struct PlainSize {
+    double number;
+    std::string_view unit;
+};
+
+// A size in its commonest shape, the whole text an optional sign, a magnitude of at most 15
+// digits and a two-letter unit with no spaces between ("1em", "-3mu", ".5ex"): read in one pass
+// to the value and unit that find_size_value and size_number give it. None for any other text,
+// which they read.
+std::optional<PlainSize> plain_size(std::string_view text) {
+    constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const auto is_lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const std::size_t n = text.size();
+    if (n < 3 || !is_lower(text[n - 1]) || !is_lower(text[n - 2])) return std::nullopt;
+    std::string_view magnitude = text.substr(0, n - 2);
+    const bool negative = magnitude.front() == '-';
+    if (negative || magnitude.front() == '+') magnitude.remove_prefix(1);
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fraction = 0;
+    bool after_point = false;
+    for (const char c : magnitude) {
+        if (c == '.' && !after_point) {
+            after_point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (after_point) ++fraction;
+    }
+    if (count == 0) return std::nullopt;
+    const double number = static_cast<double>(digits) / kPowersOfTen[fraction];
+    return PlainSize{negative ? -number : number, text.substr(n - 2)};
+}
+
 // The tokens of a size that lie on the stack and that expansion hands on as they are, taken
 // straight off it as peek and consume would hand them on one by one, while the size takes them:
 // a size that chemistry generates ("\\mkern6mu ") lies there whole. Stops before any other
@@ -763,12 +799,41 @@ bool take_plain_size_tokens(macro_expander::MacroExpander& expander,
     return took;
 }
 
+// A braced size that lies whole on the stack, its tokens ones that expansion hands on as they
+// are ("\\mskip{3mu}" in a macro's body): its text and its place, from "{" to "}", taken off at
+// once as read_string_group would take them. None, with the stack untouched, for any other.
+std::optional<SourceLocation> take_braced_size_on_stack(macro_expander::MacroExpander& expander,
+                                                        std::string& text) {
+    std::vector<Token>& stack = expander.stack;
+    if (!expander.fast_lane.open() || stack.size() < 2 || !stack.back().is("{")) {
+        return std::nullopt;
+    }
+    for (std::size_t close = stack.size() - 1; close-- > 0;) {
+        const Token& token = stack[close];
+        if (token.is("}")) {
+            for (std::size_t i = stack.size() - 1; i-- > close + 1;) text += stack[i].text;
+            const SourceLocation loc{stack.back().loc.start, token.loc.end};
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(close), stack.end());
+            return loc;
+        }
+        if (token.is("{") || token.is_eof() || !expander.fast_lane.passes(expander.macros, token)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
     expander.consume_spaces();
     if (optional || expander.future().text == "{") {
-        MORVA_TRY(loc, read_string_group(optional, text));
+        std::optional<SourceLocation> loc;
+        if (!optional && !next_token) loc = take_braced_size_on_stack(expander, text);
+        if (!loc) {
+            MORVA_TRY(read, read_string_group(optional, text));
+            loc = read;
+        }
         // As parse_string_group would have made it; ASCII, most sizes, is valid already.
         if (loc && !is_ascii_text(text)) text = text_util::valid_utf8(std::move(text));
         return loc;
@@ -808,6 +873,10 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     if (!optional && text.empty()) {
         text = "0pt";
         is_blank = true;
+    }
+    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
+        return std::optional<ParseNode>(
+            ParseNode(mode, Size{Measurement{plain->number, std::string(plain->unit)}, is_blank}));
     }
     const auto value = argument_patterns::find_size_value(text);
     // A magnitude too large for a double would flow on as infinity; it is as unusable as text

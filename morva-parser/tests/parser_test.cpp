@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "bench/corpora.hpp"
+#include "morva-parser/src/argument_patterns.hpp"
 #include "morva-parser/src/functions/registry.hpp"
+#include "morva-parser/src/number_text.hpp"
 #include "morva-parser/tests/frontend_test_support.hpp"
 
 namespace {
@@ -406,6 +408,99 @@ TEST(ParserArguments, Sizes) {
     EXPECT_EQ(read_args("[2pt]", optional), measured("2.0", "pt"));
 }
 
+// Sizes of the commonest shape are read by a shortcut, the others by the general scanner: each
+// gives the value and unit of the scanner's first match, read as a decimal, or its error.
+TEST(ParserArguments, SizesReadAsTheScannerMatchesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{1em}", "1em"},
+        {"{-3mu}", "-3mu"},
+        {"{+2pt}", "+2pt"},
+        {"{.5ex}", ".5ex"},
+        {"{1.em}", "1.em"},
+        {"{0.1667em}", "0.1667em"},
+        {"{-0.2777em}", "-0.2777em"},
+        {"{123456789012345pt}", "123456789012345pt"},
+        {"{1234567890123456pt}", "1234567890123456pt"},
+        {"{0.00000000000001em}", "0.00000000000001em"},
+        {"{- 3mu}", "- 3mu"},
+        {"{3 mu}", "3 mu"},
+        {"{1emx}", "1emx"},
+        {"{x1em}", "x1em"},
+        {"{1.5.em}", "1.5.em"},
+        {"{+-1em}", "+-1em"},
+        {"{3mu plus 1fil}", "3mu plus 1fil"},
+        {"{1e3pt}", "1e3pt"},
+        {"{.em}", ".em"},
+        {"{-em}", "-em"},
+        {"{3qq}", "3qq"},
+        {"{3Em}", "3Em"},
+        {"4mu\\relax", "4mu"},
+        {"-.25ex x", "-.25ex"},
+    };
+    for (const auto& [input, text] : cases) {
+        SCOPED_TRACE(input);
+        ParserFixture f(input);
+        const auto size = f.parser.parse_size_group(false);
+        const auto match = morva_parser::argument_patterns::find_size_value(text);
+        if (!match) {
+            ASSERT_FALSE(size);
+            EXPECT_EQ(size.error().message, std::string("Invalid size: '") + text + "'");
+            continue;
+        }
+        if (!size) {
+            EXPECT_EQ(size.error().message, "Invalid unit: '" + std::string(match->unit) + "'");
+            continue;
+        }
+        ASSERT_TRUE(*size);
+        const Size* node = (*size)->as<Size>();
+        ASSERT_NE(node, nullptr);
+        const std::string decimal = std::string(match->sign) + std::string(match->magnitude);
+        EXPECT_EQ(node->value.number, morva_parser::number_text::parse_decimal(decimal));
+        EXPECT_EQ(std::string_view(node->value.unit), match->unit);
+    }
+}
+
+// A braced size that lies on the stack is taken off it at once when expansion would hand its
+// tokens on as they are, and read by the general reader otherwise: either way it reads as the
+// same size written in the input.
+TEST(ParserArguments, BracedSizesOnTheStackReadAsInTheInput) {
+    using morva_lexer::token::Token;
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"{", "3", "m", "u", "}"}, "{3mu}"},
+        {{"{", "-", ".", "5", "e", "m", "}"}, "{-.5em}"},
+        {{"{", " ", "3", " ", "m", "u", " ", "}"}, "{ 3 mu }"},
+        {{"{", "3", "m", "u", " ", "p", "l", "u", "s", " ", "1", "f", "i", "l", "}"},
+         "{3mu plus 1fil}"},
+        {{"{", "}"}, "{}"},
+        {{"{", "3", "q", "q", "}"}, "{3qq}"},
+        {{"{", "x", "}"}, "{x}"},
+        {{"{", "\\m", "}"}, "{\\m}"},
+        {{"{", "1", "\\m", "}"}, "{1\\m}"},
+        {{"{", "{", "2", "p", "t", "}", "}"}, "{{2pt}}"},
+    };
+    for (const auto& [tokens, input] : cases) {
+        SCOPED_TRACE(input);
+        ParserFixture on_stack("");
+        ParserFixture in_input(input);
+        for (ParserFixture* f : {&on_stack, &in_input})
+            f->parser.expander.set_text_macro("\\m", "3mu");
+        for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+            on_stack.parser.expander.push_token(Token(*t, {0, 0}));
+        }
+        const auto stacked = on_stack.parser.parse_size_group(false);
+        const auto read = in_input.parser.parse_size_group(false);
+        ASSERT_EQ(bool(stacked), bool(read));
+        if (!read) {
+            EXPECT_EQ(stacked.error().message, read.error().message);
+            continue;
+        }
+        const Size* expected = (*read)->as<Size>();
+        const Size* got = (*stacked)->as<Size>();
+        ASSERT_TRUE(expected && got);
+        EXPECT_EQ(*got, *expected);
+    }
+}
+
 TEST(ParserArguments, SizeSpans) {
     ParserFixture f("1em x");
     const auto size = f.parser.parse_size_group(false);
@@ -613,6 +708,34 @@ TEST(ParserArguments, ChemistryWrapperGroupsReadAsTheGeneralReaderReadsThem) {
     // Near the depth limit, and with the tree's weight limit passed at each of its nodes.
     for (const char* group : {"{\\vphantom{X}}", "{\\smash[t]{2}}"}) {
         add_limit_cases(cases, "\\def\\s{" + std::string(group) + "}", "\\s", 26);
+    }
+    for (const std::string& formula : cases) {
+        expect_shortcuts_agree(formula);
+    }
+}
+
+// A \relax, or a name let to it, that the expression passes over at once, and the spaces whose
+// braced sizes lie on the stack, make the tree and the errors that the general readers make.
+TEST(ParserArguments, RelaxAndSpacesReadAsTheGeneralReaderReadsThem) {
+    const char* const formulas[] = {
+        "a\\quad b\\qquad c\\enskip d",
+        "\\quad^2\\qquad_x\\relax^2a\\relax_3",
+        "\\,\\:\\;\\!\\thinspace\\medspace\\negthickspace x",
+        "\\text{a\\,b\\;c\\quad d\\relax e}",
+        "\\let\\r\\relax a\\r b\\r^2\\r",
+        "\\def\\relax{x}a\\quad b\\relax",
+        "\\def\\hskip{x}\\quad\\def\\mskip{y}\\,",
+        "\\def\\TextOrMath#1#2{#1}\\, \\;",
+        "\\def\\s{\\mskip{3mu}\\kern{ 1 em}\\mskip{\\noexpand x}\\kern{{2pt}}}\\s",
+        "\\def\\s{\\mskip{3mu plus 1fil}\\mskip{}\\kern{3qq}}\\s",
+        "\\def\\u{mu}\\def\\s{\\mskip{3\\u}\\kern{-.5em}}\\s",
+        "x^\\relax y\\frac\\relax{a}",
+        "\\left(\\relax x\\right)\\relax",
+    };
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // Near the depth limit, and with the tree's weight limit passed at each of them.
+    for (const char* definition : {"\\def\\f{\\quad\\relax}", "\\def\\f{\\,\\;}"}) {
+        add_limit_cases(cases, definition, "\\f", 30);
     }
     for (const std::string& formula : cases) {
         expect_shortcuts_agree(formula);
