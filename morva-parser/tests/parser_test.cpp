@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -633,6 +635,19 @@ void add_limit_cases(std::vector<std::string>& cases, const std::string& definit
     }
 }
 
+// expect_shortcuts_agree for each of `formulas`, and for the limit cases of each definition.
+void expect_shortcuts_agree_up_to_limits(std::span<const char* const> formulas,
+                                         std::initializer_list<std::string> definitions,
+                                         const std::string& call, std::size_t from_levels) {
+    std::vector<std::string> cases(formulas.begin(), formulas.end());
+    for (const std::string& definition : definitions) {
+        add_limit_cases(cases, definition, call, from_levels);
+    }
+    for (const std::string& formula : cases) {
+        expect_shortcuts_agree(formula);
+    }
+}
+
 // An argument of one letter or digit read straight from the input, or of letters and digits on
 // the stack, makes the tree and the errors that the general reader of groups makes of it.
 TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
@@ -674,14 +689,9 @@ TEST(ParserArguments, LoneSymbolArgumentsReadAsTheGeneralReaderReadsThem) {
         "\\catcode`q=13 \\defq{Q}\\def\\f{\\frac{aq}{b}}\\f",
         "\\def\\f{\\frac{a{b}c}{d}\\frac{}{x}\\mathrm{ab}}\\f\\def\\g{\\frac{a}}\\g",
     };
-    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // At the depth limit, and with the tree's weight limit passed at each of the arguments.
-    for (const char* definition : {"\\def\\f{\\frac{a}{b}}", "\\def\\f{\\frac{ab}{c1}}"}) {
-        add_limit_cases(cases, definition, "\\f", 30);
-    }
-    for (const std::string& formula : cases) {
-        expect_shortcuts_agree(formula);
-    }
+    expect_shortcuts_agree_up_to_limits(
+        formulas, {"\\def\\f{\\frac{a}{b}}", "\\def\\f{\\frac{ab}{c1}}"}, "\\f", 30);
 }
 
 // The groups "{\vphantom{X}}" and "{\smash[t]{2}}" whose tokens lie on the stack, as chemistry
@@ -704,14 +714,9 @@ TEST(ParserArguments, ChemistryWrapperGroupsReadAsTheGeneralReaderReadsThem) {
         "\\text{\\def\\s{{\\vphantom{X}}{\\smash[t]{2}}}\\s}\\text{\\ce{H2O}}",
         "\\def\\s{\\begingroup\\vphantom{X}\\endgroup\\begingroup\\smash[t]{2}\\endgroup}\\s",
     };
-    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // Near the depth limit, and with the tree's weight limit passed at each of its nodes.
-    for (const char* group : {"{\\vphantom{X}}", "{\\smash[t]{2}}"}) {
-        add_limit_cases(cases, "\\def\\s{" + std::string(group) + "}", "\\s", 26);
-    }
-    for (const std::string& formula : cases) {
-        expect_shortcuts_agree(formula);
-    }
+    expect_shortcuts_agree_up_to_limits(
+        formulas, {"\\def\\s{{\\vphantom{X}}}", "\\def\\s{{\\smash[t]{2}}}"}, "\\s", 26);
 }
 
 // A \relax, or a name let to it, that the expression passes over at once, and the spaces whose
@@ -732,14 +737,9 @@ TEST(ParserArguments, RelaxAndSpacesReadAsTheGeneralReaderReadsThem) {
         "x^\\relax y\\frac\\relax{a}",
         "\\left(\\relax x\\right)\\relax",
     };
-    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
     // Near the depth limit, and with the tree's weight limit passed at each of them.
-    for (const char* definition : {"\\def\\f{\\quad\\relax}", "\\def\\f{\\,\\;}"}) {
-        add_limit_cases(cases, definition, "\\f", 30);
-    }
-    for (const std::string& formula : cases) {
-        expect_shortcuts_agree(formula);
-    }
+    expect_shortcuts_agree_up_to_limits(formulas, {"\\def\\f{\\quad\\relax}", "\\def\\f{\\,\\;}"},
+                                        "\\f", 30);
 }
 
 // An unbraced size whose tokens lie on the stack, taken straight off it, makes the tree and the

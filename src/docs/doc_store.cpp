@@ -343,19 +343,13 @@ void PreparedSave::serialize_changed() {
     // Each text is copied and let go of before any is escaped, which takes many times as long as
     // the copy: an edit of the active document made meanwhile would copy the whole text on the
     // UI thread, where the editor otherwise edits it in place.
-    std::vector<std::uint64_t> stamps;
-    stamps.reserve(changed_.size());
+    for (Changed& changed : changed_) changed.doc.content = changed.doc.content.own_copy();
     for (Changed& changed : changed_) {
-        stamps.push_back(changed.doc.content.stamp());
-        changed.doc.content = DocText(changed.doc.content.str());
-    }
-    for (std::size_t i = 0; i < changed_.size(); ++i) {
-        Doc& doc = changed_[i].doc;
+        Doc& doc = changed.doc;
         auto text = std::make_shared<const std::string>(serialize_doc(doc));
         const std::string_view view = *text;
-        docs_[changed_[i].index] = {std::move(doc.id), std::move(doc.title),
-                                    stamps[i],         doc.created_at,
-                                    doc.updated_at,    {std::move(text), view}};
+        docs_[changed.index] = {std::move(doc.id), std::move(doc.title), doc.content.stamp(),
+                                doc.created_at,    doc.updated_at,       {std::move(text), view}};
     }
     // The texts are let go of before the file is written: an edit meanwhile need not copy them.
     changed_.clear();

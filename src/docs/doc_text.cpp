@@ -33,6 +33,12 @@ DocText DocText::following(std::shared_ptr<const std::string> text,
     return out;
 }
 
+DocText DocText::own_copy() const {
+    DocText out(str());
+    out.stamp_ = stamp_;
+    return out;
+}
+
 DocText& DocText::operator=(const DocText& other) {
     text_ = other.text_;
     stamp_ = other.stamp_;

@@ -26,6 +26,9 @@ class DocText {
     static DocText following(std::shared_ptr<const std::string> text,
                              std::shared_ptr<const void> token);
 
+    // The same text and stamp in a string of its own, which no writer edits.
+    DocText own_copy() const;
+
     DocText(const DocText& other) : text_(other.text_), stamp_(other.stamp_) {}
     DocText(DocText&&) noexcept = default;
     DocText& operator=(const DocText& other);

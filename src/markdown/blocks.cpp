@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "morva-types/src/utf8.hpp"
 #include "src/base/replace_entries.hpp"
@@ -714,12 +715,11 @@ void splice(ParsedSource& out, ParsedSource& before, Reparsed& fresh, std::size_
     replace_entries(out.blocks, kept, fresh.resume,
                     std::make_move_iterator(fresh.parsed.blocks.begin() + lead),
                     std::make_move_iterator(fresh.parsed.blocks.end()));
-    std::vector<BlockLines> region;
-    region.reserve(inserted);
-    for (std::size_t k = fresh.lead; k < fresh.parsed.lines.size(); ++k) {
-        region.push_back(fresh.parsed.lines[k]);
-    }
-    out.lines.replace(kept, fresh.resume, region, moved, shift);
+    // The fresh parse's places are exact once settled, which a parse of its own leaves them.
+    BlockPlaces& region = fresh.parsed.lines;
+    region.settle_before(region.size());
+    out.lines.replace(kept, fresh.resume, std::span(region.stored()).subspan(fresh.lead), moved,
+                      shift);
     out.edit = BlockEdit{before.id, out.id, kept, fresh.resume - kept, inserted};
 }
 
