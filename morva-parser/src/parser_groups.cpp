@@ -823,6 +823,61 @@ std::optional<SourceLocation> take_braced_size_on_stack(macro_expander::MacroExp
     return std::nullopt;
 }
 
+// Whether the general reader would hand `token`, pending on the stack, on as it is: told at
+// once for most tokens, and for a control sequence from whether some macro has its name.
+bool passes_as_it_is(const macro_expander::MacroExpander& expander, const Token& token) {
+    if (expander.fast_lane.passes(expander.macros, token)) return true;
+    return expander.fast_lane.open() && !token.treat_as_relax && !token.is_eof() &&
+           (token.noexpand || !expander.names_macro(token.text));
+}
+
+// An unbraced size whose tokens lie on the stack, followed there by a token that ends it and
+// that expansion hands on as it is (the "\\relax" of "\\hskip1em\\relax", what follows
+// chemistry's "\\mkern6mu "): its text and its place taken off at once, the token after it left
+// on the stack, as read_size_text would read them with that token as its lookahead. None, with
+// the stack untouched, where the size might go on past the stack or through an expansion.
+std::optional<SourceLocation> take_ended_size_on_stack(macro_expander::MacroExpander& expander,
+                                                       std::string& text) {
+    const std::vector<Token>& stack = expander.stack;
+    argument_patterns::SizeTokenMatcher matcher;
+    for (std::size_t end = stack.size(); end-- > 0;) {
+        const Token& token = stack[end];
+        if (!passes_as_it_is(expander, token)) return std::nullopt;
+        if (!token.is_eof() && matcher.feed(token.text)) continue;
+        if (end + 1 == stack.size()) return std::nullopt;
+        for (std::size_t i = stack.size(); i-- > end + 1;) text += stack[i].text;
+        const SourceLocation loc{stack.back().loc.start, stack[end + 1].loc.end};
+        expander.stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end + 1), stack.end());
+        return loc;
+    }
+    return std::nullopt;
+}
+
+// The size that a size argument's text gives, or the error that it is none: blank, read as
+// "0pt", when a required argument is empty.
+Result<Size> size_of_text(std::string text, SourceLocation loc, bool optional) {
+    bool is_blank = false;
+    if (!optional && text.empty()) {
+        text = "0pt";
+        is_blank = true;
+    }
+    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
+        return Size{Measurement{plain->number, std::string(plain->unit)}, is_blank};
+    }
+    const auto value = argument_patterns::find_size_value(text);
+    // A magnitude too large for a double would flow on as infinity; it is as unusable as text
+    // that is no size at all.
+    std::optional<double> number;
+    if (value) number = size_number(*value);
+    if (!value || !std::isfinite(*number)) {
+        return error::fail_at(fmt::format("Invalid size: '{}'", text), loc);
+    }
+    if (!is_unit(value->unit)) {
+        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), loc);
+    }
+    return Size{Measurement{*number, std::string(value->unit)}, is_blank};
+}
+
 }  // namespace
 
 Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
@@ -868,29 +923,32 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     std::string text;
     MORVA_TRY(loc, read_size_text(optional, text));
     if (!loc) return std::optional<ParseNode>();
+    MORVA_TRY(size, size_of_text(std::move(text), *loc, optional));
+    return std::optional<ParseNode>(ParseNode(mode, std::move(size)));
+}
 
-    bool is_blank = false;
-    if (!optional && text.empty()) {
-        text = "0pt";
-        is_blank = true;
+Result<bool> Parser::take_kern_on_stack(const FunctionSpec& spec, NodeSlot& out) {
+    std::vector<Token>& stack = expander.stack;
+    if (!expander.fast_lane.open() ||
+        !(mode == Mode::Math ? spec.allowed_in_math : spec.allowed_in_text)) {
+        return false;
     }
-    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
-        return std::optional<ParseNode>(
-            ParseNode(mode, Size{Measurement{plain->number, std::string(plain->unit)}, is_blank}));
+    // The general reader drops these first too.
+    while (!stack.empty() && stack.back().is(" ")) stack.pop_back();
+    std::string text;
+    std::optional<SourceLocation> loc;
+    if (!stack.empty() && stack.back().is("{")) {
+        loc = take_braced_size_on_stack(expander, text);
+        // As parse_string_group would have made it; ASCII, most sizes, is valid already.
+        if (loc && !is_ascii_text(text)) text = text_util::valid_utf8(std::move(text));
+    } else {
+        loc = take_ended_size_on_stack(expander, text);
     }
-    const auto value = argument_patterns::find_size_value(text);
-    // A magnitude too large for a double would flow on as infinity; it is as unusable as text
-    // that is no size at all.
-    std::optional<double> number;
-    if (value) number = size_number(*value);
-    if (!value || !std::isfinite(*number)) {
-        return error::fail_at(fmt::format("Invalid size: '{}'", text), *loc);
-    }
-    if (!is_unit(value->unit)) {
-        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), *loc);
-    }
-    return std::optional<ParseNode>(
-        ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));
+    if (!loc) return false;
+    consume();
+    MORVA_TRY(size, size_of_text(std::move(text), *loc, false));
+    out.emplace(mode, Kern{std::move(size.value)});
+    return true;
 }
 
 Result<NodeList> Parser::subparse(StackTokens tokens) {
