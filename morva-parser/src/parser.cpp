@@ -315,8 +315,8 @@ Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn b
     const Token* first = &*next_token;
     const std::string_view first_text = first->text;
     if (spec.handler == &functions::kern::handle_kern) {
-        MORVA_TRY(taken, take_kern_on_stack(spec, out));
-        if (taken) return finish_atom(out);
+        MORVA_TRY(taken, take_kern_on_stack(spec, break_on, out));
+        if (taken) return {};
     }
     const GroupRole role("atom");
     MORVA_TRY_STATUS(parse_found_function(spec, break_on, &role, out));

@@ -438,6 +438,10 @@ TEST(ParserArguments, SizesReadAsTheScannerMatchesThem) {
         {"{3Em}", "3Em"},
         {"4mu\\relax", "4mu"},
         {"-.25ex x", "-.25ex"},
+        {"{2pt }", "2pt "},
+        {"{-1.5em   }", "-1.5em   "},
+        {"{1em x }", "1em x "},
+        {"{ 1em}", " 1em"},
     };
     for (const auto& [input, text] : cases) {
         SCOPED_TRACE(input);
@@ -789,10 +793,12 @@ TEST(ParserFastLane, KernsOnTheStackReadAsTheGeneralReadersReadThem) {
     const char* const formulas[] = {
         "a\\quad b\\qquad c\\enskip d\\,e\\:f\\;g\\!h\\>i",
         "\\quad^2\\,^2\\;_x'\\!\\limits^3\\negmedspace\\negthickspace\\thinspace",
-        "\\text{a\\quad b\\,c\\;d\\enskip e\\!f}\\mbox{\\qquad}",
+        "\\text{a\\quad b\\,c\\;d\\enskip e\\!f}\\hbox{\\qquad}",
         "{\\quad}{\\def\\quad{x}\\quad}\\quad\\gdef\\qquad{y}\\qquad",
         "\\let\\hskip\\kern\\quad\\def\\mskip{z}\\,\\text{\\,}",
         "\\renewcommand\\relax{w}\\quad\\enskip{\\let\\relax=x\\qquad}\\qquad",
+        "\\renewcommand\\quad{\\hskip3pt\\relax}\\quad x\\def\\kern{k}\\;\\text{\\;}",
+        "{\\global\\let\\relax=y\\quad}\\quad\\qquad",
         "\\newcommand\\sp{\\mkern4mu}\\sp x\\sp^2\\def\\TextOrMath#1#2{#2}\\,",
         "\\def\\f{\\kern1em}\\f\\f x\\def\\g{\\mskip3mu}\\g{}\\def\\h{\\hskip2pt~}\\h",
         "\\def\\f{\\kern1em\\noexpand\\quad}\\f\\def\\g{\\kern.5em\\relax}\\g^2",
