@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "morva-parser/src/functions/kern.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/text_util.hpp"
 #include "morva-parser/src/unicode_sup_sub.hpp"
@@ -313,6 +314,10 @@ Status Parser::parse_command_atom(const functions::FunctionSpec& spec, BreakOn b
     // parse_command_or_symbol's reading, with the command known to be one: its reader first.
     const Token* first = &*next_token;
     const std::string_view first_text = first->text;
+    if (spec.handler == &functions::kern::handle_kern) {
+        MORVA_TRY(taken, take_kern_on_stack(spec, break_on, out));
+        if (taken) return {};
+    }
     const GroupRole role("atom");
     MORVA_TRY_STATUS(parse_found_function(spec, break_on, &role, out));
     if (!out) MORVA_TRY_STATUS(parse_symbol_at(first, first_text, out));

@@ -288,6 +288,13 @@ class Parser {
     Result<std::optional<ParseNode>> parse_size_group(bool optional);
     // The text of a size argument, braced or as its tokens match a size, into `text`.
     Result<std::optional<SourceLocation>> read_size_text(bool optional, std::string& text);
+    // The atom of a kern command (\kern, \mkern, \hskip, \mskip, whose row `spec` is), the
+    // lookahead, into the empty `out` when its size lies whole on the stack, as the built-in
+    // spaces and chemistry put it there: taken off at once, as the general reader would read it,
+    // with its scripts; a built-in space's \relax after it is passed over as the expression
+    // would pass over it. False, with nothing read, for any other.
+    Result<bool> take_kern_on_stack(const functions::FunctionSpec& spec, BreakOn break_on,
+                                    NodeSlot& out);
     // Parses a prepared token list (stack order) as an expression.
     Result<NodeList> subparse(StackTokens tokens);
 

@@ -2,11 +2,15 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <span>
 
 #include "morva-parser/src/argument_patterns.hpp"
 #include "morva-parser/src/functions/environment.hpp"
+#include "morva-parser/src/functions/kern.hpp"
 #include "morva-parser/src/functions/registry.hpp"
 #include "morva-parser/src/number_text.hpp"
 #include "morva-parser/src/parser.hpp"
@@ -823,6 +827,168 @@ std::optional<SourceLocation> take_braced_size_on_stack(macro_expander::MacroExp
     return std::nullopt;
 }
 
+// Whether the general reader would hand `token`, pending on the stack, on as it is: told at
+// once for most tokens, and for a control sequence from whether some macro has its name.
+bool passes_as_it_is(const macro_expander::MacroExpander& expander, const Token& token) {
+    if (expander.fast_lane.passes(expander.macros, token)) return true;
+    return expander.fast_lane.open() && !token.treat_as_relax && !token.is_eof() &&
+           (token.noexpand || !expander.names_macro(token.text));
+}
+
+// An unbraced size whose tokens lie on the stack, followed there by a token that ends it and
+// that expansion hands on as it is (the "\\relax" of "\\hskip1em\\relax", what follows
+// chemistry's "\\mkern6mu "): its text and its place taken off at once, the token after it left
+// on the stack, as read_size_text would read them with that token as its lookahead. None, with
+// the stack untouched, where the size might go on past the stack or through an expansion.
+std::optional<SourceLocation> take_ended_size_on_stack(macro_expander::MacroExpander& expander,
+                                                       std::string& text) {
+    const std::vector<Token>& stack = expander.stack;
+    argument_patterns::SizeTokenMatcher matcher;
+    for (std::size_t end = stack.size(); end-- > 0;) {
+        const Token& token = stack[end];
+        if (!passes_as_it_is(expander, token)) return std::nullopt;
+        if (!token.is_eof() && matcher.feed(token.text)) continue;
+        if (end + 1 == stack.size()) return std::nullopt;
+        for (std::size_t i = stack.size(); i-- > end + 1;) text += stack[i].text;
+        const SourceLocation loc{stack.back().loc.start, stack[end + 1].loc.end};
+        expander.stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end + 1), stack.end());
+        return loc;
+    }
+    return std::nullopt;
+}
+
+// The measurement of a size's text of the commonest shape (plain_size), with any spaces after
+// it that the matcher took too: the value and unit find_size_value and size_number give it.
+// None for any other text, which size_of_text reads.
+std::optional<Measurement> plain_measurement(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const std::optional<PlainSize> plain = plain_size(text);
+    if (!plain || !is_unit(plain->unit)) return std::nullopt;
+    return Measurement{plain->number, std::string(plain->unit)};
+}
+
+// The size that a size argument's text gives, or the error that it is none: blank, read as
+// "0pt", when a required argument is empty.
+Result<Size> size_of_text(std::string text, SourceLocation loc, bool optional) {
+    bool is_blank = false;
+    if (!optional && text.empty()) {
+        text = "0pt";
+        is_blank = true;
+    }
+    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
+        return Size{Measurement{plain->number, std::string(plain->unit)}, is_blank};
+    }
+    const auto value = argument_patterns::find_size_value(text);
+    // A magnitude too large for a double would flow on as infinity; it is as unusable as text
+    // that is no size at all.
+    std::optional<double> number;
+    if (value) number = size_number(*value);
+    if (!value || !std::isfinite(*number)) {
+        return error::fail_at(fmt::format("Invalid size: '{}'", text), loc);
+    }
+    if (!is_unit(value->unit)) {
+        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), loc);
+    }
+    return Size{Measurement{*number, std::string(value->unit)}, is_blank};
+}
+
+// A body of a built-in macro that is a kern command and its size, braced or followed by \relax
+// ("\\mskip{3mu}" of \, in math mode, "\\hskip1em\\relax" of \quad): the tokens after the
+// command in stack order, as its expansion pushes them, and the size the general reader makes of
+// them.
+struct BuiltinSpace {
+    const char* command = nullptr;  // where the command's text lies in the body
+    std::span<const Token> rest;    // the last first; \relax, when there is one, at the front
+    Measurement size;
+};
+
+// The space of a built-in body in stack order, or none for a body of any other shape: a size of
+// one-byte ASCII tokens, as a size the matcher takes whole before \relax, that gives its value
+// without an error.
+std::optional<BuiltinSpace> builtin_space(const StackTokens& body) {
+    const std::vector<Token>& raw = body.raw();
+    if (raw.size() < 3) return std::nullopt;
+    const FunctionSpec* command = functions::FUNCTIONS.find(raw.back().text);
+    if (!command || command->handler != &functions::kern::handle_kern) return std::nullopt;
+    const std::span<const Token> rest(raw.data(), raw.size() - 1);
+    const bool braced = rest.back().is("{");
+    if (braced ? !rest.front().is("}") : !rest.front().is("\\relax")) return std::nullopt;
+    std::string text;
+    argument_patterns::SizeTokenMatcher matcher;
+    for (std::size_t i = rest.size() - (braced ? 1 : 0); i-- > 1;) {
+        const std::string_view byte = rest[i].text;
+        if (byte.size() != 1 || byte == "{" || byte == "}" || !is_ascii_text(byte)) {
+            return std::nullopt;
+        }
+        if (!braced && !matcher.feed(byte)) return std::nullopt;
+        text += byte;
+    }
+    Result<Size> size = size_of_text(std::move(text), SourceLocation{}, false);
+    if (!size) return std::nullopt;
+    return BuiltinSpace{raw.back().text.data(), rest, std::move(size->value)};
+}
+
+// The spaces of every built-in macro without parameters whose body, or either of whose mode's
+// branches, is such a body, ordered by where their command's text lies; built on first use.
+const std::vector<BuiltinSpace>& builtin_spaces() {
+    static const std::vector<BuiltinSpace> spaces = [] {
+        std::vector<BuiltinSpace> found;
+        for (const auto& [name, macro] : macro_expander::builtins()) {
+            const auto* text = std::get_if<macro_expander::TextBody>(&macro->body);
+            if (!text || text->num_args != 0) continue;
+            for (const StackTokens* body :
+                 {&text->tokens, text->branches ? &text->branches->text_mode : nullptr,
+                  text->branches ? &text->branches->math_mode : nullptr}) {
+                if (!body) continue;
+                if (std::optional<BuiltinSpace> space = builtin_space(*body)) {
+                    found.push_back(std::move(*space));
+                }
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const BuiltinSpace& a, const BuiltinSpace& b) {
+            return std::less<>()(a.command, b.command);
+        });
+        return found;
+    }();
+    return spaces;
+}
+
+// The built-in space whose command `command` is, its tokens after it still on top of the stack
+// as its expansion pushed them and all of them tokens that expansion hands on as they are (the
+// \relax aside, which the caller asks about); null for any other.
+const BuiltinSpace* builtin_space_on_stack(const macro_expander::MacroExpander& expander,
+                                           const Token& command) {
+    const std::vector<BuiltinSpace>& spaces = builtin_spaces();
+    const char* const at = command.text.data();
+    const auto found = std::lower_bound(
+        spaces.begin(), spaces.end(), at,
+        [](const BuiltinSpace& space, const char* p) { return std::less<>()(space.command, p); });
+    if (found == spaces.end() || found->command != at) return nullptr;
+    const std::vector<Token>& stack = expander.stack;
+    const std::span<const Token> rest = found->rest;
+    if (stack.size() < rest.size()) return nullptr;
+    const Token* top = stack.data() + (stack.size() - rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const Token& token = top[i];
+        if (token.text.data() != rest[i].text.data() || token.text.size() != rest[i].text.size() ||
+            token.noexpand || token.treat_as_relax) {
+            return nullptr;
+        }
+        if (token.text.size() == 1 && !expander.fast_lane.passes(expander.macros, token)) {
+            return nullptr;
+        }
+    }
+    return &*found;
+}
+
+// Whether some macro has the name \relax: asked of the definitions the parse made only when one
+// of them may have it.
+bool relax_is_macro(const macro_expander::MacroExpander& expander) {
+    static const bool built_in = macro_expander::BUILTINS.find("\\relax") != nullptr;
+    if (expander.macros.process_builtin_in_force("\\relax")) return built_in;
+    return expander.names_macro("\\relax");
+}
+
 }  // namespace
 
 Result<std::optional<SourceLocation>> Parser::read_size_text(bool optional, std::string& text) {
@@ -868,29 +1034,53 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     std::string text;
     MORVA_TRY(loc, read_size_text(optional, text));
     if (!loc) return std::optional<ParseNode>();
+    if (std::optional<Measurement> plain = plain_measurement(text)) {
+        return std::optional<ParseNode>(ParseNode(mode, Size{std::move(*plain), false}));
+    }
+    MORVA_TRY(size, size_of_text(std::move(text), *loc, optional));
+    return std::optional<ParseNode>(ParseNode(mode, std::move(size)));
+}
 
-    bool is_blank = false;
-    if (!optional && text.empty()) {
-        text = "0pt";
-        is_blank = true;
+Result<bool> Parser::take_kern_on_stack(const FunctionSpec& spec, BreakOn break_on, NodeSlot& out) {
+    std::vector<Token>& stack = expander.stack;
+    if (stack.empty() || !expander.fast_lane.open() ||
+        !(mode == Mode::Math ? spec.allowed_in_math : spec.allowed_in_text)) {
+        return false;
     }
-    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
-        return std::optional<ParseNode>(
-            ParseNode(mode, Size{Measurement{plain->number, std::string(plain->unit)}, is_blank}));
+    if (const BuiltinSpace* space = builtin_space_on_stack(expander, *next_token)) {
+        // The expression passes over a \relax after the kern at once when no macro has its name
+        // and the expression does not end there, and no script can follow the kern then.
+        const bool relax_after = space->rest.front().is("\\relax");
+        if (relax_after && (relax_is_macro(expander) || (break_on && *break_on == "\\relax"))) {
+            return false;
+        }
+        stack.erase(stack.end() - static_cast<std::ptrdiff_t>(space->rest.size()), stack.end());
+        consume();
+        out.emplace(mode, Kern{space->size});
+        if (!relax_after) MORVA_TRY_STATUS(finish_atom(out));
+        return true;
     }
-    const auto value = argument_patterns::find_size_value(text);
-    // A magnitude too large for a double would flow on as infinity; it is as unusable as text
-    // that is no size at all.
-    std::optional<double> number;
-    if (value) number = size_number(*value);
-    if (!value || !std::isfinite(*number)) {
-        return error::fail_at(fmt::format("Invalid size: '{}'", text), *loc);
+    // The general reader drops these first too.
+    while (!stack.empty() && stack.back().is(" ")) stack.pop_back();
+    std::string text;
+    std::optional<SourceLocation> loc;
+    if (!stack.empty() && stack.back().is("{")) {
+        loc = take_braced_size_on_stack(expander, text);
+        // As parse_string_group would have made it; ASCII, most sizes, is valid already.
+        if (loc && !is_ascii_text(text)) text = text_util::valid_utf8(std::move(text));
+    } else {
+        loc = take_ended_size_on_stack(expander, text);
     }
-    if (!is_unit(value->unit)) {
-        return error::fail_at(fmt::format("Invalid unit: '{}'", value->unit), *loc);
+    if (!loc) return false;
+    consume();
+    if (std::optional<Measurement> plain = plain_measurement(text)) {
+        out.emplace(mode, Kern{std::move(*plain)});
+    } else {
+        MORVA_TRY(size, size_of_text(std::move(text), *loc, false));
+        out.emplace(mode, Kern{std::move(size.value)});
     }
-    return std::optional<ParseNode>(
-        ParseNode(mode, Size{Measurement{*number, std::string(value->unit)}, is_blank}));
+    MORVA_TRY_STATUS(finish_atom(out));
+    return true;
 }
 
 Result<NodeList> Parser::subparse(StackTokens tokens) {

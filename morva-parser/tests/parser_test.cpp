@@ -438,6 +438,10 @@ TEST(ParserArguments, SizesReadAsTheScannerMatchesThem) {
         {"{3Em}", "3Em"},
         {"4mu\\relax", "4mu"},
         {"-.25ex x", "-.25ex"},
+        {"{2pt }", "2pt "},
+        {"{-1.5em   }", "-1.5em   "},
+        {"{1em x }", "1em x "},
+        {"{ 1em}", " 1em"},
     };
     for (const auto& [input, text] : cases) {
         SCOPED_TRACE(input);
@@ -765,6 +769,60 @@ TEST(ParserArguments, SizeTokensOnTheStackReadAsTheGeneralReaderReadsThem) {
     };
     for (const char* formula : formulas) {
         expect_shortcuts_agree(formula);
+    }
+}
+
+// A kern command whose size lies whole on the stack, followed there by a token that ends it,
+// is built at once; the tree, the errors, the expansions counted and the budget spent are those
+// of the general readers, with built-in or redefined spaces, kerns and \relax, in either mode,
+// with scripts after, and at the expansion limit.
+TEST(ParserFastLane, KernsOnTheStackReadAsTheGeneralReadersReadThem) {
+    const auto accounting_with = [](const std::string& formula, bool shortcuts) {
+        morva_parser::expansion_budget::ExpansionBudget::State account;
+        morva_parser::parser::Parser parser(
+            formula, morva_parser::expansion_budget::ExpansionBudget::borrowing(account),
+            morva_parser::stack_safety::make_depth_state(),
+            &morva_parser::macro_expander::builtins());
+        if (!shortcuts) parser.expander.fast_lane.close();
+        const auto parsed = parser.parse();
+        return (parsed ? to_json(*parsed) : "error: " + parsed.error().message) + " expansions " +
+               std::to_string(parser.expander.expansions) + " calls " +
+               std::to_string(account.macro_calls) + " " +
+               morva_parser::expansion_budget::debug_string(account.used);
+    };
+    const char* const formulas[] = {
+        "a\\quad b\\qquad c\\enskip d\\,e\\:f\\;g\\!h\\>i",
+        "\\quad^2\\,^2\\;_x'\\!\\limits^3\\negmedspace\\negthickspace\\thinspace",
+        "\\text{a\\quad b\\,c\\;d\\enskip e\\!f}\\hbox{\\qquad}",
+        "{\\quad}{\\def\\quad{x}\\quad}\\quad\\gdef\\qquad{y}\\qquad",
+        "\\let\\hskip\\kern\\quad\\def\\mskip{z}\\,\\text{\\,}",
+        "\\renewcommand\\relax{w}\\quad\\enskip{\\let\\relax=x\\qquad}\\qquad",
+        "\\renewcommand\\quad{\\hskip3pt\\relax}\\quad x\\def\\kern{k}\\;\\text{\\;}",
+        "{\\global\\let\\relax=y\\quad}\\quad\\qquad",
+        "\\newcommand\\sp{\\mkern4mu}\\sp x\\sp^2\\def\\TextOrMath#1#2{#2}\\,",
+        "\\def\\f{\\kern1em}\\f\\f x\\def\\g{\\mskip3mu}\\g{}\\def\\h{\\hskip2pt~}\\h",
+        "\\def\\f{\\kern1em\\noexpand\\quad}\\f\\def\\g{\\kern.5em\\relax}\\g^2",
+        "\\def\\f{\\kern 1 em \\relax}\\f\\def\\g{\\kern1e\\relax}\\g",
+        "\\def\\f{\\kern1emm}\\f",
+        "\\def\\f{\\kern1qq\\relax}\\f",
+        "\\def\\f{\\mkern{3μ}}\\f",
+        "\\def\\f#1{\\kern#1}\\f{3mu}x\\f{2pt}^2",
+        "\\hskip1em\\relax\\kern{2pt}\\mskip{}\\mkern-3mu x",
+        "\\ce{A + B -> C}\\ce{2H2O}\\pu{1.5 kJ/mol}",
+        "\\sqrt\\quad x\\frac\\,\\;\\left(\\quad\\right)",
+    };
+    std::vector<std::string> cases(std::begin(formulas), std::end(formulas));
+    // Each space's expansions up to and past the limit of 1,000.
+    for (const char* space : {"\\quad", "\\,", "\\thinspace"}) {
+        std::string formula = "\\def\\e{}";
+        for (std::size_t before = 0; before <= 1000; ++before) {
+            if (before >= 995) cases.push_back(formula + space + "x");
+            formula += "\\e";
+        }
+    }
+    for (const std::string& formula : cases) {
+        SCOPED_TRACE(formula.substr(0, 80));
+        EXPECT_EQ(accounting_with(formula, true), accounting_with(formula, false));
     }
 }
 
