@@ -375,6 +375,17 @@ class Walker {
     void visit(const Visit& box) {
         Visit v = box;
         for (;;) {
+            // A list without places to break at, the commonest box with children, goes straight
+            // to its children, as its sequence would (Sequence::push_list).
+            if (const auto* list = v.box->as<BoxContent::HBox>(); list && !list->breaks) {
+                const LayoutBox* begin = list->children.data();
+                ListRest rest{begin, begin + list->children.size(), v.x, v.y, v.scale};
+                const std::optional<Visit> held = take_glyphs(rest);
+                if (!held) return;
+                if (rest.next != rest.end) frames_.emplace_back(rest);
+                v = *held;
+                continue;
+            }
             const std::size_t first = steps_.size();
             Sequence kids{*this, steps_, 0, std::nullopt};
             std::visit([&](const auto& content) { place(fields_of(content), v, kids); },
@@ -1086,6 +1097,8 @@ class Walker {
 // In the loop of every box that places children: left to itself the compiler makes this a call
 // for every child, the call costing about as much as the test.
 [[gnu::always_inline]] inline void Sequence::push_back(const Visit& visit) {
+    // White space draws nothing: it takes no entry, and is not visited.
+    if (visit.box->is<BoxContent::Kern>() || visit.box->is<BoxContent::Empty>()) return;
     // A glyph, the commonest child, is drawn without a visit through the box's kind.
     if (at_first()) {
         if (const auto* g = visit.box->as<BoxContent::Glyph>()) {

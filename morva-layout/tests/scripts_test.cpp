@@ -204,5 +204,58 @@ TEST(Scripts, PartsOfOneNodeDrawAsTheirList) {
     }
 }
 
+// A base of one node in a group that is not a glyph is the node's own box: it measures, places
+// the scripts and draws as the same base with an empty kern after the node, which makes it a
+// list of boxes. A glyph keeps the list of it, so that its italic correction, which tucks the
+// subscript of the glyph alone in, leaves the group's subscript where it is.
+TEST(Scripts, BasesOfOneNodeActAsTheirList) {
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"{\\vphantom{X}}_{2}", "{\\vphantom{X}\\kern0em}_{2}"},
+        {"{\\smash[t]{f}}_{i}", "{\\smash[t]{f}\\kern0em}_{i}"},
+        {"{\\frac{a}{b}}^{2}", "{\\frac{a}{b}\\kern0em}^{2}"},
+        {"{\\sqrt{2}}_{i}^{3}", "{\\sqrt{2}\\kern0em}_{i}^{3}"},
+        {"{\\left(x\\right)}^{2}", "{\\left(x\\right)\\kern0em}^{2}"},
+        {"{\\raisebox{-1em}{y}}_{2}", "{\\raisebox{-1em}{y}\\kern0em}_{2}"},
+        {"{\\vcenter{.}}_{2}", "{\\vcenter{.}\\kern0em}_{2}"},
+        {"{\\kern-0.2em}_{2}", "{\\kern-0.2em\\kern0em}_{2}"},
+        {"{\\oint}_{C}", "{\\oint\\kern0em}_{C}"},
+        {"{f'}_{i}", "{f'\\kern0em}_{i}"},
+    };
+    for (const auto& [base, list] : pairs) {
+        SCOPED_TRACE(base);
+        const LayoutBox a = lay_tex(base);
+        const LayoutBox b = lay_tex(list);
+        const auto& sa = supsub_of(only_child(a));
+        const auto& sb = supsub_of(only_child(b));
+        EXPECT_EQ(sa.base()->width, sb.base()->width);
+        EXPECT_EQ(sa.base()->height, sb.base()->height);
+        EXPECT_EQ(sa.base()->depth, sb.base()->depth);
+        EXPECT_EQ(sa.sup_shift, sb.sup_shift);
+        EXPECT_EQ(sa.sub_shift, sb.sub_shift);
+        EXPECT_EQ(sa.sub_x, sb.sub_x);
+        EXPECT_EQ(only_child(a).width, only_child(b).width);
+        EXPECT_EQ(only_child(a).height, only_child(b).height);
+        EXPECT_EQ(only_child(a).depth, only_child(b).depth);
+        const DisplayList da = to_display_list(a);
+        const DisplayList db = to_display_list(b);
+        EXPECT_EQ(da.items, db.items);
+        EXPECT_EQ(da.width, db.width);
+        EXPECT_EQ(da.height, db.height);
+        EXPECT_EQ(da.depth, db.depth);
+    }
+    for (const char* tex : {"{V}_{i}", "{\\mathrm{f}}_{i}", "{\\smash{f}}_{i}"}) {
+        SCOPED_TRACE(tex);
+        const LayoutBox root = lay_tex(tex);
+        const auto& s = supsub_of(only_child(root));
+        const auto* list = s.base()->as<BoxContent::HBox>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->children.size(), 1u);
+        EXPECT_TRUE(list->children[0].is<BoxContent::Glyph>());
+        EXPECT_EQ(s.sub_x, 0.0);
+    }
+    const LayoutBox alone = lay_tex("V_{i}");
+    EXPECT_LT(supsub_of(only_child(alone)).sub_x, 0.0);
+}
+
 }  // namespace
 }  // namespace layout_test

@@ -55,6 +55,10 @@ LayoutBox layout_node_unwrapped(const ParseNode& node, const ScopedOptions& opti
 // The same for a list of nodes, as a delimited group's body: a list of one node gives that node's
 // box under the same condition.
 LayoutBox layout_list_unwrapped(const NodeList& nodes, const ScopedOptions& options);
+// The same for the base of scripts, whose box also counts by whether it is a glyph: a glyph's
+// italic correction tucks its subscript in, a group of one glyph does not. A group of one node
+// gives that node's box under the same condition unless the box is a glyph, which keeps its list.
+LayoutBox layout_base_unwrapped(const ParseNode& node, const ScopedOptions& options);
 
 }  // namespace morva_layout::engine
 

@@ -311,6 +311,23 @@ LayoutBox layout_node_unwrapped(const ParseNode& node, const ScopedOptions& opti
 
 namespace {
 
+// A group's nodes as the base of scripts: a glyph stands alone only where the group does not
+// hold it.
+LayoutBox layout_group_base(const NodeList& nodes, const ScopedOptions& options) {
+    LayoutBox box = layout_list_unwrapped(nodes, options);
+    if (box.is<BoxContent::Glyph>()) box = list_of(std::move(box));
+    return box;
+}
+
+}  // namespace
+
+LayoutBox layout_base_unwrapped(const ParseNode& node, const ScopedOptions& options) {
+    if (const auto* group = node.as<pn::OrdGroup>()) return layout_group_base(group->body, options);
+    return layout_node(node, options);
+}
+
+namespace {
+
 // Where a line may be broken: after a binary operator or a relation, with the spaces and kerns
 // that follow it, so that the space after the operator ends the line and the next line starts
 // with an atom; not where a \nobreak or a ~ is among those spaces, nor between two relations

@@ -54,9 +54,10 @@ bool is_accented_character(const ParseNode* node) {
     return accent && is_character_box(accent->base.get());
 }
 
-LayoutBox layout_with(const ParseNode& node, const ScopedOptions& options,
+// The base, which counts by its size, by what it draws and by whether it is a glyph.
+LayoutBox layout_base(const ParseNode& node, const ScopedOptions& options,
                       std::optional<FontId> font) {
-    return font ? layout_with_font(node, *font, options) : layout_node(node, options);
+    return font ? layout_with_font(node, *font, options) : layout_base_unwrapped(node, options);
 }
 
 // A script, which counts only by its size and by what it draws.
@@ -245,7 +246,7 @@ LayoutBox layout_supsub(const ParseNode* base_node, const ParseNode* sup_node,
     layout_box::Owned<BoxContent::ScriptParts> parts(layout_box::BuiltBy{[&] {
         return BoxContent::ScriptParts{!base_node    ? layout_box::empty_box()
                                        : accent_node ? layout_node(*base_node, options)
-                                                     : layout_with(*base_node, options, font)};
+                                                     : layout_base(*base_node, options, font)};
     }});
 
     const MathStyle sup_style = ms::sup(style);
