@@ -115,10 +115,28 @@ static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
                      const NodeData& data_)
-    : mode(mode_), loc(loc_), data(data_) {}
+    : mode(mode_), loc(loc_), data(data_) {
+    tally_made_of_any_kind();
+}
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_)
-    : mode(mode_), loc(loc_), data(std::move(data_)) {}
-ParseNode::ParseNode(const ParseNode& other) : mode(other.mode), loc(other.loc), data(other.data) {}
+    : mode(mode_), loc(loc_), data(std::move(data_)) {
+    tally_made_of_any_kind();
+}
+ParseNode::ParseNode(const ParseNode& other) : mode(other.mode), loc(other.loc), data(other.data) {
+    tally_made_of_any_kind();
+}
+void ParseNode::tally_made_of_any_kind() {
+    ++node_tally::tally.nodes;
+    if (tallied_as_composite(kind())) ++node_tally::tally.composites;
+    if (tallied_as_unbounded(kind())) ++node_tally::tally.unbounded;
+    if (kind() == NodeKind::Op) tally_operator_name();
+}
+void ParseNode::tally_operator_name() {
+    const Op* op = as<Op>();
+    if (op && op->name && op->name->size() > node_tally::kBoundedTextBytes) {
+        ++node_tally::tally.unbounded;
+    }
+}
 void ParseNode::move_data_member_wise(NodeData&& from) noexcept {
     ::new (static_cast<void*>(&data)) NodeData(std::move(from));
 }
@@ -126,6 +144,8 @@ ParseNode& ParseNode::operator=(const ParseNode& other) {
     mode = other.mode;
     loc = other.loc;
     data = other.data;
+    // The node takes the other's kind: counted as a copy made.
+    tally_made_of_any_kind();
     return *this;
 }
 // The old kind is ended and the new one moved in by the move constructor, which copies the

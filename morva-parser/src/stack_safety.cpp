@@ -437,4 +437,14 @@ error::Status check_tree(const NodeList& nodes) {
     return {};
 }
 
+bool tally_bounds_tree(const node_tally::Tally& made) {
+    return made.unbounded == 0 && made.composites <= kMaxTreeDepth &&
+           made.nodes <= kMaxTreeWeight / node_tally::kBoundedTextBytes;
+}
+
+error::Status check_tree(const NodeList& nodes, const node_tally::Tally& made) {
+    if (tally_bounds_tree(made)) return {};
+    return check_tree(nodes);
+}
+
 }  // namespace morva_parser::stack_safety
