@@ -1,6 +1,8 @@
 #include "morva-parser/src/parse_node.hpp"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -130,6 +132,7 @@ void ParseNode::tally_made_of_any_kind() {
     if (tallied_as_composite(kind())) ++node_tally::tally.composites;
     if (tallied_as_unbounded(kind())) ++node_tally::tally.unbounded;
     if (kind() == NodeKind::Op) tally_operator_name();
+    if (kind() == NodeKind::Array) tally_array_weight();
 }
 void ParseNode::tally_operator_name() {
     const Op* op = as<Op>();
@@ -160,6 +163,26 @@ ParseNode& ParseNode::operator=(ParseNode&& other) noexcept {
 void ParseNode::destroy_data() noexcept {
     data.~NodeData();
 }
+void ParseNode::tally_array_weight() {
+    const Array* array = as<Array>();
+    if (array && array_own_weight(*array) > node_tally::kBoundedTextBytes) {
+        ++node_tally::tally.unbounded;
+    }
+}
+
+std::uint64_t array_own_weight(const Array& array) {
+    constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+    std::size_t longest = 0;
+    for (const NodeList& row : array.body) longest = std::max(longest, row.size());
+    std::uint64_t weight = 1;
+    auto add = [&](std::uint64_t more) {
+        if (__builtin_add_overflow(weight, more, &weight)) weight = kSaturated;
+    };
+    for (const NodeList& row : array.body) add(longest - row.size());
+    for (const auto& lines : array.hLinesBeforeRow) add(lines.size());
+    return weight;
+}
+
 bool operator==(const ParseNode& a, const ParseNode& b) {
     return a.mode == b.mode && a.loc == b.loc && a.data == b.data;
 }

@@ -444,6 +444,11 @@ MORVA_DESCRIBE_KIND(Array, MemberWise, MORVA_CHILD(body, Same), MORVA_FIELD(rowG
                     MORVA_FIELD(arraystretch), MORVA_CHILD(tags, Apart), MORVA_FIELD(leqno),
                     MORVA_FIELD(isCD));
 
+// The weight the stack guard gives an array of its own: 1, with 1 for each cell a row lacks of
+// the longest row and 1 for each line between rows (saturating). The node tally weighs an array
+// when the node is made: its rows and lines are not to change afterwards.
+std::uint64_t array_own_weight(const Array& array);
+
 struct Environment {
     std::string name;
     NodeBox nameGroup;
@@ -749,11 +754,10 @@ inline constexpr NodeKind kKindOf = [] {
 constexpr bool tallied_as_composite(NodeKind kind) {
     return kind > NodeKind::Spacing && kind != NodeKind::Internal;
 }
-// Whether a node of the kind makes its tree one that the tally does not bound (an operator
-// bounds it unless its name is long).
+// Whether a node of the kind makes its tree one that the tally does not bound (an operator or
+// an array bounds it unless it weighs more than a text kept in place).
 constexpr bool tallied_as_unbounded(NodeKind kind) {
-    return kind == NodeKind::ProofTree || kind == NodeKind::Pmb || kind == NodeKind::Array ||
-           kind == NodeKind::Verb;
+    return kind == NodeKind::ProofTree || kind == NodeKind::Pmb || kind == NodeKind::Verb;
 }
 
 // Whether a node moves the kind at each index as a copy of its bytes: a box is one pointer, and
@@ -891,10 +895,12 @@ struct ParseNode {
         if constexpr (tallied_as_composite(kind)) ++node_tally::tally.composites;
         if constexpr (tallied_as_unbounded(kind)) ++node_tally::tally.unbounded;
         if constexpr (kind == NodeKind::Op) tally_operator_name();
+        if constexpr (kind == NodeKind::Array) tally_array_weight();
     }
     // The same for a node whose kind is known only now: a copy, or one made from a variant.
     void tally_made_of_any_kind();
     void tally_operator_name();
+    void tally_array_weight();
     struct FromData {};
     // The move of a kind that does not move as bytes, into `data`, which holds Internal.
     void move_data_member_wise(NodeData&& from) noexcept;

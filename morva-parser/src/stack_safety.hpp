@@ -99,8 +99,17 @@ error::Status check_tree(const parse_node::NodeList& nodes);
 bool tally_bounds_tree(const node_tally::Tally& made);
 
 // check_tree for a tree all of whose nodes were made since the tally read `made` counted: the
-// same verdict, without the walk when the tally bounds the tree.
+// same verdict, without the walk when the tally bounds the tree, and with a walk that stops as
+// soon as the nodes left are too few to break a limit when the tally bounds the weight alone.
 error::Status check_tree(const parse_node::NodeList& nodes, const node_tally::Tally& made);
+
+// The same, with how far the tree was walked (for tests).
+enum class CheckedBy : std::uint8_t { Tally, PartOfTheWalk, Walk };
+struct CheckedTree {
+    error::Status status;
+    CheckedBy by;
+};
+CheckedTree check_tree_counted(const parse_node::NodeList& nodes, const node_tally::Tally& made);
 
 }  // namespace morva_parser::stack_safety
 

@@ -226,10 +226,11 @@ std::string repeated(int times, const std::string& open, const std::string& inne
     return text;
 }
 
-// The outcome of a parse with the tally read around it: the error message, or for a tree
-// "bounded" when the tally bounds it (the check did not walk it) and "walked" when not. Every
-// tree the tally covers (one with no node it leaves out) is checked against the measure: no
-// deeper than the nodes that can hold nodes, no heavier than the nodes at their heaviest.
+// The outcome of a parse with the tally read around it: the error message, or for a tree how
+// the check with the tally took it ("bounded" without the walk, "settled" partly walked,
+// "walked" whole), whose verdict must be the walk's. Every tree the tally covers (one with no
+// node it leaves out) is checked against the measure too: no deeper than the nodes that can
+// hold nodes, no heavier than the nodes at their heaviest.
 std::string parse_counted(const std::string& tex) {
     const node_tally::Tally before = node_tally::tally;
     const auto parsed = morva_parser::parser::parse(tex);
@@ -240,9 +241,15 @@ std::string parse_counted(const std::string& tex) {
         EXPECT_GE(made.composites, m.depth) << tex;
         EXPECT_GE(made.nodes * node_tally::kBoundedTextBytes, m.weight) << tex;
     }
-    if (!morva_parser::stack_safety::tally_bounds_tree(made)) return "walked";
-    EXPECT_TRUE(morva_parser::stack_safety::check_tree(*parsed)) << tex;
-    return "bounded";
+    using morva_parser::stack_safety::CheckedBy;
+    const auto checked = morva_parser::stack_safety::check_tree_counted(*parsed, made);
+    const auto walked = morva_parser::stack_safety::check_tree(*parsed);
+    EXPECT_EQ(static_cast<bool>(checked.status), static_cast<bool>(walked)) << tex;
+    if (!checked.status && !walked) {
+        EXPECT_EQ(checked.status.error().message, walked.error().message) << tex;
+    }
+    if (checked.by == CheckedBy::Tally) return "bounded";
+    return checked.by == CheckedBy::PartOfTheWalk ? "settled" : "walked";
 }
 
 // Deep trees made every way a parse makes nodes (groups, commands' arguments, scripts,
@@ -252,9 +259,17 @@ std::string parse_counted(const std::string& tex) {
 TEST(TreeCheck, TallyBoundsOnlyTreesWithinTheLimits) {
     const std::string kDepth = "Recursion limit exceeded";
     const std::string kWeight = "Layout resource limit exceeded";
+    std::string fractions;
+    for (int i = 0; i < 20; ++i) fractions += "\\frac{a}{b} + ";
     const std::string macros = "\\def\\a{{x}}\\def\\b{{\\a}}\\def\\c{{\\b}}\\def\\d{{\\c}}";
     const std::pair<std::string, std::string> cases[] = {
         {"x + y", "bounded"},
+        {fractions, "settled"},
+        {fractions + repeated(20, "{", "x", "}"), "settled"},
+        {fractions + repeated(31, "{", "x", "}"), "settled"},
+        {fractions + repeated(32, "{", "x", "}"), "walked"},
+        {fractions + repeated(32, "\\sqrt{", "x^2", "}"), kDepth},
+        {repeated(20, "{", "x", "}") + fractions, "settled"},
         {repeated(12, "{", "x", "}"), "bounded"},
         {repeated(32, "{", "x", "}"), "bounded"},
         {repeated(33, "{", "x", "}"), kDepth},
@@ -265,9 +280,9 @@ TEST(TreeCheck, TallyBoundsOnlyTreesWithinTheLimits) {
         {repeated(32, "\\sqrt{", "x^2", "}"), kDepth},
         {repeated(32, "\\sqrt{", "{x}", "}"), kDepth},
         {repeated(16, "x^{", "y", "}"), "bounded"},
-        {repeated(16, "x^{", "{\\displaystyle x}", "}"), "walked"},
+        {repeated(16, "x^{", "{\\displaystyle x}", "}"), "settled"},
         {repeated(10, "\\frac{", "x", "}{y}"), "bounded"},
-        {repeated(12, "{a\\over ", "x", "}"), "walked"},
+        {repeated(12, "{a\\over ", "x", "}"), "settled"},
         {repeated(16, "{\\displaystyle ", "x", "}"), "bounded"},
         {repeated(17, "{\\displaystyle ", "x", "}"), kDepth},
         {"\\sqrt{" + repeated(15, "{\\displaystyle ", "x", "}") + "}", "bounded"},
@@ -278,10 +293,13 @@ TEST(TreeCheck, TallyBoundsOnlyTreesWithinTheLimits) {
         {"\\def\\g#1{{#1}}" + repeated(20, "\\g{", "x", "}"), "bounded"},
         {"\\def\\g#1{{{#1}}}" + repeated(12, "\\g{", "x", "}"), "bounded"},
         {macros + repeated(24, "{", "\\d", "}"), "bounded"},
-        {repeated(3, "\\begin{matrix}", "x", "\\end{matrix}"), "walked"},
+        {repeated(3, "\\begin{matrix}", "x", "\\end{matrix}"), "bounded"},
+        {"\\begin{matrix} a & b & c \\\\ d \\end{matrix}", "bounded"},
+        {"\\begin{matrix}" + std::string(30, '&') + "\\\\ d \\end{matrix}", "walked"},
+        {"\\begin{array}{c}" + repeated(25, "\\hline ", "x", "\\\\") + "\\end{array}", "walked"},
         {repeated(11, "\\ce{(", "H2O", ")}"), "bounded"},
         {"\\ce{A^{" + repeated(6, "{", "2", "}") + "}}", "bounded"},
-        {repeated(11, "\\ce{A^{", "2", "}}"), "walked"},
+        {repeated(11, "\\ce{A^{", "2", "}}"), "settled"},
         {repeated(8, "\\pmb{", "x", "}"), "walked"},
         {repeated(2, "\\mathchoice{", "x", "}{y}{z}{w}"), "bounded"},
         {"\\text{" + std::string(2'000, 'a') + "}", "bounded"},
