@@ -291,13 +291,16 @@ TreeMeasure Measurer::measure_branch(const ProofBranch& root) {
 // nodes nested past kMaxLevels at one depth, a child drawn more than once (\pmb), a proof tree,
 // or an array whose missing cells weigh more than kMaxArrayWeight. Within those bounds no sum
 // can overflow, and the totals are those of the general walk.
+//
+// Without kWeighs, for a tree of at most `composites` nodes that hold nodes and whose weight is
+// known to be within the limit, it measures the depth alone, and may stop early: once those
+// nodes not yet visited are too few to reach past the depth limit, the tree is within both
+// limits (settled).
+template <bool kWeighs>
 class QuickMeasurer {
   public:
-    QuickMeasurer() = default;
-    // A measure that may stop early, for a tree of at most `composites` nodes that hold nodes
-    // whose weight is known to be within the limit: once the nodes of that kind not yet visited
-    // are too few to reach past the depth limit, the tree is within both limits (settled).
-    explicit QuickMeasurer(std::uint64_t composites) : composites_(composites) {}
+    QuickMeasurer() requires kWeighs = default;
+    explicit QuickMeasurer(std::uint64_t composites) requires(!kWeighs) : composites_(composites) {}
 
     // Whether the list was measured; when not, the totals are to be thrown away.
     bool measure(const NodeList& nodes) { return list(nodes, 0); }
@@ -313,7 +316,7 @@ class QuickMeasurer {
         if (!reach(depth)) return false;
         for (const ParseNode& node : nodes) {
             if (node.kind() <= NodeKind::Spacing) {
-                weight_ += symbol_weight(node);
+                if constexpr (kWeighs) weight_ += symbol_weight(node);
             } else if (!composite(node, depth, false)) {
                 return false;
             }
@@ -323,7 +326,7 @@ class QuickMeasurer {
     // A node that is its parent's one argument, or the base of scripts.
     bool single(const ParseNode& node, std::uint64_t depth, bool single_argument) {
         if (node.kind() > NodeKind::Spacing) return composite(node, depth, single_argument);
-        weight_ += symbol_weight(node);
+        if constexpr (kWeighs) weight_ += symbol_weight(node);
         return reach(depth);
     }
     [[gnu::always_inline]] bool reach(std::uint64_t depth) {
@@ -336,7 +339,7 @@ class QuickMeasurer {
         const bool group = node.kind() == NodeKind::OrdGroup;
         const std::uint64_t d = group && !single_argument ? depth + 1 : depth;
         if (group && counted_as_symbols(node.as<OrdGroup>()->body)) {
-            ++entered_;
+            if constexpr (!kWeighs) ++entered_;
             return reach(d);
         }
         if (!reach(d) || levels_ == kMaxLevels || settles(d)) return false;
@@ -350,6 +353,7 @@ class QuickMeasurer {
     // node holding nodes on its way down, and those not yet visited number at most the tally's
     // count less the ones entered (this one among them).
     bool settles(std::uint64_t d) {
+        if constexpr (kWeighs) return false;
         if (++entered_ > composites_) return false;
         if (d + 1 + (composites_ - entered_) > kMaxTreeDepth) return false;
         settled_ = true;
@@ -374,9 +378,9 @@ class QuickMeasurer {
         std::uint64_t weight = 1;
         for (const ParseNode& node : body) {
             if (node.kind() > NodeKind::Spacing) return false;
-            weight += symbol_weight(node);
+            if constexpr (kWeighs) weight += symbol_weight(node);
         }
-        weight_ += weight;
+        if constexpr (kWeighs) weight_ += weight;
         return true;
     }
     template <class Kind>
@@ -406,7 +410,9 @@ class QuickMeasurer {
     // As own_weight, for the kinds that are no symbol.
     template <class Kind>
     bool add_own_weight(const Kind& kind) {
-        if constexpr (std::is_same_v<Kind, Verb>) {
+        if constexpr (!kWeighs) {
+            return true;
+        } else if constexpr (std::is_same_v<Kind, Verb>) {
             weight_ += text_weight(kind.body);
         } else if constexpr (std::is_same_v<Kind, Op>) {
             weight_ += kind.name ? text_weight(*kind.name) : 1;
@@ -431,7 +437,7 @@ class QuickMeasurer {
 }  // namespace
 
 TreeMeasure analyze_nodes(const NodeList& nodes) {
-    QuickMeasurer quick;
+    QuickMeasurer<true> quick;
     if (quick.measure(nodes)) return quick.result();
     return analyze_nodes_generally(nodes);
 }
@@ -470,8 +476,9 @@ bool tally_bounds_tree(const node_tally::Tally& made) {
 CheckedTree check_tree_counted(const NodeList& nodes, const node_tally::Tally& made) {
     if (!tally_bounds_weight(made)) return {check_tree(nodes), CheckedBy::Walk};
     if (made.composites <= kMaxTreeDepth) return {{}, CheckedBy::Tally};
-    QuickMeasurer quick(made.composites);
-    if (quick.measure(nodes)) return {verdict(quick.result()), CheckedBy::Walk};
+    // The weight is within the limit: the walk measures the depth alone.
+    QuickMeasurer<false> quick(made.composites);
+    if (quick.measure(nodes)) return {verdict({quick.result().depth, 0}), CheckedBy::Walk};
     if (quick.settled()) return {{}, CheckedBy::PartOfTheWalk};
     return {verdict(analyze_nodes_generally(nodes)), CheckedBy::Walk};
 }
