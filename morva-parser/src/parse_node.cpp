@@ -142,6 +142,8 @@ void ParseNode::tally_operator_name() {
 }
 void ParseNode::move_data_member_wise(NodeData&& from) noexcept {
     ::new (static_cast<void*>(&data)) NodeData(std::move(from));
+    // The node moved from keeps its kind, and either may end up in a tree: each counts.
+    if (tallied_as_composite(kind())) ++node_tally::tally.composites;
 }
 ParseNode& ParseNode::operator=(const ParseNode& other) {
     mode = other.mode;

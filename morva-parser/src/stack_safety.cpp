@@ -342,19 +342,21 @@ class QuickMeasurer {
             if constexpr (!kWeighs) ++entered_;
             return reach(d);
         }
-        if (!reach(d) || levels_ == kMaxLevels || settles(d)) return false;
+        if (!reach(d) || levels_ == kMaxLevels || settles(node.kind(), d)) return false;
         ++levels_;
         const bool measured = kChildren[static_cast<std::size_t>(node.kind())](*this, node, d);
         --levels_;
         return measured;
     }
-    // Whether the tree is proved within the depth limit on entering a node at depth d that holds
-    // nodes: every node not yet visited lies at most one level below d, plus one level for each
-    // node holding nodes on its way down, and those not yet visited number at most the tally's
-    // count less the ones entered (this one among them).
-    bool settles(std::uint64_t d) {
+    // Whether the tree is proved within the depth limit on entering a node of `kind` at depth d:
+    // every node not yet visited lies at most one level below d, plus one level for each node
+    // holding nodes on its way down, and those not yet visited number at most the tally's count
+    // less the ones entered (this one among them). Only the kinds the tally counts are counted
+    // as entered.
+    bool settles(NodeKind kind, std::uint64_t d) {
         if constexpr (kWeighs) return false;
-        if (++entered_ > composites_) return false;
+        if (tallied_as_composite(kind)) ++entered_;
+        if (entered_ > composites_) return false;
         if (d + 1 + (composites_ - entered_) > kMaxTreeDepth) return false;
         settled_ = true;
         return true;

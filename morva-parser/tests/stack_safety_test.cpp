@@ -334,11 +334,41 @@ TEST(TreeCheck, TallyCountsCopiesAndLongTexts) {
             << levels;
         EXPECT_EQ(static_cast<bool>(morva_parser::stack_safety::check_tree(second)), levels <= 32);
     }
+    // A kind that moves member by member leaves a node of its kind behind: both are counted.
+    static_assert(!kKindIsBoxed<Environment> &&
+                  KindFields<Environment>::moves == Moves::MemberWise);
+    const node_tally::Tally before_move = node_tally::tally;
+    ParseNode environment(Mode::Math, Environment{"x", group(one(ord("y")))});
+    const ParseNode moved(std::move(environment));
+    EXPECT_EQ(node_tally::since(before_move).composites, 3u);
+
     const node_tally::Tally before = node_tally::tally;
     const NodeList short_text = one(ord(std::string(22, 'a')));
     EXPECT_TRUE(morva_parser::stack_safety::tally_bounds_tree(node_tally::since(before)));
     const NodeList long_text = one(ord(std::string(23, 'a')));
     EXPECT_FALSE(morva_parser::stack_safety::tally_bounds_tree(node_tally::since(before)));
+}
+
+// Nodes the tally does not count as holding nodes (empty markers here) do not count as entered
+// by the walk that may stop early: a chain one level too deep, with two of them at every level,
+// is still refused.
+TEST(TreeCheck, UncountedNodesDoNotShortenTheWalk) {
+    for (const int levels : {32, 33}) {
+        const node_tally::Tally before = node_tally::tally;
+        NodeList deep = one(ord("x"));
+        for (int i = 0; i < levels; ++i) {
+            NodeList body;
+            body.emplace_back();
+            body.emplace_back();
+            body.push_back(group(std::move(deep)));
+            deep = std::move(body);
+        }
+        const node_tally::Tally made = node_tally::since(before);
+        ASSERT_EQ(made.composites, static_cast<std::uint64_t>(levels));
+        const auto checked = morva_parser::stack_safety::check_tree_counted(deep, made);
+        EXPECT_EQ(static_cast<bool>(checked.status), levels <= 32) << levels;
+        EXPECT_EQ(static_cast<bool>(morva_parser::stack_safety::check_tree(deep)), levels <= 32);
+    }
 }
 
 }  // namespace
