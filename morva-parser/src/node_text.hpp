@@ -12,11 +12,14 @@
 #include <string_view>
 #include <utility>
 
+#include "morva-parser/src/node_tally.hpp"
+
 namespace morva_parser::parse_node {
 
 class NodeText {
   public:
     static constexpr std::size_t kInlineBytes = 22;
+    static_assert(kInlineBytes == node_tally::kBoundedTextBytes);
 
     NodeText() noexcept { set_empty(); }
     NodeText(std::string_view text) { assign(text); }  // NOLINT: implicit, as std::string's
@@ -130,6 +133,8 @@ class NodeText {
             bytes_[kTagByte] = static_cast<char>(text.size());
             return;
         }
+        // A long text weighs more than the tally of nodes bounds.
+        ++node_tally::tally.unbounded;
         char* p = new char[text.size() + 1];
         std::memcpy(p, text.data(), text.size());
         p[text.size()] = '\0';

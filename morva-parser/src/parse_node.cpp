@@ -1,6 +1,8 @@
 #include "morva-parser/src/parse_node.hpp"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -115,17 +117,40 @@ static_assert(std::is_nothrow_move_assignable_v<NodeData>);
 
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_,
                      const NodeData& data_)
-    : mode(mode_), loc(loc_), data(data_) {}
+    : mode(mode_), loc(loc_), data(data_) {
+    tally_made_of_any_kind();
+}
 ParseNode::ParseNode(FromData, Mode mode_, std::optional<SourceLocation> loc_, NodeData&& data_)
-    : mode(mode_), loc(loc_), data(std::move(data_)) {}
-ParseNode::ParseNode(const ParseNode& other) : mode(other.mode), loc(other.loc), data(other.data) {}
+    : mode(mode_), loc(loc_), data(std::move(data_)) {
+    tally_made_of_any_kind();
+}
+ParseNode::ParseNode(const ParseNode& other) : mode(other.mode), loc(other.loc), data(other.data) {
+    tally_made_of_any_kind();
+}
+void ParseNode::tally_made_of_any_kind() {
+    ++node_tally::tally.nodes;
+    if (tallied_as_composite(kind())) ++node_tally::tally.composites;
+    if (tallied_as_unbounded(kind())) ++node_tally::tally.unbounded;
+    if (kind() == NodeKind::Op) tally_operator_name();
+    if (kind() == NodeKind::Array) tally_array_weight();
+}
+void ParseNode::tally_operator_name() {
+    const Op* op = as<Op>();
+    if (op && op->name && op->name->size() > node_tally::kBoundedTextBytes) {
+        ++node_tally::tally.unbounded;
+    }
+}
 void ParseNode::move_data_member_wise(NodeData&& from) noexcept {
     ::new (static_cast<void*>(&data)) NodeData(std::move(from));
+    // The node moved from keeps its kind, and either may end up in a tree: each counts.
+    if (tallied_as_composite(kind())) ++node_tally::tally.composites;
 }
 ParseNode& ParseNode::operator=(const ParseNode& other) {
     mode = other.mode;
     loc = other.loc;
     data = other.data;
+    // The node takes the other's kind: counted as a copy made.
+    tally_made_of_any_kind();
     return *this;
 }
 // The old kind is ended and the new one moved in by the move constructor, which copies the
@@ -140,6 +165,26 @@ ParseNode& ParseNode::operator=(ParseNode&& other) noexcept {
 void ParseNode::destroy_data() noexcept {
     data.~NodeData();
 }
+void ParseNode::tally_array_weight() {
+    const Array* array = as<Array>();
+    if (array && array_own_weight(*array) > node_tally::kBoundedTextBytes) {
+        ++node_tally::tally.unbounded;
+    }
+}
+
+std::uint64_t array_own_weight(const Array& array) {
+    constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+    std::size_t longest = 0;
+    for (const NodeList& row : array.body) longest = std::max(longest, row.size());
+    std::uint64_t weight = 1;
+    auto add = [&](std::uint64_t more) {
+        if (__builtin_add_overflow(weight, more, &weight)) weight = kSaturated;
+    };
+    for (const NodeList& row : array.body) add(longest - row.size());
+    for (const auto& lines : array.hLinesBeforeRow) add(lines.size());
+    return weight;
+}
+
 bool operator==(const ParseNode& a, const ParseNode& b) {
     return a.mode == b.mode && a.loc == b.loc && a.data == b.data;
 }

@@ -39,6 +39,7 @@
 #include "morva-lexer/src/token.hpp"
 #include "morva-parser/src/kind_fields.hpp"
 #include "morva-parser/src/node_store.hpp"
+#include "morva-parser/src/node_tally.hpp"
 #include "morva-parser/src/node_text.hpp"
 #include "morva-types/src/deep_box.hpp"
 #include "morva-types/src/mode.hpp"
@@ -443,6 +444,11 @@ MORVA_DESCRIBE_KIND(Array, MemberWise, MORVA_CHILD(body, Same), MORVA_FIELD(rowG
                     MORVA_FIELD(arraystretch), MORVA_CHILD(tags, Apart), MORVA_FIELD(leqno),
                     MORVA_FIELD(isCD));
 
+// The weight the stack guard gives an array of its own: 1, with 1 for each cell a row lacks of
+// the longest row and 1 for each line between rows (saturating). The node tally weighs an array
+// when the node is made: its rows and lines are not to change afterwards.
+std::uint64_t array_own_weight(const Array& array);
+
 struct Environment {
     std::string name;
     NodeBox nameGroup;
@@ -732,6 +738,28 @@ enum class NodeKind : std::uint8_t {
 #include "morva-parser/src/node_kinds.def"
 };
 
+// The kind index of a kind struct, known while compiling.
+template <class Kind>
+inline constexpr NodeKind kKindOf = [] {
+    std::size_t index = 0;
+    std::size_t found = 0;
+#define MORVA_NODE_KIND(K, type_name)           \
+    if (std::is_same_v<Kind, K>) found = index; \
+    ++index;
+#include "morva-parser/src/node_kinds.def"
+    return static_cast<NodeKind>(found);
+}();
+
+// Whether a node of the kind counts in the tally as one that holds nodes.
+constexpr bool tallied_as_composite(NodeKind kind) {
+    return kind > NodeKind::Spacing && kind != NodeKind::Internal;
+}
+// Whether a node of the kind makes its tree one that the tally does not bound (an operator or
+// an array bounds it unless it weighs more than a text kept in place).
+constexpr bool tallied_as_unbounded(NodeKind kind) {
+    return kind == NodeKind::ProofTree || kind == NodeKind::Pmb || kind == NodeKind::Verb;
+}
+
 // Whether a node moves the kind at each index as a copy of its bytes: a box is one pointer, and
 // a kind held in place moves so when its description says it does (parse_node.cpp checks that
 // its members allow it).
@@ -753,7 +781,7 @@ struct ParseNode {
         NodeData data;
     };
 
-    ParseNode() : data(std::in_place_type<Internal>) {}
+    ParseNode() : data(std::in_place_type<Internal>) { ++node_tally::tally.nodes; }
     // The kind is named exactly, so the variant need not weigh a conversion to each of its
     // alternatives for every node built.
     template <class Kind>
@@ -762,13 +790,17 @@ struct ParseNode {
         ParseNode(Mode mode_, Kind&& kind, std::optional<SourceLocation> loc_ = std::nullopt)
         : mode(mode_),
           loc(loc_),
-          data(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {}
+          data(std::in_place_type<Stored<std::remove_cvref_t<Kind>>>, std::forward<Kind>(kind)) {
+        tally_made<std::remove_cvref_t<Kind>>();
+    }
     // A node of a kind held in place, its struct made from `args` where it stays: a symbol's
     // text goes straight into the node instead of into a struct that is then moved in.
     template <class Kind, class... Args>
     requires(!kKindIsBoxed<Kind>) ParseNode(Mode mode_, std::in_place_type_t<Kind> kind,
                                             std::optional<SourceLocation> loc_, Args&&... args)
-        : mode(mode_), loc(loc_), data(kind, std::forward<Args>(args)...) {}
+        : mode(mode_), loc(loc_), data(kind, std::forward<Args>(args)...) {
+        tally_made<Kind>();
+    }
     // A template too, so that building from a kind struct never tries converting it to NodeData;
     // the copy or move of the variant itself happens in parse_node.cpp.
     template <class Data>
@@ -786,6 +818,7 @@ struct ParseNode {
     // Such a node is copied whole, its mode and span with its kind, in a few wide moves; the
     // variant is left unset until then (a union member without an initialiser is not made).
     ParseNode(ParseNode&& other) noexcept {
+        ++node_tally::tally.nodes;
         const std::size_t index = other.data.index();
         if (index < kNodeKindCount && kKindMovesAsBytes[index]) [[likely]] {
             std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof *this);
@@ -854,6 +887,20 @@ struct ParseNode {
     friend bool operator==(const ParseNode& a, const ParseNode& b);
 
   private:
+    // Counts the node, just made of a kind known while compiling, in the thread's tally.
+    template <class Kind>
+    [[gnu::always_inline]] void tally_made() {
+        ++node_tally::tally.nodes;
+        constexpr NodeKind kind = kKindOf<Kind>;
+        if constexpr (tallied_as_composite(kind)) ++node_tally::tally.composites;
+        if constexpr (tallied_as_unbounded(kind)) ++node_tally::tally.unbounded;
+        if constexpr (kind == NodeKind::Op) tally_operator_name();
+        if constexpr (kind == NodeKind::Array) tally_array_weight();
+    }
+    // The same for a node whose kind is known only now: a copy, or one made from a variant.
+    void tally_made_of_any_kind();
+    void tally_operator_name();
+    void tally_array_weight();
     struct FromData {};
     // The move of a kind that does not move as bytes, into `data`, which holds Internal.
     void move_data_member_wise(NodeData&& from) noexcept;

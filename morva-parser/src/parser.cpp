@@ -159,6 +159,8 @@ Parser::Parser(std::string_view input, expansion_budget::ExpansionBudget budget,
       run_groups_(&run_symbol_groups()) {}
 
 Result<NodeList> Parser::parse() {
+    // Every node of the tree is made from here on.
+    const node_tally::Tally made_before = node_tally::tally;
     expander.begin_group();
     Result<NodeList> body = parse_expression_impl(false, std::nullopt);
     if (!body) {
@@ -168,7 +170,7 @@ Result<NodeList> Parser::parse() {
     const Status end = expect("EOF", true);
     expander.end_group();
     if (!end) return std::unexpected(end.error());
-    MORVA_TRY_STATUS(stack_safety::check_tree(*body));
+    MORVA_TRY_STATUS(stack_safety::check_tree(*body, node_tally::since(made_before)));
     return body;
 }
 

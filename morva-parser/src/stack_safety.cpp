@@ -53,16 +53,6 @@ inline std::uint64_t text_weight(std::string_view text) {
     }
 }
 
-// An array weighs its missing cells and its lines.
-std::uint64_t array_weight(const Array& array) {
-    std::size_t longest = 0;
-    for (const NodeList& row : array.body) longest = std::max(longest, row.size());
-    std::uint64_t weight = 1;
-    for (const NodeList& row : array.body) weight = sat_add(weight, longest - row.size());
-    for (const auto& lines : array.hLinesBeforeRow) weight = sat_add(weight, lines.size());
-    return weight;
-}
-
 // Measurer::step asks this only of the kinds it names as weighed: a kind given a weight here
 // is named there too.
 std::uint64_t own_weight(const ParseNode& node) {
@@ -79,7 +69,7 @@ std::uint64_t own_weight(const ParseNode& node) {
             return op.name ? text_weight(*op.name) : 1;
         }
         case NodeKind::Array:
-            return array_weight(*node.as<Array>());
+            return array_own_weight(*node.as<Array>());
         default:
             return 1;
     }
@@ -301,11 +291,21 @@ TreeMeasure Measurer::measure_branch(const ProofBranch& root) {
 // nodes nested past kMaxLevels at one depth, a child drawn more than once (\pmb), a proof tree,
 // or an array whose missing cells weigh more than kMaxArrayWeight. Within those bounds no sum
 // can overflow, and the totals are those of the general walk.
+//
+// Without kWeighs, for a tree of at most `composites` nodes that hold nodes and whose weight is
+// known to be within the limit, it measures the depth alone, and may stop early: once those
+// nodes not yet visited are too few to reach past the depth limit, the tree is within both
+// limits (settled).
+template <bool kWeighs>
 class QuickMeasurer {
   public:
+    QuickMeasurer() requires kWeighs = default;
+    explicit QuickMeasurer(std::uint64_t composites) requires(!kWeighs) : composites_(composites) {}
+
     // Whether the list was measured; when not, the totals are to be thrown away.
     bool measure(const NodeList& nodes) { return list(nodes, 0); }
     TreeMeasure result() const { return {depth_, weight_}; }
+    bool settled() const { return settled_; }
 
   private:
     static constexpr std::uint64_t kMaxLevels = 256;
@@ -316,7 +316,7 @@ class QuickMeasurer {
         if (!reach(depth)) return false;
         for (const ParseNode& node : nodes) {
             if (node.kind() <= NodeKind::Spacing) {
-                weight_ += symbol_weight(node);
+                if constexpr (kWeighs) weight_ += symbol_weight(node);
             } else if (!composite(node, depth, false)) {
                 return false;
             }
@@ -326,7 +326,7 @@ class QuickMeasurer {
     // A node that is its parent's one argument, or the base of scripts.
     bool single(const ParseNode& node, std::uint64_t depth, bool single_argument) {
         if (node.kind() > NodeKind::Spacing) return composite(node, depth, single_argument);
-        weight_ += symbol_weight(node);
+        if constexpr (kWeighs) weight_ += symbol_weight(node);
         return reach(depth);
     }
     [[gnu::always_inline]] bool reach(std::uint64_t depth) {
@@ -338,12 +338,28 @@ class QuickMeasurer {
         // A braced group that is the single argument of its parent shares the parent's level.
         const bool group = node.kind() == NodeKind::OrdGroup;
         const std::uint64_t d = group && !single_argument ? depth + 1 : depth;
-        if (group && counted_as_symbols(node.as<OrdGroup>()->body)) return reach(d);
-        if (!reach(d) || levels_ == kMaxLevels) return false;
+        if (group && counted_as_symbols(node.as<OrdGroup>()->body)) {
+            if constexpr (!kWeighs) ++entered_;
+            return reach(d);
+        }
+        if (!reach(d) || levels_ == kMaxLevels || settles(node.kind(), d)) return false;
         ++levels_;
         const bool measured = kChildren[static_cast<std::size_t>(node.kind())](*this, node, d);
         --levels_;
         return measured;
+    }
+    // Whether the tree is proved within the depth limit on entering a node of `kind` at depth d:
+    // every node not yet visited lies at most one level below d, plus one level for each node
+    // holding nodes on its way down, and those not yet visited number at most the tally's count
+    // less the ones entered (this one among them). Only the kinds the tally counts are counted
+    // as entered.
+    bool settles(NodeKind kind, std::uint64_t d) {
+        if constexpr (kWeighs) return false;
+        if (tallied_as_composite(kind)) ++entered_;
+        if (entered_ > composites_) return false;
+        if (d + 1 + (composites_ - entered_) > kMaxTreeDepth) return false;
+        settled_ = true;
+        return true;
     }
     // The children of a node are measured by the function of its kind, through a table like
     // the general walk's, which takes its arguments in registers where a visit would build a
@@ -364,9 +380,9 @@ class QuickMeasurer {
         std::uint64_t weight = 1;
         for (const ParseNode& node : body) {
             if (node.kind() > NodeKind::Spacing) return false;
-            weight += symbol_weight(node);
+            if constexpr (kWeighs) weight += symbol_weight(node);
         }
-        weight_ += weight;
+        if constexpr (kWeighs) weight_ += weight;
         return true;
     }
     template <class Kind>
@@ -396,12 +412,14 @@ class QuickMeasurer {
     // As own_weight, for the kinds that are no symbol.
     template <class Kind>
     bool add_own_weight(const Kind& kind) {
-        if constexpr (std::is_same_v<Kind, Verb>) {
+        if constexpr (!kWeighs) {
+            return true;
+        } else if constexpr (std::is_same_v<Kind, Verb>) {
             weight_ += text_weight(kind.body);
         } else if constexpr (std::is_same_v<Kind, Op>) {
             weight_ += kind.name ? text_weight(*kind.name) : 1;
         } else if constexpr (std::is_same_v<Kind, Array>) {
-            const std::uint64_t own = array_weight(kind);
+            const std::uint64_t own = array_own_weight(kind);
             if (own > kMaxArrayWeight) return false;
             weight_ += own;
         } else {
@@ -413,12 +431,15 @@ class QuickMeasurer {
     std::uint64_t depth_ = 0;
     std::uint64_t weight_ = 0;
     std::uint64_t levels_ = 0;
+    std::uint64_t composites_ = 0;  // none: the measure never settles early
+    std::uint64_t entered_ = 0;
+    bool settled_ = false;
 };
 
 }  // namespace
 
 TreeMeasure analyze_nodes(const NodeList& nodes) {
-    QuickMeasurer quick;
+    QuickMeasurer<true> quick;
     if (quick.measure(nodes)) return quick.result();
     return analyze_nodes_generally(nodes);
 }
@@ -430,11 +451,42 @@ TreeMeasure analyze_nodes_generally(const NodeList& nodes) {
     return measurer.run(nodes);
 }
 
-error::Status check_tree(const NodeList& nodes) {
-    const TreeMeasure m = analyze_nodes(nodes);
+namespace {
+
+error::Status verdict(const TreeMeasure& m) {
     if (m.depth > kMaxTreeDepth) return error::fail(kRecursionLimitMessage);
     if (m.weight > kMaxTreeWeight) return error::fail(kLayoutLimitMessage);
     return {};
+}
+
+// Whether the tally proves the tree's weight within the limit: no node it cannot weigh, and
+// too few nodes for all of them at their heaviest to pass the limit.
+bool tally_bounds_weight(const node_tally::Tally& made) {
+    return made.unbounded == 0 && made.nodes <= kMaxTreeWeight / node_tally::kBoundedTextBytes;
+}
+
+}  // namespace
+
+error::Status check_tree(const NodeList& nodes) {
+    return verdict(analyze_nodes(nodes));
+}
+
+bool tally_bounds_tree(const node_tally::Tally& made) {
+    return tally_bounds_weight(made) && made.composites <= kMaxTreeDepth;
+}
+
+CheckedTree check_tree_counted(const NodeList& nodes, const node_tally::Tally& made) {
+    if (!tally_bounds_weight(made)) return {check_tree(nodes), CheckedBy::Walk};
+    if (made.composites <= kMaxTreeDepth) return {{}, CheckedBy::Tally};
+    // The weight is within the limit: the walk measures the depth alone.
+    QuickMeasurer<false> quick(made.composites);
+    if (quick.measure(nodes)) return {verdict({quick.result().depth, 0}), CheckedBy::Walk};
+    if (quick.settled()) return {{}, CheckedBy::PartOfTheWalk};
+    return {verdict(analyze_nodes_generally(nodes)), CheckedBy::Walk};
+}
+
+error::Status check_tree(const NodeList& nodes, const node_tally::Tally& made) {
+    return check_tree_counted(nodes, made).status;
 }
 
 }  // namespace morva_parser::stack_safety

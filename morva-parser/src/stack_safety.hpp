@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "morva-parser/src/error.hpp"
+#include "morva-parser/src/node_tally.hpp"
 #include "morva-parser/src/parse_node.hpp"
 
 namespace morva_parser::stack_safety {
@@ -90,6 +91,25 @@ TreeMeasure analyze_nodes_generally(const parse_node::NodeList& nodes);
 // The check run on every finished parse: "Recursion limit exceeded" above depth 32, otherwise
 // "Layout resource limit exceeded" above weight 65,536; neither has a span.
 error::Status check_tree(const parse_node::NodeList& nodes);
+
+// Whether the nodes made while a tree was built (every node of the tree among them) prove it
+// within both limits: no more of them than the depth limit can hold nodes, so no chain of them
+// is deeper, and none weighs more than a text kept in place, so all of them weigh no more than
+// the weight limit. Most formulas' trees pass so, and need no walk.
+bool tally_bounds_tree(const node_tally::Tally& made);
+
+// check_tree for a tree all of whose nodes were made since the tally read `made` counted: the
+// same verdict, without the walk when the tally bounds the tree, and with a walk that stops as
+// soon as the nodes left are too few to break a limit when the tally bounds the weight alone.
+error::Status check_tree(const parse_node::NodeList& nodes, const node_tally::Tally& made);
+
+// The same, with how far the tree was walked (for tests).
+enum class CheckedBy : std::uint8_t { Tally, PartOfTheWalk, Walk };
+struct CheckedTree {
+    error::Status status;
+    CheckedBy by;
+};
+CheckedTree check_tree_counted(const parse_node::NodeList& nodes, const node_tally::Tally& made);
 
 }  // namespace morva_parser::stack_safety
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "morva-parser/tests/frontend_test_support.hpp"
 
@@ -13,6 +14,7 @@ using morva_parser::stack_safety::analyze_nodes;
 using morva_parser::stack_safety::analyze_nodes_generally;
 using morva_parser::stack_safety::DepthGuard;
 using morva_parser::stack_safety::TreeMeasure;
+namespace node_tally = morva_parser::node_tally;
 
 ParseNode ord(std::string text) {
     return ParseNode(Mode::Math, TextOrd{std::move(text)});
@@ -215,6 +217,158 @@ TEST(TreeCheck, WeightLimitAfterParsing) {
     const auto refused = frontend_test::parse_error("\\verb|" + body_65536 + "a|");
     EXPECT_EQ(refused.message, "Layout resource limit exceeded");
     EXPECT_FALSE(refused.loc);
+}
+
+std::string repeated(int times, const std::string& open, const std::string& inner,
+                     const std::string& close) {
+    std::string text = inner;
+    for (int i = 0; i < times; ++i) text = open + text + close;
+    return text;
+}
+
+// The outcome of a parse with the tally read around it: the error message, or for a tree how
+// the check with the tally took it ("bounded" without the walk, "settled" partly walked,
+// "walked" whole), whose verdict must be the walk's. Every tree the tally covers (one with no
+// node it leaves out) is checked against the measure too: no deeper than the nodes that can
+// hold nodes, no heavier than the nodes at their heaviest.
+std::string parse_counted(const std::string& tex) {
+    const node_tally::Tally before = node_tally::tally;
+    const auto parsed = morva_parser::parser::parse(tex);
+    const node_tally::Tally made = node_tally::since(before);
+    if (!parsed) return parsed.error().message;
+    if (made.unbounded == 0) {
+        const TreeMeasure m = analyze_nodes(*parsed);
+        EXPECT_GE(made.composites, m.depth) << tex;
+        EXPECT_GE(made.nodes * node_tally::kBoundedTextBytes, m.weight) << tex;
+    }
+    using morva_parser::stack_safety::CheckedBy;
+    const auto checked = morva_parser::stack_safety::check_tree_counted(*parsed, made);
+    const auto walked = morva_parser::stack_safety::check_tree(*parsed);
+    EXPECT_EQ(static_cast<bool>(checked.status), static_cast<bool>(walked)) << tex;
+    if (!checked.status && !walked) {
+        EXPECT_EQ(checked.status.error().message, walked.error().message) << tex;
+    }
+    if (checked.by == CheckedBy::Tally) return "bounded";
+    return checked.by == CheckedBy::PartOfTheWalk ? "settled" : "walked";
+}
+
+// Deep trees made every way a parse makes nodes (groups, commands' arguments, scripts,
+// delimiters, infix fractions, macros that build groups, environments, chemistry), at and past
+// the limits: the tally bounds each tree it covers, and the trees it bounds are those the walk
+// accepts. Some are refused by the depth guard during the parse, others by the walk after it.
+TEST(TreeCheck, TallyBoundsOnlyTreesWithinTheLimits) {
+    const std::string kDepth = "Recursion limit exceeded";
+    const std::string kWeight = "Layout resource limit exceeded";
+    std::string fractions;
+    for (int i = 0; i < 20; ++i) fractions += "\\frac{a}{b} + ";
+    const std::string macros = "\\def\\a{{x}}\\def\\b{{\\a}}\\def\\c{{\\b}}\\def\\d{{\\c}}";
+    const std::pair<std::string, std::string> cases[] = {
+        {"x + y", "bounded"},
+        {fractions, "settled"},
+        {fractions + repeated(20, "{", "x", "}"), "settled"},
+        {fractions + repeated(31, "{", "x", "}"), "settled"},
+        {fractions + repeated(32, "{", "x", "}"), "walked"},
+        {fractions + repeated(32, "\\sqrt{", "x^2", "}"), kDepth},
+        {repeated(20, "{", "x", "}") + fractions, "settled"},
+        {repeated(12, "{", "x", "}"), "bounded"},
+        {repeated(32, "{", "x", "}"), "bounded"},
+        {repeated(33, "{", "x", "}"), kDepth},
+        {repeated(31, "{", "x^2", "}"), "bounded"},
+        {repeated(31, "{", "\\sqrt2", "}"), "bounded"},
+        {repeated(16, "\\sqrt{", "x", "}"), "bounded"},
+        {repeated(32, "\\sqrt{", "x", "}"), "walked"},
+        {repeated(32, "\\sqrt{", "x^2", "}"), kDepth},
+        {repeated(32, "\\sqrt{", "{x}", "}"), kDepth},
+        {repeated(16, "x^{", "y", "}"), "bounded"},
+        {repeated(16, "x^{", "{\\displaystyle x}", "}"), "settled"},
+        {repeated(10, "\\frac{", "x", "}{y}"), "bounded"},
+        {repeated(12, "{a\\over ", "x", "}"), "settled"},
+        {repeated(16, "{\\displaystyle ", "x", "}"), "bounded"},
+        {repeated(17, "{\\displaystyle ", "x", "}"), kDepth},
+        {"\\sqrt{" + repeated(15, "{\\displaystyle ", "x", "}") + "}", "bounded"},
+        {repeated(16, "{\\color{red}", "x", "}"), "walked"},
+        {repeated(16, "\\left(", "x", "\\right)"), "bounded"},
+        {repeated(17, "\\left(", "x", "\\right)"), "walked"},
+        {repeated(5, "\\boxed{\\mathbf{", "x", "}}"), kDepth},
+        {"\\def\\g#1{{#1}}" + repeated(20, "\\g{", "x", "}"), "bounded"},
+        {"\\def\\g#1{{{#1}}}" + repeated(12, "\\g{", "x", "}"), "bounded"},
+        {macros + repeated(24, "{", "\\d", "}"), "bounded"},
+        {repeated(3, "\\begin{matrix}", "x", "\\end{matrix}"), "bounded"},
+        {"\\begin{matrix} a & b & c \\\\ d \\end{matrix}", "bounded"},
+        {"\\begin{matrix}" + std::string(30, '&') + "\\\\ d \\end{matrix}", "walked"},
+        {"\\begin{array}{c}" + repeated(25, "\\hline ", "x", "\\\\") + "\\end{array}", "walked"},
+        {repeated(11, "\\ce{(", "H2O", ")}"), "bounded"},
+        {"\\ce{A^{" + repeated(6, "{", "2", "}") + "}}", "bounded"},
+        {repeated(11, "\\ce{A^{", "2", "}}"), "settled"},
+        {repeated(8, "\\pmb{", "x", "}"), "walked"},
+        {repeated(2, "\\mathchoice{", "x", "}{y}{z}{w}"), "bounded"},
+        {"\\text{" + std::string(2'000, 'a') + "}", "bounded"},
+        {"\\text{" + std::string(4'000, 'a') + "}", "walked"},
+        {"\\text{" + std::string(65'537, 'a') + "}", kWeight},
+    };
+    for (const auto& [tex, outcome] : cases) EXPECT_EQ(parse_counted(tex), outcome) << tex;
+}
+
+// Copies and moves of a deep tree are counted like the nodes a parse makes: a tally read
+// around them bounds the copy only when the copy is within the limits.
+TEST(TreeCheck, TallyCountsCopiesAndLongTexts) {
+    for (const int levels : {8, 31, 32, 33, 40}) {
+        NodeList deep = one(ord("x"));
+        for (int i = 0; i < levels; ++i) deep = one(group(std::move(deep)));
+        const node_tally::Tally before = node_tally::tally;
+        NodeList copy = deep;
+        ParseNode assigned;
+        assigned = copy.front();
+        NodeList moved = one(std::move(assigned));
+        const node_tally::Tally made = node_tally::since(before);
+        EXPECT_EQ(made.composites, 2u * levels) << levels;
+        if (morva_parser::stack_safety::tally_bounds_tree(made)) {
+            EXPECT_TRUE(morva_parser::stack_safety::check_tree(copy)) << levels;
+            EXPECT_TRUE(morva_parser::stack_safety::check_tree(moved)) << levels;
+        }
+        // The copy alone, counted on its own, is bounded exactly when within the depth limit.
+        const node_tally::Tally alone = node_tally::tally;
+        const NodeList second = deep;
+        EXPECT_EQ(morva_parser::stack_safety::tally_bounds_tree(node_tally::since(alone)),
+                  levels <= 32)
+            << levels;
+        EXPECT_EQ(static_cast<bool>(morva_parser::stack_safety::check_tree(second)), levels <= 32);
+    }
+    // A kind that moves member by member leaves a node of its kind behind: both are counted.
+    static_assert(!kKindIsBoxed<Environment> &&
+                  KindFields<Environment>::moves == Moves::MemberWise);
+    const node_tally::Tally before_move = node_tally::tally;
+    ParseNode environment(Mode::Math, Environment{"x", group(one(ord("y")))});
+    const ParseNode moved(std::move(environment));
+    EXPECT_EQ(node_tally::since(before_move).composites, 3u);
+
+    const node_tally::Tally before = node_tally::tally;
+    const NodeList short_text = one(ord(std::string(22, 'a')));
+    EXPECT_TRUE(morva_parser::stack_safety::tally_bounds_tree(node_tally::since(before)));
+    const NodeList long_text = one(ord(std::string(23, 'a')));
+    EXPECT_FALSE(morva_parser::stack_safety::tally_bounds_tree(node_tally::since(before)));
+}
+
+// Nodes the tally does not count as holding nodes (empty markers here) do not count as entered
+// by the walk that may stop early: a chain one level too deep, with two of them at every level,
+// is still refused.
+TEST(TreeCheck, UncountedNodesDoNotShortenTheWalk) {
+    for (const int levels : {32, 33}) {
+        const node_tally::Tally before = node_tally::tally;
+        NodeList deep = one(ord("x"));
+        for (int i = 0; i < levels; ++i) {
+            NodeList body;
+            body.emplace_back();
+            body.emplace_back();
+            body.push_back(group(std::move(deep)));
+            deep = std::move(body);
+        }
+        const node_tally::Tally made = node_tally::since(before);
+        ASSERT_EQ(made.composites, static_cast<std::uint64_t>(levels));
+        const auto checked = morva_parser::stack_safety::check_tree_counted(deep, made);
+        EXPECT_EQ(static_cast<bool>(checked.status), levels <= 32) << levels;
+        EXPECT_EQ(static_cast<bool>(morva_parser::stack_safety::check_tree(deep)), levels <= 32);
+    }
 }
 
 }  // namespace
