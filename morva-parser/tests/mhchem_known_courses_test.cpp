@@ -55,6 +55,12 @@ struct Spent {
     std::uint64_t levels = 0;
 };
 
+// The run with the known courses.
+morva_parser::mhchem::Status run_known(const RuntimeCtx& ctx, std::string_view machine,
+                                       std::string_view input, NodeList& nodes) {
+    return engine::go_machine_into(ctx, input, machine, nodes);
+}
+
 // The nodes, the account and the steps after a run, and its error.
 std::string outcome(std::string_view machine, std::string_view input, const Spent& spent,
                     bool known_courses) {
@@ -66,7 +72,7 @@ std::string outcome(std::string_view machine, std::string_view input, const Spen
     while (held.size() < spent.levels) held.push_back(std::move(*DepthGuard::enter(ctx.depth)));
     NodeList nodes;
     const auto status = known_courses
-                            ? engine::go_machine_into(ctx, input, machine, nodes)
+                            ? run_known(ctx, machine, input, nodes)
                             : engine::go_machine_by_transitions(ctx, input, machine, nodes);
     std::string out = status ? "ok " : "error " + status.error().display() + " ";
     if (status) describe(nodes, out);
@@ -92,6 +98,103 @@ const std::vector<Case>& cases() {
               "a/b", "1/2", "?",    "@H",   "h\\nu",
               "{x}", "$x$", "H2 O", "C-C",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
             made.push_back({"o", input});
+        }
+        // Greek letters written as commands, which "o" takes as letters, and their neighbours.
+        for (const std::string_view input :
+             {"\\alpha", "\\Delta2", "(\\beta)", "Fe\\eta", "\\etaH", "\\zeta\\eta", "\\epsilon",
+              "\\al", "\\", "\\2", "2\\pi", "\\Pi[x]"}) {
+            made.push_back({"o", input});
+        }
+        // Lone formulas for "ce" (species, labels of arrows), and the texts beside them that
+        // other transitions take.
+        for (const std::string_view input : {"A",
+                                             "HA",
+                                             "NaCl",
+                                             "Hv",
+                                             "\\Delta",
+                                             "h\\nu",
+                                             "\\alpha\\beta",
+                                             "p\\nu",
+                                             "s\\nu",
+                                             "v\\nu",
+                                             "aB\\nu",
+                                             "pH",
+                                             "pH\\nu",
+                                             "sp",
+                                             "sp\\nu",
+                                             "iPr",
+                                             "v",
+                                             "aB",
+                                             "ab",
+                                             "x",
+                                             "\\pm",
+                                             "\\approx",
+                                             "\\etaH",
+                                             "\\text",
+                                             "\\Delta H",
+                                             "\\nu{}",
+                                             "H2O",
+                                             "Fe^3+",
+                                             "\\Delta\\",
+                                             "VX",
+                                             "NH3",
+                                             "H2SO4",
+                                             "C6H12O6",
+                                             "CH3COOH",
+                                             "N2",
+                                             "H2e",
+                                             "H2sp",
+                                             "H2pH",
+                                             "\\Delta2",
+                                             "h\\nu2H",
+                                             "H2\\alpha3",
+                                             "2H2O",
+                                             "H2O-",
+                                             "H2O+",
+                                             "H2O2-",
+                                             "H2O ",
+                                             "H2O(l)",
+                                             "H22",
+                                             "pH2",
+                                             "sp3",
+                                             "H2?",
+                                             "H2@",
+                                             "H2\\al",
+                                             "H2\\",
+                                             "OH2HHHHHHHHHHHHHHHHHHHHHHHHHHHHH",
+                                             "H+",
+                                             "OH-",
+                                             "A-",
+                                             "NH4+",
+                                             "H3O+",
+                                             "CH3COO-",
+                                             "Fe^3+",
+                                             "Cu^2+",
+                                             "SO4^2-",
+                                             "MnO4^-",
+                                             "X^+",
+                                             "X^2",
+                                             "Fe^33+",
+                                             "H2O^-",
+                                             "H++",
+                                             "H+-",
+                                             "H-+",
+                                             "Fe^3++",
+                                             "Fe^+-",
+                                             "Fe^",
+                                             "Fe^^",
+                                             "H^-1",
+                                             "H^_",
+                                             "H^\\x",
+                                             "Fe^{3+}",
+                                             "Fe^3+(aq)",
+                                             "Fe^3 +",
+                                             "e-",
+                                             "\\Delta+",
+                                             "OH22HHHHHHHHHHHHHHHHHHHHHHHHH^2-",
+                                             "OH2HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH",
+                                             "OHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH"}) {
+            made.push_back({"ce", input});
         }
         for (const std::string_view machine : {"pu", "pu-2"}) {
             for (const std::string_view input :
