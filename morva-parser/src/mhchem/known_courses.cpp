@@ -406,6 +406,97 @@ Status formula_groups(const RuntimeCtx& ctx, std::string_view formula, Buffer& b
     return actions::ce_output_into(ctx, buffer, std::nullopt, out);
 }
 
+// A reaction of species, each an amount of digits or none, a formula of ASCII letters and digits
+// after a capital and a charge or none, between " + " and arrows (" -> ", " <=> "): "CH4 + 2O2 ->
+// CO2 + 2H2O", "H+ + OH- -> H2O".
+std::size_t formula_length(std::string_view text) {
+    if (text.empty() || text[0] < 'A' || text[0] > 'Z') return 0;
+    return static_cast<std::size_t>(
+        std::find_if_not(text.begin() + 1, text.end(),
+                         [](char c) { return is_letter(c) || is_digit(c); }) -
+        text.begin());
+}
+std::size_t separator_length(std::string_view text) {
+    for (const std::string_view separator : {" + ", " -> ", " <=> "}) {
+        if (text.starts_with(separator)) return separator.size();
+    }
+    return 0;
+}
+// The charge that may end a species (is_formula_charge), up to the blank or the end after it.
+std::size_t charge_length(std::string_view text) {
+    if (text.empty() || (!is_sign(text[0]) && text[0] != '^')) return 0;
+    const std::size_t length = std::min(text.find(' '), text.size());
+    return is_formula_charge(text.substr(0, length)) ? length : 0;
+}
+// Only the texts that are more than a lone formula: with an amount or a separator.
+bool is_reaction_text(std::string_view text) {
+    bool more = false;
+    for (std::size_t at = 0;;) {
+        const std::size_t amount = digits_length(text.substr(at));
+        const std::size_t formula = formula_length(text.substr(at + amount));
+        if (formula == 0) return false;
+        more = more || amount > 0;
+        at += amount + formula;
+        at += charge_length(text.substr(at));
+        if (at == text.size()) return more;
+        const std::size_t separator = separator_length(text.substr(at));
+        if (separator == 0) return false;
+        more = true;
+        at += separator;
+    }
+}
+// A species from "0": "else" and then "amount" ("a=", moving to "a", where "letters" takes the
+// element) or "letters" at once; then the formula's groups and its charge (in "o", "q", "d" or
+// "qd" then, each as "o" and "q" are below). After it "empty" ends the run with
+// the output, or "space" outputs it and sets "sb", moving to "1". There "else" and "operator"
+// clear "sb", output the empty buffer and add the operator, moving to "0", where "else" and
+// "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r", where
+// "space" outputs it, moving to "0".
+[[gnu::noinline]] Status reaction_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+    Buffer buffer;
+    for (;;) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        buffer.beginsWithBond = false;
+        const std::size_t amount = digits_length(text);
+        if (amount > 0) {
+            MHCHEM_TRY_STATUS(actions::cat(ctx, buffer, Field::a,
+                                           patterns::MatchToken::text(text.substr(0, amount))));
+            MHCHEM_TRY_STATUS(step(ctx));
+            text.remove_prefix(amount);
+        }
+        const std::size_t formula = formula_length(text);
+        bool counted = false;
+        MHCHEM_TRY_STATUS(formula_groups(ctx, text.substr(0, formula), buffer, out, counted));
+        text.remove_prefix(formula);
+        if (const std::size_t charge = charge_length(text); charge > 0) {
+            MHCHEM_TRY_STATUS(formula_charge(ctx, text.substr(0, charge), counted, buffer, out));
+            text.remove_prefix(charge);
+        }
+        MHCHEM_TRY_STATUS(step(ctx));
+        MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
+        if (text.empty()) return {};
+        buffer.sb = true;
+        const std::size_t separator = separator_length(text);
+        MHCHEM_TRY_STATUS(step(ctx));
+        buffer.beginsWithBond = false;
+        if (text[1] == '+') {
+            buffer.sb = false;
+            MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
+            MHCHEM_TRY_STATUS(ctx.add_copy_node(out, NodeKind::Operator, "kind_", "+"));
+            MHCHEM_TRY_STATUS(step(ctx));
+            buffer.beginsWithBond = false;
+            buffer.sb = false;
+        } else {
+            const std::string_view arrow = text.substr(1, separator - 2);
+            MHCHEM_TRY(taken, actions::owned_token(ctx, patterns::MatchToken::text(arrow)));
+            buffer[Field::r] = std::move(taken);
+            MHCHEM_TRY_STATUS(step(ctx));
+            MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
+        }
+        text.remove_prefix(separator);
+    }
+}
+
 template <class Out>
 std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse course,
                                    std::string_view text, Out& out) {
@@ -438,6 +529,7 @@ std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse cour
         case KnownCourse::LoneFormula:
             if constexpr (std::is_same_v<Out, NodeList>) {
                 if (is_lone_formula_text(text)) return lone_formula_run(ctx, text, out);
+                if (is_reaction_text(text)) return reaction_run(ctx, text, out);
             }
             break;
         case KnownCourse::Unit:
