@@ -240,13 +240,15 @@ const std::vector<Case>& cases() {
         }
         for (const std::string_view machine : {"pu", "pu-2"}) {
             for (const std::string_view input :
-                 {"m",    "s",    "mol", "kJ",
-                  "K",    "e",    "E",   "eV",
-                  "x",    "ms",   "m2",  "m^2",
-                  "m^-1", "1m",   "m/s", "m//s",
-                  "{m}",  "\\mu", " m",  "m ",
-                  "m*s",  "m.s",  "C",   "F",
-                  "degC", "e3",   "x10", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+                 {"m", "s", "mol", "kJ", "K", "e", "E", "eV", "x", "ms", "m2", "m^2", "m^-1", "1m",
+                  "m/s", "m//s", "{m}", "\\mu", " m", "m ", "m*s", "m.s", "C", "F", "degC", "e3",
+                  "x10", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                  // Quantities: a number and a unit of letters, and their neighbours.
+                  "298.15 K", "6 mol", "1.10 V", "202.5 MeV", "12345678 kg", "1234567.7654321 m",
+                  "0.5 C", "2 F", "1. K", ".5 K", "1.2.3 K", "298.15 K ", "298.15  K", "298.15 K2",
+                  "298,15 K", "-198 kJ", "1e3 K", "2 eV", "2 x", "3 x10", "5 {m}", "5 \\mu",
+                  "98.08 g/mol", "6.022e23 mol^-1", "1 2", "2 e",
+                  "20 aaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
                 made.push_back({machine, input});
             }
         }

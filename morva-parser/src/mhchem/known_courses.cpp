@@ -266,6 +266,43 @@ Status letters_run(const RuntimeCtx& ctx, std::string_view letters, data::KnownC
     return unit ? actions::pu_output(ctx, buffer, out) : actions::pu2_output(ctx, buffer, out);
 }
 
+// "pu" over a quantity: a number of digits, with one decimal point between digits or none, and
+// a unit of letters after one blank ("298.15 K", "6 mol"). In "0" the number is read by
+// "(-)(9.,9)(e)(99)" (the number's group alone) and handed to "enumber", moving to "a"; there
+// "space" passes the blank, and "else" begins the unit with a space node ("space") and its first
+// letter ("d="), moving to "d", where "else" gathers a letter a step; "empty" hands the unit to
+// the output of a quantity.
+bool is_quantity_text(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos || blank + 1 == text.size()) return false;
+    const std::string_view number = text.substr(0, blank);
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const bool digits = !whole.empty() && all_digits(whole) &&
+                        (point == std::string_view::npos ||
+                         (point + 1 < number.size() && all_digits(number.substr(point + 1))));
+    return digits && is_letters_text(text.substr(blank + 1));
+}
+[[gnu::noinline]] Status quantity_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
+    const std::size_t blank = text.find(' ');
+    MHCHEM_TRY_STATUS(step(ctx));
+    patterns::MatchToken::List number;
+    number.count = 6;
+    number.items[1] = text.substr(0, blank);
+    MHCHEM_TRY_STATUS(actions::pu_enumber(ctx, patterns::MatchToken{number}, out));
+    MHCHEM_TRY_STATUS(step(ctx));
+    Buffer buffer;
+    const std::string_view unit = text.substr(blank + 1);
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (i == 0) MHCHEM_TRY_STATUS(ctx.add_fixed(out, NodeKind::PuSpace1));
+        MHCHEM_TRY_STATUS(
+            actions::cat(ctx, buffer, Field::d, patterns::MatchToken::text(unit.substr(i, 1))));
+    }
+    MHCHEM_TRY_STATUS(step(ctx));
+    return actions::pu_output(ctx, buffer, out);
+}
+
 // "ce" over a lone element of letters ("A", "HA", "\\Delta", "h\\nu") that no transition before
 // "letters" can take: one that begins with a capital or a Greek letter, or with one small letter
 // before a Greek one (a small letter before another ASCII letter may begin an upright entity
@@ -536,6 +573,9 @@ std::optional<Status> known_course(const RuntimeCtx& ctx, data::KnownCourse cour
         case KnownCourse::UnitText:
             if constexpr (std::is_same_v<Out, NodeList>) {
                 if (is_letters_text(text)) return letters_run(ctx, text, course, out);
+                if (course == KnownCourse::Unit && is_quantity_text(text)) {
+                    return quantity_run(ctx, text, out);
+                }
             }
             break;
         case KnownCourse::None:

@@ -3,13 +3,13 @@
 // Runs whose whole course follows from their input. Nearly every formula hands its part
 // machines the same few shapes of text: an element or a group of them ("H", "Fe", "(aq)") to
 // "o", a count ("2", "12") to "a" and "pq", a charge ("2+", "-") to "bd", and the number of a
-// quantity ("851.5") to "pu-9,9", and a unit of letters ("mol") to "pu" and "pu-2"; and many
-// texts of "ce" are a lone formula, a species ("HA", "H2O", "Fe^3+") or the label of an arrow
-// ("\Delta", "h\nu"), or a plain reaction of species ("CH4 + 2O2 -> CO2 + 2H2O"). Over such a
-// text the transitions that fire are known without trying them, so the run is made here
-// straight away: the same steps, depth levels, charges and nodes, in the same order, that firing
-// them would make, and so the same account, refusals and messages. Only the matching is left
-// out.
+// quantity ("851.5") to "pu-9,9", and a unit of letters ("mol") to "pu" and "pu-2"; many a
+// quantity of "pu" is a number and a unit of letters ("298.15 K"); and many texts of "ce" are a
+// lone formula, a species ("HA", "H2O", "Fe^3+") or the label of an arrow ("\Delta", "h\nu"), or
+// a plain reaction of species ("CH4 + 2O2 -> CO2 + 2H2O"). Over such a text the transitions
+// that fire are known without trying them, so the run is made here straight away: the same
+// steps, depth levels, charges and nodes, in the same order, that firing them would make, and so
+// the same account, refusals and messages. Only the matching is left out.
 
 #include <optional>
 #include <string_view>
