@@ -444,14 +444,23 @@ Status formula_groups(const RuntimeCtx& ctx, std::string_view formula, Buffer& b
 }
 
 // A reaction of species, each an amount of digits or none, a formula of ASCII letters and digits
-// after a capital and a charge or none, between " + " and arrows (" -> ", " <=> "): "CH4 + 2O2 ->
-// CO2 + 2H2O", "H+ + OH- -> H2O".
+// after a capital, or the electron "e", and a charge or none, perhaps marked as a precipitate
+// (" v") or a gas (" ^"), between " + " and arrows (" -> ", " <=> "): "CH4 + 2O2 -> CO2 + 2H2O",
+// "H+ + OH- -> H2O", "Cu^2+ + 2e- -> Cu", "CaO + CO2 ^".
 std::size_t formula_length(std::string_view text) {
+    if (text.starts_with('e') && (text.size() == 1 || !(is_letter(text[1]) || is_digit(text[1])))) {
+        return 1;
+    }
     if (text.empty() || text[0] < 'A' || text[0] > 'Z') return 0;
     return static_cast<std::size_t>(
         std::find_if_not(text.begin() + 1, text.end(),
                          [](char c) { return is_letter(c) || is_digit(c); }) -
         text.begin());
+}
+// The mark of a precipitate or a gas after a species, before a blank or the end.
+std::size_t mark_length(std::string_view text) {
+    const bool mark = text.size() >= 2 && text[0] == ' ' && (text[1] == 'v' || text[1] == '^');
+    return mark && (text.size() == 2 || text[2] == ' ') ? 2 : 0;
 }
 std::size_t separator_length(std::string_view text) {
     for (const std::string_view separator : {" + ", " -> ", " <=> "}) {
@@ -475,6 +484,10 @@ bool is_reaction_text(std::string_view text) {
         more = more || amount > 0;
         at += amount + formula;
         at += charge_length(text.substr(at));
+        if (const std::size_t mark = mark_length(text.substr(at)); mark > 0) {
+            more = true;
+            at += mark;
+        }
         if (at == text.size()) return more;
         const std::size_t separator = separator_length(text.substr(at));
         if (separator == 0) return false;
@@ -489,6 +502,16 @@ bool is_reaction_text(std::string_view text) {
 // clear "sb", output the empty buffer and add the operator, moving to "0", where "else" and
 // "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r", where
 // "space" outputs it, moving to "0".
+// In "1", after the blank that follows a species: "else" and "arrowUpDown" clear "sb", output the
+// empty buffer and add the mark as an operator, staying in "1", where "empty" ends the run with
+// the output, or "else" and "space" set "sb" again.
+Status species_mark(const RuntimeCtx& ctx, std::string_view mark, Buffer& buffer, NodeList& out) {
+    MHCHEM_TRY_STATUS(step(ctx));
+    buffer.beginsWithBond = false;
+    buffer.sb = false;
+    MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
+    return ctx.add_copy_node(out, NodeKind::Operator, "kind_", mark);
+}
 [[gnu::noinline]] Status reaction_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
     Buffer buffer;
     for (;;) {
@@ -513,6 +536,14 @@ bool is_reaction_text(std::string_view text) {
         MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
         if (text.empty()) return {};
         buffer.sb = true;
+        if (mark_length(text) > 0) {
+            MHCHEM_TRY_STATUS(species_mark(ctx, text.substr(1, 1), buffer, out));
+            text.remove_prefix(2);
+            MHCHEM_TRY_STATUS(step(ctx));
+            if (text.empty()) return actions::ce_output_into(ctx, buffer, std::nullopt, out);
+            buffer.beginsWithBond = false;
+            buffer.sb = true;
+        }
         const std::size_t separator = separator_length(text);
         MHCHEM_TRY_STATUS(step(ctx));
         buffer.beginsWithBond = false;
