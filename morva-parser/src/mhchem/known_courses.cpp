@@ -446,7 +446,8 @@ Status formula_groups(const RuntimeCtx& ctx, std::string_view formula, Buffer& b
 // A reaction of species, each an amount of digits or none, a formula of ASCII letters and digits
 // after a capital, or the electron "e", and a charge or none, perhaps marked as a precipitate
 // (" v") or a gas (" ^"), between " + " and arrows (" -> ", " <=> "): "CH4 + 2O2 -> CO2 + 2H2O",
-// "H+ + OH- -> H2O", "Cu^2+ + 2e- -> Cu", "CaO + CO2 ^".
+// "H+ + OH- -> H2O", "Cu^2+ + 2e- -> Cu", "CaO + CO2 ^". An arrow may have a label in brackets
+// ("CaCO3 ->[\Delta] CaO").
 std::size_t formula_length(std::string_view text) {
     if (text.starts_with('e') && (text.size() == 1 || !(is_letter(text[1]) || is_digit(text[1])))) {
         return 1;
@@ -462,11 +463,29 @@ std::size_t mark_length(std::string_view text) {
     const bool mark = text.size() >= 2 && text[0] == ' ' && (text[1] == 'v' || text[1] == '^');
     return mark && (text.size() == 2 || text[2] == ' ') ? 2 : 0;
 }
-std::size_t separator_length(std::string_view text) {
-    for (const std::string_view separator : {" + ", " -> ", " <=> "}) {
-        if (text.starts_with(separator)) return separator.size();
+// The arrow after the blank that begins a separator, "->" or "<=>", or none.
+std::size_t arrow_length(std::string_view text) {
+    if (text[1] == '-') return text[2] == '>' ? 2 : 0;
+    return text[1] == '<' && text[2] == '=' && text[3] == '>' ? 3 : 0;
+}
+// The label of an arrow, a text in brackets without brackets, braces or dollars ("[\Delta]").
+std::size_t label_length(std::string_view text) {
+    if (text.empty() || text[0] != '[') return 0;
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ']') return at > 1 ? at + 1 : 0;
+        if (c == '[' || c == '{' || c == '}' || c == '$') return 0;
     }
     return 0;
+}
+// " + ", or an arrow, perhaps with a label, between blanks (" -> ", " ->[\Delta] ", " <=> ").
+std::size_t separator_length(std::string_view text) {
+    if (text.size() < 4 || text[0] != ' ') return 0;
+    if (text[1] == '+') return text[2] == ' ' ? 3 : 0;
+    const std::size_t arrow = arrow_length(text);
+    if (arrow == 0) return 0;
+    const std::size_t length = 1 + arrow + label_length(text.substr(1 + arrow));
+    return length < text.size() && text[length] == ' ' ? length + 1 : 0;
 }
 // The charge that may end a species (is_formula_charge), up to the blank or the end after it.
 std::size_t charge_length(std::string_view text) {
@@ -495,13 +514,6 @@ bool is_reaction_text(std::string_view text) {
         at += separator;
     }
 }
-// A species from "0": "else" and then "amount" ("a=", moving to "a", where "letters" takes the
-// element) or "letters" at once; then the formula's groups and its charge (in "o", "q", "d" or
-// "qd" then, each as "o" and "q" are below). After it "empty" ends the run with
-// the output, or "space" outputs it and sets "sb", moving to "1". There "else" and "operator"
-// clear "sb", output the empty buffer and add the operator, moving to "0", where "else" and
-// "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r", where
-// "space" outputs it, moving to "0".
 // In "1", after the blank that follows a species: "else" and "arrowUpDown" clear "sb", output the
 // empty buffer and add the mark as an operator, staying in "1", where "empty" ends the run with
 // the output, or "else" and "space" set "sb" again.
@@ -512,6 +524,23 @@ Status species_mark(const RuntimeCtx& ctx, std::string_view mark, Buffer& buffer
     MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
     return ctx.add_copy_node(out, NodeKind::Operator, "kind_", mark);
 }
+// In "r", after the arrow: a label in brackets, "[(...)]", is taken as the text above it ("rd="),
+// moving to "rd".
+Status reaction_label(const RuntimeCtx& ctx, std::string_view label, Buffer& buffer) {
+    MHCHEM_TRY_STATUS(step(ctx));
+    const patterns::MatchToken inside =
+        patterns::MatchToken::text(label.substr(1, label.size() - 2));
+    MHCHEM_TRY(above, actions::owned_token(ctx, inside));
+    buffer[Field::rd] = std::move(above);
+    return {};
+}
+// A species from "0": "else" and then "amount" ("a=", moving to "a", where "letters" takes the
+// element) or "letters" at once; then the formula's groups and its charge (in "o", "q", "d" or
+// "qd" then, each as "o" and "q" are below). After it "empty" ends the run with
+// the output, or "space" outputs it and sets "sb", moving to "1". There "else" and "operator"
+// clear "sb", output the empty buffer and add the operator, moving to "0", where "else" and
+// "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r", where
+// "space" outputs it (after its label, if any), moving to "0".
 [[gnu::noinline]] Status reaction_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
     Buffer buffer;
     for (;;) {
@@ -555,9 +584,14 @@ Status species_mark(const RuntimeCtx& ctx, std::string_view mark, Buffer& buffer
             buffer.beginsWithBond = false;
             buffer.sb = false;
         } else {
-            const std::string_view arrow = text.substr(1, separator - 2);
-            MHCHEM_TRY(taken, actions::owned_token(ctx, patterns::MatchToken::text(arrow)));
+            const std::size_t arrow = arrow_length(text);
+            MHCHEM_TRY(taken, actions::owned_token(
+                                  ctx, patterns::MatchToken::text(text.substr(1, arrow))));
             buffer[Field::r] = std::move(taken);
+            if (separator > arrow + 2) {
+                MHCHEM_TRY_STATUS(
+                    reaction_label(ctx, text.substr(1 + arrow, separator - arrow - 2), buffer));
+            }
             MHCHEM_TRY_STATUS(step(ctx));
             MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
         }
