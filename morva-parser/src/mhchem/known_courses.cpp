@@ -444,9 +444,10 @@ Status formula_groups(const RuntimeCtx& ctx, std::string_view formula, Buffer& b
 }
 
 // A reaction of species, each an amount of digits or none, a formula of ASCII letters and digits
-// after a capital, or the electron "e", and a charge or none, perhaps marked as a precipitate
-// (" v") or a gas (" ^"), between " + " and arrows (" -> ", " <=> "): "CH4 + 2O2 -> CO2 + 2H2O",
-// "H+ + OH- -> H2O", "Cu^2+ + 2e- -> Cu", "CaO + CO2 ^". An arrow may have a label in brackets
+// after a capital, or the electron "e", a charge or none and a state of aggregation or none
+// ("(aq)"), perhaps marked as a precipitate (" v") or a gas (" ^"), between " + " and arrows (" ->
+// ", " <=> "): "CH4 + 2O2 -> CO2 + 2H2O", "H+ + OH- -> H2O", "Cu^2+ + 2e- -> Cu", "CaO + CO2 ^". An
+// arrow may have a label in brackets
 // ("CaCO3 ->[\Delta] CaO").
 std::size_t formula_length(std::string_view text) {
     if (text.starts_with('e') && (text.size() == 1 || !(is_letter(text[1]) || is_digit(text[1])))) {
@@ -457,6 +458,16 @@ std::size_t formula_length(std::string_view text) {
         std::find_if_not(text.begin() + 1, text.end(),
                          [](char c) { return is_letter(c) || is_digit(c); }) -
         text.begin());
+}
+// The state of aggregation of a species, "(s)", "(l)", "(g)" or "(aq)", before a blank or the end.
+std::size_t state_length(std::string_view text) {
+    if (text.size() < 3 || text[0] != '(') return 0;
+    for (const std::string_view state : {"(s)", "(l)", "(g)", "(aq)"}) {
+        if (text.starts_with(state) && (text.size() == state.size() || text[state.size()] == ' ')) {
+            return state.size();
+        }
+    }
+    return 0;
 }
 // The mark of a precipitate or a gas after a species, before a blank or the end.
 std::size_t mark_length(std::string_view text) {
@@ -487,10 +498,12 @@ std::size_t separator_length(std::string_view text) {
     const std::size_t length = 1 + arrow + label_length(text.substr(1 + arrow));
     return length < text.size() && text[length] == ' ' ? length + 1 : 0;
 }
-// The charge that may end a species (is_formula_charge), up to the blank or the end after it.
+// The charge that may end a species (is_formula_charge), up to the blank, the state of
+// aggregation or the end after it.
 std::size_t charge_length(std::string_view text) {
     if (text.empty() || (!is_sign(text[0]) && text[0] != '^')) return 0;
-    const std::size_t length = std::min(text.find(' '), text.size());
+    std::size_t length = 1;
+    while (length < text.size() && text[length] != ' ' && text[length] != '(') ++length;
     return is_formula_charge(text.substr(0, length)) ? length : 0;
 }
 // Only the texts that are more than a lone formula: with an amount or a separator.
@@ -503,6 +516,10 @@ bool is_reaction_text(std::string_view text) {
         more = more || amount > 0;
         at += amount + formula;
         at += charge_length(text.substr(at));
+        if (const std::size_t state = state_length(text.substr(at)); state > 0) {
+            more = true;
+            at += state;
+        }
         if (const std::size_t mark = mark_length(text.substr(at)); mark > 0) {
             more = true;
             at += mark;
@@ -534,13 +551,44 @@ Status reaction_label(const RuntimeCtx& ctx, std::string_view label, Buffer& buf
     buffer[Field::rd] = std::move(above);
     return {};
 }
+// After a species in "o", "q", "d" or "qd": "state of aggregation $" outputs it and adds its state
+// of aggregation, moving to "1", where "empty" ends the run with the output, or "else" and "space"
+// set "sb"; or "empty" ends the run with the output, or "space" outputs it and sets "sb", moving to
+// "1". Its mark may follow there. `ended` tells whether the run has ended.
+[[gnu::always_inline]] inline Status species_end(const RuntimeCtx& ctx, std::string_view& text,
+                                                 Buffer& buffer, NodeList& out, bool& ended) {
+    ended = true;
+    const std::size_t state = state_length(text);
+    MHCHEM_TRY_STATUS(step(ctx));
+    MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
+    if (state > 0) {
+        MHCHEM_TRY_STATUS(actions::ce_state_of_aggregation(
+            ctx, patterns::MatchToken::text(text.substr(0, state)), out));
+        text.remove_prefix(state);
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (text.empty()) return actions::ce_output_into(ctx, buffer, std::nullopt, out);
+        buffer.beginsWithBond = false;
+    } else if (text.empty()) {
+        return {};
+    }
+    buffer.sb = true;
+    if (mark_length(text) > 0) {
+        MHCHEM_TRY_STATUS(species_mark(ctx, text.substr(1, 1), buffer, out));
+        text.remove_prefix(2);
+        MHCHEM_TRY_STATUS(step(ctx));
+        if (text.empty()) return actions::ce_output_into(ctx, buffer, std::nullopt, out);
+        buffer.beginsWithBond = false;
+        buffer.sb = true;
+    }
+    ended = false;
+    return {};
+}
 // A species from "0": "else" and then "amount" ("a=", moving to "a", where "letters" takes the
 // element) or "letters" at once; then the formula's groups and its charge (in "o", "q", "d" or
-// "qd" then, each as "o" and "q" are below). After it "empty" ends the run with
-// the output, or "space" outputs it and sets "sb", moving to "1". There "else" and "operator"
-// clear "sb", output the empty buffer and add the operator, moving to "0", where "else" and
-// "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r", where
-// "space" outputs it (after its label, if any), moving to "0".
+// "qd" then, each as "o" and "q" are below), and its end (species_end), in "1" then. There "else"
+// and "operator" clear "sb", output the empty buffer and add the operator, moving to "0", where
+// "else" and "space" clear "sb" again; or "else" and "->" take the arrow ("r="), moving to "r",
+// where "space" outputs it (after its label, if any), moving to "0".
 [[gnu::noinline]] Status reaction_run(const RuntimeCtx& ctx, std::string_view text, NodeList& out) {
     Buffer buffer;
     for (;;) {
@@ -561,18 +609,9 @@ Status reaction_label(const RuntimeCtx& ctx, std::string_view label, Buffer& buf
             MHCHEM_TRY_STATUS(formula_charge(ctx, text.substr(0, charge), counted, buffer, out));
             text.remove_prefix(charge);
         }
-        MHCHEM_TRY_STATUS(step(ctx));
-        MHCHEM_TRY_STATUS(actions::ce_output_into(ctx, buffer, std::nullopt, out));
-        if (text.empty()) return {};
-        buffer.sb = true;
-        if (mark_length(text) > 0) {
-            MHCHEM_TRY_STATUS(species_mark(ctx, text.substr(1, 1), buffer, out));
-            text.remove_prefix(2);
-            MHCHEM_TRY_STATUS(step(ctx));
-            if (text.empty()) return actions::ce_output_into(ctx, buffer, std::nullopt, out);
-            buffer.beginsWithBond = false;
-            buffer.sb = true;
-        }
+        bool ended = false;
+        MHCHEM_TRY_STATUS(species_end(ctx, text, buffer, out, ended));
+        if (ended) return {};
         const std::size_t separator = separator_length(text);
         MHCHEM_TRY_STATUS(step(ctx));
         buffer.beginsWithBond = false;
