@@ -390,16 +390,19 @@ Status state_of_aggregation_now(const RuntimeCtx& ctx, std::string_view text, No
     return {};
 }
 
+Status state_of_aggregation_into(const RuntimeCtx& ctx, std::string_view text, NodeKind kind,
+                                 NodeList& out) {
+    if (ctx.writing_now()) return state_of_aggregation_now(ctx, text, kind, out);
+    MHCHEM_TRY(node, ctx.add_typed(out, kind));
+    // The run fills the node's one list where it stays.
+    NodeList* inner = ctx.open_member_list(*node, "p1");
+    MHCHEM_TRY_STATUS(go_machine_into(ctx, text, NamedMachine::O, *inner));
+    return ctx.charge_list_member("p1");
+}
+
 Status output_state_of_aggregation(const ActionCall& call) {
     MHCHEM_TRY(text, token_string(call.ctx, call.token));
-    if (call.ctx.writing_now()) {
-        return state_of_aggregation_now(call.ctx, text.view(), call.what().node, call.out);
-    }
-    MHCHEM_TRY(node, call.ctx.add_typed(call.out, call.what().node));
-    // The run fills the node's one list where it stays.
-    NodeList* inner = call.ctx.open_member_list(*node, "p1");
-    MHCHEM_TRY_STATUS(go_machine_into(call.ctx, text.view(), NamedMachine::O, *inner));
-    return call.ctx.charge_list_member("p1");
+    return state_of_aggregation_into(call.ctx, text.view(), call.what().node, call.out);
 }
 
 // The output actions of the formula machines ("ce" and the machines it runs).
@@ -555,6 +558,11 @@ Status apply_into(const RuntimeCtx& ctx, std::string_view machine, Buffer& buffe
             return output_units(call);
     }
     return unknown_action(call);
+}
+
+Status ce_state_of_aggregation(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out) {
+    MHCHEM_TRY(text, token_string(ctx, token));
+    return state_of_aggregation_into(ctx, text.view(), NodeKind::StateOfAggregation, out);
 }
 
 }  // namespace morva_parser::mhchem::actions

@@ -112,6 +112,8 @@ Result<NodeList> ce_o_after_d(const RuntimeCtx& ctx, Buffer& buffer, const Match
 Result<NodeList> ce_after_od(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token,
                              bool after_d);
 Result<NodeList> ce_charge_or_bond(const RuntimeCtx& ctx, Buffer& buffer, const MatchToken& token);
+// The state of aggregation of "ce" ("(aq)"), its text run by the "o" machine, added to `out`.
+Status ce_state_of_aggregation(const RuntimeCtx& ctx, const MatchToken& token, NodeList& out);
 Result<NodeList> ce_comma(const RuntimeCtx& ctx, std::int32_t parenthesis_level,
                           const MatchToken& token);
 

@@ -211,10 +211,11 @@ namespace {
 // The known courses follow the built-in machines of these names.
 KnownCourse known_course_of(std::string_view machine) {
     constexpr std::pair<std::string_view, KnownCourse> kCourses[] = {
-        {"o", KnownCourse::Element},  {"pq", KnownCourse::Index},
-        {"bd", KnownCourse::Charge},  {"a", KnownCourse::Amount},
-        {"9,9", KnownCourse::Digits}, {"pu-9,9", KnownCourse::Decimal},
-        {"pu", KnownCourse::Unit},    {"pu-2", KnownCourse::UnitText},
+        {"o", KnownCourse::Element},      {"pq", KnownCourse::Index},
+        {"bd", KnownCourse::Charge},      {"a", KnownCourse::Amount},
+        {"9,9", KnownCourse::Digits},     {"pu-9,9", KnownCourse::Decimal},
+        {"pu", KnownCourse::Unit},        {"pu-2", KnownCourse::UnitText},
+        {"ce", KnownCourse::LoneFormula},
     };
     for (const auto& [name, course] : kCourses) {
         if (name == machine) return course;

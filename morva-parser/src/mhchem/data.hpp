@@ -149,7 +149,8 @@ struct State {
 
 // The runs of a machine of the built-in data whose course follows from their input, when it has
 // them (known_courses.hpp): "o" over elements, "pq" and "a" over digits, "bd" over a charge,
-// "9,9" over digits and "pu-9,9" over a decimal number.
+// "9,9" over digits, "pu-9,9" over a decimal number, and "ce" over a lone formula of elements and
+// their counts ("HA", "H2O", the labels of arrows such as "\\Delta").
 enum class KnownCourse : std::uint8_t {
     None,
     Element,
@@ -159,7 +160,8 @@ enum class KnownCourse : std::uint8_t {
     Digits,
     Decimal,
     Unit,
-    UnitText
+    UnitText,
+    LoneFormula
 };
 
 struct MachineDef {

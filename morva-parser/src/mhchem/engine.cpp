@@ -229,7 +229,7 @@ Status run_text(const RuntimeCtx& ctx, std::string_view input, Name machine,
         text = copy;
     }
     if constexpr (kKnownCourses) {
-        if (def && def->course != data::KnownCourse::None) {
+        if (def && def->course != data::KnownCourse::None && may_follow_course(def->course, text)) {
             if (auto known = run_known_course(ctx, def->course, text, known_out(out))) {
                 return std::move(*known);
             }
