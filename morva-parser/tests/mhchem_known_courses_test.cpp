@@ -55,12 +55,6 @@ struct Spent {
     std::uint64_t levels = 0;
 };
 
-// The run with the known courses.
-morva_parser::mhchem::Status run_known(const RuntimeCtx& ctx, std::string_view machine,
-                                       std::string_view input, NodeList& nodes) {
-    return engine::go_machine_into(ctx, input, machine, nodes);
-}
-
 // The nodes, the account and the steps after a run, and its error.
 std::string outcome(std::string_view machine, std::string_view input, const Spent& spent,
                     bool known_courses) {
@@ -71,8 +65,9 @@ std::string outcome(std::string_view machine, std::string_view input, const Spen
     std::vector<DepthGuard> held;
     while (held.size() < spent.levels) held.push_back(std::move(*DepthGuard::enter(ctx.depth)));
     NodeList nodes;
+    // go_machine_into takes a known course where there is one; the other runs the transitions.
     const auto status = known_courses
-                            ? run_known(ctx, machine, input, nodes)
+                            ? engine::go_machine_into(ctx, input, machine, nodes)
                             : engine::go_machine_by_transitions(ctx, input, machine, nodes);
     std::string out = status ? "ok " : "error " + status.error().display() + " ";
     if (status) describe(nodes, out);
