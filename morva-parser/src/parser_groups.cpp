@@ -859,7 +859,7 @@ std::optional<SourceLocation> take_ended_size_on_stack(macro_expander::MacroExpa
 
 // The measurement of a size's text of the commonest shape (plain_size), with any spaces after
 // it that the matcher took too: the value and unit find_size_value and size_number give it.
-// None for any other text, which size_of_text reads.
+// None for any other text, which size_of_text reads in general.
 std::optional<Measurement> plain_measurement(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     const std::optional<PlainSize> plain = plain_size(text);
@@ -875,8 +875,8 @@ Result<Size> size_of_text(std::string text, SourceLocation loc, bool optional) {
         text = "0pt";
         is_blank = true;
     }
-    if (const std::optional<PlainSize> plain = plain_size(text); plain && is_unit(plain->unit)) {
-        return Size{Measurement{plain->number, std::string(plain->unit)}, is_blank};
+    if (std::optional<Measurement> plain = plain_measurement(text)) {
+        return Size{std::move(*plain), is_blank};
     }
     const auto value = argument_patterns::find_size_value(text);
     // A magnitude too large for a double would flow on as infinity; it is as unusable as text
@@ -1034,9 +1034,6 @@ Result<std::optional<ParseNode>> Parser::parse_size_group(bool optional) {
     std::string text;
     MORVA_TRY(loc, read_size_text(optional, text));
     if (!loc) return std::optional<ParseNode>();
-    if (std::optional<Measurement> plain = plain_measurement(text)) {
-        return std::optional<ParseNode>(ParseNode(mode, Size{std::move(*plain), false}));
-    }
     MORVA_TRY(size, size_of_text(std::move(text), *loc, optional));
     return std::optional<ParseNode>(ParseNode(mode, std::move(size)));
 }
@@ -1073,12 +1070,8 @@ Result<bool> Parser::take_kern_on_stack(const FunctionSpec& spec, BreakOn break_
     }
     if (!loc) return false;
     consume();
-    if (std::optional<Measurement> plain = plain_measurement(text)) {
-        out.emplace(mode, Kern{std::move(*plain)});
-    } else {
-        MORVA_TRY(size, size_of_text(std::move(text), *loc, false));
-        out.emplace(mode, Kern{std::move(size.value)});
-    }
+    MORVA_TRY(size, size_of_text(std::move(text), *loc, false));
+    out.emplace(mode, Kern{std::move(size.value)});
     MORVA_TRY_STATUS(finish_atom(out));
     return true;
 }
